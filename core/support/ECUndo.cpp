@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/support/ECUndo.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+
+class GroupCommand;
+
+struct OpenGroup {
+    QString name;
+    bool implicit = false;
+    std::vector<std::unique_ptr<ECUndoStep>> steps;
+};
+
+// Per-stack bookkeeping, a child of the stack so it dies with it.
+class UndoState : public QObject {
+public:
+    explicit UndoState(QUndoStack* stack) : QObject(stack), stack(stack) { setObjectName(QStringLiteral("ECUndoState")); }
+    QUndoStack* stack;
+    std::vector<OpenGroup> groups; // innermost last
+    bool undoing = false;
+    bool redoing = false;
+    int disabled = 0;
+    bool closeScheduled = false;
+};
+
+UndoState* stateFor(QUndoStack* stack, bool create = true)
+{
+    if (!stack)
+        return nullptr;
+    auto* state = stack->findChild<UndoState*>(QStringLiteral("ECUndoState"), Qt::FindDirectChildrenOnly);
+    if (!state && create)
+        state = new UndoState(stack);
+    return state;
+}
+
+class GroupCommand : public QUndoCommand {
+public:
+    GroupCommand(UndoState* state, QString name, std::vector<std::unique_ptr<ECUndoStep>> steps)
+        : m_state(state), m_steps(std::move(steps))
+    {
+        setText(name.isEmpty() && !m_steps.empty() ? m_steps.front()->text : name);
+        if (m_steps.size() == 1 && !m_steps.front()->mergeKey.isEmpty())
+            m_mergeKey = m_steps.front()->mergeKey;
+    }
+
+    int id() const override
+    {
+        // Only single keyed steps merge; everything else keeps its own step.
+        return m_mergeKey.isEmpty() ? -1 : int(qHash(m_mergeKey) & 0x3fffffff);
+    }
+
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        auto* group = dynamic_cast<const GroupCommand*>(other);
+        if (!group || group->m_mergeKey != m_mergeKey || m_mergeKey.isEmpty())
+            return false;
+        auto* mutableGroup = const_cast<GroupCommand*>(group);
+        for (auto& step : mutableGroup->m_steps)
+            m_steps.push_back(std::move(step));
+        mutableGroup->m_steps.clear();
+        return true;
+    }
+
+    void undo() override
+    {
+        QPointer<UndoState> state = m_state;
+        if (state)
+            state->undoing = true;
+        for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it)
+            (*it)->undo();
+        if (state)
+            state->undoing = false;
+    }
+
+    void redo() override
+    {
+        if (m_skipFirstRedo) {
+            m_skipFirstRedo = false;
+            return;
+        }
+        QPointer<UndoState> state = m_state;
+        if (state)
+            state->redoing = true;
+        for (auto& step : m_steps)
+            step->redo();
+        if (state)
+            state->redoing = false;
+    }
+
+private:
+    QPointer<UndoState> m_state;
+    std::vector<std::unique_ptr<ECUndoStep>> m_steps;
+    QString m_mergeKey;
+    bool m_skipFirstRedo = true;
+};
+
+class LambdaStep : public ECUndoStep {
+public:
+    std::function<void()> undoFn;
+    std::function<void()> redoFn;
+    void undo() override { if (undoFn) undoFn(); }
+    void redo() override { if (redoFn) redoFn(); }
+};
+
+// Pushes a finished group; an empty one leaves no step. Answers whether it pushed.
+bool pushGroup(UndoState* state, OpenGroup group)
+{
+    if (group.steps.empty())
+        return false;
+    state->stack->push(new GroupCommand(state, group.name, std::move(group.steps)));
+    return true;
+}
+
+void closeImplicit(UndoState* state)
+{
+    state->closeScheduled = false;
+    if (state->groups.size() == 1 && state->groups.back().implicit) {
+        OpenGroup group = std::move(state->groups.back());
+        state->groups.pop_back();
+        pushGroup(state, std::move(group));
+    }
+}
+
+} // namespace
+
+bool ECUndo::isRecording(QUndoStack* stack)
+{
+    UndoState* state = stateFor(stack, false);
+    if (!stack)
+        return false;
+    if (!state)
+        return true;
+    return !state->undoing && !state->redoing && state->disabled == 0;
+}
+
+void ECUndo::record(QUndoStack* stack, std::unique_ptr<ECUndoStep> step)
+{
+    if (!stack || !step || !isRecording(stack))
+        return;
+    UndoState* state = stateFor(stack);
+    if (state->groups.empty()) {
+        state->groups.push_back(OpenGroup { QString(), true, {} });
+        if (!state->closeScheduled) {
+            state->closeScheduled = true;
+            QPointer<UndoState> guard = state;
+            QTimer::singleShot(0, state, [guard] {
+                if (guard)
+                    closeImplicit(guard);
+            });
+        }
+    }
+    state->groups.back().steps.push_back(std::move(step));
+}
+
+void ECUndo::record(QUndoStack* stack, const QString& text, std::function<void()> undo,
+                    std::function<void()> redo, const QString& mergeKey)
+{
+    auto step = std::make_unique<LambdaStep>();
+    step->text = text;
+    step->mergeKey = mergeKey;
+    step->undoFn = std::move(undo);
+    step->redoFn = std::move(redo);
+    record(stack, std::move(step));
+}
+
+bool ECUndo::isUndoing(QUndoStack* stack)
+{
+    UndoState* state = stateFor(stack, false);
+    return state && state->undoing;
+}
+
+bool ECUndo::isRedoing(QUndoStack* stack)
+{
+    UndoState* state = stateFor(stack, false);
+    return state && state->redoing;
+}
+
+int ECUndo::groupingLevel(QUndoStack* stack)
+{
+    UndoState* state = stateFor(stack, false);
+    return state ? int(state->groups.size()) : 0;
+}
+
+void ECUndo::beginGroup(QUndoStack* stack, const QString& name)
+{
+    UndoState* state = stateFor(stack);
+    if (!state)
+        return;
+    // A named group never nests inside the implicit event group: the implicit one would
+    // otherwise close it when the event ends.
+    if (!state->groups.empty() && state->groups.back().implicit && state->groups.size() == 1)
+        closeImplicit(state);
+    state->groups.push_back(OpenGroup { name, false, {} });
+}
+
+bool ECUndo::endGroup(QUndoStack* stack)
+{
+    UndoState* state = stateFor(stack, false);
+    if (!state || state->groups.empty() || state->groups.back().implicit)
+        return false;
+    OpenGroup group = std::move(state->groups.back());
+    state->groups.pop_back();
+    const bool recorded = !group.steps.empty();
+    if (state->groups.empty()) {
+        pushGroup(state, std::move(group));
+    } else {
+        // Nested: the outer group takes the steps.
+        auto& outer = state->groups.back().steps;
+        for (auto& step : group.steps)
+            outer.push_back(std::move(step));
+    }
+    return recorded;
+}
+
+void ECUndo::closeImplicitGroup(QUndoStack* stack)
+{
+    if (UndoState* state = stateFor(stack, false))
+        closeImplicit(state);
+}
+
+void ECUndo::disableRegistration(QUndoStack* stack)
+{
+    if (UndoState* state = stateFor(stack))
+        ++state->disabled;
+}
+
+void ECUndo::enableRegistration(QUndoStack* stack)
+{
+    if (UndoState* state = stateFor(stack, false); state && state->disabled > 0)
+        --state->disabled;
+}
+
+void KTUndoManagerHelper::beginUndoGroup(QUndoStack* stack, const QString& name) { ECUndo::beginGroup(stack, name); }
+
+bool KTUndoManagerHelper::endUndoGroup(QUndoStack* stack) { return ECUndo::endGroup(stack); }
+
+bool KTUndoManagerHelper::endAndUndoUndoGroup(QUndoStack* stack)
+{
+    const bool recorded = ECUndo::endGroup(stack);
+    if (recorded && stack && ECUndo::groupingLevel(stack) == 0 && stack->canUndo()) {
+        stack->undo();
+        return true;
+    }
+    return false;
+}
+
+KTUndoGroupGuard::KTUndoGroupGuard(QUndoStack* stack, const QString& name)
+    : m_stack(stack)
+{
+    ECUndo::beginGroup(stack, name);
+}
+
+KTUndoGroupGuard::~KTUndoGroupGuard() { end(); }
+
+bool KTUndoGroupGuard::end()
+{
+    if (m_open) {
+        m_open = false;
+        m_recorded = ECUndo::endGroup(m_stack);
+    }
+    return m_recorded;
+}
