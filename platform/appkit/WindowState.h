@@ -34,6 +34,7 @@ void setActiveWindowProvider(std::function<QWidget*()> provider);
 bool windowIsInActiveState(QWidget* widget);
 // The same, against a given active window (nullptr = another application is in front).
 bool windowIsInActiveState(QWidget* widget, QWidget* activeWindow);
+inline bool isWindowActive(QWidget* widget) { return windowIsInActiveState(widget); }
 
 // The device pixel ratio of the widget's window; 1.0 for nullptr or a widget that is not in
 // a native window yet.
