@@ -87,13 +87,14 @@ bool windowIsInActiveState(QWidget* widget)
 
 bool windowIsInActiveState(QWidget* widget, QWidget* activeWindow)
 {
-    if (!widget || !activeWindow)
+    if (!widget)
         return false;
-    QWidget* group = documentWindowOf(widget);
-    if (group == documentWindowOf(activeWindow))
+    // Panels keep the active look, even while another application is in front.
+    if (widget->window()->windowType() == Qt::Tool)
         return true;
-    // A panel of no document window serves the whole application.
-    return group->windowType() == Qt::Tool;
+    if (!activeWindow)
+        return false;
+    return documentWindowOf(widget) == documentWindowOf(activeWindow);
 }
 
 qreal backingScaleFactorIfAvailable(QWidget* widget)

@@ -18,6 +18,7 @@ struct WindowSet {
     QWidget* panelA = nullptr;
     QWidget* popoverA = nullptr;
     QLabel* childA = nullptr;
+    QLabel* panelChildA = nullptr;
 
     WindowSet()
     {
@@ -28,6 +29,7 @@ struct WindowSet {
         plainDialogA = new QDialog(docA.get());
         panelA = new QWidget(docA.get(), Qt::Tool);
         popoverA = new QWidget(docA.get(), Qt::Popup);
+        panelChildA = new QLabel(QStringLiteral("panel content"), panelA);
         docA->winId();
         transientPanel->winId();
         transientPanel->windowHandle()->setTransientParent(docA->windowHandle());
@@ -38,7 +40,7 @@ struct WindowSet {
         const QHash<QString, QWidget*> all {
             { "docA", docA.get() }, { "docB", docB.get() }, { "sheetA", sheetA },
             { "plainDialogA", plainDialogA }, { "panelA", panelA }, { "popoverA", popoverA },
-            { "childA", childA }, { "looseTool", looseTool.get() }, { "transientPanel", transientPanel.get() },
+            { "childA", childA }, { "panelChildA", panelChildA }, { "looseTool", looseTool.get() }, { "transientPanel", transientPanel.get() },
         };
         return all.value(name, nullptr);
     }
@@ -56,7 +58,7 @@ private slots:
         QTest::addColumn<bool>("expected");
 
         QTest::newRow("sheet on the main window") << "sheetA" << "docA" << true;
-        QTest::newRow("tool window while another app is active") << "panelA" << "" << false;
+        QTest::newRow("panel while another app is active") << "panelA" << "" << true;
         QTest::newRow("document window while another app is active") << "docA" << "" << false;
         QTest::newRow("main window while its sheet is active") << "docA" << "sheetA" << true;
         QTest::newRow("main window while its floating panel is active") << "docA" << "panelA" << true;
@@ -64,7 +66,8 @@ private slots:
         QTest::newRow("main window while its transient panel is active") << "docA" << "transientPanel" << true;
         QTest::newRow("view inside the main window") << "childA" << "docA" << true;
         QTest::newRow("view while its window's panel is active") << "childA" << "panelA" << true;
-        QTest::newRow("panel of a window that is not main") << "panelA" << "docB" << false;
+        QTest::newRow("panel of a window that is not main") << "panelA" << "docB" << true;
+        QTest::newRow("view inside a panel while another app is active") << "panelChildA" << "" << true;
         QTest::newRow("sheet of a window that is not main") << "sheetA" << "docB" << false;
         QTest::newRow("other document window") << "docB" << "docA" << false;
         QTest::newRow("main window while another document is active") << "docA" << "docB" << false;
