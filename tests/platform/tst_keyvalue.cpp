@@ -370,6 +370,22 @@ private slots:
         QCOMPARE(m.leaf->observers(), 0);
     }
 
+    void observationEndedByAnotherDuringDeliveryIsNotCalled()
+    {
+        Model m;
+        QStringList calls;
+        std::unique_ptr<KeyValueObservation> second;
+        KeyValueObservation first(m.root.get(), QStringLiteral("middle.leaf.name"), [&](const KeyValueObservation::Change&) {
+            calls << QStringLiteral("first");
+            second.reset();
+        });
+        second = std::make_unique<KeyValueObservation>(m.root.get(), QStringLiteral("middle.leaf.name"),
+            [&](const KeyValueObservation::Change&) { calls << QStringLiteral("second"); });
+        m.leaf->setName(QStringLiteral("x"));
+        QCOMPARE(calls, QStringList { QStringLiteral("first") });
+        QCOMPARE(m.leaf->observers(), 1);
+    }
+
     void observesNotifySignalOnlyObjects()
     {
         Root root;
