@@ -80,7 +80,7 @@ QByteArray bplist(const QList<QByteArray>& objects, quint64 top = 0, int offsetS
     const quint64 tableOffset = quint64(data.size());
     for (quint64 offset : offsets) {
         for (int i = offsetSize - 1; i >= 0; --i)
-            data += char((offset >> (8 * i)) & 0xFF);
+            data += char(i < 8 ? (offset >> (8 * i)) & 0xFF : 0);
     }
     auto be64 = [](quint64 v) {
         QByteArray out;
