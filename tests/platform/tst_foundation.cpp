@@ -172,6 +172,34 @@ private slots:
         QCOMPARE(defaults.intValue(QStringLiteral("GridSize"), -1), -1);
     }
 
+    void storedValueSetAgainIsNoChange_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("int") << QVariant(24);
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("false") << QVariant(false);
+        QTest::newRow("double") << QVariant(0.75);
+        QTest::newRow("string") << QVariant(QStringLiteral("Untitled"));
+        QTest::newRow("list") << QVariant(QStringList { QStringLiteral("a"), QStringLiteral("b") });
+        QTest::newRow("rect") << QVariant(QRect(1, 2, 3, 4));
+        QTest::newRow("map") << QVariant(QVariantMap { { QStringLiteral("k"), 1 } });
+    }
+    void storedValueSetAgainIsNoChange()
+    {
+        // After a reload the INI text comes back untyped; the same value is still no change.
+        QFETCH(QVariant, value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("d.conf"));
+        {
+            UserDefaults defaults(path);
+            defaults.setValue(QStringLiteral("Key"), value);
+        }
+        UserDefaults defaults(path);
+        QSignalSpy spy(&defaults, &UserDefaults::valueChanged);
+        defaults.setValue(QStringLiteral("Key"), value);
+        QCOMPARE(spy.count(), 0);
+    }
+
     void standardStoreCanBeReplaced()
     {
         QTemporaryDir dir;
