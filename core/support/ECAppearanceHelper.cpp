@@ -85,14 +85,9 @@ struct Look {
     QColor c(QPalette::ColorRole role) const { return palette.color(QPalette::Active, role); }
 };
 
-Look lookForTint(int tint)
+Look lookForTint(const ECAppearanceHelper* helper, int tint)
 {
-    const QPalette platform = platformPalette();
-    const bool platformDark = paletteIsDark(platform);
-    const bool dark = tint == ECAppearanceHelper::GeneralTintDark;
-    if (dark == platformDark)
-        return { dark, platform };
-    return { dark, dark ? fusionDarkPalette() : fusionLightPalette() };
+    return { tint == ECAppearanceHelper::GeneralTintDark, helper->paletteForGeneralTint(tint) };
 }
 
 QColor mix(const QColor& a, const QColor& b, double t)
@@ -232,6 +227,7 @@ const std::map<QString, ColorEntry>& colorTable()
 
 ECAppearanceHelper::ECAppearanceHelper(QObject* parent)
     : QObject(parent)
+    , m_platformPalette(platformPalette())
 {
     m_generalTint = platformTint();
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -244,7 +240,11 @@ ECAppearanceHelper* ECAppearanceHelper::sharedAppearanceHelper()
     return shared;
 }
 
-int ECAppearanceHelper::platformTint() { return paletteIsDark(platformPalette()) ? GeneralTintDark : GeneralTintLight; }
+int ECAppearanceHelper::platformTint() const
+{
+    QMutexLocker lock(&m_mutex);
+    return paletteIsDark(m_platformPalette) ? GeneralTintDark : GeneralTintLight;
+}
 
 void ECAppearanceHelper::setGeneralTint(int tint)
 {
@@ -254,13 +254,17 @@ void ECAppearanceHelper::setGeneralTint(int tint)
 
 void ECAppearanceHelper::updateFromPlatform()
 {
+    {
+        QMutexLocker lock(&m_mutex);
+        m_platformPalette = platformPalette();
+    }
     if (m_forcedTint == 0)
         applyTint(platformTint());
 }
 
 void ECAppearanceHelper::applyTint(int tint)
 {
-    if (tint == m_generalTint)
+    if (tint == m_generalTint.load())
         return;
     m_generalTint = tint;
     emit generalTintChanged(tint);
@@ -276,7 +280,15 @@ bool ECAppearanceHelper::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-QPalette ECAppearanceHelper::paletteForGeneralTint(int tint) const { return lookForTint(tint).palette; }
+QPalette ECAppearanceHelper::paletteForGeneralTint(int tint) const
+{
+    // The platform's own palette serves the look it matches; Fusion's stands in for the other.
+    QMutexLocker lock(&m_mutex);
+    const bool dark = tint == GeneralTintDark;
+    if (dark == paletteIsDark(m_platformPalette))
+        return m_platformPalette;
+    return dark ? fusionDarkPalette() : fusionLightPalette();
+}
 
 QPalette ECAppearanceHelper::appearanceForGeneralTint() const { return paletteForGeneralTint(m_generalTint); }
 
@@ -294,7 +306,7 @@ bool ECAppearanceHelper::colorHasActiveVariant(const QString& name)
     return it != colorTable().end() && it->second.hasActiveVariant;
 }
 
-QColor ECAppearanceHelper::colorNamed(const QString& name, bool active) const { return colorNamed(name, active, m_generalTint); }
+QColor ECAppearanceHelper::colorNamed(const QString& name, bool active) const { return colorNamed(name, active, generalTint()); }
 
 QColor ECAppearanceHelper::colorNamed(const QString& name, bool active, int tint) const
 {
@@ -303,7 +315,7 @@ QColor ECAppearanceHelper::colorNamed(const QString& name, bool active, int tint
         qCWarning(ecCore, "No appearance colour named %s", qPrintable(name));
         return {};
     }
-    return it->second.function(lookForTint(tint), active);
+    return it->second.function(lookForTint(this, tint), active);
 }
 
 #define EC_VARIANT_COLOR(name) \
@@ -348,7 +360,7 @@ QList<int> ECAppearanceHelper::materialNumbers() { return { 7, 1, 8, 2, 9 }; }
 
 QColor ECAppearanceHelper::materialColor(int material) const
 {
-    const Look look = lookForTint(m_generalTint);
+    const Look look = lookForTint(this, generalTint());
     switch (material) {
     case 7: // sidebar follows the look
         return look.dark ? mix(look.c(QPalette::Window), Qt::black, 0.15) : mix(look.c(QPalette::Window), Qt::white, 0.3);

@@ -4,11 +4,14 @@
 #include <QBrush>
 #include <QColor>
 #include <QImage>
+#include <QMutex>
 #include <QObject>
 #include <QPalette>
 #include <QPixmap>
 #include <QRectF>
 #include <QStringList>
+
+#include <atomic>
 
 class QPainter;
 
@@ -17,7 +20,8 @@ class QPainter;
 // palette unless the application forces one; when it changes, the helper posts
 // "ECAppearanceHelper_GeneralTintDidChangeNotificationName" (object: the helper) and views
 // redraw. Colours taking a bool have an active and an inactive variant (the bool is the
-// window's active state).
+// window's active state). Create it on the main thread; the colour, palette and image
+// calls may then be made from any thread (thumbnails use them).
 class ECAppearanceHelper : public QObject {
     Q_OBJECT
     Q_PROPERTY(int generalTint READ generalTint NOTIFY generalTintChanged)
@@ -28,8 +32,8 @@ public:
 
     static ECAppearanceHelper* sharedAppearanceHelper();
 
-    int generalTint() const { return m_generalTint; }
-    bool isDark() const { return m_generalTint == GeneralTintDark; }
+    int generalTint() const { return m_generalTint.load(); }
+    bool isDark() const { return generalTint() == GeneralTintDark; }
     // Forces a look (1 or 2); any other value makes the helper follow the platform again.
     void setGeneralTint(int tint);
     bool followsPlatformAppearance() const { return m_forcedTint == 0; }
@@ -105,8 +109,10 @@ protected:
 private:
     explicit ECAppearanceHelper(QObject* parent = nullptr);
     void applyTint(int tint);
-    static int platformTint();
+    int platformTint() const;
 
-    int m_generalTint = GeneralTintLight;
+    std::atomic<int> m_generalTint { GeneralTintLight };
     int m_forcedTint = 0;
+    mutable QMutex m_mutex;
+    QPalette m_platformPalette; // read on the main thread, guarded for the others
 };

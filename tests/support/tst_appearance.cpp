@@ -18,6 +18,7 @@ private slots:
     void tintedImages();
     void drawing();
     void materials();
+    void coloursFromWorkerThreads();
 };
 
 namespace {
@@ -229,6 +230,31 @@ void TestAppearance::materials()
         QVERIFY(helper()->materialColor(material).isValid());
     QCOMPARE(ECAppearanceHelper::materialNumbers().size(), 5);
     QVERIFY(!helper()->materialColor(3).isValid());
+}
+
+// Thumbnails ask for fallback colours on pool threads while the interface reads them.
+void TestAppearance::coloursFromWorkerThreads()
+{
+    helper()->setGeneralTint(ECAppearanceHelper::GeneralTintDark);
+    const QStringList names = ECAppearanceHelper::colorNames();
+    QList<QRgb> expected;
+    for (const QString& name : names)
+        expected << helper()->colorNamed(name, false).rgba();
+    QThreadPool pool;
+    QList<QList<QRgb>> results(8);
+    for (int i = 0; i < results.size(); ++i) {
+        pool.start([&, i] {
+            for (int round = 0; round < 20; ++round) {
+                QList<QRgb> colors;
+                for (const QString& name : names)
+                    colors << helper()->colorNamed(name, false, ECAppearanceHelper::GeneralTintDark).rgba();
+                results[i] = colors;
+            }
+        });
+    }
+    pool.waitForDone();
+    for (const QList<QRgb>& colors : results)
+        QCOMPARE(colors, expected);
 }
 
 QTEST_MAIN(TestAppearance)
