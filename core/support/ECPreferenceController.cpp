@@ -40,7 +40,6 @@ QString ECPreferenceController::applicationBundleName() { return g_bundleName; }
 void ECPreferenceController::setStandardUserDefaults(UserDefaults* defaults)
 {
     g_explicitDefaults = defaults;
-    registerCoreDefaultsIfAbsent();
 }
 
 UserDefaults* ECPreferenceController::userDefaults()

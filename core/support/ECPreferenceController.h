@@ -19,10 +19,12 @@ public:
     static QString applicationBundleName();
 
     // nullptr means the application's standard store (UserDefaults::standard(), looked up on
-    // every call so that a replaced standard store is followed). Writes the core's defaults
-    // where the store has no value yet.
+    // every call so that a replaced standard store is followed). Selecting writes nothing, so
+    // the thumbnailer never touches the user's settings.
     static void setStandardUserDefaults(UserDefaults* defaults);
     static UserDefaults* userDefaults();
+    // Writes the core's defaults where the store has no value yet; the application calls it
+    // at start-up with its own if-absent defaults, so that readers of the raw keys see them.
     static void registerCoreDefaultsIfAbsent();
 
     static bool animateGUI();

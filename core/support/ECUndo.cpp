@@ -265,6 +265,58 @@ void ECUndo::closeImplicitGroup(QUndoStack* stack)
         closeImplicit(state);
 }
 
+namespace {
+bool onlyImplicitOpen(UndoState* state)
+{
+    return state->groups.empty() || (state->groups.size() == 1 && state->groups.back().implicit);
+}
+bool pendingSteps(UndoState* state)
+{
+    return !state->groups.empty() && !state->groups.back().steps.empty();
+}
+}
+
+bool ECUndo::canUndo(QUndoStack* stack)
+{
+    if (!stack)
+        return false;
+    UndoState* state = stateFor(stack, false);
+    if (!state)
+        return stack->canUndo();
+    return onlyImplicitOpen(state) && (stack->canUndo() || pendingSteps(state));
+}
+
+bool ECUndo::canRedo(QUndoStack* stack)
+{
+    if (!stack)
+        return false;
+    UndoState* state = stateFor(stack, false);
+    if (!state)
+        return stack->canRedo();
+    // Pending changes will discard the redo steps when their group closes.
+    return onlyImplicitOpen(state) && !pendingSteps(state) && stack->canRedo();
+}
+
+bool ECUndo::undo(QUndoStack* stack)
+{
+    if (!canUndo(stack))
+        return false;
+    if (UndoState* state = stateFor(stack, false))
+        closeImplicit(state);
+    stack->undo();
+    return true;
+}
+
+bool ECUndo::redo(QUndoStack* stack)
+{
+    if (!canRedo(stack))
+        return false;
+    if (UndoState* state = stateFor(stack, false))
+        closeImplicit(state);
+    stack->redo();
+    return true;
+}
+
 void ECUndo::disableRegistration(QUndoStack* stack)
 {
     if (UndoState* state = stateFor(stack))

@@ -49,6 +49,14 @@ public:
     // Closes the implicit event group now (before save, in tests).
     static void closeImplicitGroup(QUndoStack* stack);
 
+    // Undo and redo as the user asks for them: a still open event group is closed first, so
+    // undo takes back the latest change rather than the step before it. Refused (false)
+    // while a named group is open.
+    static bool undo(QUndoStack* stack);
+    static bool redo(QUndoStack* stack);
+    static bool canUndo(QUndoStack* stack);
+    static bool canRedo(QUndoStack* stack);
+
     static void disableRegistration(QUndoStack* stack);
     static void enableRegistration(QUndoStack* stack);
 };

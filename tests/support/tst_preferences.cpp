@@ -57,6 +57,7 @@ void TestPreferences::oneStoreShared()
     QSettings file(UserDefaults::standard()->filePath(), QSettings::IniFormat);
     QCOMPARE(file.value(QStringLiteral("EmblaraPreference_LastSelectedClipartCategory")).toString(), QStringLiteral("Animals"));
     QVERIFY(file.contains(QStringLiteral("EmblaraCorePreference_AnimateGUI")));
+    QVERIFY(file.contains(QStringLiteral("EmblaraCorePreference_ShowHintsForModifiersWhenDragging")));
 }
 
 void TestPreferences::followsAReplacedStandardStore()
@@ -87,7 +88,11 @@ void TestPreferences::coreDefaultsKeepUserValues()
         m_store->setValue(ECPreferenceController::ShowHintsForModifiersWhenDraggingKey, stored);
     }
     ECPreferenceController::setStandardUserDefaults(nullptr);
+    QCOMPARE(ECPreferenceController::animateGUI(), expected); // absent reads as on
+    QCOMPARE(m_store->contains(ECPreferenceController::AnimateGUIKey), stored.isValid()); // selecting wrote nothing
+    ECPreferenceController::registerCoreDefaultsIfAbsent();
     QVERIFY(m_store->contains(ECPreferenceController::AnimateGUIKey));
+    QCOMPARE(m_store->boolValue(ECPreferenceController::AnimateGUIKey, !expected), expected);
     QCOMPARE(ECPreferenceController::animateGUI(), expected);
     QCOMPARE(ECPreferenceController::showHintsForModifiersWhenDragging(), expected);
 }

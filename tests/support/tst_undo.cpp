@@ -38,6 +38,7 @@ private slots:
     void guardClosesOnEveryExit();
     void endWithWrongLabelKeepsGroupOpen();
     void undoAndRedoAreNotRecorded();
+    void undoInTheSameEventTakesBackTheLatestChange();
     void registrationCanBeDisabled();
 };
 
@@ -300,6 +301,35 @@ void TestUndo::registrationCanBeDisabled()
     Value scratch { nullptr, "scratch" };
     scratch.set(4);
     QCOMPARE(ECUndo::groupingLevel(nullptr), 0);
+}
+
+void TestUndo::undoInTheSameEventTakesBackTheLatestChange()
+{
+    QUndoStack stack;
+    Value v { &stack, "v" };
+    v.set(1);
+    finishEvent();
+    v.set(2); // still in its event group when the user presses undo
+    QVERIFY(ECUndo::canUndo(&stack));
+    QVERIFY(!ECUndo::canRedo(&stack));
+    QVERIFY(ECUndo::undo(&stack));
+    QCOMPARE(v.value, 1);
+    QVERIFY(ECUndo::canRedo(&stack));
+    QVERIFY(ECUndo::redo(&stack));
+    QCOMPARE(v.value, 2);
+    finishEvent();
+    QCOMPARE(stack.count(), 2);
+
+    // Inside a named group there is nothing to undo yet.
+    KTUndoManagerHelper::beginUndoGroup(&stack, QStringLiteral("Sheet"));
+    v.set(3);
+    QVERIFY(!ECUndo::canUndo(&stack));
+    QVERIFY(!ECUndo::undo(&stack));
+    QCOMPARE(v.value, 3);
+    KTUndoManagerHelper::endUndoGroup(&stack);
+    QVERIFY(ECUndo::undo(&stack));
+    QCOMPARE(v.value, 2);
+    QVERIFY(!ECUndo::canUndo(nullptr));
 }
 
 QTEST_MAIN(TestUndo)
