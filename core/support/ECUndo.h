@@ -73,6 +73,16 @@ public:
     // Ends the group and undoes it, but only when it recorded something, so that cancelling
     // an untouched group never undoes the previous action. Answers whether it undid.
     static bool endAndUndoUndoGroup(QUndoStack* stack);
+
+    // The same under the names the interface code uses.
+    static void beginUndoGroupInUndoManager(QUndoStack* stack, const QString& withContextLabel)
+    {
+        beginUndoGroup(stack, withContextLabel);
+    }
+    static bool endUndoGroupInUndoManager(QUndoStack* stack, const QString& withContextLabel)
+    {
+        return endUndoGroup(stack, withContextLabel);
+    }
 };
 
 // Keeps a named group open for a scope, closing it on every exit path.

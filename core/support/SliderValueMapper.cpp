@@ -11,7 +11,7 @@ SliderValueMapper::SliderValueMapper(QObject* parent)
 {
 }
 
-void SliderValueMapper::addSliderRange(double fromSliderValue, double toSliderValue, double toValueFrom, double toValue)
+void SliderValueMapper::addSliderRangeFromSliderValue(double fromSliderValue, double toSliderValue, double toValueFrom, double toValue)
 {
     if (!std::isfinite(fromSliderValue) || !std::isfinite(toSliderValue) || !std::isfinite(toValueFrom)
         || !std::isfinite(toValue)) {

@@ -16,8 +16,8 @@ namespace {
 // A zoom-like slider: 0..50 covers 0.1..1, 50..100 covers 1..10.
 void configure(SliderValueMapper& mapper)
 {
-    mapper.addSliderRange(50, 100, 1, 10); // added out of order on purpose
-    mapper.addSliderRange(0, 50, 0.1, 1);
+    mapper.addSliderRangeFromSliderValue(50, 100, 1, 10); // added out of order on purpose
+    mapper.addSliderRangeFromSliderValue(0, 50, 0.1, 1);
 }
 }
 
@@ -58,14 +58,14 @@ void TestSliderValueMapper::inverseOfEveryPosition()
 
     // A falling mapping inverts too.
     SliderValueMapper falling;
-    falling.addSliderRange(0, 10, 100, 0);
+    falling.addSliderRangeFromSliderValue(0, 10, 100, 0);
     QCOMPARE(falling.convertSliderValueToValue(2.5), 75.0);
     QCOMPARE(falling.convertValueToSliderValue(75.0), 2.5);
     QCOMPARE(falling.convertValueToSliderValue(-5.0), 10.0);
     // Degenerate ranges never divide by zero.
     SliderValueMapper flat;
-    flat.addSliderRange(0, 10, 3, 3);
-    flat.addSliderRange(10, 10, 3, 4);
+    flat.addSliderRangeFromSliderValue(0, 10, 3, 3);
+    flat.addSliderRangeFromSliderValue(10, 10, 3, 4);
     QCOMPARE(flat.convertSliderValueToValue(5), 3.0);
     QVERIFY(qIsFinite(flat.convertValueToSliderValue(3.0)));
     QVERIFY(qIsFinite(flat.convertValueToSliderValue(3.5)));
@@ -80,7 +80,7 @@ void TestSliderValueMapper::noRangeIsIdentity()
     mapper.teardown();
     QCOMPARE(mapper.rangeCount(), 0);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("non-finite"));
-    mapper.addSliderRange(0, qInf(), 0, 1);
+    mapper.addSliderRangeFromSliderValue(0, qInf(), 0, 1);
     QCOMPARE(mapper.rangeCount(), 0);
 }
 

@@ -241,12 +241,12 @@ void TestUndo::endWithWrongLabelKeepsGroupOpen()
 {
     QUndoStack stack;
     Value v { &stack, "v" };
-    KTUndoManagerHelper::beginUndoGroup(&stack, QStringLiteral("Layers Table Text Field"));
+    KTUndoManagerHelper::beginUndoGroupInUndoManager(&stack, QStringLiteral("Layers Table Text Field"));
     v.set(1);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Not ending undo group"));
     QVERIFY(!KTUndoManagerHelper::endUndoGroup(&stack, QStringLiteral("Edit Gradient Tools Mode")));
     QCOMPARE(ECUndo::groupingLevel(&stack), 1);
-    QVERIFY(KTUndoManagerHelper::endUndoGroup(&stack, QStringLiteral("Layers Table Text Field")));
+    QVERIFY(KTUndoManagerHelper::endUndoGroupInUndoManager(&stack, QStringLiteral("Layers Table Text Field")));
     QCOMPARE(stack.count(), 1);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no group is open"));
     QVERIFY(!KTUndoManagerHelper::endUndoGroup(&stack, QStringLiteral("Layers Table Text Field")));
