@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPointer>
+#include <QThread>
 
 #include <functional>
 #include <map>
@@ -230,13 +232,19 @@ ECAppearanceHelper::ECAppearanceHelper(QObject* parent)
     , m_platformPalette(platformPalette())
 {
     m_generalTint = platformTint();
-    if (QCoreApplication* app = QCoreApplication::instance())
-        app->installEventFilter(this);
 }
 
 ECAppearanceHelper* ECAppearanceHelper::sharedAppearanceHelper()
 {
-    static ECAppearanceHelper* shared = new ECAppearanceHelper(QCoreApplication::instance());
+    // Not parented to the application object: callers during shutdown still get an answer.
+    static ECAppearanceHelper* shared = new ECAppearanceHelper();
+    static QPointer<QCoreApplication> watchedApp;
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && QThread::currentThread() == app->thread() && watchedApp != app) {
+        watchedApp = app;
+        app->installEventFilter(shared);
+        shared->updateFromPlatform();
+    }
     return shared;
 }
 
