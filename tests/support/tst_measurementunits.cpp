@@ -17,6 +17,7 @@ private slots:
     void parse_data();
     void parse();
     void formattedTextParsesBack();
+    void integerOnlyAndDigitLimits();
 };
 
 void TestMeasurementUnits::conversions_data()
@@ -135,6 +136,30 @@ void TestMeasurementUnits::formattedTextParsesBack()
             }
         }
     }
+}
+
+void TestMeasurementUnits::integerOnlyAndDigitLimits()
+{
+    ECNumberFormatter integers;
+    integers.setLocale(QLocale(QStringLiteral("en_US")));
+    integers.setAllowsFloats(false);
+    QCOMPARE(integers.format(2.6), QStringLiteral("3"));
+    QCOMPARE(integers.format(-0.4), QStringLiteral("0"));
+    QCOMPARE(integers.parse(QStringLiteral("42")), std::optional<double>(42));
+    QVERIFY(!integers.parse(QStringLiteral("1.5")));
+
+    ECNumberFormatter zoom;
+    zoom.setLocale(QLocale(QStringLiteral("en_US")));
+    zoom.setMaximumFractionDigits(5);
+    zoom.setMinimumFractionDigits(1);
+    QCOMPARE(zoom.format(2.0), QStringLiteral("2.0"));
+    QCOMPARE(zoom.format(0.123456789), QStringLiteral("0.12346"));
+    zoom.setMinimumIntegerDigits(0);
+    QCOMPARE(zoom.format(0.5), QStringLiteral(".5"));
+    QCOMPARE(zoom.parse(QStringLiteral(".5")), std::optional<double>(0.5));
+    zoom.setMaximumFractionDigits(0); // lowers the minimum with it
+    QCOMPARE(zoom.minimumFractionDigits(), 0);
+    QCOMPARE(zoom.format(7.25), QStringLiteral("7"));
 }
 
 QTEST_MAIN(TestMeasurementUnits)
