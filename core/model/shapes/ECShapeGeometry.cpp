@@ -259,7 +259,7 @@ double wrapAngle(double a)
     return a < 0 ? a + 2 * kPi : a;
 }
 
-QList<ECShapeGeometry::Parameter> buildParameters(Kind kind)
+QList<ECShapeGeometry::Parameter> makeParameters(Kind kind)
 {
     using P = ECShapeGeometry::Parameter;
     const auto I = [](const char* key, double lo, double hi, double def) {
@@ -323,6 +323,19 @@ QList<ECShapeGeometry::Parameter> buildParameters(Kind kind)
     return {};
 }
 
+// Built once; read-only afterwards, so worker threads drawing copies may share it.
+const QList<ECShapeGeometry::Parameter>& buildParameters(Kind kind)
+{
+    static const QList<QList<ECShapeGeometry::Parameter>> table = [] {
+        QList<QList<ECShapeGeometry::Parameter>> all;
+        for (int k = int(Kind::Line); k <= int(Kind::Wave); ++k)
+            all << makeParameters(Kind(k));
+        return all;
+    }();
+    static const QList<ECShapeGeometry::Parameter> none;
+    return int(kind) >= 0 && int(kind) < table.size() ? table.at(int(kind)) : none;
+}
+
 } // namespace
 
 QList<ECShapeGeometry::Kind> ECShapeGeometry::allKinds()
@@ -367,9 +380,11 @@ double ECShapeGeometry::clampedValue(Kind kind, const QString& key, const QVaria
 
 QPainterPath ECShapeGeometry::outline(Kind kind, const QRectF& r, const QVariantMap& values)
 {
+    const QVariantMap defaults = defaultValues(kind);
     const auto v = [&](const char* key) {
         const QString k = QString::fromLatin1(key);
-        return values.contains(k) ? values.value(k).toDouble() : defaultValues(kind).value(k).toDouble();
+        const auto it = values.constFind(k);
+        return it != values.constEnd() ? it->toDouble() : defaults.value(k).toDouble();
     };
     const auto n = [&](const char* key) { return int(param(kind, key, v(key))); };
     switch (kind) {
