@@ -238,3 +238,13 @@ void ECColor::unregisterHandle(ECColorHandle* handle)
 }
 
 ECColorsContainer* ECColor::colorsContainer() const { return m_container.data(); }
+
+void ECColor::setUniqueIdentifier(const QString& identifier)
+{
+    if (identifier == m_uniqueIdentifier)
+        return;
+    const QString old = m_uniqueIdentifier;
+    m_uniqueIdentifier = identifier;
+    ECPropertyUndo::record(undoManager(), this, QStringLiteral("uniqueIdentifier"), old, identifier);
+    emit valueChanged(QStringLiteral("uniqueIdentifier"));
+}

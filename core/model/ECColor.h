@@ -18,6 +18,7 @@ class QUndoStack;
 class ECColor : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("core/model/ECColorsContainer.h")
+    Q_MOC_INCLUDE("core/model/ECColorHandle.h")
     Q_PROPERTY(QString uniqueIdentifier READ uniqueIdentifier WRITE setUniqueIdentifier)
     Q_PROPERTY(float r READ r WRITE setR)
     Q_PROPERTY(float g READ g WRITE setG)
@@ -36,7 +37,7 @@ public:
     ~ECColor() override;
 
     QString uniqueIdentifier() const { return m_uniqueIdentifier; }
-    void setUniqueIdentifier(const QString& identifier) { m_uniqueIdentifier = identifier; }
+    void setUniqueIdentifier(const QString& identifier);
 
     float r() const { return m_r; }
     float g() const { return m_g; }

@@ -111,3 +111,14 @@ ECLabel* ECLabel::copy() const
 }
 
 ECObjectsContainer* ECLabel::objectsContainer() const { return m_container.data(); }
+
+void ECLabel::setUniqueIdentifier(const QString& identifier)
+{
+    if (identifier == m_uniqueIdentifier)
+        return;
+    const QString old = m_uniqueIdentifier;
+    m_uniqueIdentifier = identifier;
+    if (m_container && m_container->availableLabels().contains(this))
+        ECPropertyUndo::record(m_container->undoManager(), this, QStringLiteral("uniqueIdentifier"), old, identifier);
+    emit valueChanged(QStringLiteral("uniqueIdentifier"));
+}

@@ -22,7 +22,7 @@ public:
     explicit ECLabel(QObject* parent = nullptr);
 
     QString uniqueIdentifier() const { return m_uniqueIdentifier; }
-    void setUniqueIdentifier(const QString& identifier) { m_uniqueIdentifier = identifier; }
+    void setUniqueIdentifier(const QString& identifier);
     QString title() const { return m_title; }
     void setTitle(const QString& title); // undoable in a document
     QColor platformColor() const { return m_color; }
