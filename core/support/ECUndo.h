@@ -41,6 +41,11 @@ public:
     static void beginGroup(QUndoStack* stack, const QString& name);
     // Closes the innermost named group; answers whether it recorded anything.
     static bool endGroup(QUndoStack* stack);
+    // Closes the innermost named group only when it carries this name (logged otherwise).
+    static bool endGroup(QUndoStack* stack, const QString& name);
+    // Closes the innermost named group and reverts what it recorded (nothing when it
+    // recorded nothing). Answers whether anything was undone.
+    static bool endGroupAndUndo(QUndoStack* stack);
     // Closes the implicit event group now (before save, in tests).
     static void closeImplicitGroup(QUndoStack* stack);
 
@@ -55,6 +60,8 @@ public:
     static void beginUndoGroup(QUndoStack* stack, const QString& name);
     // Answers whether the group recorded anything.
     static bool endUndoGroup(QUndoStack* stack);
+    // Closes the group only when the innermost open group carries this label.
+    static bool endUndoGroup(QUndoStack* stack, const QString& name);
     // Ends the group and undoes it, but only when it recorded something, so that cancelling
     // an untouched group never undoes the previous action. Answers whether it undid.
     static bool endAndUndoUndoGroup(QUndoStack* stack);
