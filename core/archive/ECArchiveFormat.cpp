@@ -53,22 +53,23 @@ ECArchiveFormat::Header ECArchiveFormat::readHeader(const QByteArray& data)
     return header;
 }
 
-QByteArray ECArchiveFormat::makeHeader(quint32 documentVersion)
+QByteArray ECArchiveFormat::makeHeader(quint32 documentVersion, quint16 minor)
 {
     QByteArray header(magic, sizeof(magic));
     uchar numbers[8];
-    qToBigEndian<quint32>(quint32(formatMajor) << 16 | formatMinor, numbers);
+    qToBigEndian<quint32>(quint32(formatMajor) << 16 | minor, numbers);
     qToBigEndian<quint32>(documentVersion, numbers + 4);
     header.append(reinterpret_cast<const char*>(numbers), sizeof(numbers));
     return header;
 }
 
-QByteArray ECArchiveFormat::wrap(const QByteArray& payload, quint32 documentVersion)
+QByteArray ECArchiveFormat::wrap(const QByteArray& payload, quint32 documentVersion, quint16 minor)
 {
+    const QByteArray header = makeHeader(documentVersion, minor);
     QCborMap envelope;
-    envelope.insert(checksumKey, qint64(crc32(payload)));
+    envelope.insert(checksumKey, qint64(crc32(header + payload)));
     envelope.insert(payloadKey, payload);
-    return makeHeader(documentVersion) + envelope.toCborValue().toCbor();
+    return header + envelope.toCborValue().toCbor();
 }
 
 QByteArray ECArchiveFormat::unwrap(const QByteArray& data, QString* reason)
@@ -94,7 +95,7 @@ QByteArray ECArchiveFormat::unwrap(const QByteArray& data, QString* reason)
     if (!checksum.isInteger() || !payload.isByteArray())
         return fail(QStringLiteral("the body lacks its checksum or payload"));
     const QByteArray bytes = payload.toByteArray();
-    if (quint32(checksum.toInteger()) != crc32(bytes) || checksum.toInteger() < 0 || checksum.toInteger() > 0xFFFFFFFFll)
+    if (quint32(checksum.toInteger()) != crc32(data.left(headerSize) + bytes) || checksum.toInteger() < 0 || checksum.toInteger() > 0xFFFFFFFFll)
         return fail(QStringLiteral("the checksum does not match: the file is damaged"));
     return bytes;
 }

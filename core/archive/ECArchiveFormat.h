@@ -10,7 +10,7 @@
  *   bytes 0..7   magic "EMBLARA\0"
  *   bytes 8..11  format version, big endian: major << 16 | minor
  *   bytes 12..15 documentVersion, big endian
- *   bytes 16..   CBOR map { "checksum": CRC-32 of the payload, "payload": byte string }
+ *   bytes 16..   CBOR map { "checksum": CRC-32 of header and payload, "payload": byte string }
  *
  * The payload is the CBOR-encoded document map. The checksum makes any damaged byte a
  * refused file instead of a silently different drawing. A reader accepts its own major
@@ -35,9 +35,9 @@ public:
     };
 
     static Header readHeader(const QByteArray& data);
-    static QByteArray makeHeader(quint32 documentVersion);
+    static QByteArray makeHeader(quint32 documentVersion, quint16 minor = formatMinor);
     // Header + checksummed envelope around an encoded payload.
-    static QByteArray wrap(const QByteArray& payload, quint32 documentVersion);
+    static QByteArray wrap(const QByteArray& payload, quint32 documentVersion, quint16 minor = formatMinor);
     // The payload of a file whose header was accepted; empty with a reason when damaged.
     static QByteArray unwrap(const QByteArray& data, QString* reason);
     static quint32 crc32(const QByteArray& data);

@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -96,6 +97,42 @@ bool decodePath(const QCborValue& value, QPainterPath* out)
     }
     *out = path;
     return true;
+}
+
+// Plain values of settings maps: whole numbers that fit are ints, all-string arrays are
+// string lists, as they were written.
+QVariant plainVariant(const QCborValue& value)
+{
+    if (value.isInteger()) {
+        const qint64 n = value.toInteger();
+        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? QVariant(int(n)) : QVariant(n);
+    }
+    if (value.isMap()) {
+        QVariantMap map;
+        const QCborMap source = value.toMap();
+        for (auto it = source.constBegin(); it != source.constEnd(); ++it)
+            map.insert(it.key().toString(), plainVariant(it.value()));
+        return map;
+    }
+    if (value.isArray()) {
+        const QCborArray array = value.toArray();
+        bool allStrings = !array.isEmpty();
+        for (const QCborValue& item : array)
+            allStrings = allStrings && item.isString();
+        if (allStrings) {
+            QStringList list;
+            for (const QCborValue& item : array)
+                list.append(item.toString());
+            return list;
+        }
+        QVariantList list;
+        for (const QCborValue& item : array)
+            list.append(plainVariant(item));
+        return list;
+    }
+    if (value.isNull() || value.isUndefined())
+        return {};
+    return value.toVariant();
 }
 
 } // namespace
@@ -350,17 +387,17 @@ bool ECArchiveValueCoder::decode(const QCborValue& value, QMetaType type, QVaria
     case QMetaType::QVariantMap:
         if (!value.isMap())
             return false;
-        *out = value.toMap().toVariantMap();
+        *out = plainVariant(value).toMap();
         return true;
     case QMetaType::QVariantHash:
         if (!value.isMap())
             return false;
-        *out = value.toMap().toVariantHash();
+        *out = plainVariant(value).toHash();
         return true;
     case QMetaType::QVariantList:
         if (!value.isArray())
             return false;
-        *out = value.toArray().toVariantList();
+        *out = plainVariant(value).toList();
         return true;
     default:
         break;

@@ -8,6 +8,7 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECPropertyUndo.h"
 #include "core/support/ECLogging.h"
+#include "core/support/ECMeasurementUnits.h"
 #include "core/support/ECUndo.h"
 
 #include <QCoreApplication>
@@ -342,6 +343,10 @@ void ECDocument::setMeasurementUnit(int unit, QUndoStack* withUndoManager)
 {
     if (unit == m_measurementUnit)
         return;
+    if (!ECMeasurementUnits::unitFromInt(unit)) {
+        qCWarning(ecCore) << "Refused unknown measurement unit" << unit;
+        return;
+    }
     const int old = m_measurementUnit;
     m_measurementUnit = unit;
     ECPropertyUndo::record(withUndoManager, this, QStringLiteral("measurementUnit"), old, unit);
