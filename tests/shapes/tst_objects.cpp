@@ -4,6 +4,7 @@
 #include "core/model/shapes/ECShapeObject.h"
 #include "core/support/ECUndo.h"
 
+#include <QtConcurrent/QtConcurrentMap>
 #include <QtTest>
 
 #include <cmath>
@@ -304,6 +305,36 @@ private slots:
             }
         }
         QVERIFY(checked > 100);
+    }
+
+    void copiesDrawOnWorkerThreads()
+    {
+        // Previews and exports draw copies made on the main thread off it; the answers must
+        // be the same as on the main thread.
+        QList<ECShapeObject*> copies;
+        QList<QPainterPath> outlines;
+        QList<QImage> icons;
+        for (const QString& name : kShapeClasses) {
+            std::unique_ptr<ECShapeObject> object(createShape(name));
+            object->setScale(QSizeF(90, 70));
+            for (const ECShapeGeometry::Parameter& p : ECShapeGeometry::parameters(object->shapeKind()))
+                object->setProperty(p.key.toLatin1().constData(), otherValue(p));
+            outlines << object->outlinePath();
+            icons << object->createIconImage(QSize(40, 40));
+            for (int i = 0; i < 4; ++i)
+                copies << qobject_cast<ECShapeObject*>(object->copy());
+        }
+        QThreadPool pool;
+        pool.setMaxThreadCount(4);
+        const QList<QPair<QPainterPath, QImage>> results = QtConcurrent::blockingMapped(
+            &pool, copies, [](ECShapeObject* copy) {
+                return qMakePair(copy->outlinePath(), copy->createIconImage(QSize(40, 40)));
+            });
+        for (int i = 0; i < copies.size(); ++i) {
+            QCOMPARE(results.at(i).first, outlines.at(i / 4));
+            QCOMPARE(results.at(i).second, icons.at(i / 4));
+        }
+        qDeleteAll(copies);
     }
 
     void valueDescriptions_data() { addTable(); }
