@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+/*
+ * The document file: a 16-byte header, then a CBOR map.
+ *
+ *   bytes 0..7   magic "EMBLARA\0"
+ *   bytes 8..11  format version, big endian: major << 16 | minor
+ *   bytes 12..15 documentVersion, big endian
+ *   bytes 16..   CBOR map { "checksum": CRC-32 of header and payload, "payload": byte string }
+ *
+ * The payload is the CBOR-encoded document map. The checksum makes any damaged byte a
+ * refused file instead of a silently different drawing. A reader accepts its own major
+ * version and any minor one (keys it does not know are kept); the header alone tells a
+ * newer document apart.
+ */
+class ECArchiveFormat {
+public:
+    static constexpr char magic[8] = { 'E', 'M', 'B', 'L', 'A', 'R', 'A', '\0' };
+    static constexpr int headerSize = 16;
+    static constexpr quint16 formatMajor = 1;
+    static constexpr quint16 formatMinor = 0;
+    // Bounds that keep a hostile file from costing unbounded memory or time.
+    static constexpr qint64 maximumFileSize = qint64(1) << 30;
+    static constexpr int maximumNestingDepth = 200;
+
+    struct Header {
+        bool valid = false; // magic present and long enough
+        quint16 major = 0;
+        quint16 minor = 0;
+        quint32 documentVersion = 0;
+    };
+
+    static Header readHeader(const QByteArray& data);
+    static QByteArray makeHeader(quint32 documentVersion, quint16 minor = formatMinor);
+    // Header + checksummed envelope around an encoded payload.
+    static QByteArray wrap(const QByteArray& payload, quint32 documentVersion, quint16 minor = formatMinor);
+    // The payload of a file whose header was accepted; empty with a reason when damaged.
+    static QByteArray unwrap(const QByteArray& data, QString* reason);
+    static quint32 crc32(const QByteArray& data);
+};

@@ -1,0 +1,25 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QCborArray>
+#include <QCborMap>
+
+class ECDocument;
+class ECObjectsContainer;
+class ECBaseObject;
+class QObject;
+
+// Writes documents in the file format (see ECArchiveFormat). An empty result is a failure.
+class ECArchiver {
+public:
+    static QByteArray archiveDocument(const ECDocument* document);
+    // The document map without header (also used for clipboard data).
+    static QCborMap encodeDocument(const ECDocument* document);
+    static QCborMap encodeObjectsContainer(const ECObjectsContainer* container);
+    static QCborMap encodeObject(const ECBaseObject* object);
+    // A helper value object by class name: {"class", "props"} plus owned value objects.
+    static QCborMap encodeValueObject(const QObject* object);
+    // The stored properties of any QObject.
+    static QCborMap encodeProperties(const QObject* object);
+};

@@ -1,0 +1,507 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/archive/ECUnarchiver.h"
+
+#include "core/archive/ECArchiveFormat.h"
+#include "core/archive/ECArchiveValueCoder.h"
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECColor.h"
+#include "core/model/ECColorHandle.h"
+#include "core/model/ECColorsContainer.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECExportControllerJobContainer.h"
+#include "core/model/ECGroupObject.h"
+#include "core/model/ECLabel.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/model/ECObjectsContainerRulerGuide.h"
+#include "core/support/ECLogging.h"
+
+#include <QCborArray>
+#include <QCborStreamReader>
+#include <QFile>
+#include <QHash>
+#include <QMetaProperty>
+
+#include <memory>
+
+namespace {
+
+const QString kClass = QStringLiteral("class");
+const QString kProps = QStringLiteral("props");
+
+bool fail(QString* reason, const QString& text)
+{
+    if (reason && reason->isEmpty())
+        *reason = text;
+    return false;
+}
+
+// Property lookup by name, cached per class (setProperty by name is slow for big files).
+QHash<QByteArray, QMetaProperty> propertiesOf(const QMetaObject* meta)
+{
+    QHash<QByteArray, QMetaProperty> map;
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        map.insert(QByteArray(property.name()), property);
+    }
+    return map;
+}
+
+const QHash<QByteArray, QMetaProperty>& cachedProperties(const QMetaObject* meta)
+{
+    thread_local QHash<const QMetaObject*, QHash<QByteArray, QMetaProperty>> cache;
+    auto it = cache.find(meta);
+    if (it == cache.end())
+        it = cache.insert(meta, propertiesOf(meta));
+    return it.value();
+}
+
+bool restoreColorHandle(ECColorHandle* handle, const QCborValue& value, ECObjectsContainer* colorsFrom, QString* reason)
+{
+    if (!value.isMap())
+        return fail(reason, QStringLiteral("a colour reference is not a map"));
+    const QCborMap map = value.toMap();
+    const QCborValue reference = map.value(QStringLiteral("colorRef"));
+    if (reference.isString()) {
+        ECColor* color = colorsFrom ? colorsFrom->colorsContainer()->colorWithUniqueIdentifier(reference.toString()) : nullptr;
+        if (!color)
+            return fail(reason, QStringLiteral("a colour reference names no colour of its artboard"));
+        handle->setColorsContainer(colorsFrom->colorsContainer());
+        handle->setColor(color);
+        return true;
+    }
+    const QCborValue components = map.value(QStringLiteral("color"));
+    QVariant rect;
+    if (!ECArchiveValueCoder::decode(components, QMetaType::fromType<QRectF>(), &rect))
+        return fail(reason, QStringLiteral("a free colour has no components"));
+    const QRectF c = rect.toRectF();
+    auto* free = new ECColor(nullptr);
+    free->setR(float(c.x()), float(c.y()), float(c.width()), float(c.height()));
+    handle->setColor(free);
+    delete free;
+    return true;
+}
+
+} // namespace
+
+bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCborMap* unknown, ECObjectsContainer* colorsFrom,
+                                    int depth, QString* reason)
+{
+    if (depth > ECArchiveFormat::maximumNestingDepth)
+        return fail(reason, QStringLiteral("the structure is nested too deeply"));
+    const auto& properties = cachedProperties(object->metaObject());
+    QCborMap unknownProps;
+    for (auto it = props.constBegin(); it != props.constEnd(); ++it) {
+        if (!it.key().isString())
+            return fail(reason, QStringLiteral("a property name is not a string"));
+        const QByteArray name = it.key().toString().toLatin1();
+        auto found = properties.constFind(name);
+        if (found == properties.constEnd() || !found->isStored()) {
+            unknownProps.insert(it.key(), it.value());
+            continue;
+        }
+        const QMetaProperty& property = *found;
+        if (property.metaType().flags() & QMetaType::PointerToQObject) {
+            QObject* owned = property.read(object).value<QObject*>();
+            if (it.value().isNull()) {
+                if (property.isWritable() && owned)
+                    property.write(object, QVariant::fromValue<QObject*>(nullptr));
+                continue;
+            }
+            if (!it.value().isMap())
+                return fail(reason, QStringLiteral("property %1 of %2 is not an object").arg(QString::fromLatin1(name), QString::fromLatin1(object->metaObject()->className())));
+            if (auto* handle = qobject_cast<ECColorHandle*>(owned)) {
+                if (!restoreColorHandle(handle, it.value(), colorsFrom, reason))
+                    return false;
+                continue;
+            }
+            const QCborMap map = it.value().toMap();
+            const QString className = map.value(kClass).toString();
+            if (owned && QString::fromLatin1(owned->metaObject()->className()) == className) {
+                if (!decodeProperties(owned, map.value(kProps).toMap(), nullptr, colorsFrom, depth + 1, reason))
+                    return false;
+                continue;
+            }
+            if (!property.isWritable()) {
+                unknownProps.insert(it.key(), it.value());
+                continue;
+            }
+            QObject* created = decodeValueObject(map, object, colorsFrom, depth + 1, reason);
+            if (!created) {
+                if (!ECValueObjectRegistry::instance().contains(className)) {
+                    unknownProps.insert(it.key(), it.value());
+                    continue;
+                }
+                return false;
+            }
+            property.write(object, QVariant::fromValue(created));
+            continue;
+        }
+        if (!property.isWritable()) {
+            unknownProps.insert(it.key(), it.value());
+            continue;
+        }
+        QVariant value;
+        if (!ECArchiveValueCoder::decode(it.value(), property.metaType(), &value))
+            return fail(reason, QStringLiteral("property %1 of %2 has a value of the wrong kind").arg(QString::fromLatin1(name), QString::fromLatin1(object->metaObject()->className())));
+        property.write(object, value);
+    }
+    if (unknown && !unknownProps.isEmpty())
+        unknown->insert(kProps, unknownProps);
+    return true;
+}
+
+QObject* ECUnarchiver::decodeValueObject(const QCborMap& map, QObject* owner, ECObjectsContainer* colorsFrom, int depth, QString* reason)
+{
+    const QCborValue className = map.value(kClass);
+    if (!className.isString()) {
+        fail(reason, QStringLiteral("a value object has no class"));
+        return nullptr;
+    }
+    QObject* object = ECValueObjectRegistry::instance().create(className.toString(), owner);
+    if (!object) {
+        fail(reason, QStringLiteral("unknown class %1").arg(className.toString()));
+        return nullptr;
+    }
+    std::unique_ptr<QObject> guard(object);
+    if (object->parent() == owner && owner)
+        object->setParent(nullptr);
+    QCborMap unknown;
+    if (!decodeProperties(object, map.value(kProps).toMap(), &unknown, colorsFrom, depth + 1, reason))
+        return nullptr;
+    const QCborValue extra = map.value(QStringLiteral("extra"));
+    if (extra.isMap() && object->metaObject()->indexOfMethod("unarchiveAdditionalData(QCborMap)") >= 0) {
+        bool ok = true;
+        QMetaObject::invokeMethod(object, "unarchiveAdditionalData", Qt::DirectConnection, Q_RETURN_ARG(bool, ok),
+                                  Q_ARG(QCborMap, extra.toMap()));
+        if (!ok) {
+            fail(reason, QStringLiteral("the data of a %1 is damaged").arg(className.toString()));
+            return nullptr;
+        }
+    }
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const QString key = it.key().toString();
+        if (key != kClass && key != kProps && key != QLatin1String("extra"))
+            unknown.insert(it.key(), it.value());
+    }
+    if (!unknown.isEmpty() && object->metaObject()->indexOfProperty("unknownArchiveValues") >= 0)
+        object->setProperty("unknownArchiveValues", QVariant::fromValue(unknown));
+    return guard.release();
+}
+
+std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* container, const QCborValue& value, int depth, QString* reason)
+{
+    {
+        if (depth > ECArchiveFormat::maximumNestingDepth) {
+            fail(reason, QStringLiteral("groups are nested too deeply"));
+            return nullptr;
+        }
+        if (!value.isMap()) {
+            fail(reason, QStringLiteral("an object is not a map"));
+            return nullptr;
+        }
+        const QCborMap map = value.toMap();
+        const QCborValue className = map.value(kClass);
+        if (!className.isString()) {
+            fail(reason, QStringLiteral("an object has no class"));
+            return nullptr;
+        }
+        std::unique_ptr<ECBaseObject> object(ECBaseObject::createObjectOfKind(className.toString(), nullptr));
+        if (!object) {
+            fail(reason, QStringLiteral("unknown object kind %1").arg(className.toString()));
+            return nullptr;
+        }
+        const QCborValue props = map.value(kProps);
+        if (!props.isMap()) {
+            fail(reason, QStringLiteral("a %1 has no properties").arg(className.toString()));
+            return nullptr;
+        }
+        QCborMap unknown;
+        if (!ECUnarchiver::decodeProperties(object.get(), props.toMap(), &unknown, container, depth + 1, reason))
+            return nullptr;
+        const QCborValue filters = map.value(QStringLiteral("filters"));
+        if (!filters.isUndefined()) {
+            if (!filters.isArray()) {
+                fail(reason, QStringLiteral("the filters of a %1 are not a list").arg(className.toString()));
+                return nullptr;
+            }
+            QCborArray unknownFilters;
+            for (const QCborValue& f : filters.toArray()) {
+                if (!f.isMap()) {
+                    fail(reason, QStringLiteral("a filter is not a map"));
+                    return nullptr;
+                }
+                if (!ECValueObjectRegistry::instance().contains(f.toMap().value(kClass).toString())) {
+                    // A filter of a newer version: kept as it was.
+                    unknownFilters.append(f);
+                    continue;
+                }
+                QObject* filter = ECUnarchiver::decodeValueObject(f.toMap(), object.get(), container, depth + 1, reason);
+                if (!filter)
+                    return nullptr;
+                filter->setParent(object.get());
+                object->m_filters.append(filter);
+            }
+            if (!unknownFilters.isEmpty())
+                unknown.insert(QStringLiteral("unknownFilters"), unknownFilters);
+        }
+        if (auto* group = qobject_cast<ECGroupObject*>(object.get())) {
+            const QCborValue subObjects = map.value(QStringLiteral("subObjects"));
+            if (!subObjects.isUndefined() && !subObjects.isArray()) {
+                fail(reason, QStringLiteral("the members of a group are not a list"));
+                return nullptr;
+            }
+            group->m_updatingFrame = true;
+            for (const QCborValue& sub : subObjects.toArray()) {
+                std::unique_ptr<ECBaseObject> member = readObject(container, sub, depth + 1, reason);
+                if (!member)
+                    return nullptr;
+                ECBaseObject* raw = member.release();
+                raw->setParent(group);
+                group->m_subObjects.append(raw);
+            }
+            group->m_updatingFrame = false;
+        }
+        const QCborValue extra = map.value(QStringLiteral("extra"));
+        if (extra.isMap())
+            object->unarchiveAdditionalData(extra.toMap());
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+            const QString key = it.key().toString();
+            if (key != kClass && key != kProps && key != QLatin1String("filters") && key != QLatin1String("subObjects")
+                && key != QLatin1String("extra"))
+                unknown.insert(it.key(), it.value());
+        }
+        if (!unknown.isEmpty())
+            object->setUnknownArchiveValues(unknown);
+        return object;
+    }
+}
+
+namespace {
+
+template <class T>
+bool readList(const QCborMap& map, const QString& key, QString* reason, T&& each)
+{
+    const QCborValue value = map.value(key);
+    if (value.isUndefined())
+        return true;
+    if (!value.isArray())
+        return fail(reason, QStringLiteral("%1 is not a list").arg(key));
+    for (const QCborValue& item : value.toArray()) {
+        if (!item.isMap())
+            return fail(reason, QStringLiteral("an entry of %1 is not a map").arg(key));
+        if (!each(item.toMap()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QString* reason)
+{
+    auto container = std::make_unique<ECObjectsContainer>(nullptr);
+    QCborMap unknown;
+    if (!decodeProperties(container.get(), map.value(kProps).toMap(), &unknown, container.get(), 1, reason))
+        return nullptr;
+    ECColorsContainer* colors = container->colorsContainer();
+    bool ok = readList(map, QStringLiteral("colors"), reason, [&](const QCborMap& entry) {
+        auto color = std::make_unique<ECColor>(nullptr);
+        if (!decodeProperties(color.get(), entry, nullptr, nullptr, 2, reason))
+            return false;
+        if (colors->colorWithUniqueIdentifier(color->uniqueIdentifier()))
+            return fail(reason, QStringLiteral("two colours share an identifier"));
+        colors->insertColorRaw(color.release(), int(colors->colors().size()));
+        return true;
+    });
+    ok = ok && readList(map, QStringLiteral("labels"), reason, [&](const QCborMap& entry) {
+        auto label = std::make_unique<ECLabel>();
+        if (!decodeProperties(label.get(), entry, nullptr, nullptr, 2, reason))
+            return false;
+        container->attachLabelRaw(label.release(), int(container->availableLabels().size()));
+        return true;
+    });
+    ok = ok && readList(map, QStringLiteral("guides"), reason, [&](const QCborMap& entry) {
+        auto guide = std::make_unique<ECObjectsContainerRulerGuide>();
+        if (!decodeProperties(guide.get(), entry, nullptr, nullptr, 2, reason))
+            return false;
+        container->attachGuideRaw(guide.release(), int(container->rulerGuides().size()));
+        return true;
+    });
+    ok = ok && readList(map, QStringLiteral("objects"), reason, [&](const QCborMap& entry) {
+        std::unique_ptr<ECBaseObject> object = readObject(container.get(), entry, 2, reason);
+        if (!object)
+            return false;
+        ECBaseObject* raw = object.release();
+        container->placeObjectRaw(raw, nullptr, container->objectsCount());
+        if (auto* group = qobject_cast<ECGroupObject*>(raw)) {
+            // Members were read without their container; give it to them, outermost last.
+            group->setObjectsContainer(container.get());
+            const QList<ECBaseObject*> all = group->collectAllSubObjectsRecursively();
+            for (auto it = all.crbegin(); it != all.crend(); ++it) {
+                if (auto* inner = qobject_cast<ECGroupObject*>(*it))
+                    inner->updateFrameFromSubObjects();
+            }
+            group->updateFrameFromSubObjects();
+        }
+        return true;
+    });
+    if (!ok)
+        return nullptr;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const QString key = it.key().toString();
+        if (key != kProps && key != QLatin1String("colors") && key != QLatin1String("labels") && key != QLatin1String("guides")
+            && key != QLatin1String("objects"))
+            unknown.insert(it.key(), it.value());
+    }
+    if (!unknown.isEmpty())
+        container->setUnknownArchiveValues(unknown);
+    return container.release();
+}
+
+ECDocument* ECUnarchiver::decodeDocument(const QCborMap& map, QString* reason)
+{
+    auto document = std::make_unique<ECDocument>();
+    const QCborValue props = map.value(kProps);
+    if (!props.isUndefined() && !props.isMap()) {
+        fail(reason, QStringLiteral("the document properties are not a map"));
+        return nullptr;
+    }
+    if (!decodeProperties(document.get(), props.toMap(), nullptr, nullptr, 1, reason))
+        return nullptr;
+    const QCborValue containers = map.value(QStringLiteral("containers"));
+    if (!containers.isArray() || containers.toArray().isEmpty()) {
+        fail(reason, QStringLiteral("the document has no artboards"));
+        return nullptr;
+    }
+    for (const QCborValue& entry : containers.toArray()) {
+        if (!entry.isMap()) {
+            fail(reason, QStringLiteral("an artboard is not a map"));
+            return nullptr;
+        }
+        ECObjectsContainer* container = decodeObjectsContainer(entry.toMap(), reason);
+        if (!container)
+            return nullptr;
+        if (document->objectsContainerWithUniqueIdentifier(container->uniqueIdentifier())) {
+            delete container;
+            fail(reason, QStringLiteral("two artboards share an identifier"));
+            return nullptr;
+        }
+        document->insertObjectsContainerRaw(container, document->objectsContainersCount());
+    }
+    const QCborValue jobs = map.value(QStringLiteral("exportJobs"));
+    if (!jobs.isUndefined() && !jobs.isMap()) {
+        fail(reason, QStringLiteral("the export jobs are not a map"));
+        return nullptr;
+    }
+    ECExportControllerJobContainer* jobContainer = document->exportControllerJobContainer();
+    const QCborMap jobMap = jobs.toMap();
+    for (auto it = jobMap.constBegin(); it != jobMap.constEnd(); ++it) {
+        if (!it.key().isInteger() || !it.value().isArray()) {
+            fail(reason, QStringLiteral("an export job entry is malformed"));
+            return nullptr;
+        }
+        const int mode = int(std::clamp<qint64>(it.key().toInteger(), -1000000, 1000000));
+        QList<QObject*> list;
+        bool known = true;
+        for (const QCborValue& job : it.value().toArray()) {
+            if (!job.isMap()) {
+                qDeleteAll(list);
+                fail(reason, QStringLiteral("an export job is not a map"));
+                return nullptr;
+            }
+            if (!ECValueObjectRegistry::instance().contains(job.toMap().value(kClass).toString())) {
+                known = false;
+                break;
+            }
+            QObject* decoded = decodeValueObject(job.toMap(), jobContainer, nullptr, 2, reason);
+            if (!decoded) {
+                qDeleteAll(list);
+                return nullptr;
+            }
+            list.append(decoded);
+        }
+        if (known) {
+            jobContainer->setJobsRaw(list, mode);
+        } else {
+            // Jobs of classes this build lacks stay archived values until it has them.
+            qDeleteAll(list);
+            jobContainer->setUnknownArchivedJobs(mode, it.value().toArray());
+        }
+    }
+    return document.release();
+}
+
+ECDocument* ECUnarchiver::decodeDocumentPayload(const QByteArray& payload, QString* reason)
+{
+    QCborStreamReader reader(payload);
+    const QCborValue value = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError) {
+        fail(reason, QStringLiteral("the document is not valid CBOR (%1)").arg(reader.lastError().toString()));
+        return nullptr;
+    }
+    if (!value.isMap()) {
+        fail(reason, QStringLiteral("the document is not a map"));
+        return nullptr;
+    }
+    return decodeDocument(value.toMap(), reason);
+}
+
+ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVersion, QString* reasonOut)
+{
+    QString reason;
+    if (foundVersion)
+        *foundVersion = 0;
+    const ECArchiveFormat::Header header = ECArchiveFormat::readHeader(data);
+    if (!header.valid) {
+        qCWarning(ecArchive) << "Cannot open document: not an Emblara document";
+        if (reasonOut)
+            *reasonOut = QStringLiteral("not an Emblara document");
+        return nullptr;
+    }
+    if (foundVersion)
+        *foundVersion = int(std::min<quint32>(header.documentVersion, quint32(std::numeric_limits<int>::max())));
+    if (header.documentVersion > quint32(ECDocument::currentDocumentVersion()) || header.major > ECArchiveFormat::formatMajor) {
+        reason = QStringLiteral("the document was made by a newer version (document version %1, format %2.%3)")
+                     .arg(header.documentVersion).arg(header.major).arg(header.minor);
+    } else if (header.documentVersion < 1 || header.major < 1) {
+        reason = QStringLiteral("the header is damaged");
+    } else if (data.size() > ECArchiveFormat::maximumFileSize) {
+        reason = QStringLiteral("the file is too large");
+    }
+    ECDocument* document = nullptr;
+    if (reason.isEmpty()) {
+        const QByteArray payload = ECArchiveFormat::unwrap(data, &reason);
+        if (reason.isEmpty())
+            document = decodeDocumentPayload(payload, &reason);
+    }
+    if (!document) {
+        if (reason.isEmpty())
+            reason = QStringLiteral("unknown error");
+        qCWarning(ecArchive).noquote() << "Cannot open document:" << reason;
+        if (reasonOut)
+            *reasonOut = reason;
+        return nullptr;
+    }
+    document->setDocumentVersion(int(header.documentVersion));
+    return document;
+}
+
+ECDocument* ECUnarchiver::unarchiveDocumentFromPath(const QString& path, int* foundVersion, QString* reason)
+{
+    if (foundVersion)
+        *foundVersion = 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(ecArchive).noquote() << "Cannot open document" << path << ":" << file.errorString();
+        if (reason)
+            *reason = file.errorString();
+        return nullptr;
+    }
+    if (file.size() > ECArchiveFormat::maximumFileSize) {
+        qCWarning(ecArchive).noquote() << "Cannot open document" << path << ": the file is too large";
+        if (reason)
+            *reason = QStringLiteral("the file is too large");
+        return nullptr;
+    }
+    return unarchiveDocument(file.readAll(), foundVersion, reason);
+}

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QCborMap>
+#include <QString>
+
+#include <memory>
+
+class ECDocument;
+class ECObjectsContainer;
+class ECBaseObject;
+class QObject;
+
+// Reads documents written by ECArchiver. Malformed, foreign or newer input answers nullptr
+// with the reason logged; it never crashes, hangs or allocates without bound. Safe on
+// worker threads: the document and its objects belong to the calling thread (move them to
+// the main thread before use there).
+class ECUnarchiver {
+public:
+    static ECDocument* unarchiveDocument(const QByteArray& data, int* foundVersion = nullptr, QString* reason = nullptr);
+    static ECDocument* unarchiveDocumentFromPath(const QString& path, int* foundVersion = nullptr, QString* reason = nullptr);
+    // The payload alone (no header or checksum); the fuzz driver goes straight here.
+    static ECDocument* decodeDocumentPayload(const QByteArray& payload, QString* reason = nullptr);
+    static ECDocument* decodeDocument(const QCborMap& map, QString* reason = nullptr);
+    static ECObjectsContainer* decodeObjectsContainer(const QCborMap& map, QString* reason = nullptr);
+    // An object and its members, without a container (placed by the caller); colour
+    // references resolve through container.
+    static std::unique_ptr<ECBaseObject> readObject(ECObjectsContainer* container, const QCborValue& value, int depth, QString* reason);
+    // Restores stored properties into an existing object; keys it does not know are added to
+    // unknown (when given).
+    static bool decodeProperties(QObject* object, const QCborMap& props, QCborMap* unknown, ECObjectsContainer* colorsFrom,
+                                 int depth, QString* reason);
+    static QObject* decodeValueObject(const QCborMap& map, QObject* owner, ECObjectsContainer* colorsFrom, int depth, QString* reason);
+};

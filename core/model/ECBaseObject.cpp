@@ -1,0 +1,574 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/model/ECBaseObject.h"
+
+#include "core/model/ECAttachStep.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECGroupObject.h"
+#include "core/model/ECLabel.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/model/ECPropertyUndo.h"
+#include "core/support/ECLogging.h"
+#include "core/support/ECUndo.h"
+
+#include <QImage>
+#include <QMetaProperty>
+#include <QPainter>
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+
+QString newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+int filterType(const QObject* filter)
+{
+    const QVariant type = filter ? filter->property("filterType") : QVariant();
+    return type.isValid() ? type.toInt() : 0;
+}
+
+} // namespace
+
+ECBaseObject::ECBaseObject(ECObjectsContainer* container)
+    : m_uniqueIdentifier(newIdentifier()), m_container(container)
+{
+}
+
+ECBaseObject::~ECBaseObject() = default;
+
+ECBaseObject* ECBaseObject::createObjectOfKind(const QString& className, ECObjectsContainer* container)
+{
+    return ECObjectKindRegistry::instance().create(className, container);
+}
+
+QString ECBaseObject::kindDisplayName(const QString& className)
+{
+    return ECObjectKindRegistry::instance().info(className, QStringLiteral("displayName"), className).toString();
+}
+
+QSizeF ECBaseObject::standardSizeForKind(const QString& className)
+{
+    const QVariant size = ECObjectKindRegistry::instance().info(className, QStringLiteral("standardSize"));
+    return size.isValid() ? size.toSizeF() : QSizeF(100, 100);
+}
+
+QString ECBaseObject::className() const { return QString::fromLatin1(metaObject()->className()); }
+
+void ECBaseObject::setUniqueIdentifier(const QString& identifier)
+{
+    setValueWithUndo("uniqueIdentifier", m_uniqueIdentifier, identifier);
+}
+
+void ECBaseObject::reassignUniqueIdentifier()
+{
+    m_uniqueIdentifier = newIdentifier();
+    if (auto* group = qobject_cast<ECGroupObject*>(this)) {
+        for (ECBaseObject* sub : group->subObjects())
+            sub->reassignUniqueIdentifier();
+    }
+}
+
+void ECBaseObject::setUserName(const QString& name)
+{
+    if (setValueWithUndo("userName", m_userName, name))
+        didChangeValue(QStringLiteral("displayName"));
+}
+
+QString ECBaseObject::displayName() const
+{
+    return m_userName.isEmpty() ? kindDisplayName(className()) : m_userName;
+}
+
+void ECBaseObject::setEnabled(bool enabled)
+{
+    if (setValueWithUndo("enabled", m_enabled, enabled)) {
+        didChangeValue(QStringLiteral("visible"));
+        if (auto* group = qobject_cast<ECGroupObject*>(this)) {
+            for (ECBaseObject* sub : group->collectAllSubObjectsRecursively())
+                emit sub->valueChanged(QStringLiteral("visible"));
+        }
+    }
+}
+
+bool ECBaseObject::visible() const
+{
+    if (!m_enabled)
+        return false;
+    for (const ECGroupObject* group = enclosingGroupObject(); group; group = group->enclosingGroupObject()) {
+        if (!group->enabled())
+            return false;
+    }
+    return true;
+}
+
+void ECBaseObject::setLocked(bool locked) { setValueWithUndo("locked", m_locked, locked); }
+
+void ECBaseObject::setIsBackgroundObject(bool flag) { setValueWithUndo("isBackgroundObject", m_isBackgroundObject, flag); }
+
+void ECBaseObject::setOpacity(double opacity)
+{
+    if (!std::isfinite(opacity))
+        return;
+    setValueWithUndo("opacity", m_opacity, std::clamp(opacity, 0.0, 1.0));
+}
+
+void ECBaseObject::setEffectsScaling(double scaling)
+{
+    if (!std::isfinite(scaling) || scaling <= 0 || scaling == m_effectsScaling)
+        return;
+    m_effectsScaling = scaling;
+    didChangeValue(QStringLiteral("effectsScaling"));
+}
+
+void ECBaseObject::setRotation(double degrees)
+{
+    if (!std::isfinite(degrees))
+        return;
+    degrees = std::fmod(degrees, 360.0);
+    if (degrees < 0)
+        degrees += 360.0;
+    setValueWithUndo("rotation", m_rotation, degrees);
+}
+
+void ECBaseObject::setPosition(const QPointF& centre)
+{
+    if (!std::isfinite(centre.x()) || !std::isfinite(centre.y()))
+        return;
+    const QRectF oldFrame = frame();
+    if (setValueWithUndo("position", m_position, centre)) {
+        didChangeValue(QStringLiteral("frame"));
+        if (auto* group = qobject_cast<ECGroupObject*>(this))
+            group->onFrameChangedByUser(oldFrame, frame());
+    }
+}
+
+void ECBaseObject::setScale(const QSizeF& size)
+{
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height()))
+        return;
+    const QSizeF clamped(std::clamp(size.width(), 0.0, 1e6), std::clamp(size.height(), 0.0, 1e6));
+    const QRectF oldFrame = frame();
+    if (setValueWithUndo("scale", m_scale, clamped)) {
+        didChangeValue(QStringLiteral("frame"));
+        if (auto* group = qobject_cast<ECGroupObject*>(this))
+            group->onFrameChangedByUser(oldFrame, frame());
+    }
+}
+
+void ECBaseObject::setMirroredHorizontally(bool flag) { setValueWithUndo("mirroredHorizontally", m_mirroredHorizontally, flag); }
+
+void ECBaseObject::setMirroredVertically(bool flag) { setValueWithUndo("mirroredVertically", m_mirroredVertically, flag); }
+
+bool ECBaseObject::canMirrorObject(const ECBaseObject* object)
+{
+    return object && ECObjectKindRegistry::instance().info(object->className(), QStringLiteral("canMirrorObject"), true).toBool();
+}
+
+bool ECBaseObject::supportsDistorter(const ECBaseObject* object)
+{
+    return object && ECObjectKindRegistry::instance().info(object->className(), QStringLiteral("supportsDistorter"), true).toBool();
+}
+
+QRectF ECBaseObject::frame() const
+{
+    return QRectF(m_position.x() - m_scale.width() / 2, m_position.y() - m_scale.height() / 2, m_scale.width(), m_scale.height());
+}
+
+void ECBaseObject::setFrame(const QRectF& rect)
+{
+    const QRectF normalized = rect.normalized();
+    setScale(normalized.size());
+    setPosition(normalized.center());
+}
+
+void ECBaseObject::moveByDelta(const QPointF& delta) { setPosition(m_position + delta); }
+
+void ECBaseObject::scaleByDelta(double sx, double sy)
+{
+    setScale(QSizeF(m_scale.width() * sx, m_scale.height() * sy));
+}
+
+QTransform ECBaseObject::transform() const
+{
+    QTransform t;
+    t.translate(m_position.x(), m_position.y());
+    t.rotate(m_rotation);
+    t.scale(m_mirroredHorizontally ? -1 : 1, m_mirroredVertically ? -1 : 1);
+    t.translate(-m_scale.width() / 2, -m_scale.height() / 2);
+    return t;
+}
+
+QRectF ECBaseObject::transformedBoundingRect() const
+{
+    return transform().map(outlinePath()).boundingRect();
+}
+
+bool ECBaseObject::hasValidMaskRect() const
+{
+    const QRectF rect = transformedBoundingRect();
+    return rect.isValid() && std::isfinite(rect.width()) && std::isfinite(rect.height());
+}
+
+QRectF ECBaseObject::transformedMaskRectWithAdditionalTransformToApply(const std::optional<QTransform>& additional) const
+{
+    const QRectF rect = transformedBoundingRect();
+    return additional ? additional->mapRect(rect) : rect;
+}
+
+QPainterPath ECBaseObject::outlinePath() const
+{
+    QPainterPath path;
+    path.addRect(QRectF(QPointF(), m_scale));
+    return path;
+}
+
+void ECBaseObject::drawPlain(QPainter* painter) const
+{
+    if (!painter)
+        return;
+    painter->fillPath(outlinePath(), plainFillColor());
+}
+
+QColor ECBaseObject::plainFillColor() const { return QColor(128, 128, 128); }
+
+QImage ECBaseObject::createIconImage(const QSize& size) const
+{
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const QPainterPath path = outlinePath();
+    const QRectF bounds = path.boundingRect();
+    if (bounds.width() <= 0 && bounds.height() <= 0)
+        return image;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double inset = 1.0;
+    const double factor = std::min((size.width() - 2 * inset) / std::max(bounds.width(), 1e-6),
+                                   (size.height() - 2 * inset) / std::max(bounds.height(), 1e-6));
+    painter.translate(size.width() / 2.0, size.height() / 2.0);
+    painter.scale(factor, factor);
+    painter.translate(-bounds.center());
+    painter.fillPath(path, Qt::black);
+    return image;
+}
+
+bool ECBaseObject::hasAnyContentToPreview() const { return m_scale.width() > 0 || m_scale.height() > 0; }
+
+ECGroupObject* ECBaseObject::enclosingGroupObject() const { return qobject_cast<ECGroupObject*>(parent()); }
+
+QList<ECGroupObject*> ECBaseObject::allEnclosingGroupObjects() const
+{
+    QList<ECGroupObject*> groups;
+    for (ECGroupObject* group = enclosingGroupObject(); group; group = group->enclosingGroupObject())
+        groups.append(group);
+    return groups;
+}
+
+void ECBaseObject::setEnclosingGroupObjectCombineMode(int mode)
+{
+    setValueWithUndo("enclosingGroupObjectCombineMode", m_combineMode, std::clamp(mode, 0, 3));
+}
+
+bool ECBaseObject::canAssignEnclosingGroupObjectCombineMode() const { return enclosingGroupObject() != nullptr; }
+
+bool ECBaseObject::canBeIncludedAsSubObjectInGroup(const ECGroupObject* group) const
+{
+    if (!group)
+        return true;
+    if (group == this)
+        return false;
+    if (auto* self = qobject_cast<const ECGroupObject*>(this))
+        return !self->containsObjectRecursively(group);
+    return true;
+}
+
+int ECBaseObject::indexInParent() const
+{
+    if (ECGroupObject* group = enclosingGroupObject())
+        return int(group->subObjects().indexOf(const_cast<ECBaseObject*>(this)));
+    if (auto* container = qobject_cast<ECObjectsContainer*>(parent()))
+        return int(container->objects().indexOf(const_cast<ECBaseObject*>(this)));
+    return -1;
+}
+
+void ECBaseObject::setObjectsContainer(ECObjectsContainer* container) { m_container = container; }
+
+QUndoStack* ECBaseObject::undoManager() const { return m_container ? m_container->undoManager() : nullptr; }
+
+void ECBaseObject::setAssignedLabelIdentifier(const QString& identifier)
+{
+    if (setValueWithUndo("assignedLabelIdentifier", m_assignedLabelIdentifier, identifier))
+        didChangeValue(QStringLiteral("assignedLabel"));
+}
+
+ECLabel* ECBaseObject::assignedLabel() const
+{
+    if (m_assignedLabelIdentifier.isEmpty() || !m_container)
+        return nullptr;
+    return m_container->labelWithUniqueIdentifier(m_assignedLabelIdentifier);
+}
+
+void ECBaseObject::setAssignedLabel(ECLabel* label) { setAssignedLabelIdentifier(label ? label->uniqueIdentifier() : QString()); }
+
+ECLabel* ECBaseObject::assignedLabelOrNearestLabelFromSuperObject() const
+{
+    if (ECLabel* label = assignedLabel())
+        return label;
+    for (ECGroupObject* group = enclosingGroupObject(); group; group = group->enclosingGroupObject()) {
+        if (ECLabel* label = group->assignedLabel())
+            return label;
+    }
+    return nullptr;
+}
+
+void ECBaseObject::attachFilter(QObject* filter, int index)
+{
+    filter->setParent(this);
+    m_filters.insert(std::clamp<qsizetype>(index, 0, m_filters.size()), filter);
+    didChangeValue(QStringLiteral("filters"));
+}
+
+void ECBaseObject::detachFilter(QObject* filter)
+{
+    if (!m_filters.removeOne(filter))
+        return;
+    filter->setParent(nullptr);
+    didChangeValue(QStringLiteral("filters"));
+}
+
+void ECBaseObject::addFilter(QObject* filter) { insertFilter(filter, int(m_filters.size())); }
+
+void ECBaseObject::insertFilter(QObject* filter, int index)
+{
+    if (!filter || m_filters.contains(filter))
+        return;
+    if (ECBaseObject* owner = qobject_cast<ECBaseObject*>(filter->parent()); owner && owner != this)
+        owner->detachFilter(filter);
+    index = int(std::clamp<qsizetype>(index, 0, m_filters.size()));
+    attachFilter(filter, index);
+    QPointer<ECBaseObject> self = this;
+    ECAttachStep::record(undoManager(), filter, tr("Add Filter"),
+        [self, filter] { if (self) self->detachFilter(filter); },
+        [self, filter, index] { if (self) self->attachFilter(filter, index); });
+}
+
+void ECBaseObject::removeFilter(QObject* filter)
+{
+    const int index = int(m_filters.indexOf(filter));
+    if (index < 0)
+        return;
+    detachFilter(filter);
+    QPointer<ECBaseObject> self = this;
+    ECAttachStep::record(undoManager(), filter, tr("Remove Filter"),
+        [self, filter, index] { if (self) self->attachFilter(filter, index); },
+        [self, filter] { if (self) self->detachFilter(filter); });
+}
+
+void ECBaseObject::addNewlyCreatedFilterAndInsertWhereAppropriate(QObject* filter)
+{
+    if (!filter)
+        return;
+    if (filterType(filter) == 2) {
+        // A fill goes after the existing fills, before the effects.
+        int index = 0;
+        while (index < m_filters.size() && filterType(m_filters.at(index)) == 2)
+            ++index;
+        insertFilter(filter, index);
+    } else {
+        addFilter(filter);
+    }
+}
+
+bool ECBaseObject::canMoveFilter(QObject* filter, int toIndex) const
+{
+    const qsizetype from = m_filters.indexOf(filter);
+    return from >= 0 && toIndex >= 0 && toIndex < m_filters.size() && toIndex != from;
+}
+
+void ECBaseObject::moveFilter(QObject* filter, int toIndex)
+{
+    if (!canMoveFilter(filter, toIndex))
+        return;
+    const int from = int(m_filters.indexOf(filter));
+    m_filters.move(from, toIndex);
+    didChangeValue(QStringLiteral("filters"));
+    QPointer<ECBaseObject> self = this;
+    auto move = [self](int a, int b) {
+        if (self && a < self->m_filters.size() && b < self->m_filters.size()) {
+            self->m_filters.move(a, b);
+            self->didChangeValue(QStringLiteral("filters"));
+        }
+    };
+    ECUndo::record(undoManager(), tr("Move Filter"), [move, from, toIndex] { move(toIndex, from); },
+                   [move, from, toIndex] { move(from, toIndex); });
+}
+
+void ECBaseObject::flushFilters()
+{
+    const QList<QObject*> all = m_filters;
+    for (auto it = all.crbegin(); it != all.crend(); ++it)
+        removeFilter(*it);
+}
+
+bool ECBaseObject::hasMaskReplaceFilters() const
+{
+    return std::any_of(m_filters.cbegin(), m_filters.cend(), [](QObject* f) {
+        return filterType(f) == 2 && f->property("enabled").toBool() != false;
+    });
+}
+
+bool ECBaseObject::hasFiltersDependingOnCompositorImages() const
+{
+    return std::any_of(m_filters.cbegin(), m_filters.cend(), [](QObject* f) {
+        return f->property("dependsOnCompositorImages").toBool();
+    });
+}
+
+bool ECBaseObject::supportsFilterClass(const QString& filterClassName) const
+{
+    return ECValueObjectRegistry::instance().contains(filterClassName);
+}
+
+void ECBaseObject::copyStoredProperties(const QObject* source, QObject* target)
+{
+    if (!source || !target)
+        return;
+    const QMetaObject* meta = source->metaObject();
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.isStored() || !property.isWritable() || qstrcmp(property.name(), "objectName") == 0)
+            continue;
+        const QVariant value = property.read(source);
+        // Owned value objects (a gradient, a colour handle) are copied by their owner.
+        if (value.metaType().flags() & QMetaType::PointerToQObject)
+            continue;
+        target->setProperty(property.name(), value);
+    }
+}
+
+QObject* ECBaseObject::copyValueObject(const QObject* source, QObject* owner)
+{
+    if (!source)
+        return nullptr;
+    // A value object may copy itself (deep state that is not a property).
+    QObject* copy = nullptr;
+    const int copyIndex = source->metaObject()->indexOfMethod("copyWithOwner(QObject*)");
+    if (copyIndex >= 0) {
+        QMetaObject::invokeMethod(const_cast<QObject*>(source), "copyWithOwner", Qt::DirectConnection,
+                                  Q_RETURN_ARG(QObject*, copy), Q_ARG(QObject*, owner));
+        return copy;
+    }
+    copy = ECValueObjectRegistry::instance().create(QString::fromLatin1(source->metaObject()->className()), owner);
+    if (!copy) {
+        qCWarning(ecCore) << "Cannot copy value object of unregistered class" << source->metaObject()->className();
+        return nullptr;
+    }
+    copyStoredProperties(source, copy);
+    return copy;
+}
+
+QVariantList ECBaseObject::propertyEditDictionaries() const
+{
+    const QString prefix = QStringLiteral("ECBaseObject.");
+    QVariantList list;
+    list << valueDescription(QStringLiteral("StringValueEditor"), prefix + QStringLiteral("userName"), 1000,
+                             QStringLiteral("userName"), tr("Name"));
+    list << valueDescription(QStringLiteral("PointValueEditor"), prefix + QStringLiteral("position"), 990,
+                             QStringLiteral("position"), tr("Position"),
+                             { { QStringLiteral("UsageIdentifier"), QStringLiteral("Position") } });
+    list << valueDescription(QStringLiteral("PointValueEditor"), prefix + QStringLiteral("scale"), 980,
+                             QStringLiteral("scale"), tr("Size"),
+                             { { QStringLiteral("UsageIdentifier"), QStringLiteral("Scale") } });
+    list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("rotation"), 970,
+                             QStringLiteral("rotation"), tr("Rotation"),
+                             { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 360.0 } });
+    list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("opacity"), 960,
+                             QStringLiteral("opacity"), tr("Opacity"),
+                             { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 1.0 } });
+    list << valueDescription(QStringLiteral("BoolValueEditor"), prefix + QStringLiteral("enabled"), 950,
+                             QStringLiteral("enabled"), tr("Visible"));
+    list << valueDescription(QStringLiteral("BoolValueEditor"), prefix + QStringLiteral("locked"), 940,
+                             QStringLiteral("locked"), tr("Locked"));
+    QVariantMap labelExtra;
+    if (m_container)
+        labelExtra.insert(QStringLiteral("ObjectsContainer"), QVariant::fromValue(static_cast<QObject*>(m_container.data())));
+    list << valueDescription(QStringLiteral("AssignedLabelValueEditor"), prefix + QStringLiteral("assignedLabel"), 930,
+                             QStringLiteral("assignedLabel"), tr("Label"), labelExtra);
+    if (enclosingGroupObject()) {
+        list << valueDescription(QStringLiteral("PopUpValueEditor"), prefix + QStringLiteral("enclosingGroupObjectCombineMode"), 920,
+                                 QStringLiteral("enclosingGroupObjectCombineMode"), tr("Combine"),
+                                 { { QStringLiteral("PopUpMenuTitles"), QStringList { tr("Add"), tr("Subtract"), tr("Intersect"), tr("Exclude") } },
+                                   { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2, 3 } },
+                                   { QStringLiteral("ValueEnabledKey"), QStringLiteral("canAssignEnclosingGroupObjectCombineMode") } });
+    }
+    return list;
+}
+
+QVariantMap ECBaseObject::valueDescription(const QString& editorClass, const QString& identifier, int order,
+                                           const QString& key, const QString& text, const QVariantMap& extra)
+{
+    QVariantMap map = extra;
+    map.insert(QStringLiteral("PropertyEditorClassName"), editorClass);
+    map.insert(QStringLiteral("Identifier"), identifier);
+    map.insert(QStringLiteral("Order"), order);
+    if (!key.isEmpty())
+        map.insert(QStringLiteral("ValueTargetKey"), key);
+    if (!text.isEmpty())
+        map.insert(QStringLiteral("TextDescription"), text);
+    return map;
+}
+
+ECBaseObject* ECBaseObject::copy() const
+{
+    ECBaseObject* object = createObjectOfKind(className(), nullptr);
+    if (!object) {
+        qCWarning(ecCore) << "Cannot copy object of unregistered kind" << className();
+        return nullptr;
+    }
+    copyStoredProperties(this, object);
+    object->m_effectsScaling = m_effectsScaling;
+    object->m_unknownArchiveValues = m_unknownArchiveValues;
+    for (QObject* filter : m_filters) {
+        if (QObject* filterCopy = copyValueObject(filter, object)) {
+            filterCopy->setParent(object);
+            object->m_filters.append(filterCopy);
+        }
+    }
+    object->copyAdditionalDataFrom(*this);
+    object->m_magic = 1;
+    return object;
+}
+
+void ECBaseObject::copyAdditionalDataFrom(const ECBaseObject& source) { (void)source; }
+
+void ECBaseObject::archiveAdditionalData(QCborMap& map) const { (void)map; }
+
+void ECBaseObject::unarchiveAdditionalData(const QCborMap& map) { (void)map; }
+
+void ECBaseObject::recordPropertyUndo(const char* key, const QVariant& oldValue, const QVariant& newValue)
+{
+    ECPropertyUndo::record(undoManager(), this, QString::fromLatin1(key), oldValue, newValue);
+}
+
+void ECBaseObject::markContentDirty()
+{
+    ++m_magic;
+    for (ECGroupObject* group = enclosingGroupObject(); group; group = group->enclosingGroupObject())
+        ++group->m_magic;
+}
+
+void ECBaseObject::didChangeValue(const QString& key)
+{
+    markContentDirty();
+    emit valueChanged(key);
+    if (ECGroupObject* group = enclosingGroupObject()) {
+        static const QStringList geometryKeys { QStringLiteral("position"), QStringLiteral("scale"),
+                                                QStringLiteral("rotation"), QStringLiteral("mirroredHorizontally"),
+                                                QStringLiteral("mirroredVertically"), QStringLiteral("enabled") };
+        if (geometryKeys.contains(key))
+            group->updateFrameFromSubObjects();
+    }
+    if (m_container)
+        m_container->objectDidChange(this, key);
+}
+
+ECObjectsContainer* ECBaseObject::objectsContainer() const { return m_container.data(); }

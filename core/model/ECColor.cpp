@@ -1,0 +1,250 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/model/ECColor.h"
+
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECColorHandle.h"
+#include "core/model/ECColorsContainer.h"
+#include "core/model/ECPropertyUndo.h"
+#include "core/support/ECUndo.h"
+
+#include <QPainter>
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+
+float clamp01(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f; }
+
+} // namespace
+
+ECColor::ECColor(ECColorsContainer* container)
+    : m_uniqueIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_container(container)
+{
+}
+
+ECColor::~ECColor()
+{
+    for (const QPointer<ECColorHandle>& handle : std::as_const(m_handles)) {
+        if (handle && handle->m_color == this)
+            handle->m_color = nullptr;
+    }
+}
+
+QUndoStack* ECColor::undoManager() const { return m_container ? m_container->undoManager() : nullptr; }
+
+void ECColor::setComponentsRaw(float r, float g, float b, float a)
+{
+    m_r = clamp01(r);
+    m_g = clamp01(g);
+    m_b = clamp01(b);
+    m_a = clamp01(a);
+}
+
+void ECColor::setR(float r, float g, float b, float a, ECColorHandle* fromColorHandle)
+{
+    (void)fromColorHandle;
+    const float nr = clamp01(r), ng = clamp01(g), nb = clamp01(b), na = clamp01(a);
+    if (nr == m_r && ng == m_g && nb == m_b && na == m_a)
+        return;
+    const float or_ = m_r, og = m_g, ob = m_b, oa = m_a;
+    setComponentsRaw(nr, ng, nb, na);
+    QPointer<ECColor> self = this;
+    ECUndo::record(undoManager(), tr("Change Color"),
+        [self, or_, og, ob, oa] { if (self) { self->setComponentsRaw(or_, og, ob, oa); self->announceComponents(); } },
+        [self, nr, ng, nb, na] { if (self) { self->setComponentsRaw(nr, ng, nb, na); self->announceComponents(); } });
+    announceComponents();
+}
+
+void ECColor::announceComponents()
+{
+    for (const char* key : { "r", "g", "b", "a", "colorHash", "isOpaque", "generatedColorDescription" })
+        emit valueChanged(QString::fromLatin1(key));
+    const QList<ECColorHandle*> handles = colorHandles();
+    for (ECColorHandle* handle : handles)
+        handle->colorDidChange();
+    for (ECBaseObject* object : findReferencingBaseObjectsOfColor())
+        object->didChangeValue(QStringLiteral("colors"));
+}
+
+void ECColor::shiftHue(float hue, float saturation, float value, ECColorHandle* fromColorHandle)
+{
+    float h, s, v, alpha;
+    QColor::fromRgbF(m_r, m_g, m_b, m_a).getHsvF(&h, &s, &v, &alpha);
+    if (h < 0)
+        h = 0;
+    h = std::fmod(h + hue, 1.0f);
+    if (h < 0)
+        h += 1.0f;
+    const QColor shifted = QColor::fromHsvF(h, clamp01(s + saturation), clamp01(v + value), alpha);
+    setR(shifted.redF(), shifted.greenF(), shifted.blueF(), m_a, fromColorHandle);
+}
+
+void ECColor::setIsUserCreated(bool flag)
+{
+    if (flag == m_isUserCreated)
+        return;
+    m_isUserCreated = flag;
+    ECPropertyUndo::record(undoManager(), this, QStringLiteral("isUserCreated"), !flag, flag);
+    emit valueChanged(QStringLiteral("isUserCreated"));
+    if (m_container)
+        m_container->announceColorsChanged();
+}
+
+void ECColor::setUserColorDescription(const QString& text)
+{
+    if (text == m_userColorDescription)
+        return;
+    const QString old = m_userColorDescription;
+    m_userColorDescription = text;
+    ECPropertyUndo::record(undoManager(), this, QStringLiteral("userColorDescription"), old, text,
+                           QStringLiteral("userColorDescription:") + m_uniqueIdentifier);
+    emit valueChanged(QStringLiteral("userColorDescription"));
+    for (ECColorHandle* handle : colorHandles())
+        emit handle->valueChanged(QStringLiteral("userColorDescription"));
+}
+
+QString ECColor::generatedColorDescription() const
+{
+    float h, s, l, alpha;
+    QColor::fromRgbF(m_r, m_g, m_b, m_a).getHslF(&h, &s, &l, &alpha);
+    QString name;
+    if (s < 0.12f || h < 0) {
+        name = l < 0.08f ? tr("Black") : l > 0.92f ? tr("White") : l < 0.4f ? tr("Dark Grey") : l > 0.7f ? tr("Light Grey") : tr("Grey");
+    } else {
+        static const char* hues[] = { "Red", "Orange", "Yellow", "Lime", "Green", "Mint", "Cyan", "Azure", "Blue", "Violet", "Purple", "Magenta", "Red" };
+        const int index = int(std::lround(h * 12.0f)) % 13;
+        name = tr(hues[index]);
+        if (l < 0.3f)
+            name = tr("Dark %1").arg(name);
+        else if (l > 0.75f)
+            name = tr("Light %1").arg(name);
+    }
+    if (m_a < 1.0f)
+        name += tr(" (%1% opaque)").arg(int(std::lround(m_a * 100)));
+    return name;
+}
+
+QString ECColor::colorHash() const
+{
+    return QStringLiteral("%1,%2,%3,%4").arg(double(m_r)).arg(double(m_g)).arg(double(m_b)).arg(double(m_a));
+}
+
+QList<ECColorHandle*> ECColor::colorHandles() const
+{
+    QList<ECColorHandle*> handles;
+    for (const QPointer<ECColorHandle>& handle : m_handles) {
+        if (handle && handle->m_color == this)
+            handles.append(handle);
+    }
+    return handles;
+}
+
+QSet<ECBaseObject*> ECColor::findReferencingBaseObjectsOfColor() const
+{
+    QSet<ECBaseObject*> objects;
+    for (ECColorHandle* handle : colorHandles()) {
+        for (QObject* p = handle->parent(); p; p = p->parent()) {
+            if (auto* object = qobject_cast<ECBaseObject*>(p)) {
+                objects.insert(object);
+                break;
+            }
+        }
+    }
+    return objects;
+}
+
+ECColor* ECColor::copy() const
+{
+    auto* color = new ECColor(nullptr);
+    color->m_uniqueIdentifier = m_uniqueIdentifier;
+    color->setComponentsRaw(m_r, m_g, m_b, m_a);
+    color->m_isUserCreated = m_isUserCreated;
+    color->m_userColorDescription = m_userColorDescription;
+    return color;
+}
+
+QColor ECColor::platformColor() const { return QColor::fromRgbF(m_r, m_g, m_b, m_a); }
+
+QColor ECColor::opaquePlatformColor() const { return QColor::fromRgbF(m_r, m_g, m_b, 1.0f); }
+
+void ECColor::setFromPlatformColor(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    setR(rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF());
+}
+
+bool ECColor::hasSameComponents(const ECColor* other) const
+{
+    return other && other->m_r == m_r && other->m_g == m_g && other->m_b == m_b && other->m_a == m_a;
+}
+
+void ECColor::drawColorIndicatorOfColor(const ECColor* color, QPainter* painter, const QRectF& frame, bool withDarkerBorder,
+                                        bool drawDescription)
+{
+    if (!painter || frame.isEmpty())
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF inner = frame.adjusted(0.5, 0.5, -0.5, -0.5);
+    if (!color) {
+        // Empty look: a diagonal stroke through a light box.
+        painter->fillRect(inner, QColor(240, 240, 240));
+        painter->setPen(QPen(QColor(200, 40, 40), 1));
+        painter->drawLine(inner.bottomLeft(), inner.topRight());
+    } else {
+        if (color->a() < 1.0f) {
+            const double cell = 4;
+            painter->save();
+            painter->setClipRect(inner);
+            for (double y = inner.top(); y < inner.bottom(); y += cell) {
+                for (double x = inner.left(); x < inner.right(); x += cell) {
+                    const bool dark = (int((x - inner.left()) / cell) + int((y - inner.top()) / cell)) % 2;
+                    painter->fillRect(QRectF(x, y, cell, cell), dark ? QColor(204, 204, 204) : Qt::white);
+                }
+            }
+            painter->restore();
+        }
+        painter->fillRect(inner, color->platformColor());
+        if (drawDescription && !color->userColorDescription().isEmpty()) {
+            const QColor opaque = color->opaquePlatformColor();
+            painter->setPen(opaque.lightnessF() > 0.55 ? Qt::black : Qt::white);
+            painter->drawText(inner.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine,
+                              painter->fontMetrics().elidedText(color->userColorDescription(), Qt::ElideRight, int(inner.width()) - 4));
+        }
+    }
+    const QColor border = withDarkerBorder ? QColor(0, 0, 0, 110) : QColor(0, 0, 0, 50);
+    painter->setPen(QPen(border, 1));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(inner);
+    painter->restore();
+}
+
+void ECColor::registerHandle(ECColorHandle* handle)
+{
+    for (const QPointer<ECColorHandle>& h : std::as_const(m_handles)) {
+        if (h == handle)
+            return;
+    }
+    m_handles.removeIf([](const QPointer<ECColorHandle>& h) { return h.isNull(); });
+    m_handles.append(handle);
+    emit valueChanged(QStringLiteral("colorHandles"));
+}
+
+void ECColor::unregisterHandle(ECColorHandle* handle)
+{
+    m_handles.removeIf([handle](const QPointer<ECColorHandle>& h) { return h.isNull() || h == handle; });
+    emit valueChanged(QStringLiteral("colorHandles"));
+}
+
+ECColorsContainer* ECColor::colorsContainer() const { return m_container.data(); }
+
+void ECColor::setUniqueIdentifier(const QString& identifier)
+{
+    if (identifier == m_uniqueIdentifier)
+        return;
+    const QString old = m_uniqueIdentifier;
+    m_uniqueIdentifier = identifier;
+    ECPropertyUndo::record(undoManager(), this, QStringLiteral("uniqueIdentifier"), old, identifier);
+    emit valueChanged(QStringLiteral("uniqueIdentifier"));
+}

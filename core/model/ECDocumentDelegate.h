@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QList>
+
+class ECDocument;
+class ECObjectsContainer;
+class ECBaseObject;
+
+// Told by a document about its changes, on the main thread, after the change. Delegates
+// are not owned; one may remove itself (or another) during a call.
+class ECDocumentDelegate {
+public:
+    virtual ~ECDocumentDelegate() = default;
+    virtual void documentDidAddObjectsContainer(ECDocument* document, ECObjectsContainer* container)
+    {
+        (void)document;
+        (void)container;
+    }
+    virtual void documentDidRemoveObjectsContainer(ECDocument* document, ECObjectsContainer* container)
+    {
+        (void)document;
+        (void)container;
+    }
+    // Objects changed through a recorded (undoable) change.
+    virtual void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
+                                           const QList<ECBaseObject*>& withChangedObjects)
+    {
+        (void)container;
+        (void)inDocumentDidChange;
+        (void)withChangedObjects;
+    }
+    // A change that records no undo step but still edits the document (export jobs,
+    // interface state); object may be null.
+    virtual void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
+                                                                  ECBaseObject* withChangedObject)
+    {
+        (void)container;
+        (void)inDocumentDidChange;
+        (void)withChangedObject;
+    }
+};

@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/model/ECGroupObject.h"
+
+#include "core/model/ECObjectsContainer.h"
+#include "core/support/ECUndo.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+static const bool registeredGroup = ECBaseObject::registerKind<ECGroupObject>(
+    QObject::tr("Group"), QSizeF(100, 100), { { QStringLiteral("supportsDistorter"), false } });
+
+ECGroupObject::ECGroupObject(ECObjectsContainer* container)
+    : ECBaseObject(container)
+{
+    (void)registeredGroup;
+}
+
+ECGroupObject::~ECGroupObject() = default;
+
+void ECGroupObject::insertSubObjectRaw(ECBaseObject* object, int index)
+{
+    index = int(std::clamp<qsizetype>(index, 0, m_subObjects.size()));
+    object->setParent(this);
+    m_subObjects.insert(index, object);
+    object->setObjectsContainer(objectsContainer());
+    updateFrameFromSubObjects();
+}
+
+void ECGroupObject::takeSubObjectRaw(ECBaseObject* object)
+{
+    if (m_subObjects.removeOne(object)) {
+        object->setParent(nullptr);
+        updateFrameFromSubObjects();
+    }
+}
+
+void ECGroupObject::addSubObject(ECBaseObject* object, int atIndex)
+{
+    if (!object || object == this || !object->canBeIncludedAsSubObjectInGroup(this))
+        return;
+    if (ECObjectsContainer* container = objectsContainer()) {
+        container->insertObject(object, this, atIndex);
+        return;
+    }
+    // A free group (no container yet): plain list edit.
+    if (ECGroupObject* oldGroup = object->enclosingGroupObject())
+        oldGroup->takeSubObjectRaw(object);
+    insertSubObjectRaw(object, atIndex);
+    didChangeValue(QStringLiteral("subObjects"));
+}
+
+void ECGroupObject::reorderSubObject(ECBaseObject* object, qint64 toIndex)
+{
+    if (!object || object->enclosingGroupObject() != this)
+        return;
+    if (ECObjectsContainer* container = objectsContainer()) {
+        container->reorderObject(object, toIndex);
+        return;
+    }
+    const qsizetype from = m_subObjects.indexOf(object);
+    const qsizetype to = std::clamp<qint64>(toIndex, 0, m_subObjects.size() - 1);
+    if (from != to) {
+        m_subObjects.move(from, to);
+        didChangeValue(QStringLiteral("subObjects"));
+    }
+}
+
+void ECGroupObject::setIsCollapsed(bool collapsed)
+{
+    if (m_isCollapsed == collapsed)
+        return;
+    m_isCollapsed = collapsed;
+    emit valueChanged(QStringLiteral("isCollapsed"));
+}
+
+QList<ECBaseObject*> ECGroupObject::collectAllSubObjectsRecursively() const
+{
+    QList<ECBaseObject*> all;
+    for (ECBaseObject* sub : m_subObjects) {
+        all.append(sub);
+        if (auto* group = qobject_cast<ECGroupObject*>(sub))
+            all.append(group->collectAllSubObjectsRecursively());
+    }
+    return all;
+}
+
+bool ECGroupObject::canCreateGroupFromObjects(const QList<ECBaseObject*>& objects)
+{
+    if (objects.isEmpty())
+        return false;
+    ECObjectsContainer* container = objects.first()->objectsContainer();
+    for (ECBaseObject* object : objects) {
+        if (!object || object->objectsContainer() != container)
+            return false;
+        // Nothing may be grouped with one of its own enclosing groups.
+        for (ECGroupObject* group : object->allEnclosingGroupObjects()) {
+            if (objects.contains(group))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool ECGroupObject::containsObjectRecursively(const ECBaseObject* object) const
+{
+    for (const ECBaseObject* o = object; o; o = o->enclosingGroupObject()) {
+        if (o->enclosingGroupObject() == this)
+            return true;
+    }
+    return false;
+}
+
+void ECGroupObject::updateFrameFromSubObjects()
+{
+    if (m_updatingFrame || m_subObjects.isEmpty())
+        return;
+    QRectF bounds;
+    for (ECBaseObject* sub : m_subObjects) {
+        const QRectF rect = sub->transformedBoundingRect();
+        bounds = bounds.isNull() ? rect : bounds.united(rect);
+    }
+    if (scale() != bounds.size() || position() != bounds.center()) {
+        // Derived from the members: no undo step of its own (their steps restore it).
+        m_updatingFrame = true;
+        QUndoStack* stack = undoManager();
+        ECUndo::disableRegistration(stack);
+        setScale(bounds.size());
+        setPosition(bounds.center());
+        ECUndo::enableRegistration(stack);
+        m_updatingFrame = false;
+    }
+    if (ECGroupObject* outer = enclosingGroupObject())
+        outer->updateFrameFromSubObjects();
+}
+
+void ECGroupObject::onFrameChangedByUser(const QRectF& oldFrame, const QRectF& newFrame)
+{
+    if (m_updatingFrame || m_subObjects.isEmpty())
+        return;
+    QUndoStack* stack = undoManager();
+    if (ECUndo::isUndoing(stack) || ECUndo::isRedoing(stack))
+        return;
+    const double sx = oldFrame.width() > 0 ? newFrame.width() / oldFrame.width() : 1.0;
+    const double sy = oldFrame.height() > 0 ? newFrame.height() / oldFrame.height() : 1.0;
+    m_updatingFrame = true;
+    for (ECBaseObject* sub : m_subObjects) {
+        const QPointF p = sub->position() - oldFrame.topLeft();
+        sub->setPosition(newFrame.topLeft() + QPointF(p.x() * sx, p.y() * sy));
+        if (sx != 1.0 || sy != 1.0)
+            sub->setScale(QSizeF(sub->scale().width() * sx, sub->scale().height() * sy));
+    }
+    m_updatingFrame = false;
+}
+
+QPainterPath ECGroupObject::outlinePath() const
+{
+    const QTransform toGroup = QTransform::fromTranslate(-frame().left(), -frame().top());
+    QPainterPath result;
+    bool first = true;
+    for (ECBaseObject* sub : m_subObjects) {
+        if (!sub->enabled())
+            continue;
+        const QPainterPath path = (sub->transform() * toGroup).map(sub->outlinePath());
+        if (first) {
+            result = path;
+            first = false;
+            continue;
+        }
+        switch (sub->enclosingGroupObjectCombineMode()) {
+        case 1:
+            result = result.subtracted(path);
+            break;
+        case 2:
+            result = result.intersected(path);
+            break;
+        case 3:
+            result = result.subtracted(path).united(path.subtracted(result));
+            break;
+        default:
+            result.addPath(path);
+            break;
+        }
+    }
+    return result;
+}
+
+void ECGroupObject::drawPlain(QPainter* painter) const
+{
+    if (!painter)
+        return;
+    const QTransform toGroup = QTransform::fromTranslate(-frame().left(), -frame().top());
+    for (ECBaseObject* sub : m_subObjects) {
+        if (!sub->enabled())
+            continue;
+        painter->save();
+        painter->setTransform(sub->transform() * toGroup, true);
+        painter->setOpacity(painter->opacity() * sub->opacity());
+        sub->drawPlain(painter);
+        painter->restore();
+    }
+}
+
+QRectF ECGroupObject::transformedBoundingRect() const
+{
+    if (m_subObjects.isEmpty())
+        return QRectF();
+    return ECBaseObject::transformedBoundingRect();
+}
+
+bool ECGroupObject::hasAnyContentToPreview() const
+{
+    return std::any_of(m_subObjects.cbegin(), m_subObjects.cend(), [](ECBaseObject* sub) { return sub->hasAnyContentToPreview(); });
+}
+
+bool ECGroupObject::canBeIncludedAsSubObjectInGroup(const ECGroupObject* group) const
+{
+    return !group || (group != this && !containsObjectRecursively(group));
+}
+
+void ECGroupObject::setObjectsContainer(ECObjectsContainer* container)
+{
+    ECBaseObject::setObjectsContainer(container);
+    for (ECBaseObject* sub : m_subObjects)
+        sub->setObjectsContainer(container);
+}
+
+QVariantList ECGroupObject::propertyEditDictionaries() const { return ECBaseObject::propertyEditDictionaries(); }
+
+void ECGroupObject::teardown()
+{
+    for (ECBaseObject* sub : m_subObjects)
+        sub->teardown();
+}
+
+void ECGroupObject::copyAdditionalDataFrom(const ECBaseObject& source)
+{
+    ECBaseObject::copyAdditionalDataFrom(source);
+    auto* group = qobject_cast<const ECGroupObject*>(&source);
+    if (!group)
+        return;
+    m_updatingFrame = true;
+    for (ECBaseObject* sub : group->m_subObjects) {
+        if (ECBaseObject* subCopy = sub->copy()) {
+            subCopy->setParent(this);
+            m_subObjects.append(subCopy);
+        }
+    }
+    m_updatingFrame = false;
+}

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/model/ECBaseObject.h"
+
+// A group owns its sub-objects (index 0 at the back). Its frame is the bounds of its
+// members; moving or scaling the group moves or scales them. Members combine by their
+// enclosingGroupObjectCombineMode (0 add, 1 subtract, 2 intersect, 3 exclude).
+class ECGroupObject : public ECBaseObject {
+    Q_OBJECT
+    Q_PROPERTY(QList<ECBaseObject*> subObjects READ subObjects STORED false)
+    Q_PROPERTY(bool isCollapsed READ isCollapsed WRITE setIsCollapsed)
+
+public:
+    explicit ECGroupObject(ECObjectsContainer* container = nullptr);
+    ~ECGroupObject() override;
+
+    QList<ECBaseObject*> subObjects() const { return m_subObjects; }
+    int subObjectsCount() const { return int(m_subObjects.size()); }
+
+    // Inserts at index (clamped; 0 = back). Records undo when the group is in a document.
+    void addSubObject(ECBaseObject* object, int atIndex);
+    void addSubObject(ECBaseObject* object) { addSubObject(object, subObjectsCount()); }
+    // Moves a member to its final index after removal. Undoable.
+    void reorderSubObject(ECBaseObject* object, qint64 toIndex);
+
+    bool isCollapsed() const { return m_isCollapsed; }
+    void setIsCollapsed(bool collapsed); // interface state: announced, no undo step
+
+    // Members and their members, depth first, back to front.
+    QList<ECBaseObject*> collectAllSubObjectsRecursively() const;
+    static bool canCreateGroupFromObjects(const QList<ECBaseObject*>& objects);
+    bool containsObjectRecursively(const ECBaseObject* object) const;
+
+    // The group's frame follows its members.
+    void updateFrameFromSubObjects();
+
+    QPainterPath outlinePath() const override;
+    void drawPlain(QPainter* painter) const override;
+    QRectF transformedBoundingRect() const override;
+    bool hasAnyContentToPreview() const override;
+    bool canBeIncludedAsSubObjectInGroup(const ECGroupObject* group) const override;
+    void setObjectsContainer(ECObjectsContainer* container) override;
+    QVariantList propertyEditDictionaries() const override;
+    void teardown() override;
+
+    // Raw list edits for undo steps and the archive: no undo and no notification.
+    void insertSubObjectRaw(ECBaseObject* object, int index);
+    void takeSubObjectRaw(ECBaseObject* object);
+
+protected:
+    void copyAdditionalDataFrom(const ECBaseObject& source) override;
+
+private:
+    friend class ECObjectsContainer;
+    friend class ECBaseObject;
+    friend class ECUnarchiver;
+    void onFrameChangedByUser(const QRectF& oldFrame, const QRectF& newFrame);
+
+    QList<ECBaseObject*> m_subObjects;
+    bool m_isCollapsed = false;
+    bool m_updatingFrame = false;
+};

@@ -1,0 +1,908 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/model/ECObjectsContainer.h"
+
+#include "core/model/ECAttachStep.h"
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECColor.h"
+#include "core/model/ECColorHandle.h"
+#include "core/model/ECColorsContainer.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECGroupObject.h"
+#include "core/model/ECLabel.h"
+#include "core/model/ECObjectsContainerRulerGuide.h"
+#include "core/model/ECPropertyUndo.h"
+#include "core/support/ECLogging.h"
+#include "core/support/ECUndo.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QHash>
+#include <QUuid>
+
+#include <cmath>
+
+const QString ECObjectsContainer::didRemoveEmbeddedDocumentObjectNotificationName =
+    QStringLiteral("ECObjectsContainerDidRemoveEmbeddedDocumentObjectNotificationName");
+
+namespace {
+
+// Where an object sits: its container (may be null for a free group's member), its group
+// (null at top level) and its index. A detached object has no slot.
+struct Slot {
+    QPointer<ECObjectsContainer> container;
+    QPointer<ECGroupObject> group;
+    int index = -1;
+    bool attached = false;
+};
+
+ECObjectsContainer* owningContainer(const QObject* object)
+{
+    for (QObject* p = object ? object->parent() : nullptr; p; p = p->parent()) {
+        if (auto* container = qobject_cast<ECObjectsContainer*>(p))
+            return container;
+        if (!qobject_cast<ECGroupObject*>(p))
+            return nullptr;
+    }
+    return nullptr;
+}
+
+Slot slotOf(ECBaseObject* object)
+{
+    Slot slot;
+    if (!object)
+        return slot;
+    if (ECGroupObject* group = object->enclosingGroupObject()) {
+        slot.group = group;
+        slot.container = owningContainer(object);
+        slot.index = int(group->subObjects().indexOf(object));
+        slot.attached = true;
+    } else if (auto* container = qobject_cast<ECObjectsContainer*>(object->parent())) {
+        slot.container = container;
+        slot.index = int(container->objects().indexOf(object));
+        slot.attached = true;
+    }
+    return slot;
+}
+
+void detach(ECBaseObject* object)
+{
+    const Slot slot = slotOf(object);
+    if (!slot.attached)
+        return;
+    if (slot.container) {
+        slot.container->unplaceObjectRaw(object);
+    } else if (slot.group) {
+        slot.group->takeSubObjectRaw(object);
+        slot.group->didChangeValue(QStringLiteral("subObjects"));
+    }
+}
+
+void attach(ECBaseObject* object, const Slot& slot)
+{
+    if (!object || !slot.attached)
+        return;
+    detach(object);
+    if (slot.container) {
+        slot.container->placeObjectRaw(object, slot.group, slot.index);
+    } else if (slot.group) {
+        slot.group->insertSubObjectRaw(object, slot.index);
+        slot.group->didChangeValue(QStringLiteral("subObjects"));
+    }
+}
+
+// The last object created of each kind, for "copy properties from the recent similar object".
+QHash<QString, QPointer<ECBaseObject>>& recentObjectsByKind()
+{
+    static QHash<QString, QPointer<ECBaseObject>> recent;
+    return recent;
+}
+
+} // namespace
+
+ECObjectsContainer::ECObjectsContainer(ECDocument* document)
+    : m_document(document), m_uniqueIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces)),
+      m_colorsContainer(new ECColorsContainer(this))
+{
+}
+
+ECObjectsContainer::~ECObjectsContainer() = default;
+
+void ECObjectsContainer::teardown()
+{
+    for (ECBaseObject* object : std::as_const(m_objects))
+        object->teardown();
+}
+
+void ECObjectsContainer::setDocument(ECDocument* document) { m_document = document; }
+
+QUndoStack* ECObjectsContainer::undoManager() const { return m_document ? m_document->undoManager() : nullptr; }
+
+template <class T>
+bool ECObjectsContainer::setValueWithUndo(const char* key, T& member, const T& value)
+{
+    if (member == value)
+        return false;
+    const QVariant oldValue = QVariant::fromValue(member);
+    member = value;
+    ECPropertyUndo::record(undoManager(), this, QString::fromLatin1(key), oldValue, QVariant::fromValue(value));
+    didChangeValue(QString::fromLatin1(key));
+    return true;
+}
+
+void ECObjectsContainer::didChangeValue(const QString& key)
+{
+    ++m_magic;
+    emit valueChanged(key);
+    if (m_document)
+        m_document->objectsDidChange(this, {}, true);
+}
+
+void ECObjectsContainer::setUniqueIdentifier(const QString& identifier) { setValueWithUndo("uniqueIdentifier", m_uniqueIdentifier, identifier); }
+
+void ECObjectsContainer::setTitle(const QString& title) { setValueWithUndo("title", m_title, title); }
+
+QString ECObjectsContainer::userReadableTitleOrPlaceholderInDocument(const ECDocument* document) const
+{
+    if (!m_title.trimmed().isEmpty())
+        return m_title;
+    const int index = document ? int(document->objectsContainers().indexOf(const_cast<ECObjectsContainer*>(this))) : -1;
+    return index >= 0 ? tr("Artboard %1").arg(index + 1) : tr("Artboard");
+}
+
+void ECObjectsContainer::setSize(const QSizeF& size)
+{
+    if (!std::isfinite(size.width()) || !std::isfinite(size.height()))
+        return;
+    const QSizeF clamped(std::clamp(size.width(), 1.0, 100000.0), std::clamp(size.height(), 1.0, 100000.0));
+    if (setValueWithUndo("size", m_size, clamped)) {
+        emit valueChanged(QStringLiteral("width"));
+        emit valueChanged(QStringLiteral("height"));
+    }
+}
+
+void ECObjectsContainer::setPosition(const QPointF& position)
+{
+    if (std::isfinite(position.x()) && std::isfinite(position.y()))
+        setValueWithUndo("position", m_position, position);
+}
+
+void ECObjectsContainer::sizeToFitWithBorderSpacing(double spacing)
+{
+    QRectF bounds;
+    for (ECBaseObject* object : std::as_const(m_objects)) {
+        const QRectF rect = object->transformedBoundingRect();
+        if (rect.isEmpty() && rect.isNull())
+            continue;
+        bounds = bounds.isNull() ? rect : bounds.united(rect);
+    }
+    if (bounds.isNull())
+        return;
+    spacing = std::max(0.0, spacing);
+    const QPointF delta(spacing - bounds.left(), spacing - bounds.top());
+    beginAlteringObjectStructure();
+    if (!delta.isNull()) {
+        for (ECBaseObject* object : std::as_const(m_objects))
+            object->moveByDelta(delta);
+    }
+    setSize(QSizeF(std::ceil(bounds.width() + 2 * spacing), std::ceil(bounds.height() + 2 * spacing)));
+    endAlteringObjectStructure();
+}
+
+QVariantList ECObjectsContainer::allSizeSuggestionDictionaries()
+{
+    auto entry = [](const QString& name, double w, double h) {
+        return QVariantMap { { QStringLiteral("name"), name }, { QStringLiteral("width"), w }, { QStringLiteral("height"), h } };
+    };
+    const QVariantMap separator { { QStringLiteral("name"), QStringLiteral("----") } };
+    return {
+        entry(tr("Square 500 × 500"), 500, 500),
+        entry(tr("Square 1024 × 1024"), 1024, 1024),
+        entry(tr("App Icon 512 × 512"), 512, 512),
+        separator,
+        entry(tr("Social Post 1080 × 1080"), 1080, 1080),
+        entry(tr("Social Cover 1500 × 500"), 1500, 500),
+        entry(tr("Banner 1200 × 628"), 1200, 628),
+        separator,
+        entry(tr("Business Card 252 × 144"), 252, 144),
+        entry(tr("A4 Portrait 595 × 842"), 595, 842),
+        entry(tr("US Letter 612 × 792"), 612, 792),
+        separator,
+        entry(tr("HD 1920 × 1080"), 1920, 1080),
+    };
+}
+
+void ECObjectsContainer::setBackgroundColor(const QColor& color) { setValueWithUndo("backgroundColor", m_backgroundColor, color); }
+void ECObjectsContainer::setShowRulers(bool flag) { setValueWithUndo("showRulers", m_showRulers, flag); }
+void ECObjectsContainer::setShowRulerGuides(bool flag) { setValueWithUndo("showRulerGuides", m_showRulerGuides, flag); }
+void ECObjectsContainer::setRulerGuideColor(const QColor& color) { setValueWithUndo("rulerGuideColor", m_rulerGuideColor, color); }
+void ECObjectsContainer::setRulerOpacity(double opacity)
+{
+    if (std::isfinite(opacity))
+        setValueWithUndo("rulerOpacity", m_rulerOpacity, std::clamp(opacity, 0.0, 1.0));
+}
+void ECObjectsContainer::setSnappingEnabled(bool flag) { setValueWithUndo("snappingEnabled", m_snappingEnabled, flag); }
+void ECObjectsContainer::setSnapToObjects(bool flag) { setValueWithUndo("snapToObjects", m_snapToObjects, flag); }
+void ECObjectsContainer::setSnapToRulerGuides(bool flag) { setValueWithUndo("snapToRulerGuides", m_snapToRulerGuides, flag); }
+void ECObjectsContainer::setSnapToObjectsContainerBounds(bool flag) { setValueWithUndo("snapToObjectsContainerBounds", m_snapToBounds, flag); }
+void ECObjectsContainer::setSnapToGrid(bool flag) { setValueWithUndo("snapToGrid", m_snapToGrid, flag); }
+void ECObjectsContainer::setClipsToBounds(bool flag) { setValueWithUndo("clipsToBounds", m_clipsToBounds, flag); }
+void ECObjectsContainer::setLocked(bool flag) { setValueWithUndo("locked", m_locked, flag); }
+void ECObjectsContainer::setEnabled(bool flag) { setValueWithUndo("enabled", m_enabled, flag); }
+
+void ECObjectsContainer::setIsCollapsed(bool flag)
+{
+    if (m_isCollapsed == flag)
+        return;
+    m_isCollapsed = flag;
+    emit valueChanged(QStringLiteral("isCollapsed"));
+}
+
+void ECObjectsContainer::setTintSelectionAndHighlightColorsAccordingToAssignedLabels(bool flag)
+{
+    setValueWithUndo("tintSelectionAndHighlightColorsAccordingToAssignedLabels", m_tintByLabels, flag);
+}
+
+void ECObjectsContainer::setGrid(QObject* grid)
+{
+    if (grid == m_grid)
+        return;
+    QObject* old = m_grid;
+    if (old)
+        old->setParent(nullptr);
+    m_grid = grid;
+    if (grid)
+        grid->setParent(this);
+    didChangeValue(QStringLiteral("grid"));
+    QPointer<ECObjectsContainer> self = this;
+    QPointer<QObject> oldGuard = old, newGuard = grid;
+    auto put = [self](QObject* from, QObject* to) {
+        if (!self)
+            return;
+        if (from)
+            from->setParent(nullptr);
+        self->m_grid = to;
+        if (to)
+            to->setParent(self);
+        self->didChangeValue(QStringLiteral("grid"));
+    };
+    // The step keeps whichever grid is out of the container alive.
+    auto step = std::make_unique<ECAttachStep>(old, tr("Change Grid"), [put, oldGuard, newGuard] { put(newGuard, oldGuard); },
+                                               [put, oldGuard, newGuard] { put(oldGuard, newGuard); });
+    auto keepNew = std::make_unique<ECAttachStep>(grid, QString(), nullptr, nullptr);
+    ECUndo::record(undoManager(), std::move(step));
+    ECUndo::record(undoManager(), std::move(keepNew));
+}
+
+bool ECObjectsContainer::containsObject(const ECBaseObject* object) const
+{
+    return object && owningContainer(object) == this;
+}
+
+ECBaseObject* ECObjectsContainer::objectWithUniqueIdentifier(const QString& identifier) const
+{
+    for (ECBaseObject* object : allObjectsIncludingSubObjects()) {
+        if (object->uniqueIdentifier() == identifier)
+            return object;
+    }
+    return nullptr;
+}
+
+QList<ECBaseObject*> ECObjectsContainer::allObjectsIncludingSubObjects() const { return collectAllObjectsAndSubObjectsFromObjects(m_objects); }
+
+QList<ECBaseObject*> ECObjectsContainer::allUnlockedObjectsIncludingSubObjects() const
+{
+    QList<ECBaseObject*> result;
+    for (ECBaseObject* object : allObjectsIncludingSubObjects()) {
+        bool locked = object->locked();
+        for (ECGroupObject* group = object->enclosingGroupObject(); group && !locked; group = group->enclosingGroupObject())
+            locked = group->locked();
+        if (!locked)
+            result.append(object);
+    }
+    return result;
+}
+
+QList<ECBaseObject*> ECObjectsContainer::collectAllObjectsAndSubObjectsFromObjects(const QList<ECBaseObject*>& objects)
+{
+    QList<ECBaseObject*> all;
+    for (ECBaseObject* object : objects) {
+        if (!object || all.contains(object))
+            continue;
+        all.append(object);
+        if (auto* group = qobject_cast<ECGroupObject*>(object)) {
+            for (ECBaseObject* sub : group->collectAllSubObjectsRecursively()) {
+                if (!all.contains(sub))
+                    all.append(sub);
+            }
+        }
+    }
+    return all;
+}
+
+QList<ECBaseObject*> ECObjectsContainer::rootObjectsOfObjects(const QList<ECBaseObject*>& objects)
+{
+    QList<ECBaseObject*> roots;
+    for (ECBaseObject* object : objects) {
+        if (!object || roots.contains(object))
+            continue;
+        bool inside = false;
+        for (ECGroupObject* group : object->allEnclosingGroupObjects()) {
+            if (objects.contains(group)) {
+                inside = true;
+                break;
+            }
+        }
+        if (!inside)
+            roots.append(object);
+    }
+    return roots;
+}
+
+void ECObjectsContainer::placeObjectRaw(ECBaseObject* object, ECGroupObject* group, int index)
+{
+    if (!object)
+        return;
+    if (group) {
+        group->insertSubObjectRaw(object, index);
+        object->setObjectsContainer(this);
+        group->didChangeValue(QStringLiteral("subObjects"));
+    } else {
+        index = int(std::clamp<qsizetype>(index, 0, m_objects.size()));
+        object->setParent(this);
+        m_objects.insert(index, object);
+        object->setObjectsContainer(this);
+        ++m_magic;
+        emit valueChanged(QStringLiteral("objects"));
+    }
+    // Colours follow the object into this artboard.
+    for (ECColorHandle* handle : object->findChildren<ECColorHandle*>()) {
+        if (handle->colorsContainer() != m_colorsContainer)
+            handle->setColorsContainer(m_colorsContainer);
+    }
+    emit objectsWereAdded({ object });
+    notifyChanged({ object });
+}
+
+void ECObjectsContainer::unplaceObjectRaw(ECBaseObject* object)
+{
+    if (!object)
+        return;
+    if (ECGroupObject* group = object->enclosingGroupObject()) {
+        group->takeSubObjectRaw(object);
+        group->didChangeValue(QStringLiteral("subObjects"));
+    } else if (m_objects.removeOne(object)) {
+        object->setParent(nullptr);
+        ++m_magic;
+        emit valueChanged(QStringLiteral("objects"));
+    } else {
+        return;
+    }
+    object->setObjectsContainer(nullptr);
+    emit object->wasRemovedFromObjectsContainer(object);
+    emit objectsWereRemoved({ object });
+    for (ECBaseObject* removed : collectAllObjectsAndSubObjectsFromObjects({ object })) {
+        if (removed->inherits("ECEmbeddedDocumentObject")) {
+            NotificationCenter::defaultCenter().post(didRemoveEmbeddedDocumentObjectNotificationName, this,
+                                                     { { QStringLiteral("deletedObject"), QVariant::fromValue(static_cast<QObject*>(removed)) } });
+        }
+    }
+    notifyChanged({ object });
+}
+
+void ECObjectsContainer::recordStructureChange(ECBaseObject* object, QPointer<ECObjectsContainer> fromContainer,
+                                               QPointer<ECGroupObject> fromGroup, int fromIndex, const QString& text)
+{
+    Slot from;
+    from.container = fromContainer;
+    from.group = fromGroup;
+    from.index = fromIndex;
+    from.attached = fromContainer || fromGroup;
+    const Slot to = slotOf(object);
+    QPointer<ECBaseObject> guard = object;
+    ECAttachStep::record(undoManager(), object, text,
+        [guard, from] {
+            if (!guard)
+                return;
+            if (from.attached)
+                attach(guard, from);
+            else
+                detach(guard);
+        },
+        [guard, to] {
+            if (!guard)
+                return;
+            if (to.attached)
+                attach(guard, to);
+            else
+                detach(guard);
+        });
+}
+
+void ECObjectsContainer::addObject(ECBaseObject* object)
+{
+    if (!object || slotOf(object).attached)
+        return;
+    placeObjectRaw(object, nullptr, int(m_objects.size()));
+}
+
+void ECObjectsContainer::insertObject(ECBaseObject* object, ECGroupObject* group, int index)
+{
+    if (!object || object == group)
+        return;
+    if (group && (owningContainer(group) != this || !object->canBeIncludedAsSubObjectInGroup(group)))
+        return;
+    const Slot from = slotOf(object);
+    detach(object);
+    placeObjectRaw(object, group, index);
+    recordStructureChange(object, from.container, from.group, from.index, tr("Add Object"));
+}
+
+void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object) { addNewlyCreatedObject(object, nullptr, false, false, false, false, false); }
+
+void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object, QWidget* canvas) { addNewlyCreatedObject(object, canvas, true, false, true, false, false); }
+
+void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object, QWidget* canvas, bool setStandardSize)
+{
+    addNewlyCreatedObject(object, canvas, true, setStandardSize, true, false, false);
+}
+
+void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object, QWidget* canvas, bool addToSelectionsSuperObject,
+                                               bool setStandardSize, bool centerInVisibleRect, bool copyFromRecent)
+{
+    addNewlyCreatedObject(object, canvas, addToSelectionsSuperObject, setStandardSize, centerInVisibleRect, copyFromRecent, false);
+}
+
+void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object, QWidget* canvas, bool addToSelectionsSuperObject,
+                                               bool setStandardSize, bool centerInVisibleRect, bool copyFromRecent,
+                                               bool scaleAccordingToCanvasZoom)
+{
+    if (!object)
+        return;
+    const QString kind = object->className();
+    // Set-up happens before the object is in the model: none of it is a step of its own.
+    object->setObjectsContainer(nullptr);
+    if (copyFromRecent) {
+        if (ECBaseObject* recent = recentObjectsByKind().value(kind); recent && recent != object) {
+            const QString identifier = object->uniqueIdentifier();
+            const QPointF position = object->position();
+            const QSizeF size = object->scale();
+            const QString name = object->userName();
+            ECBaseObject::copyStoredProperties(recent, object);
+            object->setUniqueIdentifier(identifier);
+            object->setPosition(position);
+            object->setScale(size);
+            object->setUserName(name);
+            if (object->filters().isEmpty()) {
+                for (QObject* filter : recent->filters()) {
+                    if (QObject* copy = ECBaseObject::copyValueObject(filter, object))
+                        object->addFilter(copy);
+                }
+            }
+        }
+    }
+    if (setStandardSize)
+        object->setScale(ECBaseObject::standardSizeForKind(kind));
+    if (scaleAccordingToCanvasZoom && canvas) {
+        const double zoom = canvas->property("zoomFactor").toDouble();
+        if (zoom > 0)
+            object->setScale(object->scale() / zoom);
+    }
+    if (centerInVisibleRect) {
+        // The canvas may answer its visible rectangle in container coordinates; otherwise the
+        // artboard's centre.
+        QRectF visible;
+        if (canvas) {
+            QVariant answer;
+            if (QMetaObject::invokeMethod(canvas, "visibleRectInObjectsContainer", Qt::DirectConnection,
+                                          Q_RETURN_ARG(QVariant, answer), Q_ARG(QVariant, QVariant::fromValue(static_cast<QObject*>(this)))))
+                visible = answer.toRectF();
+        }
+        object->setPosition(visible.isValid() ? visible.center() : QPointF(m_size.width() / 2, m_size.height() / 2));
+    }
+    ECGroupObject* group = nullptr;
+    if (addToSelectionsSuperObject && canvas) {
+        const QVariant selected = canvas->property("selectedObjects");
+        const QList<ECBaseObject*> objects = selected.value<QList<ECBaseObject*>>();
+        if (!objects.isEmpty() && objects.first() && owningContainer(objects.first()) == this)
+            group = objects.first()->enclosingGroupObject();
+    }
+    insertObject(object, group, group ? group->subObjectsCount() : int(m_objects.size()));
+    recentObjectsByKind().insert(kind, object);
+}
+
+void ECObjectsContainer::removeObject(ECBaseObject* object)
+{
+    const Slot from = slotOf(object);
+    if (!from.attached || from.container != this)
+        return;
+    detach(object);
+    recordStructureChange(object, from.container, from.group, from.index, tr("Delete"));
+}
+
+void ECObjectsContainer::deleteObjects(const QList<ECBaseObject*>& objects)
+{
+    beginAlteringObjectStructure();
+    for (ECBaseObject* object : rootObjectsOfObjects(objects))
+        removeObject(object);
+    endAlteringObjectStructure();
+}
+
+void ECObjectsContainer::reorderObject(ECBaseObject* object, qint64 toIndex)
+{
+    const Slot from = slotOf(object);
+    if (!from.attached || from.container != this)
+        return;
+    const qsizetype count = from.group ? from.group->subObjects().size() : m_objects.size();
+    const int to = int(std::clamp<qint64>(toIndex, 0, count - 1));
+    if (to == from.index)
+        return;
+    if (from.group) {
+        from.group->takeSubObjectRaw(object);
+        from.group->insertSubObjectRaw(object, to);
+        from.group->didChangeValue(QStringLiteral("subObjects"));
+        notifyChanged({ object });
+    } else {
+        m_objects.move(from.index, to);
+        ++m_magic;
+        emit valueChanged(QStringLiteral("objects"));
+        notifyChanged({ object });
+    }
+    recordStructureChange(object, from.container, from.group, from.index, tr("Change Order"));
+}
+
+void ECObjectsContainer::moveObject(ECBaseObject* object, QObject* toGroup)
+{
+    auto* group = qobject_cast<ECGroupObject*>(toGroup);
+    if (toGroup && !group && toGroup != this)
+        return;
+    const Slot from = slotOf(object);
+    if (!from.attached || from.container != this)
+        return;
+    if (from.group == group)
+        return; // already there: keeps its place
+    if (group && (owningContainer(group) != this || !object->canBeIncludedAsSubObjectInGroup(group)))
+        return;
+    detach(object);
+    placeObjectRaw(object, group, 0);
+    recordStructureChange(object, from.container, from.group, from.index, tr("Move Object"));
+}
+
+ECBaseObject* ECObjectsContainer::migrateObjectFromDifferentContainer(ECBaseObject* object)
+{
+    if (!object)
+        return nullptr;
+    const Slot from = slotOf(object);
+    if (from.container == this)
+        return object;
+    detach(object);
+    placeObjectRaw(object, nullptr, int(m_objects.size()));
+    recordStructureChange(object, from.container, from.group, from.index, tr("Move Object"));
+    return object;
+}
+
+void ECObjectsContainer::reassignUniqueIDForPasteOrDuplicateInObjects(const QList<ECBaseObject*>& objects)
+{
+    for (ECBaseObject* object : objects) {
+        if (object)
+            object->reassignUniqueIdentifier();
+    }
+}
+
+namespace {
+
+QList<ECBaseObject*> siblingsOf(ECBaseObject* object)
+{
+    if (ECGroupObject* group = object->enclosingGroupObject())
+        return group->subObjects();
+    if (auto* container = qobject_cast<ECObjectsContainer*>(object->parent()))
+        return container->objects();
+    return {};
+}
+
+void reorderAnywhere(ECBaseObject* object, int index)
+{
+    if (ECObjectsContainer* container = owningContainer(object))
+        container->reorderObject(object, index);
+}
+
+// Objects sorted back to front within their parents.
+QList<ECBaseObject*> sortedBackToFront(const QList<ECBaseObject*>& objects)
+{
+    QList<ECBaseObject*> sorted;
+    for (ECBaseObject* o : objects) {
+        if (o && slotOf(o).attached && !sorted.contains(o))
+            sorted.append(o);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](ECBaseObject* a, ECBaseObject* b) { return a->indexInParent() < b->indexInParent(); });
+    return sorted;
+}
+
+} // namespace
+
+void ECObjectsContainer::bringToFront(const QList<ECBaseObject*>& objects)
+{
+    for (ECBaseObject* object : sortedBackToFront(objects))
+        reorderAnywhere(object, int(siblingsOf(object).size()) - 1);
+}
+
+void ECObjectsContainer::sendToBack(const QList<ECBaseObject*>& objects)
+{
+    const QList<ECBaseObject*> sorted = sortedBackToFront(objects);
+    for (auto it = sorted.crbegin(); it != sorted.crend(); ++it)
+        reorderAnywhere(*it, 0);
+}
+
+void ECObjectsContainer::moveOneCloserToFront(const QList<ECBaseObject*>& objects)
+{
+    const QList<ECBaseObject*> sorted = sortedBackToFront(objects);
+    for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) {
+        const QList<ECBaseObject*> siblings = siblingsOf(*it);
+        const int index = (*it)->indexInParent();
+        if (index + 1 < siblings.size() && !objects.contains(siblings.at(index + 1)))
+            reorderAnywhere(*it, index + 1);
+    }
+}
+
+void ECObjectsContainer::moveOneCloserToBack(const QList<ECBaseObject*>& objects)
+{
+    for (ECBaseObject* object : sortedBackToFront(objects)) {
+        const QList<ECBaseObject*> siblings = siblingsOf(object);
+        const int index = object->indexInParent();
+        if (index > 0 && !objects.contains(siblings.at(index - 1)))
+            reorderAnywhere(object, index - 1);
+    }
+}
+
+bool ECObjectsContainer::canBringToFront(const QList<ECBaseObject*>& objects)
+{
+    for (ECBaseObject* object : sortedBackToFront(objects)) {
+        const QList<ECBaseObject*> siblings = siblingsOf(object);
+        for (int i = object->indexInParent() + 1; i < siblings.size(); ++i) {
+            if (!objects.contains(siblings.at(i)))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ECObjectsContainer::canSendToBack(const QList<ECBaseObject*>& objects)
+{
+    for (ECBaseObject* object : sortedBackToFront(objects)) {
+        const QList<ECBaseObject*> siblings = siblingsOf(object);
+        for (int i = 0; i < object->indexInParent(); ++i) {
+            if (!objects.contains(siblings.at(i)))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ECObjectsContainer::canMoveOneCloserToFront(const QList<ECBaseObject*>& objects) { return canBringToFront(objects); }
+
+bool ECObjectsContainer::canMoveOneCloserToBack(const QList<ECBaseObject*>& objects) { return canSendToBack(objects); }
+
+void ECObjectsContainer::beginAlteringObjectStructure() { ++m_alteringDepth; }
+
+void ECObjectsContainer::endAlteringObjectStructure()
+{
+    if (m_alteringDepth == 0)
+        return;
+    if (--m_alteringDepth > 0)
+        return;
+    QList<ECBaseObject*> changed;
+    for (const QPointer<ECBaseObject>& object : std::as_const(m_pendingChanged)) {
+        if (object && !changed.contains(object.data()))
+            changed.append(object.data());
+    }
+    const bool withUndo = m_pendingChangedWithUndo;
+    m_pendingChanged.clear();
+    m_pendingChangedWithUndo = false;
+    if (m_document && (!changed.isEmpty() || withUndo))
+        m_document->objectsDidChange(this, changed, true);
+}
+
+void ECObjectsContainer::notifyChanged(const QList<ECBaseObject*>& objects, bool withUndo)
+{
+    ++m_magic;
+    if (m_alteringDepth > 0) {
+        for (ECBaseObject* object : objects)
+            m_pendingChanged.append(object);
+        m_pendingChangedWithUndo = m_pendingChangedWithUndo || withUndo;
+        return;
+    }
+    if (m_document)
+        m_document->objectsDidChange(this, objects, withUndo);
+}
+
+void ECObjectsContainer::objectDidChange(ECBaseObject* object, const QString& key)
+{
+    (void)key;
+    notifyChanged({ object });
+}
+
+// Ruler guides
+
+void ECObjectsContainer::attachGuideRaw(ECObjectsContainerRulerGuide* guide, int index)
+{
+    guide->setParent(this);
+    guide->setObjectsContainer(this);
+    m_rulerGuides.insert(std::clamp<qsizetype>(index, 0, m_rulerGuides.size()), guide);
+    didChangeValue(QStringLiteral("rulerGuides"));
+}
+
+void ECObjectsContainer::detachGuideRaw(ECObjectsContainerRulerGuide* guide)
+{
+    if (m_rulerGuides.removeOne(guide)) {
+        guide->setParent(nullptr);
+        didChangeValue(QStringLiteral("rulerGuides"));
+    }
+}
+
+void ECObjectsContainer::addRulerGuide(ECObjectsContainerRulerGuide* guide)
+{
+    if (!guide || m_rulerGuides.contains(guide))
+        return;
+    const int index = int(m_rulerGuides.size());
+    attachGuideRaw(guide, index);
+    QPointer<ECObjectsContainer> self = this;
+    ECAttachStep::record(undoManager(), guide, tr("Add Guide"),
+        [self, guide] { if (self) self->detachGuideRaw(guide); },
+        [self, guide, index] { if (self) self->attachGuideRaw(guide, index); });
+}
+
+void ECObjectsContainer::removeRulerGuide(ECObjectsContainerRulerGuide* guide)
+{
+    const int index = int(m_rulerGuides.indexOf(guide));
+    if (index < 0)
+        return;
+    detachGuideRaw(guide);
+    QPointer<ECObjectsContainer> self = this;
+    ECAttachStep::record(undoManager(), guide, tr("Remove Guide"),
+        [self, guide, index] { if (self) self->attachGuideRaw(guide, index); },
+        [self, guide] { if (self) self->detachGuideRaw(guide); });
+}
+
+// Labels
+
+void ECObjectsContainer::attachLabelRaw(ECLabel* label, int index)
+{
+    label->setParent(this);
+    label->setObjectsContainer(this);
+    m_labels.insert(std::clamp<qsizetype>(index, 0, m_labels.size()), label);
+    didChangeValue(QStringLiteral("availableLabels"));
+    for (ECBaseObject* object : label->assignedObjects())
+        emit object->valueChanged(QStringLiteral("assignedLabel"));
+}
+
+void ECObjectsContainer::detachLabelRaw(ECLabel* label)
+{
+    if (m_labels.removeOne(label)) {
+        label->setParent(nullptr);
+        didChangeValue(QStringLiteral("availableLabels"));
+    }
+}
+
+ECLabel* ECObjectsContainer::addNewLabel(const QString& title, const QColor& color)
+{
+    auto* label = new ECLabel();
+    label->setTitle(title);
+    label->setPlatformColor(color);
+    addLabel(label);
+    return label;
+}
+
+void ECObjectsContainer::addLabel(ECLabel* label)
+{
+    if (!label || m_labels.contains(label))
+        return;
+    const int index = int(m_labels.size());
+    attachLabelRaw(label, index);
+    QPointer<ECObjectsContainer> self = this;
+    ECAttachStep::record(undoManager(), label, tr("Add Label"),
+        [self, label] { if (self) self->detachLabelRaw(label); },
+        [self, label, index] { if (self) self->attachLabelRaw(label, index); });
+}
+
+void ECObjectsContainer::removeLabel(ECLabel* label)
+{
+    const int index = int(m_labels.indexOf(label));
+    if (index < 0)
+        return;
+    // Objects lose the label first (each a recorded change), so undo gives it back to them.
+    for (ECBaseObject* object : label->assignedObjects())
+        object->setAssignedLabelIdentifier(QString());
+    if (m_visibleLabelIdentifiers.contains(label->uniqueIdentifier())) {
+        QStringList visible = m_visibleLabelIdentifiers;
+        visible.removeAll(label->uniqueIdentifier());
+        setVisibleLabelIdentifiers(visible);
+    }
+    detachLabelRaw(label);
+    QPointer<ECObjectsContainer> self = this;
+    ECAttachStep::record(undoManager(), label, tr("Remove Label"),
+        [self, label, index] { if (self) self->attachLabelRaw(label, index); },
+        [self, label] { if (self) self->detachLabelRaw(label); });
+}
+
+ECLabel* ECObjectsContainer::labelWithUniqueIdentifier(const QString& identifier) const
+{
+    for (ECLabel* label : m_labels) {
+        if (label->uniqueIdentifier() == identifier)
+            return label;
+    }
+    return nullptr;
+}
+
+QList<ECLabel*> ECObjectsContainer::labelsForUniqueIdentifiers(const QStringList& identifiers) const
+{
+    QList<ECLabel*> labels;
+    for (const QString& identifier : identifiers) {
+        if (ECLabel* label = labelWithUniqueIdentifier(identifier))
+            labels.append(label);
+    }
+    return labels;
+}
+
+QStringList ECObjectsContainer::uniqueIdentifiersForLabels(const QList<ECLabel*>& labels)
+{
+    QStringList identifiers;
+    for (ECLabel* label : labels) {
+        if (label)
+            identifiers.append(label->uniqueIdentifier());
+    }
+    return identifiers;
+}
+
+QSet<ECLabel*> ECObjectsContainer::visibleLabelsOfObjects() const
+{
+    const QList<ECLabel*> labels = labelsForUniqueIdentifiers(m_visibleLabelIdentifiers);
+    return QSet<ECLabel*>(labels.cbegin(), labels.cend());
+}
+
+void ECObjectsContainer::setVisibleLabelsOfObjects(const QSet<ECLabel*>& labels)
+{
+    // Kept in the container's label order so that equal sets compare equal.
+    QStringList identifiers;
+    for (ECLabel* label : m_labels) {
+        if (labels.contains(label))
+            identifiers.append(label->uniqueIdentifier());
+    }
+    setVisibleLabelIdentifiers(identifiers);
+}
+
+void ECObjectsContainer::setVisibleLabelIdentifiers(const QStringList& identifiers)
+{
+    if (setValueWithUndo("visibleLabelIdentifiers", m_visibleLabelIdentifiers, identifiers))
+        emit valueChanged(QStringLiteral("visibleLabelsOfObjects"));
+}
+
+ECObjectsContainer* ECObjectsContainer::copy() const
+{
+    auto* container = new ECObjectsContainer(nullptr);
+    ECBaseObject::copyStoredProperties(this, container);
+    container->m_isCollapsed = m_isCollapsed;
+    container->m_unknownArchiveValues = m_unknownArchiveValues;
+    if (m_grid) {
+        if (QObject* grid = ECBaseObject::copyValueObject(m_grid, container)) {
+            grid->setParent(container);
+            container->m_grid = grid;
+        }
+    }
+    for (ECColor* color : m_colorsContainer->colors()) {
+        ECColor* colorCopy = color->copy();
+        container->m_colorsContainer->insertColorRaw(colorCopy, int(container->m_colorsContainer->colors().size()));
+    }
+    for (ECLabel* label : m_labels)
+        container->attachLabelRaw(label->copy(), int(container->m_labels.size()));
+    for (ECObjectsContainerRulerGuide* guide : m_rulerGuides) {
+        auto* guideCopy = new ECObjectsContainerRulerGuide();
+        ECBaseObject::copyStoredProperties(guide, guideCopy);
+        container->attachGuideRaw(guideCopy, int(container->m_rulerGuides.size()));
+    }
+    for (ECBaseObject* object : m_objects) {
+        if (ECBaseObject* objectCopy = object->copy())
+            container->placeObjectRaw(objectCopy, nullptr, int(container->m_objects.size()));
+    }
+    container->m_magic = 1;
+    return container;
+}
+
+ECDocument* ECObjectsContainer::document() const { return m_document.data(); }

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/model/shapes/ECShapeObject.h"
+
+// An arrow pointing right, optionally with a head at both ends.
+class ECArrowObject : public ECShapeObject {
+    Q_OBJECT
+    Q_PROPERTY(double headLength READ headLength WRITE setHeadLength)
+    Q_PROPERTY(double headWidth READ headWidth WRITE setHeadWidth)
+    Q_PROPERTY(double shaftWidth READ shaftWidth WRITE setShaftWidth)
+    Q_PROPERTY(bool doubleHeaded READ doubleHeaded WRITE setDoubleHeaded)
+
+public:
+    explicit ECArrowObject(ECObjectsContainer* container = nullptr);
+    ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Arrow; }
+
+    double headLength() const { return m_headLength; }
+    void setHeadLength(double value) { setShapeParameter("headLength", m_headLength, value); }
+    double headWidth() const { return m_headWidth; }
+    void setHeadWidth(double value) { setShapeParameter("headWidth", m_headWidth, value); }
+    double shaftWidth() const { return m_shaftWidth; }
+    void setShaftWidth(double value) { setShapeParameter("shaftWidth", m_shaftWidth, value); }
+    bool doubleHeaded() const { return m_doubleHeaded; }
+    void setDoubleHeaded(bool value) { setShapeParameter("doubleHeaded", m_doubleHeaded, value); }
+
+private:
+    double m_headLength = 0.4;
+    double m_headWidth = 1;
+    double m_shaftWidth = 0.45;
+    bool m_doubleHeaded = false;
+};

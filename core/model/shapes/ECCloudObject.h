@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/model/shapes/ECShapeObject.h"
+
+// A cloud of round bumps of uneven sizes.
+class ECCloudObject : public ECShapeObject {
+    Q_OBJECT
+    Q_PROPERTY(int numberOfBumps READ numberOfBumps WRITE setNumberOfBumps)
+    Q_PROPERTY(double bumpDepth READ bumpDepth WRITE setBumpDepth)
+
+public:
+    explicit ECCloudObject(ECObjectsContainer* container = nullptr);
+    ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Cloud; }
+
+    int numberOfBumps() const { return m_numberOfBumps; }
+    void setNumberOfBumps(int value) { setShapeParameter("numberOfBumps", m_numberOfBumps, value); }
+    double bumpDepth() const { return m_bumpDepth; }
+    void setBumpDepth(double value) { setShapeParameter("bumpDepth", m_bumpDepth, value); }
+
+private:
+    int m_numberOfBumps = 8;
+    double m_bumpDepth = 0.5;
+};

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/model/shapes/ECShapeObject.h"
+
+// Round dots evenly spaced around a circle.
+class ECDotCircleObject : public ECShapeObject {
+    Q_OBJECT
+    Q_PROPERTY(int numberOfDots READ numberOfDots WRITE setNumberOfDots)
+    Q_PROPERTY(double dotSize READ dotSize WRITE setDotSize)
+
+public:
+    explicit ECDotCircleObject(ECObjectsContainer* container = nullptr);
+    ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::DotCircle; }
+
+    int numberOfDots() const { return m_numberOfDots; }
+    void setNumberOfDots(int value) { setShapeParameter("numberOfDots", m_numberOfDots, value); }
+    double dotSize() const { return m_dotSize; }
+    void setDotSize(double value) { setShapeParameter("dotSize", m_dotSize, value); }
+
+private:
+    int m_numberOfDots = 12;
+    double m_dotSize = 0.4;
+};

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/model/shapes/ECShapeObject.h"
+
+// A straight bar across its frame; the frame's height is the line's thickness.
+class ECLineObject : public ECShapeObject {
+    Q_OBJECT
+    Q_PROPERTY(int capStyle READ capStyle WRITE setCapStyle)
+
+public:
+    explicit ECLineObject(ECObjectsContainer* container = nullptr);
+    ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Line; }
+
+    int capStyle() const { return m_capStyle; }
+    void setCapStyle(int value) { setShapeParameter("capStyle", m_capStyle, value); }
+
+private:
+    int m_capStyle = 0;
+};

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/model/shapes/ECShapeObject.h"
+
+// The trefoil: three blades around a round centre.
+class ECRadioactiveObject : public ECShapeObject {
+    Q_OBJECT
+    Q_PROPERTY(double centerRadius READ centerRadius WRITE setCenterRadius)
+    Q_PROPERTY(double bladeInnerRadius READ bladeInnerRadius WRITE setBladeInnerRadius)
+    Q_PROPERTY(double bladeAngle READ bladeAngle WRITE setBladeAngle)
+
+public:
+    explicit ECRadioactiveObject(ECObjectsContainer* container = nullptr);
+    ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Radioactive; }
+
+    double centerRadius() const { return m_centerRadius; }
+    void setCenterRadius(double value) { setShapeParameter("centerRadius", m_centerRadius, value); }
+    double bladeInnerRadius() const { return m_bladeInnerRadius; }
+    void setBladeInnerRadius(double value) { setShapeParameter("bladeInnerRadius", m_bladeInnerRadius, value); }
+    double bladeAngle() const { return m_bladeAngle; }
+    void setBladeAngle(double value) { setShapeParameter("bladeAngle", m_bladeAngle, value); }
+
+private:
+    double m_centerRadius = 0.18;
+    double m_bladeInnerRadius = 0.3;
+    double m_bladeAngle = 60;
+};

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/model/ECBaseObject.h"
+#include "core/model/shapes/ECShapeGeometry.h"
+
+// The common part of the parametric shapes: the outline comes from ECShapeGeometry with the
+// object's own parameters (its Q_PROPERTYs named like the geometry's parameter keys), the
+// icon is drawn from that outline, and every parameter has a value description.
+class ECShapeObject : public ECBaseObject {
+    Q_OBJECT
+
+public:
+    explicit ECShapeObject(ECObjectsContainer* container = nullptr);
+
+    virtual ECShapeGeometry::Kind shapeKind() const = 0;
+    // The current parameter values by key.
+    QVariantMap shapeValues() const;
+
+    QPainterPath outlinePath() const override;
+    QImage createIconImage(const QSize& size) const override;
+    QVariantList propertyEditDictionaries() const override;
+
+    // The label of a parameter in the property editor.
+    static QString parameterText(const QString& key);
+
+protected:
+    // Clamp into the parameter's range, then record the change (nothing for an equal value).
+    void setShapeParameter(const char* key, double& member, double value);
+    void setShapeParameter(const char* key, int& member, int value);
+    void setShapeParameter(const char* key, bool& member, bool value);
+};

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/model/shapes/ECShapeObject.h"
+
+// Arms curling out of the centre.
+class ECWhirlObject : public ECShapeObject {
+    Q_OBJECT
+    Q_PROPERTY(int numberOfArms READ numberOfArms WRITE setNumberOfArms)
+    Q_PROPERTY(double twist READ twist WRITE setTwist)
+    Q_PROPERTY(double armWidth READ armWidth WRITE setArmWidth)
+
+public:
+    explicit ECWhirlObject(ECObjectsContainer* container = nullptr);
+    ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Whirl; }
+
+    int numberOfArms() const { return m_numberOfArms; }
+    void setNumberOfArms(int value) { setShapeParameter("numberOfArms", m_numberOfArms, value); }
+    double twist() const { return m_twist; }
+    void setTwist(double value) { setShapeParameter("twist", m_twist, value); }
+    double armWidth() const { return m_armWidth; }
+    void setArmWidth(double value) { setShapeParameter("armWidth", m_armWidth, value); }
+
+private:
+    int m_numberOfArms = 5;
+    double m_twist = 180;
+    double m_armWidth = 0.5;
+};

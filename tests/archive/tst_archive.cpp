@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "helper_ArchiveKinds.h"
+
+#include "core/archive/ECArchiveFormat.h"
+#include "core/archive/ECArchiver.h"
+#include "core/archive/ECUnarchiver.h"
+#include "core/model/ECColor.h"
+#include "core/model/ECColorHandle.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECExportControllerJobContainer.h"
+#include "core/model/ECGroupObject.h"
+#include "core/model/ECLabel.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/model/ECObjectsContainerRulerGuide.h"
+#include "core/support/ECUndo.h"
+
+#include <QCborArray>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QtConcurrent>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString fixturePath = QStringLiteral(EMBLARA_FIXTURES_DIR "/model-v1.emblara");
+
+QByteArray readFixture()
+{
+    QFile file(fixturePath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray withHeaderNumbers(QByteArray data, quint32 format, quint32 documentVersion)
+{
+    uchar numbers[8];
+    qToBigEndian<quint32>(format, numbers);
+    qToBigEndian<quint32>(documentVersion, numbers + 4);
+    data.replace(8, 8, reinterpret_cast<const char*>(numbers), 8);
+    return data;
+}
+
+} // namespace
+
+class TestArchive : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        // Regenerates the committed fixture on request; it must otherwise never change.
+        if (qEnvironmentVariableIsSet("EMBLARA_WRITE_FIXTURES")) {
+            std::unique_ptr<ECDocument> document(makeRichDocument());
+            QFile file(fixturePath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ECDocument::archiveDocument(document.get()));
+        }
+    }
+
+    void roundTripKeepsEveryProperty()
+    {
+        std::unique_ptr<ECDocument> original(makeRichDocument());
+        const QByteArray bytes = ECDocument::archiveDocument(original.get());
+        QVERIFY(bytes.startsWith(QByteArray("EMBLARA\0", 8)));
+        std::unique_ptr<ECDocument> copy(ECDocument::unarchiveDocumentWithData(bytes));
+        QVERIFY(copy);
+        const QString difference = firstDifference(original.get(), copy.get());
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        // Writing again gives the same bytes: nothing was lost or invented.
+        QCOMPARE(ECDocument::archiveDocument(copy.get()), bytes);
+        // The unarchived document records nothing and is fully wired.
+        QCOMPARE(copy->undoManager()->count(), 0);
+        ECObjectsContainer* first = copy->primaryObjectsContainer();
+        auto* shape = qobject_cast<ArchiveShape*>(first->objects().first());
+        QCOMPARE(shape->assignedLabel(), first->availableLabels().first());
+        auto* fill = qobject_cast<ArchiveFillFilter*>(shape->filters().first());
+        QCOMPARE(fill->colorHandle()->color()->userColorDescription(), QStringLiteral("Sea"));
+        QVERIFY(fill->colorHandle()->color()->colorHandles().contains(fill->colorHandle()));
+        QCOMPARE(shape->image().pixelColor(1, 1), QColor(Qt::red));
+        shape->setOpacity(0.1);
+        ECUndo::closeImplicitGroup(copy->undoManager());
+        QCOMPARE(copy->undoManager()->count(), 1);
+    }
+
+    void committedFixtureKeepsOpening()
+    {
+        const QByteArray bytes = readFixture();
+        QVERIFY2(!bytes.isEmpty(), "the fixture document is missing");
+        std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(bytes));
+        QVERIFY(document);
+        std::unique_ptr<ECDocument> expected(makeRichDocument());
+        // Identifiers are new in every made document; everything else must match.
+        QCOMPARE(document->objectsContainersCount(), 2);
+        ECObjectsContainer* first = document->primaryObjectsContainer();
+        QCOMPARE(first->title(), QStringLiteral("Logo"));
+        QCOMPARE(first->size(), QSizeF(640, 480));
+        QCOMPARE(orderOf(first), QStringLiteral("ArchiveShape ECGroupObject"));
+        auto* group = qobject_cast<ECGroupObject*>(first->objects().at(1));
+        QCOMPARE(group->collectAllSubObjectsRecursively().size(), 4);
+        QCOMPARE(document->measurementUnit(), 2);
+        QCOMPARE(document->printInfoData().value(QStringLiteral("copies")).toInt(), 3);
+        QCOMPARE(document->exportControllerJobContainer()->jobsForMode(10, false).size(), 1);
+        QCOMPARE(first->availableLabels().size(), 2);
+        QCOMPARE(first->rulerGuides().first()->position(), 120);
+        std::unique_ptr<ECDocument> fromPath(ECDocument::unarchiveDocumentFromPath(fixturePath));
+        QVERIFY(fromPath);
+    }
+
+    void truncatedFilesAnswerNil()
+    {
+        const QByteArray bytes = readFixture();
+        QVERIFY(!bytes.isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open document")));
+        for (qsizetype length = 0; length < bytes.size(); ++length) {
+            if (length > 0)
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open document")));
+            std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(bytes.left(length)));
+            QVERIFY2(!document, qPrintable(QStringLiteral("a file cut at %1 bytes opened").arg(length)));
+        }
+    }
+
+    void bitFlippedFilesAnswerNil()
+    {
+        const QByteArray bytes = readFixture();
+        QVERIFY(!bytes.isEmpty());
+        // Every bit of the header, then a spread through the body.
+        QList<qsizetype> bits;
+        for (qsizetype bit = 0; bit < ECArchiveFormat::headerSize * 8; ++bit)
+            bits.append(bit);
+        for (qsizetype bit = ECArchiveFormat::headerSize * 8; bit < bytes.size() * 8; bit += 13)
+            bits.append(bit);
+        for (qsizetype bit : bits) {
+            QByteArray damaged = bytes;
+            damaged[bit / 8] = char(damaged[bit / 8] ^ (1 << (bit % 8)));
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open document")));
+            std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(damaged));
+            QVERIFY2(!document, qPrintable(QStringLiteral("a file with bit %1 flipped opened").arg(bit)));
+        }
+    }
+
+    void newerDocumentIsRecognisedFromTheHeader_data()
+    {
+        QTest::addColumn<quint32>("format");
+        QTest::addColumn<quint32>("documentVersion");
+        QTest::addColumn<bool>("damagedBody");
+        QTest::newRow("newer document version") << (quint32(1) << 16) << quint32(2) << false;
+        QTest::newRow("newer document version, unreadable body") << (quint32(1) << 16) << quint32(7) << true;
+        QTest::newRow("newer format") << (quint32(2) << 16) << quint32(1) << false;
+    }
+
+    void newerDocumentIsRecognisedFromTheHeader()
+    {
+        QFETCH(quint32, format);
+        QFETCH(quint32, documentVersion);
+        QFETCH(bool, damagedBody);
+        std::unique_ptr<ECDocument> original(makeRichDocument());
+        QByteArray bytes = withHeaderNumbers(ECDocument::archiveDocument(original.get()), format, documentVersion);
+        if (damagedBody)
+            bytes = bytes.left(ECArchiveFormat::headerSize) + QByteArray("\xff\xfe garbage", 10);
+        int found = -1;
+        QString reason;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("newer version")));
+        std::unique_ptr<ECDocument> document(ECUnarchiver::unarchiveDocument(bytes, &found, &reason));
+        QVERIFY(!document);
+        QCOMPARE(found, int(documentVersion));
+        QVERIFY(reason.contains(QStringLiteral("newer")));
+    }
+
+    void newerMinorFormatKeepsUnknownKeys()
+    {
+        std::unique_ptr<ECDocument> original(makeRichDocument());
+        QCborMap map = ECArchiver::encodeDocument(original.get());
+        map.insert(QStringLiteral("futureDocumentKey"), QStringLiteral("d"));
+        QCborArray containers = map.value(QStringLiteral("containers")).toArray();
+        QCborMap container = containers.at(0).toMap();
+        container.insert(QStringLiteral("futureContainerKey"), 42);
+        QCborArray objects = container.value(QStringLiteral("objects")).toArray();
+        QCborMap object = objects.at(0).toMap();
+        object.insert(QStringLiteral("futureObjectKey"), QCborArray { 1, 2 });
+        QCborMap props = object.value(QStringLiteral("props")).toMap();
+        props.insert(QStringLiteral("futureProperty"), 3.5);
+        object.insert(QStringLiteral("props"), props);
+        QCborArray filters = object.value(QStringLiteral("filters")).toArray();
+        filters.append(QCborMap { { QStringLiteral("class"), QStringLiteral("FutureFilter") }, { QStringLiteral("props"), QCborMap {} } });
+        object.insert(QStringLiteral("filters"), filters);
+        objects[0] = object;
+        container.insert(QStringLiteral("objects"), objects);
+        containers[0] = container;
+        map.insert(QStringLiteral("containers"), containers);
+        QCborMap jobs = map.value(QStringLiteral("exportJobs")).toMap();
+        jobs.insert(qint64(99), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("FutureJob") } } });
+        map.insert(QStringLiteral("exportJobs"), jobs);
+        const QByteArray bytes = ECArchiveFormat::wrap(QCborValue(map).toCbor(), 1, ECArchiveFormat::formatMinor + 5);
+
+        std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(bytes));
+        QVERIFY(document);
+        const QCborMap again = ECArchiver::encodeDocument(document.get());
+        const QCborMap againContainer = again.value(QStringLiteral("containers")).toArray().at(0).toMap();
+        const QCborMap againObject = againContainer.value(QStringLiteral("objects")).toArray().at(0).toMap();
+        QCOMPARE(againContainer.value(QStringLiteral("futureContainerKey")).toInteger(), 42);
+        QCOMPARE(againObject.value(QStringLiteral("futureObjectKey")).toArray().size(), 2);
+        QCOMPARE(againObject.value(QStringLiteral("props")).toMap().value(QStringLiteral("futureProperty")).toDouble(), 3.5);
+        QVERIFY(againObject.value(QStringLiteral("unknownFilters")).isArray());
+        QVERIFY(again.value(QStringLiteral("exportJobs")).toMap().value(qint64(99)).isArray());
+    }
+
+    void malformedInputAnswersNil_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        const QByteArray header = ECArchiveFormat::makeHeader(1);
+        auto wrapped = [](const QCborValue& payload) { return ECArchiveFormat::wrap(payload.toCbor(), 1); };
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("hello, world");
+        QTest::newRow("header only") << header;
+        QTest::newRow("header and garbage") << header + QByteArray(64, '\xff');
+        QTest::newRow("payload not a map") << wrapped(QCborArray { 1, 2, 3 });
+        QTest::newRow("no artboards") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray {} } });
+        QTest::newRow("artboard not a map") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { 5 } } });
+        QTest::newRow("unknown kind") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { QCborMap {
+            { QStringLiteral("objects"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("QObject") }, { QStringLiteral("props"), QCborMap {} } } } } } } } });
+        QTest::newRow("wrong property type") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { QCborMap {
+            { QStringLiteral("props"), QCborMap { { QStringLiteral("size"), QStringLiteral("big") } } } } } } });
+        QTest::newRow("infinite size") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { QCborMap {
+            { QStringLiteral("props"), QCborMap { { QStringLiteral("size"), QCborArray { qInf(), 3 } } } } } } } });
+        QTest::newRow("dangling colour reference") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { QCborMap {
+            { QStringLiteral("objects"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("ArchiveShape") }, { QStringLiteral("props"), QCborMap {} },
+                { QStringLiteral("filters"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("ArchiveFillFilter") },
+                    { QStringLiteral("props"), QCborMap { { QStringLiteral("colorHandle"), QCborMap { { QStringLiteral("colorRef"), QStringLiteral("nope") } } } } } } } } } } } } } } });
+        // Groups nested far deeper than any drawing: refused, not a stack overflow.
+        QCborValue deep = QCborMap { { QStringLiteral("class"), QStringLiteral("ECGroupObject") }, { QStringLiteral("props"), QCborMap {} } };
+        for (int i = 0; i < 400; ++i)
+            deep = QCborMap { { QStringLiteral("class"), QStringLiteral("ECGroupObject") }, { QStringLiteral("props"), QCborMap {} }, { QStringLiteral("subObjects"), QCborArray { deep } } };
+        QTest::newRow("deep nesting") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { QCborMap { { QStringLiteral("objects"), QCborArray { deep } } } } } });
+        // A byte string that claims far more bytes than the file has.
+        QByteArray claim = header;
+        claim += QByteArray("\xa2\x68" "checksum" "\x00" "\x67" "payload" "\x5b\x00\x00\x00\x10\x00\x00\x00\x00", 30);
+        QTest::newRow("huge length claim") << claim;
+    }
+
+    void malformedInputAnswersNil()
+    {
+        QFETCH(QByteArray, data);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open document")));
+        std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(data));
+        QVERIFY(!document);
+    }
+
+    void nothingToWriteIsAFailure()
+    {
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot archive")));
+        QVERIFY(ECDocument::archiveDocument(nullptr).isEmpty());
+    }
+
+    void unarchivesOnWorkerThreads()
+    {
+        std::unique_ptr<ECDocument> original(makeRichDocument());
+        const QByteArray bytes = ECDocument::archiveDocument(original.get());
+        QThreadPool pool;
+        pool.setMaxThreadCount(4);
+        QList<QFuture<QString>> futures;
+        for (int i = 0; i < 8; ++i) {
+            futures.append(QtConcurrent::run(&pool, [bytes] {
+                std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(bytes));
+                if (!document)
+                    return QStringLiteral("failed");
+                if (document->thread() != QThread::currentThread())
+                    return QStringLiteral("wrong thread");
+                return QString::fromLatin1(ECDocument::archiveDocument(document.get()).toBase64());
+            }));
+        }
+        for (QFuture<QString>& future : futures)
+            QCOMPARE(future.result(), QString::fromLatin1(bytes.toBase64()));
+    }
+
+private:
+    static QString orderOf(const ECObjectsContainer* container)
+    {
+        QStringList names;
+        for (ECBaseObject* object : container->objects())
+            names.append(object->className());
+        return names.join(QLatin1Char(' '));
+    }
+};
+
+QTEST_MAIN(TestArchive)
+#include "tst_archive.moc"

@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "helper_ModelKinds.h"
+
+#include "core/model/ECColor.h"
+#include "core/model/ECColorHandle.h"
+#include "core/model/ECColorHandleDelegate.h"
+#include "core/model/ECColorsContainer.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECLabel.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/support/ECUndo.h"
+
+#include <QSignalSpy>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+class CountingHandleDelegate : public ECColorHandleDelegate {
+public:
+    int calls = 0;
+    void colorInColorHandleDidChange(ECColorHandle*) override { ++calls; }
+};
+
+struct Board {
+    std::unique_ptr<ECDocument> document { ECDocument::configuredDocumentWithEmptyObjectsContainer() };
+    ECObjectsContainer* container() const { return document->primaryObjectsContainer(); }
+    ECColorsContainer* colors() const { return container()->colorsContainer(); }
+    QUndoStack* stack() const { return document->undoManager(); }
+    void settle() const { ECUndo::closeImplicitGroup(stack()); }
+    // An object of the artboard holding a handle on the colour r, g, b.
+    ECColorHandle* objectUsing(float r, float g, float b)
+    {
+        auto* box = new TestBoxObject(container());
+        container()->addObject(box);
+        auto* handle = new ECColorHandle(colors(), nullptr, box);
+        handle->setColor(colors()->colorMatchingOrAdding(r, g, b, 1));
+        return handle;
+    }
+};
+
+} // namespace
+
+class TestColors : public QObject {
+    Q_OBJECT
+private slots:
+    void componentsAreClampedAndEditsUndo()
+    {
+        Board b;
+        ECColorHandle* first = b.objectUsing(1, 0, 0);
+        ECColorHandle* second = b.objectUsing(1, 0, 0);
+        QCOMPARE(first->color(), second->color());
+        ECColor* color = first->color();
+        b.settle();
+        b.stack()->clear();
+        CountingHandleDelegate delegate;
+        second->setDelegate(&delegate);
+        QSignalSpy handleSpy(second, &ECColorHandle::valueChanged);
+        QSignalSpy colorSpy(color, &ECColor::valueChanged);
+        const QString hashBefore = color->colorHash();
+        color->setR(2.0f, -1.0f, 0.5f, 0.25f, first);
+        QCOMPARE(color->r(), 1.0f);
+        QCOMPARE(color->g(), 0.0f);
+        QCOMPARE(color->a(), 0.25f);
+        QVERIFY(color->colorHash() != hashBefore);
+        QVERIFY(colorSpy.contains(QVariantList { QStringLiteral("colorHash") }));
+        QVERIFY(handleSpy.contains(QVariantList { QStringLiteral("color") }));
+        QCOMPARE(delegate.calls, 1);
+        QCOMPARE(color->findReferencingBaseObjectsOfColor().size(), 2);
+        b.settle();
+        QCOMPARE(b.stack()->count(), 1);
+        b.stack()->undo();
+        QCOMPARE(color->b(), 0.0f);
+        QCOMPARE(color->a(), 1.0f);
+        b.stack()->redo();
+        QCOMPARE(color->b(), 0.5f);
+    }
+
+    void usageCountingSortingAndCleanUp()
+    {
+        Board b;
+        b.objectUsing(0, 0, 1);
+        ECColorHandle* red1 = b.objectUsing(1, 0, 0);
+        b.objectUsing(1, 0, 0);
+        b.objectUsing(0, 1, 0);
+        b.objectUsing(1, 0, 0);
+        b.colors()->cleanUp(); // new handles start on black
+        const QList<ECColor*> byUsage = b.colors()->colorsSortedByUsage();
+        QCOMPARE(byUsage.first(), red1->color());
+        QCOMPARE(ECColorsContainer::usageCount(byUsage.first()), 3);
+        const QList<ECColor*> byHue = b.colors()->colorsSortedByHue();
+        QCOMPARE(byHue.first()->platformColor(), QColor(Qt::red));
+        QCOMPARE(byHue.last()->platformColor(), QColor(Qt::blue));
+
+        ECColor* user = b.colors()->newColor();
+        QVERIFY(user->isUserCreated());
+        QCOMPARE(b.colors()->userCreatedColorsSortedByUsage(), (QList<ECColor*> { user }));
+
+        // A colour nobody uses disappears on clean-up, unless clean-up is suspended.
+        ECColorHandle* green = b.objectUsing(0, 0.5f, 0);
+        ECColor* unused = green->color();
+        green->setColor(red1->color());
+        QCOMPARE(ECColorsContainer::usageCount(unused), 0);
+        b.colors()->suspendCleaningUpColors();
+        b.colors()->cleanUp();
+        QVERIFY(b.colors()->colors().contains(unused));
+        b.colors()->resumeCleaningUpColorsAndCleanUpIfSuspendCountIsZero(true);
+        QVERIFY(!b.colors()->colors().contains(unused));
+        QVERIFY(b.colors()->colors().contains(user)); // the user's colours stay
+    }
+
+    void handleRepointsWithUndoAndFreeHandlesHoldACopy()
+    {
+        Board b;
+        ECColorHandle* handle = b.objectUsing(1, 0, 0);
+        ECColor* red = handle->color();
+        ECColor* blue = b.colors()->colorMatchingOrAdding(0, 0, 1, 1);
+        b.settle();
+        b.stack()->clear();
+        handle->setColor(blue);
+        b.settle();
+        QCOMPARE(handle->color(), blue);
+        b.stack()->undo();
+        QCOMPARE(handle->color(), red);
+
+        ECColorHandle free(nullptr, nullptr, nullptr);
+        free.setColor(blue);
+        QVERIFY(free.color() != blue);
+        QCOMPARE(free.color()->platformColor(), blue->platformColor());
+        blue->setR(0, 0, 0.5f, 1);
+        QCOMPARE(free.color()->b(), 1.0f);
+        QCOMPARE(free.colorString(), QStringLiteral("#0000ffff"));
+        free.setColorString(QStringLiteral("#00ff0080"));
+        QCOMPARE(free.color()->g(), 1.0f);
+        QCOMPARE(free.color()->a(), 128 / 255.0f);
+    }
+
+    void userDescriptionTypingMergesIntoOneStep()
+    {
+        Board b;
+        ECColor* color = b.colors()->newColor();
+        b.settle();
+        const int before = b.stack()->count();
+        color->setUserColorDescription(QStringLiteral("S"));
+        b.settle();
+        color->setUserColorDescription(QStringLiteral("Su"));
+        b.settle();
+        color->setUserColorDescription(QStringLiteral("Sun"));
+        b.settle();
+        QCOMPARE(b.stack()->count(), before + 1);
+        b.stack()->undo();
+        QCOMPARE(color->userColorDescription(), QString());
+    }
+
+    void colourIndicatorDrawsCheckerboardUnderTranslucentColour()
+    {
+        auto* color = new ECColor();
+        color->setR(1, 0, 0, 0.5f);
+        QImage image(20, 20, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        ECColor::drawColorIndicatorOfColor(color, &painter, QRectF(0, 0, 20, 20), true, false);
+        ECColor::drawColorIndicatorOfColor(nullptr, &painter, QRectF(0, 0, 0, 0), true, false);
+        painter.end();
+        const QColor inside = image.pixelColor(5, 5);
+        QCOMPARE(inside.alpha(), 255);
+        QVERIFY(inside.red() > inside.green());
+        QVERIFY(inside.green() > 60); // the checkerboard shows through
+        delete color;
+    }
+
+    void removedLabelsAssignmentsReturnOnUndo()
+    {
+        Board b;
+        ECLabel* label = b.container()->addNewLabel(QStringLiteral("Logo"), Qt::blue);
+        auto* one = new TestBoxObject(b.container());
+        auto* two = new TestBoxObject(b.container());
+        auto* none = new TestBoxObject(b.container());
+        b.container()->addObject(one);
+        b.container()->addObject(two);
+        b.container()->addObject(none);
+        label->assignLabelToObject(one);
+        label->assignLabelToObject(two);
+        QCOMPARE(label->localizedObjectsCountString(), QStringLiteral("2 objects"));
+        QCOMPARE(ECLabel::allAssignedLabelsOfObjects({ one, none }), (QSet<ECLabel*> { label, nullptr }));
+        b.container()->setVisibleLabelsOfObjects({ label });
+        b.settle();
+        b.stack()->clear();
+        b.container()->removeLabel(label);
+        QCOMPARE(one->assignedLabel(), nullptr);
+        QVERIFY(b.container()->availableLabels().isEmpty());
+        QVERIFY(b.container()->visibleLabelsOfObjects().isEmpty());
+        b.settle();
+        QCOMPARE(b.stack()->count(), 1);
+        b.stack()->undo();
+        QCOMPARE(b.container()->availableLabels(), (QList<ECLabel*> { label }));
+        QCOMPARE(one->assignedLabel(), label);
+        QCOMPARE(two->assignedLabel(), label);
+        QCOMPARE(b.container()->visibleLabelsOfObjects(), (QSet<ECLabel*> { label }));
+        label->removeLabelFromObject(one);
+        QCOMPARE(one->assignedLabel(), nullptr);
+        QCOMPARE(b.container()->labelsForUniqueIdentifiers(ECObjectsContainer::uniqueIdentifiersForLabels({ label })),
+                 (QList<ECLabel*> { label }));
+        QVERIFY(!ECLabel::noLabelIconPlatformImage().isNull());
+        QCOMPARE(label->labelIconPlatformImage().pixelColor(8, 8), QColor(Qt::blue));
+    }
+};
+
+QTEST_MAIN(TestColors)
+#include "tst_colors.moc"

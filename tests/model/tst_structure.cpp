@@ -1,0 +1,407 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "helper_ModelKinds.h"
+
+#include "core/model/ECDocument.h"
+#include "core/model/ECGroupObject.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/support/ECUndo.h"
+
+#include <QSignalSpy>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct Board {
+    std::unique_ptr<ECDocument> document { ECDocument::configuredDocumentWithEmptyObjectsContainer() };
+    ECObjectsContainer* container() const { return document->primaryObjectsContainer(); }
+    QUndoStack* stack() const { return document->undoManager(); }
+    QHash<QString, ECBaseObject*> byName;
+
+    // "A B [G: x y] C": names, a bracket makes a group with members.
+    void build(const QString& layout)
+    {
+        ECGroupObject* group = nullptr;
+        for (QString token : layout.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (token.startsWith(QLatin1Char('['))) {
+                token = token.mid(1);
+                token.chop(1); // the colon
+                group = new ECGroupObject(container());
+                group->setUserName(token);
+                container()->addObject(group);
+                byName.insert(token, group);
+                continue;
+            }
+            const bool closes = token.endsWith(QLatin1Char(']'));
+            if (closes)
+                token.chop(1);
+            auto* box = new TestBoxObject(container());
+            box->setUserName(token);
+            box->setPosition(QPointF(byName.size() * 10, 0));
+            byName.insert(token, box);
+            if (group)
+                group->addSubObject(box, group->subObjectsCount());
+            else
+                container()->addObject(box);
+            if (closes)
+                group = nullptr;
+        }
+        ECUndo::closeImplicitGroup(stack());
+        stack()->clear();
+    }
+    ECBaseObject* operator[](const QString& name) const { return byName.value(name); }
+    QString top() const { return orderOf(container()->objects()); }
+    QString members(const QString& group) const { return orderOf(qobject_cast<ECGroupObject*>(byName.value(group))->subObjects()); }
+    void settle() const { ECUndo::closeImplicitGroup(stack()); }
+};
+
+} // namespace
+
+class TestStructure : public QObject {
+    Q_OBJECT
+private slots:
+    void reorderTakesTheFinalIndex_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("toIndex");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("back to front") << "A" << 4 << "B C D E A";
+        QTest::newRow("front to back") << "E" << 0 << "E A B C D";
+        QTest::newRow("up two") << "B" << 3 << "A C D B E";
+        QTest::newRow("down two") << "D" << 1 << "A D B C E";
+        QTest::newRow("same place") << "C" << 2 << "A B C D E";
+        QTest::newRow("past the end clamps") << "C" << 99 << "A B D E C";
+        QTest::newRow("negative clamps") << "C" << -5 << "C A B D E";
+    }
+
+    void reorderTakesTheFinalIndex()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, toIndex);
+        QFETCH(QString, expected);
+        Board b;
+        b.build(QStringLiteral("A B C D E"));
+        b.container()->reorderObject(b[name], toIndex);
+        QCOMPARE(b.top(), expected);
+        b.settle();
+        if (expected != QLatin1String("A B C D E")) {
+            QCOMPARE(b.stack()->count(), 1);
+            b.stack()->undo();
+            QCOMPARE(b.top(), QStringLiteral("A B C D E"));
+            b.stack()->redo();
+            QCOMPARE(b.top(), expected);
+        } else {
+            QCOMPARE(b.stack()->count(), 0);
+        }
+    }
+
+    void reorderSubObjectInsideItsGroup()
+    {
+        Board b;
+        b.build(QStringLiteral("A [G: x y z] B"));
+        qobject_cast<ECGroupObject*>(b[QStringLiteral("G")])->reorderSubObject(b[QStringLiteral("x")], 2);
+        QCOMPARE(b.members(QStringLiteral("G")), QStringLiteral("y z x"));
+        b.settle();
+        b.stack()->undo();
+        QCOMPARE(b.members(QStringLiteral("G")), QStringLiteral("x y z"));
+    }
+
+    void moveObjectToGroup_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("target"); // empty = top level (nil)
+        QTest::addColumn<QString>("expectedTop");
+        QTest::addColumn<QString>("expectedMembers");
+        QTest::newRow("into a group goes to its back") << "A" << "G" << "B G C" << "A x y";
+        QTest::newRow("front object into a group") << "C" << "G" << "A B G" << "C x y";
+        QTest::newRow("member to top level goes to the back") << "y" << "" << "y A B G C" << "x";
+        QTest::newRow("already in the group keeps its place") << "y" << "G" << "A B G C" << "x y";
+        QTest::newRow("already at top level keeps its place") << "B" << "" << "A B G C" << "x y";
+        QTest::newRow("a group into itself is refused") << "G" << "G" << "A B G C" << "x y";
+    }
+
+    void moveObjectToGroup()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, target);
+        QFETCH(QString, expectedTop);
+        QFETCH(QString, expectedMembers);
+        Board b;
+        b.build(QStringLiteral("A B [G: x y] C"));
+        b.container()->moveObject(b[name], target.isEmpty() ? nullptr : b[target]);
+        QCOMPARE(b.top(), expectedTop);
+        QCOMPARE(b.members(QStringLiteral("G")), expectedMembers);
+        b.settle();
+        if (b.stack()->count() > 0) {
+            b.stack()->undo();
+            QCOMPARE(b.top(), QStringLiteral("A B G C"));
+            QCOMPARE(b.members(QStringLiteral("G")), QStringLiteral("x y"));
+        }
+    }
+
+    void groupingByReverseWalkKeepsStackingOrder()
+    {
+        Board b;
+        b.build(QStringLiteral("A B C D E"));
+        const QList<ECBaseObject*> selection { b[QStringLiteral("D")], b[QStringLiteral("B")] };
+        // As the grouping command does: group at the anchor's index, then the members in
+        // reverse container order, each moved into the group.
+        auto* group = new ECGroupObject(b.container());
+        group->setUserName(QStringLiteral("g"));
+        b.container()->addNewlyCreatedObject(group);
+        b.container()->reorderObject(group, b[QStringLiteral("B")]->indexInParent());
+        QList<ECBaseObject*> walk;
+        for (ECBaseObject* object : b.container()->allObjectsIncludingSubObjects()) {
+            if (selection.contains(object))
+                walk.prepend(object);
+        }
+        for (ECBaseObject* object : walk)
+            b.container()->moveObject(object, group);
+        QCOMPARE(b.top(), QStringLiteral("A g C E"));
+        QCOMPARE(orderOf(group->subObjects()), QStringLiteral("B D"));
+        b.settle();
+        QCOMPARE(b.stack()->count(), 1);
+        b.stack()->undo();
+        QCOMPARE(b.top(), QStringLiteral("A B C D E"));
+        b.stack()->redo();
+        QCOMPARE(b.top(), QStringLiteral("A g C E"));
+        QCOMPARE(orderOf(group->subObjects()), QStringLiteral("B D"));
+    }
+
+    void migrateBetweenContainers()
+    {
+        Board b;
+        b.build(QStringLiteral("A B"));
+        ECObjectsContainer* other = b.document->addNewObjectsContainer();
+        auto* c = new TestBoxObject(other);
+        c->setUserName(QStringLiteral("C"));
+        other->addObject(c);
+        b.settle();
+        b.stack()->clear();
+        ECBaseObject* migrated = other->migrateObjectFromDifferentContainer(b[QStringLiteral("A")]);
+        QCOMPARE(migrated, b[QStringLiteral("A")]);
+        QCOMPARE(migrated->objectsContainer(), other);
+        QCOMPARE(orderOf(other->objects()), QStringLiteral("C A"));
+        QCOMPARE(b.top(), QStringLiteral("B"));
+        // Migrating into the container that has it answers it unchanged.
+        QCOMPARE(other->migrateObjectFromDifferentContainer(migrated), migrated);
+        b.settle();
+        QCOMPARE(b.stack()->count(), 1);
+        b.stack()->undo();
+        QCOMPARE(b.top(), QStringLiteral("A B"));
+        QCOMPARE(orderOf(other->objects()), QStringLiteral("C"));
+        QCOMPARE(b[QStringLiteral("A")]->objectsContainer(), b.container());
+    }
+
+    void addAndRemoveUndoExactly()
+    {
+        Board b;
+        b.build(QStringLiteral("A B C"));
+        auto* n = new TestBoxObject(b.container());
+        n->setUserName(QStringLiteral("N"));
+        b.container()->addNewlyCreatedObject(n);
+        QCOMPARE(b.top(), QStringLiteral("A B C N"));
+        b.settle();
+        b.container()->removeObject(b[QStringLiteral("B")]);
+        QCOMPARE(b.top(), QStringLiteral("A C N"));
+        b.settle();
+        QCOMPARE(b.stack()->count(), 2);
+        b.stack()->undo();
+        QCOMPARE(b.top(), QStringLiteral("A B C N"));
+        b.stack()->undo();
+        QCOMPARE(b.top(), QStringLiteral("A B C"));
+        b.stack()->redo();
+        b.stack()->redo();
+        QCOMPARE(b.top(), QStringLiteral("A C N"));
+    }
+
+    void removedObjectsStayAliveInTheirStepAndAnnounceRemoval()
+    {
+        Board b;
+        b.build(QStringLiteral("A [G: x y] B"));
+        QPointer<ECBaseObject> x = b[QStringLiteral("x")];
+        QSignalSpy announced(x.data(), &ECBaseObject::wasRemovedFromObjectsContainer);
+        QSignalSpy containerSpy(b.container(), &ECObjectsContainer::objectsWereRemoved);
+        b.container()->removeObject(x);
+        QCOMPARE(announced.count(), 1);
+        QCOMPARE(containerSpy.count(), 1);
+        QCOMPARE(x->objectsContainer(), nullptr);
+        QCOMPARE(b.members(QStringLiteral("G")), QStringLiteral("y"));
+        b.settle();
+        QCoreApplication::processEvents();
+        QVERIFY(x); // kept by the undo step
+        b.stack()->undo();
+        QCOMPARE(b.members(QStringLiteral("G")), QStringLiteral("x y"));
+        QCOMPARE(x->objectsContainer(), b.container());
+        b.stack()->redo();
+        QVERIFY(x);
+        // Dropping the step releases the removed object.
+        b.stack()->clear();
+        QTRY_VERIFY(x.isNull());
+    }
+
+    void undoOfAnAddAnnouncesRemoval()
+    {
+        Board b;
+        b.build(QStringLiteral("A"));
+        QPointer<TestBoxObject> n = new TestBoxObject(b.container());
+        b.container()->addNewlyCreatedObject(n);
+        b.settle();
+        QSignalSpy announced(n.data(), &ECBaseObject::wasRemovedFromObjectsContainer);
+        b.stack()->undo();
+        QCOMPARE(announced.count(), 1);
+        QVERIFY(!b.container()->containsObject(n));
+        b.stack()->redo();
+        QVERIFY(b.container()->containsObject(n));
+    }
+
+    void scratchContainerRemovalDeletesLater()
+    {
+        ECObjectsContainer scratch;
+        QPointer<TestBoxObject> box = new TestBoxObject(&scratch);
+        scratch.addObject(box);
+        scratch.removeObject(box);
+        QVERIFY(box); // still usable by the caller in this event
+        QTRY_VERIFY(box.isNull());
+    }
+
+    void addNewlyCreatedObjectSetsUpInOneStepAndTellsDelegates()
+    {
+        Board b;
+        b.build(QStringLiteral("A"));
+        RecordingDelegate first, second;
+        b.document->addDelegate(&first);
+        b.document->addDelegate(&second);
+        auto* earlier = new TestBoxObject(b.container());
+        earlier->setCornerRadius(9);
+        earlier->setOpacity(0.4);
+        b.container()->addNewlyCreatedObject(earlier, nullptr, false, true, true, false);
+        b.settle();
+        auto* box = new TestBoxObject(b.container());
+        b.container()->addNewlyCreatedObject(box, nullptr, false, true, true, true);
+        b.settle();
+        QCOMPARE(b.stack()->count(), 2);
+        QCOMPARE(box->scale(), QSizeF(80, 40)); // the kind's standard size
+        QCOMPARE(box->position(), QPointF(250, 250)); // centred without a canvas
+        QCOMPARE(box->cornerRadius(), 9.0); // from the recent similar object
+        QCOMPARE(box->opacity(), 0.4);
+        QVERIFY(box->uniqueIdentifier() != earlier->uniqueIdentifier());
+        QVERIFY(first.changes > 0);
+        QCOMPARE(first.changes, second.changes);
+        b.stack()->undo();
+        QVERIFY(!b.container()->containsObject(box));
+        b.document->removeDelegate(&first);
+        b.document->removeDelegate(&second);
+    }
+
+    void delegateRemovingItselfDuringACallbackDoesNotBreakOthers()
+    {
+        Board b;
+        b.build(QStringLiteral("A"));
+        RecordingDelegate first, second, third;
+        first.onChange = [&] { b.document->removeDelegate(&first); };
+        second.onChange = [&] { b.document->removeDelegate(&third); };
+        b.document->addDelegate(&first);
+        b.document->addDelegate(&second);
+        b.document->addDelegate(&third);
+        b[QStringLiteral("A")]->setOpacity(0.5);
+        QCOMPARE(first.changes, 1);
+        QCOMPARE(second.changes, 1);
+        QCOMPARE(third.changes, 0); // removed by the second before its turn
+        b[QStringLiteral("A")]->setOpacity(0.25);
+        QCOMPARE(first.changes, 1);
+        QCOMPARE(second.changes, 2);
+        b.document->removeDelegate(&second);
+    }
+
+    void alteringBatchesNotifications()
+    {
+        Board b;
+        b.build(QStringLiteral("A B C"));
+        RecordingDelegate delegate;
+        b.document->addDelegate(&delegate);
+        b.container()->beginAlteringObjectStructure();
+        b.container()->reorderObject(b[QStringLiteral("A")], 2);
+        b[QStringLiteral("B")]->setOpacity(0.5);
+        b.container()->removeObject(b[QStringLiteral("C")]);
+        QCOMPARE(delegate.changes, 0);
+        b.container()->endAlteringObjectStructure();
+        QCOMPARE(delegate.changes, 1);
+        QCOMPARE(delegate.lastChanged.size(), 3);
+        b.document->removeDelegate(&delegate);
+    }
+
+    void objectListsAndStacking()
+    {
+        Board b;
+        b.build(QStringLiteral("A [G: x y] B"));
+        QCOMPARE(orderOf(b.container()->allObjectsIncludingSubObjects()), QStringLiteral("A G x y B"));
+        b[QStringLiteral("G")]->setLocked(true);
+        QCOMPARE(orderOf(b.container()->allUnlockedObjectsIncludingSubObjects()), QStringLiteral("A B"));
+        QCOMPARE(orderOf(ECObjectsContainer::rootObjectsOfObjects({ b[QStringLiteral("x")], b[QStringLiteral("G")], b[QStringLiteral("A")] })),
+                 QStringLiteral("G A"));
+        ECObjectsContainer::bringToFront({ b[QStringLiteral("A")] });
+        QCOMPARE(b.top(), QStringLiteral("G B A"));
+        ECObjectsContainer::sendToBack({ b[QStringLiteral("B")], b[QStringLiteral("A")] });
+        QCOMPARE(b.top(), QStringLiteral("B A G"));
+        QVERIFY(!ECObjectsContainer::canSendToBack({ b[QStringLiteral("B")] }));
+        QVERIFY(ECObjectsContainer::canBringToFront({ b[QStringLiteral("B")] }));
+        ECObjectsContainer::moveOneCloserToFront({ b[QStringLiteral("B")] });
+        QCOMPARE(b.top(), QStringLiteral("A B G"));
+        ECObjectsContainer::moveOneCloserToBack({ b[QStringLiteral("G")] });
+        QCOMPARE(b.top(), QStringLiteral("A G B"));
+    }
+
+    void groupFrameFollowsMembersAndMovesThem()
+    {
+        Board b;
+        b.build(QStringLiteral("[G: x y]"));
+        auto* group = qobject_cast<ECGroupObject*>(b[QStringLiteral("G")]);
+        b[QStringLiteral("x")]->setFrame(QRectF(0, 0, 10, 10));
+        b[QStringLiteral("y")]->setFrame(QRectF(30, 20, 10, 10));
+        QCOMPARE(group->frame(), QRectF(0, 0, 40, 30));
+        b.settle();
+        group->setPosition(group->position() + QPointF(100, 0));
+        QCOMPARE(b[QStringLiteral("x")]->frame(), QRectF(100, 0, 10, 10));
+        QCOMPARE(b[QStringLiteral("y")]->frame(), QRectF(130, 20, 10, 10));
+        b.settle();
+        b.stack()->undo();
+        QCOMPARE(b[QStringLiteral("x")]->frame(), QRectF(0, 0, 10, 10));
+        QCOMPARE(group->frame(), QRectF(0, 0, 40, 30));
+        QVERIFY(ECGroupObject::canCreateGroupFromObjects({ b[QStringLiteral("x")], b[QStringLiteral("y")] }));
+        QVERIFY(!ECGroupObject::canCreateGroupFromObjects({ b[QStringLiteral("x")], group }));
+    }
+
+    void copyIsDeepAndKeepsIdentifiers()
+    {
+        Board b;
+        b.build(QStringLiteral("[G: x y]"));
+        b[QStringLiteral("x")]->setOpacity(0.3);
+        std::unique_ptr<ECBaseObject> copy(b[QStringLiteral("G")]->copy());
+        auto* group = qobject_cast<ECGroupObject*>(copy.get());
+        QVERIFY(group);
+        QCOMPARE(group->uniqueIdentifier(), b[QStringLiteral("G")]->uniqueIdentifier());
+        QCOMPARE(orderOf(group->subObjects()), QStringLiteral("x y"));
+        QVERIFY(group->subObjects().first() != b[QStringLiteral("x")]);
+        QCOMPARE(group->subObjects().first()->opacity(), 0.3);
+        QCOMPARE(group->objectsContainer(), nullptr);
+        b.container()->reassignUniqueIDForPasteOrDuplicateInObjects({ group });
+        QVERIFY(group->subObjects().first()->uniqueIdentifier() != b[QStringLiteral("x")]->uniqueIdentifier());
+    }
+
+    void sizeToFitWrapsTheObjects()
+    {
+        Board b;
+        b.build(QStringLiteral("A B"));
+        b[QStringLiteral("A")]->setFrame(QRectF(50, 60, 100, 40));
+        b[QStringLiteral("B")]->setFrame(QRectF(120, 80, 30, 100));
+        b.container()->sizeToFitWithBorderSpacing(10);
+        QCOMPARE(b.container()->size(), QSizeF(120, 140));
+        QCOMPARE(b[QStringLiteral("A")]->frame().topLeft(), QPointF(10, 10));
+    }
+};
+
+QTEST_MAIN(TestStructure)
+#include "tst_structure.moc"
