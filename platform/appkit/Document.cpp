@@ -214,10 +214,17 @@ bool Document::writeToUrl(const QUrl& url, const QString& type, Error* error)
                                                  tr("The document “%1” couldn’t be saved because it produced no data.").arg(displayName()));
         return false;
     }
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (!folder.isDir()) {
+        if (error)
+            *error = Error(errorDomain(), WriteUnknownError,
+                           tr("The document “%1” couldn’t be saved because the folder “%2” doesn’t exist.").arg(displayName(), folder.fileName()));
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error) {
-            const bool permission = file.error() == QFileDevice::PermissionsError || !QFileInfo(QFileInfo(path).absolutePath()).isWritable();
+            const bool permission = file.error() == QFileDevice::PermissionsError || !folder.isWritable();
             *error = Error(errorDomain(), permission ? WriteNoPermissionError : WriteUnknownError,
                            permission ? tr("The document “%1” couldn’t be saved as “%2” because you don’t have permission.").arg(displayName(), name)
                                       : tr("The document “%1” couldn’t be saved as “%2”: %3").arg(displayName(), name, file.errorString()));
