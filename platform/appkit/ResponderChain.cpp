@@ -199,6 +199,14 @@ QAction* ResponderChain::addAction(const QString& actionName, const QString& tex
     return action;
 }
 
+QAction* ResponderChain::addAction(const QString& actionName, const QString& text, QKeySequence::StandardKey key)
+{
+    auto* action = new QAction(text, this);
+    action->setShortcuts(key);
+    addAction(action, actionName);
+    return action;
+}
+
 void ResponderChain::addAction(QAction* action, const QString& actionName)
 {
     if (!action)

@@ -34,6 +34,8 @@ public:
     // An action routed by name. The chain owns actions it makes; the action is also added to
     // the window so that its shortcut works wherever focus is in the window.
     QAction* addAction(const QString& actionName, const QString& text, const QKeySequence& shortcut = {});
+    // With every key the platform binds to the standard key.
+    QAction* addAction(const QString& actionName, const QString& text, QKeySequence::StandardKey key);
     void addAction(QAction* action, const QString& actionName);
     QAction* action(const QString& actionName) const;
     static QString actionName(const QAction* action);
