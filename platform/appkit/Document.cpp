@@ -258,7 +258,9 @@ bool Document::initWithContentsOfUrl(const QUrl& url, const QString& type, Error
 
 // --- Edited state
 
-void Document::updateChangeCount(ChangeType change)
+void Document::updateChangeCount(ChangeType change) { applyChangeCount(change); }
+
+void Document::applyChangeCount(ChangeType change)
 {
     switch (change) {
     case ChangeDone:
@@ -324,7 +326,7 @@ bool Document::saveToUrl(const QUrl& url, const QString& type, SaveOperationType
     }
     m_fileModificationDate = QFileInfo(url.toLocalFile()).lastModified();
     removeAutosavedContents();
-    updateChangeCount(ChangeCleared);
+    applyChangeCount(ChangeCleared);
     emit didSave(url);
     if (operation == SaveAsOperation) {
         if (auto* controller = DocumentController::sharedDocumentController())
@@ -509,7 +511,7 @@ bool Document::autosave(Error* error)
         infoFile.write(QJsonDocument(info).toJson());
         infoFile.commit();
     }
-    updateChangeCount(ChangeAutosaved);
+    applyChangeCount(ChangeAutosaved);
     return true;
 }
 
@@ -735,10 +737,13 @@ bool Document::eventFilter(QObject* watched, QEvent* event)
 
 void Document::presentError(const Error& error)
 {
-    qCWarning(lcDocument).noquote() << displayName() << ":" << error.domain() << error.code() << error.localizedDescription();
     QWidget* window = windowForSheet();
-    if (!window)
+    if (!window) {
+        if (auto* controller = DocumentController::sharedDocumentController())
+            controller->presentError(error, nullptr);
         return;
+    }
+    qCWarning(lcDocument).noquote() << displayName() << ":" << error.domain() << error.code() << error.localizedDescription();
     auto* box = new QMessageBox(QMessageBox::Warning, QString(), error.localizedDescription(), QMessageBox::Ok, window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);

@@ -80,7 +80,8 @@ public:
 
     // --- Edited state
     QUndoStack* undoStack() const { return m_undoStack; }
-    void updateChangeCount(ChangeType change);
+    // Subclasses that are never edited on their own (embedded documents) may ignore it.
+    virtual void updateChangeCount(ChangeType change);
     // Edited when the undo stack is away from its clean state or changes without undo are
     // pending.
     virtual bool isDocumentEdited() const;
@@ -164,6 +165,7 @@ protected:
 private:
     friend class DocumentController;
     void editedStateMayHaveChanged();
+    void applyChangeCount(ChangeType change);
     void contentsChanged();
     void scheduleAutosave();
     void removeAutosavedContents();

@@ -372,8 +372,8 @@ QList<Document*> DocumentController::reopenAutosavedDocuments(bool display)
             document->setFileUrl(original);
         document->undoStack()->clear();
         document->setAutosavedContentsFileUrl(QUrl::fromLocalFile(copyPath));
-        document->updateChangeCount(Document::ChangeReadOtherContents);
-        document->updateChangeCount(Document::ChangeAutosaved);
+        document->applyChangeCount(Document::ChangeReadOtherContents);
+        document->applyChangeCount(Document::ChangeAutosaved);
         addDocument(document);
         if (display) {
             document->makeWindowControllers();

@@ -5,6 +5,7 @@
 #include "platform/appkit/Document.h"
 #include "platform/appkit/DocumentController.h"
 
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -297,6 +298,34 @@ private slots:
         QCOMPARE(env.controller()->documents().size(), closes ? 0 : 1);
         if (!closes)
             QVERIFY(document->isDocumentEdited());
+    }
+
+    void savingAnUntitledDocumentAsksForAPlace()
+    {
+        DocumentTestEnvironment env;
+        Error error;
+        QPointer<TextDocument> document = qobject_cast<TextDocument*>(env.controller()->openUntitledDocumentAndDisplay(false, &error));
+        auto* window = new QMainWindow();
+        document->addWindow(window);
+        document->showWindows();
+        document->setText(QStringLiteral("fresh"));
+        bool closed = false;
+        document->canCloseDocument([&](bool mayClose) { closed = mayClose; });
+        auto* box = qobject_cast<QMessageBox*>(document->saveChangesQuestion());
+        QVERIFY(box);
+        QTest::mouseClick(box->button(QMessageBox::Save), Qt::LeftButton);
+
+        // Save on a document without a file opens the save panel on its window.
+        QFileDialog* panel = nullptr;
+        QTRY_VERIFY((panel = window->findChild<QFileDialog*>()) && panel->isVisible());
+        QCOMPARE(panel->windowModality(), Qt::WindowModal);
+        QCOMPARE(panel->defaultSuffix(), QStringLiteral("txt"));
+        panel->selectFile(env.path("named"));
+        static_cast<QDialog*>(panel)->accept();
+        QTRY_VERIFY(closed);
+        QCOMPARE(DocumentTestEnvironment::readFile(env.path("named.txt")), QByteArray("fresh"));
+        QCOMPARE(document->fileUrl(), env.url("named.txt"));
+        QVERIFY(!document->isDocumentEdited());
     }
 
     void unchangedDocumentClosesWithoutAsking()

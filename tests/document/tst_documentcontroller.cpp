@@ -138,6 +138,10 @@ private slots:
         QCOMPARE(other.recentDocumentUrls(), expected);
         QVERIFY(UserDefaults::standard()->contains(DocumentController::recentDocumentsDefaultsKey()));
 
+        // Names with commas and spaces survive the settings file.
+        controller->noteNewRecentDocumentUrl(env.url("a, b & c.txt"));
+        QCOMPARE(DocumentController().recentDocumentUrls().first(), env.url("a, b & c.txt"));
+
         controller->clearRecentDocuments();
         QVERIFY(controller->recentDocumentUrls().isEmpty());
         QVERIFY(!UserDefaults::standard()->contains(DocumentController::recentDocumentsDefaultsKey()));
