@@ -404,6 +404,7 @@ void Document::runSavePanel(SaveOperationType, std::function<void(const QString&
     auto* controller = DocumentController::sharedDocumentController();
     const QString type = fileTypeForSaving();
     QStringList filters;
+    QStringList filterTypes; // the type of each filter
     QString suffix;
     if (controller) {
         for (const QString& writable : writableTypes()) {
@@ -414,6 +415,7 @@ void Document::runSavePanel(SaveOperationType, std::function<void(const QString&
             for (const QString& extension : info->extensions)
                 patterns << QStringLiteral("*.") + extension;
             filters << QStringLiteral("%1 (%2)").arg(info->name.isEmpty() ? info->identifier : info->name, patterns.join(QLatin1Char(' ')));
+            filterTypes << writable;
         }
         const QStringList extensions = controller->fileExtensionsFromType(type);
         if (!extensions.isEmpty())
@@ -423,23 +425,23 @@ void Document::runSavePanel(SaveOperationType, std::function<void(const QString&
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setWindowModality(Qt::WindowModal);
-    if (!filters.isEmpty())
+    if (!filters.isEmpty()) {
         dialog->setNameFilters(filters);
+        const int current = filterTypes.indexOf(type);
+        if (current >= 0)
+            dialog->selectNameFilter(filters.at(current));
+    }
     dialog->setDefaultSuffix(suffix);
     const QString base = m_fileUrl.isEmpty() ? displayName() : QFileInfo(m_fileUrl.toLocalFile()).completeBaseName();
     if (!m_fileUrl.isEmpty())
         dialog->setDirectory(QFileInfo(m_fileUrl.toLocalFile()).absolutePath());
     dialog->selectFile(suffix.isEmpty() ? base : base + QLatin1Char('.') + suffix);
     auto answered = std::make_shared<bool>(false);
-    connect(dialog, &QFileDialog::fileSelected, this, [this, completion, answered, filters, type](const QString& path) {
+    QPointer<QFileDialog> panel(dialog);
+    connect(dialog, &QFileDialog::fileSelected, this, [completion, answered, filters, filterTypes, type, panel](const QString& path) {
         *answered = true;
-        QString chosenType = type;
-        const QStringList types = writableTypes();
-        auto* dialog = qobject_cast<QFileDialog*>(sender());
-        const int filterIndex = dialog ? filters.indexOf(dialog->selectedNameFilter()) : -1;
-        if (filterIndex >= 0 && filterIndex < types.size())
-            chosenType = types.at(filterIndex);
-        completion(path, chosenType);
+        const int filterIndex = panel ? filters.indexOf(panel->selectedNameFilter()) : -1;
+        completion(path, filterIndex >= 0 ? filterTypes.at(filterIndex) : type);
     });
     connect(dialog, &QDialog::finished, this, [completion, answered](int) {
         if (!*answered)
