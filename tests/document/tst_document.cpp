@@ -342,6 +342,42 @@ private slots:
         QVERIFY(!document->saveChangesQuestion());
     }
 
+    void documentCommandsValidate_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("edited");
+        QTest::addColumn<bool>("responds");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("revert, never saved") << "revertDocumentToSaved" << false << true << true << false;
+        QTest::newRow("revert, unchanged") << "revertDocumentToSaved" << true << false << true << false;
+        QTest::newRow("revert, changed") << "revertDocumentToSaved" << true << true << true << true;
+        QTest::newRow("undo, nothing done") << "undo" << true << false << true << false;
+        QTest::newRow("undo, a step done") << "undo" << true << true << true << true;
+        QTest::newRow("redo, nothing undone") << "redo" << true << true << true << false;
+        QTest::newRow("save") << "saveDocument" << false << false << true << true;
+        QTest::newRow("a subclass's command") << "nudge" << true << false << true << true;
+        QTest::newRow("a QObject slot is no command") << "deleteLater" << true << false << false << false;
+        QTest::newRow("unknown") << "noSuchCommand" << true << false << false << false;
+    }
+
+    void documentCommandsValidate()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, saved);
+        QFETCH(bool, edited);
+        QFETCH(bool, responds);
+        QFETCH(bool, enabled);
+        DocumentTestEnvironment env;
+        auto* document = saved ? openText(env, "v.txt", "v") : new TextDocument();
+        if (!saved)
+            env.controller()->addDocument(document);
+        if (edited)
+            document->setText(QStringLiteral("changed"));
+        QCOMPARE(document->respondsToAction(action), responds);
+        QCOMPARE(document->validateAction(action, nullptr), enabled);
+    }
+
     void versionBrowserAnswersNo()
     {
         TextDocument document;
