@@ -1,0 +1,301 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/export/writers/ECEPSWriter.h"
+#include "helper_exportimages.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QSizeF pageSize(240, 180);
+const QColor pageColor(230, 230, 230);
+
+// One drawing that uses every kind of paint the engine forwards.
+void drawScene(QPainter *p)
+{
+    p->setRenderHint(QPainter::Antialiasing);
+    p->fillRect(QRectF(10, 10, 60, 40), QColor(220, 30, 40));
+
+    QPainterPath ring;
+    ring.addRect(90, 10, 60, 60);
+    ring.addRect(105, 25, 30, 30);
+    ring.setFillRule(Qt::OddEvenFill);
+    p->fillPath(ring, QColor(40, 60, 200));
+
+    QLinearGradient linear(160, 0, 230, 0);
+    linear.setColorAt(0, Qt::black);
+    linear.setColorAt(1, Qt::white);
+    p->fillRect(QRectF(160, 10, 70, 40), linear);
+
+    QRadialGradient radial(QPointF(40, 100), 30);
+    radial.setColorAt(0, QColor(255, 0, 0));
+    radial.setColorAt(1, QColor(255, 255, 0));
+    p->setPen(Qt::NoPen);
+    p->setBrush(radial);
+    p->drawEllipse(QRectF(10, 70, 60, 60));
+
+    // Gradient relative to the object's box.
+    QLinearGradient boxGradient(0, 0, 0, 1);
+    boxGradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    boxGradient.setColorAt(0, QColor(0, 128, 0));
+    boxGradient.setColorAt(1, QColor(0, 0, 128));
+    p->setBrush(boxGradient);
+    p->drawRect(QRectF(75, 135, 30, 40));
+
+    p->setPen(QPen(QColor(20, 150, 60), 10, Qt::SolidLine, Qt::RoundCap));
+    p->drawLine(QPointF(90, 90), QPointF(150, 90));
+
+    QPen dashed(QColor(0, 0, 0), 6, Qt::DashLine, Qt::FlatCap);
+    dashed.setDashPattern({2, 2});
+    p->setPen(dashed);
+    p->drawLine(QPointF(90, 115), QPointF(230, 115));
+
+    p->save();
+    p->setClipRect(QRectF(160, 60, 40, 40));
+    p->fillRect(QRectF(150, 50, 80, 80), QColor(200, 0, 200));
+    p->restore();
+
+    p->save();
+    p->translate(200, 150);
+    p->rotate(45);
+    p->fillRect(QRectF(-10, -10, 20, 20), QColor(255, 140, 0));
+    p->restore();
+
+    QImage checker(2, 2, QImage::Format_RGB32);
+    checker.setPixel(0, 0, qRgb(255, 0, 0));
+    checker.setPixel(1, 0, qRgb(0, 0, 255));
+    checker.setPixel(0, 1, qRgb(0, 0, 255));
+    checker.setPixel(1, 1, qRgb(255, 0, 0));
+    p->save();
+    p->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p->drawImage(QRectF(10, 135, 40, 40), checker);
+    p->restore();
+
+    p->setOpacity(0.5);
+    p->fillRect(QRectF(120, 130, 30, 20), QColor(0, 0, 255));
+    p->setOpacity(1);
+
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(28);
+    font.setBold(true);
+    p->setFont(font);
+    p->setPen(QColor(10, 10, 10));
+    p->drawText(QPointF(155, 178), QStringLiteral("E"));
+}
+
+QImage referenceImage()
+{
+    QImage image(pageSize.toSize(), QImage::Format_RGB32);
+    image.fill(pageColor);
+    QPainter painter(&image);
+    drawScene(&painter);
+    return image;
+}
+
+QImage renderWithGhostscript(const QString &eps, const QString &png)
+{
+    if (!runTool(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                                        QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"),
+                                        QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r72"),
+                                        QStringLiteral("-dGraphicsAlphaBits=4"), QStringLiteral("-dTextAlphaBits=4"),
+                                        QStringLiteral("-sOutputFile=") + png, eps}))
+        return {};
+    return QImage(png);
+}
+
+} // namespace
+
+class TestEPSWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void boundingBoxCoversPage();
+    void rendersLikeQPainter_data();
+    void rendersLikeQPainter();
+    void wholeDrawingMatches();
+    void vectorsStayVector();
+    void neverTransparent_data();
+    void neverTransparent();
+    void failuresAreReported_data();
+    void failuresAreReported();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_eps;
+    QImage m_rendered;
+    QImage m_reference;
+};
+
+void TestEPSWriter::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_eps = m_dir.filePath(QStringLiteral("scene.eps"));
+    QString error;
+    QVERIFY2(ECEPSWriter::write(m_eps, pageSize, pageColor, drawScene, &error), qPrintable(error));
+    m_reference = referenceImage();
+    if (hasTool(QStringLiteral("gs")))
+        m_rendered = renderWithGhostscript(m_eps, m_dir.filePath(QStringLiteral("scene.png")));
+}
+
+void TestEPSWriter::boundingBoxCoversPage()
+{
+    QFile file(m_eps);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.startsWith("%!PS-Adobe-3.0 EPSF-3.0"));
+    QVERIFY(text.contains("%%LanguageLevel: 3"));
+    const QRegularExpression bbox(QStringLiteral("%%BoundingBox: (\\S+) (\\S+) (\\S+) (\\S+)"));
+    const auto match = bbox.match(QString::fromLatin1(text));
+    QVERIFY(match.hasMatch());
+    QCOMPARE(match.captured(1).toInt(), 0);
+    QCOMPARE(match.captured(2).toInt(), 0);
+    QCOMPARE(match.captured(3).toInt(), 240);
+    QCOMPARE(match.captured(4).toInt(), 180);
+
+    if (!hasTool(QStringLiteral("gs")))
+        QSKIP("Ghostscript is not installed");
+    QProcess gs;
+    gs.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                                    QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=bbox"), m_eps});
+    QVERIFY(gs.waitForFinished(60000));
+    const QString measured = QString::fromLatin1(gs.readAllStandardError());
+    const auto hiRes = QRegularExpression(QStringLiteral("%%HiResBoundingBox: (\\S+) (\\S+) (\\S+) (\\S+)")).match(measured);
+    QVERIFY2(hiRes.hasMatch(), qPrintable(measured));
+    const QList<qreal> expected{0, 0, 240, 180};
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(qAbs(hiRes.captured(i + 1).toDouble() - expected[i]) < 0.1, qPrintable(measured));
+}
+
+void TestEPSWriter::rendersLikeQPainter_data()
+{
+    QTest::addColumn<QPoint>("where");
+    QTest::addColumn<QColor>("expected");
+    const QColor computed; // colours QPainter computes (gradients, blends) are taken from its rendering
+    QTest::newRow("solid fill") << QPoint(40, 30) << QColor(220, 30, 40);
+    QTest::newRow("even-odd ring") << QPoint(96, 40) << QColor(40, 60, 200);
+    QTest::newRow("even-odd hole") << QPoint(120, 40) << pageColor;
+    QTest::newRow("linear gradient dark end") << QPoint(170, 30) << computed;
+    QTest::newRow("linear gradient middle") << QPoint(195, 30) << computed;
+    QTest::newRow("linear gradient light end") << QPoint(222, 30) << computed;
+    QTest::newRow("radial gradient centre") << QPoint(40, 100) << QColor(255, 0, 0);
+    QTest::newRow("radial gradient outer") << QPoint(40, 75) << computed;
+    QTest::newRow("box gradient top") << QPoint(90, 137) << computed;
+    QTest::newRow("box gradient bottom") << QPoint(90, 172) << computed;
+    QTest::newRow("thick stroke") << QPoint(120, 88) << QColor(20, 150, 60);
+    QTest::newRow("round cap") << QPoint(153, 90) << QColor(20, 150, 60);
+    QTest::newRow("dash on") << QPoint(96, 115) << QColor(0, 0, 0);
+    QTest::newRow("dash off") << QPoint(108, 115) << pageColor;
+    QTest::newRow("inside clip") << QPoint(180, 80) << QColor(200, 0, 200);
+    QTest::newRow("outside clip") << QPoint(215, 80) << pageColor;
+    QTest::newRow("rotated corner") << QPoint(212, 150) << QColor(255, 140, 0);
+    QTest::newRow("image red cell") << QPoint(20, 145) << QColor(255, 0, 0);
+    QTest::newRow("image blue cell") << QPoint(40, 145) << QColor(0, 0, 255);
+    QTest::newRow("half opacity") << QPoint(135, 140) << computed;
+}
+
+void TestEPSWriter::rendersLikeQPainter()
+{
+    if (m_rendered.isNull())
+        QSKIP("Ghostscript is not installed");
+    QFETCH(QPoint, where);
+    QFETCH(QColor, expected);
+    QCOMPARE(m_rendered.size(), m_reference.size());
+    const QColor reference = m_reference.pixelColor(where);
+    const QColor rendered = m_rendered.pixelColor(where);
+    if (expected.isValid())
+        QVERIFY2(colorDistance(reference, expected) <= 8, qPrintable(reference.name()));
+    QVERIFY2(colorDistance(rendered, reference) <= 12,
+             qPrintable(QStringLiteral("%1 rendered, %2 expected").arg(rendered.name(), reference.name())));
+}
+
+void TestEPSWriter::wholeDrawingMatches()
+{
+    if (m_rendered.isNull())
+        QSKIP("Ghostscript is not installed");
+    // Edges may differ by anti-aliasing; anything beyond a thin fringe is a real fault.
+    int different = 0;
+    for (int y = 0; y < m_reference.height(); ++y)
+        for (int x = 0; x < m_reference.width(); ++x)
+            if (colorDistance(m_reference.pixelColor(x, y), m_rendered.pixelColor(x, y)) > 48)
+                ++different;
+    const int total = m_reference.width() * m_reference.height();
+    QVERIFY2(different < total / 50, qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(different).arg(total)));
+}
+
+void TestEPSWriter::vectorsStayVector()
+{
+    // Plain shapes and text keep no image in the file.
+    const QString path = m_dir.filePath(QStringLiteral("vector.eps"));
+    QString error;
+    QVERIFY2(ECEPSWriter::write(path, QSizeF(100, 80), Qt::white, [](QPainter *p) {
+        p->setBrush(QColor(10, 120, 200));
+        p->setPen(QPen(Qt::black, 3));
+        p->drawEllipse(QRectF(10, 10, 50, 40));
+        p->setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        p->drawText(QPointF(10, 70), QStringLiteral("Vector"));
+    }, &error), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(!text.contains("/ImageType"));
+    QVERIFY(!text.contains("BeginData"));
+}
+
+void TestEPSWriter::neverTransparent_data()
+{
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("transparent is white") << QColor(Qt::transparent) << QColor(Qt::white);
+    QTest::newRow("no colour is white") << QColor() << QColor(Qt::white);
+    QTest::newRow("custom colour") << QColor(0, 90, 180) << QColor(0, 90, 180);
+    QTest::newRow("half-transparent black on white") << QColor(0, 0, 0, 128) << QColor(127, 127, 127);
+}
+
+void TestEPSWriter::neverTransparent()
+{
+    QFETCH(QColor, background);
+    QFETCH(QColor, expected);
+    const QString path = m_dir.filePath(QStringLiteral("background.eps"));
+    QString error;
+    QVERIFY2(ECEPSWriter::write(path, QSizeF(50, 30), background, nullptr, &error), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("%%BoundingBox: 0 0 50 30"));
+    if (!hasTool(QStringLiteral("gs")))
+        QSKIP("Ghostscript is not installed");
+    const QImage rendered = renderWithGhostscript(path, m_dir.filePath(QStringLiteral("background.png")));
+    QCOMPARE(rendered.size(), QSize(50, 30));
+    for (const QPoint corner : {QPoint(0, 0), QPoint(49, 29), QPoint(25, 15)})
+        QVERIFY2(colorDistance(rendered.pixelColor(corner), expected) <= 2, qPrintable(rendered.pixelColor(corner).name()));
+}
+
+void TestEPSWriter::failuresAreReported_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QSizeF>("size");
+    QTest::newRow("missing folder") << QStringLiteral("missing/page.eps") << QSizeF(100, 100);
+    QTest::newRow("empty size") << QStringLiteral("empty.eps") << QSizeF(0, 100);
+    QTest::newRow("negative size") << QStringLiteral("negative.eps") << QSizeF(-5, 100);
+    QTest::newRow("absurd size") << QStringLiteral("absurd.eps") << QSizeF(1e9, 1e9);
+    QTest::newRow("not a number") << QStringLiteral("nan.eps") << QSizeF(qQNaN(), 10);
+}
+
+void TestEPSWriter::failuresAreReported()
+{
+    QFETCH(QString, where);
+    QFETCH(QSizeF, size);
+    const QString path = m_dir.filePath(where);
+    QString error;
+    QVERIFY(!ECEPSWriter::write(path, size, Qt::white, drawScene, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(TestEPSWriter)
+#include "tst_epswriter.moc"
