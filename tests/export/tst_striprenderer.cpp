@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/export/writers/ECJPEGStreamWriter.h"
+#include "core/export/writers/ECJPEGWriter.h"
 #include "core/export/writers/ECPNGStreamWriter.h"
 #include "core/export/writers/ECStripRenderer.h"
 #include "helper_exportimages.h"
@@ -101,6 +103,8 @@ private slots:
     void streamedPNGMatches();
     void absurdSizesAreRefused_data();
     void absurdSizesAreRefused();
+    void streamedJPEGMatches();
+    void largestSizeStaysBounded_data();
     void largestSizeStaysBounded();
 
 private:
@@ -245,23 +249,65 @@ void TestStripRenderer::absurdSizesAreRefused()
     QVERIFY(!painted);
 }
 
+void TestStripRenderer::streamedJPEGMatches()
+{
+    if (!ECJPEGStreamWriter::isAvailable())
+        QSKIP("No JPEG library on this system");
+    const QSize size(301, 157);
+    ECStripRenderer::Options options;
+    options.supersampling = 2;
+    options.maximumTileSide = 90;
+    const auto paint = [size](QPainter *p, const QRectF &) { drawScene(p, size); };
+    QString error;
+    qint64 previousSize = 0;
+    for (const qreal compression : {0.2, 0.6, 1.0}) {
+        const QString path = m_dir.filePath(QStringLiteral("streamed-%1.jpg").arg(compression));
+        QVERIFY2(ECStripRenderer::renderToJPEG(path, size, compression, 150, paint, options, &error), qPrintable(error));
+        QVERIFY(QFileInfo(path).size() > previousSize);
+        previousSize = QFileInfo(path).size();
+    }
+    QImageReader reader(m_dir.filePath(QStringLiteral("streamed-1.jpg")));
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
+    const QImage read = reader.read();
+    QCOMPARE(read.size(), size);
+    QVERIFY(qAbs(read.dotsPerMeterX() - qRound(150 / 0.0254)) <= 1);
+    const QImage expected = ECJPEGWriter::flattenedImage(ECStripRenderer::renderImage(size, paint, options, &error));
+    qint64 total = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            total += colorDistance(read.pixelColor(x, y), expected.pixelColor(x, y));
+    QVERIFY2(total / (size.width() * size.height()) <= 3, qPrintable(QString::number(total / (size.width() * size.height()))));
+    // The cleared corner is flattened on white.
+    QVERIFY(colorDistance(read.pixelColor(3, size.height() - 3), Qt::white) <= 4);
+}
+
+void TestStripRenderer::largestSizeStaysBounded_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("PNG") << QStringLiteral("png");
+    QTest::newRow("JPEG") << QStringLiteral("jpg");
+}
+
 void TestStripRenderer::largestSizeStaysBounded()
 {
-    if (!ECPNGStreamWriter::isAvailable())
-        QSKIP("No deflate implementation on this system");
+    QFETCH(QString, format);
+    const bool png = format == QStringLiteral("png");
+    if (png ? !ECPNGStreamWriter::isAvailable() : !ECJPEGStreamWriter::isAvailable())
+        QSKIP("No streaming encoder on this system");
     // A 15,000-pixel square would take 900 MB as one image; strips keep far below that.
     const QSize size(15000, 15000);
     const long before = peakMemoryKiB();
-    const QString path = m_dir.filePath(QStringLiteral("largest.png"));
+    const QString path = m_dir.filePath(QStringLiteral("largest.") + format);
     QString error;
     int strips = 0;
-    QVERIFY2(ECStripRenderer::renderToPNG(path, size, 72, [&strips, size](QPainter *p, const QRectF &region) {
+    const auto paint = [&strips, size](QPainter *p, const QRectF &region) {
         ++strips;
         p->fillRect(region, QColor(240, 240, 255));
-        p->setBrush(QColor(200, 30, 60));
-        p->setPen(Qt::NoPen);
-        p->drawEllipse(QRectF(QPointF(0, 0), QSizeF(size)));
-    }, {}, &error), qPrintable(error));
+        p->fillRect(QRectF(size.width() / 4.0, size.height() / 4.0, size.width() / 2.0, size.height() / 2.0), QColor(200, 30, 60));
+    };
+    const bool written = png ? ECStripRenderer::renderToPNG(path, size, 72, paint, {}, &error)
+                             : ECStripRenderer::renderToJPEG(path, size, 0.8, 72, paint, {}, &error);
+    QVERIFY2(written, qPrintable(error));
     const long grownMiB = (peakMemoryKiB() - before) / 1024;
     QVERIFY2(grownMiB < 300, qPrintable(QStringLiteral("peak memory grew by %1 MiB").arg(grownMiB)));
     QVERIFY(strips > 1);

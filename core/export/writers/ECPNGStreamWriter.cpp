@@ -192,11 +192,10 @@ bool ECPNGStreamWriter::appendRows(const QImage &rows, QString *errorMessage)
         const uchar *above = reinterpret_cast<const uchar *>(m_previousRow.constData());
         uchar *out = reinterpret_cast<uchar *>(filtered.data());
         out[0] = 4;
-        for (qsizetype i = 0; i < rowBytes; ++i) {
-            const int left = i >= 4 ? line[i - 4] : 0;
-            const int upperLeft = i >= 4 ? above[i - 4] : 0;
-            out[i + 1] = uchar(line[i] - paeth(left, above[i], upperLeft));
-        }
+        for (qsizetype i = 0; i < 4; ++i)
+            out[i + 1] = uchar(line[i] - above[i]); // no left neighbours: Paeth picks the one above
+        for (qsizetype i = 4; i < rowBytes; ++i)
+            out[i + 1] = uchar(line[i] - paeth(line[i - 4], above[i], above[i - 4]));
         if (!deflateInto(out, filtered.size(), false, errorMessage))
             return false;
         memcpy(m_previousRow.data(), line, size_t(rowBytes));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/export/writers/ECStripRenderer.h"
 
+#include "core/export/writers/ECJPEGStreamWriter.h"
+#include "core/export/writers/ECJPEGWriter.h"
 #include "core/export/writers/ECPNGStreamWriter.h"
 #include "core/export/writers/ECPNGWriter.h"
 
@@ -69,12 +71,13 @@ bool ECStripRenderer::renderStrips(const QSize &size, const PaintCallback &paint
     const qsizetype bytesPerRow = qsizetype(size.width()) * 4 + qsizetype(tileWidth) * factor * factor * 4;
     const int rowsPerStrip = int(qBound<qsizetype>(1, budget / bytesPerRow, qsizetype(qMin(size.height(), tileSide / factor))));
 
+    // One strip and one tile serve all strips, so memory does not churn.
+    QImage strip(size.width(), rowsPerStrip, QImage::Format_ARGB32_Premultiplied);
+    QImage tile(tileWidth * factor, rowsPerStrip * factor, QImage::Format_ARGB32_Premultiplied);
+    if (strip.isNull() || tile.isNull())
+        return ECWriterSupport::fail(errorMessage, QStringLiteral("There is not enough memory to render the image."));
     for (int top = 0; top < size.height(); top += rowsPerStrip) {
         const int rows = qMin(rowsPerStrip, size.height() - top);
-        QImage strip(size.width(), rows, QImage::Format_ARGB32_Premultiplied);
-        QImage tile(tileWidth * factor, rows * factor, QImage::Format_ARGB32_Premultiplied);
-        if (strip.isNull() || tile.isNull())
-            return ECWriterSupport::fail(errorMessage, QStringLiteral("There is not enough memory to render the image."));
         for (int left = 0; left < size.width(); left += tileWidth) {
             const int width = qMin(tileWidth, size.width() - left);
             tile.fill(Qt::transparent);
@@ -88,14 +91,18 @@ bool ECStripRenderer::renderStrips(const QSize &size, const PaintCallback &paint
                     paint(&painter, region);
             }
             if (factor == 1) {
-                QPainter copy(&strip);
-                copy.setCompositionMode(QPainter::CompositionMode_Source);
-                copy.drawImage(QPoint(left, 0), tile, QRect(0, 0, width, rows));
+                const qsizetype bytes = qsizetype(width) * 4;
+                for (int y = 0; y < rows; ++y)
+                    memcpy(strip.scanLine(y) + qsizetype(left) * 4, tile.constScanLine(y), size_t(bytes));
             } else {
                 downsampleInto(tile, factor, strip, left, width, rows);
             }
         }
-        if (!consumer(strip, top))
+        // The last strip may be shorter: hand out a view of its rows without copying.
+        const QImage finished = rows == rowsPerStrip
+            ? strip
+            : QImage(strip.constBits(), strip.width(), rows, strip.bytesPerLine(), strip.format());
+        if (!consumer(finished, top))
             return false;
     }
     return true;
@@ -139,6 +146,31 @@ bool ECStripRenderer::renderToPNG(const QString &path, const QSize &size, qreal 
     if (!ECWriterSupport::openSaveFile(file, errorMessage))
         return false;
     ECPNGStreamWriter writer(&file, size, dpi);
+    const bool written = writer.begin(errorMessage)
+        && renderStrips(size, paint, [&](const QImage &strip, int) { return writer.appendRows(strip, errorMessage); },
+                        options, errorMessage)
+        && writer.finish(errorMessage);
+    if (!written) {
+        file.cancelWriting();
+        return false;
+    }
+    return ECWriterSupport::commitSaveFile(file, errorMessage);
+}
+
+bool ECStripRenderer::renderToJPEG(const QString &path, const QSize &size, qreal compression, qreal dpi,
+                                   const PaintCallback &paint, const Options &options, QString *errorMessage)
+{
+    if (!ECWriterSupport::isSizeAllowed(size))
+        return ECWriterSupport::fail(errorMessage, QStringLiteral("An image of %1 × %2 pixels cannot be made; no side may exceed %3 pixels.")
+                                                       .arg(size.width()).arg(size.height()).arg(ECWriterSupport::maximumPixelSide));
+    if (!ECJPEGStreamWriter::isAvailable()) {
+        const QImage image = renderImage(size, paint, options, errorMessage);
+        return !image.isNull() && ECJPEGWriter::writeImage(image, path, compression, dpi, errorMessage);
+    }
+    QSaveFile file(path);
+    if (!ECWriterSupport::openSaveFile(file, errorMessage))
+        return false;
+    ECJPEGStreamWriter writer(&file, size, compression, dpi);
     const bool written = writer.begin(errorMessage)
         && renderStrips(size, paint, [&](const QImage &strip, int) { return writer.appendRows(strip, errorMessage); },
                         options, errorMessage)

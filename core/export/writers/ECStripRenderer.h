@@ -50,4 +50,7 @@ public:
     // Streams the strips into a PNG file (atomically); the image never exists as a whole.
     static bool renderToPNG(const QString &path, const QSize &size, qreal dpi, const PaintCallback &paint,
                             const Options &options, QString *errorMessage = nullptr);
+    // The same for JPEG, flattened on white with the quality of the compression factor.
+    static bool renderToJPEG(const QString &path, const QSize &size, qreal compression, qreal dpi,
+                             const PaintCallback &paint, const Options &options, QString *errorMessage = nullptr);
 };

@@ -40,7 +40,8 @@ QImage ECWriterSupport::imageInSRGB(const QImage &image, QImage::Format format)
         result.convertToColorSpace(QColorSpace::SRgb);
     }
     result = result.convertToFormat(format);
-    result.setColorSpace(QColorSpace::SRgb);
+    if (result.colorSpace() != QColorSpace(QColorSpace::SRgb))
+        result.setColorSpace(QColorSpace::SRgb);
     return result;
 }
 
