@@ -87,12 +87,80 @@ void drawScene(QPainter *p)
     p->drawText(QPointF(155, 178), QStringLiteral("E"));
 }
 
-QImage referenceImage()
+// Pens, brushes and state changes the first drawing leaves out.
+void drawSecondScene(QPainter *p)
+{
+    p->setRenderHint(QPainter::Antialiasing);
+
+    // A cosmetic pen keeps its device width under a scale.
+    p->save();
+    p->scale(4, 4);
+    QPen cosmetic(QColor(200, 0, 0), 3);
+    cosmetic.setCosmetic(true);
+    p->setPen(cosmetic);
+    p->drawLine(QPointF(2.5, 5), QPointF(20, 5));
+    p->restore();
+
+    // Miter join of a thick open polyline.
+    QPen miter(QColor(0, 0, 160), 12, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    p->setPen(miter);
+    const QPointF corner[] = {QPointF(100, 50), QPointF(130, 20), QPointF(160, 50)};
+    p->drawPolyline(corner, 3);
+
+    // A texture brush moved by a brush transform.
+    QImage texture(10, 10, QImage::Format_RGB32);
+    texture.fill(QColor(0, 170, 0));
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            texture.setPixel(x, y, qRgb(250, 250, 0));
+    QBrush textured(texture);
+    p->setPen(Qt::NoPen);
+    p->setBrush(textured);
+    p->drawRect(QRectF(180, 10, 50, 50));
+
+    // Two clips intersected under different transforms, then clipping switched off.
+    p->save();
+    p->setClipRect(QRectF(10, 70, 60, 60));
+    p->translate(40, 100);
+    p->rotate(45);
+    p->setClipRect(QRectF(-20, -20, 40, 40), Qt::IntersectClip);
+    p->resetTransform();
+    p->fillRect(QRectF(0, 60, 90, 80), QColor(120, 0, 120));
+    p->setClipping(false);
+    p->fillRect(QRectF(80, 125, 20, 20), QColor(0, 120, 120));
+    p->restore();
+
+    // A curved closed path stroked with a round join.
+    QPainterPath curve;
+    curve.moveTo(120, 80);
+    curve.cubicTo(150, 60, 190, 100, 220, 80);
+    curve.lineTo(220, 110);
+    curve.closeSubpath();
+    p->setPen(QPen(QColor(0, 0, 0), 4, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin));
+    p->setBrush(QColor(255, 200, 200));
+    p->drawPath(curve);
+
+    // Radial gradient with a focal point and a reflecting spread.
+    QRadialGradient focal(QPointF(180, 150), 15, QPointF(175, 145));
+    focal.setColorAt(0, Qt::white);
+    focal.setColorAt(1, QColor(0, 0, 255));
+    focal.setSpread(QGradient::ReflectSpread);
+    p->setPen(Qt::NoPen);
+    p->setBrush(focal);
+    p->drawRect(QRectF(150, 120, 80, 55));
+
+    // A tiled pixmap stands for repeated images.
+    QImage tileImage(8, 8, QImage::Format_RGB32);
+    tileImage.fill(QColor(255, 100, 0));
+    p->drawTiledPixmap(QRectF(10, 140, 40, 30), QPixmap::fromImage(tileImage));
+}
+
+QImage referenceImage(void (*scene)(QPainter *))
 {
     QImage image(pageSize.toSize(), QImage::Format_RGB32);
     image.fill(pageColor);
     QPainter painter(&image);
-    drawScene(&painter);
+    scene(&painter);
     return image;
 }
 
@@ -118,6 +186,9 @@ private slots:
     void boundingBoxCoversPage();
     void rendersLikeQPainter_data();
     void rendersLikeQPainter();
+    void moreStateRendersLikeQPainter_data();
+    void moreStateRendersLikeQPainter();
+    void wholeDrawingMatches_data();
     void wholeDrawingMatches();
     void vectorsStayVector();
     void neverTransparent_data();
@@ -130,6 +201,9 @@ private:
     QString m_eps;
     QImage m_rendered;
     QImage m_reference;
+    QString m_secondEps;
+    QImage m_secondRendered;
+    QImage m_secondReference;
 };
 
 void TestEPSWriter::initTestCase()
@@ -138,9 +212,15 @@ void TestEPSWriter::initTestCase()
     m_eps = m_dir.filePath(QStringLiteral("scene.eps"));
     QString error;
     QVERIFY2(ECEPSWriter::write(m_eps, pageSize, pageColor, drawScene, &error), qPrintable(error));
-    m_reference = referenceImage();
+    m_reference = referenceImage(drawScene);
+    m_secondEps = m_dir.filePath(QStringLiteral("second.eps"));
+    QVERIFY2(ECEPSWriter::write(m_secondEps, pageSize, pageColor, drawSecondScene, &error), qPrintable(error));
+    m_secondReference = referenceImage(drawSecondScene);
     if (hasTool(QStringLiteral("gs")))
+    {
         m_rendered = renderWithGhostscript(m_eps, m_dir.filePath(QStringLiteral("scene.png")));
+        m_secondRendered = renderWithGhostscript(m_secondEps, m_dir.filePath(QStringLiteral("second.png")));
+    }
 }
 
 void TestEPSWriter::boundingBoxCoversPage()
@@ -214,17 +294,63 @@ void TestEPSWriter::rendersLikeQPainter()
              qPrintable(QStringLiteral("%1 rendered, %2 expected").arg(rendered.name(), reference.name())));
 }
 
+void TestEPSWriter::moreStateRendersLikeQPainter_data()
+{
+    QTest::addColumn<QPoint>("where");
+    QTest::addColumn<QColor>("expected");
+    const QColor computed;
+    QTest::newRow("cosmetic pen centre") << QPoint(40, 20) << QColor(200, 0, 0);
+    QTest::newRow("cosmetic pen stays thin") << QPoint(40, 24) << pageColor;
+    QTest::newRow("miter tip") << QPoint(130, 13) << QColor(0, 0, 160);
+    QTest::newRow("texture light cell") << QPoint(182, 12) << QColor(250, 250, 0);
+    QTest::newRow("texture dark cell") << QPoint(187, 17) << QColor(0, 170, 0);
+    QTest::newRow("inside both clips") << QPoint(40, 100) << QColor(120, 0, 120);
+    QTest::newRow("inside first clip only") << QPoint(14, 74) << pageColor;
+    QTest::newRow("outside rotated clip corner") << QPoint(57, 83) << pageColor;
+    QTest::newRow("clipping switched off") << QPoint(95, 140) << QColor(0, 120, 120);
+    QTest::newRow("closed path fill") << QPoint(200, 98) << QColor(255, 200, 200);
+    QTest::newRow("closed path join") << QPoint(120, 80) << QColor(0, 0, 0);
+    QTest::newRow("focal gradient centre") << QPoint(176, 146) << computed;
+    QTest::newRow("focal gradient reflected") << QPoint(222, 130) << computed;
+    QTest::newRow("tiled pixmap") << QPoint(45, 165) << QColor(255, 100, 0);
+}
+
+void TestEPSWriter::moreStateRendersLikeQPainter()
+{
+    if (m_secondRendered.isNull())
+        QSKIP("Ghostscript is not installed");
+    QFETCH(QPoint, where);
+    QFETCH(QColor, expected);
+    const QColor reference = m_secondReference.pixelColor(where);
+    const QColor rendered = m_secondRendered.pixelColor(where);
+    if (expected.isValid())
+        QVERIFY2(colorDistance(reference, expected) <= 8, qPrintable(reference.name()));
+    QVERIFY2(colorDistance(rendered, reference) <= 16,
+             qPrintable(QStringLiteral("%1 rendered, %2 expected").arg(rendered.name(), reference.name())));
+}
+
+void TestEPSWriter::wholeDrawingMatches_data()
+{
+    QTest::addColumn<int>("scene");
+    QTest::newRow("first") << 0;
+    QTest::newRow("second") << 1;
+}
+
 void TestEPSWriter::wholeDrawingMatches()
 {
-    if (m_rendered.isNull())
+    QFETCH(int, scene);
+    const QImage &rendered = scene == 0 ? m_rendered : m_secondRendered;
+    const QImage &reference = scene == 0 ? m_reference : m_secondReference;
+    if (rendered.isNull())
         QSKIP("Ghostscript is not installed");
+    QCOMPARE(rendered.size(), reference.size());
     // Edges may differ by anti-aliasing; anything beyond a thin fringe is a real fault.
     int different = 0;
-    for (int y = 0; y < m_reference.height(); ++y)
-        for (int x = 0; x < m_reference.width(); ++x)
-            if (colorDistance(m_reference.pixelColor(x, y), m_rendered.pixelColor(x, y)) > 48)
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x)
+            if (colorDistance(reference.pixelColor(x, y), rendered.pixelColor(x, y)) > 48)
                 ++different;
-    const int total = m_reference.width() * m_reference.height();
+    const int total = reference.width() * reference.height();
     QVERIFY2(different < total / 50, qPrintable(QStringLiteral("%1 of %2 pixels differ").arg(different).arg(total)));
 }
 
@@ -244,7 +370,11 @@ void TestEPSWriter::vectorsStayVector()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     QVERIFY(!text.contains("/ImageType"));
-    QVERIFY(!text.contains("BeginData"));
+    QVERIFY(!text.contains("/FontName")); // text became outlines
+    // The same checks do see images where there are some.
+    QFile withImage(m_eps);
+    QVERIFY(withImage.open(QIODevice::ReadOnly));
+    QVERIFY(withImage.readAll().contains("/ImageType"));
 }
 
 void TestEPSWriter::neverTransparent_data()
