@@ -146,6 +146,7 @@ private slots:
     void psdLayerRecords();
     void psdReadByImageMagick_data();
     void psdReadByImageMagick();
+    void psdLongNamesAreCutAtCharacters();
     void psdRefusesBadInput();
     void pngLayersNamesSortBottomToTop();
     void pngLayersFolderHoldsCanvasSizedImages();
@@ -250,6 +251,24 @@ void TestLayeredWriters::psdReadByImageMagick()
     QCOMPARE(circle.size(), QSize(50, 50));
     QVERIFY2(colorDistance(circle.pixelColor(25, 25), QColor(40, 60, 200, 200)) <= 1, qPrintable(circle.pixelColor(25, 25).name(QColor::HexArgb)));
     QCOMPARE(circle.pixelColor(1, 1).alpha(), 0);
+}
+
+void TestLayeredWriters::psdLongNamesAreCutAtCharacters()
+{
+    // 200 three-byte characters: the short name holds whole characters only, the Unicode
+    // name all of them.
+    const QString name(200, QChar(0x2606));
+    QImage pixel(1, 1, QImage::Format_ARGB32);
+    pixel.fill(Qt::black);
+    QString error;
+    const QByteArray data = ECPSDWriter::documentData(QSize(4, 4), {{name, pixel, QPoint(1, 1), true}}, QColor(),
+                                                      QImage(), QStringLiteral("Background"), &error);
+    QVERIFY2(!data.isEmpty(), qPrintable(error));
+    const PSDSummary psd = readPSD(data);
+    QVERIFY(psd.valid);
+    QCOMPARE(psd.layerCount, 1);
+    QCOMPARE(psd.layers[0].unicodeName, name);
+    QCOMPARE(psd.layers[0].pascalName, QString(85, QChar(0x2606)));
 }
 
 void TestLayeredWriters::psdRefusesBadInput()

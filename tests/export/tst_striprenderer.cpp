@@ -104,6 +104,8 @@ private slots:
     void absurdSizesAreRefused_data();
     void absurdSizesAreRefused();
     void streamedJPEGMatches();
+    void unwritableLocationIsReported_data();
+    void unwritableLocationIsReported();
     void largestSizeStaysBounded_data();
     void largestSizeStaysBounded();
 
@@ -279,6 +281,28 @@ void TestStripRenderer::streamedJPEGMatches()
     QVERIFY2(total / (size.width() * size.height()) <= 3, qPrintable(QString::number(total / (size.width() * size.height()))));
     // The cleared corner is flattened on white.
     QVERIFY(colorDistance(read.pixelColor(3, size.height() - 3), Qt::white) <= 4);
+}
+
+void TestStripRenderer::unwritableLocationIsReported_data()
+{
+    QTest::addColumn<bool>("png");
+    QTest::newRow("PNG") << true;
+    QTest::newRow("JPEG") << false;
+}
+
+void TestStripRenderer::unwritableLocationIsReported()
+{
+    QFETCH(bool, png);
+    const QString path = m_dir.filePath(QStringLiteral("no such folder/out.img"));
+    bool painted = false;
+    const auto paint = [&painted](QPainter *, const QRectF &) { painted = true; };
+    QString error;
+    const bool written = png ? ECStripRenderer::renderToPNG(path, QSize(64, 64), 72, paint, {}, &error)
+                             : ECStripRenderer::renderToJPEG(path, QSize(64, 64), 0.8, 72, paint, {}, &error);
+    QVERIFY(!written);
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!painted); // nothing is rendered for a file that cannot be written
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestStripRenderer::largestSizeStaysBounded_data()
