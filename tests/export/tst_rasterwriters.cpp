@@ -45,6 +45,8 @@ private slots:
     void heifDecodesInIndependentReader();
     void qualityOrdersFileSize_data();
     void qualityOrdersFileSize();
+    void absurdDensityIsClamped_data();
+    void absurdDensityIsClamped();
     void failuresAreReported_data();
     void failuresAreReported();
 
@@ -197,6 +199,24 @@ void TestRasterWriters::qualityOrdersFileSize()
         QVERIFY2(size > previous, qPrintable(QStringLiteral("%1 bytes at %2").arg(size).arg(compression)));
         previous = size;
     }
+}
+
+void TestRasterWriters::absurdDensityIsClamped_data()
+{
+    QTest::addColumn<Format>("format");
+    QTest::newRow("PNG") << Format::PNG;
+    QTest::newRow("JPEG") << Format::JPEG;
+}
+
+void TestRasterWriters::absurdDensityIsClamped()
+{
+    QFETCH(Format, format);
+    const QString path = m_dir.filePath(QStringLiteral("dense-%1").arg(int(format)));
+    QString error;
+    QVERIFY2(writeAs(format, exportTestImage(20, 20), path, 0.8, 1e12, &error), qPrintable(error));
+    const QImage read(path);
+    QVERIFY(!read.isNull());
+    QVERIFY(qAbs(read.dotsPerMeterX() - qRound(ECWriterSupport::maximumDPI / 0.0254)) <= 40);
 }
 
 void TestRasterWriters::failuresAreReported_data()

@@ -187,7 +187,7 @@ bool ECJPEGStreamWriter::begin(QString *errorMessage)
     m_compressor->writeFailed = false;
     m_compressor->message[0] = '\0';
     m_begun = true;
-    const int dpi = m_dpi > 0 ? qBound(1, qRound(m_dpi), 65535) : 0;
+    const int dpi = m_dpi > 0 ? qBound(1, qRound(qMin(m_dpi, qreal(ECWriterSupport::maximumDPI))), ECWriterSupport::maximumDPI) : 0;
     if (!m_compressor->setUp(m_size.width(), m_size.height(), ECJPEGWriter::qualityForCompression(m_compression), dpi))
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The JPEG image could not be started: %1")
                                                        .arg(QString::fromLocal8Bit(m_compressor->message)));

@@ -9,7 +9,8 @@
 
 qreal ECWriterSupport::dotsPerMeterForDPI(qreal dpi)
 {
-    return dpi / 0.0254;
+    // JFIF stores whole dots per inch in 16 bits; nothing sensible lies beyond.
+    return qBound(0.0, dpi, qreal(maximumDPI)) / 0.0254;
 }
 
 bool ECWriterSupport::isSizeAllowed(const QSize &size)

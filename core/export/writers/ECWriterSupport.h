@@ -16,6 +16,8 @@ public:
     // No side of a raster export may exceed this many pixels.
     static constexpr int maximumPixelSide = 15000;
 
+    static constexpr int maximumDPI = 65535;
+    // Densities are clamped to 0..maximumDPI.
     static qreal dotsPerMeterForDPI(qreal dpi);
 
     // False with a reason when the image is null or larger than the limit.
