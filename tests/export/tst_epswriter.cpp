@@ -149,6 +149,16 @@ void drawSecondScene(QPainter *p)
     p->setBrush(focal);
     p->drawRect(QRectF(150, 120, 80, 55));
 
+    // Brushes cairo lacks arrive through QPainter's own fallback.
+    QConicalGradient conical(QPointF(122, 162), 0);
+    conical.setColorAt(0, QColor(255, 0, 0));
+    conical.setColorAt(0.5, QColor(0, 255, 0));
+    conical.setColorAt(1, QColor(255, 0, 0));
+    p->setBrush(conical);
+    p->drawRect(QRectF(105, 150, 35, 25));
+    p->setBrush(QBrush(QColor(90, 60, 30), Qt::CrossPattern));
+    p->drawRect(QRectF(62, 30, 25, 25));
+
     // A tiled pixmap stands for repeated images.
     QImage tileImage(8, 8, QImage::Format_RGB32);
     tileImage.fill(QColor(255, 100, 0));
@@ -313,6 +323,8 @@ void TestEPSWriter::moreStateRendersLikeQPainter_data()
     QTest::newRow("focal gradient centre") << QPoint(176, 146) << computed;
     QTest::newRow("focal gradient reflected") << QPoint(222, 130) << computed;
     QTest::newRow("tiled pixmap") << QPoint(45, 165) << QColor(255, 100, 0);
+    QTest::newRow("conical gradient left") << QPoint(108, 162) << computed;
+    QTest::newRow("conical gradient above") << QPoint(122, 153) << computed;
 }
 
 void TestEPSWriter::moreStateRendersLikeQPainter()
