@@ -149,6 +149,13 @@ void drawSecondScene(QPainter *p)
     p->setBrush(focal);
     p->drawRect(QRectF(150, 120, 80, 55));
 
+    // Translucency under a transform.
+    p->save();
+    p->translate(105, 118);
+    p->setOpacity(0.5);
+    p->fillRect(QRectF(0, 0, 35, 26), QColor(0, 0, 255));
+    p->restore();
+
     // Brushes cairo lacks arrive through QPainter's own fallback.
     QConicalGradient conical(QPointF(122, 162), 0);
     conical.setColorAt(0, QColor(255, 0, 0));
@@ -323,6 +330,8 @@ void TestEPSWriter::moreStateRendersLikeQPainter_data()
     QTest::newRow("focal gradient centre") << QPoint(176, 146) << computed;
     QTest::newRow("focal gradient reflected") << QPoint(222, 130) << computed;
     QTest::newRow("tiled pixmap") << QPoint(45, 165) << QColor(255, 100, 0);
+    QTest::newRow("translucent and moved") << QPoint(122, 131) << computed;
+    QTest::newRow("translucent edge") << QPoint(138, 140) << computed;
     QTest::newRow("conical gradient left") << QPoint(108, 162) << computed;
     QTest::newRow("conical gradient above") << QPoint(122, 153) << computed;
 }
