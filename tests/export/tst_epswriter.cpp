@@ -210,6 +210,7 @@ private slots:
     void vectorsStayVector();
     void neverTransparent_data();
     void neverTransparent();
+    void degenerateDrawingKeepsThePage();
     void failuresAreReported_data();
     void failuresAreReported();
 
@@ -424,6 +425,41 @@ void TestEPSWriter::neverTransparent()
     QCOMPARE(rendered.size(), QSize(50, 30));
     for (const QPoint corner : {QPoint(0, 0), QPoint(49, 29), QPoint(25, 15)})
         QVERIFY2(colorDistance(rendered.pixelColor(corner), expected) <= 2, qPrintable(rendered.pixelColor(corner).name()));
+}
+
+void TestEPSWriter::degenerateDrawingKeepsThePage()
+{
+    // An object squashed to nothing, an empty clip and odd pens must not cost the rest.
+    const QString path = m_dir.filePath(QStringLiteral("degenerate.eps"));
+    QString error;
+    QVERIFY2(ECEPSWriter::write(path, QSizeF(60, 40), Qt::white, [](QPainter *p) {
+        p->save();
+        p->scale(0, 1);
+        p->fillRect(QRectF(0, 0, 50, 50), Qt::red);
+        p->drawImage(QRectF(0, 0, 10, 10), QImage(4, 4, QImage::Format_RGB32));
+        p->restore();
+        p->save();
+        p->setClipRect(QRectF(5, 5, 0, 0));
+        p->fillRect(QRectF(0, 0, 60, 40), Qt::red);
+        p->restore();
+        QPen zeroDash(Qt::red, 2, Qt::CustomDashLine);
+        zeroDash.setDashPattern({0, 0});
+        p->setPen(zeroDash);
+        p->drawLine(QPointF(0, 39), QPointF(60, 39));
+        QLinearGradient flat(QPointF(5, 5), QPointF(5, 5));
+        flat.setColorAt(0, Qt::green);
+        flat.setColorAt(1, Qt::green);
+        p->setPen(Qt::NoPen);
+        p->setBrush(flat);
+        p->drawRect(QRectF(0, 0, 1, 1));
+        p->fillRect(QRectF(20, 10, 20, 20), QColor(0, 0, 200));
+    }, &error), qPrintable(error));
+    if (!hasTool(QStringLiteral("gs")))
+        QSKIP("Ghostscript is not installed");
+    const QImage rendered = renderWithGhostscript(path, m_dir.filePath(QStringLiteral("degenerate.png")));
+    QCOMPARE(rendered.size(), QSize(60, 40));
+    QVERIFY(colorDistance(rendered.pixelColor(30, 20), QColor(0, 0, 200)) <= 2);
+    QVERIFY(colorDistance(rendered.pixelColor(10, 20), Qt::white) <= 2);
 }
 
 void TestEPSWriter::failuresAreReported_data()

@@ -340,6 +340,9 @@ void ECCairoPaintEngine::fillAndStroke(const QPainterPath &path, bool fill, bool
     stroke = stroke && m_pen.style() != Qt::NoPen && m_pen.brush().style() != Qt::NoBrush;
     if (!fill && !stroke)
         return;
+    // A flattened transform draws nothing, and handing it to cairo would spoil the whole page.
+    if (!m_transform.isInvertible())
+        return;
     const QRectF bounds = path.boundingRect();
     cairo_save(m_context);
     applyClip();
@@ -431,7 +434,7 @@ void ECCairoPaintEngine::drawEllipse(const QRectF &rect)
 void ECCairoPaintEngine::drawImage(const QRectF &rectangle, const QImage &image, const QRectF &sourceRect,
                                    Qt::ImageConversionFlags)
 {
-    if (!m_context || image.isNull() || sourceRect.isEmpty() || rectangle.isEmpty())
+    if (!m_context || image.isNull() || sourceRect.isEmpty() || rectangle.isEmpty() || !m_transform.isInvertible())
         return;
     cairo_surface_t *surface = surfaceForImage(image);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -467,7 +470,7 @@ void ECCairoPaintEngine::drawPixmap(const QRectF &rectangle, const QPixmap &pixm
 
 void ECCairoPaintEngine::drawTiledPixmap(const QRectF &rectangle, const QPixmap &pixmap, const QPointF &offset)
 {
-    if (!m_context || pixmap.isNull() || rectangle.isEmpty())
+    if (!m_context || pixmap.isNull() || rectangle.isEmpty() || !m_transform.isInvertible())
         return;
     cairo_surface_t *surface = surfaceForImage(pixmap.toImage());
     cairo_save(m_context);
