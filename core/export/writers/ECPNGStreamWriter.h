@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+class QImage;
+
+// Writes a PNG (8-bit RGBA, sRGB, physical density) row block by row block, so that an image
+// never has to exist in memory as a whole.
+class ECPNGStreamWriter
+{
+public:
+    // False when no deflate implementation can be found on this system.
+    static bool isAvailable();
+
+    ECPNGStreamWriter(QIODevice *output, const QSize &size, qreal dpi);
+    ~ECPNGStreamWriter();
+
+    // Writes the signature and header; false with a reason on failure.
+    bool begin(QString *errorMessage = nullptr);
+    // Appends the rows of the image (its width must be the PNG's); any format.
+    bool appendRows(const QImage &rows, QString *errorMessage = nullptr);
+    // Completes the file after all rows were appended.
+    bool finish(QString *errorMessage = nullptr);
+
+    int rowsWritten() const { return m_rowsWritten; }
+
+private:
+    struct Deflater;
+
+    bool writeChunk(const char type[4], const QByteArray &data, QString *errorMessage);
+    bool deflateInto(const uchar *data, qsizetype size, bool finish, QString *errorMessage);
+
+    QIODevice *m_output;
+    QSize m_size;
+    qreal m_dpi;
+    std::unique_ptr<Deflater> m_deflater;
+    QByteArray m_previousRow;
+    QByteArray m_pending;
+    int m_rowsWritten = 0;
+    bool m_begun = false;
+    bool m_finished = false;
+};

@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/export/writers/ECPSDWriter.h"
+
+#include "core/export/writers/ECWriterSupport.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QPainter>
+
+namespace {
+
+// PackBits, the run-length scheme of Photoshop channel data.
+void packBits(const uchar *source, int count, QByteArray &out)
+{
+    int i = 0;
+    while (i < count) {
+        int run = 1;
+        while (i + run < count && run < 128 && source[i + run] == source[i])
+            ++run;
+        if (run >= 2) {
+            out.append(char(1 - run));
+            out.append(char(source[i]));
+            i += run;
+            continue;
+        }
+        const int start = i;
+        int length = 0;
+        while (i < count && length < 128) {
+            if (i + 2 < count && source[i] == source[i + 1] && source[i] == source[i + 2])
+                break;
+            ++i;
+            ++length;
+        }
+        out.append(char(length - 1));
+        out.append(reinterpret_cast<const char *>(source + start), length);
+    }
+}
+
+// One channel (0 red, 1 green, 2 blue, 3 alpha) of a non-premultiplied ARGB32 image, compressed
+// row by row. rowCounts receives the packed size of every row.
+QByteArray packedChannel(const QImage &image, int channel, QList<quint16> &rowCounts)
+{
+    QByteArray data;
+    QByteArray row(image.width(), Qt::Uninitialized);
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            row[x] = char(channel == 0 ? qRed(p) : channel == 1 ? qGreen(p) : channel == 2 ? qBlue(p) : qAlpha(p));
+        }
+        const qsizetype before = data.size();
+        packBits(reinterpret_cast<const uchar *>(row.constData()), image.width(), data);
+        rowCounts.append(quint16(data.size() - before));
+    }
+    return data;
+}
+
+// The channel as stored in a layer: compression flag, row counts, rows.
+QByteArray layerChannelData(const QImage &image, int channel)
+{
+    QByteArray result;
+    QDataStream out(&result, QIODevice::WriteOnly);
+    if (image.isNull() || image.width() == 0 || image.height() == 0) {
+        out << quint16(0); // raw, no pixels
+        return result;
+    }
+    QList<quint16> rowCounts;
+    const QByteArray packed = packedChannel(image, channel, rowCounts);
+    out << quint16(1);
+    for (quint16 count : rowCounts)
+        out << count;
+    out.writeRawData(packed.constData(), int(packed.size()));
+    return result;
+}
+
+void writePascalName(QDataStream &out, const QString &name)
+{
+    // The short name is a byte string (UTF-8 here, cut at a character boundary); the full name
+    // follows as Unicode in its own block.
+    QByteArray bytes;
+    for (qsizetype i = 0; i < name.size();) {
+        const qsizetype length = name.at(i).isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+        QString character = name.mid(i, length);
+        if (character.at(0).category() == QChar::Other_Control)
+            character = QStringLiteral("_");
+        const QByteArray encoded = character.toUtf8();
+        if (bytes.size() + encoded.size() > 255)
+            break;
+        bytes.append(encoded);
+        i += length;
+    }
+    out << quint8(bytes.size());
+    out.writeRawData(bytes.constData(), int(bytes.size()));
+    for (qsizetype written = 1 + bytes.size(); written % 4 != 0; ++written)
+        out << quint8(0);
+}
+
+QByteArray unicodeNameBlock(const QString &name)
+{
+    QByteArray payload;
+    QDataStream p(&payload, QIODevice::WriteOnly);
+    p << quint32(name.size());
+    for (const QChar c : name)
+        p << quint16(c.unicode());
+    while (payload.size() % 4 != 0)
+        payload.append('\0');
+    QByteArray block;
+    QDataStream out(&block, QIODevice::WriteOnly);
+    out.writeRawData("8BIM", 4);
+    out.writeRawData("luni", 4);
+    out << quint32(payload.size());
+    out.writeRawData(payload.constData(), int(payload.size()));
+    return block;
+}
+
+} // namespace
+
+QImage ECPSDWriter::compositeImage(const QSize &canvasSize, const QList<ECExportLayer> &layers,
+                                   const QColor &backgroundColor)
+{
+    QImage composite(canvasSize, QImage::Format_ARGB32_Premultiplied);
+    if (composite.isNull())
+        return composite;
+    composite.fill(backgroundColor.isValid() ? backgroundColor : QColor(Qt::transparent));
+    QPainter painter(&composite);
+    for (const ECExportLayer &layer : layers) {
+        if (layer.visible && !layer.image.isNull())
+            painter.drawImage(layer.position, layer.image);
+    }
+    painter.end();
+    return composite;
+}
+
+QByteArray ECPSDWriter::documentData(const QSize &canvasSize, const QList<ECExportLayer> &givenLayers,
+                                     const QColor &backgroundColor, const QImage &givenComposite,
+                                     const QString &backgroundLayerName, QString *errorMessage)
+{
+    if (!ECWriterSupport::isSizeAllowed(canvasSize)) {
+        ECWriterSupport::fail(errorMessage, QStringLiteral("A Photoshop document of %1 × %2 pixels cannot be made.")
+                                                .arg(canvasSize.width()).arg(canvasSize.height()));
+        return {};
+    }
+    for (const ECExportLayer &layer : givenLayers) {
+        if (!layer.image.isNull() && !ECWriterSupport::checkImage(layer.image, errorMessage))
+            return {};
+    }
+    if (!givenComposite.isNull() && givenComposite.size() != canvasSize) {
+        ECWriterSupport::fail(errorMessage, QStringLiteral("The merged image does not have the size of the document."));
+        return {};
+    }
+
+    const bool withBackground = backgroundColor.isValid() && backgroundColor.alpha() > 0;
+    QList<ECExportLayer> layers;
+    if (withBackground) {
+        QImage background(canvasSize, QImage::Format_ARGB32);
+        QColor opaque = backgroundColor.toRgb();
+        opaque.setAlpha(255);
+        background.fill(opaque);
+        layers.append({backgroundLayerName, background, QPoint(0, 0), true});
+    }
+    for (const ECExportLayer &layer : givenLayers) {
+        ECExportLayer converted = layer;
+        if (!converted.image.isNull())
+            converted.image = ECWriterSupport::imageInSRGB(converted.image, QImage::Format_ARGB32);
+        layers.append(converted);
+    }
+
+    QImage composite = givenComposite.isNull() ? compositeImage(canvasSize, layers, QColor()) : givenComposite;
+    if (composite.isNull()) {
+        ECWriterSupport::fail(errorMessage, QStringLiteral("There is not enough memory for the merged image."));
+        return {};
+    }
+    composite = ECWriterSupport::imageInSRGB(composite, QImage::Format_ARGB32);
+    const bool transparentComposite = ECWriterSupport::hasTransparentPixels(composite);
+    if (transparentComposite) {
+        // A transparent merged image is stored matted on white, as readers expect.
+        for (int y = 0; y < composite.height(); ++y) {
+            QRgb *line = reinterpret_cast<QRgb *>(composite.scanLine(y));
+            for (int x = 0; x < composite.width(); ++x) {
+                const QRgb p = line[x];
+                const int a = qAlpha(p);
+                const auto matte = [a](int c) { return (c * a + 255 * (255 - a) + 127) / 255; };
+                line[x] = qRgba(matte(qRed(p)), matte(qGreen(p)), matte(qBlue(p)), a);
+            }
+        }
+    }
+
+    // Layer records and channel data.
+    QByteArray records;
+    QByteArray channelData;
+    {
+        QDataStream out(&records, QIODevice::WriteOnly);
+        for (const ECExportLayer &layer : std::as_const(layers)) {
+            const bool empty = layer.image.isNull() || layer.image.width() == 0 || layer.image.height() == 0;
+            const QRect bounds = empty ? QRect() : QRect(layer.position, layer.image.size());
+            out << qint32(empty ? 0 : bounds.top()) << qint32(empty ? 0 : bounds.left())
+                << qint32(empty ? 0 : bounds.top() + bounds.height()) << qint32(empty ? 0 : bounds.left() + bounds.width());
+            out << quint16(4);
+            const std::pair<qint16, int> channels[] = {{-1, 3}, {0, 0}, {1, 1}, {2, 2}};
+            for (const auto &[id, channel] : channels) {
+                const QByteArray data = layerChannelData(layer.image, channel);
+                out << id << quint32(data.size());
+                channelData.append(data);
+            }
+            out.writeRawData("8BIM", 4);
+            out.writeRawData("norm", 4);
+            out << quint8(255) << quint8(0) << quint8(layer.visible ? 0 : 2) << quint8(0);
+            QByteArray extra;
+            {
+                QDataStream e(&extra, QIODevice::WriteOnly);
+                e << quint32(0); // no layer mask
+                e << quint32(0); // no blending ranges
+                writePascalName(e, layer.name);
+            }
+            extra.append(unicodeNameBlock(layer.name));
+            out << quint32(extra.size());
+            out.writeRawData(extra.constData(), int(extra.size()));
+        }
+    }
+    QByteArray layerInfo;
+    {
+        QDataStream out(&layerInfo, QIODevice::WriteOnly);
+        // A negative count says the merged image's extra channel is its transparency.
+        const qint16 count = qint16(layers.size());
+        out << qint16(transparentComposite ? -count : count);
+    }
+    layerInfo.append(records);
+    layerInfo.append(channelData);
+    while (layerInfo.size() % 4 != 0)
+        layerInfo.append('\0');
+
+    QByteArray file;
+    QDataStream out(&file, QIODevice::WriteOnly);
+    const int channelCount = transparentComposite ? 4 : 3;
+    out.writeRawData("8BPS", 4);
+    out << quint16(1);
+    out.writeRawData("\0\0\0\0\0\0", 6);
+    out << quint16(channelCount) << quint32(canvasSize.height()) << quint32(canvasSize.width());
+    out << quint16(8) << quint16(3); // 8 bits per channel, RGB
+    out << quint32(0);               // no colour mode data
+    out << quint32(0);               // no image resources
+    out << quint32(4 + layerInfo.size() + 4);
+    out << quint32(layerInfo.size());
+    out.writeRawData(layerInfo.constData(), int(layerInfo.size()));
+    out << quint32(0); // no global layer mask
+
+    // The merged image: every row's packed size first, then the rows, channel by channel.
+    QList<quint16> rowCounts;
+    QByteArray packed;
+    for (int channel = 0; channel < channelCount; ++channel)
+        packed.append(packedChannel(composite, channel, rowCounts));
+    out << quint16(1);
+    for (quint16 count : std::as_const(rowCounts))
+        out << count;
+    out.writeRawData(packed.constData(), int(packed.size()));
+    if (out.status() != QDataStream::Ok) {
+        ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop document could not be assembled."));
+        return {};
+    }
+    return file;
+}
+
+bool ECPSDWriter::write(const QString &path, const QSize &canvasSize, const QList<ECExportLayer> &layers,
+                        const QColor &backgroundColor, const QImage &composite, const QString &backgroundLayerName,
+                        QString *errorMessage)
+{
+    const QByteArray data = documentData(canvasSize, layers, backgroundColor, composite, backgroundLayerName, errorMessage);
+    if (data.isEmpty())
+        return false;
+    return ECWriterSupport::saveData(path, data, errorMessage);
+}
