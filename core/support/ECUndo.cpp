@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/support/ECUndo.h"
 
+#include "core/support/ECLogging.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
@@ -41,11 +43,12 @@ UndoState* stateFor(QUndoStack* stack, bool create = true)
 
 class GroupCommand : public QUndoCommand {
 public:
-    GroupCommand(UndoState* state, QString name, std::vector<std::unique_ptr<ECUndoStep>> steps)
+    GroupCommand(UndoState* state, QString name, std::vector<std::unique_ptr<ECUndoStep>> steps, bool mergeable)
         : m_state(state), m_steps(std::move(steps))
     {
         setText(name.isEmpty() && !m_steps.empty() ? m_steps.front()->text : name);
-        if (m_steps.size() == 1 && !m_steps.front()->mergeKey.isEmpty())
+        // A named group is a boundary the user chose: later typing never merges into it.
+        if (mergeable && m_steps.size() == 1 && !m_steps.front()->mergeKey.isEmpty())
             m_mergeKey = m_steps.front()->mergeKey;
     }
 
@@ -113,7 +116,7 @@ bool pushGroup(UndoState* state, OpenGroup group)
 {
     if (group.steps.empty())
         return false;
-    state->stack->push(new GroupCommand(state, group.name, std::move(group.steps)));
+    state->stack->push(new GroupCommand(state, group.name, std::move(group.steps), group.implicit));
     return true;
 }
 
@@ -199,6 +202,44 @@ void ECUndo::beginGroup(QUndoStack* stack, const QString& name)
     state->groups.push_back(OpenGroup { name, false, {} });
 }
 
+bool ECUndo::endGroup(QUndoStack* stack, const QString& name)
+{
+    UndoState* state = stateFor(stack, false);
+    if (!state || state->groups.empty() || state->groups.back().implicit) {
+        qCWarning(ecCore, "Ending undo group \"%s\" but no group is open", qPrintable(name));
+        return false;
+    }
+    if (state->groups.back().name != name) {
+        qCWarning(ecCore, "Not ending undo group \"%s\": the open group is \"%s\"", qPrintable(name),
+                  qPrintable(state->groups.back().name));
+        return false;
+    }
+    return endGroup(stack);
+}
+
+bool ECUndo::endGroupAndUndo(QUndoStack* stack)
+{
+    UndoState* state = stateFor(stack, false);
+    if (!state || state->groups.empty() || state->groups.back().implicit)
+        return false;
+    if (state->groups.size() == 1) {
+        if (!endGroup(stack))
+            return false;
+        stack->undo();
+        return true;
+    }
+    // Nested: the steps never reach the stack, so revert them here and drop them.
+    OpenGroup group = std::move(state->groups.back());
+    state->groups.pop_back();
+    if (group.steps.empty())
+        return false;
+    state->undoing = true;
+    for (auto it = group.steps.rbegin(); it != group.steps.rend(); ++it)
+        (*it)->undo();
+    state->undoing = false;
+    return true;
+}
+
 bool ECUndo::endGroup(QUndoStack* stack)
 {
     UndoState* state = stateFor(stack, false);
@@ -224,6 +265,58 @@ void ECUndo::closeImplicitGroup(QUndoStack* stack)
         closeImplicit(state);
 }
 
+namespace {
+bool onlyImplicitOpen(UndoState* state)
+{
+    return state->groups.empty() || (state->groups.size() == 1 && state->groups.back().implicit);
+}
+bool pendingSteps(UndoState* state)
+{
+    return !state->groups.empty() && !state->groups.back().steps.empty();
+}
+}
+
+bool ECUndo::canUndo(QUndoStack* stack)
+{
+    if (!stack)
+        return false;
+    UndoState* state = stateFor(stack, false);
+    if (!state)
+        return stack->canUndo();
+    return onlyImplicitOpen(state) && (stack->canUndo() || pendingSteps(state));
+}
+
+bool ECUndo::canRedo(QUndoStack* stack)
+{
+    if (!stack)
+        return false;
+    UndoState* state = stateFor(stack, false);
+    if (!state)
+        return stack->canRedo();
+    // Pending changes will discard the redo steps when their group closes.
+    return onlyImplicitOpen(state) && !pendingSteps(state) && stack->canRedo();
+}
+
+bool ECUndo::undo(QUndoStack* stack)
+{
+    if (!canUndo(stack))
+        return false;
+    if (UndoState* state = stateFor(stack, false))
+        closeImplicit(state);
+    stack->undo();
+    return true;
+}
+
+bool ECUndo::redo(QUndoStack* stack)
+{
+    if (!canRedo(stack))
+        return false;
+    if (UndoState* state = stateFor(stack, false))
+        closeImplicit(state);
+    stack->redo();
+    return true;
+}
+
 void ECUndo::disableRegistration(QUndoStack* stack)
 {
     if (UndoState* state = stateFor(stack))
@@ -240,15 +333,9 @@ void KTUndoManagerHelper::beginUndoGroup(QUndoStack* stack, const QString& name)
 
 bool KTUndoManagerHelper::endUndoGroup(QUndoStack* stack) { return ECUndo::endGroup(stack); }
 
-bool KTUndoManagerHelper::endAndUndoUndoGroup(QUndoStack* stack)
-{
-    const bool recorded = ECUndo::endGroup(stack);
-    if (recorded && stack && ECUndo::groupingLevel(stack) == 0 && stack->canUndo()) {
-        stack->undo();
-        return true;
-    }
-    return false;
-}
+bool KTUndoManagerHelper::endUndoGroup(QUndoStack* stack, const QString& name) { return ECUndo::endGroup(stack, name); }
+
+bool KTUndoManagerHelper::endAndUndoUndoGroup(QUndoStack* stack) { return ECUndo::endGroupAndUndo(stack); }
 
 KTUndoGroupGuard::KTUndoGroupGuard(QUndoStack* stack, const QString& name)
     : m_stack(stack)

@@ -41,8 +41,21 @@ public:
     static void beginGroup(QUndoStack* stack, const QString& name);
     // Closes the innermost named group; answers whether it recorded anything.
     static bool endGroup(QUndoStack* stack);
+    // Closes the innermost named group only when it carries this name (logged otherwise).
+    static bool endGroup(QUndoStack* stack, const QString& name);
+    // Closes the innermost named group and reverts what it recorded (nothing when it
+    // recorded nothing). Answers whether anything was undone.
+    static bool endGroupAndUndo(QUndoStack* stack);
     // Closes the implicit event group now (before save, in tests).
     static void closeImplicitGroup(QUndoStack* stack);
+
+    // Undo and redo as the user asks for them: a still open event group is closed first, so
+    // undo takes back the latest change rather than the step before it. Refused (false)
+    // while a named group is open.
+    static bool undo(QUndoStack* stack);
+    static bool redo(QUndoStack* stack);
+    static bool canUndo(QUndoStack* stack);
+    static bool canRedo(QUndoStack* stack);
 
     static void disableRegistration(QUndoStack* stack);
     static void enableRegistration(QUndoStack* stack);
@@ -55,6 +68,8 @@ public:
     static void beginUndoGroup(QUndoStack* stack, const QString& name);
     // Answers whether the group recorded anything.
     static bool endUndoGroup(QUndoStack* stack);
+    // Closes the group only when the innermost open group carries this label.
+    static bool endUndoGroup(QUndoStack* stack, const QString& name);
     // Ends the group and undoes it, but only when it recorded something, so that cancelling
     // an untouched group never undoes the previous action. Answers whether it undid.
     static bool endAndUndoUndoGroup(QUndoStack* stack);

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/support/KTImageHelper.h"
+
+#include "core/support/ECLogging.h"
+#include "core/support/KTFilesHelper.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+
+#include <libheif/heif.h>
+
+QImage KTImageHelper::createImageRefFromFile(const QString& path) { return createImageRefFromFile(path, true); }
+
+QImage KTImageHelper::createImageRefFromFile(const QString& path, bool respectOrientation)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(respectOrientation);
+    QImage image;
+    if (!reader.read(&image)) {
+        qCWarning(ecCore, "Could not read the image %s: %s", qPrintable(path), qPrintable(reader.errorString()));
+        return {};
+    }
+    return image;
+}
+
+QImage KTImageHelper::createImageRefFromPNGNamed(const QString& name)
+{
+    QString path = KTFilesHelper::pathForResource(name, QStringLiteral("png"));
+    if (path.isEmpty())
+        path = KTFilesHelper::pathForResource(name);
+    if (path.isEmpty()) {
+        qCWarning(ecCore, "No image named %s in the search bundles", qPrintable(name));
+        return {};
+    }
+    return createImageRefFromFile(path, true);
+}
+
+QByteArray KTImageHelper::pngDataFromCGImageRef(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image)) {
+        qCWarning(ecCore, "Could not encode PNG: %s", qPrintable(writer.errorString()));
+        return {};
+    }
+    return data;
+}
+
+QImage KTImageHelper::imageRefFromPlattformImage(const QPixmap& pixmap) { return pixmap.toImage(); }
+
+QImage KTImageHelper::colorizeMask(const QImage& mask, const QColor& color)
+{
+    if (mask.isNull())
+        return {};
+    QImage result = mask.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(result.rect(), color);
+    painter.end();
+    return result;
+}
+
+bool KTImageHelper::supportsHEIFImageEncode()
+{
+    static const bool supported = [] {
+        heif_init(nullptr);
+        const bool has = heif_have_encoder_for_format(heif_compression_HEVC) != 0;
+        heif_deinit();
+        return has;
+    }();
+    return supported;
+}

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+// Reading, encoding and recolouring images. Images are QImage values so that they can be
+// used off the main thread; QPixmap only appears where the interface hands one over.
+class KTImageHelper {
+public:
+    // Reads an image file; respectOrientation applies the EXIF orientation. A missing or
+    // unreadable file gives a null image and a logged reason.
+    static QImage createImageRefFromFile(const QString& path);
+    static QImage createImageRefFromFile(const QString& path, bool respectOrientation);
+    // A PNG found by name (with or without ".png") in the search bundles (KTFilesHelper).
+    static QImage createImageRefFromPNGNamed(const QString& name);
+    // PNG bytes; empty for a null image or a failed encode.
+    static QByteArray pngDataFromCGImageRef(const QImage& image);
+    static QImage imageRefFromPlattformImage(const QPixmap& pixmap);
+    // The image's alpha filled with the colour (a template icon drawn in one colour).
+    static QImage colorizeMask(const QImage& mask, const QColor& color);
+    // Whether HEIF (HEVC) files can be written here.
+    static bool supportsHEIFImageEncode();
+};
