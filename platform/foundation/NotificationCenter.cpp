@@ -3,21 +3,35 @@
 
 #include <algorithm>
 
-struct NotificationCenter::Entry {
+struct NotificationCenterEntry {
     quint64 id = 0;
     QString name;
     QPointer<QObject> object;
     bool objectGiven = false;
     QPointer<QObject> context;
     bool contextGiven = false;
-    Callback callback;
+    NotificationCenter::Callback callback;
     bool removed = false;
 };
 
+struct NotificationCenterState {
+    std::vector<std::shared_ptr<NotificationCenterEntry>> entries;
+    quint64 nextId = 1;
+
+    void remove(quint64 id)
+    {
+        auto it = std::find_if(entries.begin(), entries.end(), [id](const auto& e) { return e->id == id; });
+        if (it == entries.end())
+            return;
+        (*it)->removed = true;
+        entries.erase(it);
+    }
+};
+
 NotificationCenter::Token::Token(Token&& other) noexcept
-    : m_center(other.m_center), m_id(other.m_id)
+    : m_state(std::move(other.m_state)), m_id(other.m_id)
 {
-    other.m_center = nullptr;
+    other.m_state.reset();
     other.m_id = 0;
 }
 
@@ -25,9 +39,9 @@ NotificationCenter::Token& NotificationCenter::Token::operator=(Token&& other) n
 {
     if (this != &other) {
         release();
-        m_center = other.m_center;
+        m_state = std::move(other.m_state);
         m_id = other.m_id;
-        other.m_center = nullptr;
+        other.m_state.reset();
         other.m_id = 0;
     }
     return *this;
@@ -37,13 +51,13 @@ NotificationCenter::Token::~Token() { release(); }
 
 void NotificationCenter::Token::release()
 {
-    if (m_center && m_id)
-        m_center->remove(m_id);
-    m_center = nullptr;
+    if (auto state = m_state.lock(); state && m_id)
+        state->remove(m_id);
+    m_state.reset();
     m_id = 0;
 }
 
-NotificationCenter::NotificationCenter() = default;
+NotificationCenter::NotificationCenter() : m_state(std::make_shared<NotificationCenterState>()) {}
 NotificationCenter::~NotificationCenter() = default;
 
 NotificationCenter& NotificationCenter::defaultCenter()
@@ -54,34 +68,27 @@ NotificationCenter& NotificationCenter::defaultCenter()
 
 NotificationCenter::Token NotificationCenter::addObserver(const QString& name, QObject* object, Callback callback, QObject* context)
 {
-    auto entry = std::make_shared<Entry>();
-    entry->id = m_nextId++;
+    auto entry = std::make_shared<NotificationCenterEntry>();
+    entry->id = m_state->nextId++;
     entry->name = name;
     entry->object = object;
     entry->objectGiven = object != nullptr;
     entry->context = context;
     entry->contextGiven = context != nullptr;
     entry->callback = std::move(callback);
-    m_entries.push_back(entry);
-    return Token(this, entry->id);
+    m_state->entries.push_back(entry);
+    return Token(m_state, entry->id);
 }
 
 void NotificationCenter::removeObserver(Token& token) { token.release(); }
-
-void NotificationCenter::remove(quint64 id)
-{
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const auto& e) { return e->id == id; });
-    if (it == m_entries.end())
-        return;
-    (*it)->removed = true;
-    m_entries.erase(it);
-}
 
 void NotificationCenter::post(const QString& name, QObject* object, const QVariantMap& userInfo)
 {
     const Notification notification { name, object, userInfo };
     // Deliver to a snapshot so observers may add or remove observers while being called.
-    const auto snapshot = m_entries;
+    // The state is held for the delivery in case an observer destroys the centre.
+    const auto state = m_state;
+    const auto snapshot = state->entries;
     for (const auto& entry : snapshot) {
         if (entry->removed)
             continue;

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+struct NotificationCenterState;
+
 struct Notification {
     QString name;
     QObject* object = nullptr;
@@ -35,8 +37,9 @@ public:
 
     private:
         friend class NotificationCenter;
-        Token(NotificationCenter* center, quint64 id) : m_center(center), m_id(id) {}
-        NotificationCenter* m_center = nullptr;
+        Token(std::weak_ptr<struct NotificationCenterState> state, quint64 id) : m_state(std::move(state)), m_id(id) {}
+        // Weak, so a token that outlives its centre releases harmlessly.
+        std::weak_ptr<struct NotificationCenterState> m_state;
         quint64 m_id = 0;
     };
 
@@ -51,8 +54,5 @@ public:
     void post(const QString& name, QObject* object = nullptr, const QVariantMap& userInfo = {});
 
 private:
-    struct Entry;
-    void remove(quint64 id);
-    std::vector<std::shared_ptr<Entry>> m_entries;
-    quint64 m_nextId = 1;
+    std::shared_ptr<NotificationCenterState> m_state;
 };
