@@ -134,6 +134,9 @@ void KTBaseSheet::openAsSheetModalForWindow(QWidget* window)
     if (m_sheet->parentWidget() != parentWindow)
         m_sheet->setParent(parentWindow, Qt::Sheet);
     m_sheet->setWindowModality(parentWindow ? Qt::WindowModal : Qt::ApplicationModal);
+    // A window that places its sheets itself (the startup window) gets to move it first.
+    if (parentWindow && respondsToSelector(parentWindow, QStringLiteral("positionSheet:")))
+        invokeSelector(parentWindow, QStringLiteral("positionSheet:"), QVariant::fromValue(static_cast<QObject*>(m_sheet.data())));
     m_sheet->open();
     sheetDidAppear();
 }

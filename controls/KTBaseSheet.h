@@ -43,6 +43,8 @@ public:
     // The zero size means the content's own size (plus the header).
     virtual QSize initialSize() const { return QSize(0, 0); }
 
+    // Window-modal on the window of `window`. A parent window with a positionSheet slot taking
+    // the sheet window places it before it shows.
     void openAsSheetModalForWindow(QWidget* window);
     // Closes the sheet (an action: any sender).
     Q_INVOKABLE void close(QObject* sender = nullptr);

@@ -169,6 +169,7 @@ QImage renderState(int tint, bool active, QList<QObject*>& keepAlive)
     panel->show();
     QCoreApplication::processEvents();
     const QImage image = panel->grab().toImage();
+    setActiveWindowProvider({});
     delete panel;
     return image;
 }

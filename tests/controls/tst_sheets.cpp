@@ -79,6 +79,20 @@ private:
     QStringList* m_log;
 };
 
+// A window that places its sheets itself.
+class PlacingWindow : public QWidget {
+    Q_OBJECT
+public:
+    QObject* placed = nullptr;
+public slots:
+    void positionSheet(QObject* sheetWindow)
+    {
+        placed = sheetWindow;
+        if (auto* window = qobject_cast<QWidget*>(sheetWindow))
+            window->move(pos() + QPoint(12, 38));
+    }
+};
+
 class CancelTarget : public QObject {
     Q_OBJECT
 public:
@@ -190,6 +204,21 @@ private slots:
         sheet->openAsSheetModalForWindow(&m_parent);
         QCOMPARE(sheet->sheet(), window);
         QCOMPARE(log, (QStringList { "sheetWillAppear", "sheetDidAppear" }));
+        sheet->close();
+        delete sheet;
+    }
+
+    void parentWindowMayPlaceTheSheet()
+    {
+        PlacingWindow window;
+        window.resize(700, 600);
+        window.show();
+        auto* sheet = KTBaseSheet::create<SizedSheet>(QSize(500, 300), QString(), QSize(0, 0));
+        sheet->setParent(this);
+        sheet->openAsSheetModalForWindow(&window);
+        QCOMPARE(window.placed, sheet->sheet());
+        QCOMPARE(sheet->sheet()->pos(), window.pos() + QPoint(12, 38));
+        QCOMPARE(qobject_cast<KTBaseSheetWindow*>(window.placed)->baseSheet(), sheet);
         sheet->close();
         delete sheet;
     }
