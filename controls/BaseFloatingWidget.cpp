@@ -235,9 +235,12 @@ int BaseFloatingWidget::popOverClosingBehaviour() const
 
 void BaseFloatingWidget::commit(QObject*)
 {
+    QPointer<BaseFloatingWidget> self(this);
     if (m_target && !m_action.isEmpty())
         invokeSelector(m_target, m_action, QVariant::fromValue(static_cast<QObject*>(this)));
-    close();
+    // The target may have deleted the widget.
+    if (self)
+        close();
 }
 
 void BaseFloatingWidget::cancel(QObject*)

@@ -32,6 +32,7 @@ KTBaseSheet::~KTBaseSheet()
     if (m_headerView)
         m_headerView->setSheet(nullptr);
     if (m_sheet) {
+        m_sheet->disconnect(this);
         m_sheet->setBaseSheet(nullptr);
         delete m_sheet.data();
     }
@@ -99,6 +100,11 @@ void KTBaseSheet::createSheet()
 
     m_sheet = new KTBaseSheetWindow;
     m_sheet->setBaseSheet(this);
+    // The parent window takes the sheet window with it: the sheet closes then.
+    connect(m_sheet, &QObject::destroyed, this, [this] {
+        if (m_isOpen)
+            close();
+    });
     m_sheet->setWindowTitle(sheetTitle);
     m_sheet->resize(size);
     if (isResizable()) {

@@ -67,29 +67,35 @@ void KTProgressSheet::pumpEvents()
 
 void KTProgressSheet::setMessage(const QString& message)
 {
+    if (!m_window)
+        return; // gone with its parent window
     m_messageTextField->setText(message);
     pumpEvents();
 }
 
 QString KTProgressSheet::message() const
 {
-    return m_messageTextField->text();
+    return m_messageTextField ? m_messageTextField->text() : QString();
 }
 
 void KTProgressSheet::setInformative(const QString& informative)
 {
+    if (!m_window)
+        return;
     m_informativeTextField->setText(informative);
     pumpEvents();
 }
 
 QString KTProgressSheet::informative() const
 {
-    return m_informativeTextField->text();
+    return m_informativeTextField ? m_informativeTextField->text() : QString();
 }
 
 void KTProgressSheet::setIcon(const QPixmap& icon)
 {
     m_icon = icon;
+    if (!m_window)
+        return;
     // Scaled down proportionally, never up.
     const QSize box = m_iconView->size();
     if (!icon.isNull() && (icon.width() > box.width() || icon.height() > box.height()))
@@ -106,6 +112,8 @@ QPixmap KTProgressSheet::icon() const
 
 void KTProgressSheet::setProgress(double progress)
 {
+    if (!m_window)
+        return;
     m_progress->setRange(0, ProgressScale);
     m_progress->setValue(int(qBound(0.0, progress, 1.0) * ProgressScale + 0.5));
     m_progress->repaint();
@@ -114,13 +122,15 @@ void KTProgressSheet::setProgress(double progress)
 
 double KTProgressSheet::progress() const
 {
-    if (m_progress->maximum() == 0)
+    if (!m_progress || m_progress->maximum() == 0)
         return 0.0;
     return double(m_progress->value()) / ProgressScale;
 }
 
 void KTProgressSheet::openAsSheetForWindow(QWidget* window)
 {
+    if (!m_window)
+        return;
     if (m_cancelTarget && !m_cancelSelector.isEmpty() && !m_cancelButton) {
         m_cancelButton = new QPushButton(localized(QStringLiteral("_Common_Cancel")), m_window);
         m_cancelButton->resize(m_cancelButton->sizeHint());

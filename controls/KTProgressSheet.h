@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
@@ -48,11 +51,11 @@ private:
     static void pumpEvents();
 
     QPointer<QDialog> m_window;
-    QLabel* m_messageTextField = nullptr;
-    QLabel* m_informativeTextField = nullptr;
-    QProgressBar* m_progress = nullptr;
-    QLabel* m_iconView = nullptr;
-    QPushButton* m_cancelButton = nullptr;
+    QPointer<QLabel> m_messageTextField;
+    QPointer<QLabel> m_informativeTextField;
+    QPointer<QProgressBar> m_progress;
+    QPointer<QLabel> m_iconView;
+    QPointer<QPushButton> m_cancelButton;
     QPointer<QObject> m_cancelTarget;
     QString m_cancelSelector;
     QPixmap m_icon;

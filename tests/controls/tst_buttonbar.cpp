@@ -318,6 +318,37 @@ private slots:
         QVERIFY(qAbs(view->drawingOpacity() - expected) < 1e-9);
     }
 
+    void grabShowsDisabledAndInactiveFainter()
+    {
+        QWidget window;
+        window.setPalette(QPalette(Qt::white));
+        window.setAutoFillBackground(true);
+        auto* bar = new ButtonBar(&window);
+        bar->resize(200, 30);
+        auto on = ButtonBarItem::create("on");
+        on->setIcon(iconOfWidth(20));
+        auto off = ButtonBarItem::create("off");
+        off->setIcon(iconOfWidth(20));
+        off->setEnabled(false);
+        bar->setItemsAndRebuildWithoutDelay({ on, off });
+        window.resize(200, 30);
+        window.show();
+        auto darkness = [&](ButtonBarItem* item) {
+            const QImage image = window.grab().toImage();
+            const QRect r = bar->findViewForItem(item)->geometry();
+            const qreal ratio = image.devicePixelRatio();
+            return 255 - image.pixelColor(int((r.x() + 10) * ratio), int((r.y() + r.height() / 2) * ratio)).lightness();
+        };
+        setActiveWindowProvider([&window] { return &window; });
+        const int enabledActive = darkness(on.data());
+        const int disabledActive = darkness(off.data());
+        setActiveWindowProvider([] { return static_cast<QWidget*>(nullptr); });
+        const int enabledInactive = darkness(on.data());
+        QVERIFY(enabledActive > 150);
+        QVERIFY(qAbs(disabledActive - enabledActive * 0.3) < 20);
+        QVERIFY(qAbs(enabledInactive - enabledActive * 0.6) < 20);
+    }
+
     void teardownTearsTheItemsDown()
     {
         auto item = ButtonBarItem::create("t");

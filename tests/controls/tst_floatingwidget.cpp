@@ -75,6 +75,13 @@ private:
     QStringList* m_log;
 };
 
+// Deletes the widget it is told about.
+class DeletingTarget : public QObject {
+    Q_OBJECT
+public slots:
+    void takeResult(QObject* widget) { delete widget; }
+};
+
 class CommitTarget : public QObject {
     Q_OBJECT
 public:
@@ -266,6 +273,21 @@ private slots:
         widget->cancel();
         QVERIFY(!widget->isOpen());
         QCOMPARE(target.calls, 1);
+    }
+
+    void commitTargetMayDeleteTheWidget()
+    {
+        QStringList& log = m_log;
+        log.clear();
+        DeletingTarget target;
+        QPointer<BaseFloatingWidget> widget = BaseFloatingWidget::create<RecordingWidget>(&log);
+        widget->setParent(this);
+        widget->setCommitTarget(&target);
+        widget->setCommitAction("takeResult:");
+        widget->showAtPoint(QPoint(20, 20), &m_host);
+        widget->commit();
+        QVERIFY(!widget);
+        QVERIFY(!BaseFloatingWidget::isAnyWidgetVisible());
     }
 
     void registryCloseAllForcedAndNot()

@@ -208,6 +208,31 @@ private slots:
         delete sheet;
     }
 
+    void parentWindowGoneClosesTheSheet()
+    {
+        QStringList log;
+        auto* window = new QWidget;
+        window->resize(700, 600);
+        window->show();
+        QPointer<SizedSheet> guard = KTBaseSheet::create<SizedSheet>(QSize(500, 300), "Title", QSize(0, 0), &log);
+        guard->openAsSheetModalForWindow(window);
+        delete window;
+        QVERIFY(guard);
+        QVERIFY(!guard->isOpen());
+        QCOMPARE(log.mid(3), (QStringList { "sheetWillDisappear", "teardown" }));
+        QTRY_VERIFY(!guard);
+
+        KTProgressSheet progress;
+        auto* other = new QWidget;
+        other->show();
+        progress.openAsSheetForWindow(other);
+        delete other;
+        progress.setMessage("still here");
+        progress.setProgress(0.5);
+        progress.close();
+        QCOMPARE(progress.progress(), 0.0);
+    }
+
     void parentWindowMayPlaceTheSheet()
     {
         PlacingWindow window;
