@@ -126,6 +126,8 @@ void BaseFloatingWidget::createNibAndWindow()
         realignBottomButtonsInContainerRect();
         // The content follows the container's size, as the popover sizes it.
         m_containerView->installEventFilter(this);
+        // Gone with the anchor's window: built afresh at the next show.
+        connect(m_containerView, &QObject::destroyed, this, [this] { m_built = false; });
         m_popover->setContentWidget(m_containerView);
         m_popover->setContentSize(m_containerView->size());
     }

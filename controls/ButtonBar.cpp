@@ -244,11 +244,11 @@ void ButtonBar::paintEvent(QPaintEvent*)
         break;
     }
     const QColor separator = appearance->secondLevelBackgroundSeparatorColor(active);
-    p.setPen(QPen(separator, 1));
+    // One-pixel rows along the edges.
     if (m_drawsBottomSeparator)
-        p.drawLine(QPointF(bounds.left(), bounds.bottom() + 1 - 0.5), QPointF(bounds.right() + 1, bounds.bottom() + 1 - 0.5));
+        p.fillRect(QRectF(0, height() - 1, width(), 1), separator);
     if (m_drawsTopSeparator)
-        p.drawLine(QPointF(bounds.left(), 0.5), QPointF(bounds.right() + 1, 0.5));
+        p.fillRect(QRectF(0, 0, width(), 1), separator);
 }
 
 void ButtonBar::teardown()

@@ -45,6 +45,9 @@ void TouchBarStrip::setFollowsFocus(bool follows)
                 return; // the strip's own window keeps what it shows
             setTouchBar(touchBarForWidget(now));
         });
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused || focused->window() != window())
+            setTouchBar(touchBarForWidget(focused));
     }
 }
 

@@ -349,6 +349,21 @@ private slots:
         QVERIFY(qAbs(enabledInactive - enabledActive * 0.6) < 20);
     }
 
+    void grabShowsBackgroundAndSeparators()
+    {
+        ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
+        ButtonBar bar;
+        bar.resize(100, 20);
+        bar.setBackgroundMode(2);
+        bar.setDrawsBottomSeparator(true);
+        const QImage image = bar.grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const QColor fill = appearance->opaqueBackgroundColorForControls(false);
+        QCOMPARE(image.pixelColor(50, int(10 * ratio)).rgb(), fill.rgb());
+        QVERIFY(image.pixelColor(50, image.height() - 1).rgb() != fill.rgb());
+        QCOMPARE(image.pixelColor(50, 0).rgb(), fill.rgb()); // no top separator
+    }
+
     void teardownTearsTheItemsDown()
     {
         auto item = ButtonBarItem::create("t");

@@ -315,6 +315,37 @@ private slots:
         QCOMPARE(fresh.itemIdentifiers(), defaults);
     }
 
+    void stripFollowsTheFocus()
+    {
+        auto factory = [](TouchBar*, const QString& identifier) -> TouchBarItem* {
+            auto* item = new TouchBarItem(identifier);
+            item->setView(new QPushButton(identifier));
+            return item;
+        };
+        TouchBar bar;
+        bar.setItemFactory(factory);
+        bar.setDefaultItemIdentifiers({ "A" });
+        QWidget window;
+        auto* provider = new QWidget(&window);
+        provider->setProperty("touchBar", QVariant::fromValue(static_cast<QObject*>(&bar)));
+        auto* field = new QLineEdit(provider);
+        auto* plain = new QLineEdit(&window);
+        plain->move(0, 40);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        plain->setFocus();
+        QTRY_VERIFY(plain->hasFocus());
+        TouchBarStrip strip;
+        strip.setFollowsFocus(true);
+        QVERIFY(!strip.touchBar());
+        field->setFocus();
+        QTRY_COMPARE(strip.touchBar(), &bar);
+        plain->setFocus();
+        QTRY_VERIFY(!strip.touchBar());
+    }
+
     void stripShowsTheFocusedWidgetsBar()
     {
         auto factory = [](TouchBar*, const QString& identifier) -> TouchBarItem* {

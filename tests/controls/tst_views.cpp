@@ -182,6 +182,17 @@ private slots:
         QVERIFY(button.font().styleStrategy() & QFont::PreferAntialias);
     }
 
+    void vibrancyButtonGrab()
+    {
+        VibrancyButton button("Smooth");
+        button.resize(100, 30);
+        const QImage image = button.grab().toImage();
+        QSet<QRgb> colours;
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, image.height() / 2));
+        QVERIFY(colours.size() > 3); // frame, face and antialiased text
+    }
+
     void scrollViewFollowsTheTint()
     {
         ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
