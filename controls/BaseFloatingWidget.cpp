@@ -77,6 +77,9 @@ void BaseFloatingWidget::setContentView(QWidget* view)
 
 void BaseFloatingWidget::setDelegate(QObject* delegate)
 {
+    // A retained delegate nobody else owns goes when it is replaced.
+    if (m_delegateRetained && m_delegate && m_delegate != delegate && !m_delegate->parent())
+        m_delegate->deleteLater();
     m_delegate = delegate;
 }
 

@@ -87,7 +87,7 @@ public:
     // Delegate: gets the open and close callbacks (selectors called with the widget).
     void setDelegate(QObject* delegate);
     QObject* delegate() const { return m_delegate; }
-    // A retained delegate without a parent is deleted with the widget.
+    // A retained delegate without a parent is deleted with the widget or when replaced.
     void setRetainsDelegate(bool retains) { m_delegateRetained = retains; }
     bool retainsDelegate() const { return m_delegateRetained; }
     void setWidgetWillOpenAction(const QString& selector) { m_willOpenAction = selector; }

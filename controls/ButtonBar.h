@@ -57,6 +57,10 @@ public:
     // How many views were made so far (reuse shows as no growth).
     int createdViewCount() const { return m_createdViewCount; }
 
+    // Removes views (and their map entries), tearing them down.
+    void removeViews(const QList<ButtonBarItemView*>& views);
+    void removeViewsForItems(const QList<ButtonBarItemPtr>& items);
+
     void alignViews();
     // Lets go of everything, items included; the bar is not used afterwards.
     void teardown();

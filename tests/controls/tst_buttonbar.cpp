@@ -243,6 +243,9 @@ private slots:
         QCOMPARE(bar.items().count(), 2);
         bar.removeItem(b);
         QTRY_VERIFY(!bar.viewForIdentifier("b"));
+        bar.removeViewsForItems({ otherA });
+        QVERIFY(!bar.viewForIdentifier("a"));
+        QVERIFY(bar.itemViews().isEmpty());
     }
 
     void actions()

@@ -155,6 +155,32 @@ private slots:
         QVERIFY(!log.contains("delegate willOpen 1"));
     }
 
+    void retainedDelegateGoesWithTheWidget()
+    {
+        QStringList& log = m_log;
+        log.clear();
+        QPointer<Delegate> owned = new Delegate(&log);
+        QPointer<Delegate> replaced = new Delegate(&log);
+        auto* widget = BaseFloatingWidget::create<RecordingWidget>(&log);
+        widget->setRetainsDelegate(true);
+        widget->setDelegate(replaced);
+        widget->setDelegate(owned);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!replaced);
+        delete widget;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!owned);
+
+        // Not retained: the delegate is left alone.
+        auto* other = BaseFloatingWidget::create<RecordingWidget>(&log);
+        QPointer<Delegate> loose = new Delegate(&log);
+        other->setDelegate(loose);
+        delete other;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(loose);
+        delete loose.data();
+    }
+
     void secondShowWhileOpenDoesNothing()
     {
         QStringList& log = m_log;
