@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "controls/BaseSheet.h"
+
+#include "controls/KTBaseSheetWindow.h"
+#include "core/support/ECAppearanceHelper.h"
+
+BaseSheet::BaseSheet(QObject* parent)
+    : KTBaseSheet(parent)
+{
+}
+
+BaseSheet::~BaseSheet() = default;
+
+void BaseSheet::initialize()
+{
+    KTBaseSheet::initialize();
+    if (!m_tintObservation.isValid()) {
+        m_tintObservation = NotificationCenter::defaultCenter().addObserver(
+            ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
+            [this](const Notification&) { appearanceChanged(); }, this);
+    }
+}
+
+void BaseSheet::nibDidLoad()
+{
+    KTBaseSheet::nibDidLoad();
+    appearanceChanged();
+}
+
+void BaseSheet::appearanceChanged()
+{
+    if (sheet())
+        sheet()->setPalette(ECAppearanceHelper::sharedAppearanceHelper()->appearanceForGeneralTint());
+}
+
+QSize BaseSheet::initialSizeToFillWindowForSheet() const
+{
+    QWidget* parentWindow = windowForSheet() ? windowForSheet()->window() : nullptr;
+    return sizeToFillWindow(parentWindow ? parentWindow->frameGeometry().size() : QSize(0, 0));
+}

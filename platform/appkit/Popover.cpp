@@ -1,0 +1,232 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/appkit/Popover.h"
+
+#include "platform/appkit/PopoverWindow.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+Popover::Popover(QObject* parent)
+    : QObject(parent)
+{
+}
+
+Popover::~Popover()
+{
+    watchAnchor(false);
+    if (m_window) {
+        m_window->detachFromPopover();
+        delete m_window.data(); // deletes the content with it
+    }
+    if (m_content && !m_content->parent())
+        delete m_content;
+}
+
+void Popover::setBehavior(int behavior)
+{
+    m_behavior = behavior;
+}
+
+void Popover::setContentWidget(QWidget* widget)
+{
+    if (widget == m_content)
+        return;
+    if (m_content)
+        delete m_content.data();
+    m_content = widget;
+    if (!widget)
+        return;
+    if (m_contentSize.isEmpty())
+        m_contentSize = widget->size().isEmpty() ? widget->sizeHint() : widget->size();
+    if (m_window) {
+        widget->setParent(m_window);
+        widget->setGeometry(m_window->contentRect());
+        widget->show();
+    }
+}
+
+QWidget* Popover::contentWidget() const
+{
+    return m_content;
+}
+
+void Popover::setContentSize(const QSize& size)
+{
+    m_contentSize = size;
+    if (m_shown)
+        reposition();
+    else if (m_content)
+        m_content->resize(size);
+}
+
+QWidget* Popover::window() const
+{
+    return m_window;
+}
+
+void Popover::ensureWindow()
+{
+    const Qt::WindowFlags flags = m_behavior == Transient
+        ? Qt::WindowFlags(Qt::Popup | Qt::FramelessWindowHint)
+        : Qt::WindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    QWidget* owner = m_positioningView ? m_positioningView->window() : nullptr;
+    if (!m_window) {
+        m_window = new PopoverWindow(this, flags);
+        // The anchor's window takes the popover window with it when it goes.
+        connect(m_window, &QObject::destroyed, this, [this] { close(); });
+    }
+    // Parented to the anchor's window, so that it counts as that window's popover.
+    if (m_window->parentWidget() != owner || m_windowBehavior != m_behavior)
+        m_window->setParent(owner, flags);
+    m_windowBehavior = m_behavior;
+    if (m_content && m_content->parentWidget() != m_window) {
+        m_content->setParent(m_window);
+        m_content->show();
+    }
+}
+
+QRect Popover::placement(const QRect& anchor, const QSize& contentSize, int preferredEdge,
+                         const QRect& screenArea, int* edge)
+{
+    const bool horizontal = preferredEdge == MinXEdge || preferredEdge == MaxXEdge;
+    const QSize size = horizontal ? QSize(contentSize.width() + ArrowLength, contentSize.height())
+                                  : QSize(contentSize.width(), contentSize.height() + ArrowLength);
+    auto originFor = [&](int e) {
+        const QPoint c(anchor.x() + anchor.width() / 2, anchor.y() + anchor.height() / 2);
+        switch (e) {
+        case MinXEdge:
+            return QPoint(anchor.x() - size.width(), c.y() - size.height() / 2);
+        case MaxXEdge:
+            return QPoint(anchor.x() + anchor.width(), c.y() - size.height() / 2);
+        case MaxYEdge:
+            return QPoint(c.x() - size.width() / 2, anchor.y() - size.height());
+        default:
+            return QPoint(c.x() - size.width() / 2, anchor.y() + anchor.height());
+        }
+    };
+    auto fitsAlongAxis = [&](int e, const QPoint& o) {
+        if (screenArea.isEmpty())
+            return true;
+        if (e == MinXEdge || e == MaxXEdge)
+            return o.x() >= screenArea.left() && o.x() + size.width() <= screenArea.x() + screenArea.width();
+        return o.y() >= screenArea.top() && o.y() + size.height() <= screenArea.y() + screenArea.height();
+    };
+    int used = (preferredEdge >= MinXEdge && preferredEdge <= MaxYEdge) ? preferredEdge : MinYEdge;
+    QPoint origin = originFor(used);
+    if (!fitsAlongAxis(used, origin)) {
+        const int opposite = (used + 2) % 4;
+        const QPoint other = originFor(opposite);
+        if (fitsAlongAxis(opposite, other)) {
+            used = opposite;
+            origin = other;
+        }
+    }
+    // Slide along the anchor's side to stay on screen.
+    if (!screenArea.isEmpty()) {
+        if (used == MinXEdge || used == MaxXEdge)
+            origin.setY(qBound(screenArea.top(), origin.y(), qMax(screenArea.top(), screenArea.y() + screenArea.height() - size.height())));
+        else
+            origin.setX(qBound(screenArea.left(), origin.x(), qMax(screenArea.left(), screenArea.x() + screenArea.width() - size.width())));
+    }
+    if (edge)
+        *edge = used;
+    return QRect(origin, size);
+}
+
+void Popover::reposition()
+{
+    if (!m_window || !m_positioningView)
+        return;
+    const QRect anchor(m_positioningView->mapToGlobal(m_positioningRect.topLeft()), m_positioningRect.size());
+    QSize size = m_contentSize;
+    if (size.isEmpty() && m_content)
+        size = m_content->sizeHint();
+    QScreen* screen = m_positioningView->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    int edge = m_preferredEdge;
+    const QRect geometry = placement(anchor, size.expandedTo(QSize(0, 0)), m_preferredEdge, area, &edge);
+    m_shownEdge = edge;
+    QPoint tip(anchor.x() + anchor.width() / 2, anchor.y() + anchor.height() / 2);
+    switch (edge) {
+    case MinXEdge: tip.setX(anchor.x()); break;
+    case MaxXEdge: tip.setX(anchor.x() + anchor.width()); break;
+    case MaxYEdge: tip.setY(anchor.y()); break;
+    default: tip.setY(anchor.y() + anchor.height()); break;
+    }
+    m_window->setPlacement(geometry, edge, tip);
+    if (m_content)
+        m_content->setGeometry(m_window->contentRect());
+}
+
+void Popover::showRelativeToRect(const QRect& rect, QWidget* positioningView, int preferredEdge)
+{
+    if (m_shown || !positioningView)
+        return;
+    m_positioningView = positioningView;
+    m_positioningRect = rect;
+    m_preferredEdge = preferredEdge;
+    ensureWindow();
+    emit willShow();
+    m_shown = true;
+    reposition();
+    m_window->show();
+    if (m_behavior != Transient)
+        m_window->raise();
+    watchAnchor(true);
+    emit didShow();
+}
+
+void Popover::setPositioningRect(const QRect& rect)
+{
+    m_positioningRect = rect;
+    if (m_shown)
+        reposition();
+}
+
+void Popover::close()
+{
+    if (!m_shown || m_closing)
+        return;
+    m_closing = true;
+    emit willClose();
+    watchAnchor(false);
+    if (m_window)
+        m_window->hide();
+    m_shown = false;
+    m_closing = false;
+    emit didClose();
+}
+
+void Popover::windowClosedByUser()
+{
+    close();
+}
+
+void Popover::watchAnchor(bool watch)
+{
+    for (const QPointer<QWidget>& w : std::as_const(m_watched)) {
+        if (w)
+            w->removeEventFilter(this);
+    }
+    m_watched.clear();
+    disconnect(m_viewDestroyed);
+    if (!watch || !m_positioningView)
+        return;
+    // The anchor moves on screen when the view or any widget above it moves.
+    for (QWidget* w = m_positioningView; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        w->installEventFilter(this);
+        m_watched.append(w);
+    }
+    m_viewDestroyed = connect(m_positioningView, &QObject::destroyed, this, [this] { close(); });
+}
+
+bool Popover::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_shown && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        if (watched->isWidgetType())
+            reposition();
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+
+class Popover;
+
+// The window of a Popover: a rounded bubble with an arrow on the side facing the anchor,
+// the content widget inside it.
+class PopoverWindow : public QWidget {
+    Q_OBJECT
+public:
+    PopoverWindow(Popover* popover, Qt::WindowFlags flags);
+
+    // Places the window at geometry (global) with the arrow on edge pointing at tip (global).
+    void setPlacement(const QRect& geometry, int edge, const QPoint& tip);
+    int edge() const { return m_edge; }
+    // The content's rectangle inside the window for the current edge.
+    QRect contentRect() const;
+    void detachFromPopover() { m_popover = nullptr; }
+    // True while a dialog (an alert) opened on this window is visible.
+    bool hasVisibleChildDialog() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    // A popup takes every mouse and key event; while its alert is open, those meant for the
+    // alert are handed on to it.
+    bool forwardToChildDialog(QMouseEvent* event);
+    bool forwardToChildDialog(QKeyEvent* event);
+    QWidget* visibleChildDialog() const;
+
+    Popover* m_popover;
+    int m_edge = 1;
+    QPoint m_tip; // local
+};

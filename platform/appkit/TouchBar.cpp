@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/appkit/TouchBar.h"
+
+#include "platform/appkit/TouchBarItem.h"
+#include "platform/foundation/UserDefaults.h"
+
+const QString TouchBar::FixedSpaceSmallIdentifier = QStringLiteral("TouchBarItemIdentifierFixedSpaceSmall");
+const QString TouchBar::FixedSpaceLargeIdentifier = QStringLiteral("TouchBarItemIdentifierFixedSpaceLarge");
+const QString TouchBar::FlexibleSpaceIdentifier = QStringLiteral("TouchBarItemIdentifierFlexibleSpace");
+const QString TouchBar::OtherItemsProxyIdentifier = QStringLiteral("TouchBarItemIdentifierOtherItemsProxy");
+
+bool TouchBar::isSpaceIdentifier(const QString& identifier)
+{
+    return identifier == FixedSpaceSmallIdentifier || identifier == FixedSpaceLargeIdentifier
+        || identifier == FlexibleSpaceIdentifier;
+}
+
+TouchBar::TouchBar(QObject* parent)
+    : QObject(parent)
+{
+}
+
+TouchBar::~TouchBar()
+{
+    for (const QPointer<TouchBarItem>& item : std::as_const(m_items))
+        delete item;
+}
+
+QString TouchBar::customizationDefaultsKey(const QString& customizationIdentifier)
+{
+    return QStringLiteral("TouchBarCustomization_%1").arg(customizationIdentifier);
+}
+
+void TouchBar::setDefaultItemIdentifiers(const QStringList& identifiers)
+{
+    m_defaultIdentifiers = identifiers;
+    if (!m_customized)
+        setShownIdentifiers(identifiers);
+}
+
+void TouchBar::setCustomizationAllowedItemIdentifiers(const QStringList& identifiers)
+{
+    m_allowedIdentifiers = identifiers;
+}
+
+void TouchBar::setCustomizationIdentifier(const QString& identifier)
+{
+    m_customizationIdentifier = identifier;
+    if (identifier.isEmpty())
+        return;
+    const QVariant stored = UserDefaults::standard()->value(customizationDefaultsKey(identifier));
+    if (stored.isValid()) {
+        m_customized = true;
+        setShownIdentifiers(stored.toStringList());
+    }
+}
+
+void TouchBar::customize(const QStringList& identifiers)
+{
+    QStringList kept;
+    for (const QString& identifier : identifiers) {
+        const bool allowed = isSpaceIdentifier(identifier) || m_allowedIdentifiers.isEmpty()
+            || m_allowedIdentifiers.contains(identifier);
+        // An item appears once; spaces as often as wanted.
+        if (allowed && (isSpaceIdentifier(identifier) || !kept.contains(identifier)))
+            kept.append(identifier);
+    }
+    m_customized = true;
+    if (isCustomizable())
+        UserDefaults::standard()->setValue(customizationDefaultsKey(m_customizationIdentifier), kept);
+    setShownIdentifiers(kept);
+}
+
+void TouchBar::resetCustomization()
+{
+    m_customized = false;
+    if (isCustomizable())
+        UserDefaults::standard()->removeValue(customizationDefaultsKey(m_customizationIdentifier));
+    setShownIdentifiers(m_defaultIdentifiers);
+}
+
+void TouchBar::setShownIdentifiers(const QStringList& identifiers)
+{
+    if (identifiers == m_identifiers)
+        return;
+    m_identifiers = identifiers;
+    for (auto it = m_items.begin(); it != m_items.end();) {
+        if (!identifiers.contains(it.key())) {
+            delete it.value();
+            it = m_items.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    emit itemIdentifiersChanged();
+}
+
+TouchBarItem* TouchBar::itemForIdentifier(const QString& identifier)
+{
+    if (!m_identifiers.contains(identifier) || isSpaceIdentifier(identifier))
+        return nullptr;
+    if (TouchBarItem* existing = m_items.value(identifier))
+        return existing;
+    if (!m_factory)
+        return nullptr;
+    TouchBarItem* item = m_factory(this, identifier);
+    if (!item)
+        return nullptr;
+    item->setParent(this);
+    m_items.insert(identifier, item);
+    return item;
+}
+
+QList<TouchBarItem*> TouchBar::items() const
+{
+    QList<TouchBarItem*> list;
+    for (const QString& identifier : m_identifiers) {
+        if (TouchBarItem* item = m_items.value(identifier))
+            list.append(item);
+    }
+    return list;
+}

@@ -1,0 +1,382 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/appkit/Alert.h"
+#include "platform/appkit/OpacityHelper.h"
+#include "platform/appkit/Popover.h"
+#include "platform/appkit/PopoverWindow.h"
+#include "platform/appkit/TouchBar.h"
+#include "platform/appkit/TouchBarItem.h"
+#include "platform/appkit/TouchBarStrip.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QtTest>
+
+#include <memory>
+
+class TestPopover : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        OpacityHelper::setAnimationsEnabled(false);
+        QVERIFY(m_defaultsDir.isValid());
+        UserDefaults::setStandard(new UserDefaults(m_defaultsDir.filePath("defaults.ini")));
+    }
+    void cleanupTestCase() { UserDefaults::setStandard(nullptr); }
+
+    void placement_data()
+    {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<int>("preferredEdge");
+        QTest::addColumn<int>("expectedEdge");
+        QTest::addColumn<QRect>("expectedGeometry");
+
+        const QRect screen(0, 0, 1000, 800);
+        const QSize content(200, 100);
+        Q_UNUSED(screen);
+        Q_UNUSED(content);
+        // Anchor 40 × 20 at (400, 300): centre (419, 309) in Qt's inclusive terms.
+        const QRect anchor(400, 300, 40, 20);
+        QTest::newRow("below") << anchor << 1 << 1 << QRect(320, 320, 200, 110);
+        QTest::newRow("above") << anchor << 3 << 3 << QRect(320, 190, 200, 110);
+        QTest::newRow("left") << anchor << 0 << 0 << QRect(190, 260, 210, 100);
+        QTest::newRow("right") << anchor << 2 << 2 << QRect(440, 260, 210, 100);
+        // Near the bottom edge: no room below, so above.
+        QTest::newRow("below flips up") << QRect(400, 750, 40, 20) << 1 << 3 << QRect(320, 640, 200, 110);
+        // Near the top edge: no room above, so below.
+        QTest::newRow("above flips down") << QRect(400, 10, 40, 20) << 3 << 1 << QRect(320, 30, 200, 110);
+        QTest::newRow("left flips right") << QRect(50, 300, 40, 20) << 0 << 2 << QRect(90, 260, 210, 100);
+        QTest::newRow("right flips left") << QRect(900, 300, 40, 20) << 2 << 0 << QRect(690, 260, 210, 100);
+        // Exactly fitting below stays below.
+        QTest::newRow("fits exactly below") << QRect(400, 670, 40, 20) << 1 << 1 << QRect(320, 690, 200, 110);
+        // Slides along the side to stay on screen.
+        QTest::newRow("slides right at the left edge") << QRect(0, 300, 40, 20) << 1 << 1 << QRect(0, 320, 200, 110);
+        QTest::newRow("slides left at the right edge") << QRect(980, 300, 20, 20) << 1 << 1 << QRect(800, 320, 200, 110);
+    }
+
+    void placement()
+    {
+        QFETCH(QRect, anchor);
+        QFETCH(int, preferredEdge);
+        QFETCH(int, expectedEdge);
+        QFETCH(QRect, expectedGeometry);
+        int edge = -1;
+        const QRect geometry = Popover::placement(anchor, QSize(200, 100), preferredEdge, QRect(0, 0, 1000, 800), &edge);
+        QCOMPARE(edge, expectedEdge);
+        QCOMPARE(geometry, expectedGeometry);
+    }
+
+    void behavioursMakeTheirWindows_data()
+    {
+        QTest::addColumn<int>("behavior");
+        QTest::addColumn<int>("windowType");
+        QTest::newRow("transient") << int(Popover::Transient) << int(Qt::Popup);
+        QTest::newRow("semi-transient") << int(Popover::SemiTransient) << int(Qt::Tool);
+        QTest::newRow("application-defined") << int(Popover::ApplicationDefined) << int(Qt::Tool);
+    }
+
+    void behavioursMakeTheirWindows()
+    {
+        QFETCH(int, behavior);
+        QFETCH(int, windowType);
+        QWidget host;
+        host.resize(400, 300);
+        host.show();
+        Popover popover;
+        popover.setBehavior(behavior);
+        auto* content = new QLabel(QStringLiteral("content"));
+        popover.setContentWidget(content);
+        popover.setContentSize(QSize(120, 60));
+        popover.showRelativeToRect(QRect(10, 10, 20, 20), &host, Popover::MinYEdge);
+        QVERIFY(popover.isShown());
+        QWidget* window = popover.window();
+        QVERIFY(window);
+        QCOMPARE(int(window->windowType()), windowType);
+        QVERIFY(window->windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(window->parentWidget(), &host);
+        QCOMPARE(content->parentWidget(), window);
+        QCOMPARE(content->size(), QSize(120, 60));
+        popover.close();
+        QVERIFY(!window->isVisible());
+    }
+
+    void signalsInOrderAndOnce()
+    {
+        QWidget host;
+        host.resize(400, 300);
+        host.show();
+        Popover popover;
+        popover.setBehavior(Popover::ApplicationDefined);
+        popover.setContentWidget(new QWidget);
+        popover.setContentSize(QSize(50, 50));
+        QStringList events;
+        connect(&popover, &Popover::willShow, this, [&] { events << "willShow"; });
+        connect(&popover, &Popover::didShow, this, [&] { events << "didShow"; });
+        connect(&popover, &Popover::willClose, this, [&] { events << "willClose"; });
+        connect(&popover, &Popover::didClose, this, [&] { events << "didClose"; });
+        popover.showRelativeToRect(QRect(0, 0, 10, 10), &host, 1);
+        popover.showRelativeToRect(QRect(50, 50, 10, 10), &host, 1); // ignored while shown
+        QCOMPARE(popover.positioningRect(), QRect(0, 0, 10, 10));
+        popover.close();
+        popover.close();
+        QCOMPARE(events, (QStringList { "willShow", "didShow", "willClose", "didClose" }));
+    }
+
+    void followsAnchorMovesAndResizes()
+    {
+        QWidget host;
+        host.resize(600, 400);
+        auto* anchor = new QWidget(&host);
+        anchor->setGeometry(100, 100, 40, 20);
+        host.show();
+        Popover popover;
+        popover.setBehavior(Popover::SemiTransient);
+        popover.setContentWidget(new QWidget);
+        popover.setContentSize(QSize(100, 50));
+        popover.showRelativeToRect(anchor->rect(), anchor, Popover::MinYEdge);
+        const QPoint before = popover.window()->pos();
+
+        anchor->move(150, 130);
+        QCOMPARE(popover.window()->pos(), before + QPoint(50, 30));
+        host.move(host.pos() + QPoint(7, 9));
+        QTRY_COMPARE(popover.window()->pos(), before + QPoint(57, 39));
+
+        popover.setContentSize(QSize(160, 80));
+        QCOMPARE(popover.window()->size(), QSize(160, 80 + Popover::ArrowLength));
+        QCOMPARE(popover.contentWidget()->size(), QSize(160, 80));
+
+        popover.setPositioningRect(QRect(0, 0, 10, 10));
+        QCOMPARE(popover.positioningRect(), QRect(0, 0, 10, 10));
+    }
+
+    void anchorGoneClosesThePopover()
+    {
+        QWidget host;
+        host.resize(300, 200);
+        auto* anchor = new QWidget(&host);
+        anchor->setGeometry(10, 10, 20, 20);
+        host.show();
+        Popover popover;
+        popover.setBehavior(Popover::ApplicationDefined);
+        popover.setContentWidget(new QWidget);
+        popover.setContentSize(QSize(40, 40));
+        QSignalSpy didClose(&popover, &Popover::didClose);
+        popover.showRelativeToRect(anchor->rect(), anchor, 1);
+        delete anchor;
+        QCOMPARE(didClose.count(), 1);
+        QVERIFY(!popover.isShown());
+    }
+
+    void transientClosesOnOutsideClickButNotWithItsAlertOpen()
+    {
+        QWidget host;
+        host.resize(600, 400);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        Popover popover;
+        popover.setBehavior(Popover::Transient);
+        popover.setContentWidget(new QWidget);
+        popover.setContentSize(QSize(100, 60));
+        popover.showRelativeToRect(QRect(10, 10, 20, 20), &host, 1);
+        QVERIFY(QTest::qWaitForWindowExposed(popover.window()));
+        auto* window = static_cast<PopoverWindow*>(popover.window());
+
+        // An alert opened by the popover: a click outside leaves the popover open.
+        Alert alert;
+        alert.setMessageText(QStringLiteral("Really?"));
+        QMessageBox* box = alert.beginSheetModalForWindow(window, {});
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(window->hasVisibleChildDialog());
+        QVERIFY(popover.isShown());
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(-30, -30));
+        QVERIFY(popover.isShown());
+        // The alert itself still answers the mouse.
+        QAbstractButton* ok = box->buttons().value(0);
+        QVERIFY(ok);
+        QTest::mouseClick(ok, Qt::LeftButton);
+        QTRY_VERIFY(!box->isVisible());
+        QVERIFY(popover.isShown());
+
+        // Without it, an outside click closes the popover.
+        QSignalSpy didClose(&popover, &Popover::didClose);
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(-30, -30));
+        QTRY_COMPARE(didClose.count(), 1);
+        QVERIFY(!popover.isShown());
+    }
+
+    void escapeClosesAllButApplicationDefined_data()
+    {
+        QTest::addColumn<int>("behavior");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("semi-transient") << int(Popover::SemiTransient) << true;
+        QTest::newRow("application-defined") << int(Popover::ApplicationDefined) << false;
+    }
+
+    void escapeClosesAllButApplicationDefined()
+    {
+        QFETCH(int, behavior);
+        QFETCH(bool, closes);
+        QWidget host;
+        host.resize(300, 200);
+        host.show();
+        Popover popover;
+        popover.setBehavior(behavior);
+        popover.setContentWidget(new QWidget);
+        popover.setContentSize(QSize(40, 40));
+        popover.showRelativeToRect(QRect(10, 10, 20, 20), &host, 1);
+        QTest::keyClick(popover.window(), Qt::Key_Escape);
+        QCOMPARE(popover.isShown(), !closes);
+    }
+
+    void opacityHelperAnnouncesChanges()
+    {
+        QWidget widget;
+        QCOMPARE(OpacityHelper::alphaValue(&widget), 1.0);
+        OpacityHelper* helper = OpacityHelper::forWidget(&widget);
+        QCOMPARE(OpacityHelper::forWidget(&widget), helper);
+        QSignalSpy changed(helper, &OpacityHelper::alphaValueChanged);
+        OpacityHelper::setAlphaValue(&widget, 0.4);
+        OpacityHelper::setAlphaValue(&widget, 0.4);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toReal(), 0.4);
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget.graphicsEffect());
+        QVERIFY(effect);
+        QCOMPARE(effect->opacity(), 0.4);
+        OpacityHelper::setAlphaValue(&widget, 7.0); // clamped
+        QCOMPARE(OpacityHelper::alphaValue(&widget), 1.0);
+        // With animations off, an animation lands at once.
+        OpacityHelper::animateAlphaValue(&widget, 0.0, 2500);
+        QCOMPARE(OpacityHelper::alphaValue(&widget), 0.0);
+    }
+
+    void opacityAnimationReachesItsEnd()
+    {
+        OpacityHelper::setAnimationsEnabled(true);
+        QWidget widget;
+        OpacityHelper::animateAlphaValue(&widget, 0.25, 30);
+        QTRY_COMPARE(OpacityHelper::alphaValue(&widget), 0.25);
+        OpacityHelper::setAnimationsEnabled(false);
+    }
+
+    void touchBarCustomization()
+    {
+        int made = 0;
+        auto factory = [&made](TouchBar*, const QString& identifier) -> TouchBarItem* {
+            if (identifier == "Unknown")
+                return nullptr;
+            ++made;
+            auto* item = new TouchBarItem(identifier);
+            item->setView(new QPushButton(identifier));
+            item->setCustomizationLabel(identifier + " label");
+            return item;
+        };
+        const QStringList allowed { "Undo", "Redo", "Delete", "Unknown" };
+        const QStringList defaults { "Undo", "Redo", TouchBar::FixedSpaceSmallIdentifier, "Delete" };
+        {
+            TouchBar bar;
+            bar.setItemFactory(factory);
+            bar.setCustomizationAllowedItemIdentifiers(allowed);
+            bar.setDefaultItemIdentifiers(defaults);
+            bar.setCustomizationIdentifier("TestTouchBar");
+            bar.setPrincipalItemIdentifier("Redo");
+            QCOMPARE(bar.itemIdentifiers(), defaults);
+            QCOMPARE(bar.principalItemIdentifier(), QString("Redo"));
+
+            TouchBarItem* undo = bar.itemForIdentifier("Undo");
+            QVERIFY(undo);
+            QCOMPARE(bar.itemForIdentifier("Undo"), undo); // made once
+            QCOMPARE(made, 1);
+            QVERIFY(!bar.itemForIdentifier(TouchBar::FixedSpaceSmallIdentifier));
+            QVERIFY(!bar.itemForIdentifier("Group")); // not shown
+
+            // Not allowed and repeated identifiers are dropped; removed items go.
+            QSignalSpy changed(&bar, &TouchBar::itemIdentifiersChanged);
+            QPointer<TouchBarItem> undoGuard(undo);
+            bar.customize({ "Delete", "Group", "Delete", TouchBar::FlexibleSpaceIdentifier, "Redo" });
+            QCOMPARE(bar.itemIdentifiers(), (QStringList { "Delete", TouchBar::FlexibleSpaceIdentifier, "Redo" }));
+            QCOMPARE(changed.count(), 1);
+            QVERIFY(!undoGuard);
+            QVERIFY(!bar.itemForIdentifier("Undo"));
+        }
+        {
+            // The choice is remembered under the customization identifier.
+            TouchBar bar;
+            bar.setItemFactory(factory);
+            bar.setCustomizationAllowedItemIdentifiers(allowed);
+            bar.setDefaultItemIdentifiers(defaults);
+            bar.setCustomizationIdentifier("TestTouchBar");
+            QCOMPARE(bar.itemIdentifiers(), (QStringList { "Delete", TouchBar::FlexibleSpaceIdentifier, "Redo" }));
+            bar.resetCustomization();
+            QCOMPARE(bar.itemIdentifiers(), defaults);
+        }
+        TouchBar fresh;
+        fresh.setDefaultItemIdentifiers(defaults);
+        fresh.setCustomizationIdentifier("TestTouchBar");
+        QCOMPARE(fresh.itemIdentifiers(), defaults);
+    }
+
+    void stripFollowsTheFocus()
+    {
+        auto factory = [](TouchBar*, const QString& identifier) -> TouchBarItem* {
+            auto* item = new TouchBarItem(identifier);
+            item->setView(new QPushButton(identifier));
+            return item;
+        };
+        TouchBar bar;
+        bar.setItemFactory(factory);
+        bar.setDefaultItemIdentifiers({ "A" });
+        QWidget window;
+        auto* provider = new QWidget(&window);
+        provider->setProperty("touchBar", QVariant::fromValue(static_cast<QObject*>(&bar)));
+        auto* field = new QLineEdit(provider);
+        auto* plain = new QLineEdit(&window);
+        plain->move(0, 40);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+
+        plain->setFocus();
+        QTRY_VERIFY(plain->hasFocus());
+        TouchBarStrip strip;
+        strip.setFollowsFocus(true);
+        QVERIFY(!strip.touchBar());
+        field->setFocus();
+        QTRY_COMPARE(strip.touchBar(), &bar);
+        plain->setFocus();
+        QTRY_VERIFY(!strip.touchBar());
+    }
+
+    void stripShowsTheFocusedWidgetsBar()
+    {
+        auto factory = [](TouchBar*, const QString& identifier) -> TouchBarItem* {
+            auto* item = new TouchBarItem(identifier);
+            item->setView(new QPushButton(identifier));
+            return item;
+        };
+        TouchBar bar;
+        bar.setItemFactory(factory);
+        bar.setDefaultItemIdentifiers({ "A", "B" });
+
+        QWidget provider;
+        provider.setProperty("touchBar", QVariant::fromValue(static_cast<QObject*>(&bar)));
+        auto* field = new QLineEdit(&provider);
+        QCOMPARE(TouchBarStrip::touchBarForWidget(field), &bar);
+
+        auto strip = std::make_unique<TouchBarStrip>();
+        strip->setTouchBar(&bar);
+        QCOMPARE(bar.itemForIdentifier("A")->view()->parentWidget(), strip.get());
+        bar.customize({ "B" });
+        QCOMPARE(bar.itemForIdentifier("B")->view()->parentWidget(), strip.get());
+        // The strip going first hands the views back to their items.
+        QPointer<QWidget> view = bar.itemForIdentifier("B")->view();
+        strip.reset();
+        QVERIFY(view);
+        QVERIFY(!view->parentWidget());
+    }
+
+private:
+    QTemporaryDir m_defaultsDir;
+};
+
+QTEST_MAIN(TestPopover)
+#include "tst_popover.moc"

@@ -1,0 +1,428 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "controls/FadingImageView.h"
+#include "controls/GroupView.h"
+#include "controls/GroupViewDelegate.h"
+#include "controls/GroupViewHeaderView.h"
+#include "controls/ImagePopUpButton.h"
+#include "controls/ImagePopUpButtonProtocol.h"
+#include "controls/NSBeginEndSlider.h"
+#include "controls/NibLoadingView.h"
+#include "controls/ObjectPreviewView.h"
+#include "controls/PlaceholderView.h"
+#include "controls/SeparatorView.h"
+#include "controls/VibrancyButton.h"
+#include "controls/VibrancyImageView.h"
+#include "controls/VibrancyPopUpButton.h"
+#include "controls/VibrancyScrollView.h"
+#include "controls/VibrancySearchField.h"
+#include "controls/VibrancySlider.h"
+#include "controls/VibrancyTabView.h"
+#include "controls/VibrancyTableView.h"
+#include "controls/VibrancyTextField.h"
+#include "controls/VibrancyTextView.h"
+#include "core/support/ECAppearanceHelper.h"
+#include "core/support/KTTextDrawingHelper.h"
+#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/appkit/OpacityHelper.h"
+
+#include <QtTest>
+
+class LayoutDelegate : public GroupViewDelegate {
+public:
+    int layouts = 0;
+    int colourChanges = 0;
+    int margins = 0;
+    QRect contentAtLayout;
+    void layoutContentForGroupView(GroupView* groupView) override
+    {
+        ++layouts;
+        contentAtLayout = groupView->viewForSubviews()->geometry();
+    }
+    void groupViewBackgroundColorDidChange(GroupView*) override { ++colourChanges; }
+    int leftRightMargins() const override { return margins; }
+};
+
+// A slider whose surroundings would allow vibrancy.
+class VibrantSurroundingsSlider : public VibrancySlider {
+public:
+    bool inheritedAllowsVibrancy() const override { return true; }
+};
+
+class SliderWatcher : public QObject {
+    Q_OBJECT
+public:
+    QStringList events;
+public slots:
+    void began(QObject*) { events << "begin"; }
+    void ended(QObject*) { events << "end"; }
+};
+
+class MenuDelegate : public ImagePopUpButtonProtocol {
+public:
+    QMenu* menu = nullptr;
+    QMenu* menuForImagePopUpButton(ImagePopUpButton*) override { return menu; }
+};
+
+class PanelContent : public NibLoadingView {
+    Q_OBJECT
+public:
+    QStringList hooks;
+protected:
+    QString nibName() const override { return QStringLiteral("PanelContent"); }
+    void contentViewDidAddToSuperView() override { hooks << "added"; }
+    void nibDidLoad() override { hooks << "nibDidLoad"; }
+    void contentViewWillBeRemovedFromSuperView() override { hooks << "removing"; }
+};
+
+class MissingContent : public NibLoadingView {
+    Q_OBJECT
+protected:
+    QString nibName() const override { return QStringLiteral("NoSuchContent"); }
+};
+
+class TestViews : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        OpacityHelper::setAnimationsEnabled(false);
+        InterfaceLibrary::shared().registerBuilder("PanelContent", [](QObject*) -> QWidget* { return new QLabel("panel"); });
+    }
+    void init() { ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(ECAppearanceHelper::GeneralTintLight); }
+    void cleanup() { ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(0); }
+
+    void groupViewFrames_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("margins");
+        QTest::addColumn<QRect>("expectedContent");
+        QTest::newRow("tall") << 126 << 0 << QRect(0, 25, 200, 100);
+        QTest::newRow("no room for content") << 26 << 0 << QRect(0, 25, 200, 0);
+        QTest::newRow("shorter than the header") << 10 << 0 << QRect(0, 25, 200, 0);
+        QTest::newRow("delegate margins") << 126 << 6 << QRect(6, 25, 188, 100);
+    }
+
+    void groupViewFrames()
+    {
+        QFETCH(int, height);
+        QFETCH(int, margins);
+        QFETCH(QRect, expectedContent);
+        LayoutDelegate delegate;
+        delegate.margins = margins;
+        GroupView box(QRect(0, 0, 200, 50), &delegate);
+        box.show();
+        const int before = delegate.layouts;
+        box.resize(200, height);
+        QCOMPARE(delegate.layouts, before + 1);
+        QCOMPARE(box.headerView()->geometry(), QRect(0, 0, 200, 24));
+        QCOMPARE(box.viewForSubviews()->geometry(), expectedContent);
+        QCOMPARE(delegate.contentAtLayout, expectedContent);
+        QCOMPARE(box.groupViewHeightForContentHeight(100), qint64(126));
+        QCOMPARE(box.groupViewHeightForContentHeight(0), qint64(26));
+        QCOMPARE(box.availableContentWidthForGroupViewWidth(200), qint64(200));
+    }
+
+    void groupViewTitleAndLook()
+    {
+        LayoutDelegate delegate;
+        GroupView box(QRect(0, 0, 200, 80), &delegate);
+        box.setTitle("Fill");
+        const int updates = box.headerUpdateCount();
+        box.setTitle("Fill");
+        QCOMPARE(box.headerUpdateCount(), updates);
+        box.setTitle("Stroke");
+        QCOMPARE(box.headerUpdateCount(), updates + 1);
+
+        ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(ECAppearanceHelper::GeneralTintDark);
+        QCOMPARE(delegate.colourChanges, 1);
+
+        // The header draws the gradient with the title in the look's label colour.
+        const QImage header = box.headerView()->grab().toImage();
+        const QColor label = ECAppearanceHelper::sharedAppearanceHelper()->opaqueLabelColor();
+        bool titleInk = false;
+        for (int x = 0; x < header.width() / 2; ++x) {
+            for (int y = 0; y < header.height(); ++y) {
+                if (qAbs(header.pixelColor(x, y).lightness() - label.lightness()) < 40)
+                    titleInk = true;
+            }
+        }
+        QVERIFY(titleInk);
+        const QImage body = box.grab().toImage();
+        QCOMPARE(body.pixelColor(body.width() / 2, body.height() - 2 * int(body.devicePixelRatio())).rgb(),
+            ECAppearanceHelper::sharedAppearanceHelper()->opaqueBackgroundColorForControls(false).rgb());
+        box.teardown();
+        QVERIFY(!box.delegate());
+    }
+
+    void allowsVibrancy()
+    {
+        VibrancySlider slider;
+        VibrantSurroundingsSlider vibrantSlider;
+        VibrancyButton button;
+        VibrancyTextView textView;
+        VibrancyTextField field;
+        VibrancySearchField search;
+        VibrancyPopUpButton popUp;
+        VibrancyTabView tabs;
+        VibrancyImageView image;
+        VibrancyTableView table;
+        // Off by default everywhere.
+        QVERIFY(!slider.allowsVibrancy() && !vibrantSlider.allowsVibrancy() && !button.allowsVibrancy());
+        QVERIFY(!textView.allowsVibrancy() && !field.allowsVibrancy() && !search.allowsVibrancy());
+        QVERIFY(!popUp.allowsVibrancy() && !tabs.allowsVibrancy() && !image.allowsVibrancy() && !table.allowsVibrancy());
+        for (auto* v : std::initializer_list<QObject*> { &slider, &vibrantSlider, &button, &textView, &field, &search, &popUp, &tabs, &image, &table })
+            v->setProperty("shouldConsiderVibrancy", true);
+        // The switch and the surroundings for most; the switch alone for the button and the text view.
+        QVERIFY(!slider.allowsVibrancy());
+        QVERIFY(vibrantSlider.allowsVibrancy());
+        QVERIFY(button.allowsVibrancy());
+        QVERIFY(textView.allowsVibrancy());
+        QVERIFY(!field.allowsVibrancy() && !search.allowsVibrancy() && !popUp.allowsVibrancy());
+        QVERIFY(!tabs.allowsVibrancy() && !image.allowsVibrancy() && !table.allowsVibrancy());
+        QVERIFY(button.font().styleStrategy() & QFont::PreferAntialias);
+    }
+
+    void vibrancyButtonGrab()
+    {
+        VibrancyButton button("Smooth");
+        button.resize(100, 30);
+        const QImage image = button.grab().toImage();
+        QSet<QRgb> colours;
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, image.height() / 2));
+        QVERIFY(colours.size() > 3); // frame, face and antialiased text
+    }
+
+    void scrollViewFollowsTheTint()
+    {
+        ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
+        VibrancyScrollView scroll;
+        QCOMPARE(scroll.knobStyle(), int(VibrancyScrollView::KnobStyleDark));
+        const QColor darkKnob = scroll.verticalScrollBar()->palette().color(QPalette::Button);
+        appearance->setGeneralTint(ECAppearanceHelper::GeneralTintDark);
+        QCOMPARE(scroll.knobStyle(), int(VibrancyScrollView::KnobStyleLight));
+        QVERIFY(scroll.verticalScrollBar()->palette().color(QPalette::Button) != darkKnob);
+        QVERIFY(scroll.horizontalScrollBar()->palette().color(QPalette::Button) != darkKnob);
+    }
+
+    void placeholderGeometry()
+    {
+        QWidget host;
+        host.resize(300, 200);
+        const QString message = "Nothing selected. Select an object on the canvas to edit its styles here.";
+        auto* placeholder = new PlaceholderView(QRect(0, 0, 100, 100), message, &host);
+        const int width = 300 - 32;
+        const int expectedHeight = int(KTTextDrawingHelper::sizeOfString(message, PlaceholderView::font(), QSizeF(width, 10000)).height());
+        QCOMPARE(placeholder->requiredHeightForWidth(width), expectedHeight);
+        QVERIFY(expectedHeight > QFontMetrics(PlaceholderView::font()).height()); // wraps
+        placeholder->centerInCurrentSuperview();
+        QCOMPARE(placeholder->width(), width);
+        QCOMPARE(placeholder->x(), 16);
+        QVERIFY(qAbs(placeholder->y() - (200 - expectedHeight) / 2) <= 1);
+
+        // No superview: a zero rectangle.
+        PlaceholderView loose(QRect(0, 0, 100, 100), message);
+        loose.centerInCurrentSuperview();
+        QCOMPARE(loose.geometry().topLeft(), QPoint(0, 0));
+        QVERIFY(loose.width() <= 0 || loose.height() <= 0);
+    }
+
+    void placeholderFadesIn()
+    {
+        OpacityHelper::setAnimationsEnabled(true);
+        QWidget host;
+        host.resize(300, 200);
+        PlaceholderView* placeholder = PlaceholderView::displayPlaceholderInViewSuperview(&host, "Empty");
+        QCOMPARE(placeholder->parentWidget(), &host);
+        QCOMPARE(placeholder->geometry(), QRect(0, 0, 100, 100));
+        QVERIFY(OpacityHelper::alphaValue(placeholder) < 0.5);
+        OpacityHelper* helper = OpacityHelper::existingForWidget(placeholder);
+        QVERIFY(helper && helper->isAnimating());
+        OpacityHelper::setAnimationsEnabled(false);
+        // Ends at full opacity (jump to the end instead of waiting 2.5 s).
+        helper->findChild<QVariantAnimation*>()->setCurrentTime(PlaceholderView::FadeInDurationMs);
+        QCOMPARE(OpacityHelper::alphaValue(placeholder), 1.0);
+    }
+
+    void placeholderDrawsItsMessageWrapped()
+    {
+        QWidget host;
+        host.resize(200, 200);
+        host.setPalette(QPalette(Qt::white));
+        host.setAutoFillBackground(true);
+        auto* placeholder = new PlaceholderView(QRect(0, 0, 100, 100), "Several words that must wrap onto more lines", &host);
+        placeholder->centerInCurrentSuperview();
+        const QImage image = placeholder->grab().toImage();
+        // Ink on more than one text line.
+        int inkRows = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixelColor(x, y).lightness() < 200) {
+                    ++inkRows;
+                    break;
+                }
+            }
+        }
+        QVERIFY(inkRows > QFontMetrics(PlaceholderView::font()).height() * image.devicePixelRatio());
+    }
+
+    void objectPreviewRendersOnlyOnBoundsChange()
+    {
+        QList<QSize> requests;
+        ObjectPreviewView::setRenderer([&requests](QObject*, const QSize& maximum, qreal) {
+            requests << maximum;
+            QImage image(maximum, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::red);
+            return image;
+        });
+        QObject object;
+        ObjectPreviewView view;
+        view.resize(100, 80);
+        view.grab();
+        QCOMPARE(requests.count(), 0); // no object: background only
+        view.setObjectToPreview(&object);
+        const QImage first = view.grab().toImage();
+        view.grab();
+        QCOMPARE(requests, (QList<QSize> { QSize(60, 40) }));
+        QCOMPARE(first.pixelColor(first.width() / 2, first.height() / 2).rgb(), QColor(Qt::red).rgb());
+        view.resize(140, 80);
+        view.grab();
+        QCOMPARE(requests.count(), 2);
+        QCOMPARE(requests.last(), QSize(100, 40));
+        view.setObjectToPreview(&object); // the same object: nothing
+        view.grab();
+        QCOMPARE(requests.count(), 2);
+        view.updatePreview();
+        view.grab();
+        QCOMPARE(requests.count(), 3);
+        ObjectPreviewView::setRenderer({});
+    }
+
+    void fadingImagePlaceholder()
+    {
+        FadingImageView loose;
+        loose.resize(60, 40);
+        loose.setDisplayPlaceholderIfNoImageIsPresent(true);
+        QVERIFY(loose.placeholderImage().isNull()); // not in a window yet
+
+        QWidget window;
+        window.resize(100, 100);
+        auto* view = new FadingImageView(&window);
+        view->resize(60, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(view->placeholderImage().isNull()); // flag off
+        view->setDisplayPlaceholderIfNoImageIsPresent(true);
+        QVERIFY(!view->placeholderImage().isNull());
+
+        QImage image(30, 10, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        view->setImage(image);
+        QVERIFY(view->placeholderImage().isNull());
+        const QImage shown = view->grab().toImage();
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2).rgb(), QColor(Qt::blue).rgb());
+        view->setImage(QImage());
+        QVERIFY(!view->placeholderImage().isNull());
+        // Dashed: along the top line some pixels are drawn, some not.
+        const QImage dashes = view->placeholderImage();
+        const int y = int(4 * dashes.devicePixelRatio());
+        int drawn = 0, clear = 0;
+        for (int x = int(12 * dashes.devicePixelRatio()); x < dashes.width() - int(12 * dashes.devicePixelRatio()); ++x)
+            (qAlpha(dashes.pixel(x, y)) > 0 ? drawn : clear)++;
+        QVERIFY(drawn > 0 && clear > 0);
+    }
+
+    void beginEndSliderOrder()
+    {
+        SliderWatcher watcher;
+        NSBeginEndSlider slider;
+        slider.resize(200, 24);
+        slider.setRange(0, 100);
+        slider.setBeginTarget(&watcher);
+        slider.setBeginAction("began:");
+        slider.setEndTarget(&watcher);
+        slider.setEndAction("ended:");
+        connect(&slider, &QSlider::valueChanged, &watcher, [&watcher] {
+            if (watcher.events.isEmpty() || watcher.events.last() != "value")
+                watcher.events << "value";
+        });
+        slider.show();
+        QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(150, 12));
+        QTest::mouseRelease(&slider, Qt::LeftButton, {}, QPoint(150, 12));
+        QCOMPARE(watcher.events, (QStringList { "begin", "value", "end" }));
+        // Without targets nothing is sent.
+        slider.setBeginTarget(nullptr);
+        slider.setEndTarget(nullptr);
+        watcher.events.clear();
+        QTest::mouseClick(&slider, Qt::LeftButton, {}, QPoint(10, 12));
+        QVERIFY(!watcher.events.contains("begin") && !watcher.events.contains("end"));
+    }
+
+    void imagePopUpMenuChoice()
+    {
+        QWidget window;
+        QPixmap icon(16, 16);
+        icon.fill(Qt::black);
+        auto* button = new ImagePopUpButton(QRect(0, 0, 20, 20), icon, &window);
+        window.show();
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, 5)); // no menu at all: nothing
+        QVERIFY(!button->lastShownMenu());
+
+        QMenu own;
+        own.addAction("Own");
+        button->setMenu(&own);
+        QCOMPARE(button->menuToShow(), &own);
+        MenuDelegate delegate;
+        QMenu fromDelegate;
+        fromDelegate.addAction("Delegate");
+        delegate.menu = &fromDelegate;
+        button->setDelegate(&delegate);
+        QCOMPARE(button->menuToShow(), &fromDelegate);
+        delegate.menu = nullptr;
+        QCOMPARE(button->menuToShow(), &own); // a delegate without a menu falls back
+        QCOMPARE(button->menuPosition(), QPoint(10, 6));
+        delegate.menu = &fromDelegate;
+        QTest::mousePress(button, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(button->lastShownMenu(), &fromDelegate);
+        QTRY_VERIFY(fromDelegate.isVisible());
+        fromDelegate.close();
+    }
+
+    void nibLoadingView()
+    {
+        QWidget superview;
+        superview.resize(240, 120);
+        auto* view = NibLoadingView::create<PanelContent>(&superview);
+        QCOMPARE(view->parentWidget(), &superview);
+        QCOMPARE(view->geometry(), QRect(0, 0, 240, 120));
+        QVERIFY(view->nibHasBeenLoaded());
+        QCOMPARE(view->contentView()->parentWidget(), view);
+        QCOMPARE(view->hooks, (QStringList { "added", "nibDidLoad" }));
+        view->loadNib(); // once
+        QCOMPARE(view->hooks.count(), 2);
+        view->removeFromSuperview();
+        QCOMPARE(view->hooks.last(), QString("removing"));
+        QCOMPARE(view->parentWidget(), &superview);
+
+        QTest::ignoreMessage(QtWarningMsg, "Nib named 'NoSuchContent' failed loading from Class MissingContent");
+        auto* missing = NibLoadingView::create<MissingContent>(&superview);
+        QVERIFY(!missing->parentWidget());
+        delete missing;
+    }
+
+    void separatorDrawsTheLookColour()
+    {
+        SeparatorView separator;
+        separator.resize(20, 2);
+        const QImage image = separator.grab().toImage();
+        QColor expected = ECAppearanceHelper::sharedAppearanceHelper()->secondLevelBackgroundSeparatorColor(false);
+        QVERIFY(image.pixelColor(5, 0).isValid());
+        if (expected.alpha() == 255)
+            QCOMPARE(image.pixelColor(5, 0).rgb(), expected.rgb());
+        separator.teardown();
+        separator.teardown();
+    }
+};
+
+QTEST_MAIN(TestViews)
+#include "tst_views.moc"
