@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/archive/ECArchiveFormat.h"
 
+#include <QBuffer>
 #include <QCborMap>
 #include <QCborStreamReader>
+#include <QCborStreamWriter>
 #include <QCborValue>
 #include <QString>
 #include <QtEndian>
@@ -29,15 +31,17 @@ std::array<quint32, 256> makeCrcTable()
 
 } // namespace
 
-quint32 ECArchiveFormat::crc32(const QByteArray& data)
+// Running form: start with 0xFFFFFFFF, finish by inverting.
+static quint32 crc32Update(quint32 crc, const QByteArray& data)
 {
     static const std::array<quint32, 256> table = makeCrcTable();
-    quint32 crc = 0xFFFFFFFFu;
     const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
     for (qsizetype i = 0; i < data.size(); ++i)
         crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
+    return crc;
 }
+
+quint32 ECArchiveFormat::crc32(const QByteArray& data) { return crc32Update(0xFFFFFFFFu, data) ^ 0xFFFFFFFFu; }
 
 ECArchiveFormat::Header ECArchiveFormat::readHeader(const QByteArray& data)
 {
@@ -65,11 +69,23 @@ QByteArray ECArchiveFormat::makeHeader(quint32 documentVersion, quint16 minor)
 
 QByteArray ECArchiveFormat::wrap(const QByteArray& payload, quint32 documentVersion, quint16 minor)
 {
+    // Written straight into one buffer: a multi-megabyte payload is copied once, not once per
+    // container it passes through. The bytes are those of a two-entry CBOR map.
     const QByteArray header = makeHeader(documentVersion, minor);
-    QCborMap envelope;
-    envelope.insert(checksumKey, qint64(crc32(header + payload)));
-    envelope.insert(payloadKey, payload);
-    return header + envelope.toCborValue().toCbor();
+    const quint32 checksum = crc32Update(crc32Update(0xFFFFFFFFu, header), payload) ^ 0xFFFFFFFFu;
+    QByteArray file;
+    file.reserve(header.size() + payload.size() + 64);
+    file.append(header);
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+    QCborStreamWriter writer(&buffer);
+    writer.startMap(2);
+    writer.append(QLatin1StringView("checksum"));
+    writer.append(qint64(checksum));
+    writer.append(QLatin1StringView("payload"));
+    writer.append(payload);
+    writer.endMap();
+    return file;
 }
 
 QByteArray ECArchiveFormat::unwrap(const QByteArray& data, QString* reason)
@@ -95,7 +111,7 @@ QByteArray ECArchiveFormat::unwrap(const QByteArray& data, QString* reason)
     if (!checksum.isInteger() || !payload.isByteArray())
         return fail(QStringLiteral("the body lacks its checksum or payload"));
     const QByteArray bytes = payload.toByteArray();
-    if (quint32(checksum.toInteger()) != crc32(data.left(headerSize) + bytes) || checksum.toInteger() < 0 || checksum.toInteger() > 0xFFFFFFFFll)
+    if (quint32(checksum.toInteger()) != (crc32Update(crc32Update(0xFFFFFFFFu, data.left(headerSize)), bytes) ^ 0xFFFFFFFFu) || checksum.toInteger() < 0 || checksum.toInteger() > 0xFFFFFFFFll)
         return fail(QStringLiteral("the checksum does not match: the file is damaged"));
     return bytes;
 }

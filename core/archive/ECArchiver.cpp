@@ -184,6 +184,12 @@ QByteArray ECArchiver::archiveDocument(const ECDocument* document)
         qCWarning(ecArchive) << "Cannot archive: no document";
         return {};
     }
+    // The reader refuses a document without artboards; writing one would report success for
+    // a file that never opens again.
+    if (document->objectsContainersCount() == 0) {
+        qCWarning(ecArchive) << "Cannot archive: the document has no artboards";
+        return {};
+    }
     const QByteArray payload = QCborValue(encodeDocument(document)).toCbor();
     if (payload.isEmpty()) {
         qCWarning(ecArchive) << "Cannot archive: the document encoded to nothing";

@@ -46,7 +46,9 @@ QHash<QByteArray, QMetaProperty> propertiesOf(const QMetaObject* meta)
     return map;
 }
 
-const QHash<QByteArray, QMetaProperty>& cachedProperties(const QMetaObject* meta)
+// Answered by value (a shared copy): reading nested objects adds classes to the cache, and a
+// reference into it would not survive the cache growing.
+QHash<QByteArray, QMetaProperty> cachedProperties(const QMetaObject* meta)
 {
     thread_local QHash<const QMetaObject*, QHash<QByteArray, QMetaProperty>> cache;
     auto it = cache.find(meta);
@@ -88,7 +90,7 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
 {
     if (depth > ECArchiveFormat::maximumNestingDepth)
         return fail(reason, QStringLiteral("the structure is nested too deeply"));
-    const auto& properties = cachedProperties(object->metaObject());
+    const QHash<QByteArray, QMetaProperty> properties = cachedProperties(object->metaObject());
     QCborMap unknownProps;
     for (auto it = props.constBegin(); it != props.constEnd(); ++it) {
         if (!it.key().isString())

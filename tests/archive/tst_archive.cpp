@@ -105,6 +105,8 @@ private slots:
         QCOMPARE(first->rulerGuides().first()->position(), 120);
         std::unique_ptr<ECDocument> fromPath(ECDocument::unarchiveDocumentFromPath(fixturePath));
         QVERIFY(fromPath);
+        // The writer still lays the file out byte for byte as when the fixture was made.
+        QCOMPARE(ECDocument::archiveDocument(document.get()), bytes);
     }
 
     void truncatedFilesAnswerNil()
@@ -250,6 +252,14 @@ private slots:
     {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot archive")));
         QVERIFY(ECDocument::archiveDocument(nullptr).isEmpty());
+        // A document whose last artboard was deleted would give a file that never opens.
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        document->removeObjectsContainer(document->primaryObjectsContainer());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot archive: the document has no artboards")));
+        QVERIFY(ECDocument::archiveDocument(document.get()).isEmpty());
+        // Undoing the removal makes it writable again.
+        ECUndo::undo(document->undoManager());
+        QVERIFY(!ECDocument::archiveDocument(document.get()).isEmpty());
     }
 
     void unarchivesOnWorkerThreads()

@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Without libFuzzer: replays the seed files and documents made here, then a fixed-seed run
+// of mutations (bit flips, cuts, inserted, removed and repeated bytes, splices), half of them
+// inside the payload with the checksum made right again so that they get past it.
+//
+//   fuzz_archive_driver [--iterations N] [--seconds S] [--seed N] [--keep-last FILE] [seed files or folders…]
+//
+// --keep-last writes each input to FILE before it is tried, so that a crash leaves the input
+// that caused it.
+#include "fuzz_archive.h"
+
+#include "archive/helper_ArchiveKinds.h"
+#include "core/archive/ECArchiveFormat.h"
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECObjectsContainer.h"
+
+#include <QCborMap>
+#include <QCborStreamReader>
+#include <QCborValue>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringList>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QByteArray archiveOf(ECDocument* document)
+{
+    const QByteArray bytes = ECDocument::archiveDocument(document);
+    delete document;
+    return bytes;
+}
+
+// One object of every kind this build knows, so that their properties are fuzzed too.
+QByteArray everyKindDocument()
+{
+    ECDocument* document = ECDocument::configuredDocumentWithEmptyObjectsContainer();
+    ECObjectsContainer* container = document->primaryObjectsContainer();
+    for (const QString& kind : ECObjectKindRegistry::instance().classNames()) {
+        if (ECBaseObject* object = ECBaseObject::createObjectOfKind(kind, container))
+            container->addObject(object);
+    }
+    return archiveOf(document);
+}
+
+QList<QByteArray> readSeeds(const QStringList& paths)
+{
+    QList<QByteArray> seeds;
+    for (const QString& path : paths) {
+        QStringList files;
+        if (QFileInfo(path).isDir()) {
+            QDirIterator it(path, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files.append(it.next());
+            files.sort();
+        } else {
+            files.append(path);
+        }
+        for (const QString& name : files) {
+            QFile file(name);
+            if (!file.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "fuzz_archive_driver: cannot read %s\n", qPrintable(name));
+                std::exit(2);
+            }
+            seeds.append(file.readAll());
+        }
+    }
+    return seeds;
+}
+
+class Mutator {
+public:
+    explicit Mutator(quint32 seed) : m_random(seed) {}
+
+    QByteArray mutate(QByteArray data, const QList<QByteArray>& seeds)
+    {
+        const int rounds = 1 + int(m_random.bounded(4));
+        for (int i = 0; i < rounds; ++i)
+            data = mutateOnce(data, seeds);
+        return data;
+    }
+
+    bool coin() { return m_random.bounded(2) == 0; }
+
+private:
+    qsizetype position(const QByteArray& data) { return data.isEmpty() ? 0 : qsizetype(m_random.bounded(quint32(data.size()))); }
+
+    QByteArray mutateOnce(QByteArray data, const QList<QByteArray>& seeds)
+    {
+        static const uchar interesting[] = { 0x00, 0x01, 0x17, 0x18, 0x19, 0x1a, 0x1b, 0x1f, 0x3f, 0x40, 0x5f, 0x60,
+                                             0x7f, 0x80, 0x9f, 0xa0, 0xbf, 0xc0, 0xd8, 0xf4, 0xf5, 0xf6, 0xf7, 0xf9,
+                                             0xfa, 0xfb, 0xff };
+        switch (m_random.bounded(7)) {
+        case 0: // flip a bit
+            if (!data.isEmpty()) {
+                const qsizetype at = position(data);
+                data[at] = char(data[at] ^ (1 << m_random.bounded(8)));
+            }
+            break;
+        case 1: // a byte CBOR gives meaning to (lengths, breaks, simple values)
+            if (!data.isEmpty())
+                data[position(data)] = char(interesting[m_random.bounded(quint32(sizeof(interesting)))]);
+            break;
+        case 2: // cut
+            data.truncate(position(data));
+            break;
+        case 3: // remove a run
+            if (!data.isEmpty()) {
+                const qsizetype at = position(data);
+                data.remove(at, 1 + qsizetype(m_random.bounded(quint32(qMin<qsizetype>(64, data.size() - at)))));
+            }
+            break;
+        case 4: { // insert random bytes
+            QByteArray bytes(1 + qsizetype(m_random.bounded(16)), Qt::Uninitialized);
+            for (char& c : bytes)
+                c = char(m_random.bounded(256));
+            data.insert(position(data), bytes);
+            break;
+        }
+        case 5: // repeat a run (deeper nesting, longer lists)
+            if (!data.isEmpty()) {
+                const qsizetype at = position(data);
+                const QByteArray run = data.mid(at, 1 + qsizetype(m_random.bounded(quint32(qMin<qsizetype>(256, data.size() - at)))));
+                data.insert(at, run);
+            }
+            break;
+        default: { // splice in part of another seed
+            const QByteArray& other = seeds.at(qsizetype(m_random.bounded(quint32(seeds.size()))));
+            if (!other.isEmpty() && !data.isEmpty()) {
+                const qsizetype from = position(other);
+                const QByteArray run = other.mid(from, 1 + qsizetype(m_random.bounded(quint32(qMin<qsizetype>(256, other.size() - from)))));
+                data.replace(position(data), run.size(), run);
+            }
+            break;
+        }
+        }
+        return data;
+    }
+
+    QRandomGenerator m_random;
+};
+
+// The payload of a well-formed file, or nothing.
+QByteArray payloadOf(const QByteArray& file)
+{
+    const QByteArray body = file.mid(ECArchiveFormat::headerSize);
+    QCborStreamReader reader(body);
+    const QCborValue envelope = QCborValue::fromCbor(reader);
+    // A map cut short by an error may hold a key without its value: never look into it.
+    if (reader.lastError() != QCborError::NoError || !envelope.isMap())
+        return {};
+    const QCborMap map = envelope.toMap();
+    const QCborValue payload = map.value(QStringLiteral("payload"));
+    return payload.isByteArray() ? payload.toByteArray() : QByteArray();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    fuzzArchiveInitialize(&argc, &argv);
+    qint64 iterations = 100000;
+    qint64 seconds = 45;
+    quint32 seed = 20261212;
+    QString keepLast;
+    QStringList paths;
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == QLatin1String("--iterations") && hasValue)
+            iterations = arguments.at(++i).toLongLong();
+        else if (argument == QLatin1String("--seconds") && hasValue)
+            seconds = arguments.at(++i).toLongLong();
+        else if (argument == QLatin1String("--keep-last") && hasValue)
+            keepLast = arguments.at(++i);
+        else if (argument == QLatin1String("--seed") && hasValue)
+            seed = arguments.at(++i).toUInt();
+        else if (argument.startsWith(QLatin1String("--"))) {
+            std::fprintf(stderr, "fuzz_archive_driver: unknown option %s\n", qPrintable(argument));
+            return 2;
+        } else
+            paths.append(argument);
+    }
+
+    QList<QByteArray> seeds = readSeeds(paths);
+    seeds.append(archiveOf(makeRichDocument()));
+    seeds.append(everyKindDocument());
+    seeds.append(archiveOf(ECDocument::configuredDocumentWithEmptyObjectsContainer()));
+    for (const QByteArray& bytes : seeds) {
+        if (bytes.isEmpty()) {
+            std::fprintf(stderr, "fuzz_archive_driver: a seed is empty\n");
+            return 2;
+        }
+        fuzzArchiveOneInput(bytes);
+    }
+
+    auto run = [&keepLast](const QByteArray& input) {
+        if (!keepLast.isEmpty()) {
+            QFile file(keepLast);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(input);
+        }
+        fuzzArchiveOneInput(input);
+    };
+    Mutator mutator(seed);
+    QElapsedTimer clock;
+    clock.start();
+    qint64 done = 0;
+    for (; done < iterations && clock.elapsed() < seconds * 1000; ++done) {
+        const QByteArray& base = seeds.at(done % seeds.size());
+        const ECArchiveFormat::Header header = ECArchiveFormat::readHeader(base);
+        if (header.valid && mutator.coin()) {
+            const QByteArray payload = mutator.mutate(payloadOf(base), seeds);
+            run(ECArchiveFormat::wrap(payload, header.documentVersion, header.minor));
+        } else {
+            run(mutator.mutate(base, seeds));
+        }
+    }
+    std::printf("fuzz_archive_driver: %lld seeds, %lld mutations in %lld ms, no failure\n", qlonglong(seeds.size()), qlonglong(done),
+                qlonglong(clock.elapsed()));
+    return 0;
+}
