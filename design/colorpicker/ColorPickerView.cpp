@@ -320,6 +320,8 @@ void ColorPickerView::collectionViewDidSelectColor(ECColor* color)
 void ColorPickerView::colorOfHandleDidChange()
 {
     checkIfSelectionNeedsUpdating();
+    // Changes from elsewhere (undo, another picker) move the touch-bar knobs too.
+    updateTouchBarColor();
     ECColor* color = m_colorHandle ? m_colorHandle->color() : nullptr;
     if (!color)
         return;

@@ -476,6 +476,12 @@ private slots:
         dragAcross(lightness, { QPoint(8, lightness->height() - 20), QPoint(8, 10) });
         QVERIFY(handle->color()->r() > 0.5f);
         QCOMPARE(view->color(), handle->color()->platformColor());
+        // So does an undo from outside.
+        picker->stop();
+        board.settle();
+        ECUndo::undo(board.stack());
+        QVERIFY(sameColor(handle->color(), 0, 0, 0));
+        QCOMPARE(view->color(), handle->color()->platformColor());
     }
 };
 
