@@ -31,16 +31,11 @@ void ECBackgroundObject::setObjectsContainer(ECObjectsContainer* container)
 {
     ECBaseObject::setObjectsContainer(container);
     QObject::disconnect(m_sizeConnection);
-    QObject::disconnect(m_addedConnection);
     if (!container)
         return;
     m_sizeConnection = connect(container, &ECObjectsContainer::valueChanged, this, [this](const QString& key) {
         if (key == QLatin1String("size"))
             fitToContainer();
-    });
-    m_addedConnection = connect(container, &ECObjectsContainer::objectsWereAdded, this, [this](const QList<ECBaseObject*>& added) {
-        if (added.contains(this))
-            moveToBack();
     });
 }
 
@@ -51,15 +46,6 @@ void ECBackgroundObject::fitToContainer()
     if (!container || (undoManager() && !ECUndo::isRecording(undoManager())))
         return;
     setFrame(QRectF(QPointF(), container->size()));
-}
-
-void ECBackgroundObject::moveToBack()
-{
-    ECObjectsContainer* container = objectsContainer();
-    if (!container || enclosingGroupObject() || (undoManager() && !ECUndo::isRecording(undoManager())))
-        return;
-    if (container->objects().indexOf(this) > 0)
-        container->reorderObject(this, 0);
 }
 
 bool ECBackgroundObject::canBeIncludedAsSubObjectInGroup(const ECGroupObject* group) const

@@ -4,9 +4,8 @@
 #include "core/model/ECBaseObject.h"
 
 /*
- * ECBackgroundObject — covers its whole artboard and stays behind everything: its frame
- * follows the artboard's size, it goes to the back when it is added, and it is never
- * put into a group.
+ * ECBackgroundObject — covers its whole artboard behind everything: its frame follows the
+ * artboard's size and it is never put into a group. The add command places it at index 0.
  */
 class ECBackgroundObject : public ECBaseObject {
     Q_OBJECT
@@ -23,8 +22,6 @@ public:
 
 private:
     void fitToContainer();
-    void moveToBack();
 
     QMetaObject::Connection m_sizeConnection;
-    QMetaObject::Connection m_addedConnection;
 };

@@ -5,8 +5,7 @@
 #include "core/support/ECLogging.h"
 
 #include <QImage>
-#include <QMutex>
-#include <QMutexLocker>
+#include <QPicture>
 #include <QPainter>
 
 #include <poppler-qt6.h>
@@ -15,13 +14,16 @@ namespace {
 const bool registered = ECBaseObject::registerKind<ECPDFObject>(QStringLiteral("PDF"), QSizeF(200, 260));
 }
 
-// The loaded document; poppler documents are not safe to draw from two threads at once.
+// The loaded document and its first page.
 struct ECPDFObject::Loaded {
     std::unique_ptr<Poppler::Document> document;
     std::unique_ptr<Poppler::Page> page;
     QSizeF pageSize;
     int pages = 0;
-    QMutex mutex;
+    // The page as recorded painter commands: poppler replaces the painter's transform
+    // with its own page transform, so it draws once at identity and the recording is
+    // replayed under any transform, staying vector.
+    QPicture picture;
 };
 
 ECPDFObject::ECPDFObject(ECObjectsContainer* container)
@@ -79,6 +81,15 @@ void ECPDFObject::load()
         return;
     }
     auto loaded = std::make_shared<Loaded>();
+    {
+        QPainter recorder(&loaded->picture);
+        recorder.setRenderHint(QPainter::Antialiasing);
+        if (!page->renderToPainter(&recorder, 72.0, 72.0)) {
+            recorder.end();
+            fail(tr("The first page of the PDF document cannot be drawn."));
+            return;
+        }
+    }
     loaded->pages = document->numPages();
     loaded->document = std::move(document);
     loaded->page = std::move(page);
@@ -109,11 +120,7 @@ void ECPDFObject::drawPlain(QPainter* painter) const
     painter->save();
     painter->setClipRect(QRectF(QPointF(), frame), Qt::IntersectClip);
     painter->scale(frame.width() / loaded->pageSize.width(), frame.height() / loaded->pageSize.height());
-    {
-        QMutexLocker locker(&loaded->mutex);
-        if (!loaded->page->renderToPainter(painter, 72.0, 72.0))
-            qCWarning(ecRender) << "PDF object: the page could not be drawn";
-    }
+    painter->drawPicture(QPointF(), loaded->picture);
     painter->restore();
 }
 

@@ -135,13 +135,13 @@ bool ECTextObject::hasAnyContentToPreview() const { return !m_textContainer->tex
 
 QImage ECTextObject::createIconImage(const QSize& size) const
 {
-    QPainterPath path = m_textContainer->outlinePath();
-    if (path.isEmpty()) {
-        ECTextContainer sample;
-        sample.setText(QStringLiteral("Aa"));
-        path = sample.outlinePath();
-    }
-    return ECObjectIconPainter::iconFromPath(path, size);
+    // "Aa" in the object's own font reads at icon size where the whole text would not.
+    ECTextContainer sample;
+    sample.setText(QStringLiteral("Aa"));
+    sample.setFontFamily(m_textContainer->fontFamily());
+    sample.setFontStyleName(m_textContainer->fontStyleName());
+    sample.setFontSize(100);
+    return ECObjectIconPainter::iconFromPath(sample.outlinePath(), size);
 }
 
 QVariantList ECTextObject::propertyEditDictionaries() const
