@@ -157,6 +157,16 @@ void ECGroupObject::onFrameChangedByUser(const QRectF& oldFrame, const QRectF& n
 QPainterPath ECGroupObject::outlinePath() const
 {
     const QTransform toGroup = QTransform::fromTranslate(-frame().left(), -frame().top());
+    // Boolean groups join every member by a boolean operation; plain groups keep the cheap
+    // side-by-side outline (bounds and hit tests of large groups stay fast).
+    bool combines = false;
+    bool firstMember = true;
+    for (ECBaseObject* sub : m_subObjects) {
+        if (!sub->enabled())
+            continue;
+        combines = combines || (!firstMember && sub->enclosingGroupObjectCombineMode() != 0);
+        firstMember = false;
+    }
     QPainterPath result;
     bool first = true;
     for (ECBaseObject* sub : m_subObjects) {
@@ -179,8 +189,12 @@ QPainterPath ECGroupObject::outlinePath() const
             result = result.subtracted(path).united(path.subtracted(result));
             break;
         default:
-            // A true union: side-by-side sub-paths would cancel where they overlap.
-            result = result.united(path);
+            // In a boolean group a true union: side-by-side sub-paths would cancel where
+            // they overlap before the next operation.
+            if (combines)
+                result = result.united(path);
+            else
+                result.addPath(path);
             break;
         }
     }

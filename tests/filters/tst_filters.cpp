@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/ECFillWithGeneratedPatternFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
+#include "core/filters/ECFillWithPatternFilter.h"
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECGradientStep.h"
 #include "core/filters/ECLineDashDescriptor.h"
@@ -15,6 +17,7 @@
 #include "core/support/ECUndo.h"
 
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -335,6 +338,84 @@ private slots:
             filter->setEnabled(false);
             QVERIFY2(render(rect.get()) == unfiltered, qPrintable(className));
         }
+    }
+
+    void patternsRepeatAtTheirPeriod_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QPoint>("period");
+        // Checkerboard tiles are 32 px square.
+        QTest::newRow("image pattern") << QStringLiteral("ECFillWithPatternFilter") << 1.0 << QPoint(32, 32);
+        QTest::newRow("image pattern scaled") << QStringLiteral("ECFillWithPatternFilter") << 0.5 << QPoint(16, 16);
+        QTest::newRow("generated stripes") << QStringLiteral("ECFillWithGeneratedPatternFilter") << 10.0 << QPoint(0, 10);
+        QTest::newRow("generated checks") << QStringLiteral("ECFillWithGeneratedPatternFilter") << 8.0 << QPoint(16, 16);
+    }
+    void patternsRepeatAtTheirPeriod()
+    {
+        QFETCH(QString, className);
+        QFETCH(double, scale);
+        QFETCH(QPoint, period);
+        auto rect = makeRect();
+        ECBaseFilter* filter = ECBaseFilter::createFilterOfClass(className);
+        if (auto* pattern = qobject_cast<ECFillWithPatternFilter*>(filter)) {
+            pattern->setPatternIdentifier(QStringLiteral("checkerboard"));
+            pattern->setPatternScale(scale);
+        } else if (auto* generated = qobject_cast<ECFillWithGeneratedPatternFilter*>(filter)) {
+            generated->setGeneratedPattern(period.x() == 0 ? ECFillWithGeneratedPatternFilter::Stripes : ECFillWithGeneratedPatternFilter::Checks);
+            generated->setAngle(0);
+            generated->setSpacing(scale);
+            generated->setForegroundColor(Qt::black);
+            generated->setBackgroundColor(Qt::white);
+        }
+        rect->addFilter(filter);
+        const QImage image = render(rect.get());
+        int compared = 0, changes = 0;
+        for (int y = 56; y + period.y() < 145; y += 3) {
+            for (int x = 56; x + period.x() < 145; x += 3) {
+                QCOMPARE(image.pixel(x, y), image.pixel(x + period.x(), y + period.y()));
+                changes += image.pixel(x, y) != image.pixel(x + 1, y + 1) ? 1 : 0;
+                ++compared;
+            }
+        }
+        QVERIFY(compared > 100);
+        QVERIFY(changes > 0); // not a flat fill
+    }
+
+    void importedPatterns()
+    {
+        QTemporaryDir dir;
+        const QString garbage = dir.filePath(QStringLiteral("garbage.png"));
+        QFile file(garbage);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not an image");
+        file.close();
+        QVERIFY(!ECPattern::patternWithImageURL(QUrl::fromLocalFile(garbage)));
+        QVERIFY(!ECPattern::patternWithImageURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing.png")))));
+        QVERIFY(!ECPattern::patternWithImageURL(QUrl(QStringLiteral("https://example.invalid/p.png"))));
+
+        QImage tile(10, 10, QImage::Format_ARGB32);
+        tile.fill(QColor(0, 200, 100));
+        const QString good = dir.filePath(QStringLiteral("tile.png"));
+        QVERIFY(tile.save(good));
+        const auto pattern = ECPattern::patternWithImageURL(QUrl::fromLocalFile(good));
+        QVERIFY(pattern);
+        QVERIFY(!pattern->isPreset());
+        QCOMPARE(pattern->thumbnail().size(), QSize(64, 64));
+        QVERIFY(ECPattern::allPatternPresets().size() >= 3);
+
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        auto* rect = makeRect().release();
+        document->primaryObjectsContainer()->addObject(rect);
+        auto* fill = new ECFillWithPatternFilter();
+        fill->setCurrentPattern(pattern);
+        rect->addFilter(fill);
+        const QImage before = render(rect);
+        DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(document.get())));
+        QVERIFY(loaded);
+        ECBaseObject* object = loaded->primaryObjectsContainer()->objects().value(0);
+        QVERIFY(object);
+        QCOMPARE(render(object), before);
     }
 
     void addingOneFilterToSeveralObjectsCopiesIt()

@@ -351,7 +351,8 @@ private slots:
         const QPainterPath combined = group.transform().map(ECObjectRenderer::combinedOutlineOfGroup(&group, {}));
         const QPainterPath model = group.transform().map(group.outlinePath());
         QCOMPARE(differingSamples(combined, expected, QRectF(0, 0, 220, 220)), 0);
-        QCOMPARE(differingSamples(model, expected, QRectF(0, 0, 220, 220)), 0);
+        if (mode != 0) // a plain group's model outline lists its members side by side
+            QCOMPARE(differingSamples(model, expected, QRectF(0, 0, 220, 220)), 0);
         if (mode == 2 && !backFrame.intersects(frontFrame))
             QVERIFY(combined.boundingRect().isEmpty());
 
