@@ -1,17 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/EmblaraApplication.h"
 
+#include "app/MyDocumentController.h"
+#include "app/StartupWindowController.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 
 namespace EmblaraApplication {
 
-QMainWindow* createMainWindow()
+int openLaunchFiles(MyDocumentController* controller, const QStringList& paths)
 {
-    auto* window = new QMainWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(QStringLiteral("Emblara"));
-    window->resize(1200, 800);
-    return window;
+    for (const QString& path : paths) {
+        const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+        controller->openDocumentWithContentsOfUrl(url, true, [controller](Document*, bool, const Error& error) {
+            controller->presentError(error);
+        });
+    }
+    if (controller->documents().isEmpty() && paths.isEmpty()
+        && !StartupWindowController::sharedStartupWindowController()->isShown()) {
+        Error error;
+        if (!controller->openUntitledDocumentAndDisplay(true, &error))
+            controller->presentError(error);
+    }
+    return int(controller->documents().size());
 }
 
 int run(int argc, char** argv)
@@ -20,7 +34,23 @@ int run(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Emblara"));
     QApplication::setOrganizationName(QStringLiteral("Emblara"));
     QApplication::setApplicationVersion(QStringLiteral("4.0"));
-    createMainWindow()->show();
+    QApplication::setDesktopFileName(QStringLiteral("emblara"));
+    // The application decides when to quit: when nothing is left to show.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    MyDocumentController controller;
+    DocumentController::setSharedDocumentController(&controller);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &controller, &MyDocumentController::applicationWillTerminate);
+
+    controller.applicationWillFinishLaunching();
+    controller.reopenAutosavedDocuments(true);
+    QStringList paths = QCoreApplication::arguments().mid(1);
+    paths.removeIf([](const QString& argument) { return argument.startsWith(QLatin1Char('-')); });
+    openLaunchFiles(&controller, paths);
+    controller.applicationDidFinishLaunching();
+    controller.setQuitsWhenNothingIsShown(true);
+    // A launch whose files all failed to open leaves nothing to show once the errors are read.
+    controller.scheduleShowStartupWindowIfNoDocumentsAreOpen();
     return app.exec();
 }
 

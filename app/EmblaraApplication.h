@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QMainWindow>
+#include <QStringList>
 
-// Program entry: builds the application object and its first window.
+class MyDocumentController;
+
+// Program entry: the application object, the document controller and the launch.
 namespace EmblaraApplication {
-QMainWindow* createMainWindow();
+// Opens the files named on the command line (documents, SVG files, images); without any,
+// a new untitled document. Answers the number of documents open afterwards.
+int openLaunchFiles(MyDocumentController* controller, const QStringList& paths);
 int run(int argc, char** argv);
 }

@@ -1,0 +1,566 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/MyDocumentController.h"
+
+#include "app/CVHelp.h"
+#include "app/KTPreferenceWindowController.h"
+#include "app/MyDocument.h"
+#include "app/MyEmbeddedDocument.h"
+#include "app/StartupWindowController.h"
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/support/CrashChecker.h"
+#include "core/support/ECDrawingContextProvider.h"
+#include "core/support/ECPreferenceController.h"
+#include "core/support/KTFilesHelper.h"
+#include "core/support/KTRandomHelper.h"
+#include "marketing/CVAds.h"
+#include "platform/appkit/ReviewRequest.h"
+#include "platform/foundation/Selector.h"
+#include "platform/foundation/StringTables.h"
+#include "platform/foundation/UserDefaults.h"
+#include "sheets/VectoriziationSheet.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLocale>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include <pwd.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(appShell, "emblara.app")
+
+const QString MyDocumentController::recentDocumentsChangedNotificationName =
+    QStringLiteral("MyDocumentController_RecentDocumentsChangedNotificationName");
+const QString MyDocumentController::nativeDocumentType = QStringLiteral("com.corvanesoftware.emblaradocument");
+const QString MyDocumentController::nativeDocumentTypeName = QStringLiteral("Emblara Document");
+const QString MyDocumentController::svgDocumentType = QStringLiteral("public.svg-image");
+
+namespace {
+
+QString& mainBundlePathStorage()
+{
+    static QString path;
+    return path;
+}
+
+// Copies the entries with the extension that the target does not have yet. Silent: the
+// earlier version's data is a courtesy, never a reason to fail.
+void copyEntries(const QString& source, const QString& target, const QString& extension)
+{
+    const QDir sourceDir(source);
+    if (!sourceDir.exists() || target.isEmpty())
+        return;
+    const QFileInfoList entries = sourceDir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    if (entries.isEmpty())
+        return;
+    if (!QDir().mkpath(target))
+        return;
+    for (const QFileInfo& entry : entries) {
+        if (entry.suffix().compare(extension, Qt::CaseInsensitive) != 0)
+            continue;
+        const QString destination = QDir(target).filePath(entry.fileName());
+        if (QFileInfo::exists(destination))
+            continue;
+        if (entry.isDir()) {
+            // A package folder: copy it whole.
+            QDir().mkpath(destination);
+            const QDir packageDir(entry.absoluteFilePath());
+            for (const QFileInfo& inner : packageDir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot))
+                QFile::copy(inner.absoluteFilePath(), QDir(destination).filePath(inner.fileName()));
+        } else {
+            QFile::copy(entry.absoluteFilePath(), destination);
+        }
+    }
+}
+
+} // namespace
+
+MyDocumentController::MyDocumentController(QObject* parent)
+    : DocumentController(parent)
+{
+    registerDocumentType({ nativeDocumentType, nativeDocumentTypeName, { QStringLiteral("emblara") },
+                           { QStringLiteral("application/x-emblara") }, true });
+    registerDocumentType({ svgDocumentType, QStringLiteral("SVG Image"), { QStringLiteral("svg") },
+                           { QStringLiteral("image/svg+xml") }, false });
+
+    m_recentTimer = new QTimer(this);
+    m_recentTimer->setSingleShot(true);
+    m_recentTimer->setInterval(100);
+    connect(m_recentTimer, &QTimer::timeout, this, &MyDocumentController::delayedPostRecentDocumentChangedNotification);
+
+    m_startupWindowTimer = new QTimer(this);
+    m_startupWindowTimer->setSingleShot(true);
+    m_startupWindowTimer->setInterval(100);
+    connect(m_startupWindowTimer, &QTimer::timeout, this, &MyDocumentController::showStartupWindowIfNoDocumentsAreOpen);
+
+    m_reviewTimer = new QTimer(this);
+    m_reviewTimer->setSingleShot(true);
+    m_reviewTimer->setInterval(120 * 1000);
+    connect(m_reviewTimer, &QTimer::timeout, this, [] { ReviewRequest::requestReview(); });
+}
+
+MyDocumentController::~MyDocumentController()
+{
+    teardownEmbeddedDocuments();
+    if (DocumentController::sharedDocumentController() == this)
+        DocumentController::setSharedDocumentController(nullptr);
+}
+
+MyDocumentController* MyDocumentController::sharedController()
+{
+    return qobject_cast<MyDocumentController*>(DocumentController::sharedDocumentController());
+}
+
+// --- Application delegate
+
+void MyDocumentController::applicationWillFinishLaunching()
+{
+    ECDocument::initTempPath();
+    UserDefaults* defaults = UserDefaults::standard();
+    defaults->setValue(QStringLiteral("LaunchCount"), defaults->intValue(QStringLiteral("LaunchCount")) + 1);
+    KTRandomHelper::initRandomHelper();
+    ECPreferenceController::setApplicationBundleName(QStringLiteral("Emblara 4"));
+    writeLaunchDefaults();
+    ECPreferenceController::setStandardUserDefaults(nullptr);
+    qCInfo(appShell, "Predefined object templates are not available yet");
+    ECPreferenceController::setDefaultPathFlatness(0.01);
+    KTFilesHelper::addBundleToSearchBundles(mainBundlePath());
+    KTFilesHelper::addBundleToSearchBundles(QStringLiteral(":/"));
+    initEmbeddedDocuments();
+    showStartupWindowIfNoDocumentsAreOpen();
+}
+
+void MyDocumentController::applicationDidFinishLaunching()
+{
+    updateMenuItems();
+    migrateDataFromEmblara2And3IfNecessary();
+    KTPreferenceWindowController* preferences = KTPreferenceWindowController::sharedPreferenceWindowController();
+    for (const char* pane : { "PreferencePaneGeneral", "PreferencePaneLayout", "PreferencePaneRendering", "PreferencePaneClipboard" })
+        preferences->addPreferencePaneWithClass(QString::fromLatin1(pane));
+    CVAds::sharedCVAds()->checkAndShowAdsWithDelegate(this);
+    CrashChecker::sharedCrashChecker()->appHasStartedUp();
+    CVHelp::sharedHelp()->startWithDelegate(this);
+    askForReviewWhenAppropriate();
+}
+
+bool MyDocumentController::applicationShouldHandleReopen(bool hasVisibleWindows)
+{
+    if (hasVisibleWindows)
+        return true;
+    showStartupWindow();
+    return false;
+}
+
+void MyDocumentController::applicationWillTerminate()
+{
+    if (m_terminated)
+        return;
+    m_terminated = true;
+    m_recentTimer->stop();
+    m_startupWindowTimer->stop();
+    m_reviewTimer->stop();
+    ECDrawingContextProvider::preventAnybodyFromExecutingDrawingCallsFromThisPointForward();
+    ECDrawingContextProvider::blockUntilAllDrawingCallsAreDoneExecuting();
+    CrashChecker::sharedCrashChecker()->appIsAboutToGracefullyExit();
+    ECDocument::teardownTempPath();
+}
+
+void MyDocumentController::writeLaunchDefaults()
+{
+    UserDefaults* defaults = UserDefaults::standard();
+    defaults->setValueIfAbsent(QStringLiteral("OpenConfigForFilters"), true);
+    defaults->setValueIfAbsent(QStringLiteral("OpenConfigForDistorters"), true);
+    defaults->setValueIfAbsent(QStringLiteral("CopyToClipboardAntiAliasing"), 2);
+    defaults->setValueIfAbsent(QStringLiteral("CopyToClipboardResolution"), 72);
+    defaults->setValueIfAbsent(QStringLiteral("CopyToClipboardTransparentBackground"), true);
+    defaults->setValueIfAbsent(QStringLiteral("DefaultCanvasWidth"), 500);
+    defaults->setValueIfAbsent(QStringLiteral("DefaultCanvasHeight"), 500);
+}
+
+// --- Migration
+
+QString MyDocumentController::pathToRealHomeFolder()
+{
+    if (const passwd* record = getpwuid(getuid()); record && record->pw_dir)
+        return QString::fromLocal8Bit(record->pw_dir);
+    return QDir::homePath();
+}
+
+QString MyDocumentController::earlierFilterPresetsDirectory(int majorVersion)
+{
+    return ECPreferenceController::userDataDirectoryOfMajorVersion(majorVersion) + QStringLiteral("/Filter Presets/My Presets/");
+}
+
+QString MyDocumentController::earlierObjectTemplatesDirectory(int majorVersion)
+{
+    return ECPreferenceController::userDataDirectoryOfMajorVersion(majorVersion)
+        + QStringLiteral("/Object Templates/My Object Templates/");
+}
+
+QString MyDocumentController::userFilterPresetsDirectory()
+{
+    return ECPreferenceController::userDataDirectory() + QStringLiteral("/Filter Presets/My Presets/");
+}
+
+QString MyDocumentController::userObjectTemplatesDirectory()
+{
+    return ECPreferenceController::userDataDirectory() + QStringLiteral("/Object Templates/My Object Templates/");
+}
+
+void MyDocumentController::migrateDataFromEmblara2And3IfNecessary()
+{
+    UserDefaults* defaults = UserDefaults::standard();
+    for (int version : { 2, 3 }) {
+        const QString flag = QStringLiteral("didMigrateEmblara%1PresetsAndTemplates").arg(version);
+        if (defaults->boolValue(flag))
+            continue;
+        // Set first: a copy that fails is never retried.
+        defaults->setValue(flag, true);
+        copyEntries(earlierFilterPresetsDirectory(version), userFilterPresetsDirectory(), QStringLiteral("emblaraFilterPreset"));
+        copyEntries(earlierObjectTemplatesDirectory(version), userObjectTemplatesDirectory(), QStringLiteral("emblara"));
+    }
+}
+
+QString MyDocumentController::mainBundlePath()
+{
+    QString& path = mainBundlePathStorage();
+    if (path.isEmpty())
+        path = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/emblara"));
+    return path;
+}
+
+void MyDocumentController::setMainBundlePath(const QString& path) { mainBundlePathStorage() = QDir::cleanPath(path); }
+
+// --- Documents
+
+bool MyDocumentController::isDocumentExtension(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix().toLower();
+    return extension == QLatin1String("emblara") || extension == QLatin1String("svg");
+}
+
+MyDocument* MyDocumentController::documentForECDocument(const ECDocument* document) const
+{
+    if (!document)
+        return nullptr;
+    for (Document* open : documents()) {
+        auto* mine = qobject_cast<MyDocument*>(open);
+        if (mine && mine->document() == document)
+            return mine;
+    }
+    return nullptr;
+}
+
+Document* MyDocumentController::createDocument(const QString&) { return new MyDocument(); }
+
+void MyDocumentController::openDocumentWithContentsOfUrl(const QUrl& url, bool display, OpenCompletion completion)
+{
+    if (isDocumentExtension(url.toLocalFile().isEmpty() ? url.path() : url.toLocalFile())) {
+        DocumentController::openDocumentWithContentsOfUrl(url, display, std::move(completion));
+        return;
+    }
+    openImageAtURL(url);
+    if (completion)
+        completion(nullptr, false, Error());
+}
+
+Document* MyDocumentController::makeDocumentWithContentsOfUrl(const QUrl& url, const QString& type, Error* error)
+{
+    Document* document = DocumentController::makeDocumentWithContentsOfUrl(url, type, error);
+    // An imported SVG file becomes an untitled document; saving asks for a new place.
+    if (document && type == svgDocumentType && !qobject_cast<MyDocument*>(document)->mainWindow()) {
+        document->setFileType(nativeDocumentTypeName);
+        document->setFileUrl(QUrl());
+    }
+    return document;
+}
+
+// --- Recent documents
+
+void MyDocumentController::noteNewRecentDocumentUrl(const QUrl& url)
+{
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    const QString bundle = mainBundlePath();
+    const bool insideBundle = !bundle.isEmpty() && (path == bundle || path.startsWith(bundle + QLatin1Char('/')));
+    if (!insideBundle)
+        DocumentController::noteNewRecentDocumentUrl(url);
+    postRecentDocumentChangedNotification();
+}
+
+void MyDocumentController::noteNewRecentDocument(Document* document)
+{
+    DocumentController::noteNewRecentDocument(document);
+    postRecentDocumentChangedNotification();
+}
+
+void MyDocumentController::clearRecentDocuments()
+{
+    DocumentController::clearRecentDocuments();
+    postRecentDocumentChangedNotification();
+}
+
+void MyDocumentController::removeDocument(Document* document)
+{
+    DocumentController::removeDocument(document);
+    postRecentDocumentChangedNotification();
+}
+
+void MyDocumentController::postRecentDocumentChangedNotification() { m_recentTimer->start(); }
+
+void MyDocumentController::delayedPostRecentDocumentChangedNotification()
+{
+    NotificationCenter::defaultCenter().post(recentDocumentsChangedNotificationName);
+}
+
+// --- Images
+
+void MyDocumentController::openImageAtURL(const QUrl& url)
+{
+    StartupWindowController* startup = StartupWindowController::sharedStartupWindowController();
+    startup->show();
+    QWidget* parentWindow = startup->window();
+    auto* box = new QMessageBox(QMessageBox::Question, localized(QStringLiteral("_MyDocumentController_ImageOpenMessage")),
+                                localized(QStringLiteral("_MyDocumentController_ImageOpenMessage")), QMessageBox::NoButton,
+                                parentWindow);
+    box->setInformativeText(localized(QStringLiteral("_MyDocumentController_ImageOpenInformative")));
+    QPushButton* vectorizeButton =
+        box->addButton(localized(QStringLiteral("_MyDocumentController_VectorizeButton")), QMessageBox::AcceptRole);
+    QPushButton* newDocumentButton =
+        box->addButton(localized(QStringLiteral("_MyDocumentController_NewDocumentWithImageButton")), QMessageBox::AcceptRole);
+    QPushButton* cancelButton = box->addButton(localized(QStringLiteral("_Common_Cancel")), QMessageBox::RejectRole);
+    box->setDefaultButton(vectorizeButton);
+    box->setEscapeButton(cancelButton);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(parentWindow ? Qt::WindowModal : Qt::ApplicationModal);
+    connect(box, &QMessageBox::buttonClicked, this, [this, url, vectorizeButton, newDocumentButton](QAbstractButton* button) {
+        if (button == vectorizeButton)
+            QTimer::singleShot(0, this, [this, url] { beginVectorizationOfImageAtURL(url); });
+        else if (button == newDocumentButton)
+            QTimer::singleShot(0, this, [this, url] { newDocumentWithImageAtURL(url); });
+    });
+    m_imageQuestion = box;
+    box->open();
+}
+
+MyDocument* MyDocumentController::newDocumentWithImageAtURL(const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        presentError(Error(MyDocument::errorDomain(), Document::ReadUnknownError,
+                           tr("The image “%1” couldn’t be read.").arg(QFileInfo(path).fileName())));
+        return nullptr;
+    }
+    const QString imageKind = QStringLiteral("ECImageObject");
+    if (!ECObjectKindRegistry::instance().contains(imageKind)) {
+        presentError(Error(MyDocument::errorDomain(), Document::ReadUnsupportedTypeError,
+                           tr("Images can’t be placed in documents yet.")));
+        return nullptr;
+    }
+    ECDocument* core = ECDocument::configuredDocumentWithEmptyObjectsContainer();
+    ECObjectsContainer* container = core->primaryObjectsContainer();
+    ECBaseObject* object = ECObjectKindRegistry::instance().create(imageKind, container);
+    if (!object || !invokeSelector(object, QStringLiteral("setImageRef:"), QVariant::fromValue(image))) {
+        delete object;
+        core->teardown();
+        delete core;
+        presentError(Error(MyDocument::errorDomain(), Document::ReadUnknownError,
+                           tr("The image “%1” couldn’t be placed.").arg(QFileInfo(path).fileName())));
+        return nullptr;
+    }
+    container->addNewlyCreatedObject(object);
+    container->sizeToFit();
+    auto* document = new MyDocument(core);
+    addDocument(document);
+    document->makeWindowControllers();
+    document->showWindows();
+    document->updateChangeCount(Document::ChangeDone);
+    return document;
+}
+
+void MyDocumentController::beginVectorizationOfImageAtURL(const QUrl& url)
+{
+    QImageReader reader(url.toLocalFile());
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return;
+    auto* sheet = new VectoriziationSheet(nullptr, image, QFileInfo(url.toLocalFile()).completeBaseName());
+    sheet->openAsSheetModalForWindow(StartupWindowController::sharedStartupWindowController()->window());
+}
+
+void MyDocumentController::vectorize()
+{
+    StartupWindowController* startup = StartupWindowController::sharedStartupWindowController();
+    startup->show();
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    auto* dialog = new QFileDialog(startup->window(), localized(QStringLiteral("_MyDocument_Vectorize_OpenPanelMessage")));
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setNameFilter(tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setLabelText(QFileDialog::Accept, localized(QStringLiteral("_Common_Open")));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QFileDialog::urlSelected, this, [this](const QUrl& url) { beginVectorizationOfImageAtURL(url); });
+    dialog->open();
+}
+
+// --- Embedded documents
+
+void MyDocumentController::initEmbeddedDocuments()
+{
+    if (m_embeddedRemovalToken.isValid())
+        return;
+    m_embeddedRemovalToken = NotificationCenter::defaultCenter().addObserver(
+        ECObjectsContainer::didRemoveEmbeddedDocumentObjectNotificationName, nullptr,
+        [this](const Notification& notification) { embeddedDocumentObjectWasRemoved(notification); }, this);
+}
+
+void MyDocumentController::teardownEmbeddedDocuments() { m_embeddedRemovalToken.release(); }
+
+void MyDocumentController::embeddedDocumentObjectWasRemoved(const Notification& notification)
+{
+    auto* removed = notification.userInfo.value(QStringLiteral("deletedObject")).value<QObject*>();
+    if (!removed)
+        return;
+    auto* embedded = removed->property("embeddedDocument").value<ECDocument*>();
+    if (!embedded)
+        return;
+    const QList<Document*> open = documents();
+    for (Document* document : open) {
+        auto* mine = qobject_cast<MyEmbeddedDocument*>(document);
+        if (mine && mine->document() == embedded)
+            mine->close();
+    }
+}
+
+void MyDocumentController::makeSureThatAllEmbeddedDocumentsOfDocumentAreClosedAsWell(MyDocument* document)
+{
+    const QList<Document*> open = documents();
+    for (Document* candidate : open) {
+        auto* embedded = qobject_cast<MyEmbeddedDocument*>(candidate);
+        if (embedded && embedded != document && embedded->embedderOfDocument() == document)
+            embedded->close();
+    }
+}
+
+// --- Startup window, review, menus
+
+void MyDocumentController::showStartupWindow()
+{
+    StartupWindowController::sharedStartupWindowController()->show();
+}
+
+void MyDocumentController::newDocumentFromTemplate() { showStartupWindow(); }
+
+void MyDocumentController::showStartupWindowIfNoDocumentsAreOpen()
+{
+    if (!documents().isEmpty())
+        return;
+    const bool shown = StartupWindowController::sharedStartupWindowController()->show();
+    if (!shown)
+        quitIfNothingIsShown();
+}
+
+void MyDocumentController::scheduleShowStartupWindowIfNoDocumentsAreOpen() { m_startupWindowTimer->start(); }
+
+void MyDocumentController::quitIfNothingIsShown()
+{
+    if (!m_quitsWhenNothingIsShown || !documents().isEmpty())
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            return;
+    QCoreApplication::quit();
+}
+
+void MyDocumentController::askForReviewWhenAppropriate()
+{
+    if (CrashChecker::sharedCrashChecker()->appropriateToAskForUserReview())
+        m_reviewTimer->start();
+}
+
+// Movie and animated-image export and the movie object are not offered, so their menu
+// items are never made.
+void MyDocumentController::updateMenuItems() { }
+
+void MyDocumentController::openPreferenceWindow()
+{
+    KTPreferenceWindowController::sharedPreferenceWindowController()->showPreferenceWindowWithTitle(
+        localized(QStringLiteral("_PreferenceTitle")));
+}
+
+void MyDocumentController::openUserGuide() { CVHelp::sharedHelp()->openManual(); }
+
+void MyDocumentController::contactSupport()
+{
+    QDesktopServices::openUrl(QUrl(QStringLiteral("https://emblara.example.org/support")));
+}
+
+void MyDocumentController::terminate()
+{
+    closeAllDocuments([](bool allClosed) {
+        if (allClosed)
+            QCoreApplication::quit();
+    });
+}
+
+// --- Delegates
+
+QString MyDocumentController::applicationIdentifierForAds() const { return QStringLiteral("Emblara"); }
+
+QString MyDocumentController::applicationVersionForAds() const { return QCoreApplication::applicationVersion(); }
+
+QString MyDocumentController::applicationLanguageIdentifierForAds() const
+{
+    const QStringList languages = QLocale().uiLanguages();
+    return languages.isEmpty() ? QString() : languages.first();
+}
+
+QString MyDocumentController::appHelpName() const { return QStringLiteral("Emblara"); }
+
+QString MyDocumentController::appMajorVersionForHelp() const { return QStringLiteral("4.0"); }
+
+// --- Responder
+
+namespace {
+const QStringList& controllerActions()
+{
+    static const QStringList actions = { QStringLiteral("showStartupWindow"), QStringLiteral("newDocumentFromTemplate"),
+                                         QStringLiteral("openPreferenceWindow"), QStringLiteral("openUserGuide"),
+                                         QStringLiteral("contactSupport"), QStringLiteral("vectorize"),
+                                         QStringLiteral("terminate") };
+    return actions;
+}
+}
+
+bool MyDocumentController::respondsToAction(const QString& actionName) const
+{
+    return controllerActions().contains(actionName) || DocumentController::respondsToAction(actionName);
+}
+
+bool MyDocumentController::validateAction(const QString& actionName, QAction* item)
+{
+    if (controllerActions().contains(actionName))
+        return true;
+    return DocumentController::validateAction(actionName, item);
+}
+
+bool MyDocumentController::performAction(const QString& actionName, QObject* sender)
+{
+    if (controllerActions().contains(actionName))
+        return QMetaObject::invokeMethod(this, actionName.toLatin1().constData());
+    return DocumentController::performAction(actionName, sender);
+}

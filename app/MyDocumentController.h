@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "marketing/CVAdsDelegate.h"
+#include "app/CVHelpDelegate.h"
+#include "platform/appkit/DocumentController.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QPointer>
+#include <QUrl>
+
+class ECDocument;
+class MyDocument;
+class QTimer;
+
+// The application's document controller and application delegate: start-up and exit, the
+// default settings, opening files (documents, SVG, images), the recent list, embedded
+// document windows and the move of earlier versions' presets and templates.
+class MyDocumentController : public DocumentController, public CVAdsDelegate, public CVHelpDelegate {
+    Q_OBJECT
+public:
+    static const QString recentDocumentsChangedNotificationName;
+    // Document type identifiers and names.
+    static const QString nativeDocumentType;     // "com.corvanesoftware.emblaradocument"
+    static const QString nativeDocumentTypeName; // "Emblara Document"
+    static const QString svgDocumentType;        // "public.svg-image"
+
+    explicit MyDocumentController(QObject* parent = nullptr);
+    ~MyDocumentController() override;
+
+    static MyDocumentController* sharedController();
+
+    // --- Application delegate
+    void applicationWillFinishLaunching();
+    void applicationDidFinishLaunching();
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    void applicationWillTerminate();
+    // When set, the application quits once no document is open and no startup window shows.
+    void setQuitsWhenNothingIsShown(bool flag) { m_quitsWhenNothingIsShown = flag; }
+
+    // --- Defaults and migration (in the order they run at start-up)
+    static void writeLaunchDefaults();
+    void migrateDataFromEmblara2And3IfNecessary();
+    static QString pathToRealHomeFolder();
+    // Where the earlier major version keeps its presets and templates, and where ours go.
+    static QString earlierFilterPresetsDirectory(int majorVersion);
+    static QString earlierObjectTemplatesDirectory(int majorVersion);
+    static QString userFilterPresetsDirectory();
+    static QString userObjectTemplatesDirectory();
+    // The application's own resource folder ("the main bundle"); samples live below it.
+    static QString mainBundlePath();
+    static void setMainBundlePath(const QString& path);
+
+    // --- Documents
+    MyDocument* documentForECDocument(const ECDocument* document) const;
+    void openDocumentWithContentsOfUrl(const QUrl& url, bool display, OpenCompletion completion) override;
+    Document* makeDocumentWithContentsOfUrl(const QUrl& url, const QString& type, Error* error) override;
+    Document* createDocument(const QString& type) override;
+    static bool isDocumentExtension(const QString& path);
+
+    // --- Recent documents
+    void noteNewRecentDocumentUrl(const QUrl& url) override;
+    void noteNewRecentDocument(Document* document) override;
+    void clearRecentDocuments() override;
+    void removeDocument(Document* document) override;
+    void postRecentDocumentChangedNotification();
+
+    // --- Images
+    // Asks whether to vectorize the image or place it in a new document.
+    void openImageAtURL(const QUrl& url);
+    // A new edited document holding the image; nullptr (and the user is told) when the file
+    // gives no image.
+    MyDocument* newDocumentWithImageAtURL(const QUrl& url);
+    void beginVectorizationOfImageAtURL(const QUrl& url);
+    // The open image question, if one shows.
+    QWidget* imageOpenQuestion() const { return m_imageQuestion; }
+
+    // --- Embedded documents
+    void initEmbeddedDocuments();
+    void teardownEmbeddedDocuments();
+    void makeSureThatAllEmbeddedDocumentsOfDocumentAreClosedAsWell(MyDocument* document);
+
+    // --- Startup window
+    void showStartupWindowIfNoDocumentsAreOpen();
+    // Runs showStartupWindowIfNoDocumentsAreOpen 0.1 s later (a pending run is restarted).
+    void scheduleShowStartupWindowIfNoDocumentsAreOpen();
+    void askForReviewWhenAppropriate();
+    void updateMenuItems();
+
+    // --- Help and promotion delegates
+    QString applicationIdentifierForAds() const override;
+    QString applicationVersionForAds() const override;
+    QString applicationLanguageIdentifierForAds() const override;
+    QString appHelpName() const override;
+    QString appMajorVersionForHelp() const override;
+
+    bool respondsToAction(const QString& actionName) const override;
+    bool validateAction(const QString& actionName, QAction* item) override;
+    bool performAction(const QString& actionName, QObject* sender) override;
+
+public slots:
+    void showStartupWindow();
+    void newDocumentFromTemplate();
+    void openPreferenceWindow();
+    void openUserGuide();
+    void contactSupport();
+    void vectorize();
+    void terminate();
+
+private:
+    void delayedPostRecentDocumentChangedNotification();
+    void embeddedDocumentObjectWasRemoved(const Notification& notification);
+    void quitIfNothingIsShown();
+
+    QTimer* m_recentTimer = nullptr;
+    QTimer* m_startupWindowTimer = nullptr;
+    QTimer* m_reviewTimer = nullptr;
+    NotificationCenter::Token m_embeddedRemovalToken;
+    QPointer<QWidget> m_imageQuestion;
+    bool m_quitsWhenNothingIsShown = false;
+    bool m_terminated = false;
+};

@@ -1,0 +1,72 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/PlainCanvasView.h"
+
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECObjectsContainer.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace {
+constexpr double kMargin = 24.0;
+}
+
+PlainCanvasView::PlainCanvasView(QWidget* parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(200, 150);
+}
+
+void PlainCanvasView::setDocument(ECDocument* document)
+{
+    m_document = document;
+    update();
+}
+
+QRectF PlainCanvasView::artboardRect() const
+{
+    const ECObjectsContainer* container = m_document ? m_document->primaryObjectsContainer() : nullptr;
+    if (!container)
+        return {};
+    const QSizeF size = container->size();
+    const QRectF room = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    if (room.isEmpty() || size.isEmpty())
+        return {};
+    const double scale = std::min(room.width() / size.width(), room.height() / size.height());
+    const QSizeF shown = size * scale;
+    return QRectF(room.center() - QPointF(shown.width() / 2, shown.height() / 2), shown);
+}
+
+void PlainCanvasView::drawObjectsContainer(QPainter* painter, const ECObjectsContainer* container)
+{
+    if (!painter || !container)
+        return;
+    for (ECBaseObject* object : container->objects()) {
+        if (!object->enabled())
+            continue;
+        painter->save();
+        painter->setTransform(object->transform(), true);
+        painter->setOpacity(painter->opacity() * object->opacity());
+        object->drawPlain(painter);
+        painter->restore();
+    }
+}
+
+void PlainCanvasView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window).darker(115));
+    const ECObjectsContainer* container = m_document ? m_document->primaryObjectsContainer() : nullptr;
+    const QRectF board = artboardRect();
+    if (!container || board.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor background = container->backgroundColor();
+    painter.fillRect(board, background.isValid() && background.alpha() > 0 ? background : QColor(Qt::white));
+    painter.setClipRect(board);
+    painter.translate(board.topLeft());
+    painter.scale(board.width() / container->width(), board.height() / container->height());
+    drawObjectsContainer(&painter, container);
+}

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "quicklook/GenerateImage.h"
+
+#include "core/model/ECDocument.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/render/ECCompositor.h"
+#include "core/support/ECPreferenceController.h"
+#include "core/support/KTRandomHelper.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QDir>
+#include <QPainter>
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+void GenerateImage::initEmblaraCoreStuff()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        ECDocument::initTempPath();
+        KTRandomHelper::initRandomHelper();
+        // A store of our own in the temporary folder: the application's settings are never read.
+        const QString store = QDir(ECDocument::urlToTemporaryDirectory().toLocalFile()).filePath(QStringLiteral("thumbnailer.ini"));
+        static UserDefaults defaults(store);
+        UserDefaults::setStandard(&defaults);
+        ECPreferenceController::setStandardUserDefaults(nullptr);
+    });
+}
+
+QSize GenerateImage::drawingContextSize(const QSizeF& artboardSize)
+{
+    return QSize(int(artboardSize.width()), int(artboardSize.height()));
+}
+
+QImage GenerateImage::renderDocument(const ECDocument* document, int size)
+{
+    ECObjectsContainer* container = document ? document->primaryObjectsContainer() : nullptr;
+    if (!container || size <= 0)
+        return {};
+    const QSize context = drawingContextSize(container->size());
+    if (context.isEmpty())
+        return {};
+    const double scale = double(size) / std::max(context.width(), context.height());
+    const QSize pixels(std::max(1, int(std::lround(context.width() * scale))), std::max(1, int(std::lround(context.height() * scale))));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(scale, scale);
+        painter.setClipRect(QRectF(QPointF(), QSizeF(context)));
+        ECCompositor compositor(container, nullptr, 2);
+        compositor.setRenderingMode(ECCompositor::RenderingModeFull);
+        compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), &painter, true, scale);
+        compositor.teardown();
+    }
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage GenerateImage::renderDocumentAtPath(const QString& path, int size, QString* reason)
+{
+    initEmblaraCoreStuff();
+    int version = 0;
+    ECDocument* document = ECDocument::unarchiveDocumentFromPath(path, &version);
+    if (!document) {
+        if (reason)
+            *reason = version > ECDocument::currentDocumentVersion() ? QStringLiteral("the document is of a newer version")
+                                                                      : QStringLiteral("not a readable document");
+        return {};
+    }
+    std::unique_ptr<ECDocument> owned(document);
+    const QImage image = renderDocument(document, size);
+    document->teardown();
+    if (image.isNull() && reason)
+        *reason = QStringLiteral("the document has nothing to draw");
+    return image;
+}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class ECDocument;
+
+// Renders a document's primary artboard for file managers' thumbnails, from the core alone.
+class GenerateImage {
+public:
+    // Once per process: the core's temporary folder, the random helper and settings that
+    // are not the application's (a thumbnail must look the same for every user setting).
+    static void initEmblaraCoreStuff();
+    // The drawing size of an artboard: its width and height truncated.
+    static QSize drawingContextSize(const QSizeF& artboardSize);
+    // The primary artboard as vectors, fitted into size × size on transparency. A null
+    // image (with a reason) for unreadable, foreign or newer files.
+    static QImage renderDocumentAtPath(const QString& path, int size, QString* reason = nullptr);
+    static QImage renderDocument(const ECDocument* document, int size);
+};

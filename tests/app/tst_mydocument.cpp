@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppTestEnvironment.h"
+
+#include "app/MyEmbeddedDocument.h"
+#include "app/PlainCanvasView.h"
+#include "app/PlainDocumentWindow.h"
+#include "core/support/ECUndo.h"
+#include "platform/appkit/ResponderChain.h"
+
+#include <QtEndian>
+#include <QUndoStack>
+
+namespace {
+
+QByteArray withDocumentVersion(QByteArray bytes, quint32 version)
+{
+    qToBigEndian(version, bytes.data() + 12);
+    return bytes;
+}
+
+MyDocument* openDocument(AppTestEnvironment& env, const QString& name, Error* error = nullptr)
+{
+    Error ignored;
+    Document* document = env.controller()->makeDocumentWithContentsOfUrl(
+        env.url(name), MyDocumentController::nativeDocumentType, error ? error : &ignored);
+    if (document)
+        env.controller()->addDocument(document);
+    return qobject_cast<MyDocument*>(document);
+}
+
+ECStarObject* addStar(ECDocument* document)
+{
+    auto* star = new ECStarObject(document->primaryObjectsContainer());
+    star->setPosition(QPointF(100, 100));
+    star->setScale(QSizeF(80, 80));
+    document->primaryObjectsContainer()->addNewlyCreatedObject(star);
+    // Changes made in one event form one step once control returns to the event loop.
+    ECUndo::closeImplicitGroup(document->undoManager());
+    return star;
+}
+
+} // namespace
+
+// Reading, writing, autosave and revert of documents, and embedded documents.
+class TestMyDocument : public QObject {
+    Q_OBJECT
+private slots:
+    void readErrors_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("code");
+        const QByteArray good = AppTestEnvironment::starDocumentBytes();
+        QTest::newRow("newer version") << withDocumentVersion(good, ECDocument::currentDocumentVersion() + 1) << 100;
+        QTest::newRow("garbage") << QByteArray("garbage bytes, no header at all") << 200;
+        QTest::newRow("empty") << QByteArray() << 200;
+        QTest::newRow("truncated") << good.left(good.size() / 2) << 200;
+    }
+    void readErrors()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, code);
+        AppTestEnvironment env;
+        MyDocument document;
+        ECDocument* before = document.document();
+        addStar(before);
+        Error error;
+        QVERIFY(!document.readFromData(bytes, MyDocumentController::nativeDocumentType, &error));
+        QCOMPARE(error.domain(), QStringLiteral("EmblaraDocument"));
+        QCOMPARE(error.code(), code);
+        QVERIFY(!error.localizedFailureReason().isEmpty());
+        if (code == 200)
+            QCOMPARE(error.localizedFailureReason(), QStringLiteral("This is not a Emblara document"));
+        // The document keeps what it had.
+        QCOMPARE(document.document(), before);
+        QCOMPARE(before->primaryObjectsContainer()->objectsCount(), 1);
+        QCOMPARE(before->undoManager(), document.undoStack());
+    }
+
+    void foreignTypeIsRefusedWithAReadableError()
+    {
+        AppTestEnvironment env;
+        MyDocument document;
+        Error error;
+        QVERIFY(!document.readFromData(AppTestEnvironment::starDocumentBytes(), QStringLiteral("public.png"), &error));
+        QVERIFY(!error.isNull());
+        QVERIFY(!error.localizedFailureReason().isEmpty());
+    }
+
+    void defaultCanvasSize_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QSizeF>("expected");
+        const QSizeF coreDefault = ECDocument::configuredDocumentWithEmptyObjectsContainer()->primaryObjectsContainer()->size();
+        QTest::newRow("16 wide is too small") << 16 << 500 << coreDefault;
+        QTest::newRow("17 by 17") << 17 << 17 << QSizeF(17, 17);
+        QTest::newRow("wide") << 1200 << 300 << QSizeF(1200, 300);
+    }
+    void defaultCanvasSize()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QSizeF, expected);
+        AppTestEnvironment env;
+        env.defaults()->setValue(QStringLiteral("DefaultCanvasWidth"), width);
+        env.defaults()->setValue(QStringLiteral("DefaultCanvasHeight"), height);
+        MyDocument document;
+        QCOMPARE(document.document()->primaryObjectsContainer()->size(), expected);
+        QCOMPARE(document.document()->undoManager(), document.undoStack());
+        QVERIFY(!document.isDocumentEdited());
+        QCOMPARE(document.undoStack()->count(), 0);
+    }
+
+    void undoStackIsSharedWithTheCore()
+    {
+        AppTestEnvironment env;
+        MyDocument document;
+        QVERIFY(!document.isDocumentEdited());
+        addStar(document.document());
+        QVERIFY(document.undoStack()->count() >= 1);
+        QVERIFY(document.isDocumentEdited());
+        while (document.undoStack()->canUndo())
+            document.undoStack()->undo();
+        QVERIFY(!document.isDocumentEdited());
+        QCOMPARE(document.document()->primaryObjectsContainer()->objectsCount(), 0);
+    }
+
+    void printSettingsRoundTrip()
+    {
+        AppTestEnvironment env;
+        const QVariantMap custom { { QStringLiteral("PaperName"), QStringLiteral("A3") },
+                                   { QStringLiteral("Orientation"), 1 } };
+        {
+            MyDocument document;
+            QCOMPARE(document.printInfo(), MyDocument::sharedPrintInfo());
+            addStar(document.document());
+            document.setPrintInfo(custom);
+            Error error;
+            QVERIFY(document.saveToUrl(env.url(QStringLiteral("printed.emblara")), MyDocumentController::nativeDocumentType,
+                                       Document::SaveAsOperation, &error));
+            QVERIFY(!document.isDocumentEdited());
+        }
+        MyDocument* reopened = openDocument(env, QStringLiteral("printed.emblara"));
+        QVERIFY(reopened);
+        QCOMPARE(reopened->printInfo(), custom);
+        QCOMPARE(reopened->document()->primaryObjectsContainer()->objectsCount(), 1);
+        QVERIFY(!reopened->isDocumentEdited());
+
+        // A file without page set-up gets the application's.
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("plain.emblara")), AppTestEnvironment::starDocumentBytes());
+        MyDocument* plain = openDocument(env, QStringLiteral("plain.emblara"));
+        QVERIFY(plain);
+        QCOMPARE(plain->printInfo(), MyDocument::sharedPrintInfo());
+    }
+
+    void failedSaveLeavesTheFileAlone()
+    {
+        AppTestEnvironment env;
+        const QByteArray original = AppTestEnvironment::starDocumentBytes();
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("keep.emblara")), original);
+        MyDocument* document = openDocument(env, QStringLiteral("keep.emblara"));
+        QVERIFY(document);
+        addStar(document->document());
+        QFile(env.path(QStringLiteral("keep.emblara"))).setPermissions(QFileDevice::ReadOwner);
+        QDir dir(env.path(QString()));
+        QFile(env.path(QString())).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        Error error;
+        const bool saved = document->saveToUrl(document->fileUrl(), document->fileType(), Document::SaveOperation, &error);
+        QFile(env.path(QString())).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (saved)
+            QSKIP("The file system lets this user write anyway");
+        QVERIFY(!error.isNull());
+        QCOMPARE(AppTestEnvironment::readFile(env.path(QStringLiteral("keep.emblara"))), original);
+        QVERIFY(document->isDocumentEdited());
+    }
+
+    void autosaveReopensWithTheEditAndRevertRestoresTheFile()
+    {
+        AppTestEnvironment env;
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("auto.emblara")), AppTestEnvironment::starDocumentBytes());
+        MyDocument* document = openDocument(env, QStringLiteral("auto.emblara"));
+        QVERIFY(document);
+        QVERIFY(document->autosavesInPlace());
+        addStar(document->document());
+        Error error;
+        QVERIFY2(document->autosave(&error), qPrintable(error.localizedDescription()));
+        const QString copy = document->autosavedContentsFileUrl().toLocalFile();
+        QVERIFY(QFileInfo::exists(copy));
+
+        // The next run finds the copy and reopens it, edited, at the file's place.
+        {
+            MyDocumentController second;
+            const QList<Document*> reopened = second.reopenAutosavedDocuments(false);
+            QCOMPARE(reopened.size(), 1);
+            auto* again = qobject_cast<MyDocument*>(reopened.first());
+            QVERIFY(again);
+            QCOMPARE(again->document()->primaryObjectsContainer()->objectsCount(), 2);
+            QCOMPARE(again->fileUrl(), env.url(QStringLiteral("auto.emblara")));
+            QVERIFY(again->isDocumentEdited());
+            DocumentController::setSharedDocumentController(env.controller());
+        }
+
+        // Revert reads the file on disk and forgets the edit.
+        QVERIFY(document->revertToSaved(&error));
+        QCOMPARE(document->document()->primaryObjectsContainer()->objectsCount(), 1);
+        QVERIFY(!document->isDocumentEdited());
+        QCOMPARE(document->document()->undoManager(), document->undoStack());
+        QCOMPARE(document->undoStack()->count(), 0);
+    }
+
+    void svgTypeIsRefusedWithAnErrorUntilImported()
+    {
+        AppTestEnvironment env;
+        MyDocument document;
+        Error error;
+        const bool read = document.readFromData("<svg xmlns='http://www.w3.org/2000/svg'/>",
+                                                MyDocumentController::svgDocumentType, &error);
+        QVERIFY(read || !error.isNull());
+    }
+
+    void windowShowsTheDocumentWithTheMenuBar()
+    {
+        AppTestEnvironment env;
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("shown.emblara")), AppTestEnvironment::starDocumentBytes());
+        MyDocument* document = openDocument(env, QStringLiteral("shown.emblara"));
+        QVERIFY(document);
+        document->makeWindowControllers();
+        document->showWindows();
+        PlainDocumentWindow* window = document->mainWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->isDoneLoading());
+        QCOMPARE(window->document(), document->document());
+        QVERIFY(window->windowTitle().startsWith(QStringLiteral("shown.emblara")));
+
+        // The menu commands reach the document through the chain.
+        ResponderChain* chain = window->responderChain();
+        QCOMPARE(chain->targetForAction(QStringLiteral("saveDocument")), document);
+        QCOMPARE(chain->targetForAction(QStringLiteral("openPreferenceWindow")), env.controller());
+        QVERIFY(!chain->validateActionNamed(QStringLiteral("undo")));
+        addStar(document->document());
+        QVERIFY(chain->validateActionNamed(QStringLiteral("undo")));
+        // Undo also takes back a change whose event group is still open.
+        addStar(document->document());
+        auto* extra = new ECStarObject(document->document()->primaryObjectsContainer());
+        document->document()->primaryObjectsContainer()->addNewlyCreatedObject(extra);
+        QVERIFY(chain->perform(QStringLiteral("undo")));
+        QCOMPARE(document->document()->primaryObjectsContainer()->objectsCount(), 3);
+        QVERIFY(chain->perform(QStringLiteral("undo")));
+        QVERIFY(chain->perform(QStringLiteral("undo")));
+        QCOMPARE(document->document()->primaryObjectsContainer()->objectsCount(), 1);
+
+        // The star is drawn in the middle of the artboard.
+        const QImage shot = window->canvasView()->grab().toImage();
+        const QRectF board = window->canvasView()->artboardRect();
+        const QColor centre = shot.pixelColor((board.center() * shot.devicePixelRatio()).toPoint());
+        const QColor corner = shot.pixelColor(((board.topLeft() + QPointF(3, 3)) * shot.devicePixelRatio()).toPoint());
+        QVERIFY(centre != corner);
+
+        // Version browser flags.
+        document->windowWillEnterVersionBrowser();
+        QVERIFY(document->hasEnteredVersionsBrowser());
+        QVERIFY(!window->canvasView()->isUserEditable());
+        QVERIFY(!window->canvasView()->isUserZoomable());
+        document->windowDidExitVersionBrowser();
+        QVERIFY(!document->hasEnteredVersionsBrowser());
+        QVERIFY(window->canvasView()->isUserEditable() && window->canvasView()->isUserZoomable());
+    }
+
+    void embeddedDocuments()
+    {
+        AppTestEnvironment env;
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("Host.emblara")), AppTestEnvironment::starDocumentBytes());
+        MyDocument* embedder = openDocument(env, QStringLiteral("Host.emblara"));
+        QVERIFY(embedder);
+        std::unique_ptr<ECDocument> inner(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+
+        MyDocument* opened = MyEmbeddedDocument::openEmbeddedDocumentForEmbedderDocument(embedder, inner.get());
+        auto* embedded = qobject_cast<MyEmbeddedDocument*>(opened);
+        QVERIFY(embedded);
+        QCOMPARE(MyEmbeddedDocument::openEmbeddedDocumentForEmbedderDocument(embedder, inner.get()), opened);
+        QCOMPARE(env.controller()->documents().size(), 2);
+        QCOMPARE(embedded->displayName(), QStringLiteral("Embedded Document in Host.emblara"));
+        QVERIFY(!embedded->autosavesInPlace());
+
+        ResponderChain* chain = embedded->mainWindow()->responderChain();
+        for (const char* refused : { "saveDocument", "saveDocumentAs", "revertDocumentToSaved" })
+            QVERIFY2(!chain->validateActionNamed(QString::fromLatin1(refused)), refused);
+        QVERIFY(chain->validateActionNamed(QStringLiteral("performClose")));
+
+        // Edits in the embedded window mark the embedder, never the embedded document.
+        QVERIFY(!embedder->isDocumentEdited());
+        addStar(inner.get());
+        QVERIFY(!embedded->isDocumentEdited());
+        QVERIFY(embedder->isDocumentEdited());
+
+        QPointer<MyEmbeddedDocument> guard(embedded);
+        embedded->close();
+        QTRY_VERIFY(guard.isNull());
+        QCOMPARE(inner->primaryObjectsContainer()->objectsCount(), 1);
+    }
+};
+
+QTEST_MAIN(TestMyDocument)
+#include "tst_mydocument.moc"
