@@ -33,12 +33,20 @@ bool isNumber(const QVariant& value)
     }
 }
 
-// Objects match by identity; strings, numbers and other values by value; an invalid
-// value (nil) matches only nil.
+// Nil: no value, a null string or a null object.
+bool isNil(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().isNull();
+    return !value.isValid() || value.isNull();
+}
+
+// Objects match by identity; strings, numbers and other values by value; nil matches only
+// nil.
 bool representedObjectsMatch(const QVariant& a, const QVariant& b)
 {
-    if (!a.isValid() || !b.isValid())
-        return !a.isValid() && !b.isValid();
+    if (isNil(a) || isNil(b))
+        return isNil(a) && isNil(b);
     QObject* objectA = objectFromVariant(a);
     QObject* objectB = objectFromVariant(b);
     if (objectA || objectB)

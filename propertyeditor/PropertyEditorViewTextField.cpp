@@ -55,7 +55,7 @@ QFont PropertyEditorViewTextField::fontForAbbreviatedUnit()
 QSize PropertyEditorViewTextField::sizeOfAbbreviatedUnit() const
 {
     if (m_abbreviatedUnit.isEmpty())
-        return QSize();
+        return QSize(0, 0);
     const QFontMetrics metrics(fontForAbbreviatedUnit());
     return QSize(metrics.horizontalAdvance(m_abbreviatedUnit) + 4, metrics.height());
 }

@@ -26,7 +26,8 @@ class PropertyEditorTestTarget : public QObject {
     Q_PROPERTY(bool editable READ editable WRITE setEditable)
     Q_PROPERTY(QString name READ name WRITE setName)
     Q_PROPERTY(int choice READ choice WRITE setChoice)
-    Q_PROPERTY(QVariant choiceObject READ choiceObject WRITE setChoiceObject)
+    Q_PROPERTY(QString choiceObject READ choiceObject WRITE setChoiceObject)
+    Q_PROPERTY(QObject* choicePointer READ choicePointer WRITE setChoicePointer)
     Q_PROPERTY(KTVectorValue vector READ vector WRITE setVector)
     Q_PROPERTY(KTNormalValue normal READ normal WRITE setNormal)
     Q_PROPERTY(PropertyEditorTestTarget* child READ child WRITE setChild)
@@ -56,12 +57,18 @@ private: \
     TEST_TARGET_VALUE(bool, editable, setEditable, true)
     TEST_TARGET_VALUE(QString, name, setName, QString())
     TEST_TARGET_VALUE(int, choice, setChoice, 0)
-    TEST_TARGET_VALUE(QVariant, choiceObject, setChoiceObject, QVariant())
+    TEST_TARGET_VALUE(QString, choiceObject, setChoiceObject, QString())
     TEST_TARGET_VALUE(KTVectorValue, vector, setVector, KTVectorValue())
     TEST_TARGET_VALUE(KTNormalValue, normal, setNormal, KTNormalValue())
 #undef TEST_TARGET_VALUE
 
 public:
+    QObject* choicePointer() const { return m_choicePointer; }
+    void setChoicePointer(QObject* object)
+    {
+        m_choicePointer = object;
+        emit valueChanged(QStringLiteral("choicePointer"));
+    }
     PropertyEditorTestTarget* child() const { return m_child; }
     void setChild(PropertyEditorTestTarget* child)
     {
@@ -92,6 +99,7 @@ signals:
 
 private:
     PropertyEditorTestTarget* m_child = nullptr;
+    QObject* m_choicePointer = nullptr;
 };
 
 // Records what the view tells its owner.

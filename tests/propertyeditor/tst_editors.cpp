@@ -368,8 +368,8 @@ private slots:
                                                                      << "choice" << QVariant(99) << 0 << 0 << QVariant(10) << 1 << 0;
         const QVariantMap objects { { K::PopUpMenuTitles, abc }, { K::PopUpMenuRepresentedObjects, QVariantList { "x", QVariant(), "z" } } };
         QTest::newRow("represented object by value") << objects << "choiceObject" << QVariant("z") << 2 << 0 << QVariant("x") << 1 << 0;
-        QTest::newRow("null represented object writes nil") << objects << "choiceObject" << QVariant("x") << 0 << 1 << QVariant() << 1 << 1;
-        QTest::newRow("nil value selects the null item") << objects << "choiceObject" << QVariant() << 1 << 2 << QVariant("z") << 1 << 2;
+        QTest::newRow("null represented object writes nil") << objects << "choiceObject" << QVariant("x") << 0 << 1 << QVariant(QString()) << 1 << 1;
+        QTest::newRow("nil value selects the null item") << objects << "choiceObject" << QVariant(QString()) << 1 << 2 << QVariant("z") << 1 << 2;
     }
 
     void popUp()
@@ -422,12 +422,16 @@ private slots:
         PropertyEditorTestTarget second;
         first.setObjectName(QStringLiteral("same"));
         second.setObjectName(QStringLiteral("same"));
-        target.setChoiceObject(QVariant::fromValue(static_cast<QObject*>(&second)));
-        Fixture f(&target, { desc("PopUpValueEditor", "choiceObject",
+        target.setChoicePointer(&second);
+        Fixture f(&target, { desc("PopUpValueEditor", "choicePointer",
                                   { { K::PopUpMenuTitles, QStringList { "first", "second" } },
                                     { K::PopUpMenuRepresentedObjects, QVariantList { QVariant::fromValue(static_cast<QObject*>(&first)),
                                                                                       QVariant::fromValue(static_cast<QObject*>(&second)) } } }) });
-        QCOMPARE(f.editorAs<PopUpValueEditor>()->popUpButton()->currentIndex(), 1);
+        VibrancyPopUpButton* popUp = f.editorAs<PopUpValueEditor>()->popUpButton();
+        QCOMPARE(popUp->currentIndex(), 1);
+        popUp->setCurrentIndex(0);
+        emit popUp->activated(0);
+        QCOMPARE(target.choicePointer(), &first);
     }
 
     void popUpCommandItem()
