@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "propertyeditor/BaseValueEditor.h"
+
+class QLabel;
+class PropertyEditorViewTextField;
+
+// A value editor with the right-aligned description label in the left column (35 % of the
+// width, minus 8); controls go into the rest of the row.
+class BaseTextDescriptionValueEditor : public BaseValueEditor {
+    Q_OBJECT
+
+public:
+    using BaseValueEditor::BaseValueEditor;
+
+    QLabel* textDescription() const { return m_textDescription; }
+    virtual int textDescriptionWidthForWidth(int width) const;
+    int requiredHeightForTextDescriptionForWidth(int width, bool withAdditionalSpacingIfWordWrapping) const;
+    int requiredHeightForTextDescriptionForWidth(int width) const { return requiredHeightForTextDescriptionForWidth(width, true); }
+
+    void buildContent() override;
+    void layoutContent() override;
+    int requiredHeightForWidth(double width) const override;
+    void setEnable(bool enable) override;
+    void updateWithNewValueDescription(const QVariantMap& description) override;
+    void teardown() override;
+
+protected:
+    static QFont descriptionFont();
+    // A field of the editor's own; typing is reported through textEdited.
+    PropertyEditorViewTextField* makeField();
+    // The larger of a control's minimum height and the label's.
+    int heightWithMinimum(double width, int minimum) const;
+
+private:
+    QLabel* m_textDescription = nullptr;
+};

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "propertyeditor/HelpLabelValueEditor.h"
+
+#include "core/model/ECValueDescriptionKeys.h"
+#include "core/support/ECAppearanceHelper.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace K = ECValueDescriptionKeys;
+
+namespace {
+
+QFont helpFont()
+{
+    QFont font;
+    font.setPointSizeF(9);
+    return font;
+}
+
+QPixmap pixmapFromVariant(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QImage)
+        return QPixmap::fromImage(value.value<QImage>());
+    if (value.typeId() == QMetaType::QPixmap)
+        return value.value<QPixmap>();
+    if (value.typeId() == QMetaType::QIcon)
+        return value.value<QIcon>().pixmap(50, 50);
+    return {};
+}
+
+} // namespace
+
+QString HelpLabelValueEditor::shownText() const
+{
+    const QVariantMap description = valueDescription();
+    if (description.contains(K::LabelString))
+        return description.value(K::LabelString).toString();
+    return targetValue().toString();
+}
+
+bool HelpLabelValueEditor::hasIcon() const
+{
+    return !pixmapFromVariant(valueDescription().value(K::Icon)).isNull();
+}
+
+int HelpLabelValueEditor::textWidthForWidth(int width) const
+{
+    return std::max(1, hasIcon() ? width - 62 : width - 6);
+}
+
+void HelpLabelValueEditor::buildContent()
+{
+    m_label = new QLabel(this);
+    m_label->setWordWrap(true);
+    m_label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    m_label->setFont(helpFont());
+    m_label->setTextInteractionFlags(Qt::NoTextInteraction);
+    QPalette p = m_label->palette();
+    p.setColor(QPalette::WindowText, ECAppearanceHelper::sharedAppearanceHelper()->vibrantSecondaryLabelColor());
+    m_label->setPalette(p);
+    m_label->show();
+    const QPixmap icon = pixmapFromVariant(valueDescription().value(K::Icon));
+    if (!icon.isNull()) {
+        m_iconView = new QLabel(this);
+        m_iconView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_iconView->setPixmap(icon.scaled(50, 50, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_iconView->show();
+    }
+    valueInTargetDidChange();
+}
+
+void HelpLabelValueEditor::valueInTargetDidChange()
+{
+    if (m_label)
+        m_label->setText(shownText());
+}
+
+int HelpLabelValueEditor::requiredHeightForWidth(double width) const
+{
+    const QFontMetrics metrics(helpFont());
+    int h = std::min(500, metrics.boundingRect(QRect(0, 0, textWidthForWidth(int(width)), 500), Qt::TextWordWrap, shownText()).height());
+    if (hasIcon())
+        h = std::max(h, 51);
+    return h;
+}
+
+void HelpLabelValueEditor::layoutContent()
+{
+    if (!m_label)
+        return;
+    const int W = width();
+    const int textWidth = textWidthForWidth(W);
+    const QFontMetrics metrics(helpFont());
+    const int h = std::min(500, metrics.boundingRect(QRect(0, 0, textWidth, 500), Qt::TextWordWrap, shownText()).height());
+    if (m_iconView) {
+        m_iconView->setGeometry(3, 1, 50, std::max(0, height() - 1));
+        m_label->setGeometry(59, 1, textWidth, h);
+    } else {
+        m_label->setGeometry(3, 1, textWidth, h);
+    }
+}

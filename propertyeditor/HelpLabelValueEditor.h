@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "propertyeditor/BaseValueEditor.h"
+
+class QLabel;
+
+// A wrapping help text across the row ("LabelString", else the target's value), with an
+// optional icon in a column on the left.
+class HelpLabelValueEditor : public BaseValueEditor {
+    Q_OBJECT
+
+public:
+    using BaseValueEditor::BaseValueEditor;
+
+    QLabel* label() const { return m_label; }
+    QLabel* iconView() const { return m_iconView; }
+
+    void buildContent() override;
+    void layoutContent() override;
+    int requiredHeightForWidth(double width) const override;
+    void valueInTargetDidChange() override;
+
+private:
+    QString shownText() const;
+    bool hasIcon() const;
+    int textWidthForWidth(int width) const;
+
+    QLabel* m_label = nullptr;
+    QLabel* m_iconView = nullptr;
+};

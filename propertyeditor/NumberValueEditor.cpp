@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "propertyeditor/NumberValueEditor.h"
+
+#include "propertyeditor/PropertyEditorViewTextField.h"
+
+void NumberValueEditor::buildContent()
+{
+    BaseTextDescriptionValueEditor::buildContent();
+    m_field = makeField();
+    connect(m_field, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });
+    connect(m_field, &QLineEdit::editingFinished, this, [this] { valueInTargetDidChange(); });
+    valueInTargetDidChange();
+}
+
+void NumberValueEditor::valueInTargetDidChange()
+{
+    if (!m_field || m_controlTextIsChanging)
+        return;
+    const QVariant value = targetValue();
+    if (value.isValid())
+        m_field->setText(formatNumberForDisplay(value.toDouble(), usageIdentifier(), false));
+}
+
+void NumberValueEditor::controlTextDidChange()
+{
+    m_controlTextIsChanging = true;
+    const std::optional<double> parsed = interpretNumberFromDisplay(m_field->text(), usageIdentifier(), false);
+    if (parsed) {
+        const double old = targetValue().toDouble();
+        writeValue(QVariant(*parsed), QVariant(float(*parsed - old)));
+    } else {
+        refuseInput();
+    }
+    m_controlTextIsChanging = false;
+}
+
+void NumberValueEditor::layoutContent()
+{
+    BaseTextDescriptionValueEditor::layoutContent();
+    if (!m_field)
+        return;
+    const int W = width();
+    const int D = textDescriptionWidthForWidth(W);
+    m_field->setGeometry(D, height() / 2 - 11, std::max(0, W - D), 22);
+}
+
+int NumberValueEditor::requiredHeightForWidth(double width) const
+{
+    return heightWithMinimum(width, 26);
+}
+
+void NumberValueEditor::setEnable(bool enable)
+{
+    if (m_field)
+        m_field->setEnabled(enable);
+    BaseTextDescriptionValueEditor::setEnable(enable);
+}

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "controls/VibrancyTextField.h"
+
+#include <QColor>
+#include <QFont>
+#include <QSize>
+
+// The property editor's number and text field: a rounded background in the colour the
+// appearance helper gives for the window's active state, and an optional unit suffix drawn
+// inside the right edge, kept clear of typing and of the caret.
+class PropertyEditorViewTextField : public VibrancyTextField {
+    Q_OBJECT
+
+public:
+    explicit PropertyEditorViewTextField(QWidget* parent = nullptr);
+
+    QString abbreviatedUnit() const { return m_abbreviatedUnit; }
+    void setAbbreviatedUnit(const QString& unit);
+    QColor customBackgroundColor() const { return m_customBackgroundColor; }
+    void setCustomBackgroundColor(const QColor& color);
+    // Whether the rounded field background is drawn (labels turn it off).
+    bool isBezeled() const { return m_bezeled; }
+    void setBezeled(bool bezeled);
+
+    static QFont fontForAbbreviatedUnit();
+    // Zero without a suffix, else the suffix's size plus 4 points of width.
+    QSize sizeOfAbbreviatedUnit() const;
+    // The colour the background was last painted with.
+    QColor currentBackgroundColor() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void drawAbbreviatedUnitInRect(QPainter* painter, const QRect& rect) const;
+    void updateMargins();
+
+    QString m_abbreviatedUnit;
+    QColor m_customBackgroundColor;
+    bool m_bezeled = true;
+};

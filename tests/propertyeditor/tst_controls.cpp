@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "PropertyEditorTestTarget.h"
+
+#include "core/model/ECValueDescriptionKeys.h"
+#include "core/support/ECAppearanceHelper.h"
+#include "platform/appkit/WindowState.h"
+#include "propertyeditor/BaseValueEditor.h"
+#include "propertyeditor/PropertyEditorView.h"
+#include "propertyeditor/PropertyEditorViewTextField.h"
+#include "propertyeditor/PropertyEditorViewTextView.h"
+
+#include <QLabel>
+#include <QtTest>
+
+namespace K = ECValueDescriptionKeys;
+
+class TestPropertyEditorControls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { setActiveWindowProvider({}); }
+
+    void unitSuffix_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::newRow("no suffix") << QString();
+        QTest::newRow("mm") << QStringLiteral("mm");
+        QTest::newRow("long suffix") << QStringLiteral("picas");
+    }
+
+    void unitSuffix()
+    {
+        QFETCH(QString, unit);
+        PropertyEditorViewTextField field;
+        field.resize(120, 22);
+        field.setAbbreviatedUnit(unit);
+        const int suffixWidth = field.sizeOfAbbreviatedUnit().width();
+        if (unit.isEmpty()) {
+            QCOMPARE(suffixWidth, 0);
+        } else {
+            const QFontMetrics metrics(PropertyEditorViewTextField::fontForAbbreviatedUnit());
+            QCOMPARE(suffixWidth, metrics.horizontalAdvance(unit) + 4);
+        }
+        QCOMPARE(field.textMargins().right(), suffixWidth);
+        // Long text never runs under the suffix, and neither does the caret.
+        field.setText(QString(60, QLatin1Char('8')));
+        field.end(false);
+        field.grab(); // the line scrolls to the caret when it paints
+        const QRect caret = field.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        QVERIFY2(caret.center().x() < field.width() - suffixWidth, qPrintable(QStringLiteral("caret %1..%2").arg(caret.left()).arg(caret.right())));
+        field.setAbbreviatedUnit(QString());
+        QCOMPARE(field.textMargins().right(), 0);
+    }
+
+    void suffixIsDrawnInsideTheField()
+    {
+        PropertyEditorViewTextField field;
+        field.resize(120, 22);
+        const QImage plain = field.grab().toImage();
+        field.setAbbreviatedUnit(QStringLiteral("mm"));
+        const QImage withUnit = field.grab().toImage();
+        const int suffixLeft = field.width() - field.sizeOfAbbreviatedUnit().width();
+        bool differsInSuffix = false;
+        bool differsElsewhere = false;
+        for (int y = 0; y < plain.height(); ++y) {
+            for (int x = 0; x < plain.width(); ++x) {
+                if (plain.pixel(x, y) != withUnit.pixel(x, y))
+                    (x >= suffixLeft ? differsInSuffix : differsElsewhere) = true;
+            }
+        }
+        QVERIFY(differsInSuffix);
+        QVERIFY(!differsElsewhere);
+    }
+
+    void backgroundFollowsWindowActivation()
+    {
+        QWidget window;
+        auto* field = new PropertyEditorViewTextField(&window);
+        auto* text = new PropertyEditorViewTextView(&window);
+        field->setGeometry(0, 0, 100, 22);
+        text->setGeometry(0, 30, 100, 60);
+        window.resize(120, 100);
+        window.show();
+        ECAppearanceHelper* helper = ECAppearanceHelper::sharedAppearanceHelper();
+        setActiveWindowProvider([&window] { return &window; });
+        QCOMPARE(field->currentBackgroundColor(), helper->opaqueBackgroundColorForTextFields(true));
+        QCOMPARE(text->currentBackgroundColor(), helper->opaqueBackgroundColorForTextFields(true));
+        const QColor activeCentre = text->grab().toImage().pixelColor(50, 30);
+        setActiveWindowProvider([] { return nullptr; });
+        QCOMPARE(field->currentBackgroundColor(), helper->opaqueBackgroundColorForTextFields(false));
+        QCOMPARE(text->currentBackgroundColor(), helper->opaqueBackgroundColorForTextFields(false));
+        if (helper->opaqueBackgroundColorForTextFields(true) != helper->opaqueBackgroundColorForTextFields(false))
+            QVERIFY(text->grab().toImage().pixelColor(50, 30) != activeCentre);
+    }
+
+    void labelColumnIsRightAlignedAt35Percent()
+    {
+        ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(ECAppearanceHelper::GeneralTintLight);
+        PropertyEditorTestTarget target;
+        QWidget window;
+        QPalette p = window.palette();
+        p.setColor(QPalette::Window, Qt::white);
+        window.setPalette(p);
+        window.setAutoFillBackground(true);
+        QVariantMap description { { K::PropertyEditorClassName, "StringValueEditor" }, { K::Identifier, "name" },
+                                  { K::ValueTargetKey, "name" }, { K::TextDescription, "Name" } };
+        auto* view = new PropertyEditorView(&target, { description }, {}, nullptr, &window);
+        view->resize(400, 60);
+        window.resize(400, 60);
+        BaseValueEditor* editor = view->valueEditors().first();
+        const QImage image = editor->grab().toImage();
+        const int column = view->textDescriptionWidthForWidth(editor->width()) - 8;
+        const QColor background = image.pixelColor(1, 1);
+        int rightmostInk = -1;
+        int leftmostInk = image.width();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < column + 8; ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (qAbs(c.lightness() - background.lightness()) > 60) {
+                    rightmostInk = std::max(rightmostInk, x);
+                    leftmostInk = std::min(leftmostInk, x);
+                }
+            }
+        }
+        QVERIFY2(rightmostInk >= 0, "no label drawn");
+        // The text ends at the column's right edge, not at its left.
+        QVERIFY2(rightmostInk < column && rightmostInk >= column - 4, qPrintable(QStringLiteral("ink ends at %1, column %2").arg(rightmostInk).arg(column)));
+        QVERIFY(leftmostInk > column / 2);
+        QCOMPARE(editor->findChild<QLabel*>()->geometry().right(), column - 1);
+    }
+};
+
+QTEST_MAIN(TestPropertyEditorControls)
+#include "tst_controls.moc"
