@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/import/ECSVGImporter.h"
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECGroupObject.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/model/shapes/ECRectObject.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString fixtures = QStringLiteral(EMBLARA_FIXTURES_DIR "/svg");
+
+std::unique_ptr<ECDocument> newDocument()
+{
+    return std::unique_ptr<ECDocument>(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+}
+
+QStringList classNames(const QList<ECBaseObject*>& objects)
+{
+    QStringList names;
+    for (const ECBaseObject* object : objects)
+        names.append(object->className());
+    return names;
+}
+
+ECBaseObject* named(ECObjectsContainer* container, const QString& name)
+{
+    for (ECBaseObject* object : container->allObjectsIncludingSubObjects())
+        if (object->userName() == name)
+            return object;
+    return nullptr;
+}
+
+bool near(const QRectF& a, const QRectF& b, double tolerance = 0.01)
+{
+    return std::abs(a.left() - b.left()) <= tolerance && std::abs(a.top() - b.top()) <= tolerance
+        && std::abs(a.right() - b.right()) <= tolerance && std::abs(a.bottom() - b.bottom()) <= tolerance;
+}
+
+} // namespace
+
+class TestSVGImporter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shapesBecomeTheirKinds()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200'>"
+                               "<rect id='box' x='10' y='20' width='100' height='50'/>"
+                               "<g id='pair' transform='translate(100 0)'>"
+                               "  <rect id='round' x='0' y='100' width='40' height='80' rx='10'/>"
+                               "  <circle id='dot' cx='150' cy='150' r='20'/>"
+                               "</g>"
+                               "<ellipse id='turned' cx='50' cy='150' rx='30' ry='10' transform='rotate(90 50 150)'/>"
+                               "</svg>";
+        ECSVGImporter importer(svg, container);
+        const Error error = importer.import();
+        QVERIFY2(!error, qPrintable(error.localizedDescription()));
+        QCOMPARE(container->size(), QSizeF(300, 200));
+        QCOMPARE(classNames(container->objects()), QStringList({ "ECRectObject", "ECGroupObject", "ECEllipseObject" }));
+        QCOMPARE(importer.importedObjects(), container->objects());
+
+        ECBaseObject* box = named(container, QStringLiteral("box"));
+        QVERIFY(box);
+        QVERIFY(near(box->frame(), QRectF(10, 20, 100, 50)));
+        auto* pair = qobject_cast<ECGroupObject*>(named(container, QStringLiteral("pair")));
+        QVERIFY(pair);
+        QCOMPARE(classNames(pair->subObjects()), QStringList({ "ECRectObject", "ECEllipseObject" }));
+        auto* round = qobject_cast<ECRectObject*>(named(container, QStringLiteral("round")));
+        QVERIFY(round);
+        QVERIFY(near(round->frame(), QRectF(100, 100, 40, 80)));
+        QCOMPARE(round->edgeMode(), 1);
+        QCOMPARE(round->cornerSize(), 0.5); // 10 of a half side of 20
+        QVERIFY(near(named(container, QStringLiteral("dot"))->frame(), QRectF(230, 130, 40, 40)));
+        // A rotated ellipse keeps its size and turns its frame.
+        ECBaseObject* turned = named(container, QStringLiteral("turned"));
+        QCOMPARE(turned->scale(), QSizeF(60, 20));
+        QCOMPARE(turned->rotation(), 90.0);
+        QVERIFY(near(turned->transformedBoundingRect(), QRectF(40, 120, 20, 60), 0.5));
+    }
+
+    void viewBoxScalesIntoTheArtboard()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(QUrl::fromLocalFile(fixtures + QStringLiteral("/viewbox.svg")), container);
+        QVERIFY(!importer.import());
+        QCOMPARE(container->size(), QSizeF(288, 144)); // 3in × 1.5in at 96 per inch
+        // viewBox 100 × 30 meets 288 × 144: scale 2.88, pushed right by xMax.
+        QVERIFY(near(container->objects().first()->frame(), QRectF(0, 28.8, 288, 86.4), 0.01));
+    }
+
+    void placingIntoAUsedArtboardCentresOneGroup()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        container->setSize(QSizeF(400, 400));
+        container->addObject(new ECRectObject(container));
+        ECSVGImporter first("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10'/></svg>", container);
+        QVERIFY(!first.import());
+        QCOMPARE(container->size(), QSizeF(400, 400)); // an empty artboard would have taken 10 × 10
+        QCOMPARE(container->objectsCount(), 2);
+        auto* group = qobject_cast<ECGroupObject*>(container->objects().last());
+        QVERIFY(group);
+        QVERIFY(near(group->frame(), QRectF(195, 195, 10, 10)));
+    }
+
+    void failuresAnswerAReasonAndAddNothing_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::newRow("broken xml") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg'><rect></svg>");
+        QTest::newRow("not svg") << QByteArray("<html/>");
+        QTest::newRow("absurd size") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='1e12' height='1'/>");
+    }
+    void failuresAnswerAReasonAndAddNothing()
+    {
+        QFETCH(QByteArray, svg);
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        const QSizeF size = container->size();
+        ECSVGImporter importer(svg, container);
+        const Error error = importer.import();
+        QVERIFY(error);
+        QCOMPARE(error.domain(), ECSVGImporter::errorDomain);
+        QVERIFY(!error.localizedFailureReason().isEmpty());
+        QCOMPARE(container->objectsCount(), 0);
+        QCOMPARE(container->size(), size);
+        importer.teardown();
+        importer.teardown();
+    }
+
+    void missingFileAnswersAnError()
+    {
+        auto document = newDocument();
+        ECSVGImporter importer(QUrl::fromLocalFile(QStringLiteral("/nonexistent/drawing.svg")), document->primaryObjectsContainer());
+        const Error error = importer.import();
+        QVERIFY(error);
+        QCOMPARE(error.code(), int(ECSVGImporter::ErrorCodeUnreadableFile));
+    }
+
+    void importedDocumentRoundTrips()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(QUrl::fromLocalFile(fixtures + QStringLiteral("/shapes.svg")), container);
+        QVERIFY(!importer.import());
+        const QByteArray bytes = ECDocument::archiveDocument(document.get());
+        QVERIFY(!bytes.isEmpty());
+        std::unique_ptr<ECDocument> reopened(ECDocument::unarchiveDocumentWithData(bytes));
+        QVERIFY(reopened);
+        ECObjectsContainer* again = reopened->primaryObjectsContainer();
+        QCOMPARE(again->size(), container->size());
+        const QList<ECBaseObject*> before = container->allObjectsIncludingSubObjects();
+        const QList<ECBaseObject*> after = again->allObjectsIncludingSubObjects();
+        QCOMPARE(classNames(after), classNames(before));
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            QCOMPARE(after[i]->userName(), before[i]->userName());
+            QCOMPARE(after[i]->frame(), before[i]->frame());
+            QCOMPARE(after[i]->rotation(), before[i]->rotation());
+        }
+        QCOMPARE(ECDocument::archiveDocument(reopened.get()), bytes);
+    }
+
+    void benchCommandWritesTheDocument()
+    {
+        const QString bench = QCoreApplication::applicationDirPath() + QStringLiteral("/emblara-bench");
+        if (!QFileInfo::exists(bench))
+            QSKIP("emblara-bench is not built");
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("shapes.emblara"));
+        QProcess process;
+        process.start(bench, { QStringLiteral("import"), fixtures + QStringLiteral("/shapes.svg"), out });
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        std::unique_ptr<ECDocument> written(ECDocument::unarchiveDocumentFromPath(out));
+        QVERIFY(written);
+        QCOMPARE(written->primaryObjectsContainer()->size(), QSizeF(200, 160));
+
+        // A failure exits with 1 and says why.
+        const QString bad = dir.filePath(QStringLiteral("bad.svg"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns='http://www.w3.org/2000/svg'><g></svg>");
+        file.close();
+        process.start(bench, { QStringLiteral("import"), bad, dir.filePath(QStringLiteral("bad.emblara")) });
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(process.readAllStandardError().contains("XML"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("bad.emblara"))));
+    }
+};
+
+QTEST_MAIN(TestSVGImporter)
+#include "tst_svgimporter.moc"
