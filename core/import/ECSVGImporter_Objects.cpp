@@ -29,6 +29,12 @@ bool placeFrame(ECBaseObject* object, const QRectF& rect, const QTransform& t)
     return true;
 }
 
+bool isFinite(const QTransform& t)
+{
+    return std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) && std::isfinite(t.m22())
+        && std::isfinite(t.dx()) && std::isfinite(t.dy()) && std::abs(t.dx()) < 1e9 && std::abs(t.dy()) < 1e9;
+}
+
 class ObjectMapper {
 public:
     ObjectMapper(ECObjectsContainer* container, QStringList& warnings) : m_container(container), m_warnings(warnings) {}
@@ -40,6 +46,10 @@ public:
     ECBaseObject* map(const ECSVGNode& node, const QTransform& parentTransform, ECGroupObject* group)
     {
         const QTransform t = node.transform * parentTransform;
+        if (!isFinite(t)) {
+            warn(QStringLiteral("An element whose transforms overflow was left out."));
+            return nullptr;
+        }
         ECBaseObject* object = nullptr;
         switch (node.kind) {
         case ECSVGNode::Group:

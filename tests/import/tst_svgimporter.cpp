@@ -137,6 +137,21 @@ private slots:
         importer.teardown();
     }
 
+    void overflowingTransformsAreLeftOut()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                               "<g transform='scale(1e200)'><g transform='scale(1e200)'><rect id='lost' width='1' height='1'/></g></g>"
+                               "<rect id='kept' width='1' height='1'/></svg>",
+            container);
+        QVERIFY(!importer.import());
+        QVERIFY(!named(container, QStringLiteral("lost")));
+        QVERIFY(named(container, QStringLiteral("kept")));
+        for (ECBaseObject* object : container->allObjectsIncludingSubObjects())
+            QVERIFY(std::isfinite(object->frame().x()) && std::isfinite(object->frame().width()));
+    }
+
     void missingFileAnswersAnError()
     {
         auto document = newDocument();
