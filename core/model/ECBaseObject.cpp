@@ -2,6 +2,8 @@
 #include "core/model/ECBaseObject.h"
 
 #include "core/model/ECAttachStep.h"
+#include "core/model/ECColorHandle.h"
+#include "core/model/ECColorsContainer.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECLabel.h"
@@ -324,6 +326,13 @@ void ECBaseObject::attachFilter(QObject* filter, int index)
 {
     filter->setParent(this);
     m_filters.insert(std::clamp<qsizetype>(index, 0, m_filters.size()), filter);
+    // The filter's colours join this artboard's colours.
+    if (m_container) {
+        for (ECColorHandle* handle : filter->findChildren<ECColorHandle*>()) {
+            if (handle->colorsContainer() != m_container->colorsContainer())
+                handle->setColorsContainer(m_container->colorsContainer());
+        }
+    }
     didChangeValue(QStringLiteral("filters"));
 }
 
@@ -341,8 +350,13 @@ void ECBaseObject::insertFilter(QObject* filter, int index)
 {
     if (!filter || m_filters.contains(filter))
         return;
-    if (ECBaseObject* owner = qobject_cast<ECBaseObject*>(filter->parent()); owner && owner != this)
-        owner->detachFilter(filter);
+    // A filter belongs to one stack: one already in another object's stack is copied, so
+    // adding a filter to several objects never shares (or steals) it.
+    if (ECBaseObject* owner = qobject_cast<ECBaseObject*>(filter->parent()); owner && owner != this && owner->m_filters.contains(filter)) {
+        filter = copyValueObject(filter, this);
+        if (!filter)
+            return;
+    }
     index = int(std::clamp<qsizetype>(index, 0, m_filters.size()));
     attachFilter(filter, index);
     QPointer<ECBaseObject> self = this;

@@ -179,7 +179,8 @@ QPainterPath ECGroupObject::outlinePath() const
             result = result.subtracted(path).united(path.subtracted(result));
             break;
         default:
-            result.addPath(path);
+            // A true union: side-by-side sub-paths would cancel where they overlap.
+            result = result.united(path);
             break;
         }
     }

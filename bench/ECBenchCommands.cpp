@@ -1,0 +1,231 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ECBenchCommands.h"
+
+#include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/ECFillWithGradientFilter.h"
+#include "core/filters/ECGradient.h"
+#include "core/filters/ECLineDashDescriptor.h"
+#include "core/filters/ECStrokeFilter.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECGroupObject.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/render/ECCompositor.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageWriter>
+#include <QRandomGenerator>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct DocumentDeleter {
+    void operator()(ECDocument* document) const
+    {
+        if (document) {
+            document->teardown();
+            delete document;
+        }
+    }
+};
+using DocumentPtr = std::unique_ptr<ECDocument, DocumentDeleter>;
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "emblara-bench: %s\n", qPrintable(message));
+    return 1;
+}
+
+void printFigure(const char* name, double milliseconds) { std::printf("%s: %.2f ms\n", name, milliseconds); }
+
+// The value after a "--name" option; nullopt-like empty string when absent.
+QString option(const QStringList& arguments, const QString& name, bool* present, bool* missingValue)
+{
+    const int index = int(arguments.indexOf(name));
+    *present = index >= 0;
+    *missingValue = *present && index + 1 >= arguments.size();
+    return *present && !*missingValue ? arguments.at(index + 1) : QString();
+}
+
+const char* const kKinds[] = { "ECRectObject", "ECEllipseObject", "ECStarObject", "ECTriangleObject", "ECCogwheelObject", "ECCloudObject" };
+
+ECBaseObject* makeStyledObject(QRandomGenerator& random, ECObjectsContainer* container, int index)
+{
+    const char* kind = kKinds[index % int(std::size(kKinds))];
+    ECBaseObject* object = ECBaseObject::createObjectOfKind(QString::fromLatin1(kind), container);
+    if (!object)
+        return nullptr;
+    const double size = 20 + random.bounded(60);
+    object->setScale(QSizeF(size, size * (0.6 + random.bounded(0.8))));
+    object->setPosition(QPointF(random.bounded(1920.0), random.bounded(1080.0)));
+    object->setRotation(random.bounded(4) == 0 ? random.bounded(360.0) : 0.0);
+    const QColor a = QColor::fromHsvF(float(random.bounded(1.0)), 0.7f, 0.9f);
+    const QColor b = QColor::fromHsvF(float(random.bounded(1.0)), 0.8f, 0.6f);
+    if (index % 3 == 0) {
+        auto* fill = new ECFillWithGradientFilter();
+        fill->gradient()->removeAllGradientSteps();
+        fill->gradient()->addGradientStep(0.0, a);
+        fill->gradient()->addGradientStep(1.0, b);
+        fill->gradient()->setGradientType(index % 2);
+        object->addFilter(fill);
+    } else {
+        auto* fill = new ECFillWithColorFilter();
+        fill->setColor(a);
+        object->addFilter(fill);
+    }
+    if (index % 2 == 0) {
+        auto* stroke = new ECStrokeFilter();
+        stroke->setColor(b.darker(150));
+        stroke->setWidth(1 + index % 5);
+        if (index % 4 == 0) {
+            ECLineDashDescriptor dash;
+            dash.setDashLengths({ 6, 3 });
+            stroke->setLineDashDescriptor(dash);
+        }
+        object->addFilter(stroke);
+    }
+    return object;
+}
+
+} // namespace
+
+bool ECBenchCommands::handles(const QStringList& arguments)
+{
+    return arguments.size() >= 2 && (arguments.at(1) == QLatin1String("render") || arguments.at(1) == QLatin1String("stress"));
+}
+
+int ECBenchCommands::run(const QStringList& arguments)
+{
+    if (arguments.value(1) == QLatin1String("render"))
+        return render(arguments);
+    return stress(arguments);
+}
+
+ECDocument* ECBenchCommands::makeStressDocument(int objectCount)
+{
+    ECDocument* document = ECDocument::configuredDocumentWithEmptyObjectsContainer();
+    ECObjectsContainer* container = document->primaryObjectsContainer();
+    container->setSize(QSizeF(1920, 1080));
+    QRandomGenerator random(20261212);
+    int made = 0;
+    while (made < objectCount) {
+        // Every tenth step makes a group of three, one of which combines by its mode.
+        if (made % 10 == 9 && objectCount - made >= 3) {
+            auto* group = new ECGroupObject(container);
+            QList<ECBaseObject*> members;
+            for (int i = 0; i < 3; ++i) {
+                if (ECBaseObject* member = makeStyledObject(random, container, made + i))
+                    members.append(member);
+            }
+            const QPointF anchor = members.isEmpty() ? QPointF() : members.first()->position();
+            for (int i = 0; i < members.size(); ++i) {
+                members.at(i)->setPosition(anchor + QPointF(15.0 * i, 10.0 * i));
+                group->addSubObject(members.at(i));
+                if (i == 1)
+                    members.at(i)->setEnclosingGroupObjectCombineMode(1 + made % 3);
+            }
+            group->updateFrameFromSubObjects();
+            container->addObject(group);
+            made += 3;
+            continue;
+        }
+        if (ECBaseObject* object = makeStyledObject(random, container, made))
+            container->addObject(object);
+        ++made;
+    }
+    return document;
+}
+
+int ECBenchCommands::render(const QStringList& arguments)
+{
+    if (arguments.size() < 4)
+        return fail(QStringLiteral("usage: emblara-bench render IN.emblara OUT.png [--size PX]"));
+    bool present = false, missing = false;
+    int size = 1024;
+    const QString sizeText = option(arguments, QStringLiteral("--size"), &present, &missing);
+    if (missing)
+        return fail(QStringLiteral("--size needs a number of pixels"));
+    if (present) {
+        bool ok = false;
+        size = sizeText.toInt(&ok);
+        if (!ok || size < 1 || size > 16384)
+            return fail(QStringLiteral("--size must be a whole number from 1 to 16384"));
+    }
+    int version = 0;
+    DocumentPtr document(ECDocument::unarchiveDocumentFromPath(arguments.at(2), &version));
+    if (!document)
+        return fail(QStringLiteral("cannot read the document %1").arg(arguments.at(2)));
+    if (version > ECDocument::currentDocumentVersion())
+        return fail(QStringLiteral("%1 was made by a newer version (%2)").arg(arguments.at(2)).arg(version));
+    ECObjectsContainer* container = document->primaryObjectsContainer();
+    if (!container)
+        return fail(QStringLiteral("the document has no artboard"));
+    QElapsedTimer timer;
+    timer.start();
+    const ECCompositorImage image = ECCompositor::imageFromObjectsContainer(container, QSizeF(size, size), 1.0, true, false);
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    if (image.isNull())
+        return fail(QStringLiteral("the artboard could not be rendered"));
+    QImage pixels = image.createCGImageRef();
+    pixels.setDevicePixelRatio(1.0);
+    QImageWriter writer(arguments.at(3), "png");
+    if (!writer.write(pixels))
+        return fail(QStringLiteral("cannot write %1: %2").arg(arguments.at(3), writer.errorString()));
+    printFigure("render", elapsed);
+    return 0;
+}
+
+int ECBenchCommands::stress(const QStringList& arguments)
+{
+    bool present = false, missing = false;
+    const QString countText = option(arguments, QStringLiteral("--objects"), &present, &missing);
+    if (!present || missing)
+        return fail(QStringLiteral("usage: emblara-bench stress --objects N [--out FILE]"));
+    bool ok = false;
+    const int count = countText.toInt(&ok);
+    if (!ok || count < 1 || count > 1000000)
+        return fail(QStringLiteral("--objects must be a whole number from 1 to 1000000"));
+    const QString out = option(arguments, QStringLiteral("--out"), &present, &missing);
+    if (missing)
+        return fail(QStringLiteral("--out needs a file name"));
+
+    DocumentPtr document(makeStressDocument(count));
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray data = ECDocument::archiveDocument(document.get());
+    printFigure("archive", timer.nsecsElapsed() / 1e6);
+    if (data.isEmpty())
+        return fail(QStringLiteral("archiving failed"));
+    if (present) {
+        QFile file(out);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush())
+            return fail(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+    }
+    timer.restart();
+    DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(data));
+    printFigure("unarchive", timer.nsecsElapsed() / 1e6);
+    if (!loaded)
+        return fail(QStringLiteral("the archived document could not be read back"));
+
+    ECObjectsContainer* container = document->primaryObjectsContainer();
+    ECCompositor compositor(container);
+    const double scale = 1920.0 / container->size().width();
+    timer.restart();
+    ECCompositorImage first = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, Qt::white, scale);
+    printFigure("first-render", timer.nsecsElapsed() / 1e6);
+    if (first.isNull())
+        return fail(QStringLiteral("the first render failed"));
+    ECBaseObject* moved = container->objects().value(container->objects().size() / 2);
+    if (!moved)
+        return fail(QStringLiteral("the document has no objects"));
+    moved->moveByDelta(QPointF(12, 7));
+    timer.restart();
+    ECCompositorImage second = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, Qt::white, scale);
+    printFigure("re-render", timer.nsecsElapsed() / 1e6);
+    if (second.isNull())
+        return fail(QStringLiteral("the re-render failed"));
+    compositor.teardown();
+    return 0;
+}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QStringList>
+
+class ECDocument;
+
+// The command-line figures of emblara-bench: "render" and "stress". Each answers the
+// process exit code (0 success, 1 failure with a message on stderr).
+class ECBenchCommands {
+public:
+    static bool handles(const QStringList& arguments);
+    static int run(const QStringList& arguments);
+
+    // A document of objectCount styled objects (several kinds, gradients, strokes, groups)
+    // on one 1920 × 1080 artboard; the same count gives the same document.
+    static ECDocument* makeStressDocument(int objectCount);
+
+private:
+    static int render(const QStringList& arguments);
+    static int stress(const QStringList& arguments);
+};

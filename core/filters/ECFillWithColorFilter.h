@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/filters/ECBaseFilter.h"
+
+#include <QColor>
+
+class ECColorHandle;
+
+// Fills the outline with one colour from the artboard's colours.
+class ECFillWithColorFilter : public ECBaseFilter {
+    Q_OBJECT
+    Q_MOC_INCLUDE("core/model/ECColorHandle.h")
+    Q_PROPERTY(ECColorHandle* colorHandle READ colorHandle)
+    Q_PROPERTY(QColor color READ color WRITE setColor STORED false)
+
+public:
+    explicit ECFillWithColorFilter(QObject* owner = nullptr);
+    ~ECFillWithColorFilter() override;
+
+    ECColorHandle* colorHandle() const { return m_colorHandle; }
+    // The handle's colour as a platform colour; setting changes the handle's colour
+    // components (undoable, shared with every user of that colour).
+    QColor color() const;
+    void setColor(const QColor& color);
+
+    QVariantList propertyEditDictionaries() const override;
+    void drawFill(QPainter* painter, const ECFilterRenderContext& context) const override;
+
+protected:
+    void copyAdditionalDataFrom(const ECBaseFilter& source) override;
+
+private:
+    ECColorHandle* m_colorHandle;
+};

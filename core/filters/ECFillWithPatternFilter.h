@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/filters/ECBaseFilter.h"
+#include "core/filters/ECPattern.h"
+
+#include <memory>
+
+// Fills the outline with an image pattern (a preset or an imported image), its tiles
+// anchored at the outline's top-left corner and scaled by patternScale.
+class ECFillWithPatternFilter : public ECBaseFilter {
+    Q_OBJECT
+    Q_PROPERTY(QString patternIdentifier READ patternIdentifier WRITE setPatternIdentifier)
+    Q_PROPERTY(double patternScale READ patternScale WRITE setPatternScale)
+
+public:
+    explicit ECFillWithPatternFilter(QObject* owner = nullptr);
+    ~ECFillWithPatternFilter() override;
+
+    std::shared_ptr<ECPattern> currentPattern() const { return m_pattern; }
+    // Undoable; nullptr is refused.
+    void setCurrentPattern(const std::shared_ptr<ECPattern>& pattern);
+    QString patternIdentifier() const;
+    // Chooses a preset by identifier; unknown identifiers keep the current pattern (an
+    // imported pattern restores its tile from the archive's data).
+    void setPatternIdentifier(const QString& identifier);
+    double patternScale() const { return m_scale; }
+    void setPatternScale(double scale); // 0.05..20
+
+    QVariantList propertyEditDictionaries() const override;
+    void drawFill(QPainter* painter, const ECFilterRenderContext& context) const override;
+
+    Q_INVOKABLE QCborMap archiveAdditionalData() const;
+    Q_INVOKABLE bool unarchiveAdditionalData(const QCborMap& map);
+
+protected:
+    void copyAdditionalDataFrom(const ECBaseFilter& source) override;
+
+private:
+    std::shared_ptr<ECPattern> m_pattern;
+    double m_scale = 1.0;
+};

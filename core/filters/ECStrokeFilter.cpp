@@ -1,0 +1,190 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/filters/ECStrokeFilter.h"
+
+#include "core/filters/ECFilterSuggestions.h"
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECColor.h"
+#include "core/model/ECColorHandle.h"
+#include "platform/foundation/StringTables.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+ECFilterClassDescription classDescription()
+{
+    ECFilterClassDescription d;
+    d.displayNameKey = QStringLiteral("_ECStrokeFilter_DisplayName");
+    d.principalCategory = ECBaseFilter::CategoryStroke;
+    d.groupNameKey = QStringLiteral("_FilterGroup_Strokes");
+    d.filterType = ECBaseFilter::FilterTypeAddition;
+    d.suggestions = [](const ECObjectsContainer* container, int maximum) {
+        QList<ECBaseFilter*> list;
+        const QList<QColor> colors = ECFilterSuggestions::usableColors(container, maximum);
+        static const double widths[] = { 2.0, 6.0, 12.0 };
+        for (int i = 0; i < colors.size(); ++i) {
+            auto* filter = new ECStrokeFilter();
+            filter->setColor(colors.at(i));
+            filter->setWidth(widths[i % 3]);
+            if (i % 3 == 2)
+                filter->setLineJoin(ECStrokeFilter::JoinRound);
+            list.append(filter);
+        }
+        return list;
+    };
+    return d;
+}
+
+const bool registered = ECBaseFilter::registerFilterClass<ECStrokeFilter>(classDescription());
+
+double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+
+} // namespace
+
+ECStrokeFilter::ECStrokeFilter(QObject* owner)
+    : ECBaseFilter(owner), m_colorHandle(new ECColorHandle(nullptr, nullptr, this))
+{
+    connect(m_colorHandle, &ECColorHandle::valueChanged, this, [this](const QString& key) {
+        if (key == QLatin1String("color"))
+            didChangeValue(QStringLiteral("color"));
+    });
+}
+
+ECStrokeFilter::~ECStrokeFilter() = default;
+
+QColor ECStrokeFilter::color() const
+{
+    ECColor* c = m_colorHandle->color();
+    return c ? c->platformColor() : QColor(Qt::black);
+}
+
+void ECStrokeFilter::setColor(const QColor& color)
+{
+    if (ECColor* c = m_colorHandle->color())
+        c->setR(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()), m_colorHandle);
+}
+
+void ECStrokeFilter::setWidth(double width) { setValueWithUndo("width", m_width, std::clamp(finiteOr(width, 0.0), 0.0, 1000.0)); }
+
+void ECStrokeFilter::setLineJoin(int join) { setValueWithUndo("lineJoin", m_lineJoin, std::clamp(join, 0, 2)); }
+
+void ECStrokeFilter::setLineCap(int cap) { setValueWithUndo("lineCap", m_lineCap, std::clamp(cap, 0, 2)); }
+
+void ECStrokeFilter::setMiterLimit(double limit)
+{
+    setValueWithUndo("miterLimit", m_miterLimit, std::clamp(finiteOr(limit, 10.0), 1.0, 100.0));
+}
+
+void ECStrokeFilter::setLineDash(const QVariantList& dash)
+{
+    if (dash.isEmpty()) {
+        setValueWithUndo("lineDash", m_lineDash, QVariantList());
+    } else if (ECLineDashDescriptor descriptor; ECLineDashDescriptor::fromVariantList(dash, &descriptor)) {
+        setValueWithUndo("lineDash", m_lineDash, descriptor.toVariantList());
+    } else {
+        return;
+    }
+    didChangeValue(QStringLiteral("lineDashDescriptor"));
+}
+
+std::optional<ECLineDashDescriptor> ECStrokeFilter::lineDashDescriptor() const
+{
+    ECLineDashDescriptor descriptor;
+    if (m_lineDash.isEmpty() || !ECLineDashDescriptor::fromVariantList(m_lineDash, &descriptor))
+        return std::nullopt;
+    return descriptor;
+}
+
+void ECStrokeFilter::setLineDashDescriptor(const std::optional<ECLineDashDescriptor>& descriptor)
+{
+    setLineDash(descriptor ? descriptor->toVariantList() : QVariantList());
+}
+
+QVariant ECStrokeFilter::lineDashDescriptorVariant() const
+{
+    const auto descriptor = lineDashDescriptor();
+    return descriptor ? QVariant::fromValue(*descriptor) : QVariant();
+}
+
+void ECStrokeFilter::setLineDashDescriptorVariant(const QVariant& descriptor)
+{
+    if (descriptor.canConvert<ECLineDashDescriptor>() && descriptor.metaType() == QMetaType::fromType<ECLineDashDescriptor>())
+        setLineDashDescriptor(descriptor.value<ECLineDashDescriptor>());
+    else
+        setLineDashDescriptor(std::nullopt);
+}
+
+QPen ECStrokeFilter::pen() const
+{
+    QPen pen(color(), m_width);
+    static const Qt::PenJoinStyle joins[] = { Qt::MiterJoin, Qt::RoundJoin, Qt::BevelJoin };
+    static const Qt::PenCapStyle caps[] = { Qt::FlatCap, Qt::RoundCap, Qt::SquareCap };
+    pen.setJoinStyle(joins[m_lineJoin]);
+    pen.setCapStyle(caps[m_lineCap]);
+    // Qt measures a miter from the path itself, half the usual inner-to-outer length.
+    pen.setMiterLimit(m_miterLimit / 2.0);
+    if (const auto descriptor = lineDashDescriptor(); descriptor && m_width > 0) {
+        pen.setDashPattern(descriptor->qtDashPatternForPenWidth(m_width));
+        pen.setDashOffset(descriptor->qtDashOffsetForPenWidth(m_width));
+    }
+    return pen;
+}
+
+QVariantList ECStrokeFilter::propertyEditDictionaries() const
+{
+    QVariantList list = baseEditDictionaries();
+    list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"), descriptionIdentifier(QStringLiteral("colorHandle")),
+                                           900, QStringLiteral("colorHandle"), localized(QStringLiteral("_Filter_Color")));
+    list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("width")), 890,
+                                           QStringLiteral("width"), localized(QStringLiteral("_ECStrokeFilter_Width")),
+                                           { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 100.0 } });
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("lineJoin")), 880, QStringLiteral("lineJoin"),
+        localized(QStringLiteral("_ECStrokeFilter_Join")),
+        { { QStringLiteral("PopUpMenuTitles"), QStringList { localized(QStringLiteral("_ECStrokeFilter_JoinMiter")),
+                                                             localized(QStringLiteral("_ECStrokeFilter_JoinRound")),
+                                                             localized(QStringLiteral("_ECStrokeFilter_JoinBevel")) } },
+          { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2 } } });
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("lineCap")), 870, QStringLiteral("lineCap"),
+        localized(QStringLiteral("_ECStrokeFilter_Cap")),
+        { { QStringLiteral("PopUpMenuTitles"), QStringList { localized(QStringLiteral("_ECStrokeFilter_CapButt")),
+                                                             localized(QStringLiteral("_ECStrokeFilter_CapRound")),
+                                                             localized(QStringLiteral("_ECStrokeFilter_CapSquare")) } },
+          { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2 } } });
+    if (m_lineJoin == JoinMiter) {
+        list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("miterLimit")),
+                                               860, QStringLiteral("miterLimit"), localized(QStringLiteral("_ECStrokeFilter_MiterLimit")),
+                                               { { QStringLiteral("MinValue"), 1.0 }, { QStringLiteral("MaxValue"), 100.0 } });
+    }
+    list << ECBaseObject::valueDescription(QStringLiteral("ButtonValueEditor"), descriptionIdentifier(QStringLiteral("lineDash")), 850,
+                                           QStringLiteral("lineDashDescriptor"), localized(QStringLiteral("_ECStrokeFilter_Dash")),
+                                           { { QStringLiteral("PlaceholderType"), QStringLiteral("EditLineDashButtonPlaceholder") } });
+    return list;
+}
+
+void ECStrokeFilter::drawAfterFill(QPainter* painter, const ECFilterRenderContext& context) const
+{
+    if (!(m_width > 0))
+        return;
+    painter->strokePath(context.outline, pen());
+}
+
+QRectF ECStrokeFilter::drawingBounds(const QRectF& outlineBounds, const ECFilterRenderContext& context) const
+{
+    (void)context;
+    // Miter joins reach out to half the miter limit times the width.
+    const double reach = m_width / 2.0 * (m_lineJoin == JoinMiter ? std::max(1.0, m_miterLimit) : (m_lineCap == CapSquare ? M_SQRT2 : 1.0));
+    return outlineBounds.adjusted(-reach, -reach, reach, reach);
+}
+
+void ECStrokeFilter::copyAdditionalDataFrom(const ECBaseFilter& source)
+{
+    if (auto* other = qobject_cast<const ECStrokeFilter*>(&source)) {
+        if (ECColor* c = other->m_colorHandle->color())
+            m_colorHandle->setColor(c);
+    }
+}

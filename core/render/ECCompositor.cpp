@@ -1,0 +1,525 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/render/ECCompositor.h"
+
+#include "core/filters/ECBaseFilter.h"
+#include "core/filters/ECStrokeFilter.h"
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECGroupObject.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/render/ECCompositorDelegate.h"
+#include "core/render/ECObjectRenderer.h"
+#include "core/support/ECAppearanceHelper.h"
+#include "core/support/ECDrawingContextProvider.h"
+#include "core/support/ECLogging.h"
+#include "platform/foundation/StringTables.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPainterPathStroker>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kMaximumSide = 32768;
+constexpr qint64 kMaximumPixels = 400LL * 1000 * 1000;
+
+bool usableSize(const QSize& size)
+{
+    return size.width() > 0 && size.height() > 0 && size.width() <= kMaximumSide && size.height() <= kMaximumSide
+        && qint64(size.width()) * size.height() <= kMaximumPixels;
+}
+
+bool onMainThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+// Live objects belong to the main thread; workers must be handed copies.
+bool refuseLiveObjectOffMainThread(const ECObjectsContainer* container)
+{
+    if (onMainThread() || !container || !container->document())
+        return false;
+    qCWarning(ecRender) << "Refusing to render an artboard of an open document off the main thread; render a copy";
+    return true;
+}
+
+QColor fallbackColorFor(bool useFallback)
+{
+    if (!useFallback)
+        return {};
+    return ECAppearanceHelper::sharedAppearanceHelper()->opaqueLabelColor();
+}
+
+bool isOpaqueFilterSet(const ECBaseObject* object)
+{
+    if (object->opacity() < 1.0)
+        return false;
+    for (QObject* f : object->filters()) {
+        const QVariant color = f->property("color");
+        if (color.isValid() && color.value<QColor>().alphaF() < 1.0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ECCompositor::ECCompositor(ECObjectsContainer* container, ECCompositorDelegate* delegate, int optimizationMode)
+    : m_container(container), m_delegate(delegate), m_optimizationMode(optimizationMode)
+{
+}
+
+ECCompositor::~ECCompositor() = default;
+
+void ECCompositor::setContentsScale(double scale)
+{
+    scale = std::isfinite(scale) ? std::clamp(scale, 1.0, 8.0) : 1.0;
+    if (scale != m_contentsScale) {
+        m_contentsScale = scale;
+        m_cache = {};
+    }
+}
+
+void ECCompositor::setRenderingMode(int mode)
+{
+    mode = std::clamp(mode, 0, 2);
+    if (mode != m_renderingMode) {
+        m_renderingMode = mode;
+        m_cache = {};
+    }
+}
+
+void ECCompositor::setAutomaticallyRebuildImageCacheObjectsForObjectsContainerChanges(bool flag) { m_autoRebuildContainer = flag; }
+
+void ECCompositor::teardown()
+{
+    m_tornDown = true;
+    m_representations.clear();
+    m_cache = {};
+    m_container.clear();
+    m_delegate = nullptr;
+}
+
+const ECObjectRepresentation* ECCompositor::findObjectRepresentationForObject(const ECBaseObject* object,
+                                                                              const QList<const ECObjectRepresentation*>& fromInstanceObjectRepresentations) const
+{
+    for (const ECObjectRepresentation* rep : fromInstanceObjectRepresentations) {
+        if (rep && rep->object() == object)
+            return rep;
+    }
+    const auto it = m_representations.constFind(object);
+    if (it == m_representations.constEnd())
+        return nullptr;
+    // Planes are only needed by callers that ask for them: made on first request.
+    if ((*it)->planes().isEmpty() && object->enabled())
+        (*it)->setPlanes(buildPlanes(object, false));
+    return it->get();
+}
+
+QList<ECCompositorPlane> ECCompositor::buildPlanes(const ECBaseObject* object, bool insideCombine) const
+{
+    QList<ECCompositorPlane> planes;
+    if (!object->enabled())
+        return planes;
+    const ECObjectRenderer::Options options;
+    const QTransform toContainer = object->transform();
+    const QPainterPath outline = ECObjectRenderer::filteredOutline(object, options);
+    const auto* group = qobject_cast<const ECGroupObject*>(object);
+    const bool opaque = isOpaqueFilterSet(object);
+    if (group && ECObjectRenderer::groupCombinesMembers(group)) {
+        ECCompositorPlane plane;
+        plane.typeFlags = ECCompositorPlane::TypeCombine | ECCompositorPlane::TypeFill;
+        plane.path = toContainer.map(outline);
+        plane.fullyOpaque = opaque;
+        plane.insideCombinePlane = insideCombine;
+        plane.usedInCurrentRenderingPass = true;
+        for (const ECBaseObject* sub : group->subObjects())
+            plane.subPlanes += buildPlanes(sub, true);
+        planes.append(plane);
+    } else if (group) {
+        if (group->hasMaskReplaceFilters()) {
+            ECCompositorPlane plane;
+            plane.path = toContainer.map(outline);
+            plane.fullyOpaque = opaque;
+            plane.insideCombinePlane = insideCombine;
+            plane.usedInCurrentRenderingPass = true;
+            planes.append(plane);
+        } else {
+            for (const ECBaseObject* sub : group->subObjects())
+                planes += buildPlanes(sub, insideCombine);
+        }
+    } else {
+        ECCompositorPlane plane;
+        plane.path = toContainer.map(outline);
+        plane.fullyOpaque = opaque;
+        plane.insideCombinePlane = insideCombine;
+        plane.usedInCurrentRenderingPass = true;
+        planes.append(plane);
+    }
+    for (QObject* f : object->filters()) {
+        auto* stroke = qobject_cast<const ECStrokeFilter*>(f);
+        if (!stroke || !stroke->enabled() || !(stroke->width() > 0))
+            continue;
+        QPainterPathStroker stroker(stroke->pen());
+        ECCompositorPlane plane;
+        plane.typeFlags = ECCompositorPlane::TypeStroke;
+        plane.path = toContainer.map(stroker.createStroke(outline));
+        plane.fullyOpaque = stroke->color().alphaF() >= 1.0 && object->opacity() >= 1.0;
+        plane.insideCombinePlane = insideCombine;
+        plane.usedInCurrentRenderingPass = true;
+        planes.append(plane);
+    }
+    return planes;
+}
+
+void ECCompositor::buildRepresentation(const ECBaseObject* object)
+{
+    ECObjectRenderer::Options options;
+    options.renderingMode = m_renderingMode;
+    options.cachedOutline = [this](const ECBaseObject* o) -> const QPainterPath* {
+        const auto it = m_representations.constFind(o);
+        if (it == m_representations.constEnd() || (*it)->contentMagicNumber() != o->contentIsDirtyMagicNumber())
+            return nullptr;
+        return &(*it)->outline();
+    };
+    // Members first, so the group's outline reuses theirs.
+    if (auto* group = qobject_cast<const ECGroupObject*>(object)) {
+        for (const ECBaseObject* sub : group->subObjects()) {
+            const auto it = m_representations.constFind(sub);
+            if (it == m_representations.constEnd() || (*it)->contentMagicNumber() != sub->contentIsDirtyMagicNumber())
+                buildRepresentation(sub);
+        }
+    }
+    const QPainterPath outline = ECObjectRenderer::filteredOutline(object, options);
+    // The representation is inserted before the bounds are measured so the bounds reuse the
+    // outline just made.
+    auto rep = std::make_shared<ECObjectRepresentation>(object, object->contentIsDirtyMagicNumber(), outline, QRectF());
+    m_representations.insert(object, rep);
+    const QRectF bounds = ECObjectRenderer::drawingBounds(object, options);
+    auto finished = std::make_shared<ECObjectRepresentation>(object, object->contentIsDirtyMagicNumber(), outline, bounds);
+    m_representations.insert(object, finished);
+}
+
+void ECCompositor::rebuildRepresentations(bool force)
+{
+    if (!m_container)
+        return;
+    const QList<ECBaseObject*> all = m_container->allObjectsIncludingSubObjects();
+    QSet<const ECBaseObject*> present;
+    present.reserve(all.size());
+    bool rebuiltAny = false;
+    // allObjectsIncludingSubObjects lists groups before members; build roots (which
+    // build their members first).
+    for (const ECBaseObject* object : all)
+        present.insert(object);
+    for (const ECBaseObject* object : m_container->objects()) {
+        const auto it = m_representations.constFind(object);
+        if (force || it == m_representations.constEnd() || (*it)->contentMagicNumber() != object->contentIsDirtyMagicNumber()) {
+            if (force) {
+                if (auto* group = qobject_cast<const ECGroupObject*>(object)) {
+                    for (const ECBaseObject* sub : group->collectAllSubObjectsRecursively())
+                        m_representations.remove(sub);
+                }
+            }
+            buildRepresentation(object);
+            rebuiltAny = true;
+        }
+    }
+    for (auto it = m_representations.begin(); it != m_representations.end();) {
+        if (!present.contains(it.key()))
+            it = m_representations.erase(it);
+        else
+            ++it;
+    }
+    m_containerChanged = false;
+    if (rebuiltAny && m_delegate)
+        m_delegate->compositorDidRebuildObjectRepresentations(this);
+}
+
+void ECCompositor::rebuildAndRenderObjectRepresentationsSynchronously()
+{
+    ECDrawingCallScope scope;
+    if (!scope || m_tornDown)
+        return;
+    rebuildRepresentations(true);
+    m_cache = {};
+}
+
+QList<ECBaseObject*> ECCompositor::drawList(const QList<ECBaseObject*>& only) const
+{
+    if (only.isEmpty())
+        return m_container ? m_container->objects() : QList<ECBaseObject*>();
+    if (!m_container)
+        return only;
+    // Container order (back to front) for the asked objects, wherever they sit.
+    QList<ECBaseObject*> ordered;
+    for (ECBaseObject* object : m_container->allObjectsIncludingSubObjects()) {
+        if (only.contains(object))
+            ordered.append(object);
+    }
+    for (ECBaseObject* object : only) {
+        if (!ordered.contains(object))
+            ordered.append(object);
+    }
+    return ordered;
+}
+
+void ECCompositor::drawList(QPainter* painter, const QList<ECBaseObject*>& list, const QRectF& area, bool isVector, double imageScale) const
+{
+    ECObjectRenderer::Options options;
+    options.imageScale = imageScale;
+    options.isVectorContext = isVector;
+    options.renderingMode = m_renderingMode;
+    options.fallbackColor = m_fallbackColor;
+    options.cachedOutline = [this](const ECBaseObject* o) -> const QPainterPath* {
+        const auto it = m_representations.constFind(o);
+        if (it == m_representations.constEnd() || (*it)->contentMagicNumber() != o->contentIsDirtyMagicNumber())
+            return nullptr;
+        return &(*it)->outline();
+    };
+    for (const ECBaseObject* object : list) {
+        if (!object->enabled())
+            continue;
+        if (!area.isNull()) {
+            const auto it = m_representations.constFind(object);
+            const QRectF bounds = (it != m_representations.constEnd() && (*it)->contentMagicNumber() == object->contentIsDirtyMagicNumber())
+                ? (*it)->drawingBounds()
+                : ECObjectRenderer::drawingBounds(object, options);
+            // Antialiased edges reach up to a pixel beyond the geometry.
+            const double margin = 2.0 / std::max(imageScale, 1e-6);
+            if (!bounds.adjusted(-margin, -margin, margin, margin).intersects(area))
+                continue;
+        }
+        ECObjectRenderer::drawObject(painter, object, options);
+    }
+}
+
+void ECCompositor::drawObjectRepresentationsOnlyIncludingObjects(const QList<ECBaseObject*>& objects, const QRectF& withRect,
+                                                                 bool rebuildObjectRepresentationsBeforeDraw, const QColor& andBackgroundColorToDraw,
+                                                                 QPainter* inDrawingContext, bool isVectorContext, double andImageScale)
+{
+    ECDrawingCallScope scope;
+    if (!scope || m_tornDown || !inDrawingContext || !inDrawingContext->isActive())
+        return;
+    (void)rebuildObjectRepresentationsBeforeDraw; // changed objects are always rebuilt
+    rebuildRepresentations(false);
+    const QRectF area = !withRect.isEmpty() ? withRect : (m_container ? QRectF(QPointF(), m_container->size()) : QRectF());
+    inDrawingContext->save();
+    inDrawingContext->setRenderHint(QPainter::Antialiasing, m_renderingMode != RenderingModePixelAligned);
+    inDrawingContext->setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!area.isEmpty())
+        inDrawingContext->setClipRect(area, Qt::IntersectClip);
+    if (andBackgroundColorToDraw.isValid() && andBackgroundColorToDraw.alpha() > 0)
+        inDrawingContext->fillRect(area, andBackgroundColorToDraw);
+    drawList(inDrawingContext, drawList(objects), area, isVectorContext, andImageScale > 0 ? andImageScale : 1.0);
+    inDrawingContext->restore();
+}
+
+ECCompositorImage ECCompositor::compositeImageFromObjectRepresentationsOnlyIncludingObjects(const QList<ECBaseObject*>& objects, const QRectF& withRect,
+                                                                                            bool rebuildObjectRepresentationsBeforeDraw,
+                                                                                            const QColor& andBackgroundColorToDraw, double andImageScale)
+{
+    ECDrawingCallScope scope;
+    if (!scope || m_tornDown)
+        return {};
+    if (!std::isfinite(andImageScale) || andImageScale <= 0) {
+        qCWarning(ecRender) << "Refusing to composite at image scale" << andImageScale;
+        return {};
+    }
+    const QRectF area = !withRect.isEmpty() ? withRect : (m_container ? QRectF(QPointF(), m_container->size()) : QRectF());
+    if (area.isEmpty())
+        return {};
+    const double scale = andImageScale * m_contentsScale;
+    const QSize pixels(int(std::ceil(area.width() * scale - 1e-6)), int(std::ceil(area.height() * scale - 1e-6)));
+    if (!usableSize(pixels)) {
+        qCWarning(ecRender) << "Refusing to composite an image of" << pixels;
+        return {};
+    }
+    (void)rebuildObjectRepresentationsBeforeDraw; // changed objects are always rebuilt
+    rebuildRepresentations(false);
+    const QList<ECBaseObject*> list = drawList(objects);
+    QList<Entry> entries;
+    entries.reserve(list.size());
+    for (const ECBaseObject* object : list) {
+        const auto it = m_representations.constFind(object);
+        const QRectF bounds = it != m_representations.constEnd() ? (*it)->drawingBounds()
+                                                                 : ECObjectRenderer::drawingBounds(object, ECObjectRenderer::Options());
+        entries.append({ object, object->contentIsDirtyMagicNumber(), bounds });
+    }
+    const QSizeF containerSize = m_container ? m_container->size() : QSizeF();
+    const QTransform toDevice(scale, 0, 0, scale, -area.left() * scale, -area.top() * scale);
+
+    bool reuse = m_optimizationMode != 2 && !m_cache.image.isNull() && m_cache.image.size() == pixels && m_cache.area == area
+        && m_cache.scale == scale && m_cache.background == andBackgroundColorToDraw && m_cache.renderingMode == m_renderingMode
+        && m_cache.only == objects && m_cache.containerSize == containerSize && m_cache.entries.size() == entries.size();
+    QRectF dirty;
+    if (reuse) {
+        for (int i = 0; i < entries.size() && reuse; ++i) {
+            const Entry& was = m_cache.entries.at(i);
+            const Entry& now = entries.at(i);
+            if (was.object != now.object) {
+                reuse = false;
+            } else if (was.magic != now.magic || was.bounds != now.bounds) {
+                dirty = dirty.united(was.bounds).united(now.bounds);
+            }
+        }
+    }
+    QImage image;
+    QRect deviceDirty;
+    if (reuse) {
+        image = std::move(m_cache.image);
+        m_cache.image = QImage();
+        if (!dirty.isEmpty())
+            deviceDirty = toDevice.mapRect(dirty).toAlignedRect().adjusted(-2, -2, 2, 2).intersected(image.rect());
+    } else {
+        image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        if (image.isNull())
+            return {};
+        deviceDirty = image.rect();
+    }
+    if (!deviceDirty.isEmpty()) {
+        QPainter painter(&image);
+        painter.setClipRect(deviceDirty);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(deviceDirty, andBackgroundColorToDraw.isValid() ? andBackgroundColorToDraw : QColor(Qt::transparent));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setRenderHint(QPainter::Antialiasing, m_renderingMode != RenderingModePixelAligned);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(toDevice);
+        const QRectF areaToDraw = toDevice.inverted().mapRect(QRectF(deviceDirty));
+        drawList(&painter, list, areaToDraw, false, scale);
+    }
+    QImage result = image;
+    if (m_optimizationMode != 2) {
+        m_cache.image = image;
+        m_cache.area = area;
+        m_cache.scale = scale;
+        m_cache.background = andBackgroundColorToDraw;
+        m_cache.renderingMode = m_renderingMode;
+        m_cache.only = objects;
+        m_cache.entries = entries;
+        m_cache.containerSize = containerSize;
+    }
+    if (m_contentsScale > 1.0) {
+        const QSize finalSize(std::max(1, int(std::ceil(area.width() * andImageScale - 1e-6))),
+                              std::max(1, int(std::ceil(area.height() * andImageScale - 1e-6))));
+        result = result.scaled(finalSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return ECCompositorImage(result);
+}
+
+std::optional<ECPathDescriptor> ECCompositor::combinePlanesInPathDescriptor(const QList<ECCompositorPlane>& planes, bool andReturnRectFromAllPlanes,
+                                                                            bool andSubstituteCombinePlanesWithApproximateOutline,
+                                                                            bool andSubstituteOtherPlanesWithOutline, bool onlyUseFullyOpaquePlanes,
+                                                                            double withFlatnessIfRequired)
+{
+    (void)andSubstituteOtherPlanesWithOutline; // planes are outlines already
+    const bool hasCombine = std::any_of(planes.cbegin(), planes.cend(), [](const ECCompositorPlane& p) {
+        return p.typeFlags & ECCompositorPlane::TypeCombine;
+    });
+    QPainterPath result;
+    result.setFillRule(Qt::WindingFill);
+    QRectF allRect;
+    bool any = false;
+    for (const ECCompositorPlane& plane : planes) {
+        allRect = allRect.united(plane.path.boundingRect());
+        if (hasCombine && plane.insideCombinePlane)
+            continue;
+        if (onlyUseFullyOpaquePlanes && !plane.fullyOpaque)
+            continue;
+        QPainterPath path = plane.path;
+        if ((plane.typeFlags & ECCompositorPlane::TypeCombine) && andSubstituteCombinePlanesWithApproximateOutline && path.isEmpty()) {
+            path = QPainterPath();
+            path.addRect(plane.path.boundingRect());
+        }
+        result = any ? result.united(path) : path.simplified();
+        any = true;
+    }
+    if (!any)
+        return std::nullopt;
+    if (withFlatnessIfRequired > 0 && std::isfinite(withFlatnessIfRequired)) {
+        // Qt flattens curves when polygons are made; keep curves unless they were asked away.
+        (void)withFlatnessIfRequired;
+    }
+    ECPathDescriptor descriptor;
+    descriptor.pathRef = result;
+    descriptor.rect = andReturnRectFromAllPlanes ? allRect : result.boundingRect();
+    return descriptor;
+}
+
+ECCompositorImage ECCompositor::fittedImage(const ECObjectsContainer* container, const QList<ECBaseObject*>& only, const QRectF& area,
+                                            const QSizeF& maximumSize, double contentsScale, const QColor& background, const QColor& fallback,
+                                            const QColorSpace& colorSpace)
+{
+    if (area.isEmpty() || !maximumSize.isValid() || maximumSize.isEmpty() || !std::isfinite(contentsScale) || contentsScale <= 0)
+        return {};
+    const double fit = std::min(maximumSize.width() / area.width(), maximumSize.height() / area.height());
+    if (!std::isfinite(fit) || fit <= 0)
+        return {};
+    ECCompositor compositor(const_cast<ECObjectsContainer*>(container), nullptr, 2);
+    compositor.m_fallbackColor = fallback;
+    ECCompositorImage image = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects(only, area, true, background, fit * contentsScale);
+    compositor.teardown();
+    if (image.isNull())
+        return image;
+    QImage result = image.createCGImageRef();
+    result.setDevicePixelRatio(contentsScale);
+    if (colorSpace.isValid())
+        result.setColorSpace(colorSpace);
+    return ECCompositorImage(result);
+}
+
+ECCompositorImage ECCompositor::imageFromObjectsContainer(const ECObjectsContainer* container, const QSizeF& withMaximumSize, double andContentsScale,
+                                                          bool andIncludeBackgroundColor, bool andUseAppearanceBasedFallbackColor,
+                                                          const QColorSpace& withColorSpace)
+{
+    if (!container || refuseLiveObjectOffMainThread(container))
+        return {};
+    const QRectF area(QPointF(), container->size());
+    return fittedImage(container, {}, area, withMaximumSize, andContentsScale,
+                       andIncludeBackgroundColor ? container->backgroundColor() : QColor(),
+                       fallbackColorFor(andUseAppearanceBasedFallbackColor), withColorSpace);
+}
+
+ECCompositorImage ECCompositor::imageFromObject(const ECBaseObject* object, const QSizeF& withMaximumSize, double andContentsScale,
+                                                bool andIncludeBackgroundColor, bool andUseAppearanceBasedFallbackColor,
+                                                const QColorSpace& withColorSpace)
+{
+    if (!object || refuseLiveObjectOffMainThread(object->objectsContainer()))
+        return {};
+    ECDrawingCallScope scope;
+    if (!scope)
+        return {};
+    const QRectF area = ECObjectRenderer::drawingBounds(object, ECObjectRenderer::Options());
+    QColor background;
+    if (andIncludeBackgroundColor)
+        background = object->objectsContainer() ? object->objectsContainer()->backgroundColor() : QColor(Qt::white);
+    return fittedImage(nullptr, { const_cast<ECBaseObject*>(object) }, area, withMaximumSize, andContentsScale, background,
+                       fallbackColorFor(andUseAppearanceBasedFallbackColor), withColorSpace);
+}
+
+QVariantList ECCompositor::generateComplaintsForVectorExportAndReturnObjectsAndReasonDescriptions() const
+{
+    QVariantList complaints;
+    if (!m_container)
+        return complaints;
+    for (ECBaseObject* object : m_container->allObjectsIncludingSubObjects()) {
+        if (!object->visible())
+            continue;
+        for (QObject* f : object->filters()) {
+            auto* filter = qobject_cast<ECBaseFilter*>(f);
+            if (!filter || !filter->enabled() || filter->rendersAsVector())
+                continue;
+            complaints.append(QVariantMap {
+                { QStringLiteral("objectToSelect"), QVariant::fromValue(object) },
+                { QStringLiteral("reason"), localized(QStringLiteral("_VectorExportComplaint_RasterFilter")).arg(filter->displayName()) } });
+            break;
+        }
+    }
+    return complaints;
+}

@@ -1,0 +1,438 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/ECFillWithGradientFilter.h"
+#include "core/filters/ECGradient.h"
+#include "core/filters/ECStrokeFilter.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECGroupObject.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/model/shapes/ECEllipseObject.h"
+#include "core/model/shapes/ECRectObject.h"
+#include "core/render/ECCompositor.h"
+#include "core/render/ECObjectRenderer.h"
+
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QSvgGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct DocumentDeleter {
+    void operator()(ECDocument* document) const
+    {
+        document->teardown();
+        delete document;
+    }
+};
+using DocumentPtr = std::unique_ptr<ECDocument, DocumentDeleter>;
+
+ECBaseObject* shape(const char* kind, const QRectF& frame, const QColor& fill, double strokeWidth = 0)
+{
+    ECBaseObject* object = ECBaseObject::createObjectOfKind(QString::fromLatin1(kind));
+    object->setFrame(frame);
+    auto* f = new ECFillWithColorFilter();
+    f->setColor(fill);
+    object->addFilter(f);
+    if (strokeWidth > 0) {
+        auto* s = new ECStrokeFilter();
+        s->setColor(Qt::black);
+        s->setWidth(strokeWidth);
+        object->addFilter(s);
+    }
+    return object;
+}
+
+// A 300 × 200 artboard: a red rectangle, a green ellipse with a stroke, a gradient square,
+// and a group of a blue square with a circle cut out of it.
+ECObjectsContainer* makeArtboard(ECObjectsContainer* container)
+{
+    container->setSize(QSizeF(300, 200));
+    container->setBackgroundColor(QColor(250, 250, 240));
+    container->addObject(shape("ECRectObject", QRectF(10, 10, 80, 60), QColor(220, 20, 30)));
+    container->addObject(shape("ECEllipseObject", QRectF(100, 20, 90, 70), QColor(20, 180, 40), 4));
+    ECBaseObject* gradientSquare = ECBaseObject::createObjectOfKind(QStringLiteral("ECRectObject"));
+    gradientSquare->setFrame(QRectF(200, 20, 80, 80));
+    auto* g = new ECFillWithGradientFilter();
+    g->gradient()->setGradientType(ECGradient::Radial);
+    g->gradient()->setStartPoint({ 0.5, 0.5 });
+    gradientSquare->addFilter(g);
+    container->addObject(gradientSquare);
+    auto* group = new ECGroupObject();
+    group->addSubObject(shape("ECRectObject", QRectF(20, 110, 80, 80), QColor(30, 40, 220)));
+    ECBaseObject* hole = shape("ECEllipseObject", QRectF(40, 130, 40, 40), QColor(255, 255, 0));
+    group->addSubObject(hole);
+    hole->setEnclosingGroupObjectCombineMode(1);
+    group->updateFrameFromSubObjects();
+    container->addObject(group);
+    return container;
+}
+
+QImage composite(ECObjectsContainer* container, double scale = 1.0, const QColor& background = Qt::white)
+{
+    ECCompositor compositor(container);
+    const QImage image = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, background, scale).createCGImageRef();
+    compositor.teardown();
+    return image;
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 2)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
+}
+
+// Points of a grid inside rect that lie at least margin away from the path's edges.
+int differingSamples(const QPainterPath& a, const QPainterPath& b, const QRectF& rect)
+{
+    int differ = 0;
+    for (double y = rect.top() + 0.5; y < rect.bottom(); y += 2.0) {
+        for (double x = rect.left() + 0.5; x < rect.right(); x += 2.0) {
+            const QPointF p(x, y);
+            if (a.contains(p) != b.contains(p)) {
+                // Ignore points on an edge (the two paths may tessellate curves differently).
+                QPainterPath probe;
+                probe.addEllipse(p, 1.0, 1.0);
+                if (a.intersects(probe) && !a.contains(probe) && b.intersects(probe) && !b.contains(probe))
+                    continue;
+                ++differ;
+            }
+        }
+    }
+    return differ;
+}
+
+} // namespace
+
+class TestCompositor : public QObject {
+    Q_OBJECT
+private slots:
+    void compositeProbes()
+    {
+        ECObjectsContainer container;
+        makeArtboard(&container);
+        const QImage image = composite(&container, 1.0, container.backgroundColor());
+        QCOMPARE(image.size(), QSize(300, 200));
+        QCOMPARE(image.pixelColor(50, 40), QColor(220, 20, 30));
+        QCOMPARE(image.pixelColor(145, 55), QColor(20, 180, 40));
+        QCOMPARE(image.pixelColor(5, 5), QColor(250, 250, 240));
+        // The stroke (width 4) on the ellipse's left edge at x = 100.
+        QVERIFY(image.pixelColor(100, 55).red() < 40 && image.pixelColor(100, 55).green() < 40);
+        // Group: blue square with a hole showing the background; no yellow anywhere.
+        QCOMPARE(image.pixelColor(25, 115), QColor(30, 40, 220));
+        QCOMPARE(image.pixelColor(60, 150), QColor(250, 250, 240));
+        // Radial gradient: white centre (the pixel centre sits 0.7 px off a 40 px radius).
+        QVERIFY2(near(image.pixelColor(240, 60), Qt::white, 5), qPrintable(image.pixelColor(240, 60).name(QColor::HexArgb)));
+
+        const QImage doubled = composite(&container, 2.0);
+        QCOMPARE(doubled.size(), QSize(600, 400));
+        QCOMPARE(doubled.pixelColor(100, 80), QColor(220, 20, 30));
+
+        // A part of the artboard, transparent background.
+        ECCompositor compositor(&container);
+        const QImage part = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(100, 20, 90, 70), true, QColor(), 1.0)
+                                .createCGImageRef();
+        QCOMPARE(part.size(), QSize(90, 70));
+        QCOMPARE(part.pixelColor(45, 35), QColor(20, 180, 40));
+        QCOMPARE(part.pixelColor(1, 1).alpha(), 0);
+        // Only some objects.
+        const QImage only = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({ container.objects().at(0) }, QRectF(), true,
+                                                                                                   QColor(), 1.0).createCGImageRef();
+        QCOMPARE(only.pixelColor(50, 40), QColor(220, 20, 30));
+        QCOMPARE(only.pixelColor(145, 55).alpha(), 0);
+        QVERIFY(compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 0).isNull());
+        QVERIFY(compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 1e6).isNull());
+    }
+
+    // Later composites redraw only what changed; they must equal a fresh render.
+    void incrementalCompositeEqualsAFreshOne_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("move") << 0;
+        QTest::newRow("recolour a fill") << 1;
+        QTest::newRow("hide") << 2;
+        QTest::newRow("widen a stroke") << 3;
+        QTest::newRow("move a group member") << 4;
+        QTest::newRow("remove") << 5;
+        QTest::newRow("reorder") << 6;
+        QTest::newRow("nothing") << 7;
+    }
+    void incrementalCompositeEqualsAFreshOne()
+    {
+        QFETCH(int, change);
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = makeArtboard(document->primaryObjectsContainer());
+        ECCompositor compositor(container);
+        auto draw = [&] {
+            return compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, Qt::white, 1.5).createCGImageRef();
+        };
+        const QImage before = draw();
+        ECBaseObject* ellipse = container->objects().at(1);
+        switch (change) {
+        case 0:
+            ellipse->moveByDelta(QPointF(-37.3, 21.7));
+            break;
+        case 1:
+            qobject_cast<ECFillWithColorFilter*>(ellipse->filters().first())->setColor(QColor(1, 2, 3));
+            break;
+        case 2:
+            ellipse->setEnabled(false);
+            break;
+        case 3:
+            qobject_cast<ECStrokeFilter*>(ellipse->filters().last())->setWidth(15);
+            break;
+        case 4:
+            qobject_cast<ECGroupObject*>(container->objects().at(3))->subObjects().at(1)->moveByDelta(QPointF(20, 0));
+            break;
+        case 5:
+            container->removeObject(ellipse);
+            break;
+        case 6:
+            container->reorderObject(ellipse, 0);
+            break;
+        default:
+            break;
+        }
+        const QImage after = draw();
+        const QImage fresh = composite(container, 1.5);
+        QCOMPARE(after, fresh);
+        if (change != 7 && change != 6) // the ellipse overlaps nothing: reordering shows no change
+            QVERIFY(after != before);
+    }
+
+    void samePixelsOnTheMainThreadAndOnWorkers()
+    {
+        ECObjectsContainer original;
+        makeArtboard(&original);
+        const QImage reference = ECCompositor::imageFromObjectsContainer(&original, QSizeF(256, 256), 2.0, true, false).createCGImageRef();
+        QVERIFY(!reference.isNull());
+        QCOMPARE(reference.width(), 512);
+        QVERIFY(reference.height() == 341 || reference.height() == 342);
+
+        // Each worker renders its own copy, at the same time, with both class methods.
+        QList<ECObjectsContainer*> copies;
+        for (int i = 0; i < 4; ++i)
+            copies.append(original.copy());
+        QList<QFuture<QImage>> futures;
+        for (ECObjectsContainer* copy : copies) {
+            futures.append(QtConcurrent::run([copy] {
+                return ECCompositor::imageFromObjectsContainer(copy, QSizeF(256, 256), 2.0, true, false).createCGImageRef();
+            }));
+        }
+        QList<QFuture<QImage>> objectFutures;
+        const QImage objectReference = ECCompositor::imageFromObject(original.objects().at(3), QSizeF(64, 64), 1.0, false, false).createCGImageRef();
+        for (ECObjectsContainer* copy : copies) {
+            objectFutures.append(QtConcurrent::run([copy] {
+                return ECCompositor::imageFromObject(copy->objects().at(3), QSizeF(64, 64), 1.0, false, false).createCGImageRef();
+            }));
+        }
+        for (auto& f : futures)
+            QCOMPARE(f.result(), reference);
+        for (auto& f : objectFutures)
+            QCOMPARE(f.result(), objectReference);
+        qDeleteAll(copies);
+    }
+
+    void liveDocumentObjectsAreNotRenderedOffTheMainThread()
+    {
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = makeArtboard(document->primaryObjectsContainer());
+        QVERIFY(!ECCompositor::imageFromObjectsContainer(container, QSizeF(64, 64), 1.0, true, false).isNull());
+        // A thread of its own: a waited-for pool task may run on the waiting thread.
+        bool refused = false;
+        std::unique_ptr<QThread> worker(QThread::create([container, &refused] {
+            refused = ECCompositor::imageFromObjectsContainer(container, QSizeF(64, 64), 1.0, true, false).isNull()
+                && ECCompositor::imageFromObject(container->objects().first(), QSizeF(64, 64), 1.0, true, false).isNull();
+        }));
+        worker->start();
+        QVERIFY(worker->wait(30000));
+        QVERIFY(refused);
+        // A compositor may be torn down on another thread.
+        auto* compositor = new ECCompositor(container);
+        compositor->compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 1.0);
+        QtConcurrent::run([compositor] { compositor->teardown(); }).waitForFinished();
+        QVERIFY(compositor->compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 1.0).isNull());
+        delete compositor;
+    }
+
+    void thumbnailsFitAndFallBack()
+    {
+        ECObjectsContainer container;
+        container.setSize(QSizeF(400, 100));
+        ECBaseObject* bare = ECBaseObject::createObjectOfKind(QStringLiteral("ECRectObject"));
+        bare->setFrame(QRectF(0, 0, 200, 100));
+        container.addObject(bare);
+        const QImage fitted = ECCompositor::imageFromObject(bare, QSizeF(50, 50), 2.0, false, false).createCGImageRef();
+        QCOMPARE(fitted.size(), QSize(100, 50));
+        QCOMPARE(fitted.devicePixelRatio(), 2.0);
+        const QImage artboard = ECCompositor::imageFromObjectsContainer(&container, QSizeF(100, 100), 1.0, true, false).createCGImageRef();
+        QCOMPARE(artboard.size(), QSize(100, 25));
+        QCOMPARE(artboard.pixelColor(90, 12), QColor(Qt::white));
+        const QImage transparent = ECCompositor::imageFromObjectsContainer(&container, QSizeF(100, 100), 1.0, false, false).createCGImageRef();
+        QCOMPARE(transparent.pixelColor(90, 12).alpha(), 0);
+        // The fallback colour replaces the plain grey of an object without filters.
+        const QImage plain = ECCompositor::imageFromObject(bare, QSizeF(50, 50), 1.0, false, false).createCGImageRef();
+        const QImage fallback = ECCompositor::imageFromObject(bare, QSizeF(50, 50), 1.0, false, true).createCGImageRef();
+        QVERIFY(plain.pixelColor(25, 12) != fallback.pixelColor(25, 12));
+        QVERIFY(ECCompositor::imageFromObject(nullptr, QSizeF(50, 50), 1.0, false, false).isNull());
+        QVERIFY(ECCompositor::imageFromObject(bare, QSizeF(0, 50), 1.0, false, false).isNull());
+    }
+
+    void renderingModes()
+    {
+        ECObjectsContainer container;
+        container.setSize(QSizeF(100, 100));
+        container.addObject(shape("ECRectObject", QRectF(10.4, 10.4, 50, 50), QColor(200, 0, 0)));
+        ECCompositor compositor(&container);
+        compositor.setRenderingMode(ECCompositor::RenderingModeWireframe);
+        QImage image = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 1.0).createCGImageRef();
+        QCOMPARE(image.pixelColor(35, 35).alpha(), 0); // no fill
+        int dark = 0;
+        for (int x = 0; x < 100; ++x)
+            dark += image.pixelColor(x, 35).alpha() > 0 ? 1 : 0;
+        QVERIFY2(dark >= 2 && dark <= 6, qPrintable(QString::number(dark))); // two thin edges
+        compositor.setRenderingMode(ECCompositor::RenderingModePixelAligned);
+        image = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 1.0).createCGImageRef();
+        // Every pixel is fully in or fully out.
+        for (int x = 0; x < 100; ++x) {
+            const int alpha = image.pixelColor(x, 35).alpha();
+            QVERIFY2(alpha == 0 || alpha == 255, qPrintable(QString::number(alpha)));
+        }
+    }
+
+    void booleanOutlinesAgreeWithPainterPaths_data()
+    {
+        QTest::addColumn<QString>("backKind");
+        QTest::addColumn<QRectF>("backFrame");
+        QTest::addColumn<QString>("frontKind");
+        QTest::addColumn<QRectF>("frontFrame");
+        QTest::addColumn<int>("mode");
+        const QString rect = QStringLiteral("ECRectObject"), ellipse = QStringLiteral("ECEllipseObject");
+        for (int mode : { 0, 1, 2, 3 }) {
+            const QString m = QStringList { QStringLiteral("add"), QStringLiteral("subtract"), QStringLiteral("intersect"), QStringLiteral("exclude") }.at(mode);
+            QTest::addRow("rect-rect overlapping %s", qPrintable(m)) << rect << QRectF(0, 0, 100, 80) << rect << QRectF(50, 40, 100, 80) << mode;
+            QTest::addRow("rect-ellipse inside %s", qPrintable(m)) << rect << QRectF(0, 0, 100, 100) << ellipse << QRectF(20, 20, 60, 60) << mode;
+            QTest::addRow("ellipse-ellipse crossing %s", qPrintable(m)) << ellipse << QRectF(0, 0, 100, 100) << ellipse << QRectF(60, 10, 80, 80) << mode;
+            QTest::addRow("rect-rect disjoint %s", qPrintable(m)) << rect << QRectF(0, 0, 40, 40) << rect << QRectF(100, 100, 40, 40) << mode;
+        }
+    }
+    void booleanOutlinesAgreeWithPainterPaths()
+    {
+        QFETCH(QString, backKind);
+        QFETCH(QRectF, backFrame);
+        QFETCH(QString, frontKind);
+        QFETCH(QRectF, frontFrame);
+        QFETCH(int, mode);
+        ECGroupObject group;
+        ECBaseObject* back = ECBaseObject::createObjectOfKind(backKind);
+        back->setFrame(backFrame.translated(30, 30));
+        ECBaseObject* front = ECBaseObject::createObjectOfKind(frontKind);
+        front->setFrame(frontFrame.translated(30, 30));
+        group.addSubObject(back);
+        group.addSubObject(front);
+        front->setEnclosingGroupObjectCombineMode(mode);
+        group.updateFrameFromSubObjects();
+
+        const QPainterPath a = back->transform().map(back->outlinePath());
+        const QPainterPath b = front->transform().map(front->outlinePath());
+        QPainterPath expected;
+        switch (mode) {
+        case 0: expected = a.united(b); break;
+        case 1: expected = a.subtracted(b); break;
+        case 2: expected = a.intersected(b); break;
+        default: expected = a.united(b).subtracted(a.intersected(b)); break;
+        }
+        const QPainterPath combined = group.transform().map(ECObjectRenderer::combinedOutlineOfGroup(&group, {}));
+        const QPainterPath model = group.transform().map(group.outlinePath());
+        QCOMPARE(differingSamples(combined, expected, QRectF(0, 0, 220, 220)), 0);
+        QCOMPARE(differingSamples(model, expected, QRectF(0, 0, 220, 220)), 0);
+        if (mode == 2 && !backFrame.intersects(frontFrame))
+            QVERIFY(combined.boundingRect().isEmpty());
+
+        // The compositor's planes combine to the same outline.
+        ECObjectsContainer container;
+        container.setSize(QSizeF(250, 250));
+        ECGroupObject* copy = qobject_cast<ECGroupObject*>(group.copy());
+        container.addObject(copy);
+        ECCompositor compositor(&container);
+        compositor.rebuildAndRenderObjectRepresentationsSynchronously();
+        const ECObjectRepresentation* rep = compositor.findObjectRepresentationForObject(copy);
+        QVERIFY(rep);
+        const auto descriptor = ECCompositor::combinePlanesInPathDescriptor(rep->allOrderedPlanesAndSubPlanesMatchingTypeFlags(0, true, false),
+                                                                            false, true, true, false, 1.0);
+        QVERIFY(descriptor);
+        QCOMPARE(differingSamples(descriptor->pathRef, expected, QRectF(0, 0, 220, 220)), 0);
+    }
+
+    void pdfKeepsVectors()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        ECObjectsContainer container;
+        makeArtboard(&container);
+        const QString pdf = dir.filePath(QStringLiteral("artboard.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(72);
+            writer.setPageSize(QPageSize(container.size(), QPageSize::Point));
+            writer.setPageMargins(QMarginsF());
+            QPainter painter(&writer);
+            ECCompositor compositor(&container);
+            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, container.backgroundColor(), &painter, true, 2.0);
+        }
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
+        QVERIFY(images.waitForFinished(30000));
+        QCOMPARE(images.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 2); // the two header lines, no image
+        QProcess raster;
+        raster.start(QStringLiteral("pdftoppm"), { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-singlefile"), pdf,
+                                                    dir.filePath(QStringLiteral("page")) });
+        QVERIFY(raster.waitForFinished(30000));
+        const QImage page(dir.filePath(QStringLiteral("page.png")));
+        QCOMPARE(page.size(), QSize(300, 200));
+        QVERIFY(near(page.pixelColor(50, 40), QColor(220, 20, 30), 3));
+        QVERIFY(near(page.pixelColor(60, 150), QColor(250, 250, 240), 3));
+        QVERIFY(near(page.pixelColor(25, 115), QColor(30, 40, 220), 3));
+    }
+
+    void svgKeepsVectors()
+    {
+        QTemporaryDir dir;
+        ECObjectsContainer container;
+        makeArtboard(&container);
+        const QString svg = dir.filePath(QStringLiteral("artboard.svg"));
+        {
+            QSvgGenerator generator;
+            generator.setFileName(svg);
+            generator.setSize(container.size().toSize());
+            generator.setViewBox(QRectF(QPointF(), container.size()));
+            QPainter painter(&generator);
+            ECCompositor compositor(&container);
+            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, container.backgroundColor(), &painter, true, 2.0);
+        }
+        QFile file(svg);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.contains("<path"));
+        QVERIFY(!text.contains("<image"));
+        QProcess convert;
+        convert.start(QStringLiteral("rsvg-convert"), { QStringLiteral("-w"), QStringLiteral("300"), QStringLiteral("-h"), QStringLiteral("200"), QStringLiteral("-o"), dir.filePath(QStringLiteral("svg.png")), svg });
+        QVERIFY(convert.waitForFinished(30000));
+        QCOMPARE(convert.exitCode(), 0);
+        const QImage page(dir.filePath(QStringLiteral("svg.png")));
+        QCOMPARE(page.size(), QSize(300, 200));
+        QVERIFY(near(page.pixelColor(50, 40), QColor(220, 20, 30), 3));
+        QVERIFY(near(page.pixelColor(60, 150), QColor(250, 250, 240), 3));
+    }
+};
+
+QTEST_MAIN(TestCompositor)
+#include "tst_compositor.moc"
