@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/import/ECSVGImporter.h"
 
+#include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/ECFillWithGradientFilter.h"
+#include "core/filters/ECGradient.h"
+#include "core/filters/ECLineDashDescriptor.h"
+#include "core/filters/ECStrokeFilter.h"
 #include "core/import/ECSVGNode.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECGroupObject.h"
@@ -11,6 +16,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -27,6 +33,66 @@ bool placeFrame(ECBaseObject* object, const QRectF& rect, const QTransform& t)
     object->setMirroredVertically(t.determinant() < 0);
     object->setPosition(t.map(rect.center()));
     return true;
+}
+
+// Fill and stroke of a node as filters. `toUnit` maps node coordinates to the unit square
+// of the object's outline bounds (where gradient points live); `scale` is the transform's
+// mean scale, for widths and dash lengths.
+void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function<QPointF(QPointF)>& toUnit, const QRectF& nodeBounds, double scale, QStringList& warnings)
+{
+    auto withOpacity = [](QColor c, double opacity) {
+        c.setAlphaF(float(c.alphaF() * opacity));
+        return c;
+    };
+    if (node.fill.kind == ECSVGPaint::Gradient) {
+        const ECSVGGradient& g = *node.fill.gradient;
+        auto* filter = new ECFillWithGradientFilter(object);
+        ECGradient* gradient = filter->gradient();
+        gradient->removeAllGradientSteps();
+        for (const auto& stop : g.stops)
+            gradient->addGradientStep(stop.first, withOpacity(stop.second, node.fillOpacity));
+        // Gradient space → node coordinates.
+        QTransform space = g.transform;
+        if (g.objectBoundingBox)
+            space = space * QTransform(nodeBounds.width(), 0, 0, nodeBounds.height(), nodeBounds.x(), nodeBounds.y());
+        if (g.type == ECSVGGradient::Linear) {
+            gradient->setGradientType(ECGradient::Linear);
+            gradient->setStartPoint(toUnit(space.map(QPointF(g.x1, g.y1))));
+            gradient->setEndPoint(toUnit(space.map(QPointF(g.x2, g.y2))));
+        } else {
+            gradient->setGradientType(ECGradient::Radial);
+            gradient->setStartPoint(toUnit(space.map(QPointF(g.cx, g.cy))));
+            gradient->setEndPoint(toUnit(space.map(QPointF(g.cx + g.r, g.cy))));
+        }
+        if (g.spread != QGradient::PadSpread && !warnings.contains(QStringLiteral("Reflected and repeated gradients were imported as padded ones.")))
+            warnings.append(QStringLiteral("Reflected and repeated gradients were imported as padded ones."));
+        object->addFilter(filter);
+    } else {
+        // Without a fill filter an object shows its plain fill, so "none" is a clear colour.
+        auto* filter = new ECFillWithColorFilter(object);
+        filter->setColor(node.fill.isNone() ? QColor(0, 0, 0, 0) : withOpacity(node.fill.color, node.fillOpacity));
+        object->addFilter(filter);
+    }
+    if (node.stroke.isNone())
+        return;
+    auto* stroke = new ECStrokeFilter(object);
+    // A gradient stroke keeps its first colour.
+    stroke->setColor(withOpacity(node.stroke.color, node.strokeOpacity));
+    stroke->setWidth(node.strokeWidth * scale);
+    stroke->setLineJoin(node.lineJoin == Qt::RoundJoin ? ECStrokeFilter::JoinRound : node.lineJoin == Qt::BevelJoin ? ECStrokeFilter::JoinBevel : ECStrokeFilter::JoinMiter);
+    stroke->setLineCap(node.lineCap == Qt::RoundCap ? ECStrokeFilter::CapRound : node.lineCap == Qt::SquareCap ? ECStrokeFilter::CapSquare : ECStrokeFilter::CapButt);
+    stroke->setMiterLimit(node.miterLimit);
+    if (!node.dashArray.isEmpty()) {
+        ECLineDashDescriptor dash;
+        QList<double> lengths;
+        for (double d : node.dashArray)
+            lengths.append(d * scale);
+        dash.setDashLengthsCount(int(lengths.size()));
+        dash.setDashLengths(lengths);
+        dash.setPhase(node.dashOffset * scale);
+        stroke->setLineDashDescriptor(dash);
+    }
+    object->addFilter(stroke);
 }
 
 bool isFinite(const QTransform& t)
@@ -106,6 +172,10 @@ public:
 private:
     ECBaseObject* mapShape(const ECSVGNode& node, const QTransform& t)
     {
+        const double scale = std::sqrt(std::abs(t.determinant()));
+        const QRectF box = node.rect;
+        auto unitOfRect = [box](QPointF p) { return QPointF((p.x() - box.x()) / box.width(), (p.y() - box.y()) / box.height()); };
+        ECBaseObject* object = nullptr;
         if (node.shapeType == ECSVGNode::ShapeRect && (node.rx == node.ry || node.rx == 0 || node.ry == 0)) {
             auto* rect = new ECRectObject(m_container);
             if (placeFrame(rect, node.rect, t)) {
@@ -116,18 +186,23 @@ private:
                 } else {
                     rect->setEdgeMode(0);
                 }
-                return rect;
+                object = rect;
+            } else {
+                delete rect;
             }
-            delete rect;
-        }
-        if (node.shapeType == ECSVGNode::ShapeEllipse) {
+        } else if (node.shapeType == ECSVGNode::ShapeEllipse) {
             auto* ellipse = new ECEllipseObject(m_container);
             if (placeFrame(ellipse, node.rect, t))
-                return ellipse;
-            delete ellipse;
+                object = ellipse;
+            else
+                delete ellipse;
         }
-        warn(QStringLiteral("Paths cannot be imported yet."));
-        return nullptr;
+        if (!object) {
+            warn(QStringLiteral("Paths cannot be imported yet."));
+            return nullptr;
+        }
+        applyPaint(object, node, unitOfRect, node.path.boundingRect(), scale, m_warnings);
+        return object;
     }
 
     ECObjectsContainer* m_container;
