@@ -11,6 +11,7 @@
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
 #include "core/model/ECPropertyUndo.h"
+#include "core/model/objects/ECInstanceObject.h"
 #include "core/support/ECLogging.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -906,3 +907,8 @@ ECObjectsContainer* ECObjectsContainer::copy() const
 }
 
 ECDocument* ECObjectsContainer::document() const { return m_document.data(); }
+
+bool ECObjectsContainer::needsToWarnAboutOrphanedInstancesWhenDeletingObjects(const QList<ECBaseObject*>& objects) const
+{
+    return ECInstanceObject::needsToWarnAboutOrphanedInstancesWhenDeletingObjects(objects);
+}

@@ -182,6 +182,9 @@ public:
     static bool canMoveOneCloserToFront(const QList<ECBaseObject*>& objects);
     static bool canMoveOneCloserToBack(const QList<ECBaseObject*>& objects);
 
+    // True when an instance that stays would lose the object it shows.
+    bool needsToWarnAboutOrphanedInstancesWhenDeletingObjects(const QList<ECBaseObject*>& objects) const;
+
     // Batches change notifications into one call to the delegates.
     void beginAlteringObjectStructure();
     void endAlteringObjectStructure();

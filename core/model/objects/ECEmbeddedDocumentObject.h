@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECDocumentDelegate.h"
+
+#include <QByteArray>
+#include <QUrl>
+
+class ECDocument;
+
+/*
+ * ECEmbeddedDocumentObject — a whole document inside an object, drawn from its primary
+ * artboard (fitted into the frame). The document either lives inside the object (stored
+ * with the embedding document) or is linked by fileURL. Edits made to it, for example in
+ * its own window, are reported to the embedding document so that they are saved.
+ */
+class ECEmbeddedDocumentObject : public ECBaseObject, public ECDocumentDelegate {
+    Q_OBJECT
+    Q_PROPERTY(QByteArray embeddedDocumentData READ embeddedDocumentData WRITE setEmbeddedDocumentData)
+    Q_PROPERTY(QUrl fileURL READ fileURL WRITE setFileURL)
+    Q_PROPERTY(QString loadFailureReason READ loadFailureReason STORED false)
+
+public:
+    explicit ECEmbeddedDocumentObject(ECObjectsContainer* container = nullptr);
+    ~ECEmbeddedDocumentObject() override;
+
+    // Takes ownership; the document's own undo stack stays its own. Undoable.
+    void setEmbeddedDocument(ECDocument* document);
+    ECDocument* embeddedDocument() const { return m_document; }
+
+    // The embedded document in the file format; empty for a linked or missing document.
+    QByteArray embeddedDocumentData() const;
+    void setEmbeddedDocumentData(const QByteArray& data);
+    // A link to a document file; setting it loads the file (an empty URL ends the link).
+    QUrl fileURL() const { return m_fileURL; }
+    void setFileURL(const QUrl& url);
+    QString loadFailureReason() const { return m_loadFailureReason; }
+
+    QPainterPath outlinePath() const override;
+    void drawPlain(QPainter* painter) const override;
+    QImage createIconImage(const QSize& size) const override;
+    bool hasAnyContentToPreview() const override;
+    QVariantList propertyEditDictionaries() const override;
+    void teardown() override;
+
+    // ECDocumentDelegate: edits inside the embedded document.
+    void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
+                                   const QList<ECBaseObject*>& withChangedObjects) override;
+    void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
+                                                          ECBaseObject* withChangedObject) override;
+
+private:
+    void adoptDocument(ECDocument* document);
+    void embeddedDocumentWasEdited();
+    QTransform artboardToObject() const;
+
+    ECDocument* m_document = nullptr;
+    QUrl m_fileURL;
+    QString m_loadFailureReason;
+    mutable QByteArray m_cachedData;
+    mutable bool m_cachedDataValid = false;
+};

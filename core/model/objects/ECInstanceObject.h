@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/model/ECBaseObject.h"
+
+#include <QPointer>
+
+#include <memory>
+
+/*
+ * ECInstanceObject — shows another object (its root) live, stretched into its own frame.
+ * The root is kept by identifier, so archives and copies of the whole artboard keep the
+ * link; a copy of the instance alone carries a snapshot of the root to draw from.
+ */
+class ECInstanceObject : public ECBaseObject {
+    Q_OBJECT
+    Q_PROPERTY(QString rootObjectIdentifier READ rootObjectIdentifier WRITE setRootObjectIdentifier)
+
+public:
+    explicit ECInstanceObject(ECObjectsContainer* container = nullptr);
+    ~ECInstanceObject() override;
+
+    // Objects that can be shown by an instance: not instances themselves and not groups
+    // holding instances (no chains, no loops), and not backgrounds.
+    static bool isRootObjectValidForInstanceObject(const ECBaseObject* object);
+    // True when an instance outside the given objects shows one of them (or one of their
+    // members): deleting them would leave it empty.
+    static bool needsToWarnAboutOrphanedInstancesWhenDeletingObjects(const QList<ECBaseObject*>& objects);
+
+    QString rootObjectIdentifier() const { return m_rootObjectIdentifier; }
+    void setRootObjectIdentifier(const QString& identifier);
+    // False (and nothing changes) for an object that cannot be a root.
+    bool setRootObjectOfInstance(ECBaseObject* object);
+    // The root in the instance's document, else the snapshot a lone copy carries.
+    const ECBaseObject* rootObjectOfInstance() const;
+
+    void setObjectsContainer(ECObjectsContainer* container) override;
+    QPainterPath outlinePath() const override;
+    void drawPlain(QPainter* painter) const override;
+    QImage createIconImage(const QSize& size) const override;
+    bool hasAnyContentToPreview() const override { return rootObjectOfInstance() != nullptr; }
+
+protected:
+    void copyAdditionalDataFrom(const ECBaseObject& source) override;
+
+private:
+    ECBaseObject* liveRoot() const;
+    QTransform rootToInstance(const ECBaseObject* root) const;
+    void connectToRoot();
+
+    QString m_rootObjectIdentifier;
+    QPointer<ECBaseObject> m_connectedRoot;
+    QMetaObject::Connection m_rootConnection;
+    QMetaObject::Connection m_containerConnection;
+    std::unique_ptr<ECBaseObject> m_snapshot;
+};

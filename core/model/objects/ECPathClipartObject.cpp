@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/model/objects/ECPathClipartObject.h"
+
+#include "core/model/objects/ECObjectIconPainter.h"
+
+#include <QImage>
+
+#include <algorithm>
+
+namespace {
+const bool registered = ECBaseObject::registerKind<ECPathClipartObject>(QStringLiteral("Clipart"), QSizeF(120, 120));
+}
+
+ECPathClipartObject::ECPathClipartObject(ECObjectsContainer* container)
+    : ECPathObject(container)
+{
+}
+
+void ECPathClipartObject::setTempFilePath(const QString& path) { setValueWithUndo("tempFilePath", m_tempFilePath, path); }
+
+QPainterPath ECPathClipartObject::pathRef() const { return painterPathFromElements(pathElements(), windingFill()); }
+
+void ECPathClipartObject::setPathRef(const QPainterPath& path)
+{
+    const QRectF bounds = path.boundingRect();
+    if (path.isEmpty() || !(bounds.width() > 0 && bounds.height() > 0))
+        return;
+    // The new piece fills the old frame as far as its proportions allow.
+    const QSizeF frame = scale().width() > 0 && scale().height() > 0 ? scale() : bounds.size();
+    const double factor = std::min(frame.width() / bounds.width(), frame.height() / bounds.height());
+    const QPointF centre = position();
+    setScale(bounds.size() * factor);
+    setPosition(centre);
+    setWindingFill(path.fillRule() == Qt::WindingFill);
+    storeElements(elementsFromPainterPath(path.translated(-bounds.topLeft())), bounds.size());
+}
+
+QImage ECPathClipartObject::createIconImage(const QSize& size) const
+{
+    if (pathElements().isEmpty()) {
+        // The kind's icon: a small leaf.
+        QPainterPath leaf;
+        leaf.moveTo(10, 90);
+        leaf.cubicTo(10, 30, 50, 10, 90, 10);
+        leaf.cubicTo(90, 60, 60, 90, 10, 90);
+        leaf.closeSubpath();
+        return ECObjectIconPainter::iconFromPath(leaf, size);
+    }
+    return ECPathObject::createIconImage(size);
+}

@@ -1,0 +1,505 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/model/objects/ECPathObject.h"
+
+#include "core/model/objects/ECObjectIconPainter.h"
+#include "core/support/ECLogging.h"
+
+#include <QImage>
+#include <QLineF>
+
+#include <cmath>
+
+namespace {
+
+const bool registered = ECBaseObject::registerKind<ECPathObject>(QStringLiteral("Path"), QSizeF(100, 100));
+
+bool finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
+
+QVariantList pointList(const QPointF& p) { return { p.x(), p.y() }; }
+
+bool readPoints(const QVariant& value, QList<QPointF>* out)
+{
+    const QVariantList list = value.toList();
+    if (list.size() % 2 != 0)
+        return false;
+    for (qsizetype i = 0; i < list.size(); i += 2) {
+        bool okX = false, okY = false;
+        const QPointF p(list.at(i).toDouble(&okX), list.at(i + 1).toDouble(&okY));
+        if (!okX || !okY || !finite(p))
+            return false;
+        out->append(p);
+    }
+    return true;
+}
+
+QPointF reflect(const QPointF& p, double axis) { return { 2 * axis - p.x(), p.y() }; }
+
+QList<QList<ECPathElement>> splitRuns(const QList<ECPathElement>& elements)
+{
+    QList<QList<ECPathElement>> runs;
+    for (const ECPathElement& e : elements) {
+        if (e.type == ECPathElement::MoveTo || runs.isEmpty())
+            runs.append(QList<ECPathElement>());
+        runs.last().append(e);
+    }
+    return runs;
+}
+
+bool isRunClosed(const QList<ECPathElement>& run) { return !run.isEmpty() && run.last().type == ECPathElement::Close; }
+
+// Elements before the first move start a run at their own point; stray closes go.
+QList<ECPathElement> normalized(const QList<ECPathElement>& elements)
+{
+    QList<ECPathElement> result;
+    bool inRun = false;
+    bool runClosed = false;
+    for (ECPathElement e : elements) {
+        if (!finite(e.point) || (e.type == ECPathElement::CurveTo && !(finite(e.control1) && finite(e.control2))))
+            continue;
+        if (e.type == ECPathElement::Close) {
+            if (inRun && !runClosed && result.last().type != ECPathElement::MoveTo) {
+                e.point = QPointF();
+                e.control1 = e.control2 = QPointF();
+                result.append(e);
+                runClosed = true;
+            }
+            continue;
+        }
+        if (e.type != ECPathElement::MoveTo && (!inRun || runClosed)) {
+            // After a close, drawing goes on from the run's start; keep the user's point as a new run.
+            e.type = ECPathElement::MoveTo;
+        }
+        if (e.type == ECPathElement::MoveTo) {
+            if (inRun && result.last().type == ECPathElement::MoveTo)
+                result.removeLast(); // a move followed by a move draws nothing
+            e.control1 = e.control2 = QPointF();
+            inRun = true;
+            runClosed = false;
+        } else if (e.type == ECPathElement::LineTo) {
+            e.control1 = e.control2 = QPointF();
+        }
+        result.append(e);
+    }
+    if (!result.isEmpty() && result.last().type == ECPathElement::MoveTo)
+        result.removeLast();
+    return result;
+}
+
+} // namespace
+
+QVariantMap ECPathElement::toVariantMap() const
+{
+    QVariantMap map;
+    map.insert(QStringLiteral("type"), int(type));
+    if (type != Close) {
+        QVariantList points = pointList(point);
+        if (type == CurveTo)
+            points << pointList(control1) << pointList(control2);
+        map.insert(QStringLiteral("points"), points);
+        if (nodeType != Corner)
+            map.insert(QStringLiteral("node"), int(nodeType));
+    }
+    return map;
+}
+
+bool ECPathElement::fromVariantMap(const QVariantMap& map, ECPathElement* out)
+{
+    bool ok = false;
+    const int t = map.value(QStringLiteral("type")).toInt(&ok);
+    if (!ok || t < MoveTo || t > Close)
+        return false;
+    ECPathElement e;
+    e.type = Type(t);
+    if (e.type != Close) {
+        QList<QPointF> points;
+        if (!readPoints(map.value(QStringLiteral("points")), &points))
+            return false;
+        if (points.size() != (e.type == CurveTo ? 3 : 1))
+            return false;
+        e.point = points.at(0);
+        if (e.type == CurveTo) {
+            e.control1 = points.at(1);
+            e.control2 = points.at(2);
+        }
+        e.nodeType = map.value(QStringLiteral("node")).toInt() == Smooth ? Smooth : Corner;
+    }
+    *out = e;
+    return true;
+}
+
+ECPathObject::ECPathObject(ECObjectsContainer* container)
+    : ECBaseObject(container)
+{
+}
+
+ECPathObject* ECPathObject::pathObjectWithPainterPath(const QPainterPath& containerPath, ECObjectsContainer* container)
+{
+    if (elementsFromPainterPath(containerPath).isEmpty())
+        return nullptr;
+    auto* object = new ECPathObject(container);
+    object->setPathFromPainterPath(containerPath);
+    return object;
+}
+
+QList<ECPathElement> ECPathObject::elementsFromPainterPath(const QPainterPath& path)
+{
+    QList<ECPathElement> elements;
+    int runStart = -1;
+    auto finishRun = [&]() {
+        if (runStart < 0 || elements.size() - runStart < 2)
+            return;
+        const ECPathElement& first = elements.at(runStart);
+        ECPathElement& last = elements.last();
+        if (QLineF(first.point, last.point).length() > 1e-9)
+            return;
+        // A run that returns to its start is closed; a plain line back is the close itself.
+        if (last.type == ECPathElement::LineTo && elements.size() - runStart > 2)
+            elements.removeLast();
+        ECPathElement close;
+        close.type = ECPathElement::Close;
+        elements.append(close);
+    };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element& source = path.elementAt(i);
+        ECPathElement e;
+        switch (source.type) {
+        case QPainterPath::MoveToElement:
+            finishRun();
+            runStart = int(elements.size());
+            e.type = ECPathElement::MoveTo;
+            e.point = source;
+            break;
+        case QPainterPath::LineToElement:
+            e.type = ECPathElement::LineTo;
+            e.point = source;
+            break;
+        case QPainterPath::CurveToElement:
+            if (i + 2 >= path.elementCount())
+                return normalized(elements);
+            e.type = ECPathElement::CurveTo;
+            e.control1 = source;
+            e.control2 = path.elementAt(i + 1);
+            e.point = path.elementAt(i + 2);
+            i += 2;
+            break;
+        case QPainterPath::CurveToDataElement:
+            continue;
+        }
+        elements.append(e);
+    }
+    finishRun();
+    return normalized(elements);
+}
+
+QPainterPath ECPathObject::painterPathFromElements(const QList<ECPathElement>& elements, bool winding)
+{
+    QPainterPath path;
+    path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
+    for (const ECPathElement& e : elements) {
+        switch (e.type) {
+        case ECPathElement::MoveTo: path.moveTo(e.point); break;
+        case ECPathElement::LineTo: path.lineTo(e.point); break;
+        case ECPathElement::CurveTo: path.cubicTo(e.control1, e.control2, e.point); break;
+        case ECPathElement::Close: path.closeSubpath(); break;
+        }
+    }
+    return path;
+}
+
+QVariantList ECPathObject::pathElementsData() const
+{
+    QVariantList list;
+    list.reserve(m_elements.size());
+    for (const ECPathElement& e : m_elements)
+        list.append(e.toVariantMap());
+    return list;
+}
+
+void ECPathObject::setPathElementsData(const QVariantList& data)
+{
+    QList<ECPathElement> elements;
+    int refused = 0;
+    for (const QVariant& entry : data) {
+        ECPathElement e;
+        if (ECPathElement::fromVariantMap(entry.toMap(), &e))
+            elements.append(e);
+        else
+            ++refused;
+    }
+    if (refused)
+        qCWarning(ecCore) << "path object: skipped" << refused << "unreadable path elements";
+    elements = normalized(elements);
+    if (elements == m_elements)
+        return;
+    const QVariant oldValue = pathElementsData();
+    m_elements = elements;
+    recordPropertyUndo("pathElementsData", oldValue, pathElementsData());
+    didChangeValue(QStringLiteral("pathElementsData"));
+}
+
+void ECPathObject::setPathSize(const QSizeF& size)
+{
+    QSizeF valid(std::isfinite(size.width()) ? std::max(0.0, size.width()) : 0.0,
+                 std::isfinite(size.height()) ? std::max(0.0, size.height()) : 0.0);
+    setValueWithUndo("pathSize", m_pathSize, valid);
+}
+
+void ECPathObject::setWindingFill(bool winding) { setValueWithUndo("windingFill", m_windingFill, winding); }
+
+void ECPathObject::storeElements(const QList<ECPathElement>& elements, const QSizeF& forSize)
+{
+    setPathSize(forSize);
+    QVariantList data;
+    for (const ECPathElement& e : elements)
+        data.append(e.toVariantMap());
+    setPathElementsData(data);
+}
+
+void ECPathObject::setPathElements(const QList<ECPathElement>& elements) { storeElements(elements, scale()); }
+
+void ECPathObject::setPathInObjectCoordinates(const QPainterPath& path)
+{
+    setWindingFill(path.fillRule() == Qt::WindingFill);
+    storeElements(elementsFromPainterPath(path), scale());
+}
+
+void ECPathObject::setPathFromPainterPath(const QPainterPath& containerPath)
+{
+    const QRectF bounds = containerPath.boundingRect();
+    setRotation(0);
+    setMirroredHorizontally(false);
+    setMirroredVertically(false);
+    setFrame(bounds);
+    setWindingFill(containerPath.fillRule() == Qt::WindingFill);
+    storeElements(elementsFromPainterPath(containerPath.translated(-bounds.topLeft())), bounds.size());
+}
+
+QTransform ECPathObject::pathToObject() const
+{
+    const QSizeF frame = scale();
+    const double sx = m_pathSize.width() > 0 ? frame.width() / m_pathSize.width() : 1.0;
+    const double sy = m_pathSize.height() > 0 ? frame.height() / m_pathSize.height() : 1.0;
+    return QTransform::fromScale(sx, sy);
+}
+
+QPainterPath ECPathObject::outlinePath() const
+{
+    return pathToObject().map(painterPathFromElements(m_elements, m_windingFill));
+}
+
+bool ECPathObject::hasAnyContentToPreview() const { return !m_elements.isEmpty(); }
+
+QImage ECPathObject::createIconImage(const QSize& size) const
+{
+    QPainterPath path = outlinePath();
+    if (path.isEmpty()) {
+        // An empty path still shows what the kind is: a curved stroke.
+        QPainterPath sample;
+        sample.moveTo(10, 80);
+        sample.cubicTo(30, 0, 70, 100, 90, 20);
+        sample.lineTo(90, 40);
+        sample.cubicTo(70, 120, 30, 20, 10, 100);
+        sample.closeSubpath();
+        path = sample;
+    }
+    return ECObjectIconPainter::iconFromPath(path, size);
+}
+
+QVariantList ECPathObject::propertyEditDictionaries() const
+{
+    QVariantList list = ECBaseObject::propertyEditDictionaries();
+    list << valueDescription(QStringLiteral("PopUpValueEditor"), QStringLiteral("ECPathObject.windingFill"), 800,
+                             QStringLiteral("windingFill"), tr("Fill Rule"),
+                             { { QStringLiteral("PopUpMenuTitles"), QStringList { tr("Even-Odd"), tr("Non-Zero") } },
+                               { QStringLiteral("PopUpMenuRepresentedObjects"), QVariantList { false, true } } });
+    list << valueDescription(QStringLiteral("ButtonValueEditor"), QStringLiteral("ECPathObject.EditPathButtonPlaceholder"), 790,
+                             {}, {}, { { QStringLiteral("PlaceholderType"), QStringLiteral("EditPathButtonPlaceholder") } });
+    return list;
+}
+
+void ECPathObject::moveNodeAtIndex(int index, const QPointF& to)
+{
+    if (index < 0 || index >= m_elements.size() || m_elements.at(index).type == ECPathElement::Close || !finite(to))
+        return;
+    QList<ECPathElement> elements = m_elements;
+    const QPointF from = elements.at(index).point;
+    const QPointF delta = to - from;
+    auto moveWithControls = [&](int i) {
+        ECPathElement& e = elements[i];
+        e.point += delta;
+        if (e.type == ECPathElement::CurveTo)
+            e.control2 += delta;
+        if (i + 1 < elements.size() && elements.at(i + 1).type == ECPathElement::CurveTo)
+            elements[i + 1].control1 += delta;
+    };
+    moveWithControls(index);
+    // The start of a closed run and a last node lying on it are one node.
+    if (elements.at(index).type == ECPathElement::MoveTo) {
+        int end = index + 1;
+        while (end < elements.size() && elements.at(end).type != ECPathElement::MoveTo)
+            ++end;
+        if (end - 1 > index + 1 && elements.at(end - 1).type == ECPathElement::Close
+            && QLineF(elements.at(end - 2).point, from).length() < 1e-9)
+            moveWithControls(end - 2);
+    }
+    storeElements(elements, m_pathSize);
+}
+
+void ECPathObject::setNodeTypeAtIndex(int index, ECPathElement::NodeType type)
+{
+    if (index < 0 || index >= m_elements.size() || m_elements.at(index).type == ECPathElement::Close)
+        return;
+    QList<ECPathElement> elements = m_elements;
+    ECPathElement& node = elements[index];
+    node.nodeType = type;
+    const bool hasIn = node.type == ECPathElement::CurveTo;
+    const bool hasOut = index + 1 < elements.size() && elements.at(index + 1).type == ECPathElement::CurveTo;
+    if (type == ECPathElement::Smooth && (hasIn || hasOut)) {
+        const QPointF p = node.point;
+        // The direction through the node: from the incoming control (or previous node) to
+        // the outgoing control (or next node).
+        QPointF before = hasIn ? node.control2 : (index > 0 ? elements.at(index - 1).point : p);
+        QPointF after = hasOut ? elements.at(index + 1).control1
+                               : (index + 1 < elements.size() && elements.at(index + 1).type != ECPathElement::MoveTo
+                                      ? elements.at(index + 1).point
+                                      : p);
+        QLineF direction(before, after);
+        if (direction.length() > 1e-9) {
+            const QPointF unit = (after - before) / direction.length();
+            if (hasIn)
+                node.control2 = p - unit * QLineF(p, node.control2).length();
+            if (hasOut)
+                elements[index + 1].control1 = p + unit * QLineF(p, elements.at(index + 1).control1).length();
+        }
+    }
+    storeElements(elements, m_pathSize);
+}
+
+void ECPathObject::removeNodeAtIndex(int index)
+{
+    if (index < 0 || index >= m_elements.size() || m_elements.at(index).type == ECPathElement::Close)
+        return;
+    QList<ECPathElement> elements = m_elements;
+    const bool wasMove = elements.at(index).type == ECPathElement::MoveTo;
+    elements.removeAt(index);
+    if (wasMove && index < elements.size() && elements.at(index).type != ECPathElement::Close)
+        elements[index].type = ECPathElement::MoveTo;
+    // Runs that no longer draw anything go.
+    QList<ECPathElement> kept;
+    for (const QList<ECPathElement>& run : splitRuns(elements)) {
+        int drawn = 0;
+        for (const ECPathElement& e : run)
+            drawn += (e.type == ECPathElement::LineTo || e.type == ECPathElement::CurveTo) ? 1 : 0;
+        if (drawn > 0)
+            kept << run;
+    }
+    storeElements(kept, m_pathSize);
+}
+
+QList<QList<ECPathElement>> ECPathObject::pathRuns() const { return splitRuns(m_elements); }
+
+QVariantList ECPathObject::pathRunsToPathElementsArray() const
+{
+    QVariantList runs;
+    for (const QList<ECPathElement>& run : pathRuns()) {
+        QVariantList elements;
+        for (const ECPathElement& e : run)
+            elements.append(e.toVariantMap());
+        runs.append(QVariant(elements));
+    }
+    return runs;
+}
+
+void ECPathObject::setSelectedRunIndexToMirror(int index)
+{
+    if (index < -1 || index >= pathRuns().size())
+        index = -1;
+    if (index == m_selectedRunIndexToMirror)
+        return;
+    m_selectedRunIndexToMirror = index;
+    // A preview choice: announced, not an undo step.
+    emit valueChanged(QStringLiteral("selectedRunIndexToMirror"));
+}
+
+QList<ECPathElement> ECPathObject::mirroredPathElements() const
+{
+    const QList<QList<ECPathElement>> runs = pathRuns();
+    if (m_selectedRunIndexToMirror < 0 || m_selectedRunIndexToMirror >= runs.size())
+        return m_elements;
+    const QList<ECPathElement>& run = runs.at(m_selectedRunIndexToMirror);
+    double axis = -std::numeric_limits<double>::infinity();
+    for (const ECPathElement& e : run) {
+        if (e.type != ECPathElement::Close)
+            axis = std::max(axis, e.point.x());
+    }
+    QList<ECPathElement> mirrored = run;
+    const bool closed = isRunClosed(run);
+    if (closed) {
+        // A closed outline gets its mirror image beside it as a run of its own.
+        for (const ECPathElement& e : run) {
+            ECPathElement m = e;
+            if (m.type != ECPathElement::Close) {
+                m.point = reflect(e.point, axis);
+                m.control1 = reflect(e.control1, axis);
+                m.control2 = reflect(e.control2, axis);
+            }
+            mirrored.append(m);
+        }
+    } else {
+        // An open run goes on into its mirror image, walked backwards, and closes.
+        const ECPathElement& last = run.last();
+        if (std::abs(last.point.x() - axis) > 1e-9) {
+            ECPathElement bridge;
+            bridge.type = ECPathElement::LineTo;
+            bridge.point = reflect(last.point, axis);
+            mirrored.append(bridge);
+        }
+        for (qsizetype k = run.size() - 1; k >= 1; --k) {
+            const ECPathElement& e = run.at(k);
+            ECPathElement m;
+            m.type = e.type;
+            m.nodeType = run.at(k - 1).nodeType;
+            m.point = reflect(run.at(k - 1).point, axis);
+            if (e.type == ECPathElement::CurveTo) {
+                m.control1 = reflect(e.control2, axis);
+                m.control2 = reflect(e.control1, axis);
+            }
+            mirrored.append(m);
+        }
+        ECPathElement close;
+        close.type = ECPathElement::Close;
+        mirrored.append(close);
+    }
+    QList<ECPathElement> result;
+    for (int i = 0; i < runs.size(); ++i)
+        result << (i == m_selectedRunIndexToMirror ? mirrored : runs.at(i));
+    return normalized(result);
+}
+
+bool ECPathObject::incorporateMirroredPathElements()
+{
+    if (m_selectedRunIndexToMirror < 0 || m_selectedRunIndexToMirror >= pathRuns().size())
+        return false;
+    const QList<ECPathElement> elements = mirroredPathElements();
+    // The frame grows to the mirrored outline; the path keeps its place on the artboard.
+    const QTransform toObject = pathToObject();
+    QList<ECPathElement> inObject;
+    for (ECPathElement e : elements) {
+        e.point = toObject.map(e.point);
+        e.control1 = toObject.map(e.control1);
+        e.control2 = toObject.map(e.control2);
+        inObject << e;
+    }
+    const QRectF bounds = painterPathFromElements(inObject, m_windingFill).boundingRect();
+    const QPointF newCentreInContainer = transform().map(bounds.center());
+    for (ECPathElement& e : inObject) {
+        e.point -= bounds.topLeft();
+        e.control1 -= bounds.topLeft();
+        e.control2 -= bounds.topLeft();
+    }
+    setScale(bounds.size());
+    setPosition(newCentreInContainer);
+    storeElements(inObject, bounds.size());
+    m_selectedRunIndexToMirror = -1;
+    return true;
+}

@@ -1,0 +1,103 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/model/ECBaseObject.h"
+
+#include <QList>
+#include <QVariantList>
+
+// One element of an editable path. A curve's control points lead from the previous node
+// (control1) to this node (control2). A smooth node keeps the controls on both of its
+// sides on one line.
+struct ECPathElement {
+    enum Type { MoveTo = 0, LineTo = 1, CurveTo = 2, Close = 3 };
+    enum NodeType { Corner = 0, Smooth = 1 };
+    Type type = MoveTo;
+    QPointF point;
+    QPointF control1;
+    QPointF control2;
+    NodeType nodeType = Corner;
+
+    bool operator==(const ECPathElement& other) const = default;
+    QVariantMap toVariantMap() const;
+    // False for a map that is not an element (wrong type, missing or non-finite numbers).
+    static bool fromVariantMap(const QVariantMap& map, ECPathElement* out);
+};
+
+/*
+ * ECPathObject — a free path of runs (subpaths), each starting with a move. The elements
+ * are kept in object coordinates of the frame size `pathSize` they were made for; the
+ * outline scales them to the current frame, so resizing the object stretches the path.
+ */
+class ECPathObject : public ECBaseObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantList pathElementsData READ pathElementsData WRITE setPathElementsData)
+    Q_PROPERTY(QSizeF pathSize READ pathSize WRITE setPathSize)
+    Q_PROPERTY(bool windingFill READ windingFill WRITE setWindingFill)
+    Q_PROPERTY(int selectedRunIndexToMirror READ selectedRunIndexToMirror WRITE setSelectedRunIndexToMirror STORED false)
+
+public:
+    explicit ECPathObject(ECObjectsContainer* container = nullptr);
+
+    // Builds a path object whose frame is the bounds of a path given in container
+    // coordinates (an importer's or a conversion's result). Nullptr for an empty path.
+    static ECPathObject* pathObjectWithPainterPath(const QPainterPath& containerPath, ECObjectsContainer* container = nullptr);
+
+    QList<ECPathElement> pathElements() const { return m_elements; }
+    // Elements in object coordinates of the current frame; one undo step. Elements before
+    // the first move get a move inserted; a close outside a run is dropped.
+    void setPathElements(const QList<ECPathElement>& elements);
+    // The path in container coordinates: frame, rotation and mirroring are reset so that
+    // the object shows the path where it is given.
+    void setPathFromPainterPath(const QPainterPath& containerPath);
+    // The path in object coordinates of the current frame; the frame stays.
+    void setPathInObjectCoordinates(const QPainterPath& path);
+    static QList<ECPathElement> elementsFromPainterPath(const QPainterPath& path);
+    static QPainterPath painterPathFromElements(const QList<ECPathElement>& elements, bool winding);
+
+    QVariantList pathElementsData() const;
+    void setPathElementsData(const QVariantList& data);
+    QSizeF pathSize() const { return m_pathSize; }
+    void setPathSize(const QSizeF& size);
+    bool windingFill() const { return m_windingFill; }
+    void setWindingFill(bool winding);
+
+    // Node editing (indices into pathElements; closes have no node).
+    int elementCount() const { return int(m_elements.size()); }
+    // Moves a node with the two control points attached to it.
+    void moveNodeAtIndex(int index, const QPointF& to);
+    // Smooth: the controls around the node are turned onto one line through it.
+    void setNodeTypeAtIndex(int index, ECPathElement::NodeType type);
+    // Removes a node; a run left without a drawn segment is removed entirely.
+    void removeNodeAtIndex(int index);
+
+    // Runs: one list per run, each a list of element maps (see ECPathElement::toVariantMap).
+    QVariantList pathRunsToPathElementsArray() const;
+    QList<QList<ECPathElement>> pathRuns() const;
+    // Mirroring: the chosen run is mirrored across the vertical line through its
+    // rightmost node. An open run continues into its mirror image and closes; a closed run
+    // gets its mirror image as an extra run. -1 chooses nothing.
+    int selectedRunIndexToMirror() const { return m_selectedRunIndexToMirror; }
+    void setSelectedRunIndexToMirror(int index);
+    // The elements the path would have after incorporating (object coordinates).
+    QList<ECPathElement> mirroredPathElements() const;
+    // Applies the mirror as one undo step; false when no valid run is chosen.
+    bool incorporateMirroredPathElements();
+
+    QPainterPath outlinePath() const override;
+    QImage createIconImage(const QSize& size) const override;
+    QVariantList propertyEditDictionaries() const override;
+    bool hasAnyContentToPreview() const override;
+
+protected:
+    // Elements given for a frame of forSize (one undo step with the size).
+    void storeElements(const QList<ECPathElement>& elements, const QSizeF& forSize);
+
+private:
+    QTransform pathToObject() const;
+
+    QList<ECPathElement> m_elements;
+    QSizeF m_pathSize { 100, 100 };
+    bool m_windingFill = true;
+    int m_selectedRunIndexToMirror = -1;
+};

@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/model/objects/ECTextContainer.h"
+
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECPropertyUndo.h"
+
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Glyphs are laid out at this pixel size and scaled to the point size, so the outline does
+// not depend on the screen's resolution or on hinting.
+constexpr double kLayoutSize = 100.0;
+
+double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+
+QString defaultFamily()
+{
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const QString& candidate : { QStringLiteral("Lato"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") }) {
+            if (families.contains(candidate))
+                return candidate;
+        }
+        return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    }();
+    return family;
+}
+
+// Letter (grapheme) boundaries of the text: start index and length of each.
+QList<QPair<int, int>> graphemes(const QString& text)
+{
+    QList<QPair<int, int>> result;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int start = 0;
+    while (finder.toNextBoundary() != -1) {
+        const int end = finder.position();
+        if (end > start)
+            result.append({ start, end - start });
+        start = end;
+    }
+    return result;
+}
+
+QPainterPath glyphsPath(const QList<QGlyphRun>& runs)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const QGlyphRun& run : runs) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> indexes = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
+            path.addPath(font.pathForGlyph(indexes.at(i)).translated(positions.at(i)));
+    }
+    return path;
+}
+
+} // namespace
+
+ECTextContainer::ECTextContainer(ECBaseObject* owner)
+    : QObject(owner)
+    , m_owner(owner)
+    , m_text(tr("Text"))
+    , m_fontFamily(defaultFamily())
+{
+}
+
+template <class T>
+void ECTextContainer::setValue(const char* key, T& member, const T& value)
+{
+    if (member == value)
+        return;
+    const QVariant oldValue = QVariant::fromValue(member);
+    member = value;
+    if (m_owner)
+        ECPropertyUndo::record(m_owner->undoManager(), this, QString::fromLatin1(key), oldValue, QVariant::fromValue(value));
+    emit valueChanged(QString::fromLatin1(key));
+    if (qstrcmp(key, "fontFamily") == 0 || qstrcmp(key, "fontStyleName") == 0 || qstrcmp(key, "fontSize") == 0)
+        emit valueChanged(QStringLiteral("font"));
+}
+
+void ECTextContainer::setText(const QString& text) { setValue("text", m_text, text); }
+void ECTextContainer::setFontFamily(const QString& family)
+{
+    setValue("fontFamily", m_fontFamily, family.isEmpty() ? defaultFamily() : family);
+}
+void ECTextContainer::setFontStyleName(const QString& style) { setValue("fontStyleName", m_fontStyleName, style); }
+
+QFont ECTextContainer::font() const
+{
+    QFont font(m_fontFamily);
+    if (!m_fontStyleName.isEmpty())
+        font.setStyleName(m_fontStyleName);
+    font.setPointSizeF(m_fontSize);
+    return font;
+}
+
+void ECTextContainer::setFont(const QFont& font)
+{
+    setFontFamily(font.family());
+    QString style = font.styleName();
+    if (style.isEmpty())
+        style = QFontDatabase::styleString(font);
+    setFontStyleName(style);
+    if (font.pointSizeF() > 0)
+        setFontSize(font.pointSizeF());
+}
+
+void ECTextContainer::setFontSize(double size)
+{
+    setValue("fontSize", m_fontSize, std::clamp(finiteOr(size, m_fontSize), minimumFontSize, maximumFontSize));
+}
+
+void ECTextContainer::setAlignment(int alignment) { setValue("alignment", m_alignment, std::clamp(alignment, 0, 2)); }
+
+void ECTextContainer::setLetterSpacing(double spacing)
+{
+    setValue("letterSpacing", m_letterSpacing, std::clamp(finiteOr(spacing, m_letterSpacing), -1000.0, 1000.0));
+}
+
+void ECTextContainer::setLineSpacing(double factor)
+{
+    setValue("lineSpacing", m_lineSpacing, std::clamp(finiteOr(factor, m_lineSpacing), 0.1, 10.0));
+}
+
+void ECTextContainer::setLetterTransforms(const QVariantList& transforms)
+{
+    // Trailing identities carry nothing.
+    QVariantList list = transforms;
+    while (!list.isEmpty()) {
+        const QVariantMap last = list.last().toMap();
+        if (!last.isEmpty())
+            break;
+        list.removeLast();
+    }
+    setValue("letterTransforms", m_letterTransforms, list);
+}
+
+ECTextContainer::LetterTransform ECTextContainer::letterTransformAtIndex(int index) const
+{
+    LetterTransform t;
+    if (index < 0 || index >= m_letterTransforms.size())
+        return t;
+    const QVariantMap map = m_letterTransforms.at(index).toMap();
+    t.offset = QPointF(finiteOr(map.value(QStringLiteral("dx")).toDouble(), 0), finiteOr(map.value(QStringLiteral("dy")).toDouble(), 0));
+    t.rotation = finiteOr(map.value(QStringLiteral("rotation")).toDouble(), 0);
+    t.scale = map.contains(QStringLiteral("scale")) ? finiteOr(map.value(QStringLiteral("scale")).toDouble(), 1) : 1.0;
+    t.scale = std::clamp(t.scale, 0.01, 100.0);
+    return t;
+}
+
+void ECTextContainer::setLetterTransformAtIndex(int index, const LetterTransform& transform)
+{
+    if (index < 0 || index > 100000)
+        return;
+    QVariantList list = m_letterTransforms;
+    while (list.size() <= index)
+        list.append(QVariantMap());
+    QVariantMap map;
+    if (!transform.offset.isNull()) {
+        map.insert(QStringLiteral("dx"), transform.offset.x());
+        map.insert(QStringLiteral("dy"), transform.offset.y());
+    }
+    if (transform.rotation != 0)
+        map.insert(QStringLiteral("rotation"), transform.rotation);
+    if (transform.scale != 1)
+        map.insert(QStringLiteral("scale"), transform.scale);
+    list[index] = map;
+    setLetterTransforms(list);
+}
+
+void ECTextContainer::resetAllLetterTransformProperties() { setLetterTransforms({}); }
+
+int ECTextContainer::numberOfLetters() const { return int(graphemes(m_text).size()); }
+
+void ECTextContainer::setAlignedToObjectIdentifier(const QString& identifier)
+{
+    setValue("alignedToObjectIdentifier", m_alignedToObjectIdentifier, identifier);
+}
+
+void ECTextContainer::setAlignmentOffset(double offset)
+{
+    setValue("alignmentOffset", m_alignmentOffset, std::clamp(finiteOr(offset, m_alignmentOffset), 0.0, 1.0));
+}
+
+QPainterPath ECTextContainer::outlinePath(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize) const
+{
+    const double factor = m_fontSize / kLayoutSize;
+    QFont layoutFont(m_fontFamily);
+    if (!m_fontStyleName.isEmpty())
+        layoutFont.setStyleName(m_fontStyleName);
+    layoutFont.setPixelSize(int(kLayoutSize));
+    layoutFont.setHintingPreference(QFont::PreferNoHinting);
+    layoutFont.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferQuality));
+    layoutFont.setKerning(true);
+    if (m_letterSpacing != 0)
+        layoutFont.setLetterSpacing(QFont::AbsoluteSpacing, m_letterSpacing / factor);
+
+    const bool onGuide = !guide.isEmpty() && guide.length() > 0;
+    QString text = m_text;
+    if (onGuide)
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+
+    QTextLayout layout(text, layoutFont);
+    QTextOption option;
+    option.setWrapMode(boxWidth > 0 && !onGuide ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    const double wrapWidth = boxWidth > 0 ? boxWidth / factor : 1e9;
+    double y = 0;
+    double widest = 0;
+    QList<QTextLine> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(wrapWidth);
+        line.setPosition(QPointF(0, y));
+        y += line.height() * m_lineSpacing;
+        widest = std::max(widest, line.naturalTextWidth());
+        lines << line;
+    }
+    layout.endLayout();
+    const double height = lines.isEmpty() ? 0 : y - lines.last().height() * (m_lineSpacing - 1);
+    const double width = boxWidth > 0 ? wrapWidth : widest;
+    if (layoutSize)
+        *layoutSize = QSizeF(width, std::max(0.0, height)) * factor;
+
+    QPainterPath result;
+    result.setFillRule(Qt::WindingFill);
+    const QList<QPair<int, int>> letters = graphemes(text);
+    const double guideLength = onGuide ? guide.length() : 0;
+    for (int i = 0; i < letters.size(); ++i) {
+        const QTextLine line = layout.lineForTextPosition(letters.at(i).first);
+        if (!line.isValid())
+            continue;
+        QPainterPath glyphs = glyphsPath(layout.glyphRuns(letters.at(i).first, letters.at(i).second));
+        if (glyphs.isEmpty())
+            continue;
+        // Lines are aligned by moving their letters: left, centred or right in the box.
+        const double shift = m_alignment * (width - line.naturalTextWidth()) / 2.0;
+        glyphs.translate(shift, 0);
+        const double x0 = line.cursorToX(letters.at(i).first) + shift;
+        const double x1 = line.cursorToX(letters.at(i).first + letters.at(i).second) + shift;
+        QTransform placement;
+        if (onGuide) {
+            // The letter's baseline centre goes onto the guide, turned along it.
+            const double along = m_alignmentOffset * guideLength + (x0 + x1) / 2 * factor;
+            if (along > guideLength)
+                continue;
+            const double t = guide.percentAtLength(along);
+            const QPointF at = guide.pointAtPercent(t);
+            QTransform onPath;
+            onPath.translate(at.x(), at.y());
+            onPath.rotate(-guide.angleAtPercent(t));
+            onPath.scale(factor, factor);
+            onPath.translate(-(x0 + x1) / 2, -(line.y() + line.ascent()));
+            placement = onPath;
+        } else {
+            placement = QTransform::fromScale(factor, factor);
+        }
+        QPainterPath letter = placement.map(glyphs);
+        const LetterTransform own = letterTransformAtIndex(i);
+        if (!own.isIdentity()) {
+            const QPointF centre = letter.boundingRect().center();
+            QTransform t;
+            t.translate(centre.x() + own.offset.x(), centre.y() + own.offset.y());
+            t.rotate(own.rotation);
+            t.scale(own.scale, own.scale);
+            t.translate(-centre.x(), -centre.y());
+            letter = t.map(letter);
+        }
+        result.addPath(letter);
+    }
+    return result;
+}

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/model/objects/ECTextObject.h"
+
+#include "core/archive/ECArchiveValueCoder.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECObjectIconPainter.h"
+#include "core/model/objects/ECTextContainer.h"
+#include "core/support/ECUndo.h"
+
+#include <QCborMap>
+#include <QImage>
+#include <QMetaProperty>
+
+#include <algorithm>
+
+namespace {
+const bool registered = ECBaseObject::registerKind<ECTextObject>(QStringLiteral("Text"), QSizeF(120, 60));
+
+// Uniform factor of a frame over the layout box (the text is never distorted).
+double fitFactor(const QSizeF& frame, const QSizeF& natural)
+{
+    if (!(natural.width() > 0 && natural.height() > 0))
+        return 1.0;
+    return std::min(frame.width() / natural.width(), frame.height() / natural.height());
+}
+} // namespace
+
+ECTextObject::ECTextObject(ECObjectsContainer* container)
+    : ECBaseObject(nullptr)
+    , m_textContainer(new ECTextContainer(this))
+{
+    // The frame starts at the default text's own size; the container is attached after
+    // that so that a new object records no undo step of its own.
+    m_lastNaturalSize = naturalSize();
+    if (m_lastNaturalSize.width() > 0 && m_lastNaturalSize.height() > 0)
+        setScale(m_lastNaturalSize);
+    if (container)
+        setObjectsContainer(container);
+    connect(m_textContainer, &ECTextContainer::valueChanged, this, &ECTextObject::textContainerDidChange);
+}
+
+QSizeF ECTextObject::naturalSize() const
+{
+    QSizeF size;
+    m_textContainer->outlinePath(wrapsAtFrameWidth() ? std::max(1.0, scale().width()) : 0, {}, &size);
+    return size;
+}
+
+ECBaseObject* ECTextObject::alignedToObject() const
+{
+    const QString identifier = m_textContainer->alignedToObjectIdentifier();
+    ECObjectsContainer* container = objectsContainer();
+    if (identifier.isEmpty() || !container)
+        return nullptr;
+    ECBaseObject* object = container->objectWithUniqueIdentifier(identifier);
+    return object == this ? nullptr : object;
+}
+
+QPainterPath ECTextObject::guideInObjectCoordinates() const
+{
+    const ECBaseObject* guide = alignedToObject();
+    if (!guide)
+        return {};
+    bool invertible = false;
+    const QTransform toObject = transform().inverted(&invertible);
+    if (!invertible)
+        return {};
+    return (guide->transform() * toObject).map(guide->outlinePath());
+}
+
+bool ECTextObject::alignLettersToObject(ECBaseObject* object)
+{
+    if (!object) {
+        m_textContainer->setAlignedToObjectIdentifier({});
+        return true;
+    }
+    if (object == this || !objectsContainer() || object->objectsContainer() != objectsContainer()
+        || object->outlinePath().isEmpty())
+        return false;
+    m_textContainer->setAlignedToObjectIdentifier(object->uniqueIdentifier());
+    return true;
+}
+
+void ECTextObject::textContainerDidChange(const QString& key)
+{
+    if (key == QLatin1String("font"))
+        return; // announced with its family, style or size
+    // During undo and redo the frame comes back through its own recorded step.
+    QUndoStack* stack = undoManager();
+    if (!stack || ECUndo::isRecording(stack))
+        updateFrameForText();
+    m_lastNaturalSize = naturalSize();
+    didChangeValue(QStringLiteral("textContainer"));
+}
+
+void ECTextObject::updateFrameForText()
+{
+    if (const ECBaseObject* guide = alignedToObject()) {
+        // Letters on an outline: the frame becomes their bounds on the artboard.
+        const QPainterPath letters = m_textContainer->outlinePath(0, guide->transform().map(guide->outlinePath()));
+        if (letters.isEmpty())
+            return;
+        setRotation(0);
+        setMirroredHorizontally(false);
+        setMirroredVertically(false);
+        setFrame(letters.boundingRect());
+        return;
+    }
+    if (wrapsAtFrameWidth())
+        return;
+    const QSizeF natural = naturalSize();
+    if (!(natural.width() > 0 && natural.height() > 0))
+        return;
+    const double factor = m_lastNaturalSize.width() > 0 && m_lastNaturalSize.height() > 0
+                              ? fitFactor(scale(), m_lastNaturalSize)
+                              : 1.0;
+    setScale(natural * (factor > 0 ? factor : 1.0));
+}
+
+QPainterPath ECTextObject::outlinePath() const
+{
+    const QPainterPath guide = guideInObjectCoordinates();
+    if (!guide.isEmpty())
+        return m_textContainer->outlinePath(0, guide);
+    QSizeF natural;
+    const QPainterPath path = m_textContainer->outlinePath(0, {}, &natural);
+    const double factor = fitFactor(scale(), natural);
+    QTransform t;
+    t.translate((scale().width() - natural.width() * factor) / 2, (scale().height() - natural.height() * factor) / 2);
+    t.scale(factor, factor);
+    return t.map(path);
+}
+
+bool ECTextObject::hasAnyContentToPreview() const { return !m_textContainer->text().trimmed().isEmpty(); }
+
+QImage ECTextObject::createIconImage(const QSize& size) const
+{
+    QPainterPath path = m_textContainer->outlinePath();
+    if (path.isEmpty()) {
+        ECTextContainer sample;
+        sample.setText(QStringLiteral("Aa"));
+        path = sample.outlinePath();
+    }
+    return ECObjectIconPainter::iconFromPath(path, size);
+}
+
+QVariantList ECTextObject::propertyEditDictionaries() const
+{
+    QVariantList list = ECBaseObject::propertyEditDictionaries();
+    const QString prefix = className() + QLatin1Char('.');
+    list << valueDescription(QStringLiteral("StringValueEditor"), prefix + QStringLiteral("text"), 800,
+                             QStringLiteral("textContainer.text"), tr("Text"));
+    list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("fontSize"), 790,
+                             QStringLiteral("textContainer.fontSize"), tr("Font Size"),
+                             { { QStringLiteral("MinValue"), ECTextContainer::minimumFontSize }, { QStringLiteral("MaxValue"), 500.0 } });
+    list << valueDescription(QStringLiteral("PopUpValueEditor"), prefix + QStringLiteral("alignment"), 780,
+                             QStringLiteral("textContainer.alignment"), tr("Alignment"),
+                             { { QStringLiteral("PopUpMenuTitles"), QStringList { tr("Left"), tr("Centre"), tr("Right") } },
+                               { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2 } } });
+    list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("letterSpacing"), 770,
+                             QStringLiteral("textContainer.letterSpacing"), tr("Letter Spacing"),
+                             { { QStringLiteral("MinValue"), -20.0 }, { QStringLiteral("MaxValue"), 100.0 } });
+    list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("lineSpacing"), 760,
+                             QStringLiteral("textContainer.lineSpacing"), tr("Line Spacing"),
+                             { { QStringLiteral("MinValue"), 0.5 }, { QStringLiteral("MaxValue"), 3.0 } });
+    if (!m_textContainer->alignedToObjectIdentifier().isEmpty()) {
+        list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("alignmentOffset"), 750,
+                                 QStringLiteral("textContainer.alignmentOffset"), tr("Position on Outline"),
+                                 { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 1.0 } });
+    }
+    return list;
+}
+
+void ECTextObject::copyAdditionalDataFrom(const ECBaseObject& source)
+{
+    ECBaseObject::copyAdditionalDataFrom(source);
+    if (const auto* text = qobject_cast<const ECTextObject*>(&source)) {
+        const QSizeF frame = scale();
+        const QSignalBlocker blocker(m_textContainer);
+        copyStoredProperties(text->m_textContainer, m_textContainer);
+        m_lastNaturalSize = naturalSize();
+        setScale(frame);
+    }
+}
+
+void ECTextObject::archiveAdditionalData(QCborMap& map) const
+{
+    ECBaseObject::archiveAdditionalData(map);
+    QCborMap text;
+    const QMetaObject* meta = m_textContainer->metaObject();
+    for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        if (!property.isStored())
+            continue;
+        const QCborValue value = ECArchiveValueCoder::encode(property.read(m_textContainer));
+        if (!value.isUndefined())
+            text.insert(QString::fromLatin1(property.name()), value);
+    }
+    map.insert(QStringLiteral("textContainer"), text);
+}
+
+void ECTextObject::unarchiveAdditionalData(const QCborMap& map)
+{
+    ECBaseObject::unarchiveAdditionalData(map);
+    const QCborMap text = map.value(QStringLiteral("textContainer")).toMap();
+    const QSizeF frame = scale();
+    {
+        const QSignalBlocker blocker(m_textContainer);
+        const QMetaObject* meta = m_textContainer->metaObject();
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            const QCborValue value = text.value(QString::fromLatin1(property.name()));
+            if (!property.isStored() || value.isUndefined())
+                continue;
+            QVariant decoded;
+            if (ECArchiveValueCoder::decode(value, property.metaType(), &decoded))
+                property.write(m_textContainer, decoded);
+        }
+    }
+    m_lastNaturalSize = naturalSize();
+    setScale(frame);
+}

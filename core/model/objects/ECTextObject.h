@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/model/ECBaseObject.h"
+
+class ECTextContainer;
+
+/*
+ * ECTextObject — text laid out on its own lines. The frame follows the text: when the
+ * text, font or spacing changes, the frame takes the new layout size (keeping its centre
+ * and any stretch the user gave it). With letters aligned to another object, the letters
+ * run along that object's outline.
+ */
+class ECTextObject : public ECBaseObject {
+    Q_OBJECT
+    Q_MOC_INCLUDE("core/model/objects/ECTextContainer.h")
+    Q_PROPERTY(ECTextContainer* textContainer READ textContainer STORED false)
+
+public:
+    explicit ECTextObject(ECObjectsContainer* container = nullptr);
+
+    ECTextContainer* textContainer() const { return m_textContainer; }
+
+    // Lets the letters follow the other object's outline (nullptr ends it); the frame takes
+    // the bounds of the letters. False when the object cannot guide letters (itself, an
+    // object of another artboard, an empty outline).
+    bool alignLettersToObject(ECBaseObject* object);
+    ECBaseObject* alignedToObject() const;
+
+    // The layout box of the text at its font size, before any stretch.
+    QSizeF naturalSize() const;
+
+    QPainterPath outlinePath() const override;
+    QImage createIconImage(const QSize& size) const override;
+    QVariantList propertyEditDictionaries() const override;
+    bool hasAnyContentToPreview() const override;
+
+    void archiveAdditionalData(QCborMap& map) const override;
+    void unarchiveAdditionalData(const QCborMap& map) override;
+
+protected:
+    void copyAdditionalDataFrom(const ECBaseObject& source) override;
+    // Text boxes wrap at their frame width and do not resize with the text.
+    virtual bool wrapsAtFrameWidth() const { return false; }
+    QPainterPath guideInObjectCoordinates() const;
+
+private:
+    void textContainerDidChange(const QString& key);
+    void updateFrameForText();
+
+    ECTextContainer* m_textContainer = nullptr;
+    QSizeF m_lastNaturalSize;
+};

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/model/objects/ECTextBoxObject.h"
+#include "core/model/objects/ECTextContainer.h"
+#include "core/model/objects/ECTextObject.h"
+#include "core/model/shapes/ECEllipseObject.h"
+#include "core/support/ECUndo.h"
+#include "helper_objects.h"
+
+#include <QFontDatabase>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtTest>
+
+class TestTextObjects : public QObject {
+    Q_OBJECT
+private slots:
+    void outlineGrowsWithFontSize_data()
+    {
+        QTest::addColumn<QString>("family");
+        for (const char* family : { "Lato", "DejaVu Serif", "Lobster Two", "Fira Code" })
+            QTest::newRow(family) << QString::fromLatin1(family);
+    }
+    void outlineGrowsWithFontSize()
+    {
+        QFETCH(QString, family);
+        if (!QFontDatabase::families().contains(family))
+            QSKIP("font family not installed");
+        ECTextObject object;
+        object.textContainer()->setText(QStringLiteral("Hello"));
+        object.textContainer()->setFontFamily(family);
+        QRectF previous;
+        for (double size : { 12.0, 24.0, 48.0, 96.0 }) {
+            object.textContainer()->setFontSize(size);
+            const QRectF bounds = object.outlinePath().boundingRect();
+            // Cap height of a real font: roughly 0.5–0.9 of the size; the width grows with it.
+            QVERIFY2(bounds.height() > size * 0.5 && bounds.height() < size * 1.3, qPrintable(QString::number(bounds.height())));
+            if (previous.isValid()) {
+                QVERIFY(bounds.width() > previous.width() * 1.8 && bounds.width() < previous.width() * 2.2);
+            }
+            // The frame follows the layout, and the letters sit inside it.
+            QVERIFY(QRectF(QPointF(-1, -1), object.scale() + QSizeF(2, 2)).contains(bounds));
+            previous = bounds;
+        }
+    }
+
+    void lettersAreRealGlyphs()
+    {
+        ECTextObject object;
+        object.textContainer()->setFontFamily(QStringLiteral("DejaVu Sans"));
+        object.textContainer()->setText(QStringLiteral("O"));
+        object.textContainer()->setFontSize(100);
+        const QPainterPath outline = object.outlinePath();
+        const QRectF bounds = outline.boundingRect();
+        // An O has a hole in the middle and ink on its ring.
+        QVERIFY(!outline.contains(bounds.center()));
+        QVERIFY(outline.contains(QPointF(bounds.left() + bounds.width() * 0.05, bounds.center().y())));
+        QVERIFY(!outline.contains(bounds.topLeft() + QPointF(1, 1)));
+    }
+
+    void spacingAlignmentAndLines()
+    {
+        ECTextObject object;
+        ECTextContainer* text = object.textContainer();
+        text->setText(QStringLiteral("AVA"));
+        const double tight = object.outlinePath().boundingRect().width();
+        text->setLetterSpacing(20);
+        QVERIFY(std::abs(object.outlinePath().boundingRect().width() - (tight + 40)) < 2);
+        text->setLetterSpacing(0);
+
+        text->setText(QStringLiteral("WIDE LINE\ni"));
+        QSizeF layout;
+        for (int alignment : { 0, 1, 2 }) {
+            text->setAlignment(alignment);
+            const QPainterPath path = text->outlinePath(0, {}, &layout);
+            // The short second line sits left, centred or right under the wide one.
+            QRectF second;
+            for (const QPolygonF& polygon : path.toFillPolygons()) {
+                if (polygon.boundingRect().top() > layout.height() / 2)
+                    second |= polygon.boundingRect();
+            }
+            QVERIFY(second.isValid());
+            const double expected = alignment * layout.width() / 2;
+            QVERIFY2(std::abs(second.center().x() - expected) < layout.width() * 0.12 + 10,
+                     qPrintable(QStringLiteral("%1 vs %2").arg(second.center().x()).arg(expected)));
+        }
+        const double oneLine = layout.height();
+        text->setLineSpacing(2);
+        text->outlinePath(0, {}, &layout);
+        QVERIFY(layout.height() > oneLine * 1.4);
+    }
+
+    void letterTransformsMoveOneLetterAndReset()
+    {
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        auto* object = new ECTextObject(container);
+        container->addObject(object);
+        ECTextContainer* text = object->textContainer();
+        text->setText(QStringLiteral("AB"));
+        const QPainterPath plain = text->outlinePath();
+        ECTextContainer::LetterTransform lift;
+        lift.offset = QPointF(0, -30);
+        lift.rotation = 90;
+        text->setLetterTransformAtIndex(1, lift);
+        const QPainterPath moved = text->outlinePath();
+        QVERIFY(moved != plain);
+        QCOMPARE(moved.boundingRect().bottom(), plain.boundingRect().bottom()); // the A stays
+        QVERIFY(moved.boundingRect().top() < plain.boundingRect().top() - 20);
+
+        DocumentPtr loaded = roundTrip(document.get());
+        QVERIFY(loaded);
+        auto* back = qobject_cast<ECTextObject*>(loaded->primaryObjectsContainer()->objects().value(0));
+        QVERIFY(back);
+        QCOMPARE(back->textContainer()->text(), QStringLiteral("AB"));
+        QCOMPARE(back->textContainer()->letterTransformAtIndex(1).rotation, 90.0);
+        QCOMPARE(back->outlinePath(), object->outlinePath());
+        QCOMPARE(back->scale(), object->scale());
+
+        text->resetAllLetterTransformProperties();
+        QCOMPARE(text->outlinePath(), plain);
+        QVERIFY(text->letterTransforms().isEmpty());
+    }
+
+    void textEditsAreUndoableWithTheFrame()
+    {
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        QUndoStack* stack = document->undoManager();
+        auto* object = new ECTextObject(container);
+        container->addObject(object);
+        ECUndo::closeImplicitGroup(stack);
+        const QSizeF before = object->scale();
+        const int steps = stack->count();
+        object->textContainer()->setText(QStringLiteral("A much longer line"));
+        ECUndo::closeImplicitGroup(stack);
+        QCOMPARE(stack->count(), steps + 1);
+        QVERIFY(object->scale().width() > before.width() * 2);
+        stack->undo();
+        QCOMPARE(object->textContainer()->text(), ECTextContainer().text());
+        QCOMPARE(object->scale(), before);
+    }
+
+    void copiesAreDeepAndMadeOnWorkerThreads()
+    {
+        ECTextObject object;
+        object.textContainer()->setText(QStringLiteral("Aa"));
+        object.textContainer()->setFont(QFont(QStringLiteral("DejaVu Serif"), 30));
+        std::unique_ptr<ECBaseObject> copy(object.copy());
+        auto* text = qobject_cast<ECTextObject*>(copy.get());
+        QVERIFY(text);
+        QCOMPARE(text->textContainer()->font().family(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(text->textContainer()->fontSize(), 30.0);
+        QCOMPARE(text->outlinePath(), object.outlinePath());
+        text->textContainer()->setText(QStringLiteral("changed"));
+        QCOMPARE(object.textContainer()->text(), QStringLiteral("Aa"));
+
+        // Font previews build their own text objects off the main thread.
+        const QPainterPath expected = object.outlinePath();
+        auto future = QtConcurrent::run([] {
+            ECTextObject worker;
+            worker.textContainer()->setText(QStringLiteral("Aa"));
+            worker.textContainer()->setFont(QFont(QStringLiteral("DejaVu Serif"), 30));
+            return worker.outlinePath();
+        });
+        QCOMPARE(future.result(), expected);
+    }
+
+    void lettersFollowAnotherObjectsOutline()
+    {
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        auto* ring = new ECEllipseObject(container);
+        ring->setFrame(QRectF(100, 100, 300, 300));
+        container->addObject(ring);
+        auto* text = new ECTextObject(container);
+        text->textContainer()->setText(QStringLiteral("AROUND THE RING"));
+        text->textContainer()->setFontSize(24);
+        container->addObject(text);
+        QVERIFY(!text->alignLettersToObject(text));
+        QVERIFY(text->alignLettersToObject(ring));
+        QCOMPARE(text->alignedToObject(), ring);
+        // Every letter sits on the circle: the outline stays near radius 150 around (250,250).
+        const QPainterPath onArtboard = text->transform().map(text->outlinePath());
+        QVERIFY(!onArtboard.isEmpty());
+        for (const QPolygonF& polygon : onArtboard.toSubpathPolygons()) {
+            for (const QPointF& p : polygon) {
+                const double r = QLineF(QPointF(250, 250), p).length();
+                QVERIFY2(r > 150 - 30 && r < 150 + 30, qPrintable(QString::number(r)));
+            }
+        }
+        // The frame holds the letters.
+        QVERIFY(text->frame().adjusted(-1, -1, 1, 1).contains(onArtboard.boundingRect()));
+        // Moving the guide moves the letters with it.
+        ring->setPosition(ring->position() + QPointF(50, 0));
+        QVERIFY(text->transform().map(text->outlinePath()).boundingRect().left() > onArtboard.boundingRect().left() + 40);
+        QVERIFY(text->alignLettersToObject(nullptr));
+        QVERIFY(text->textContainer()->alignedToObjectIdentifier().isEmpty());
+    }
+
+    void textBoxWrapsAtItsWidth()
+    {
+        ECTextBoxObject box;
+        box.setScale(QSizeF(400, 300));
+        box.textContainer()->setText(QStringLiteral("several words that need more than one line"));
+        box.textContainer()->setFontSize(30);
+        const QRectF wide = box.outlinePath().boundingRect();
+        QVERIFY(wide.width() <= 400.5);
+        box.setScale(QSizeF(150, 300));
+        const QRectF narrow = box.outlinePath().boundingRect();
+        QVERIFY(narrow.width() <= 150.5);
+        QVERIFY(narrow.height() > wide.height() * 1.5);
+        // The box keeps the size it was given.
+        box.textContainer()->setText(QStringLiteral("x"));
+        QCOMPARE(box.scale(), QSizeF(150, 300));
+        QVERIFY(distinctOpaqueColours(box.createIconImage(QSize(40, 40))) > 1);
+    }
+};
+
+QTEST_MAIN(TestTextObjects)
+#include "tst_text.moc"
