@@ -10,13 +10,19 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECImageObject.h"
+#include "core/model/objects/ECPathObject.h"
+#include "core/model/objects/ECTextContainer.h"
+#include "core/model/objects/ECTextObject.h"
 #include "core/model/shapes/ECEllipseObject.h"
 #include "core/model/shapes/ECRectObject.h"
 
+#include <QFontDatabase>
 #include <QtMath>
 
 #include <cmath>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -109,13 +115,22 @@ public:
     // answers it, or nullptr when the node draws nothing; `parentTransform` maps the
     // node's parent coordinates to the artboard. Groups join their parent before their
     // members join them, so every edit goes through the artboard.
-    ECBaseObject* map(const ECSVGNode& node, const QTransform& parentTransform, ECGroupObject* group)
+    ECBaseObject* map(const ECSVGNode& node, const QTransform& parentTransform, ECGroupObject* group,
+        const std::optional<QPainterPath>& parentClip = std::nullopt)
     {
         const QTransform t = node.transform * parentTransform;
         if (!isFinite(t)) {
             warn(QStringLiteral("An element whose transforms overflow was left out."));
             return nullptr;
         }
+        // Clips are kept in artboard coordinates and cut into the outlines below them.
+        std::optional<QPainterPath> clip = parentClip;
+        if (node.clipPath) {
+            const QPainterPath own = t.map(*node.clipPath);
+            clip = clip ? clip->intersected(own) : own;
+        }
+        if (clip && clip->isEmpty())
+            return nullptr;
         ECBaseObject* object = nullptr;
         switch (node.kind) {
         case ECSVGNode::Group:
@@ -124,11 +139,13 @@ public:
             object = new ECGroupObject(m_container);
             break;
         case ECSVGNode::Shape:
-            object = mapShape(node, t);
+            object = mapShape(node, t, clip);
             break;
         case ECSVGNode::Text:
+            object = mapText(node, t, clip);
+            break;
         case ECSVGNode::Image:
-            warn(QStringLiteral("<%1> elements cannot be imported yet.").arg(node.elementName));
+            object = mapImage(node, t, clip);
             break;
         }
         if (!object)
@@ -137,15 +154,18 @@ public:
             object->setUserName(node.id);
         if (node.opacity < 1)
             object->setOpacity(object->opacity() * node.opacity);
-        if (node.clipPath)
-            warn(QStringLiteral("Clipping cannot be imported yet."));
         if (group)
             group->addSubObject(object);
         else
             m_container->addObject(object);
         if (auto* newGroup = qobject_cast<ECGroupObject*>(object)) {
             for (const auto& child : node.children)
-                map(*child, t, newGroup);
+                map(*child, t, newGroup, clip);
+            if (newGroup->subObjectsCount() == 0) {
+                // Everything in it was clipped away or left out.
+                m_container->removeObject(newGroup);
+                return nullptr;
+            }
             newGroup->updateFrameFromSubObjects();
         }
         return object;
@@ -170,12 +190,35 @@ public:
     }
 
 private:
-    ECBaseObject* mapShape(const ECSVGNode& node, const QTransform& t)
+    // A path object showing `outline` (artboard coordinates) painted as the node.
+    ECBaseObject* pathObject(const ECSVGNode& node, const QPainterPath& outline, const QTransform& t)
+    {
+        ECPathObject* path = ECPathObject::pathObjectWithPainterPath(outline, m_container);
+        if (!path)
+            return nullptr;
+        path->setWindingFill(node.fillRule == Qt::WindingFill);
+        const QRectF bounds = outline.boundingRect();
+        auto toUnit = [bounds, t](QPointF p) {
+            const QPointF q = t.map(p);
+            return QPointF(bounds.width() > 0 ? (q.x() - bounds.x()) / bounds.width() : 0.5,
+                bounds.height() > 0 ? (q.y() - bounds.y()) / bounds.height() : 0.5);
+        };
+        applyPaint(path, node, toUnit, node.outline().boundingRect(), std::sqrt(std::abs(t.determinant())), m_warnings);
+        return path;
+    }
+
+    ECBaseObject* mapShape(const ECSVGNode& node, const QTransform& t, const std::optional<QPainterPath>& clip)
     {
         const double scale = std::sqrt(std::abs(t.determinant()));
         const QRectF box = node.rect;
         auto unitOfRect = [box](QPointF p) { return QPointF((p.x() - box.x()) / box.width(), (p.y() - box.y()) / box.height()); };
         ECBaseObject* object = nullptr;
+        if (clip) {
+            // The clip becomes part of the outline.
+            QPainterPath outline = t.map(node.path);
+            outline.setFillRule(node.fillRule);
+            return pathObject(node, outline.intersected(*clip), t);
+        }
         if (node.shapeType == ECSVGNode::ShapeRect && (node.rx == node.ry || node.rx == 0 || node.ry == 0)) {
             auto* rect = new ECRectObject(m_container);
             if (placeFrame(rect, node.rect, t)) {
@@ -198,11 +241,71 @@ private:
                 delete ellipse;
         }
         if (!object) {
-            warn(QStringLiteral("Paths cannot be imported yet."));
-            return nullptr;
+            QPainterPath outline = t.map(node.path);
+            outline.setFillRule(node.fillRule);
+            return pathObject(node, outline, t);
         }
         applyPaint(object, node, unitOfRect, node.path.boundingRect(), scale, m_warnings);
         return object;
+    }
+
+    ECBaseObject* mapText(const ECSVGNode& node, const QTransform& t, const std::optional<QPainterPath>& clip)
+    {
+        const QPointF a(t.m11(), t.m12()), b(t.m21(), t.m22());
+        const double la = std::hypot(a.x(), a.y()), lb = std::hypot(b.x(), b.y());
+        const bool conformal = std::abs(la - lb) <= 1e-6 * la && std::abs(a.x() * b.x() + a.y() * b.y()) <= 1e-9 * la * lb && t.determinant() > 0;
+        const double fontSize = node.fontSize * la;
+        // Text stays text where its font exists and it is neither clipped nor distorted;
+        // otherwise its letters become a path.
+        if (node.fontFamily.isEmpty() || clip || !conformal || fontSize < ECTextContainer::minimumFontSize
+            || fontSize > ECTextContainer::maximumFontSize) {
+            QPainterPath outline = t.map(node.outline());
+            if (clip)
+                outline = outline.intersected(*clip);
+            return pathObject(node, outline, t);
+        }
+        auto* text = new ECTextObject(m_container);
+        ECTextContainer* container = text->textContainer();
+        QFont font(node.fontFamily);
+        font.setWeight(QFont::Weight(node.fontWeight));
+        font.setItalic(node.italic);
+        container->setFontFamily(node.fontFamily);
+        const QString style = QFontDatabase::styleString(font);
+        if (!style.isEmpty())
+            container->setFontStyleName(style);
+        container->setFontSize(fontSize);
+        container->setText(node.text);
+        text->setRotation(qRadiansToDegrees(std::atan2(a.y(), a.x())));
+        // Put the letters' outline where the drawing has it.
+        const QRectF drawn = node.outline().boundingRect();
+        const QRectF own = text->outlinePath().boundingRect();
+        if (own.isEmpty() || drawn.isEmpty()) {
+            delete text;
+            return pathObject(node, t.map(node.outline()), t);
+        }
+        const QPointF offset = own.center() - QPointF(text->scale().width() / 2, text->scale().height() / 2);
+        const QPointF rotated = QTransform().rotate(text->rotation()).map(offset);
+        text->setPosition(t.map(drawn.center()) - rotated);
+        const QRectF box = drawn;
+        auto toUnit = [box](QPointF p) { return QPointF((p.x() - box.x()) / box.width(), (p.y() - box.y()) / box.height()); };
+        applyPaint(text, node, toUnit, drawn, la, m_warnings);
+        return text;
+    }
+
+    ECBaseObject* mapImage(const ECSVGNode& node, const QTransform& t, const std::optional<QPainterPath>& clip)
+    {
+        if (clip)
+            warn(QStringLiteral("Clipped images were imported whole."));
+        auto* image = new ECImageObject(m_container);
+        image->setImageRef(node.image);
+        if (!placeFrame(image, node.imageRect, t)) {
+            // A skewed image keeps its place and size but not the skew.
+            const QRectF bounds = t.mapRect(node.imageRect);
+            image->setScale(bounds.size());
+            image->setPosition(bounds.center());
+            warn(QStringLiteral("Skewed images were imported without their skew."));
+        }
+        return image;
     }
 
     ECObjectsContainer* m_container;

@@ -202,7 +202,11 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<double>("tolerance");
-        QTest::newRow("rectangles, ellipses, gradients and strokes") << QStringLiteral("boxes.svg") << 3.0;
+        // gradients.svg uses what gradient fills cannot show (focal points, repeats, a
+        // gradient stroke); the parser's own comparison covers it.
+        for (const QString& name : QDir(fixtures).entryList({ QStringLiteral("*.svg") }))
+            if (name != QLatin1String("gradients.svg"))
+                QTest::newRow(qPrintable(name)) << name << 3.0;
     }
     void rendersLikeRsvgThroughTheCompositor()
     {
