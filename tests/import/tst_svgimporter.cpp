@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/ECFillWithGradientFilter.h"
+#include "core/filters/ECGradient.h"
+#include "core/filters/ECStrokeFilter.h"
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECImageObject.h"
+#include "core/model/objects/ECPathObject.h"
+#include "core/model/objects/ECTextContainer.h"
+#include "core/model/objects/ECTextObject.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/render/ECCompositor.h"
 
+#include <QBuffer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -86,6 +95,109 @@ private slots:
         QCOMPARE(turned->scale(), QSizeF(60, 20));
         QCOMPARE(turned->rotation(), 90.0);
         QVERIFY(near(turned->transformedBoundingRect(), QRectF(40, 120, 20, 60), 0.5));
+    }
+
+    void fixturesBecomeTheExpectedObjects_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kinds");
+        QTest::newRow("shapes") << "shapes.svg" << "ECEllipseObject 2, ECPathObject 3, ECRectObject 2";
+        QTest::newRow("paths") << "paths.svg" << "ECPathObject 5";
+        QTest::newRow("styles") << "styles.svg" << "ECEllipseObject 3, ECGroupObject 2, ECRectObject 4";
+        // Rotated and evenly scaled rectangles stay rectangles; skewed ones become paths.
+        QTest::newRow("transforms") << "transforms.svg" << "ECGroupObject 2, ECPathObject 3, ECRectObject 2";
+        QTest::newRow("boxes") << "boxes.svg" << "ECEllipseObject 2, ECGroupObject 1, ECRectObject 4";
+        // Clipped and masked shapes take the clip into their outline.
+        QTest::newRow("clips and masks") << "clipmask.svg" << "ECGroupObject 1, ECPathObject 4";
+        QTest::newRow("gradients") << "gradients.svg" << "ECEllipseObject 1, ECRectObject 4";
+    }
+    void fixturesBecomeTheExpectedObjects()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kinds);
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(QUrl::fromLocalFile(fixtures + u'/' + name), container);
+        QVERIFY(!importer.import());
+        QMap<QString, int> counts;
+        for (ECBaseObject* object : container->allObjectsIncludingSubObjects())
+            ++counts[object->className()];
+        QStringList found;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            found.append(it.key() + u' ' + QString::number(it.value()));
+        QCOMPARE(found.join(QStringLiteral(", ")), kinds);
+    }
+
+    void paintBecomesFilters()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(QUrl::fromLocalFile(fixtures + QStringLiteral("/gradients.svg")), container);
+        QVERIFY(!importer.import());
+        ECBaseObject* horizontal = container->objects().first();
+        QCOMPARE(horizontal->filters().size(), 1);
+        auto* fill = qobject_cast<ECFillWithGradientFilter*>(horizontal->filters().first());
+        QVERIFY(fill);
+        QCOMPARE(fill->gradient()->gradientType(), int(ECGradient::Linear));
+        QCOMPARE(fill->gradient()->gradientSteps().size(), 3);
+        QCOMPARE(fill->gradient()->startPoint(), QPointF(0, 0));
+        QCOMPARE(fill->gradient()->endPoint(), QPointF(1, 0));
+        // A user-space gradient is placed by where it lies on the shape: x 130..230 over a
+        // shape spanning 130..190.
+        auto* user = qobject_cast<ECFillWithGradientFilter*>(container->objects().at(1)->filters().first());
+        QVERIFY(user);
+        QCOMPARE(user->gradient()->endPoint().x(), 100.0 / 60.0);
+        auto* stroke = qobject_cast<ECStrokeFilter*>(container->objects().at(1)->filters().last());
+        QVERIFY(stroke);
+        QCOMPARE(stroke->width(), 6.0);
+
+        auto second = newDocument();
+        ECSVGImporter shapes(QUrl::fromLocalFile(fixtures + QStringLiteral("/shapes.svg")), second->primaryObjectsContainer());
+        QVERIFY(!shapes.import());
+        const QList<ECBaseObject*> objects = second->primaryObjectsContainer()->objects();
+        auto* dashed = qobject_cast<ECStrokeFilter*>(objects.last()->filters().last());
+        QVERIFY(dashed);
+        QCOMPARE(dashed->lineDash(), QVariantList({ 0.0, 6.0, 3.0 }));
+        auto* round = qobject_cast<ECStrokeFilter*>(objects.at(4)->filters().last());
+        QCOMPARE(round->lineCap(), int(ECStrokeFilter::CapRound));
+        // fill="none" is a clear fill, so that no plain fill shows.
+        auto* none = qobject_cast<ECFillWithColorFilter*>(objects.at(3)->filters().first());
+        QVERIFY(none);
+        QCOMPARE(none->color().alpha(), 0);
+        auto* translucent = qobject_cast<ECFillWithColorFilter*>(objects.last()->filters().first());
+        QCOMPARE(translucent->color().alphaF(), 0.6f);
+    }
+
+    void textAndImagesBecomeTheirKinds()
+    {
+        QImage pixel(4, 4, QImage::Format_ARGB32);
+        pixel.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        pixel.save(&buffer, "PNG");
+        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='100'>"
+                               "<text id='known' x='10' y='50' font-family='DejaVu Sans' font-size='24'>Hello</text>"
+                               "<text id='unknown' x='10' y='90' font-family='NoSuchFamily, AlsoMissing' font-size='24'>Hello</text>"
+                               "<image id='picture' x='200' y='10' width='40' height='40' href='data:image/png;base64,"
+            + png.toBase64() + "'/></svg>";
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(svg, container);
+        QVERIFY(!importer.import());
+        auto* known = qobject_cast<ECTextObject*>(named(container, QStringLiteral("known")));
+        QVERIFY(known);
+        QCOMPARE(known->textContainer()->text(), QStringLiteral("Hello"));
+        QCOMPARE(known->textContainer()->fontSize(), 24.0);
+        // The letters sit where the drawing has them: on the baseline at x 10.
+        const QRectF letters = known->transformedBoundingRect();
+        QVERIFY2(std::abs(letters.left() - 11) < 2 && std::abs(letters.bottom() - 50) < 1.5,
+            qPrintable(QStringLiteral("%1 %2").arg(letters.left()).arg(letters.bottom())));
+        QVERIFY(qobject_cast<ECPathObject*>(named(container, QStringLiteral("unknown"))));
+        auto* picture = qobject_cast<ECImageObject*>(named(container, QStringLiteral("picture")));
+        QVERIFY(picture);
+        QVERIFY(near(picture->frame(), QRectF(200, 10, 40, 40)));
+        QCOMPARE(picture->imageRef().pixelColor(1, 1), QColor(Qt::blue));
     }
 
     void viewBoxScalesIntoTheArtboard()
