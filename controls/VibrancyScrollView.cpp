@@ -43,13 +43,19 @@ void VibrancyScrollView::appearanceChanged()
     m_applying = true;
     const ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
     m_knobStyle = appearance->generalTint() == ECAppearanceHelper::GeneralTintLight ? KnobStyleDark : KnobStyleLight;
-    const QColor knob = m_knobStyle == KnobStyleDark ? QColor(0, 0, 0, 128) : QColor(255, 255, 255, 128);
     for (QScrollBar* bar : { verticalScrollBar(), horizontalScrollBar() }) {
         // Overlay scroll bars take the light look's palette; legacy ones inherit the window's.
         QPalette palette = usesOverlayScrollers() ? appearance->paletteForGeneralTint(ECAppearanceHelper::GeneralTintLight)
                                                   : this->palette();
+        // An opaque knob a shade darker (or lighter) than its track: the style paints the
+        // knob, its arrows and their edges in this colour, and a translucent one turns solid.
+        const QColor track = palette.color(QPalette::Window);
+        const QColor toward = m_knobStyle == KnobStyleDark ? QColor(Qt::black) : QColor(Qt::white);
+        const double amount = 0.3;
+        const QColor knob = QColor::fromRgbF(track.redF() + (toward.redF() - track.redF()) * amount,
+            track.greenF() + (toward.greenF() - track.greenF()) * amount,
+            track.blueF() + (toward.blueF() - track.blueF()) * amount);
         palette.setColor(QPalette::Button, knob);
-        palette.setColor(QPalette::Dark, knob);
         bar->setPalette(palette);
         bar->update();
     }
@@ -61,6 +67,8 @@ void VibrancyScrollView::changeEvent(QEvent* event)
     QScrollArea::changeEvent(event);
     if (event->type() == QEvent::StyleChange)
         scrollerStyleChanged();
+    else if (event->type() == QEvent::PaletteChange)
+        appearanceChanged(); // the track follows the window's look
 }
 
 void VibrancyScrollView::showEvent(QShowEvent* event)

@@ -8,14 +8,22 @@
 #include "controls/FadingImageView.h"
 #include "controls/GroupView.h"
 #include "controls/GroupViewDelegate.h"
+#include "controls/ImagePopUpButton.h"
+#include "controls/KTProgressSheet.h"
+#include "controls/NSBeginEndSlider.h"
+#include "controls/ObjectPreviewView.h"
 #include "controls/KTBaseSheetHeaderView.h"
 #include "controls/KTBaseSheet.h"
 #include "controls/PlaceholderView.h"
 #include "controls/SeparatorView.h"
 #include "controls/VibrancyButton.h"
 #include "controls/VibrancyPopUpButton.h"
+#include "controls/VibrancyScrollView.h"
+#include "controls/VibrancySearchField.h"
 #include "controls/VibrancySlider.h"
+#include "controls/VibrancyTabView.h"
 #include "controls/VibrancyTextField.h"
+#include "controls/VibrancyTextView.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "platform/appkit/OpacityHelper.h"
 #include "platform/appkit/Popover.h"
@@ -27,6 +35,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -55,12 +64,25 @@ public:
     QString title() const override { return QStringLiteral("Sheet Title"); }
 };
 
+// A popover's content with the base's margin and a row of bottom buttons.
+class SampleWidget : public BaseFloatingWidget {
+public:
+    SampleWidget()
+    {
+        auto* content = new QLabel(QStringLiteral("Floating widget content"));
+        content->resize(200, 30);
+        setContentView(content);
+        addBottomButton(new QPushButton(QStringLiteral("Cancel")));
+        addBottomButton(new QPushButton(QStringLiteral("OK")));
+    }
+};
+
 // One column of every control; rebuilt for each look so colours are read afresh.
 QWidget* makePanel(QList<QObject*>& keepAlive)
 {
     auto* panel = new BackgroundView;
     panel->setBackgroundMode(3);
-    panel->resize(400, 820);
+    panel->resize(400, 1180);
     QWidget* content = panel->viewForSubViews();
     int y = 8;
     auto place = [&](QWidget* w, int height) {
@@ -111,6 +133,11 @@ QWidget* makePanel(QList<QObject*>& keepAlive)
         background->setBackgroundMode(mode);
         auto* label = new QLabel(QStringLiteral("Background mode %1").arg(mode));
         label->move(8, 4);
+        if (mode == 1) { // white in either look: dark text
+            QPalette dark = label->palette();
+            dark.setColor(QPalette::WindowText, Qt::black);
+            label->setPalette(dark);
+        }
         background->addSubview(label);
         place(background, 26);
     }
@@ -148,6 +175,63 @@ QWidget* makePanel(QList<QObject*>& keepAlive)
     row->addWidget(new VibrancyTextField);
     row->addWidget(new VibrancySlider);
     place(controls, 30);
+
+    auto* moreControls = new QWidget;
+    auto* moreRow = new QHBoxLayout(moreControls);
+    moreRow->setContentsMargins(0, 0, 0, 0);
+    auto* search = new VibrancySearchField;
+    search->setPlaceholderText(QStringLiteral("Search"));
+    moreRow->addWidget(search);
+    moreRow->addWidget(new NSBeginEndSlider);
+    QPixmap menuImage = glyph(Qt::darkGray);
+    auto* imagePopUp = new ImagePopUpButton(QRect(0, 0, 24, 24), menuImage);
+    moreRow->addWidget(imagePopUp);
+    auto* preview = new ObjectPreviewView;
+    preview->setFixedSize(60, 30);
+    moreRow->addWidget(preview);
+    place(moreControls, 30);
+
+    auto* tabs = new VibrancyTabView;
+    auto* textView = new VibrancyTextView;
+    textView->setPlainText(QStringLiteral("A text view inside a tab."));
+    tabs->addTab(textView, QStringLiteral("Tab"));
+    tabs->addTab(new QWidget, QStringLiteral("Other tab"));
+    place(tabs, 80);
+
+    auto* scroll = new VibrancyScrollView;
+    auto* tall = new QLabel(QStringLiteral("Scroll view content\n\n\n\n\n\n\n\nend"));
+    scroll->setWidget(tall);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    place(scroll, 50);
+
+    // The progress sheet's window, drawn in place.
+    auto* progress = new KTProgressSheet;
+    keepAlive << progress;
+    progress->setMessage(QStringLiteral("Exporting…"));
+    progress->setInformative(QStringLiteral("Page 2 of 5"));
+    progress->setIcon(glyph(QColor(80, 140, 220)).scaled(48, 48));
+    progress->setProgress(0.4);
+    auto* progressShot = new QLabel;
+    progress->window()->setPalette(ECAppearanceHelper::sharedAppearanceHelper()->appearanceForGeneralTint());
+    progressShot->setPixmap(progress->window()->grab().scaled(384, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    place(progressShot, 64);
+
+    // A floating widget's container (content, margin, bottom buttons) in a popover frame.
+    auto* widgetHost = new QWidget;
+    place(widgetHost, 110);
+    auto* floating = BaseFloatingWidget::create<SampleWidget>();
+    keepAlive << floating;
+    floating->loadNibAndCreateViewsNow();
+    QWidget* container = floating->containerView();
+    auto* widgetBubble = new PopoverWindow(nullptr, Qt::Widget);
+    widgetBubble->setParent(widgetHost);
+    const QSize containerSize = container->size();
+    widgetBubble->setPlacement(QRect(QPoint(80, 0), containerSize + QSize(0, Popover::ArrowLength)), Popover::MinYEdge,
+        QPoint(80 + containerSize.width() / 2, 0));
+    container->setParent(widgetBubble);
+    container->setGeometry(QRect(widgetBubble->contentRect().topLeft(), containerSize));
+    container->show();
+    widgetBubble->show();
 
     auto* bubbleHost = new QWidget;
     place(bubbleHost, 90);

@@ -213,6 +213,44 @@ private slots:
             QCOMPARE(centre.rgb(), view.principalBackgroundColor().color().rgb());
         }
     }
+
+    // Text on a fixed material must stay readable in either window look.
+    void contentOnMaterialsReadable_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("tint");
+        QTest::addColumn<int>("textLook"); // 0 follows the window, else the tint whose text it takes
+        const int light = ECAppearanceHelper::GeneralTintLight;
+        const int dark = ECAppearanceHelper::GeneralTintDark;
+        QTest::newRow("dark material, light window") << 10 << light << dark;
+        QTest::newRow("ultra dark material, light window") << 11 << light << dark;
+        QTest::newRow("light material, dark window") << 8 << dark << light;
+        QTest::newRow("medium light material, dark window") << 9 << dark << light;
+        QTest::newRow("sidebar follows the window") << 7 << dark << 0;
+    }
+
+    void contentOnMaterialsReadable()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, tint);
+        QFETCH(int, textLook);
+        ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
+        appearance->setGeneralTint(tint);
+        QWidget window;
+        window.setPalette(appearance->appearanceForGeneralTint());
+        auto* view = new BackgroundView(&window);
+        view->setBackgroundMode(3);
+        auto* label = new QLabel("text");
+        view->addSubview(label);
+        view->setBackgroundMode(mode);
+        const QColor expected = textLook ? appearance->paletteForGeneralTint(textLook).color(QPalette::WindowText)
+                                         : window.palette().color(QPalette::WindowText);
+        QCOMPARE(label->palette().color(QPalette::WindowText), expected);
+
+        // Back on a plain colour the content follows the window again.
+        view->setBackgroundMode(3);
+        QCOMPARE(label->palette().color(QPalette::WindowText), window.palette().color(QPalette::WindowText));
+    }
 };
 
 QTEST_MAIN(TestBackgroundView)

@@ -25,6 +25,9 @@
 #include "platform/appkit/InterfaceLibrary.h"
 #include "platform/appkit/OpacityHelper.h"
 
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QtTest>
 
 class LayoutDelegate : public GroupViewDelegate {
@@ -203,6 +206,52 @@ private slots:
         QCOMPARE(scroll.knobStyle(), int(VibrancyScrollView::KnobStyleLight));
         QVERIFY(scroll.verticalScrollBar()->palette().color(QPalette::Button) != darkKnob);
         QVERIFY(scroll.horizontalScrollBar()->palette().color(QPalette::Button) != darkKnob);
+    }
+
+    // The knob is drawn as a shade of its track: visible, never a solid black or white bar.
+    void scrollKnobIsAShadeOfItsTrack_data()
+    {
+        QTest::addColumn<int>("tint");
+        QTest::newRow("light look, dark knob") << int(ECAppearanceHelper::GeneralTintLight);
+        QTest::newRow("dark look, light knob") << int(ECAppearanceHelper::GeneralTintDark);
+    }
+
+    void scrollKnobIsAShadeOfItsTrack()
+    {
+        QFETCH(int, tint);
+        ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
+        appearance->setGeneralTint(tint);
+        QWidget window;
+        window.setPalette(appearance->appearanceForGeneralTint());
+        auto* scroll = new VibrancyScrollView(&window);
+        auto* tall = new QWidget;
+        tall->resize(100, 600);
+        scroll->setWidget(tall);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setGeometry(0, 0, 160, 120);
+        window.resize(160, 120);
+        window.show();
+
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        option.subControls = QStyle::SC_All;
+        const QRect knob = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        QVERIFY(!knob.isEmpty());
+        const QImage image = bar->grab().toImage();
+        const int knobLightness = image.pixelColor(knob.center()).lightness();
+        const int trackLightness = window.palette().color(QPalette::Window).lightness();
+        if (tint == ECAppearanceHelper::GeneralTintLight)
+            QVERIFY2(knobLightness < trackLightness && knobLightness > 60, qPrintable(QString::number(knobLightness)));
+        else
+            QVERIFY2(knobLightness > trackLightness && knobLightness < 200, qPrintable(QString::number(knobLightness)));
     }
 
     void placeholderGeometry()
