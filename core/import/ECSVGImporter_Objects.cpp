@@ -1,0 +1,350 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/import/ECSVGImporter.h"
+
+#include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/ECFillWithGradientFilter.h"
+#include "core/filters/ECGradient.h"
+#include "core/filters/ECLineDashDescriptor.h"
+#include "core/filters/ECStrokeFilter.h"
+#include "core/import/ECSVGNode.h"
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECGroupObject.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECImageObject.h"
+#include "core/model/objects/ECPathObject.h"
+#include "core/model/objects/ECTextContainer.h"
+#include "core/model/objects/ECTextObject.h"
+#include "core/model/shapes/ECEllipseObject.h"
+#include "core/model/shapes/ECRectObject.h"
+
+#include <QFontDatabase>
+#include <QtMath>
+
+#include <cmath>
+#include <functional>
+#include <optional>
+
+namespace {
+
+// Places `object` so that its frame shows `rect` (in node coordinates) under `t`. Only a
+// transform that keeps right angles (rotation, scale, mirror) can be shown by a frame.
+bool placeFrame(ECBaseObject* object, const QRectF& rect, const QTransform& t)
+{
+    const QPointF a(t.m11(), t.m12()), b(t.m21(), t.m22());
+    const double la = std::hypot(a.x(), a.y()), lb = std::hypot(b.x(), b.y());
+    if (la <= 0 || lb <= 0 || std::abs(a.x() * b.x() + a.y() * b.y()) > 1e-9 * la * lb || t.type() == QTransform::TxProject)
+        return false;
+    object->setScale(QSizeF(rect.width() * la, rect.height() * lb));
+    object->setRotation(qRadiansToDegrees(std::atan2(a.y(), a.x())));
+    object->setMirroredVertically(t.determinant() < 0);
+    object->setPosition(t.map(rect.center()));
+    return true;
+}
+
+// Fill and stroke of a node as filters. `toUnit` maps node coordinates to the unit square
+// of the object's outline bounds (where gradient points live); `scale` is the transform's
+// mean scale, for widths and dash lengths.
+void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function<QPointF(QPointF)>& toUnit, const QRectF& nodeBounds, double scale, QStringList& warnings)
+{
+    auto withOpacity = [](QColor c, double opacity) {
+        c.setAlphaF(float(c.alphaF() * opacity));
+        return c;
+    };
+    if (node.fill.kind == ECSVGPaint::Gradient) {
+        const ECSVGGradient& g = *node.fill.gradient;
+        auto* filter = new ECFillWithGradientFilter(object);
+        ECGradient* gradient = filter->gradient();
+        gradient->removeAllGradientSteps();
+        for (const auto& stop : g.stops)
+            gradient->addGradientStep(stop.first, withOpacity(stop.second, node.fillOpacity));
+        // Gradient space → node coordinates.
+        QTransform space = g.transform;
+        if (g.objectBoundingBox)
+            space = space * QTransform(nodeBounds.width(), 0, 0, nodeBounds.height(), nodeBounds.x(), nodeBounds.y());
+        if (g.type == ECSVGGradient::Linear) {
+            gradient->setGradientType(ECGradient::Linear);
+            gradient->setStartPoint(toUnit(space.map(QPointF(g.x1, g.y1))));
+            gradient->setEndPoint(toUnit(space.map(QPointF(g.x2, g.y2))));
+        } else {
+            gradient->setGradientType(ECGradient::Radial);
+            gradient->setStartPoint(toUnit(space.map(QPointF(g.cx, g.cy))));
+            gradient->setEndPoint(toUnit(space.map(QPointF(g.cx + g.r, g.cy))));
+        }
+        if (g.spread != QGradient::PadSpread && !warnings.contains(QStringLiteral("Reflected and repeated gradients were imported as padded ones.")))
+            warnings.append(QStringLiteral("Reflected and repeated gradients were imported as padded ones."));
+        object->addFilter(filter);
+    } else {
+        // Without a fill filter an object shows its plain fill, so "none" is a clear colour.
+        auto* filter = new ECFillWithColorFilter(object);
+        filter->setColor(node.fill.isNone() ? QColor(0, 0, 0, 0) : withOpacity(node.fill.color, node.fillOpacity));
+        object->addFilter(filter);
+    }
+    if (node.stroke.isNone())
+        return;
+    auto* stroke = new ECStrokeFilter(object);
+    // A gradient stroke keeps its first colour.
+    stroke->setColor(withOpacity(node.stroke.color, node.strokeOpacity));
+    stroke->setWidth(node.strokeWidth * scale);
+    stroke->setLineJoin(node.lineJoin == Qt::RoundJoin ? ECStrokeFilter::JoinRound : node.lineJoin == Qt::BevelJoin ? ECStrokeFilter::JoinBevel : ECStrokeFilter::JoinMiter);
+    stroke->setLineCap(node.lineCap == Qt::RoundCap ? ECStrokeFilter::CapRound : node.lineCap == Qt::SquareCap ? ECStrokeFilter::CapSquare : ECStrokeFilter::CapButt);
+    stroke->setMiterLimit(node.miterLimit);
+    if (!node.dashArray.isEmpty()) {
+        ECLineDashDescriptor dash;
+        QList<double> lengths;
+        for (double d : node.dashArray)
+            lengths.append(d * scale);
+        dash.setDashLengthsCount(int(lengths.size()));
+        dash.setDashLengths(lengths);
+        dash.setPhase(node.dashOffset * scale);
+        stroke->setLineDashDescriptor(dash);
+    }
+    object->addFilter(stroke);
+}
+
+bool isFinite(const QTransform& t)
+{
+    return std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) && std::isfinite(t.m22())
+        && std::isfinite(t.dx()) && std::isfinite(t.dy()) && std::abs(t.dx()) < 1e9 && std::abs(t.dy()) < 1e9;
+}
+
+class ObjectMapper {
+public:
+    ObjectMapper(ECObjectsContainer* container, QStringList& warnings) : m_container(container), m_warnings(warnings) {}
+
+    // Adds the object for a node to `group` (the artboard's top level when null) and
+    // answers it, or nullptr when the node draws nothing; `parentTransform` maps the
+    // node's parent coordinates to the artboard. Groups join their parent before their
+    // members join them, so every edit goes through the artboard.
+    ECBaseObject* map(const ECSVGNode& node, const QTransform& parentTransform, ECGroupObject* group,
+        const std::optional<QPainterPath>& parentClip = std::nullopt)
+    {
+        const QTransform t = node.transform * parentTransform;
+        if (!isFinite(t)) {
+            warn(QStringLiteral("An element whose transforms overflow was left out."));
+            return nullptr;
+        }
+        // Clips are kept in artboard coordinates and cut into the outlines below them.
+        std::optional<QPainterPath> clip = parentClip;
+        if (node.clipPath) {
+            const QPainterPath own = t.map(*node.clipPath);
+            clip = clip ? clip->intersected(own) : own;
+        }
+        if (clip && clip->isEmpty())
+            return nullptr;
+        ECBaseObject* object = nullptr;
+        switch (node.kind) {
+        case ECSVGNode::Group:
+            if (!drawsSomething(node))
+                return nullptr;
+            object = new ECGroupObject(m_container);
+            break;
+        case ECSVGNode::Shape:
+            object = mapShape(node, t, clip);
+            break;
+        case ECSVGNode::Text:
+            object = mapText(node, t, clip);
+            break;
+        case ECSVGNode::Image:
+            object = mapImage(node, t, clip);
+            break;
+        }
+        if (!object)
+            return nullptr;
+        if (!node.id.isEmpty())
+            object->setUserName(node.id);
+        if (node.opacity < 1)
+            object->setOpacity(object->opacity() * node.opacity);
+        if (group)
+            group->addSubObject(object);
+        else
+            m_container->addObject(object);
+        if (auto* newGroup = qobject_cast<ECGroupObject*>(object)) {
+            for (const auto& child : node.children)
+                map(*child, t, newGroup, clip);
+            if (newGroup->subObjectsCount() == 0) {
+                // Everything in it was clipped away or left out.
+                m_container->removeObject(newGroup);
+                return nullptr;
+            }
+            newGroup->updateFrameFromSubObjects();
+        }
+        return object;
+    }
+
+private:
+    void warn(const QString& text)
+    {
+        if (!m_warnings.contains(text))
+            m_warnings.append(text);
+    }
+
+public:
+    static bool drawsSomething(const ECSVGNode& node)
+    {
+        if (node.kind != ECSVGNode::Group)
+            return true;
+        for (const auto& child : node.children)
+            if (drawsSomething(*child))
+                return true;
+        return false;
+    }
+
+private:
+    // A path object showing `outline` (artboard coordinates) painted as the node.
+    ECBaseObject* pathObject(const ECSVGNode& node, const QPainterPath& outline, const QTransform& t)
+    {
+        ECPathObject* path = ECPathObject::pathObjectWithPainterPath(outline, m_container);
+        if (!path)
+            return nullptr;
+        path->setWindingFill(node.fillRule == Qt::WindingFill);
+        const QRectF bounds = outline.boundingRect();
+        auto toUnit = [bounds, t](QPointF p) {
+            const QPointF q = t.map(p);
+            return QPointF(bounds.width() > 0 ? (q.x() - bounds.x()) / bounds.width() : 0.5,
+                bounds.height() > 0 ? (q.y() - bounds.y()) / bounds.height() : 0.5);
+        };
+        applyPaint(path, node, toUnit, node.outline().boundingRect(), std::sqrt(std::abs(t.determinant())), m_warnings);
+        return path;
+    }
+
+    ECBaseObject* mapShape(const ECSVGNode& node, const QTransform& t, const std::optional<QPainterPath>& clip)
+    {
+        const double scale = std::sqrt(std::abs(t.determinant()));
+        const QRectF box = node.rect;
+        auto unitOfRect = [box](QPointF p) { return QPointF((p.x() - box.x()) / box.width(), (p.y() - box.y()) / box.height()); };
+        ECBaseObject* object = nullptr;
+        if (clip) {
+            // The clip becomes part of the outline.
+            QPainterPath outline = t.map(node.path);
+            outline.setFillRule(node.fillRule);
+            return pathObject(node, outline.intersected(*clip), t);
+        }
+        if (node.shapeType == ECSVGNode::ShapeRect && (node.rx == node.ry || node.rx == 0 || node.ry == 0)) {
+            auto* rect = new ECRectObject(m_container);
+            if (placeFrame(rect, node.rect, t)) {
+                const double radius = std::min(node.rx, node.ry);
+                if (radius > 0) {
+                    rect->setEdgeMode(1);
+                    rect->setCornerSize(radius / (std::min(node.rect.width(), node.rect.height()) / 2));
+                } else {
+                    rect->setEdgeMode(0);
+                }
+                object = rect;
+            } else {
+                delete rect;
+            }
+        } else if (node.shapeType == ECSVGNode::ShapeEllipse) {
+            auto* ellipse = new ECEllipseObject(m_container);
+            if (placeFrame(ellipse, node.rect, t))
+                object = ellipse;
+            else
+                delete ellipse;
+        }
+        if (!object) {
+            QPainterPath outline = t.map(node.path);
+            outline.setFillRule(node.fillRule);
+            return pathObject(node, outline, t);
+        }
+        applyPaint(object, node, unitOfRect, node.path.boundingRect(), scale, m_warnings);
+        return object;
+    }
+
+    ECBaseObject* mapText(const ECSVGNode& node, const QTransform& t, const std::optional<QPainterPath>& clip)
+    {
+        const QPointF a(t.m11(), t.m12()), b(t.m21(), t.m22());
+        const double la = std::hypot(a.x(), a.y()), lb = std::hypot(b.x(), b.y());
+        const bool conformal = std::abs(la - lb) <= 1e-6 * la && std::abs(a.x() * b.x() + a.y() * b.y()) <= 1e-9 * la * lb && t.determinant() > 0;
+        const double fontSize = node.fontSize * la;
+        // Text stays text where its font exists and it is neither clipped nor distorted;
+        // otherwise its letters become a path.
+        if (node.fontFamily.isEmpty() || clip || !conformal || fontSize < ECTextContainer::minimumFontSize
+            || fontSize > ECTextContainer::maximumFontSize) {
+            QPainterPath outline = t.map(node.outline());
+            if (clip)
+                outline = outline.intersected(*clip);
+            return pathObject(node, outline, t);
+        }
+        auto* text = new ECTextObject(m_container);
+        ECTextContainer* container = text->textContainer();
+        QFont font(node.fontFamily);
+        font.setWeight(QFont::Weight(node.fontWeight));
+        font.setItalic(node.italic);
+        container->setFontFamily(node.fontFamily);
+        const QString style = QFontDatabase::styleString(font);
+        if (!style.isEmpty())
+            container->setFontStyleName(style);
+        container->setFontSize(fontSize);
+        container->setText(node.text);
+        text->setRotation(qRadiansToDegrees(std::atan2(a.y(), a.x())));
+        // Put the letters' outline where the drawing has it.
+        const QRectF drawn = node.outline().boundingRect();
+        const QRectF own = text->outlinePath().boundingRect();
+        if (own.isEmpty() || drawn.isEmpty()) {
+            delete text;
+            return pathObject(node, t.map(node.outline()), t);
+        }
+        const QPointF offset = own.center() - QPointF(text->scale().width() / 2, text->scale().height() / 2);
+        const QPointF rotated = QTransform().rotate(text->rotation()).map(offset);
+        text->setPosition(t.map(drawn.center()) - rotated);
+        const QRectF box = drawn;
+        auto toUnit = [box](QPointF p) { return QPointF((p.x() - box.x()) / box.width(), (p.y() - box.y()) / box.height()); };
+        applyPaint(text, node, toUnit, drawn, la, m_warnings);
+        return text;
+    }
+
+    ECBaseObject* mapImage(const ECSVGNode& node, const QTransform& t, const std::optional<QPainterPath>& clip)
+    {
+        if (clip)
+            warn(QStringLiteral("Clipped images were imported whole."));
+        auto* image = new ECImageObject(m_container);
+        image->setImageRef(node.image);
+        if (!placeFrame(image, node.imageRect, t)) {
+            // A skewed image keeps its place and size but not the skew.
+            const QRectF bounds = t.mapRect(node.imageRect);
+            image->setScale(bounds.size());
+            image->setPosition(bounds.center());
+            warn(QStringLiteral("Skewed images were imported without their skew."));
+        }
+        return image;
+    }
+
+    ECObjectsContainer* m_container;
+    QStringList& m_warnings;
+};
+
+} // namespace
+
+QList<ECBaseObject*> ECSVGImporter::createObjects(const ECSVGDocument& document)
+{
+    ObjectMapper mapper(m_container, m_warnings);
+    QTransform placement;
+    const bool placing = !m_container->objects().isEmpty();
+    if (!placing) {
+        m_container->setSize(document.size);
+    } else {
+        // Into a used artboard the drawing goes as one group in the middle.
+        const QSizeF free = m_container->size();
+        placement = QTransform::fromTranslate((free.width() - document.size.width()) / 2, (free.height() - document.size.height()) / 2);
+    }
+    QList<ECBaseObject*> objects;
+    if (placing && ObjectMapper::drawsSomething(*document.root)) {
+        auto* wrapper = new ECGroupObject(m_container);
+        wrapper->setUserName(document.root->id);
+        m_container->addObject(wrapper);
+        for (const auto& child : document.root->children)
+            mapper.map(*child, document.root->transform * placement, wrapper);
+        wrapper->updateFrameFromSubObjects();
+        if (document.root->opacity < 1)
+            wrapper->setOpacity(document.root->opacity);
+        objects.append(wrapper);
+    } else if (!placing) {
+        // The root's own transform (the viewBox) and opacity apply to each top-level object.
+        for (const auto& child : document.root->children)
+            if (ECBaseObject* object = mapper.map(*child, document.root->transform * placement, nullptr)) {
+                if (document.root->opacity < 1)
+                    object->setOpacity(object->opacity() * document.root->opacity);
+                objects.append(object);
+            }
+    }
+    return objects;
+}

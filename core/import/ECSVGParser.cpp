@@ -1,0 +1,1396 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/import/ECSVGParser.h"
+
+#include "core/import/ECSVGPathParser.h"
+#include "core/import/ECSVGStyleSheet.h"
+#include "core/import/ECSVGValueParser.h"
+#include "platform/foundation/StringTables.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QHash>
+#include <QImageReader>
+#include <QSet>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const QString svgNamespace = QStringLiteral("http://www.w3.org/2000/svg");
+const QString xlinkNamespace = QStringLiteral("http://www.w3.org/1999/xlink");
+const QString xmlNamespace = QStringLiteral("http://www.w3.org/XML/1998/namespace");
+
+struct Element {
+    QString name; // local name; "#text" for character data
+    QHash<QString, QString> attributes;
+    QString text;
+    Element* parent = nullptr;
+    std::vector<std::unique_ptr<Element>> children;
+
+    QString attribute(const QString& key) const { return attributes.value(key); }
+    bool has(const QString& key) const { return attributes.contains(key); }
+    QString href() const
+    {
+        const QString value = attributes.value(QStringLiteral("href"));
+        return value.isEmpty() ? attributes.value(QStringLiteral("xlink:href")) : value;
+    }
+};
+
+bool keepsCharacters(const QString& name)
+{
+    return name == QLatin1String("text") || name == QLatin1String("tspan") || name == QLatin1String("style")
+        || name == QLatin1String("a") || name == QLatin1String("textPath");
+}
+
+// Properties that may be given as presentation attributes, and whether they inherit.
+const QHash<QString, bool>& knownProperties()
+{
+    static const QHash<QString, bool> properties {
+        { QStringLiteral("fill"), true }, { QStringLiteral("fill-opacity"), true }, { QStringLiteral("fill-rule"), true },
+        { QStringLiteral("stroke"), true }, { QStringLiteral("stroke-width"), true }, { QStringLiteral("stroke-opacity"), true },
+        { QStringLiteral("stroke-linecap"), true }, { QStringLiteral("stroke-linejoin"), true },
+        { QStringLiteral("stroke-miterlimit"), true }, { QStringLiteral("stroke-dasharray"), true },
+        { QStringLiteral("stroke-dashoffset"), true }, { QStringLiteral("color"), true },
+        { QStringLiteral("font-family"), true }, { QStringLiteral("font-size"), true }, { QStringLiteral("font-weight"), true },
+        { QStringLiteral("font-style"), true }, { QStringLiteral("text-anchor"), true }, { QStringLiteral("visibility"), true },
+        { QStringLiteral("clip-rule"), true }, { QStringLiteral("opacity"), false }, { QStringLiteral("display"), false },
+        { QStringLiteral("clip-path"), false }, { QStringLiteral("mask"), false }, { QStringLiteral("stop-color"), false },
+        { QStringLiteral("stop-opacity"), false },
+    };
+    return properties;
+}
+
+struct Style {
+    // Inherited
+    QString fill = QStringLiteral("black");
+    QString stroke = QStringLiteral("none");
+    QColor color = Qt::black;
+    double fillOpacity = 1, strokeOpacity = 1;
+    Qt::FillRule fillRule = Qt::WindingFill, clipRule = Qt::WindingFill;
+    QString strokeWidth = QStringLiteral("1");
+    Qt::PenCapStyle lineCap = Qt::FlatCap;
+    Qt::PenJoinStyle lineJoin = Qt::SvgMiterJoin;
+    double miterLimit = 4;
+    QString dashArray = QStringLiteral("none");
+    QString dashOffset = QStringLiteral("0");
+    QString fontFamily = QStringLiteral("sans-serif");
+    double fontSize = 16;
+    int fontWeight = 400;
+    bool italic = false;
+    int textAnchor = 0; // start, middle, end
+    bool visible = true;
+    // Not inherited
+    double opacity = 1;
+    bool displayed = true;
+    QString clipPath, mask;
+    QString stopColor = QStringLiteral("black");
+    double stopOpacity = 1;
+};
+
+double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+
+std::optional<double> parseOpacity(const QString& text)
+{
+    QString value = text.trimmed();
+    const bool percent = value.endsWith(u'%');
+    if (percent)
+        value.chop(1);
+    const auto v = ECSVGValueParser::parseNumber(value);
+    if (!v)
+        return std::nullopt;
+    return clamp01(percent ? *v / 100 : *v);
+}
+
+struct ViewBox {
+    QRectF rect;
+    bool valid = false;
+};
+
+ViewBox parseViewBox(const QString& text)
+{
+    ViewBox box;
+    if (text.trimmed().isEmpty())
+        return box;
+    bool ok = false;
+    const QList<double> n = ECSVGValueParser::parseNumberList(text, &ok);
+    if (ok && n.size() == 4) {
+        box.rect = QRectF(n[0], n[1], n[2], n[3]);
+        box.valid = true;
+    }
+    return box;
+}
+
+// viewBox → viewport, following preserveAspectRatio.
+QTransform viewBoxTransform(const QRectF& viewBox, const QRectF& viewport, const QString& preserveAspectRatio, bool* slice = nullptr)
+{
+    const QStringList parts = preserveAspectRatio.simplified().split(u' ', Qt::SkipEmptyParts);
+    QString align = QStringLiteral("xMidYMid");
+    bool isSlice = false;
+    for (const QString& part : parts) {
+        if (part == QLatin1String("slice"))
+            isSlice = true;
+        else if (part != QLatin1String("meet") && part != QLatin1String("defer"))
+            align = part;
+    }
+    if (slice)
+        *slice = isSlice;
+    double sx = viewport.width() / viewBox.width();
+    double sy = viewport.height() / viewBox.height();
+    QTransform t;
+    if (align == QLatin1String("none")) {
+        t.translate(viewport.x(), viewport.y());
+        t.scale(sx, sy);
+        t.translate(-viewBox.x(), -viewBox.y());
+        return t;
+    }
+    const double s = isSlice ? std::max(sx, sy) : std::min(sx, sy);
+    double tx = viewport.x() - viewBox.x() * s;
+    double ty = viewport.y() - viewBox.y() * s;
+    const double freeX = viewport.width() - viewBox.width() * s;
+    const double freeY = viewport.height() - viewBox.height() * s;
+    if (align.contains(QLatin1String("xMid")))
+        tx += freeX / 2;
+    else if (align.contains(QLatin1String("xMax")))
+        tx += freeX;
+    if (align.contains(QLatin1String("YMid")))
+        ty += freeY / 2;
+    else if (align.contains(QLatin1String("YMax")))
+        ty += freeY;
+    t.translate(tx, ty);
+    t.scale(s, s);
+    return t;
+}
+
+bool finiteTransform(const QTransform& t)
+{
+    return std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) && std::isfinite(t.m22())
+        && std::isfinite(t.dx()) && std::isfinite(t.dy());
+}
+
+QString installedFamily(const QString& familyList)
+{
+    static const QStringList families = QFontDatabase::families();
+    for (QString name : familyList.split(u',', Qt::SkipEmptyParts)) {
+        name = name.trimmed();
+        if (name.size() >= 2 && (name.front() == u'"' || name.front() == u'\''))
+            name = name.mid(1, name.size() - 2);
+        const QString lower = name.toLower();
+        if (lower == QLatin1String("sans-serif") || lower == QLatin1String("system-ui"))
+            name = QStringLiteral("DejaVu Sans");
+        else if (lower == QLatin1String("serif"))
+            name = QStringLiteral("DejaVu Serif");
+        else if (lower == QLatin1String("monospace"))
+            name = QStringLiteral("DejaVu Sans Mono");
+        for (const QString& family : families)
+            if (family.compare(name, Qt::CaseInsensitive) == 0)
+                return family;
+    }
+    return {};
+}
+
+class Builder {
+public:
+    Builder(const QString& baseDirectory, QStringList& warnings) : m_baseDirectory(baseDirectory), m_warnings(warnings) {}
+
+    QString error;
+
+    std::optional<ECSVGDocument> build(Element* root);
+
+private:
+    void index(Element* e);
+    void warn(const QString& text)
+    {
+        if (m_warnings.size() < 100 && !m_warnings.contains(text))
+            m_warnings.append(text);
+    }
+    bool spend()
+    {
+        if (++m_nodeCount > ECSVGParser::maximumNodeCount) {
+            if (error.isEmpty())
+                error = localized(QStringLiteral("_SVGImport_TooManyNodes")).arg(ECSVGParser::maximumNodeCount);
+            return false;
+        }
+        return error.isEmpty();
+    }
+
+    const QList<QPair<QString, QString>>& declarations(const Element* e);
+    Style computeStyle(const Element* e, const Style& parent);
+    void applyProperty(Style& s, const QString& name, const QString& value, const Style& parent);
+
+    double length(const Element* e, const QString& key, int axis, double fallback, const Style& style);
+    double lengthValue(const QString& text, int axis, double fallback, double fontSize);
+    double percentBase(int axis) const
+    {
+        const QSizeF v = m_viewports.last();
+        return axis == 0 ? v.width() : axis == 1 ? v.height() : std::sqrt((v.width() * v.width() + v.height() * v.height()) / 2);
+    }
+
+    std::unique_ptr<ECSVGNode> buildElement(const Element* e, const Style& parentStyle);
+    void buildChildren(const Element* e, ECSVGNode* node, const Style& style);
+    std::unique_ptr<ECSVGNode> buildShape(const Element* e, const Style& style);
+    std::unique_ptr<ECSVGNode> buildUse(const Element* e, const Style& style);
+    std::unique_ptr<ECSVGNode> buildViewport(const Element* e, const Style& style, const QRectF& viewport);
+    std::unique_ptr<ECSVGNode> buildText(const Element* e, const Style& style);
+    std::unique_ptr<ECSVGNode> buildImage(const Element* e, const Style& style);
+    void applyPaint(ECSVGNode& node, const Style& style);
+    ECSVGPaint resolvePaint(const QString& spec, const QColor& currentColor);
+    std::shared_ptr<const ECSVGGradient> resolveGradient(const Element* e);
+    void applyClipAndMask(const Element* e, ECSVGNode& node, const Style& style);
+    std::optional<QPainterPath> clipPathOutline(const QString& id, const QRectF& bbox, int depth);
+    void collectOutline(const Element* e, const Style& parentStyle, const QTransform& t, QPainterPath& into, int depth, bool useClipRule);
+    QImage loadImage(const QString& href);
+
+    QString m_baseDirectory;
+    QStringList& m_warnings;
+    QHash<QString, const Element*> m_ids;
+    ECSVGStyleSheet m_sheet;
+    QHash<const Element*, QList<QPair<QString, QString>>> m_declarations;
+    QHash<const Element*, std::shared_ptr<const ECSVGGradient>> m_gradients;
+    QSet<const Element*> m_active; // use, clip and mask references being expanded
+    QList<QSizeF> m_viewports;
+    int m_nodeCount = 0;
+    int m_depth = 0;
+};
+
+void Builder::index(Element* e)
+{
+    // Iterative, so that deep trees cannot exhaust the stack.
+    std::vector<Element*> stack { e };
+    while (!stack.empty()) {
+        Element* el = stack.back();
+        stack.pop_back();
+        const QString id = el->attribute(QStringLiteral("id"));
+        if (!id.isEmpty() && !m_ids.contains(id))
+            m_ids.insert(id, el);
+        if (el->name == QLatin1String("style")) {
+            const QString type = el->attribute(QStringLiteral("type"));
+            if (type.isEmpty() || type == QLatin1String("text/css")) {
+                QString css;
+                for (const auto& child : el->children)
+                    if (child->name == QLatin1String("#text"))
+                        css += child->text;
+                m_sheet.addSheet(css);
+            }
+        }
+        for (auto it = el->children.rbegin(); it != el->children.rend(); ++it)
+            stack.push_back(it->get());
+    }
+}
+
+const QList<QPair<QString, QString>>& Builder::declarations(const Element* e)
+{
+    auto it = m_declarations.find(e);
+    if (it != m_declarations.end())
+        return it.value();
+    QList<QPair<QString, QString>> list;
+    for (auto a = e->attributes.cbegin(); a != e->attributes.cend(); ++a)
+        if (knownProperties().contains(a.key()))
+            list.append({ a.key(), a.value().trimmed() });
+    if (!m_sheet.isEmpty()) {
+        const QStringList classes = e->attribute(QStringLiteral("class")).simplified().split(u' ', Qt::SkipEmptyParts);
+        list.append(m_sheet.declarationsForElement(e->name, classes, e->attribute(QStringLiteral("id"))));
+    }
+    if (e->has(QStringLiteral("style")))
+        list.append(ECSVGStyleSheet::parseDeclarations(e->attribute(QStringLiteral("style"))));
+    return m_declarations.insert(e, list).value();
+}
+
+Style Builder::computeStyle(const Element* e, const Style& parent)
+{
+    Style s = parent;
+    const Style defaults;
+    s.opacity = 1;
+    s.displayed = true;
+    s.clipPath.clear();
+    s.mask.clear();
+    s.stopColor = defaults.stopColor;
+    s.stopOpacity = 1;
+    for (const auto& [name, value] : declarations(e))
+        applyProperty(s, name, value, parent);
+    return s;
+}
+
+void Builder::applyProperty(Style& s, const QString& name, const QString& value, const Style& parent)
+{
+    const bool inherit = value == QLatin1String("inherit");
+    auto number = [&](double& target, double low, double high) {
+        if (inherit)
+            return;
+        if (const auto v = ECSVGValueParser::parseNumber(value))
+            target = std::clamp(*v, low, high);
+    };
+    if (name == QLatin1String("fill")) {
+        s.fill = inherit ? parent.fill : value;
+    } else if (name == QLatin1String("stroke")) {
+        s.stroke = inherit ? parent.stroke : value;
+    } else if (name == QLatin1String("color")) {
+        if (inherit)
+            s.color = parent.color;
+        else if (const auto c = ECSVGValueParser::parseColor(value))
+            s.color = *c;
+    } else if (name == QLatin1String("fill-opacity")) {
+        if (const auto v = parseOpacity(inherit ? QString::number(parent.fillOpacity) : value))
+            s.fillOpacity = *v;
+    } else if (name == QLatin1String("stroke-opacity")) {
+        if (const auto v = parseOpacity(inherit ? QString::number(parent.strokeOpacity) : value))
+            s.strokeOpacity = *v;
+    } else if (name == QLatin1String("opacity")) {
+        if (const auto v = parseOpacity(inherit ? QString::number(parent.opacity) : value))
+            s.opacity = *v;
+    } else if (name == QLatin1String("fill-rule")) {
+        s.fillRule = inherit ? parent.fillRule : value == QLatin1String("evenodd") ? Qt::OddEvenFill : Qt::WindingFill;
+    } else if (name == QLatin1String("clip-rule")) {
+        s.clipRule = inherit ? parent.clipRule : value == QLatin1String("evenodd") ? Qt::OddEvenFill : Qt::WindingFill;
+    } else if (name == QLatin1String("stroke-width")) {
+        s.strokeWidth = inherit ? parent.strokeWidth : value;
+    } else if (name == QLatin1String("stroke-linecap")) {
+        if (inherit)
+            s.lineCap = parent.lineCap;
+        else if (value == QLatin1String("round"))
+            s.lineCap = Qt::RoundCap;
+        else if (value == QLatin1String("square"))
+            s.lineCap = Qt::SquareCap;
+        else if (value == QLatin1String("butt"))
+            s.lineCap = Qt::FlatCap;
+    } else if (name == QLatin1String("stroke-linejoin")) {
+        if (inherit)
+            s.lineJoin = parent.lineJoin;
+        else if (value == QLatin1String("round"))
+            s.lineJoin = Qt::RoundJoin;
+        else if (value == QLatin1String("bevel"))
+            s.lineJoin = Qt::BevelJoin;
+        else if (value == QLatin1String("miter"))
+            s.lineJoin = Qt::SvgMiterJoin;
+    } else if (name == QLatin1String("stroke-miterlimit")) {
+        s.miterLimit = inherit ? parent.miterLimit : s.miterLimit;
+        number(s.miterLimit, 1, 1e6);
+    } else if (name == QLatin1String("stroke-dasharray")) {
+        s.dashArray = inherit ? parent.dashArray : value;
+    } else if (name == QLatin1String("stroke-dashoffset")) {
+        s.dashOffset = inherit ? parent.dashOffset : value;
+    } else if (name == QLatin1String("font-family")) {
+        s.fontFamily = inherit ? parent.fontFamily : value;
+    } else if (name == QLatin1String("font-size")) {
+        if (inherit) {
+            s.fontSize = parent.fontSize;
+            return;
+        }
+        static const QHash<QString, double> named {
+            { QStringLiteral("xx-small"), 9 }, { QStringLiteral("x-small"), 10 }, { QStringLiteral("small"), 13 },
+            { QStringLiteral("medium"), 16 }, { QStringLiteral("large"), 18 }, { QStringLiteral("x-large"), 24 },
+            { QStringLiteral("xx-large"), 32 },
+        };
+        if (named.contains(value))
+            s.fontSize = named.value(value);
+        else if (value == QLatin1String("larger"))
+            s.fontSize = parent.fontSize * 1.2;
+        else if (value == QLatin1String("smaller"))
+            s.fontSize = parent.fontSize / 1.2;
+        else if (const auto l = ECSVGValueParser::parseLength(value))
+            s.fontSize = ECSVGValueParser::lengthToUserUnits(*l, parent.fontSize, parent.fontSize);
+        s.fontSize = std::clamp(s.fontSize, 0.0, 100000.0);
+    } else if (name == QLatin1String("font-weight")) {
+        if (inherit)
+            s.fontWeight = parent.fontWeight;
+        else if (value == QLatin1String("bold"))
+            s.fontWeight = 700;
+        else if (value == QLatin1String("normal"))
+            s.fontWeight = 400;
+        else if (value == QLatin1String("bolder"))
+            s.fontWeight = std::min(900, parent.fontWeight + 300);
+        else if (value == QLatin1String("lighter"))
+            s.fontWeight = std::max(100, parent.fontWeight - 300);
+        else if (const auto v = ECSVGValueParser::parseNumber(value))
+            s.fontWeight = int(std::clamp(*v, 1.0, 1000.0));
+    } else if (name == QLatin1String("font-style")) {
+        s.italic = inherit ? parent.italic : (value == QLatin1String("italic") || value == QLatin1String("oblique"));
+    } else if (name == QLatin1String("text-anchor")) {
+        s.textAnchor = inherit ? parent.textAnchor : value == QLatin1String("middle") ? 1 : value == QLatin1String("end") ? 2 : 0;
+    } else if (name == QLatin1String("visibility")) {
+        s.visible = inherit ? parent.visible : value == QLatin1String("visible");
+    } else if (name == QLatin1String("display")) {
+        s.displayed = value != QLatin1String("none");
+    } else if (name == QLatin1String("clip-path")) {
+        s.clipPath = value;
+    } else if (name == QLatin1String("mask")) {
+        s.mask = value;
+    } else if (name == QLatin1String("stop-color")) {
+        s.stopColor = value;
+    } else if (name == QLatin1String("stop-opacity")) {
+        if (const auto v = parseOpacity(value))
+            s.stopOpacity = *v;
+    }
+}
+
+double Builder::lengthValue(const QString& text, int axis, double fallback, double fontSize)
+{
+    const auto l = ECSVGValueParser::parseLength(text);
+    if (!l)
+        return fallback;
+    const double v = ECSVGValueParser::lengthToUserUnits(*l, percentBase(axis), fontSize);
+    return std::isfinite(v) ? v : fallback;
+}
+
+double Builder::length(const Element* e, const QString& key, int axis, double fallback, const Style& style)
+{
+    if (!e->has(key))
+        return fallback;
+    return lengthValue(e->attribute(key), axis, fallback, style.fontSize);
+}
+
+std::optional<ECSVGDocument> Builder::build(Element* root)
+{
+    index(root);
+    const Style rootStyle = computeStyle(root, Style());
+    const ViewBox viewBox = parseViewBox(root->attribute(QStringLiteral("viewBox")));
+    const QSizeF fallbackSize = viewBox.valid ? viewBox.rect.size() : QSizeF(100, 100);
+    m_viewports.append(fallbackSize);
+
+    auto side = [&](const QString& key, int axis, double& out) -> bool {
+        const QString text = root->attribute(key).trimmed();
+        out = axis == 0 ? fallbackSize.width() : fallbackSize.height();
+        if (text.isEmpty() || text == QLatin1String("auto"))
+            return true;
+        const auto l = ECSVGValueParser::parseLength(text);
+        if (!l) {
+            error = localized(QStringLiteral("_SVGImport_BadLength")).arg(key, text.left(40));
+            return false;
+        }
+        out = ECSVGValueParser::lengthToUserUnits(*l, axis == 0 ? fallbackSize.width() : fallbackSize.height(), rootStyle.fontSize);
+        return true;
+    };
+    double width = 0, height = 0;
+    if (!side(QStringLiteral("width"), 0, width) || !side(QStringLiteral("height"), 1, height))
+        return std::nullopt;
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
+        error = localized(QStringLiteral("_SVGImport_NoArea"));
+        return std::nullopt;
+    }
+    if (width > ECSVGParser::maximumSideLength || height > ECSVGParser::maximumSideLength) {
+        error = localized(QStringLiteral("_SVGImport_TooLarge"))
+                    .arg(width, 0, 'g', 6).arg(height, 0, 'g', 6).arg(ECSVGParser::maximumSideLength, 0, 'g', 7);
+        return std::nullopt;
+    }
+
+    ECSVGDocument document;
+    document.size = QSizeF(width, height);
+    auto rootNode = std::make_unique<ECSVGNode>();
+    rootNode->elementName = QStringLiteral("svg");
+    rootNode->id = root->attribute(QStringLiteral("id"));
+    if (viewBox.valid) {
+        if (viewBox.rect.width() <= 0 || viewBox.rect.height() <= 0) {
+            // A viewBox without area shows nothing.
+            document.root = std::move(rootNode);
+            return document;
+        }
+        rootNode->transform = viewBoxTransform(viewBox.rect, QRectF(0, 0, width, height), root->attribute(QStringLiteral("preserveAspectRatio")));
+        if (!finiteTransform(rootNode->transform) || !rootNode->transform.isInvertible()) {
+            error = localized(QStringLiteral("_SVGImport_BadViewBox"));
+            return std::nullopt;
+        }
+        m_viewports.last() = viewBox.rect.size();
+    } else {
+        m_viewports.last() = document.size;
+    }
+    rootNode->opacity = rootStyle.opacity;
+    buildChildren(root, rootNode.get(), rootStyle);
+    if (!error.isEmpty())
+        return std::nullopt;
+    document.root = std::move(rootNode);
+    return document;
+}
+
+void Builder::buildChildren(const Element* e, ECSVGNode* node, const Style& style)
+{
+    if (e->name == QLatin1String("switch")) {
+        // The first child that applies; we claim no extensions and speak English.
+        for (const auto& child : e->children) {
+            if (child->name == QLatin1String("#text") || child->has(QStringLiteral("requiredExtensions")))
+                continue;
+            const QString languages = child->attribute(QStringLiteral("systemLanguage"));
+            if (!languages.isEmpty() && !languages.split(u',').filter(QRegularExpression(QStringLiteral("^\\s*en"))).size())
+                continue;
+            if (auto built = buildElement(child.get(), style))
+                node->children.push_back(std::move(built));
+            return;
+        }
+        return;
+    }
+    for (const auto& child : e->children) {
+        if (!error.isEmpty())
+            return;
+        if (auto built = buildElement(child.get(), style))
+            node->children.push_back(std::move(built));
+    }
+}
+
+std::unique_ptr<ECSVGNode> Builder::buildElement(const Element* e, const Style& parentStyle)
+{
+    static const QSet<QString> groups { QStringLiteral("g"), QStringLiteral("a"), QStringLiteral("switch") };
+    static const QSet<QString> shapes { QStringLiteral("path"), QStringLiteral("rect"), QStringLiteral("circle"),
+        QStringLiteral("ellipse"), QStringLiteral("line"), QStringLiteral("polyline"), QStringLiteral("polygon") };
+    static const QSet<QString> silent { QStringLiteral("#text"), QStringLiteral("defs"), QStringLiteral("symbol"),
+        QStringLiteral("clipPath"), QStringLiteral("mask"), QStringLiteral("linearGradient"), QStringLiteral("radialGradient"),
+        QStringLiteral("style"), QStringLiteral("title"), QStringLiteral("desc"), QStringLiteral("metadata"), QStringLiteral("script"),
+        QStringLiteral("stop") };
+    const QString& name = e->name;
+    if (silent.contains(name))
+        return nullptr;
+    const bool isGroup = groups.contains(name), isShape = shapes.contains(name);
+    const bool known = isGroup || isShape || name == QLatin1String("use") || name == QLatin1String("svg")
+        || name == QLatin1String("text") || name == QLatin1String("image");
+    if (!known) {
+        warn(QStringLiteral("<%1> is not supported and was left out.").arg(name));
+        return nullptr;
+    }
+    if (!spend())
+        return nullptr;
+    const Style style = computeStyle(e, parentStyle);
+    if (!style.displayed)
+        return nullptr;
+
+    std::unique_ptr<ECSVGNode> node;
+    if (isGroup) {
+        node = std::make_unique<ECSVGNode>();
+        buildChildren(e, node.get(), style);
+    } else if (isShape) {
+        node = buildShape(e, style);
+    } else if (name == QLatin1String("use")) {
+        node = buildUse(e, style);
+    } else if (name == QLatin1String("svg")) {
+        const QRectF viewport(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style),
+            length(e, QStringLiteral("width"), 0, percentBase(0), style), length(e, QStringLiteral("height"), 1, percentBase(1), style));
+        node = buildViewport(e, style, viewport);
+    } else if (name == QLatin1String("text")) {
+        node = buildText(e, style);
+    } else if (name == QLatin1String("image")) {
+        node = buildImage(e, style);
+    }
+    if (!node || !error.isEmpty())
+        return nullptr;
+    node->elementName = name;
+    node->id = e->attribute(QStringLiteral("id"));
+    node->opacity = style.opacity;
+    if (e->has(QStringLiteral("transform")) && name != QLatin1String("svg")) {
+        if (const auto t = ECSVGValueParser::parseTransform(e->attribute(QStringLiteral("transform")))) {
+            if (!t->isInvertible())
+                return nullptr; // a singular transform collapses the element to nothing
+            node->transform = node->transform * *t;
+        } else {
+            warn(QStringLiteral("A transform could not be read: \"%1\".").arg(e->attribute(QStringLiteral("transform")).left(60)));
+        }
+    }
+    applyClipAndMask(e, *node, style);
+    return node;
+}
+
+std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& style)
+{
+    auto node = std::make_unique<ECSVGNode>();
+    node->kind = ECSVGNode::Shape;
+    const QString& name = e->name;
+    auto len = [&](const char* key, int axis, double fallback = 0) { return length(e, QString::fromLatin1(key), axis, fallback, style); };
+    if (name == QLatin1String("path")) {
+        node->shapeType = ECSVGNode::ShapePath;
+        bool ok = true;
+        node->path = ECSVGPathParser::parsePathData(e->attribute(QStringLiteral("d")), &ok);
+        if (!ok)
+            warn(QStringLiteral("Path data with an error was drawn up to the error."));
+    } else if (name == QLatin1String("rect")) {
+        const QRectF rect(len("x", 0), len("y", 1), len("width", 0), len("height", 1));
+        if (!(rect.width() > 0) || !(rect.height() > 0))
+            return nullptr;
+        double rx = len("rx", 0, -1), ry = len("ry", 1, -1);
+        if (rx < 0 && ry < 0)
+            rx = ry = 0;
+        else if (rx < 0)
+            rx = ry;
+        else if (ry < 0)
+            ry = rx;
+        rx = std::min(rx, rect.width() / 2);
+        ry = std::min(ry, rect.height() / 2);
+        node->shapeType = ECSVGNode::ShapeRect;
+        node->rect = rect;
+        node->rx = rx;
+        node->ry = ry;
+        if (rx > 0 && ry > 0)
+            node->path.addRoundedRect(rect, rx, ry);
+        else
+            node->path.addRect(rect);
+    } else if (name == QLatin1String("circle") || name == QLatin1String("ellipse")) {
+        const bool circle = name == QLatin1String("circle");
+        const double rx = circle ? len("r", 2) : len("rx", 0, -1);
+        double ry = circle ? rx : len("ry", 1, -1);
+        const double rxx = rx < 0 ? ry : rx;
+        ry = ry < 0 ? rxx : ry;
+        if (!(rxx > 0) || !(ry > 0))
+            return nullptr;
+        node->shapeType = ECSVGNode::ShapeEllipse;
+        node->rect = QRectF(len("cx", 0) - rxx, len("cy", 1) - ry, 2 * rxx, 2 * ry);
+        node->rx = rxx;
+        node->ry = ry;
+        node->path.addEllipse(node->rect);
+    } else if (name == QLatin1String("line")) {
+        node->shapeType = ECSVGNode::ShapeLine;
+        node->path.moveTo(len("x1", 0), len("y1", 1));
+        node->path.lineTo(len("x2", 0), len("y2", 1));
+    } else {
+        bool ok = true;
+        QList<double> points = ECSVGValueParser::parseNumberList(e->attribute(QStringLiteral("points")), &ok);
+        if (points.size() % 2)
+            points.removeLast();
+        if (points.size() < 4)
+            return nullptr;
+        node->shapeType = name == QLatin1String("polygon") ? ECSVGNode::ShapePolygon : ECSVGNode::ShapePolyline;
+        node->path.moveTo(points[0], points[1]);
+        for (qsizetype i = 2; i + 1 < points.size(); i += 2)
+            node->path.lineTo(points[i], points[i + 1]);
+        if (node->shapeType == ECSVGNode::ShapePolygon)
+            node->path.closeSubpath();
+    }
+    if (node->path.isEmpty())
+        return nullptr;
+    applyPaint(*node, style);
+    node->path.setFillRule(node->fillRule);
+    return node;
+}
+
+void Builder::applyPaint(ECSVGNode& node, const Style& style)
+{
+    node.fill = style.visible ? resolvePaint(style.fill, style.color) : ECSVGPaint();
+    node.stroke = style.visible ? resolvePaint(style.stroke, style.color) : ECSVGPaint();
+    node.fillOpacity = style.fillOpacity;
+    node.strokeOpacity = style.strokeOpacity;
+    node.fillRule = style.fillRule;
+    node.strokeWidth = lengthValue(style.strokeWidth, 2, 1, style.fontSize);
+    if (!(node.strokeWidth > 0))
+        node.stroke = ECSVGPaint();
+    node.lineCap = style.lineCap;
+    node.lineJoin = style.lineJoin;
+    node.miterLimit = style.miterLimit;
+    node.dashOffset = lengthValue(style.dashOffset, 2, 0, style.fontSize);
+    if (style.dashArray != QLatin1String("none")) {
+        QList<double> dashes;
+        bool valid = true;
+        for (const QString& part : QString(style.dashArray).replace(u',', u' ').split(u' ', Qt::SkipEmptyParts)) {
+            const double v = lengthValue(part, 2, -1, style.fontSize);
+            if (v < 0) {
+                valid = false; // a negative or unreadable length makes the line solid
+                break;
+            }
+            dashes.append(v);
+        }
+        double total = 0;
+        for (double d : dashes)
+            total += d;
+        if (valid && total > 0) {
+            if (dashes.size() % 2)
+                dashes += dashes;
+            node.dashArray = dashes;
+        }
+    }
+}
+
+ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor)
+{
+    ECSVGPaint paint;
+    const QString value = spec.trimmed();
+    if (value.isEmpty() || value == QLatin1String("none"))
+        return paint;
+    if (value == QLatin1String("currentColor")) {
+        paint.kind = ECSVGPaint::Color;
+        paint.color = currentColor;
+        return paint;
+    }
+    if (value.startsWith(QLatin1String("url("))) {
+        const QString id = ECSVGValueParser::parseUrlReference(value);
+        const QString fallback = value.mid(value.indexOf(u')') + 1).trimmed();
+        const Element* target = m_ids.value(id);
+        if (target && (target->name == QLatin1String("linearGradient") || target->name == QLatin1String("radialGradient"))) {
+            const auto gradient = resolveGradient(target);
+            if (!gradient || gradient->stops.isEmpty())
+                return paint;
+            paint.color = gradient->stops.first().second;
+            if (gradient->stops.size() == 1) {
+                paint.kind = ECSVGPaint::Color;
+                return paint;
+            }
+            paint.kind = ECSVGPaint::Gradient;
+            paint.gradient = gradient;
+            return paint;
+        }
+        if (target)
+            warn(QStringLiteral("<%1> paint is not supported; its fallback was used.").arg(target->name));
+        else
+            warn(QStringLiteral("The paint \"%1\" refers to nothing.").arg(value.left(60)));
+        return fallback.isEmpty() ? paint : resolvePaint(fallback, currentColor);
+    }
+    if (const auto color = ECSVGValueParser::parseColor(value)) {
+        paint.kind = ECSVGPaint::Color;
+        paint.color = *color;
+        return paint;
+    }
+    warn(QStringLiteral("The colour \"%1\" could not be read.").arg(value.left(40)));
+    return paint;
+}
+
+std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
+{
+    if (const auto it = m_gradients.constFind(e); it != m_gradients.constEnd())
+        return it.value();
+    // The chain of gradients this one takes missing attributes and stops from.
+    QList<const Element*> chain;
+    for (const Element* g = e; g && chain.size() < 32 && !chain.contains(g);) {
+        if (g->name != QLatin1String("linearGradient") && g->name != QLatin1String("radialGradient"))
+            break;
+        chain.append(g);
+        const QString href = g->href();
+        g = href.startsWith(u'#') ? m_ids.value(href.mid(1)) : nullptr;
+    }
+    auto attribute = [&](const QString& key) -> QString {
+        for (const Element* g : chain)
+            if (g->has(key))
+                return g->attribute(key);
+        return {};
+    };
+    auto gradient = std::make_shared<ECSVGGradient>();
+    gradient->type = e->name == QLatin1String("radialGradient") ? ECSVGGradient::Radial : ECSVGGradient::Linear;
+    gradient->objectBoundingBox = attribute(QStringLiteral("gradientUnits")) != QLatin1String("userSpaceOnUse");
+    if (const QString t = attribute(QStringLiteral("gradientTransform")); !t.isEmpty())
+        if (const auto transform = ECSVGValueParser::parseTransform(t); transform && transform->isInvertible())
+            gradient->transform = *transform;
+    const QString spread = attribute(QStringLiteral("spreadMethod"));
+    gradient->spread = spread == QLatin1String("reflect") ? QGradient::ReflectSpread
+        : spread == QLatin1String("repeat")              ? QGradient::RepeatSpread
+                                                         : QGradient::PadSpread;
+    auto coordinate = [&](const char* key, int axis, const char* fallback) {
+        QString text = attribute(QString::fromLatin1(key));
+        if (text.isEmpty())
+            text = QString::fromLatin1(fallback);
+        const auto l = ECSVGValueParser::parseLength(text);
+        if (!l)
+            return ECSVGValueParser::parseLength(QString::fromLatin1(fallback))->value / 100.0;
+        if (gradient->objectBoundingBox)
+            return l->unit == ECSVGValueParser::UnitPercent ? l->value / 100.0 : l->value;
+        return ECSVGValueParser::lengthToUserUnits(*l, percentBase(axis), 16);
+    };
+    if (gradient->type == ECSVGGradient::Linear) {
+        gradient->x1 = coordinate("x1", 0, "0%");
+        gradient->y1 = coordinate("y1", 1, "0%");
+        gradient->x2 = coordinate("x2", 0, "100%");
+        gradient->y2 = coordinate("y2", 1, "0%");
+    } else {
+        gradient->cx = coordinate("cx", 0, "50%");
+        gradient->cy = coordinate("cy", 1, "50%");
+        gradient->r = std::max(0.0, coordinate("r", 2, "50%"));
+        gradient->fx = attribute(QStringLiteral("fx")).isEmpty() ? gradient->cx : coordinate("fx", 0, "50%");
+        gradient->fy = attribute(QStringLiteral("fy")).isEmpty() ? gradient->cy : coordinate("fy", 1, "50%");
+    }
+    for (const Element* g : chain) {
+        bool any = false;
+        double last = 0;
+        for (const auto& child : g->children) {
+            if (child->name != QLatin1String("stop"))
+                continue;
+            any = true;
+            QString offsetText = child->attribute(QStringLiteral("offset")).trimmed();
+            const bool percent = offsetText.endsWith(u'%');
+            if (percent)
+                offsetText.chop(1);
+            double offset = ECSVGValueParser::parseNumber(offsetText).value_or(0);
+            offset = clamp01(percent ? offset / 100 : offset);
+            offset = std::max(offset, last);
+            last = offset;
+            Style stopStyle;
+            stopStyle = computeStyle(child.get(), stopStyle);
+            QColor color = stopStyle.stopColor == QLatin1String("currentColor")
+                ? stopStyle.color
+                : ECSVGValueParser::parseColor(stopStyle.stopColor).value_or(QColor(Qt::black));
+            color.setAlphaF(float(color.alphaF() * stopStyle.stopOpacity));
+            gradient->stops.append({ offset, color });
+        }
+        if (any)
+            break;
+    }
+    m_gradients.insert(e, gradient);
+    return gradient;
+}
+
+std::unique_ptr<ECSVGNode> Builder::buildUse(const Element* e, const Style& style)
+{
+    const QString href = e->href();
+    if (!href.startsWith(u'#')) {
+        if (!href.isEmpty())
+            warn(QStringLiteral("A reference to another file (\"%1\") was left out.").arg(href.left(80)));
+        return nullptr;
+    }
+    const Element* target = m_ids.value(href.mid(1));
+    if (!target)
+        return nullptr;
+    // A use that contains its own target, directly or through other uses, draws nothing.
+    for (const Element* a = e; a; a = a->parent)
+        if (a == target)
+            return nullptr;
+    if (m_active.contains(target) || m_depth > 64) {
+        warn(QStringLiteral("A circular reference was left out."));
+        return nullptr;
+    }
+    auto node = std::make_unique<ECSVGNode>();
+    node->transform = QTransform::fromTranslate(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style));
+    m_active.insert(target);
+    ++m_depth;
+    std::unique_ptr<ECSVGNode> child;
+    if (target->name == QLatin1String("symbol") || target->name == QLatin1String("svg")) {
+        const Style targetStyle = computeStyle(target, style);
+        if (targetStyle.displayed && spend()) {
+            auto side = [&](const QString& key, int axis) {
+                return e->has(key) ? length(e, key, axis, 0, style) : length(target, key, axis, percentBase(axis), style);
+            };
+            const QRectF viewport(target->name == QLatin1String("svg") ? length(target, QStringLiteral("x"), 0, 0, style) : 0,
+                target->name == QLatin1String("svg") ? length(target, QStringLiteral("y"), 1, 0, style) : 0,
+                side(QStringLiteral("width"), 0), side(QStringLiteral("height"), 1));
+            child = buildViewport(target, targetStyle, viewport);
+            if (child) {
+                child->elementName = target->name;
+                child->id = target->attribute(QStringLiteral("id"));
+                child->opacity = targetStyle.opacity;
+            }
+        }
+    } else {
+        child = buildElement(target, style);
+    }
+    --m_depth;
+    m_active.remove(target);
+    if (!child)
+        return nullptr;
+    node->children.push_back(std::move(child));
+    return node;
+}
+
+std::unique_ptr<ECSVGNode> Builder::buildViewport(const Element* e, const Style& style, const QRectF& viewport)
+{
+    if (!(viewport.width() > 0) || !(viewport.height() > 0))
+        return nullptr;
+    auto node = std::make_unique<ECSVGNode>();
+    const ViewBox box = parseViewBox(e->attribute(QStringLiteral("viewBox")));
+    if (box.valid && (box.rect.width() <= 0 || box.rect.height() <= 0))
+        return nullptr;
+    if (box.valid) {
+        node->transform = viewBoxTransform(box.rect, viewport, e->attribute(QStringLiteral("preserveAspectRatio")));
+        if (!finiteTransform(node->transform) || !node->transform.isInvertible())
+            return nullptr;
+    } else {
+        node->transform = QTransform::fromTranslate(viewport.x(), viewport.y());
+    }
+    // Content outside the viewport is hidden, as overflow is hidden by default.
+    const QString overflow = e->attribute(QStringLiteral("overflow"));
+    if (overflow != QLatin1String("visible") && overflow != QLatin1String("auto")) {
+        QPainterPath clip;
+        clip.addRect(viewport);
+        node->clipPath = node->transform.inverted().map(clip);
+    }
+    m_viewports.append(box.valid ? box.rect.size() : viewport.size());
+    buildChildren(e, node.get(), style);
+    m_viewports.removeLast();
+    return node;
+}
+
+std::unique_ptr<ECSVGNode> Builder::buildText(const Element* e, const Style& style)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        warn(QStringLiteral("Text needs fonts, which need a GUI application; it was left out."));
+        return nullptr;
+    }
+    auto group = std::make_unique<ECSVGNode>();
+    QPointF pen;
+    bool lastWasSpace = true;
+    struct Chunk {
+        int firstRun = 0;
+        int anchor = 0;
+    };
+    QList<Chunk> chunks { { 0, style.textAnchor } };
+    std::vector<std::unique_ptr<ECSVGNode>> runs;
+
+    auto firstNumber = [&](const Element* el, const QString& key, int axis, double fallback, const Style& s) {
+        const QString text = el->attribute(key).trimmed();
+        if (text.isEmpty())
+            return fallback;
+        return lengthValue(text.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts).value(0), axis, fallback, s.fontSize);
+    };
+    auto advanceFont = [](const Style& s) {
+        QFont font;
+        font.setFamily(installedFamily(s.fontFamily).isEmpty() ? QStringLiteral("DejaVu Sans") : installedFamily(s.fontFamily));
+        font.setPixelSize(1000);
+        font.setWeight(QFont::Weight(s.fontWeight));
+        font.setItalic(s.italic);
+        return font;
+    };
+
+    std::function<void(const Element*, const Style&)> walk = [&](const Element* el, const Style& s) {
+        const bool preserve = el->attribute(QStringLiteral("xml:space")) == QLatin1String("preserve");
+        if (el->has(QStringLiteral("x")) || el->has(QStringLiteral("y"))) {
+            const double x = firstNumber(el, QStringLiteral("x"), 0, pen.x(), s);
+            pen = QPointF(x, firstNumber(el, QStringLiteral("y"), 1, pen.y(), s));
+            if (el->has(QStringLiteral("x")) && !runs.empty())
+                chunks.append({ int(runs.size()), s.textAnchor });
+        }
+        pen += QPointF(firstNumber(el, QStringLiteral("dx"), 0, 0, s), firstNumber(el, QStringLiteral("dy"), 1, 0, s));
+        for (const auto& child : el->children) {
+            if (!error.isEmpty())
+                return;
+            if (child->name == QLatin1String("#text")) {
+                QString text = child->text;
+                if (preserve) {
+                    text.replace(u'\n', u' ').replace(u'\t', u' ').replace(u'\r', u' ');
+                } else {
+                    text.remove(u'\n').remove(u'\r').replace(u'\t', u' ');
+                    QString collapsed;
+                    for (QChar c : text) {
+                        if (c == u' ' && lastWasSpace)
+                            continue;
+                        collapsed.append(c);
+                        lastWasSpace = c == u' ';
+                    }
+                    text = collapsed;
+                }
+                if (text.isEmpty() || !spend())
+                    continue;
+                auto run = std::make_unique<ECSVGNode>();
+                run->kind = ECSVGNode::Text;
+                run->elementName = QStringLiteral("text");
+                run->text = text;
+                run->fontFamily = installedFamily(s.fontFamily);
+                run->fontSize = s.fontSize;
+                run->fontWeight = s.fontWeight;
+                run->italic = s.italic;
+                run->textOrigin = pen;
+                applyPaint(*run, s);
+                const QFontMetricsF metrics(advanceFont(s));
+                pen.rx() += metrics.horizontalAdvance(text) * s.fontSize / 1000.0;
+                runs.push_back(std::move(run));
+            } else if (child->name == QLatin1String("tspan") || child->name == QLatin1String("a")) {
+                if (!spend())
+                    return;
+                const Style childStyle = computeStyle(child.get(), s);
+                if (childStyle.displayed)
+                    walk(child.get(), childStyle);
+            }
+        }
+    };
+    walk(e, style);
+    if (!error.isEmpty())
+        return nullptr;
+    // Trailing spaces are not drawn.
+    while (!runs.empty()) {
+        ECSVGNode& last = *runs.back();
+        if (e->attribute(QStringLiteral("xml:space")) == QLatin1String("preserve"))
+            break;
+        while (last.text.endsWith(u' '))
+            last.text.chop(1);
+        if (!last.text.isEmpty())
+            break;
+        runs.pop_back();
+    }
+    if (runs.empty())
+        return nullptr;
+    for (qsizetype c = 0; c < chunks.size(); ++c) {
+        const int begin = chunks[c].firstRun;
+        const int end = c + 1 < chunks.size() ? chunks[c + 1].firstRun : int(runs.size());
+        if (chunks[c].anchor == 0 || begin >= end || begin >= int(runs.size()))
+            continue;
+        double left = runs[begin]->textOrigin.x(), right = left;
+        for (int i = begin; i < end && i < int(runs.size()); ++i) {
+            QFont font;
+            font.setFamily(runs[i]->fontFamily.isEmpty() ? QStringLiteral("DejaVu Sans") : runs[i]->fontFamily);
+            font.setPixelSize(1000);
+            font.setWeight(QFont::Weight(runs[i]->fontWeight));
+            font.setItalic(runs[i]->italic);
+            right = std::max(right, runs[i]->textOrigin.x() + QFontMetricsF(font).horizontalAdvance(runs[i]->text) * runs[i]->fontSize / 1000.0);
+        }
+        const double shift = chunks[c].anchor == 1 ? (right - left) / 2 : right - left;
+        for (int i = begin; i < end && i < int(runs.size()); ++i)
+            runs[i]->textOrigin.rx() -= shift;
+    }
+    if (runs.size() == 1)
+        return std::move(runs.front());
+    for (auto& run : runs)
+        group->children.push_back(std::move(run));
+    return group;
+}
+
+QImage Builder::loadImage(const QString& href)
+{
+    QByteArray bytes;
+    if (href.startsWith(QLatin1String("data:"))) {
+        const qsizetype comma = href.indexOf(u',');
+        if (comma < 0)
+            return {};
+        const QString header = href.mid(5, comma - 5);
+        const QByteArray payload = href.mid(comma + 1).toLatin1();
+        bytes = header.endsWith(QLatin1String(";base64")) ? QByteArray::fromBase64(QByteArray(payload).replace(' ', "").replace('\n', "").replace('\r', "").replace('\t', ""))
+                                                          : QByteArray::fromPercentEncoding(payload);
+        if (header.startsWith(QLatin1String("image/svg"))) {
+            warn(QStringLiteral("SVG drawings embedded as images are not supported."));
+            return {};
+        }
+    } else {
+        const QUrl url(href);
+        if (!url.scheme().isEmpty() && url.scheme() != QLatin1String("file")) {
+            warn(QStringLiteral("The image \"%1\" is not a file and was not fetched.").arg(href.left(80)));
+            return {};
+        }
+        if (m_baseDirectory.isEmpty()) {
+            warn(QStringLiteral("The image \"%1\" refers to a file, but the drawing has no folder.").arg(href.left(80)));
+            return {};
+        }
+        const QString path = url.scheme() == QLatin1String("file") ? url.toLocalFile() : QUrl::fromPercentEncoding(href.toUtf8());
+        const QString base = QFileInfo(m_baseDirectory).canonicalFilePath();
+        const QString resolved = QFileInfo(QDir(m_baseDirectory).filePath(path)).canonicalFilePath();
+        if (base.isEmpty() || resolved.isEmpty() || !resolved.startsWith(base + u'/')) {
+            warn(QStringLiteral("The image \"%1\" is outside the drawing's folder or missing and was left out.").arg(href.left(80)));
+            return {};
+        }
+        if (resolved.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+            warn(QStringLiteral("SVG drawings placed as images are not supported."));
+            return {};
+        }
+        QFile file(resolved);
+        if (file.size() > ECSVGParser::maximumInputBytes || !file.open(QIODevice::ReadOnly))
+            return {};
+        bytes = file.readAll();
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > ECSVGParser::maximumImagePixels) {
+        warn(QStringLiteral("An image with no readable or too large a size was left out."));
+        return {};
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        warn(QStringLiteral("An image could not be decoded: %1").arg(reader.errorString()));
+    return image;
+}
+
+std::unique_ptr<ECSVGNode> Builder::buildImage(const Element* e, const Style& style)
+{
+    if (!style.visible)
+        return nullptr;
+    QImage image = loadImage(e->href());
+    if (image.isNull())
+        return nullptr;
+    auto node = std::make_unique<ECSVGNode>();
+    node->kind = ECSVGNode::Image;
+    const QRectF viewport(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style),
+        length(e, QStringLiteral("width"), 0, image.width(), style), length(e, QStringLiteral("height"), 1, image.height(), style));
+    if (!(viewport.width() > 0) || !(viewport.height() > 0))
+        return nullptr;
+    bool slice = false;
+    const QTransform t = viewBoxTransform(QRectF(QPointF(), image.size()), viewport, e->attribute(QStringLiteral("preserveAspectRatio")), &slice);
+    node->imageRect = t.mapRect(QRectF(QPointF(), image.size()));
+    node->rect = viewport;
+    node->image = std::move(image);
+    if (slice) {
+        QPainterPath clip;
+        clip.addRect(viewport);
+        node->clipPath = clip;
+    }
+    return node;
+}
+
+void Builder::collectOutline(const Element* e, const Style& parentStyle, const QTransform& t, QPainterPath& into, int depth, bool useClipRule)
+{
+    if (depth > 32 || !spend())
+        return;
+    const Style style = computeStyle(e, parentStyle);
+    if (!style.displayed || !style.visible)
+        return;
+    QTransform transform = t;
+    if (const auto own = ECSVGValueParser::parseTransform(e->attribute(QStringLiteral("transform"))))
+        transform = *own * t;
+    if (e->name == QLatin1String("use")) {
+        const Element* target = m_ids.value(e->href().mid(1));
+        if (!target || m_active.contains(target))
+            return;
+        m_active.insert(target);
+        collectOutline(target, style, QTransform::fromTranslate(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style)) * transform, into, depth + 1, useClipRule);
+        m_active.remove(target);
+        return;
+    }
+    if (e->name == QLatin1String("g") || e->name == QLatin1String("a")) {
+        for (const auto& child : e->children)
+            collectOutline(child.get(), style, transform, into, depth + 1, useClipRule);
+        return;
+    }
+    std::unique_ptr<ECSVGNode> node;
+    if (e->name == QLatin1String("text"))
+        node = buildText(e, style);
+    else if (e->name == QLatin1String("path") || e->name == QLatin1String("rect") || e->name == QLatin1String("circle")
+        || e->name == QLatin1String("ellipse") || e->name == QLatin1String("polygon") || e->name == QLatin1String("polyline"))
+        node = buildShape(e, style);
+    if (!node)
+        return;
+    QPainterPath outline = node->outline();
+    outline.setFillRule(useClipRule ? style.clipRule : style.fillRule);
+    // Each child's own rule decides its inside; the union joins them.
+    outline = transform.map(outline).simplified();
+    if (const auto own = clipPathOutline(ECSVGValueParser::parseUrlReference(style.clipPath), transform.mapRect(outline.boundingRect()), depth + 1))
+        outline = outline.intersected(*own);
+    into = into.isEmpty() ? outline : into.united(outline);
+}
+
+std::optional<QPainterPath> Builder::clipPathOutline(const QString& id, const QRectF& bbox, int depth)
+{
+    if (id.isEmpty())
+        return std::nullopt;
+    const Element* clip = m_ids.value(id);
+    if (!clip || clip->name != QLatin1String("clipPath")) {
+        warn(QStringLiteral("The clip path \"%1\" does not exist.").arg(id));
+        return std::nullopt;
+    }
+    if (m_active.contains(clip) || depth > 32)
+        return QPainterPath(); // a clip path that clips itself clips everything away
+    m_active.insert(clip);
+    QTransform t;
+    if (const auto own = ECSVGValueParser::parseTransform(clip->attribute(QStringLiteral("transform"))))
+        t = *own;
+    if (clip->attribute(QStringLiteral("clipPathUnits")) == QLatin1String("objectBoundingBox"))
+        t = t * QTransform(bbox.width(), 0, 0, bbox.height(), bbox.x(), bbox.y());
+    QPainterPath outline;
+    const Style clipStyle = computeStyle(clip, Style());
+    for (const auto& child : clip->children)
+        if (child->name != QLatin1String("#text"))
+            collectOutline(child.get(), clipStyle, t, outline, depth + 1, true);
+    if (const auto own = clipPathOutline(ECSVGValueParser::parseUrlReference(clipStyle.clipPath), bbox, depth + 1))
+        outline = outline.intersected(*own);
+    m_active.remove(clip);
+    return outline;
+}
+
+void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& style)
+{
+    if (style.clipPath.isEmpty() && style.mask.isEmpty())
+        return;
+    const QRectF bbox = node.outline().boundingRect();
+    auto intersect = [&](const QPainterPath& clip) {
+        node.clipPath = node.clipPath ? node.clipPath->intersected(clip) : clip;
+    };
+    // The clip applies in the element's user space, after its transform.
+    const QTransform toNode = node.transform.inverted();
+    Q_UNUSED(e);
+    if (auto clip = clipPathOutline(ECSVGValueParser::parseUrlReference(style.clipPath), bbox, 0))
+        intersect(*clip);
+    const QString maskId = ECSVGValueParser::parseUrlReference(style.mask);
+    if (maskId.isEmpty())
+        return;
+    const Element* mask = m_ids.value(maskId);
+    if (!mask || mask->name != QLatin1String("mask") || m_active.contains(mask)) {
+        if (mask && m_active.contains(mask))
+            intersect(QPainterPath());
+        return;
+    }
+    // A mask becomes the outline of what it shows, with the opacity of its luminance.
+    m_active.insert(mask);
+    const bool boxUnits = mask->attribute(QStringLiteral("maskUnits")) != QLatin1String("userSpaceOnUse");
+    const Style maskStyle = computeStyle(mask, Style());
+    auto region = [&](const char* key, int axis, double fraction) {
+        const QString text = mask->attribute(QString::fromLatin1(key));
+        if (boxUnits) {
+            const auto l = ECSVGValueParser::parseLength(text);
+            const double f = l ? (l->unit == ECSVGValueParser::UnitPercent ? l->value / 100 : l->value) : fraction;
+            return axis == 0 ? bbox.x() + f * bbox.width() : axis == 1 ? bbox.y() + f * bbox.height() : axis == 2 ? f * bbox.width() : f * bbox.height();
+        }
+        return lengthValue(text, axis % 2, (axis % 2 == 0 ? percentBase(0) : percentBase(1)) * fraction, maskStyle.fontSize);
+    };
+    QPainterPath regionPath;
+    regionPath.addRect(QRectF(region("x", 0, -0.1), region("y", 1, -0.1), region("width", 2, 1.2), region("height", 3, 1.2)));
+    QTransform contentTransform;
+    if (mask->attribute(QStringLiteral("maskContentUnits")) == QLatin1String("objectBoundingBox"))
+        contentTransform = QTransform(bbox.width(), 0, 0, bbox.height(), bbox.x(), bbox.y());
+    QPainterPath shown;
+    double luminance = -1;
+    for (const auto& child : mask->children) {
+        if (child->name == QLatin1String("#text"))
+            continue;
+        auto content = buildElement(child.get(), maskStyle);
+        if (!content)
+            continue;
+        if (luminance < 0 && content->kind == ECSVGNode::Shape && !content->fill.isNone()) {
+            const QColor c = content->fill.color;
+            luminance = (0.2125 * c.redF() + 0.7154 * c.greenF() + 0.0721 * c.blueF()) * c.alphaF() * content->fillOpacity * content->opacity;
+        }
+        collectOutline(child.get(), maskStyle, contentTransform, shown, 0, false);
+    }
+    m_active.remove(mask);
+    Q_UNUSED(toNode);
+    intersect(shown.intersected(regionPath));
+    if (luminance >= 0)
+        node.opacity *= luminance;
+}
+
+} // namespace
+
+QPainterPath ECSVGNode::outline() const
+{
+    switch (kind) {
+    case Shape:
+        return path;
+    case Image: {
+        QPainterPath p;
+        p.addRect(clipPath ? imageRect.intersected(rect) : imageRect);
+        return p;
+    }
+    case Text: {
+        QFont font;
+        font.setFamily(fontFamily.isEmpty() ? QStringLiteral("DejaVu Sans") : fontFamily);
+        font.setPixelSize(1000);
+        font.setWeight(QFont::Weight(fontWeight));
+        font.setItalic(italic);
+        QPainterPath p;
+        p.addText(QPointF(), font, text);
+        return QTransform::fromScale(fontSize / 1000.0, fontSize / 1000.0).map(p).translated(textOrigin);
+    }
+    case Group: {
+        QPainterPath p;
+        for (const auto& child : children)
+            p.addPath(child->transform.map(child->outline()));
+        return p;
+    }
+    }
+    return {};
+}
+
+int ECSVGNode::subtreeCount() const
+{
+    int count = 1;
+    for (const auto& child : children)
+        count += child->subtreeCount();
+    return count;
+}
+
+ECSVGParser::ECSVGParser(const QString& baseDirectory) : m_baseDirectory(baseDirectory) {}
+
+std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
+{
+    m_errorReason.clear();
+    m_warnings.clear();
+    if (data.size() > maximumInputBytes) {
+        m_errorReason = localized(QStringLiteral("_SVGImport_FileTooLarge")).arg(maximumInputBytes / (1024 * 1024));
+        return std::nullopt;
+    }
+    if (data.startsWith("\x1f\x8b")) {
+        m_errorReason = localized(QStringLiteral("_SVGImport_Compressed"));
+        return std::nullopt;
+    }
+    if (data.trimmed().isEmpty()) {
+        m_errorReason = localized(QStringLiteral("_SVGImport_Empty"));
+        return std::nullopt;
+    }
+
+    QXmlStreamReader xml(data);
+    xml.setNamespaceProcessing(true);
+    // Internal entities may expand to at most this many characters in all.
+    xml.setEntityExpansionLimit(65536);
+
+    std::unique_ptr<Element> root;
+    Element* current = nullptr;
+    int depth = 0, skipDepth = 0, elementCount = 0;
+    while (!xml.atEnd()) {
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            if (depth > maximumNestingDepth) {
+                m_errorReason = localized(QStringLiteral("_SVGImport_TooDeep")).arg(maximumNestingDepth);
+                return std::nullopt;
+            }
+            if (++elementCount > maximumElementCount) {
+                m_errorReason = localized(QStringLiteral("_SVGImport_TooManyElements")).arg(maximumElementCount);
+                return std::nullopt;
+            }
+            if (skipDepth > 0) {
+                ++skipDepth;
+                continue;
+            }
+            const QString ns = xml.namespaceUri().toString();
+            if (!ns.isEmpty() && ns != svgNamespace) {
+                if (!root) {
+                    m_errorReason = localized(QStringLiteral("_SVGImport_NotSVG")).arg(xml.name().toString());
+                    return std::nullopt;
+                }
+                skipDepth = 1; // elements of other vocabularies (editor metadata) are left out
+                continue;
+            }
+            auto element = std::make_unique<Element>();
+            element->name = xml.name().toString();
+            for (const QXmlStreamAttribute& a : xml.attributes()) {
+                const QString ans = a.namespaceUri().toString();
+                if (ans.isEmpty())
+                    element->attributes.insert(a.name().toString(), a.value().toString());
+                else if (ans == xlinkNamespace)
+                    element->attributes.insert(QStringLiteral("xlink:") + a.name().toString(), a.value().toString());
+                else if (ans == xmlNamespace)
+                    element->attributes.insert(QStringLiteral("xml:") + a.name().toString(), a.value().toString());
+            }
+            if (!root) {
+                if (element->name != QLatin1String("svg")) {
+                    m_errorReason = localized(QStringLiteral("_SVGImport_NotSVG")).arg(element->name);
+                    return std::nullopt;
+                }
+                root = std::move(element);
+                current = root.get();
+            } else {
+                element->parent = current;
+                current->children.push_back(std::move(element));
+                current = current->children.back().get();
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            --depth;
+            if (skipDepth > 0) {
+                --skipDepth;
+                continue;
+            }
+            if (current)
+                current = current->parent;
+        } else if (token == QXmlStreamReader::Characters) {
+            if (skipDepth > 0 || !current || !keepsCharacters(current->name))
+                continue;
+            if (!current->children.empty() && current->children.back()->name == QLatin1String("#text")) {
+                current->children.back()->text += xml.text();
+            } else {
+                auto text = std::make_unique<Element>();
+                text->name = QStringLiteral("#text");
+                text->text = xml.text().toString();
+                text->parent = current;
+                current->children.push_back(std::move(text));
+            }
+        }
+    }
+    if (xml.hasError()) {
+        m_errorReason = localized(QStringLiteral("_SVGImport_BadXML"))
+                            .arg(xml.errorString())
+                            .arg(xml.lineNumber())
+                            .arg(xml.columnNumber());
+        return std::nullopt;
+    }
+    if (!root) {
+        m_errorReason = localized(QStringLiteral("_SVGImport_NoDrawing"));
+        return std::nullopt;
+    }
+
+    Builder builder(m_baseDirectory, m_warnings);
+    auto document = builder.build(root.get());
+    if (!document) {
+        m_errorReason = builder.error;
+        return std::nullopt;
+    }
+    return document;
+}

@@ -1,0 +1,384 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/ECFillWithGradientFilter.h"
+#include "core/filters/ECGradient.h"
+#include "core/filters/ECStrokeFilter.h"
+#include "core/import/ECSVGImporter.h"
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECGroupObject.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECImageObject.h"
+#include "core/model/objects/ECPathObject.h"
+#include "core/model/objects/ECTextContainer.h"
+#include "core/model/objects/ECTextObject.h"
+#include "core/model/shapes/ECRectObject.h"
+#include "core/render/ECCompositor.h"
+
+#include <QBuffer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString fixtures = QStringLiteral(EMBLARA_FIXTURES_DIR "/svg");
+
+std::unique_ptr<ECDocument> newDocument()
+{
+    return std::unique_ptr<ECDocument>(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+}
+
+QStringList classNames(const QList<ECBaseObject*>& objects)
+{
+    QStringList names;
+    for (const ECBaseObject* object : objects)
+        names.append(object->className());
+    return names;
+}
+
+ECBaseObject* named(ECObjectsContainer* container, const QString& name)
+{
+    for (ECBaseObject* object : container->allObjectsIncludingSubObjects())
+        if (object->userName() == name)
+            return object;
+    return nullptr;
+}
+
+bool near(const QRectF& a, const QRectF& b, double tolerance = 0.01)
+{
+    return std::abs(a.left() - b.left()) <= tolerance && std::abs(a.top() - b.top()) <= tolerance
+        && std::abs(a.right() - b.right()) <= tolerance && std::abs(a.bottom() - b.bottom()) <= tolerance;
+}
+
+} // namespace
+
+class TestSVGImporter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void shapesBecomeTheirKinds()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200'>"
+                               "<rect id='box' x='10' y='20' width='100' height='50'/>"
+                               "<g id='pair' transform='translate(100 0)'>"
+                               "  <rect id='round' x='0' y='100' width='40' height='80' rx='10'/>"
+                               "  <circle id='dot' cx='150' cy='150' r='20'/>"
+                               "</g>"
+                               "<ellipse id='turned' cx='50' cy='150' rx='30' ry='10' transform='rotate(90 50 150)'/>"
+                               "</svg>";
+        ECSVGImporter importer(svg, container);
+        const Error error = importer.import();
+        QVERIFY2(!error, qPrintable(error.localizedDescription()));
+        QCOMPARE(container->size(), QSizeF(300, 200));
+        QCOMPARE(classNames(container->objects()), QStringList({ "ECRectObject", "ECGroupObject", "ECEllipseObject" }));
+        QCOMPARE(importer.importedObjects(), container->objects());
+
+        ECBaseObject* box = named(container, QStringLiteral("box"));
+        QVERIFY(box);
+        QVERIFY(near(box->frame(), QRectF(10, 20, 100, 50)));
+        auto* pair = qobject_cast<ECGroupObject*>(named(container, QStringLiteral("pair")));
+        QVERIFY(pair);
+        QCOMPARE(classNames(pair->subObjects()), QStringList({ "ECRectObject", "ECEllipseObject" }));
+        auto* round = qobject_cast<ECRectObject*>(named(container, QStringLiteral("round")));
+        QVERIFY(round);
+        QVERIFY(near(round->frame(), QRectF(100, 100, 40, 80)));
+        QCOMPARE(round->edgeMode(), 1);
+        QCOMPARE(round->cornerSize(), 0.5); // 10 of a half side of 20
+        QVERIFY(near(named(container, QStringLiteral("dot"))->frame(), QRectF(230, 130, 40, 40)));
+        // A rotated ellipse keeps its size and turns its frame.
+        ECBaseObject* turned = named(container, QStringLiteral("turned"));
+        QCOMPARE(turned->scale(), QSizeF(60, 20));
+        QCOMPARE(turned->rotation(), 90.0);
+        QVERIFY(near(turned->transformedBoundingRect(), QRectF(40, 120, 20, 60), 0.5));
+    }
+
+    void fixturesBecomeTheExpectedObjects_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kinds");
+        QTest::newRow("shapes") << "shapes.svg" << "ECEllipseObject 2, ECPathObject 3, ECRectObject 2";
+        QTest::newRow("paths") << "paths.svg" << "ECPathObject 5";
+        QTest::newRow("styles") << "styles.svg" << "ECEllipseObject 3, ECGroupObject 2, ECRectObject 4";
+        // Rotated and evenly scaled rectangles stay rectangles; skewed ones become paths.
+        QTest::newRow("transforms") << "transforms.svg" << "ECGroupObject 2, ECPathObject 3, ECRectObject 2";
+        QTest::newRow("boxes") << "boxes.svg" << "ECEllipseObject 2, ECGroupObject 1, ECRectObject 4";
+        // Clipped and masked shapes take the clip into their outline.
+        QTest::newRow("clips and masks") << "clipmask.svg" << "ECGroupObject 1, ECPathObject 4";
+        QTest::newRow("gradients") << "gradients.svg" << "ECEllipseObject 1, ECRectObject 4";
+    }
+    void fixturesBecomeTheExpectedObjects()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kinds);
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(QUrl::fromLocalFile(fixtures + u'/' + name), container);
+        QVERIFY(!importer.import());
+        QMap<QString, int> counts;
+        for (ECBaseObject* object : container->allObjectsIncludingSubObjects())
+            ++counts[object->className()];
+        QStringList found;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            found.append(it.key() + u' ' + QString::number(it.value()));
+        QCOMPARE(found.join(QStringLiteral(", ")), kinds);
+    }
+
+    void paintBecomesFilters()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(QUrl::fromLocalFile(fixtures + QStringLiteral("/gradients.svg")), container);
+        QVERIFY(!importer.import());
+        ECBaseObject* horizontal = container->objects().first();
+        QCOMPARE(horizontal->filters().size(), 1);
+        auto* fill = qobject_cast<ECFillWithGradientFilter*>(horizontal->filters().first());
+        QVERIFY(fill);
+        QCOMPARE(fill->gradient()->gradientType(), int(ECGradient::Linear));
+        QCOMPARE(fill->gradient()->gradientSteps().size(), 3);
+        QCOMPARE(fill->gradient()->startPoint(), QPointF(0, 0));
+        QCOMPARE(fill->gradient()->endPoint(), QPointF(1, 0));
+        // A user-space gradient is placed by where it lies on the shape: x 130..230 over a
+        // shape spanning 130..190.
+        auto* user = qobject_cast<ECFillWithGradientFilter*>(container->objects().at(1)->filters().first());
+        QVERIFY(user);
+        QCOMPARE(user->gradient()->endPoint().x(), 100.0 / 60.0);
+        auto* stroke = qobject_cast<ECStrokeFilter*>(container->objects().at(1)->filters().last());
+        QVERIFY(stroke);
+        QCOMPARE(stroke->width(), 6.0);
+
+        auto second = newDocument();
+        ECSVGImporter shapes(QUrl::fromLocalFile(fixtures + QStringLiteral("/shapes.svg")), second->primaryObjectsContainer());
+        QVERIFY(!shapes.import());
+        const QList<ECBaseObject*> objects = second->primaryObjectsContainer()->objects();
+        auto* dashed = qobject_cast<ECStrokeFilter*>(objects.last()->filters().last());
+        QVERIFY(dashed);
+        QCOMPARE(dashed->lineDash(), QVariantList({ 0.0, 6.0, 3.0 }));
+        auto* round = qobject_cast<ECStrokeFilter*>(objects.at(4)->filters().last());
+        QCOMPARE(round->lineCap(), int(ECStrokeFilter::CapRound));
+        // fill="none" is a clear fill, so that no plain fill shows.
+        auto* none = qobject_cast<ECFillWithColorFilter*>(objects.at(3)->filters().first());
+        QVERIFY(none);
+        QCOMPARE(none->color().alpha(), 0);
+        auto* translucent = qobject_cast<ECFillWithColorFilter*>(objects.last()->filters().first());
+        QCOMPARE(translucent->color().alphaF(), 0.6f);
+    }
+
+    void textAndImagesBecomeTheirKinds()
+    {
+        QImage pixel(4, 4, QImage::Format_ARGB32);
+        pixel.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        pixel.save(&buffer, "PNG");
+        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='100'>"
+                               "<text id='known' x='10' y='50' font-family='DejaVu Sans' font-size='24'>Hello</text>"
+                               "<text id='unknown' x='10' y='90' font-family='NoSuchFamily, AlsoMissing' font-size='24'>Hello</text>"
+                               "<image id='picture' x='200' y='10' width='40' height='40' href='data:image/png;base64,"
+            + png.toBase64() + "'/></svg>";
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(svg, container);
+        QVERIFY(!importer.import());
+        auto* known = qobject_cast<ECTextObject*>(named(container, QStringLiteral("known")));
+        QVERIFY(known);
+        QCOMPARE(known->textContainer()->text(), QStringLiteral("Hello"));
+        QCOMPARE(known->textContainer()->fontSize(), 24.0);
+        // The letters sit where the drawing has them: on the baseline at x 10.
+        const QRectF letters = known->transformedBoundingRect();
+        QVERIFY2(std::abs(letters.left() - 11) < 2 && std::abs(letters.bottom() - 50) < 1.5,
+            qPrintable(QStringLiteral("%1 %2").arg(letters.left()).arg(letters.bottom())));
+        QVERIFY(qobject_cast<ECPathObject*>(named(container, QStringLiteral("unknown"))));
+        auto* picture = qobject_cast<ECImageObject*>(named(container, QStringLiteral("picture")));
+        QVERIFY(picture);
+        QVERIFY(near(picture->frame(), QRectF(200, 10, 40, 40)));
+        QCOMPARE(picture->imageRef().pixelColor(1, 1), QColor(Qt::blue));
+    }
+
+    void viewBoxScalesIntoTheArtboard()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(QUrl::fromLocalFile(fixtures + QStringLiteral("/viewbox.svg")), container);
+        QVERIFY(!importer.import());
+        QCOMPARE(container->size(), QSizeF(288, 144)); // 3in × 1.5in at 96 per inch
+        // viewBox 100 × 30 meets 288 × 144: scale 2.88, pushed right by xMax.
+        QVERIFY(near(container->objects().first()->frame(), QRectF(0, 28.8, 288, 86.4), 0.01));
+    }
+
+    void placingIntoAUsedArtboardCentresOneGroup()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        container->setSize(QSizeF(400, 400));
+        container->addObject(new ECRectObject(container));
+        ECSVGImporter first("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10'/></svg>", container);
+        QVERIFY(!first.import());
+        QCOMPARE(container->size(), QSizeF(400, 400)); // an empty artboard would have taken 10 × 10
+        QCOMPARE(container->objectsCount(), 2);
+        auto* group = qobject_cast<ECGroupObject*>(container->objects().last());
+        QVERIFY(group);
+        QVERIFY(near(group->frame(), QRectF(195, 195, 10, 10)));
+    }
+
+    void failuresAnswerAReasonAndAddNothing_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::newRow("broken xml") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg'><rect></svg>");
+        QTest::newRow("not svg") << QByteArray("<html/>");
+        QTest::newRow("absurd size") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='1e12' height='1'/>");
+    }
+    void failuresAnswerAReasonAndAddNothing()
+    {
+        QFETCH(QByteArray, svg);
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        const QSizeF size = container->size();
+        ECSVGImporter importer(svg, container);
+        const Error error = importer.import();
+        QVERIFY(error);
+        QCOMPARE(error.domain(), ECSVGImporter::errorDomain);
+        QVERIFY(!error.localizedFailureReason().isEmpty());
+        QCOMPARE(container->objectsCount(), 0);
+        QCOMPARE(container->size(), size);
+        importer.teardown();
+        importer.teardown();
+    }
+
+    void overflowingTransformsAreLeftOut()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                               "<g transform='scale(1e200)'><g transform='scale(1e200)'><rect id='lost' width='1' height='1'/></g></g>"
+                               "<rect id='kept' width='1' height='1'/></svg>",
+            container);
+        QVERIFY(!importer.import());
+        QVERIFY(!named(container, QStringLiteral("lost")));
+        QVERIFY(named(container, QStringLiteral("kept")));
+        for (ECBaseObject* object : container->allObjectsIncludingSubObjects())
+            QVERIFY(std::isfinite(object->frame().x()) && std::isfinite(object->frame().width()));
+    }
+
+    void missingFileAnswersAnError()
+    {
+        auto document = newDocument();
+        ECSVGImporter importer(QUrl::fromLocalFile(QStringLiteral("/nonexistent/drawing.svg")), document->primaryObjectsContainer());
+        const Error error = importer.import();
+        QVERIFY(error);
+        QCOMPARE(error.code(), int(ECSVGImporter::ErrorCodeUnreadableFile));
+    }
+
+    void importedDocumentRoundTrips()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(QUrl::fromLocalFile(fixtures + QStringLiteral("/shapes.svg")), container);
+        QVERIFY(!importer.import());
+        const QByteArray bytes = ECDocument::archiveDocument(document.get());
+        QVERIFY(!bytes.isEmpty());
+        std::unique_ptr<ECDocument> reopened(ECDocument::unarchiveDocumentWithData(bytes));
+        QVERIFY(reopened);
+        ECObjectsContainer* again = reopened->primaryObjectsContainer();
+        QCOMPARE(again->size(), container->size());
+        const QList<ECBaseObject*> before = container->allObjectsIncludingSubObjects();
+        const QList<ECBaseObject*> after = again->allObjectsIncludingSubObjects();
+        QCOMPARE(classNames(after), classNames(before));
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            QCOMPARE(after[i]->userName(), before[i]->userName());
+            QCOMPARE(after[i]->frame(), before[i]->frame());
+            QCOMPARE(after[i]->rotation(), before[i]->rotation());
+        }
+        for (qsizetype i = 0; i < before.size(); ++i) {
+            const QList<QObject*> filtersBefore = before[i]->filters(), filtersAfter = after[i]->filters();
+            QCOMPARE(filtersAfter.size(), filtersBefore.size());
+            for (qsizetype f = 0; f < filtersBefore.size(); ++f) {
+                QCOMPARE(filtersAfter[f]->metaObject()->className(), filtersBefore[f]->metaObject()->className());
+                QCOMPARE(filtersAfter[f]->property("color"), filtersBefore[f]->property("color"));
+                QCOMPARE(filtersAfter[f]->property("width"), filtersBefore[f]->property("width"));
+                QCOMPARE(filtersAfter[f]->property("lineDash"), filtersBefore[f]->property("lineDash"));
+            }
+        }
+        // Reading a colour fill back leaves the fill's default colour behind in the
+        // artboard's colours, so the second save holds one colour more.
+        QEXPECT_FAIL("", "a reopened colour fill leaves its default colour in the artboard's colours", Continue);
+        QCOMPARE(ECDocument::archiveDocument(reopened.get()), bytes);
+    }
+
+    void rendersLikeRsvgThroughTheCompositor_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<double>("tolerance");
+        // gradients.svg uses what gradient fills cannot show (focal points, repeats, a
+        // gradient stroke); the parser's own comparison covers it.
+        for (const QString& name : QDir(fixtures).entryList({ QStringLiteral("*.svg") }))
+            if (name != QLatin1String("gradients.svg"))
+                QTest::newRow(qPrintable(name)) << name << 3.0;
+    }
+    void rendersLikeRsvgThroughTheCompositor()
+    {
+        QFETCH(QString, name);
+        QFETCH(double, tolerance);
+        const QString path = fixtures + u'/' + name;
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(QUrl::fromLocalFile(path), container);
+        QVERIFY(!importer.import());
+        const QSize size = container->size().toSize();
+        QProcess rsvg;
+        rsvg.start(QStringLiteral("rsvg-convert"), { QStringLiteral("-w"), QString::number(size.width()), QStringLiteral("-h"), QString::number(size.height()), path });
+        if (!rsvg.waitForFinished(30000) || rsvg.exitCode() != 0)
+            QSKIP("rsvg-convert is not available");
+        const QImage reference = QImage::fromData(rsvg.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage ours = ECCompositor::imageFromObjectsContainer(container, container->size(), 1.0, false, false).createCGImageRef().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QCOMPARE(ours.size(), reference.size());
+        double total = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                const QRgb a = ours.pixel(x, y), b = reference.pixel(x, y);
+                total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+            }
+        const double difference = total / (4.0 * ours.width() * ours.height());
+        if (difference >= tolerance) {
+            ours.save(QDir::temp().filePath(QStringLiteral("svgimport-") + name + QStringLiteral(".png")));
+            reference.save(QDir::temp().filePath(QStringLiteral("svgimport-") + name + QStringLiteral("-rsvg.png")));
+        }
+        QVERIFY2(difference < tolerance, qPrintable(QString::number(difference)));
+    }
+
+    void benchCommandWritesTheDocument()
+    {
+        const QString bench = QCoreApplication::applicationDirPath() + QStringLiteral("/emblara-bench");
+        if (!QFileInfo::exists(bench))
+            QSKIP("emblara-bench is not built");
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("shapes.emblara"));
+        QProcess process;
+        process.start(bench, { QStringLiteral("import"), fixtures + QStringLiteral("/shapes.svg"), out });
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        std::unique_ptr<ECDocument> written(ECDocument::unarchiveDocumentFromPath(out));
+        QVERIFY(written);
+        QCOMPARE(written->primaryObjectsContainer()->size(), QSizeF(200, 160));
+
+        // A failure exits with 1 and says why.
+        const QString bad = dir.filePath(QStringLiteral("bad.svg"));
+        QFile file(bad);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<svg xmlns='http://www.w3.org/2000/svg'><g></svg>");
+        file.close();
+        process.start(bench, { QStringLiteral("import"), bad, dir.filePath(QStringLiteral("bad.emblara")) });
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
+        QVERIFY(process.readAllStandardError().contains("XML"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("bad.emblara"))));
+    }
+};
+
+QTEST_MAIN(TestSVGImporter)
+#include "tst_svgimporter.moc"
