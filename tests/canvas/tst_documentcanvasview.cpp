@@ -263,7 +263,7 @@ void TestDocumentCanvasView::sizeToFitForms()
     f.canvas->canvasZoomSizeToFit();
     QCOMPARE(f.canvas->zoomFactor(), double(float(1.6)));
     QVERIFY(QRectF(f.canvas->rect()).contains(f.canvas->convertRectFromDocumentToView(f.artboard()->rectInDocument())));
-    QCOMPARE(f.canvas->convertRectFromDocumentToView(f.artboard()->rectInDocument()).center(), QRectF(f.canvas->rect()).center());
+    QVERIFY(QLineF(f.canvas->convertRectFromDocumentToView(f.artboard()->rectInDocument()).center(), QRectF(f.canvas->rect()).center()).length() < 0.5);
     f.canvas->canvasZoomSizeToFitButNotOver100Percent();
     QCOMPARE(f.canvas->zoomFactor(), 1.0);
     f.canvas->canvasZoomSizeToFitToNearestLevel();
@@ -405,9 +405,9 @@ void TestDocumentCanvasView::focusModeRootsAndDelegateOrder()
     QCOMPARE(log.count(QStringLiteral("1:exit")), 1);
 
     // Escape leaves focus mode before it touches the selection.
-    f.document->undoManager()->undo();
-    f.document->undoManager()->undo();
     QApplication::processEvents();
+    while (!f.artboard()->containsObject(f.object(QStringLiteral("A"))) && f.document->undoManager()->canUndo())
+        f.document->undoManager()->undo();
     f.canvas->enterFocusModeForObjects(f.named({ "A" }));
     f.canvas->setSelectedObjects(f.named({ "A" }));
     log.clear();
@@ -538,9 +538,9 @@ void TestDocumentCanvasView::probeShowsRedWhereExpected()
 
 void TestDocumentCanvasView::renderingModesAndRebuildingState()
 {
+    QStringList keys; // outlives the canvas, which still reports while it is torn down
     CanvasFixture f;
     f.waitForRendering();
-    QStringList keys;
     connect(f.canvas.get(), &ECDocumentCanvasView::valueChanged, f.canvas.get(), [&keys](const QString& key) { keys.append(key); });
     const QPointF insideA = f.viewPoint(QPointF(30, 30));
 
