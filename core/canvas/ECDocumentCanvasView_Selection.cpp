@@ -125,11 +125,15 @@ void ECDocumentCanvasView::setDirectlySelectedObjectsContainer(ECObjectsContaine
     if (container && andScrollToVisible) {
         const QRectF visible = visibleRectInDocument();
         const QRectF rect = container->rectInDocument();
+        // The zoom stays; the artboard comes to the middle (its top left when it is larger).
         if (!visible.contains(rect)) {
-            if (rect.width() > visible.width() || rect.height() > visible.height())
-                canvasZoomSizeToFit(); // too big to show whole at this zoom: keep the zoom, centre on it below
-            const QSizeF size = visibleRectInDocument().size();
-            scrollToOrigin(rect.center() - QPointF(size.width() / 2, size.height() / 2));
+            const QSizeF size = visible.size();
+            QPointF origin = rect.center() - QPointF(size.width() / 2, size.height() / 2);
+            if (rect.width() > size.width())
+                origin.setX(rect.left());
+            if (rect.height() > size.height())
+                origin.setY(rect.top());
+            scrollToOrigin(origin);
         }
     }
     if (changed)

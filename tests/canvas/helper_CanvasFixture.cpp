@@ -82,4 +82,11 @@ void CanvasFixture::waitForRendering() const
 {
     ECObjectsContainerLayer* layer = canvas->objectsContainerLayerForObjectsContainer(artboard());
     QTRY_VERIFY(layer && !layer->cachedImage().isNull() && !canvas->anyObjectContainerLayerCompositorIsRebuilding());
+    // For a person to look at: EMBLARA_CANVAS_SNAPSHOT_DIR=/some/folder keeps each picture.
+    if (qEnvironmentVariableIsSet("EMBLARA_CANVAS_SNAPSHOT_DIR")) {
+        static int counter = 0;
+        canvas->grab().save(QStringLiteral("%1/%2-%3.png")
+                                .arg(qEnvironmentVariable("EMBLARA_CANVAS_SNAPSHOT_DIR"), QString::fromLatin1(QTest::currentTestFunction()))
+                                .arg(++counter));
+    }
 }

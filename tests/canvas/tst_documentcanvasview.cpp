@@ -94,6 +94,7 @@ private slots:
     void labelsHideObjectsAndClicksPassThrough();
     void newlyCreatedObjectsCentreInVisibleRect();
     void pointOfInterestLayerCallsItsAction();
+    void directlySelectedArtboardScrollsIntoView();
 };
 
 void TestDocumentCanvasView::clickSelection_data()
@@ -512,8 +513,6 @@ void TestDocumentCanvasView::probeShowsRedWhereExpected()
     f.canvas->canvasCenter();
     f.waitForRendering();
     const QImage image = f.canvas->grab().toImage();
-    if (qEnvironmentVariableIsSet("EMBLARA_CANVAS_PROBE_PNG"))
-        image.save(qEnvironmentVariable("EMBLARA_CANVAS_PROBE_PNG"));
 
     const QRectF red = f.canvas->convertRectFromDocumentToView(QRectF(40, 30, 50, 20));
     QCOMPARE(red.size(), QSizeF(100, 40));
@@ -587,6 +586,7 @@ void TestDocumentCanvasView::labelsHideObjectsAndClicksPassThrough()
     QTest::mouseClick(f.canvas.get(), Qt::LeftButton, Qt::NoModifier, f.viewPoint(QPointF(90, 70)));
     QCOMPARE(f.namesOf(f.canvas->selectedObjects()), QStringList { "A" });
     f.artboard()->setVisibleLabelsOfObjects({});
+    f.canvas->setSelectedObjects(f.named({ "B", "G" }));
     f.waitForRendering();
     QVERIFY(near(pixelAt(f.canvas->grab().toImage(), bOnly), Qt::blue));
 }
@@ -643,6 +643,33 @@ void TestDocumentCanvasView::pointOfInterestLayerCallsItsAction()
     QTest::mouseClick(f.canvas.get(), Qt::LeftButton, Qt::NoModifier, f.viewPoint(QPointF(52, 48)));
     QCOMPARE(target.received.size(), 1);
     QCOMPARE(f.namesOf(f.canvas->selectedObjects()), QStringList { "A" });
+}
+
+void TestDocumentCanvasView::directlySelectedArtboardScrollsIntoView()
+{
+    CanvasFixture f;
+    ECObjectsContainer* second = f.document->addNewObjectsContainer();
+    QVERIFY(!second->rectInDocument().intersects(f.artboard()->rectInDocument()));
+    f.canvas->setZoomFactor(2.0);
+    f.canvas->canvasCenter();
+    f.canvas->setSelectedObjects(f.named({ "A" }));
+    QVERIFY(!f.canvas->visibleRectInDocument().contains(second->rectInDocument().center()));
+
+    f.canvas->setDirectlySelectedObjectsContainer(second, true);
+    QCOMPARE(f.canvas->directlySelectedObjectsContainer(), second);
+    QCOMPARE(f.canvas->activeObjectsContainer(), second);
+    QVERIFY(f.canvas->selectedObjects().isEmpty());
+    QCOMPARE(f.canvas->zoomFactor(), 2.0);
+    QVERIFY(f.canvas->visibleRectInDocument().contains(second->rectInDocument().topLeft() + QPointF(1, 1)));
+    // Larger than the view: its top left corner comes into view rather than its middle.
+    second->setSize(QSizeF(2000, 2000));
+    f.canvas->setDirectlySelectedObjectsContainer(f.artboard(), true);
+    f.canvas->setDirectlySelectedObjectsContainer(second, true);
+    QVERIFY(f.canvas->visibleRectInDocument().contains(second->rectInDocument().topLeft() + QPointF(1, 1)));
+    // Selecting objects takes the direct selection away again.
+    f.canvas->setSelectedObjects(f.named({ "B" }));
+    QCOMPARE(f.canvas->directlySelectedObjectsContainer(), nullptr);
+    QCOMPARE(f.canvas->activeObjectsContainer(), f.artboard());
 }
 
 QTEST_MAIN(TestDocumentCanvasView)
