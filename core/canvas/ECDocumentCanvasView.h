@@ -1,0 +1,305 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECDocument.h"
+#include "core/canvas/ECObjectsContainerLayer.h"
+#include "core/model/ECDocumentDelegate.h"
+#include "core/model/ECObjectsContainer.h"
+#include "platform/foundation/NotificationCenter.h"
+
+#include <QList>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QSet>
+#include <QWidget>
+
+#include <memory>
+
+class ECBaseObject;
+class ECDocument;
+class ECDocumentCanvasViewCustomExternalLayer;
+class ECDocumentCanvasViewDelegate;
+class ECDocumentCanvasViewInteraction;
+class ECObjectsContainer;
+class ECObjectsContainerLayer;
+class QMenu;
+class QNativeGestureEvent;
+class QScrollBar;
+
+/*
+ * ECDocumentCanvasView — the document's artboards laid out on a pasteboard at their
+ * document positions, zoomable and scrollable, with the object selection.
+ *
+ * Coordinates: document points (the artboards' positions), artboard points (an artboard's
+ * own, origin at its top left) and view points (this widget, origin top left). The view
+ * shows the document from `scrollOrigin` (the document point at the view's top left) at
+ * `zoomFactor` view points per document point.
+ *
+ * Events: every mouse and key event is first offered to the delegates
+ * (`canvasShouldHandleEvent`), then, while the canvas is user editable, to the installed
+ * interactions (direct manipulation, see ECDocumentCanvasViewInteraction), and last to the
+ * canvas's own selection handling (click, Shift-click, Ctrl-click into groups, rubber band,
+ * context menu). Wheel and pinch zoom and scroll need no editing rights.
+ */
+class ECDocumentCanvasView : public QWidget, public ECDocumentDelegate {
+    Q_OBJECT
+    Q_MOC_INCLUDE("core/model/ECDocument.h")
+    Q_MOC_INCLUDE("core/model/ECObjectsContainer.h")
+    Q_MOC_INCLUDE("core/model/ECBaseObject.h")
+    Q_PROPERTY(ECDocument* document READ document WRITE setDocument)
+    Q_PROPERTY(double zoomFactor READ zoomFactor WRITE setZoomFactor)
+    Q_PROPERTY(double minimumZoomFactor READ minimumZoomFactor CONSTANT)
+    Q_PROPERTY(double maximumZoomFactor READ maximumZoomFactor CONSTANT)
+    Q_PROPERTY(int renderingMode READ renderingMode WRITE setRenderingMode)
+    Q_PROPERTY(QList<ECBaseObject*> selectedObjects READ selectedObjects WRITE setSelectedObjects)
+    Q_PROPERTY(ECObjectsContainer* activeObjectsContainer READ activeObjectsContainer)
+    Q_PROPERTY(ECObjectsContainer* directlySelectedObjectsContainer READ directlySelectedObjectsContainer WRITE setDirectlySelectedObjectsContainer)
+    Q_PROPERTY(bool isUserEditable READ isUserEditable WRITE setIsUserEditable)
+    Q_PROPERTY(bool isUserZoomable READ isUserZoomable WRITE setIsUserZoomable)
+    Q_PROPERTY(bool isInFocusMode READ isInFocusMode)
+    Q_PROPERTY(bool anyObjectContainerLayerCompositorIsRebuilding READ anyObjectContainerLayerCompositorIsRebuilding)
+    Q_PROPERTY(bool userIsCurrentlyModifyingObjects READ userIsCurrentlyModifyingObjects)
+    Q_PROPERTY(bool autoAdjustZoomSizeToFitIfViewIsResized READ autoAdjustZoomSizeToFitIfViewIsResized WRITE setAutoAdjustZoomSizeToFitIfViewIsResized)
+
+public:
+    static const QString ShouldSelectObjectsNotification; // "ECDocumentCanvasView_ShouldSelectObjectsNotification"
+
+    explicit ECDocumentCanvasView(QWidget* parent = nullptr);
+    ~ECDocumentCanvasView() override;
+    // Drops the document, layers, delegates and observations; idempotent.
+    void teardown();
+
+    ECDocument* document() const { return m_document.data(); }
+    void setDocument(ECDocument* document); // nullptr allowed
+
+    void addDelegate(ECDocumentCanvasViewDelegate* delegate);
+    void removeDelegate(ECDocumentCanvasViewDelegate* delegate);
+
+    // Direct manipulation hooks (higher priority first; equal priorities in install order).
+    void installInteraction(ECDocumentCanvasViewInteraction* interaction, int priority = 0);
+    void removeInteraction(ECDocumentCanvasViewInteraction* interaction);
+
+    // Access
+    bool isUserEditable() const { return m_isUserEditable; }
+    void setIsUserEditable(bool flag);
+    bool isUserZoomable() const { return m_isUserZoomable; }
+    void setIsUserZoomable(bool flag) { m_isUserZoomable = flag; }
+
+    // Layers
+    ECObjectsContainerLayer* objectsContainerLayerForObjectsContainer(const ECObjectsContainer* container) const;
+    QList<ECObjectsContainerLayer*> objectsContainerLayers() const { return m_layers; }
+    bool anyObjectContainerLayerCompositorIsRebuilding() const { return m_anyRebuilding; }
+    void suspendRebuildingCompositorsOnChangesToView();
+    void resumeRebuildingCompositorOnChangesToView();
+    int renderingMode() const { return m_renderingMode; }
+    void setRenderingMode(int mode); // 0 full, 1 pixel aligned, 2 wireframe; others refused
+
+    // Geometry
+    QRectF requiredRectOfAllObjectContainerLayersZoomed(bool zoomed, bool includingMargins, bool includingOverlappingObjects) const;
+    bool overlappingObjectsExtendScrollableSize() const { return m_overlappingObjectsExtendScrollableSize; }
+    void setOverlappingObjectsExtendScrollableSize(bool flag);
+    QRectF viewportRect() const; // the area left of and above the scroll bars
+    QPointF scrollOrigin() const { return m_origin; }
+    void scrollToOrigin(const QPointF& documentPoint);
+    QRectF visibleRectInDocument() const;
+    // For the container's centring forms of addNewlyCreatedObject: the visible part of the
+    // artboard in its own points (the whole visible rectangle mapped when none of it shows).
+    Q_INVOKABLE QVariant visibleRectInObjectsContainer(const QVariant& container) const;
+    QPointF convertPointFromDocumentToView(const QPointF& point) const;
+    QPointF convertPointFromViewToDocument(const QPointF& point) const;
+    QRectF convertRectFromDocumentToView(const QRectF& rect) const;
+    QRectF convertRectFromViewToDocument(const QRectF& rect) const;
+    QPointF convertPointFromViewToObjectsContainer(const QPointF& point, const ECObjectsContainer* container) const;
+    ECObjectsContainer* objectsContainerAtViewPoint(const QPointF& point) const;
+    QPointF currentMousePositionOutsideOfEventStream() const;
+    static QColor pasteboardColor();
+
+    // Zoom
+    double zoomFactor() const { return m_zoom; }
+    void setZoomFactor(double zoom); // clamped; keeps the view's centre
+    void setZoomFactor(double zoom, const QPointF& keepingViewPoint);
+    static double minimumZoomFactor() { return 0.05; }
+    static double maximumZoomFactor() { return 32.0; }
+    static QList<double> zoomLevels();
+    bool autoAdjustZoomSizeToFitIfViewIsResized() const { return m_autoAdjustZoom; }
+    void setAutoAdjustZoomSizeToFitIfViewIsResized(bool flag);
+    void willBeginLiveZoom();
+    void didEndLiveZoom();
+    bool isInLiveZoom() const { return m_liveZoomDepth > 0; }
+
+public slots:
+    void canvasZoomIn(QObject* sender = nullptr);
+    void canvasZoomOut(QObject* sender = nullptr);
+    void canvasZoom100Percent(QObject* sender = nullptr);
+    void canvasZoomSizeToFit(QObject* sender = nullptr);
+    void canvasZoomSizeToFitButNotOver100Percent(QObject* sender = nullptr);
+    void canvasZoomSizeToFitToNearestLevel(QObject* sender = nullptr);
+    void canvasCenter(QObject* sender = nullptr);
+    void exitFocusMode();
+
+public:
+    // Selection (ECDocumentCanvasView_Selection.cpp)
+    QList<ECBaseObject*> selectedObjects() const;
+    void setSelectedObjects(const QList<ECBaseObject*>& objects); // empty clears
+    void addObjectsToSelectedObjects(const QList<ECBaseObject*>& objects);
+    void removeObjectsFromSelectedObjects(const QSet<ECBaseObject*>& objects);
+    QList<ECBaseObject*> allSelectedRootObjects() const;
+    ECObjectsContainer* activeObjectsContainer() const;
+    ECObjectsContainer* directlySelectedObjectsContainer() const { return m_directlySelectedContainer.data(); }
+    void setDirectlySelectedObjectsContainer(ECObjectsContainer* container) { setDirectlySelectedObjectsContainer(container, false); }
+    void setDirectlySelectedObjectsContainer(ECObjectsContainer* container, bool andScrollToVisible);
+    void deleteSelection(); // one undo step
+    // Everything visible under a view point, front-most first; a group comes before its hit
+    // members.
+    QList<ECBaseObject*> hitObjectsAtViewPoint(const QPointF& point) const;
+    // The object a click selects: the front-most hit root (a group as a whole), or with
+    // intoGroups the front-most hit leaf. Locked and hidden objects are passed over.
+    ECBaseObject* objectForClickAtViewPoint(const QPointF& point, bool intoGroups) const;
+    void setObjectsToHighlightIfNoneIsUnderMouse(const QList<ECBaseObject*>& objects); // empty clears
+    QList<ECBaseObject*> objectsToHighlightIfNoneIsUnderMouse() const;
+    ECBaseObject* objectUnderMouse() const { return m_objectUnderMouse.data(); }
+    bool handleESCKeyEvent(QKeyEvent* event);
+    bool userIsCurrentlyModifyingObjects() const { return m_userIsModifying; }
+    // Interactions set this during drags and edits.
+    void setUserIsCurrentlyModifyingObjects(bool flag);
+
+    // Focus mode (ECDocumentCanvasView_FocusMode.cpp)
+    bool canEnterFocusModeForObjects(const QList<ECBaseObject*>& objects) const;
+    void enterFocusModeForObjects(const QList<ECBaseObject*>& objects);
+    bool isInFocusMode() const { return m_focusContainer != nullptr; }
+    QList<ECBaseObject*> rootLevelObjectsForFocusMode() const;
+    void addToObjectFocusModeRootObjects(const QList<ECBaseObject*>& objects);
+    // Drops roots that left the artboard; leaves focus mode when none is left.
+    void validateFocusMode();
+    // In focus mode only the roots and what they hold can be picked.
+    bool objectIsSelectableInFocusMode(const ECBaseObject* object) const;
+
+    // Custom layers (owned; drawn above the artboards in the order added)
+    void addCustomExternalLayer(ECDocumentCanvasViewCustomExternalLayer* layer);
+    void removeCustomExternalLayer(ECDocumentCanvasViewCustomExternalLayer* layer);
+    void removeAllCustomExternalLayers();
+    QList<ECDocumentCanvasViewCustomExternalLayer*> customExternalLayers() const;
+
+    // ECDocumentDelegate
+    void documentDidAddObjectsContainer(ECDocument* document, ECObjectsContainer* container) override;
+    void documentDidRemoveObjectsContainer(ECDocument* document, ECObjectsContainer* container) override;
+    void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
+                                   const QList<ECBaseObject*>& withChangedObjects) override;
+    void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
+                                                          ECBaseObject* withChangedObject) override;
+
+    // Called by a layer whose picture is ready.
+    void layerDidFinishRendering(ECObjectsContainerLayer* layer);
+
+signals:
+    void valueChanged(const QString& key);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct InstalledInteraction {
+        ECDocumentCanvasViewInteraction* interaction;
+        int priority;
+    };
+    // Over a copy, so that a delegate may remove itself (or another) during the call.
+    template <class F>
+    void forEachDelegate(F&& call)
+    {
+        const QList<ECDocumentCanvasViewDelegate*> delegates = m_delegates;
+        for (ECDocumentCanvasViewDelegate* delegate : delegates) {
+            if (m_delegates.contains(delegate))
+                call(delegate);
+        }
+    }
+    bool delegatesAllowEvent(QEvent* event);
+
+    // Layout and rendering (ECDocumentCanvasView.cpp)
+    void rebuildLayers();
+    void observeContainer(ECObjectsContainer* container);
+    void containerDidChange(ECObjectsContainer* container);
+    void updateScrollBars();
+    void scrollBarMoved();
+    void setOriginAndNotify(const QPointF& origin, bool clamp);
+    QPointF clampedOrigin(const QPointF& origin) const;
+    void scheduleLayerUpdate();
+    ECObjectsContainerLayer::RenderState renderStateForLayer(const ECObjectsContainerLayer* layer) const;
+    void updateLayers();
+    void updateRebuildingState();
+    void viewGeometryDidChange();
+    double fitZoomFactor() const;
+    void zoomToFactorAndCenter(double zoom);
+    void paintSelection(QPainter* painter);
+    void handleNativeGesture(QNativeGestureEvent* event);
+
+    // Selection (ECDocumentCanvasView_Selection.cpp)
+    void selectionMousePress(QMouseEvent* event);
+    void selectionMouseMove(QMouseEvent* event);
+    void selectionMouseRelease(QMouseEvent* event);
+    void requestMenuAtViewPoint(const QPointF& viewPoint, const QPoint& globalPoint);
+    void pruneSelection();
+    void selectionDidChange();
+    void updateObjectUnderMouse(const QPointF& viewPoint);
+    bool objectIsShown(const ECBaseObject* object) const;
+    QColor selectionColorForObject(const ECBaseObject* object) const;
+    void observeShouldSelectNotification();
+
+    QPointer<ECDocument> m_document;
+    QList<ECDocumentCanvasViewDelegate*> m_delegates;
+    QList<InstalledInteraction> m_interactions;
+    ECDocumentCanvasViewInteraction* m_capturingInteraction = nullptr;
+    QList<ECObjectsContainerLayer*> m_layers;
+    QList<QPointer<ECDocumentCanvasViewCustomExternalLayer>> m_customLayers;
+    QList<QMetaObject::Connection> m_containerConnections;
+    NotificationCenter::Token m_shouldSelectToken;
+    QScrollBar* m_horizontalScrollBar = nullptr;
+    QScrollBar* m_verticalScrollBar = nullptr;
+    QRectF m_scrollableRect; // document points the scroll bars span
+    bool m_updatingScrollBars = false;
+
+    double m_zoom = 1.0;
+    QPointF m_origin;
+    bool m_autoAdjustZoom = false;
+    int m_liveZoomDepth = 0;
+    int m_renderingMode = 0;
+    bool m_overlappingObjectsExtendScrollableSize = false;
+    bool m_isUserEditable = true;
+    bool m_isUserZoomable = true;
+    bool m_anyRebuilding = false;
+    int m_suspendRebuildDepth = 0;
+    bool m_layerUpdateScheduled = false;
+    bool m_tornDown = false;
+    bool m_didInitialLayout = false;
+
+    QList<QPointer<ECBaseObject>> m_selection;
+    QPointer<ECObjectsContainer> m_directlySelectedContainer;
+    QPointer<ECObjectsContainer> m_lastActiveContainer;
+    QList<QPointer<ECBaseObject>> m_highlightIfNoneUnderMouse;
+    QPointer<ECBaseObject> m_objectUnderMouse;
+    bool m_userIsModifying = false;
+    // Rubber band, in view points; active while m_rubberBandActive.
+    bool m_pressActive = false;
+    bool m_rubberBandActive = false;
+    QPointF m_pressPoint;
+    QPointF m_rubberBandEnd;
+    QList<ECBaseObject*> m_selectionAtPress;
+    bool m_rubberBandAdds = false;
+    QPointer<ECObjectsContainer> m_rubberBandContainer;
+
+    QPointer<ECObjectsContainer> m_focusContainer;
+    QList<QPointer<ECBaseObject>> m_focusRoots;
+};

@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSet>
+#include <QString>
+
+class ECCompositor;
+class ECDocumentCanvasView;
+class ECObjectsContainer;
+class QPainter;
+
+// One artboard on the canvas: a cached picture of the part of the artboard that is on
+// screen (plus a margin), rendered off the main thread from a copy of the artboard. The
+// picture is kept until the artboard changes or the view needs another area or density;
+// artboards that did not change are not rendered again.
+class ECObjectsContainerLayer : public QObject {
+    Q_OBJECT
+
+public:
+    // What decides how the copy is drawn besides the artboard itself.
+    struct RenderState {
+        double pixelsPerPoint = 1.0; // zoom × device pixel ratio
+        int renderingMode = 0;
+        QSet<QString> focusRootIdentifiers; // empty: not in focus mode
+        bool operator==(const RenderState&) const = default;
+    };
+
+    ECObjectsContainerLayer(ECObjectsContainer* container, ECDocumentCanvasView* canvas);
+    ~ECObjectsContainerLayer() override;
+    void teardown();
+
+    ECObjectsContainer* objectsContainer() const { return m_container.data(); }
+    // A compositor over the live artboard, for queries on the main thread (representations,
+    // planes, outlines). Made on first use.
+    ECCompositor* compositor();
+    // The part of the artboard in view, in artboard points (empty when off screen).
+    QRectF visibleRectInObjectSpace() const;
+    bool canDisplaySmartGrid() const;
+    // The artboard's drawing area in document points: its rectangle plus, unless it clips,
+    // whatever its objects draw outside it.
+    QRectF contentRectInDocument() const;
+    QRectF rectInDocument() const;
+
+    void setNeedsDisplay(); // the artboard changed
+    // Starts a render when the cached picture does not cover the wanted area in the given
+    // state; answers whether the layer is rebuilding afterwards.
+    bool updateIfNeeded(const QRectF& visibleDocumentRect, const RenderState& state);
+    bool isRenderInFlight() const { return m_jobInFlight; }
+    // Whether updateIfNeeded would start a render now.
+    bool needsRenderFor(const QRectF& visibleDocumentRect, const RenderState& state) const;
+
+    // Painter in view coordinates.
+    void paint(QPainter* painter, const QRectF& visibleDocumentRect);
+
+    // The finished picture (for tests and probes): area in artboard points.
+    QImage cachedImage() const { return m_image; }
+    QRectF cachedArea() const { return m_imageArea; }
+    RenderState cachedState() const { return m_imageState; }
+
+private:
+    void startRender(const QRectF& area, const RenderState& state);
+    void renderDidFinish(quint64 generation, const QImage& image, const QRectF& area, const RenderState& state);
+
+    QPointer<ECObjectsContainer> m_container;
+    QPointer<ECDocumentCanvasView> m_canvas;
+    ECCompositor* m_compositor = nullptr;
+    QImage m_image;
+    QRectF m_imageArea;
+    RenderState m_imageState;
+    bool m_dirty = true;
+    bool m_jobInFlight = false;
+    quint64 m_generation = 0;
+    bool m_tornDown = false;
+};
