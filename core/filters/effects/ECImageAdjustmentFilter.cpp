@@ -12,7 +12,7 @@ ECImageAdjustmentFilter::ECImageAdjustmentFilter(QObject* owner)
 
 bool ECImageAdjustmentFilter::isValidImageObject(const ECBaseObject* object, QString* reason)
 {
-    if (ECObjectRenderer::kindHasOwnContent(object))
+    if (object && (object->inherits("ECImageObject") || ECObjectRenderer::kindHasOwnContent(object)))
         return true;
     if (reason)
         *reason = localized(QStringLiteral("_Effect_OnlyForImages"));
