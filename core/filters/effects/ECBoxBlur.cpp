@@ -17,6 +17,26 @@ void horizontalPass(uchar* bits, qsizetype stride, int w, int h, int channels, i
     for (int y = 0; y < h; ++y) {
         uchar* row = bits + y * stride;
         std::copy(row, row + size_t(w) * channels, scratch.begin());
+        if (channels == 4) {
+            // All four channels in one sweep: sequential memory access.
+            quint32 sum[4] = { 0, 0, 0, 0 };
+            const uchar* src = scratch.data();
+            for (int x = 0; x < std::min(half, w); ++x)
+                for (int c = 0; c < 4; ++c)
+                    sum[c] += src[size_t(x) * 4 + c];
+            for (int x = 0; x < w; ++x) {
+                const int in = x + half;
+                const int out = x - half - 1;
+                for (int c = 0; c < 4; ++c) {
+                    if (in < w)
+                        sum[c] += src[size_t(in) * 4 + c];
+                    if (out >= 0)
+                        sum[c] -= src[size_t(out) * 4 + c];
+                    row[size_t(x) * 4 + c] = uchar((sum[c] * scale + (1u << 23)) >> 24);
+                }
+            }
+            continue;
+        }
         for (int c = 0; c < channels; ++c) {
             quint32 sum = 0;
             for (int x = 0; x < std::min(half, w); ++x)
