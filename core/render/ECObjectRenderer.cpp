@@ -301,11 +301,22 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
             drawMembers(p, group, options);
         });
     } else {
+        // A distorted outline replaces the kind's own shape: plain kinds fill it, kinds with
+        // content of their own are cut to it.
+        const bool distorted = outline != object->outlinePath();
         drawStyled(painter, object, outline, options, [&](QPainter* p) {
-            if (options.fallbackColor.isValid() && object->filters().isEmpty() && !kindHasOwnContent(object))
+            if (options.fallbackColor.isValid() && object->filters().isEmpty() && !kindHasOwnContent(object)) {
                 p->fillPath(outline, options.fallbackColor);
-            else
+            } else if (distorted && !kindHasOwnContent(object)) {
+                p->fillPath(outline, object->plainFillColor());
+            } else if (distorted) {
+                p->save();
+                p->setClipPath(outline, Qt::IntersectClip);
                 object->drawPlain(p);
+                p->restore();
+            } else {
+                object->drawPlain(p);
+            }
         });
     }
     painter->restore();

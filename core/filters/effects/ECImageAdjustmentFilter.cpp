@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/filters/effects/ECImageAdjustmentFilter.h"
+
+#include "core/model/ECBaseObject.h"
+#include "core/render/ECObjectRenderer.h"
+#include "platform/foundation/StringTables.h"
+
+ECImageAdjustmentFilter::ECImageAdjustmentFilter(QObject* owner)
+    : ECBaseFilter(owner)
+{
+}
+
+bool ECImageAdjustmentFilter::isValidImageObject(const ECBaseObject* object, QString* reason)
+{
+    if (object && (object->inherits("ECImageObject") || ECObjectRenderer::kindHasOwnContent(object)))
+        return true;
+    if (reason)
+        *reason = localized(QStringLiteral("_Effect_OnlyForImages"));
+    return false;
+}
+
+QVariantList ECImageAdjustmentFilter::sliderDescriptions(const QList<std::tuple<QString, QString, double, double>>& sliders) const
+{
+    QVariantList list = baseEditDictionaries();
+    int order = 900;
+    for (const auto& [key, titleKey, minimum, maximum] : sliders) {
+        list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(key), order, key, localized(titleKey),
+                                               { { QStringLiteral("MinValue"), minimum }, { QStringLiteral("MaxValue"), maximum } });
+        order -= 10;
+    }
+    return list;
+}
