@@ -5,6 +5,7 @@
 #include "app/PlainCanvasView.h"
 #include "app/PlainDocumentWindow.h"
 #include "app/StartupWindowController.h"
+#include "core/import/ECSVGImporter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
@@ -159,10 +160,17 @@ bool MyDocument::readFromData(const QByteArray& data, const QString& type, Error
         return true;
     }
     if (type == MyDocumentController::svgDocumentType) {
-        if (error)
-            *error = Error(errorDomain(), Document::ReadUnsupportedTypeError,
-                           tr("SVG files can't be opened yet."));
-        return false;
+        // Imported into the container init made, so the canvas keeps the default size.
+        ECSVGImporter importer(data, m_document->primaryObjectsContainer());
+        const Error importError = importer.import();
+        importer.teardown();
+        undoStack()->clear();
+        if (!importError.isNull()) {
+            if (error)
+                *error = importError;
+            return false;
+        }
+        return true;
     }
     if (error)
         *error = Error(Document::errorDomain(), Document::ReadUnsupportedTypeError,

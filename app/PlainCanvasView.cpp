@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PlainCanvasView.h"
 
-#include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/render/ECCompositor.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -19,8 +19,21 @@ PlainCanvasView::PlainCanvasView(QWidget* parent)
     setMinimumSize(200, 150);
 }
 
+PlainCanvasView::~PlainCanvasView() { releaseCompositor(); }
+
+void PlainCanvasView::releaseCompositor()
+{
+    if (!m_compositor)
+        return;
+    m_compositor->teardown();
+    delete m_compositor;
+    m_compositor = nullptr;
+    m_compositedContainer = nullptr;
+}
+
 void PlainCanvasView::setDocument(ECDocument* document)
 {
+    releaseCompositor();
     m_document = document;
     update();
 }
@@ -39,34 +52,26 @@ QRectF PlainCanvasView::artboardRect() const
     return QRectF(room.center() - QPointF(shown.width() / 2, shown.height() / 2), shown);
 }
 
-void PlainCanvasView::drawObjectsContainer(QPainter* painter, const ECObjectsContainer* container)
-{
-    if (!painter || !container)
-        return;
-    for (ECBaseObject* object : container->objects()) {
-        if (!object->enabled())
-            continue;
-        painter->save();
-        painter->setTransform(object->transform(), true);
-        painter->setOpacity(painter->opacity() * object->opacity());
-        object->drawPlain(painter);
-        painter->restore();
-    }
-}
-
 void PlainCanvasView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window).darker(115));
-    const ECObjectsContainer* container = m_document ? m_document->primaryObjectsContainer() : nullptr;
+    ECObjectsContainer* container = m_document ? m_document->primaryObjectsContainer() : nullptr;
     const QRectF board = artboardRect();
     if (!container || board.isEmpty())
         return;
+    if (m_compositedContainer != container) {
+        releaseCompositor();
+        m_compositor = new ECCompositor(container);
+        m_compositedContainer = container;
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor background = container->backgroundColor();
     painter.fillRect(board, background.isValid() && background.alpha() > 0 ? background : QColor(Qt::white));
     painter.setClipRect(board);
     painter.translate(board.topLeft());
-    painter.scale(board.width() / container->width(), board.height() / container->height());
-    drawObjectsContainer(&painter, container);
+    const double scale = board.width() / container->width();
+    painter.scale(scale, board.height() / container->height());
+    m_compositor->drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), &painter, true,
+                                                                scale * devicePixelRatioF());
 }

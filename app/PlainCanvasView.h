@@ -5,15 +5,16 @@
 #include <QWidget>
 
 #include "core/model/ECDocument.h"
+class ECCompositor;
 class ECObjectsContainer;
-class QPainter;
 
 // Shows a document's primary artboard fitted into the view: the artboard's background and
-// its objects drawn back to front without their effects.
+// its objects with their fills, strokes and effects, as the compositor draws them.
 class PlainCanvasView : public QWidget {
     Q_OBJECT
 public:
     explicit PlainCanvasView(QWidget* parent = nullptr);
+    ~PlainCanvasView() override;
 
     void setDocument(ECDocument* document);
     ECDocument* document() const { return m_document; }
@@ -24,14 +25,17 @@ public:
 
     // The artboard's place in the view.
     QRectF artboardRect() const;
-    // Draws the container's objects in container coordinates.
-    static void drawObjectsContainer(QPainter* painter, const ECObjectsContainer* container);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void releaseCompositor();
+
     QPointer<ECDocument> m_document;
+    // Kept between paints so unchanged objects are not prepared again.
+    ECCompositor* m_compositor = nullptr;
+    QPointer<ECObjectsContainer> m_compositedContainer;
     bool m_userEditable = true;
     bool m_userZoomable = true;
 };

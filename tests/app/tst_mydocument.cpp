@@ -4,6 +4,7 @@
 #include "app/MyEmbeddedDocument.h"
 #include "app/PlainCanvasView.h"
 #include "app/PlainDocumentWindow.h"
+#include "core/import/ECSVGImporter.h"
 #include "core/support/ECUndo.h"
 #include "platform/appkit/ResponderChain.h"
 
@@ -208,14 +209,64 @@ private slots:
         QCOMPARE(document->undoStack()->count(), 0);
     }
 
-    void svgTypeIsRefusedWithAnErrorUntilImported()
+    void svgOpensAsAnUntitledDocument_data()
     {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<int>("objects"); // -1: refused
+        QTest::newRow("two shapes") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+                                                  "<rect x='10' y='10' width='80' height='40' fill='#c03020'/>"
+                                                  "<circle cx='150' cy='50' r='30' fill='blue'/></svg>")
+                                    << 2;
+        QTest::newRow("not svg") << QByteArray("this is no drawing <<<") << -1;
+    }
+    void svgOpensAsAnUntitledDocument()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(int, objects);
         AppTestEnvironment env;
-        MyDocument document;
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("drawing.SVG")), svg);
         Error error;
-        const bool read = document.readFromData("<svg xmlns='http://www.w3.org/2000/svg'/>",
-                                                MyDocumentController::svgDocumentType, &error);
-        QVERIFY(read || !error.isNull());
+        Document* document = env.controller()->makeDocumentWithContentsOfUrl(
+            env.url(QStringLiteral("drawing.SVG")), MyDocumentController::svgDocumentType, &error);
+        if (objects < 0) {
+            QVERIFY(!document);
+            QVERIFY(!error.isNull());
+            QCOMPARE(error.domain(), ECSVGImporter::errorDomain);
+            return;
+        }
+        QVERIFY2(document, qPrintable(error.localizedDescription()));
+        env.controller()->addDocument(document);
+        auto* opened = qobject_cast<MyDocument*>(document);
+        QCOMPARE(opened->document()->primaryObjectsContainer()->objectsCount(), objects);
+        QVERIFY(opened->fileUrl().isEmpty());
+        QCOMPARE(opened->fileType(), MyDocumentController::nativeDocumentTypeName);
+        QCOMPARE(opened->undoStack()->count(), 0);
+        QVERIFY(!opened->isDocumentEdited());
+        QCOMPARE(opened->document()->undoManager(), opened->undoStack());
+        // Edits after the import are undoable and mark the document edited.
+        addStar(opened->document());
+        QCOMPARE(opened->undoStack()->count(), 1);
+        QVERIFY(opened->isDocumentEdited());
+    }
+
+    // The sample logos shipped in the resource folder open as ordinary, unedited documents.
+    void shippedSamplesOpen()
+    {
+        const QDir samples(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/emblara/SamplesEmblara"));
+        const QStringList names = samples.entryList({ QStringLiteral("*.emblara") }, QDir::Files);
+        QVERIFY2(names.size() >= 8, qPrintable(samples.path()));
+        AppTestEnvironment env;
+        for (const QString& name : names) {
+            Error error;
+            Document* document = env.controller()->makeDocumentWithContentsOfUrl(
+                QUrl::fromLocalFile(samples.filePath(name)), MyDocumentController::nativeDocumentType, &error);
+            QVERIFY2(document, qPrintable(name + QStringLiteral(": ") + error.localizedDescription()));
+            env.controller()->addDocument(document);
+            auto* opened = qobject_cast<MyDocument*>(document);
+            QVERIFY2(opened->document()->primaryObjectsContainer()->objectsCount() >= 4, qPrintable(name));
+            QVERIFY(!opened->isDocumentEdited());
+            QCOMPARE(opened->undoStack()->count(), 0);
+        }
     }
 
     void windowShowsTheDocumentWithTheMenuBar()

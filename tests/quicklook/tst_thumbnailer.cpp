@@ -2,7 +2,9 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/shapes/ECRectObject.h"
+#include "quicklook/GenerateImage.h"
 
+#include <QtConcurrent>
 #include <QtEndian>
 #include <QtTest>
 
@@ -13,6 +15,15 @@ private:
     QTemporaryDir m_dir;
 
     static QString program() { return QCoreApplication::applicationDirPath() + QStringLiteral("/emblara-thumbnailer"); }
+    // The sample logos the build generates next to the programs.
+    static QStringList samples()
+    {
+        const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/emblara/SamplesEmblara"));
+        QStringList paths;
+        for (const QString& name : folder.entryList({ QStringLiteral("*.emblara") }, QDir::Files, QDir::Name))
+            paths << folder.filePath(name);
+        return paths;
+    }
     QString path(const QString& name) const { return m_dir.filePath(name); }
     static void write(const QString& path, const QByteArray& bytes)
     {
@@ -90,6 +101,14 @@ private slots:
         QTest::newRow("truncated") << good.left(good.size() / 2);
         QTest::newRow("newer") << newer;
         QTest::newRow("empty") << QByteArray();
+        const QStringList shipped = samples();
+        if (!shipped.isEmpty()) {
+            QFile sample(shipped.first());
+            QVERIFY(sample.open(QIODevice::ReadOnly));
+            const QByteArray bytes = sample.readAll();
+            QTest::newRow("truncated sample") << bytes.left(bytes.size() * 2 / 3);
+            QTest::newRow("sample cut after the header") << bytes.left(32);
+        }
     }
     void failuresWriteNothing()
     {
@@ -100,6 +119,57 @@ private slots:
         QFile::remove(out);
         QVERIFY(run({ QStringLiteral("-s"), QStringLiteral("256"), input, out }) != 0);
         QVERIFY(!QFileInfo::exists(out));
+    }
+
+    void everySampleRenders_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<int>("size");
+        const QStringList shipped = samples();
+        QVERIFY2(shipped.size() >= 8, "the build must generate the sample documents");
+        for (const QString& sample : shipped)
+            for (int size : { 128, 256, 512 })
+                QTest::addRow("%s @%d", qPrintable(QFileInfo(sample).baseName()), size) << sample << size;
+    }
+    void everySampleRenders()
+    {
+        QFETCH(QString, sample);
+        QFETCH(int, size);
+        const QString out = path(QStringLiteral("sample.png"));
+        QFile::remove(out);
+        QCOMPARE(run({ QStringLiteral("-s"), QString::number(size), sample, out }), 0);
+        const QImage image = QImage(out).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!image.isNull());
+        QCOMPARE(std::max(image.width(), image.height()), size);
+        // A logo: shapes and text on transparency, drawn with gradients (many colours).
+        int painted = 0;
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                painted += qAlpha(line[x]) > 0;
+                colours.insert(line[x]);
+            }
+        }
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+        QVERIFY2(painted > image.width() * image.height() / 20, qPrintable(QString::number(painted)));
+        QVERIFY2(colours.size() > 200, qPrintable(QString::number(colours.size())));
+    }
+
+    // Thumbnails are made on worker threads: the same file gives the same picture on each.
+    void concurrentRendersAreIdentical()
+    {
+        const QStringList shipped = samples();
+        QVERIFY(!shipped.isEmpty());
+        for (const QString& sample : shipped) {
+            const QImage expected = GenerateImage::renderDocumentAtPath(sample, 256);
+            QVERIFY(!expected.isNull());
+            const QList<QImage> images = QtConcurrent::blockingMapped(QList<int>(8, 256), [&sample](int size) {
+                return GenerateImage::renderDocumentAtPath(sample, size);
+            });
+            for (const QImage& image : images)
+                QVERIFY2(image == expected, qPrintable(QFileInfo(sample).baseName()));
+        }
     }
 
     void badArgumentsFail()
