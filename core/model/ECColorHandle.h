@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUndoStack>
 
 class ECColor;
 class ECColorsContainer;
