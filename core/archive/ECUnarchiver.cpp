@@ -67,8 +67,9 @@ bool restoreColorHandle(ECColorHandle* handle, const QCborValue& value, ECObject
         ECColor* color = colorsFrom ? colorsFrom->colorsContainer()->colorWithUniqueIdentifier(reference.toString()) : nullptr;
         if (!color)
             return fail(reason, QStringLiteral("a colour reference names no colour of its artboard"));
-        handle->setColorsContainer(colorsFrom->colorsContainer());
-        handle->setColor(color);
+        // Straight to the stored colour: going through the handle's default would leave that
+        // default behind in the artboard's colours.
+        handle->attachToContainerColorRaw(color);
         return true;
     }
     const QCborValue components = map.value(QStringLiteral("color"));
