@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/ObjectPreviewView.h"
 
+#include "core/model/ECBaseObject.h"
+#include "core/render/ECCompositor.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTGeometryHelper.h"
 #include "platform/appkit/WindowState.h"
@@ -9,9 +11,19 @@
 #include <QPainterPath>
 
 namespace {
+// Drawing objects through the compositor, on the main thread (paint events are), with the
+// appearance fallback colour so unstyled objects stay visible on the faint background.
+QImage compositorRenderer(QObject* object, const QSize& maximumSize, qreal contentsScale)
+{
+    auto* drawingObject = qobject_cast<ECBaseObject*>(object);
+    if (!drawingObject)
+        return {};
+    return ECCompositor::imageFromObject(drawingObject, QSizeF(maximumSize), contentsScale, false, true).createCGImageRef();
+}
+
 ObjectPreviewView::Renderer& renderer()
 {
-    static ObjectPreviewView::Renderer s_renderer;
+    static ObjectPreviewView::Renderer s_renderer = compositorRenderer;
     return s_renderer;
 }
 }
@@ -23,7 +35,7 @@ ObjectPreviewView::ObjectPreviewView(QWidget* parent)
 
 void ObjectPreviewView::setRenderer(Renderer newRenderer)
 {
-    renderer() = std::move(newRenderer);
+    renderer() = newRenderer ? std::move(newRenderer) : ObjectPreviewView::Renderer(compositorRenderer);
 }
 
 bool ObjectPreviewView::hasRenderer()

@@ -18,7 +18,7 @@ public:
 
     explicit ObjectPreviewView(QWidget* parent = nullptr);
 
-    // The renderer previews use (the core's compositor registers it).
+    // The renderer previews use; the compositor unless replaced (an empty one restores it).
     static void setRenderer(Renderer renderer);
     static bool hasRenderer();
 

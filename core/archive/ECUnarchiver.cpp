@@ -67,8 +67,9 @@ bool restoreColorHandle(ECColorHandle* handle, const QCborValue& value, ECObject
         ECColor* color = colorsFrom ? colorsFrom->colorsContainer()->colorWithUniqueIdentifier(reference.toString()) : nullptr;
         if (!color)
             return fail(reason, QStringLiteral("a colour reference names no colour of its artboard"));
-        handle->setColorsContainer(colorsFrom->colorsContainer());
-        handle->setColor(color);
+        // Straight to the stored colour: going through the handle's default would leave that
+        // default behind in the artboard's colours.
+        handle->attachToContainerColorRaw(color);
         return true;
     }
     const QCborValue components = map.value(QStringLiteral("color"));
@@ -82,6 +83,10 @@ bool restoreColorHandle(ECColorHandle* handle, const QCborValue& value, ECObject
     delete free;
     return true;
 }
+
+// Fills an existing value object from its map: properties, the data it stores itself and
+// keys of newer versions (kept when the object can hold them).
+bool restoreValueObject(QObject* object, const QCborMap& map, ECObjectsContainer* colorsFrom, int depth, QString* reason);
 
 } // namespace
 
@@ -119,7 +124,7 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
             const QCborMap map = it.value().toMap();
             const QString className = map.value(kClass).toString();
             if (owned && QString::fromLatin1(owned->metaObject()->className()) == className) {
-                if (!decodeProperties(owned, map.value(kProps).toMap(), nullptr, colorsFrom, depth + 1, reason))
+                if (!restoreValueObject(owned, map, colorsFrom, depth, reason))
                     return false;
                 continue;
             }
@@ -167,18 +172,25 @@ QObject* ECUnarchiver::decodeValueObject(const QCborMap& map, QObject* owner, EC
     std::unique_ptr<QObject> guard(object);
     if (object->parent() == owner && owner)
         object->setParent(nullptr);
-    QCborMap unknown;
-    if (!decodeProperties(object, map.value(kProps).toMap(), &unknown, colorsFrom, depth + 1, reason))
+    if (!restoreValueObject(object, map, colorsFrom, depth, reason))
         return nullptr;
+    return guard.release();
+}
+
+namespace {
+
+bool restoreValueObject(QObject* object, const QCborMap& map, ECObjectsContainer* colorsFrom, int depth, QString* reason)
+{
+    QCborMap unknown;
+    if (!ECUnarchiver::decodeProperties(object, map.value(kProps).toMap(), &unknown, colorsFrom, depth + 1, reason))
+        return false;
     const QCborValue extra = map.value(QStringLiteral("extra"));
     if (extra.isMap() && object->metaObject()->indexOfMethod("unarchiveAdditionalData(QCborMap)") >= 0) {
         bool ok = true;
         QMetaObject::invokeMethod(object, "unarchiveAdditionalData", Qt::DirectConnection, Q_RETURN_ARG(bool, ok),
                                   Q_ARG(QCborMap, extra.toMap()));
-        if (!ok) {
-            fail(reason, QStringLiteral("the data of a %1 is damaged").arg(className.toString()));
-            return nullptr;
-        }
+        if (!ok)
+            return fail(reason, QStringLiteral("the data of a %1 is damaged").arg(QString::fromLatin1(object->metaObject()->className())));
     }
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         const QString key = it.key().toString();
@@ -187,8 +199,10 @@ QObject* ECUnarchiver::decodeValueObject(const QCborMap& map, QObject* owner, EC
     }
     if (!unknown.isEmpty() && object->metaObject()->indexOfProperty("unknownArchiveValues") >= 0)
         object->setProperty("unknownArchiveValues", QVariant::fromValue(unknown));
-    return guard.release();
+    return true;
 }
+
+} // namespace
 
 std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* container, const QCborValue& value, int depth, QString* reason)
 {

@@ -146,6 +146,20 @@ void ECColorHandle::setColorsContainer(ECColorsContainer* container)
     emit valueChanged(QStringLiteral("colorsContainer"));
 }
 
+void ECColorHandle::attachToContainerColorRaw(ECColor* color)
+{
+    if (!color || !color->colorsContainer())
+        return;
+    const bool containerChanged = color->colorsContainer() != m_container;
+    m_container = color->colorsContainer();
+    ECColor* oldOwned = m_ownedColor;
+    m_ownedColor = nullptr;
+    pointAtRaw(color);
+    delete oldOwned;
+    if (containerChanged)
+        emit valueChanged(QStringLiteral("colorsContainer"));
+}
+
 ECColorsContainer* ECColorHandle::colorsContainer() const { return m_container.data(); }
 
 ECColor* ECColorHandle::color() const { return m_color.data(); }

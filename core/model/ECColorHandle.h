@@ -3,6 +3,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUndoStack>
 
 class ECColor;
 class ECColorsContainer;
@@ -38,6 +39,9 @@ public:
     ECColorsContainer* colorsContainer() const;
     // Moves the handle into another container (copying, re-adding), keeping the colour value.
     void setColorsContainer(ECColorsContainer* container);
+    // Points the handle at a colour of a container and takes that container, without adding
+    // its current colour there first (files being read: the handle's default is not content).
+    void attachToContainerColorRaw(ECColor* color);
     void setDelegate(ECColorHandleDelegate* delegate) { m_delegate = delegate; }
     ECColorHandleDelegate* delegate() const { return m_delegate; }
     QUndoStack* undoManager() const;

@@ -74,6 +74,9 @@ ECCompositor::ECCompositor(ECObjectsContainer* container, ECCompositorDelegate* 
 {
 }
 
+// Out of line: the header knows the container class by name only.
+ECObjectsContainer* ECCompositor::objectsContainer() const { return m_container.data(); }
+
 ECCompositor::~ECCompositor() = default;
 
 void ECCompositor::setContentsScale(double scale)

@@ -47,7 +47,7 @@ public:
     explicit ECCompositor(ECObjectsContainer* container, ECCompositorDelegate* delegate = nullptr, int optimizationMode = 0);
     ~ECCompositor() override;
 
-    ECObjectsContainer* objectsContainer() const { return m_container.data(); }
+    ECObjectsContainer* objectsContainer() const;
     int optimizationMode() const { return m_optimizationMode; }
 
     // Supersampling factor (1 = none): images render at imageScale × contentsScale and are

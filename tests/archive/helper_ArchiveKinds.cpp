@@ -12,6 +12,7 @@
 #include "core/model/ECObjectsContainerRulerGuide.h"
 
 #include <QBuffer>
+#include <QCborArray>
 #include <QMetaProperty>
 #include <QPainter>
 
@@ -22,6 +23,37 @@ static const bool registeredJob = ECValueObjectRegistry::instance().registerClas
     QStringLiteral("ArchiveJob"), [](QObject* owner) -> QObject* { return new ArchiveJob(owner); });
 static const bool registeredGrid = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ArchiveGrid"), [](QObject* owner) -> QObject* { return new ArchiveGrid(owner); });
+static const bool registeredSwatch = ECValueObjectRegistry::instance().registerClass(
+    QStringLiteral("ArchiveSwatch"), [](QObject* owner) -> QObject* { return new ArchiveSwatch(owner); });
+
+ArchiveSwatch::ArchiveSwatch(QObject* parent)
+    : QObject(parent), m_shades(new ArchiveShades(this))
+{
+    (void)registeredSwatch;
+}
+
+QCborMap ArchiveShades::archiveAdditionalData() const
+{
+    QCborArray list;
+    for (double shade : m_shades)
+        list.append(shade);
+    return list.isEmpty() ? QCborMap() : QCborMap { { QStringLiteral("shades"), list } };
+}
+
+bool ArchiveShades::unarchiveAdditionalData(const QCborMap& map)
+{
+    const QCborValue list = map.value(QStringLiteral("shades"));
+    if (!list.isArray())
+        return false;
+    QList<double> shades;
+    for (const QCborValue& shade : list.toArray()) {
+        if (!shade.isDouble())
+            return false;
+        shades.append(shade.toDouble());
+    }
+    m_shades = shades;
+    return true;
+}
 
 ArchiveShape::ArchiveShape(ECObjectsContainer* container)
     : ECBaseObject(container)

@@ -3,6 +3,7 @@
 
 #include "core/model/ECBaseObject.h"
 
+#include <QCborMap>
 #include <QImage>
 #include <QPainterPath>
 #include <QStringList>
@@ -104,6 +105,40 @@ public:
 
 private:
     double m_spacing = 10;
+};
+
+// A value object with data outside its properties (shades) and room for keys of newer
+// versions, owned by a swatch through a read-only property.
+class ArchiveShades : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString title READ title WRITE setTitle)
+    Q_PROPERTY(QCborMap unknownArchiveValues READ unknownArchiveValues WRITE setUnknownArchiveValues STORED false)
+public:
+    explicit ArchiveShades(QObject* parent = nullptr) : QObject(parent) {}
+    QString title() const { return m_title; }
+    void setTitle(const QString& v) { m_title = v; }
+    QList<double> shades() const { return m_shades; }
+    void setShades(const QList<double>& v) { m_shades = v; }
+    QCborMap unknownArchiveValues() const { return m_unknown; }
+    void setUnknownArchiveValues(const QCborMap& v) { m_unknown = v; }
+    Q_INVOKABLE QCborMap archiveAdditionalData() const;
+    Q_INVOKABLE bool unarchiveAdditionalData(const QCborMap& map);
+
+private:
+    QString m_title;
+    QList<double> m_shades;
+    QCborMap m_unknown;
+};
+
+class ArchiveSwatch : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(ArchiveShades* shades READ shades)
+public:
+    explicit ArchiveSwatch(QObject* parent = nullptr);
+    ArchiveShades* shades() const { return m_shades; }
+
+private:
+    ArchiveShades* m_shades;
 };
 
 // A document that uses every model feature.

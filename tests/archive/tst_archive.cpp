@@ -207,6 +207,42 @@ private slots:
         QVERIFY(again.value(QStringLiteral("exportJobs")).toMap().value(qint64(99)).isArray());
     }
 
+    // A value object its owner already holds (read in place) gets back what it stores itself
+    // and the keys of newer versions, as one read from scratch does.
+    void ownedValueObjectsKeepTheirOwnData()
+    {
+        ArchiveSwatch swatch;
+        swatch.shades()->setTitle(QStringLiteral("Warm"));
+        swatch.shades()->setShades({ 0.1, 0.5, 0.875 });
+        QCborMap map = ECArchiver::encodeValueObject(&swatch);
+        QCborMap props = map.value(QStringLiteral("props")).toMap();
+        QCborMap owned = props.value(QStringLiteral("shades")).toMap();
+        QVERIFY(owned.value(QStringLiteral("extra")).isMap());
+        owned.insert(QStringLiteral("futureKey"), 7);
+        QCborMap ownedProps = owned.value(QStringLiteral("props")).toMap();
+        ownedProps.insert(QStringLiteral("futureProperty"), QStringLiteral("f"));
+        owned.insert(QStringLiteral("props"), ownedProps);
+        props.insert(QStringLiteral("shades"), owned);
+        map.insert(QStringLiteral("props"), props);
+
+        QString reason;
+        std::unique_ptr<QObject> read(ECUnarchiver::decodeValueObject(map, nullptr, nullptr, 1, &reason));
+        QVERIFY2(read, qPrintable(reason));
+        auto* again = qobject_cast<ArchiveSwatch*>(read.get());
+        QVERIFY(again);
+        QCOMPARE(again->shades()->title(), QStringLiteral("Warm"));
+        QCOMPARE(again->shades()->shades(), swatch.shades()->shades());
+        QCOMPARE(ECArchiver::encodeValueObject(again), map);
+
+        // Damaged data of the owned object fails the read with a reason.
+        owned.insert(QStringLiteral("extra"), QCborMap { { QStringLiteral("shades"), QStringLiteral("dark") } });
+        props.insert(QStringLiteral("shades"), owned);
+        map.insert(QStringLiteral("props"), props);
+        reason.clear();
+        QVERIFY(!std::unique_ptr<QObject>(ECUnarchiver::decodeValueObject(map, nullptr, nullptr, 1, &reason)));
+        QVERIFY2(reason.contains(QStringLiteral("ArchiveShades")), qPrintable(reason));
+    }
+
     void malformedInputAnswersNil_data()
     {
         QTest::addColumn<QByteArray>("data");

@@ -20,6 +20,9 @@
 #include "controls/VibrancyTableView.h"
 #include "controls/VibrancyTextField.h"
 #include "controls/VibrancyTextView.h"
+#include "core/filters/ECFillWithColorFilter.h"
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
 #include "platform/appkit/InterfaceLibrary.h"
@@ -345,6 +348,32 @@ private slots:
         view.grab();
         QCOMPARE(requests.count(), 3);
         ObjectPreviewView::setRenderer({});
+    }
+
+    // Without a renderer of its own the view draws the object through the compositor, fitted
+    // into its bounds less the 20-point inset.
+    void objectPreviewDrawsTheObject()
+    {
+        ECObjectsContainer container;
+        container.setSize(QSizeF(400, 400));
+        ECBaseObject* rect = ECBaseObject::createObjectOfKind(QStringLiteral("ECRectObject"));
+        rect->setFrame(QRectF(50, 50, 200, 100));
+        container.addObject(rect);
+        auto* fill = new ECFillWithColorFilter();
+        fill->setColor(QColor(230, 20, 30));
+        rect->addFilter(fill);
+        ObjectPreviewView view;
+        view.resize(100, 80);
+        view.setObjectToPreview(rect);
+        const QImage shot = view.grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        auto at = [&](int x, int y) { return shot.pixelColor(int(x * ratio), int(y * ratio)); };
+        // 60 x 40 available, so the 2:1 rectangle fills 60 x 30 around the centre.
+        QCOMPARE(at(50, 40), QColor(230, 20, 30));
+        QCOMPARE(at(25, 40), QColor(230, 20, 30));
+        QVERIFY(at(50, 20) != QColor(230, 20, 30));
+        QVERIFY(at(15, 40) != QColor(230, 20, 30));
+        QCOMPARE(view.renderCount(), 1);
     }
 
     void fadingImagePlaceholder()

@@ -10,6 +10,7 @@
 #include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
+#include "core/model/ECColorsContainer.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/shapes/ECRectObject.h"
@@ -559,6 +560,47 @@ private slots:
         QCOMPARE(c->color(), QColor(1, 2, 250));
         QCOMPARE(c->colorHandle()->colorsContainer(), loaded->primaryObjectsContainer()->colorsContainer());
         QCOMPARE(render(object), before);
+    }
+
+    // A reopened filter's colours are the stored ones alone: its defaults must not stay behind
+    // in the artboard, or every save writes a different file.
+    void reopeningAddsNoColours_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("colour fill") << QStringLiteral("fill");
+        QTest::newRow("stroke") << QStringLiteral("stroke");
+        QTest::newRow("generated pattern") << QStringLiteral("pattern");
+    }
+    void reopeningAddsNoColours()
+    {
+        QFETCH(QString, kind);
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        auto* rect = makeRect().release();
+        document->primaryObjectsContainer()->addObject(rect);
+        ECBaseFilter* filter = nullptr;
+        if (kind == QLatin1String("fill")) {
+            auto* fill = new ECFillWithColorFilter();
+            fill->setColor(QColor(200, 30, 40));
+            filter = fill;
+        } else if (kind == QLatin1String("stroke")) {
+            auto* stroke = new ECStrokeFilter();
+            stroke->setColor(QColor(20, 130, 40));
+            filter = stroke;
+        } else {
+            auto* pattern = new ECFillWithGeneratedPatternFilter();
+            pattern->setForegroundColor(QColor(90, 10, 200));
+            pattern->setBackgroundColor(QColor(240, 230, 10));
+            filter = pattern;
+        }
+        rect->addFilter(filter);
+        const QByteArray data = ECDocument::archiveDocument(document.get());
+        const QImage before = render(rect);
+        DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(data));
+        QVERIFY(loaded);
+        QCOMPARE(loaded->primaryObjectsContainer()->colorsContainer()->colors().size(),
+                 document->primaryObjectsContainer()->colorsContainer()->colors().size());
+        QCOMPARE(ECDocument::archiveDocument(loaded.get()), data);
+        QCOMPARE(render(loaded->primaryObjectsContainer()->objects().value(0)), before);
     }
 
     void damagedGradientDataIsRefused_data()

@@ -304,9 +304,7 @@ private slots:
                 QCOMPARE(filtersAfter[f]->property("lineDash"), filtersBefore[f]->property("lineDash"));
             }
         }
-        // Reading a colour fill back leaves the fill's default colour behind in the
-        // artboard's colours, so the second save holds one colour more.
-        QEXPECT_FAIL("", "a reopened colour fill leaves its default colour in the artboard's colours", Continue);
+        // Saving the reopened document writes the same file: nothing lost, nothing added.
         QCOMPARE(ECDocument::archiveDocument(reopened.get()), bytes);
     }
 

@@ -6,6 +6,7 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECImageObject.h"
 #include "core/model/shapes/ECEllipseObject.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/render/ECCompositor.h"
@@ -282,6 +283,32 @@ private slots:
         QVERIFY(plain.pixelColor(25, 12) != fallback.pixelColor(25, 12));
         QVERIFY(ECCompositor::imageFromObject(nullptr, QSizeF(50, 50), 1.0, false, false).isNull());
         QVERIFY(ECCompositor::imageFromObject(bare, QSizeF(0, 50), 1.0, false, false).isNull());
+    }
+
+    // Kinds that show content of their own (an image's pixels) keep it under the fallback
+    // colour, which only stands in for the plain fill of shapes.
+    void imagesKeepTheirPixelsUnderTheFallbackColour_data()
+    {
+        QTest::addColumn<bool>("useFallback");
+        QTest::newRow("no fallback") << false;
+        QTest::newRow("fallback") << true;
+    }
+    void imagesKeepTheirPixelsUnderTheFallbackColour()
+    {
+        QFETCH(bool, useFallback);
+        ECObjectsContainer container;
+        container.setSize(QSizeF(200, 200));
+        auto* image = new ECImageObject(&container);
+        QImage pixels(40, 20, QImage::Format_ARGB32);
+        pixels.fill(QColor(220, 20, 20));
+        QPainter(&pixels).fillRect(QRect(20, 0, 20, 20), QColor(20, 200, 40));
+        image->setImageRef(pixels);
+        image->setFrame(QRectF(10, 10, 100, 50));
+        container.addObject(image);
+        const QImage rendered = ECCompositor::imageFromObject(image, QSizeF(100, 50), 1.0, false, useFallback).createCGImageRef();
+        QCOMPARE(rendered.size(), QSize(100, 50));
+        QCOMPARE(rendered.pixelColor(25, 25), QColor(220, 20, 20));
+        QCOMPARE(rendered.pixelColor(75, 25), QColor(20, 200, 40));
     }
 
     void renderingModes()

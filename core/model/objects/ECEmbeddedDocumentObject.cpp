@@ -13,7 +13,8 @@
 #include <algorithm>
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECEmbeddedDocumentObject>(QStringLiteral("Embedded Document"), QSizeF(200, 200));
+const bool registered = ECBaseObject::registerKind<ECEmbeddedDocumentObject>(QStringLiteral("Embedded Document"), QSizeF(200, 200),
+    { { QStringLiteral("hasOwnContent"), true } });
 
 void disposeDocument(ECDocument* document)
 {

@@ -9,7 +9,8 @@
 #include <algorithm>
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECImageObject>(QStringLiteral("Image"), QSizeF(200, 150));
+const bool registered = ECBaseObject::registerKind<ECImageObject>(QStringLiteral("Image"), QSizeF(200, 150),
+    { { QStringLiteral("hasOwnContent"), true } });
 
 QImage greyMask(const QImage& mask, const QSize& size)
 {

@@ -11,7 +11,8 @@
 #include <QSet>
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECInstanceObject>(QStringLiteral("Instance"), QSizeF(100, 100));
+const bool registered = ECBaseObject::registerKind<ECInstanceObject>(QStringLiteral("Instance"), QSizeF(100, 100),
+    { { QStringLiteral("hasOwnContent"), true } });
 
 QList<ECBaseObject*> withMembers(const QList<ECBaseObject*>& objects)
 {

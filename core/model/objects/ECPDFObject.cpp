@@ -11,7 +11,8 @@
 #include <poppler-qt6.h>
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECPDFObject>(QStringLiteral("PDF"), QSizeF(200, 260));
+const bool registered = ECBaseObject::registerKind<ECPDFObject>(QStringLiteral("PDF"), QSizeF(200, 260),
+    { { QStringLiteral("hasOwnContent"), true } });
 }
 
 // The loaded document and its first page.

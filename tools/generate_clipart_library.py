@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds library.json, the clipart library, from the drawings below. Every piece is drawn
+# Builds resources/clipart/library.json, the clipart library, from the drawings below. Every piece is drawn
 # on a 100 x 100 grid from circles, polygons and curves; all pieces use the non-zero fill
 # rule, so solid parts run one way round and holes the other.
 import json
@@ -511,8 +511,8 @@ def main():
             ident = piece_name.lower().replace(' & ', '-').replace(' ', '-')
             pieces.append({'id': ident, 'name': piece_name, 'path': ' '.join(s.data() for s in subs)})
         library['categories'].append({'nameKey': key, 'name': name, 'pieces': pieces})
-    here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, 'library.json'), 'w') as f:
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    with open(os.path.join(root, 'resources', 'clipart', 'library.json'), 'w') as f:
         json.dump(library, f, indent=1)
         f.write('\n')
     for c in library['categories']:
