@@ -414,3 +414,10 @@ void ECBaseFilter::didChangeValue(const QString& key)
     if (ECBaseObject* owner = object())
         owner->didChangeValue(QStringLiteral("filterValues"));
 }
+
+bool ECBaseFilter::convertToPathObjectUsingCompositor(ECCompositor* compositor, QWidget* inDocumentCanvasView)
+{
+    Q_UNUSED(compositor)
+    Q_UNUSED(inDocumentCanvasView)
+    return false;
+}

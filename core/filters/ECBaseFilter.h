@@ -13,6 +13,8 @@
 #include <QVariant>
 
 class ECBaseObject;
+class ECCompositor;
+class QWidget;
 class ECObjectsContainer;
 class QPainter;
 class QUndoStack;
@@ -152,6 +154,13 @@ public:
     virtual QRectF drawingBounds(const QRectF& outlineBounds, const ECFilterRenderContext& context) const;
     // Whether the filter's output stays vector in vector contexts.
     virtual bool rendersAsVector() const { return true; }
+
+    // Turning what the filter paints into a path object of its own (a stroke into its
+    // outline). The compositor's representation of the object gives the outline it strokes;
+    // without one the outline is computed. The new object goes in front of the filter's
+    // object, as one undo step; the answer tells whether one was made.
+    virtual bool filterCanBeConvertedToPathObjectWithPlanesFromCompositor() const { return false; }
+    virtual bool convertToPathObjectUsingCompositor(ECCompositor* compositor, QWidget* inDocumentCanvasView);
 
     QCborMap unknownArchiveValues() const { return m_unknownArchiveValues; }
     void setUnknownArchiveValues(const QCborMap& values) { m_unknownArchiveValues = values; }

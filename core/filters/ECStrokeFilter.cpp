@@ -5,9 +5,18 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
+#include "core/filters/ECFillWithColorFilter.h"
+#include "core/model/ECGroupObject.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECPathObject.h"
+#include "core/render/ECCompositor.h"
+#include "core/render/ECObjectRenderer.h"
+#include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
+#include <QCoreApplication>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -187,4 +196,35 @@ void ECStrokeFilter::copyAdditionalDataFrom(const ECBaseFilter& source)
         if (ECColor* c = other->m_colorHandle->color())
             m_colorHandle->setColor(c);
     }
+}
+
+bool ECStrokeFilter::filterCanBeConvertedToPathObjectWithPlanesFromCompositor() const
+{
+    const ECBaseObject* owner = object();
+    return enabled() && m_width > 0 && owner && owner->objectsContainer();
+}
+
+bool ECStrokeFilter::convertToPathObjectUsingCompositor(ECCompositor* compositor, QWidget* inDocumentCanvasView)
+{
+    Q_UNUSED(inDocumentCanvasView)
+    if (!filterCanBeConvertedToPathObjectWithPlanesFromCompositor())
+        return false;
+    ECBaseObject* owner = object();
+    ECObjectsContainer* container = owner->objectsContainer();
+    const ECObjectRepresentation* representation = compositor ? compositor->findObjectRepresentationForObject(owner) : nullptr;
+    const QPainterPath outline = representation && representation->contentMagicNumber() == owner->contentIsDirtyMagicNumber()
+        ? representation->outline()
+        : ECObjectRenderer::filteredOutline(owner, {});
+    const QPainterPath stroke = QPainterPathStroker(pen()).createStroke(outline).simplified();
+    ECPathObject* path = ECPathObject::pathObjectWithPainterPath(owner->transform().map(stroke));
+    if (!path)
+        return false;
+    auto* fill = new ECFillWithColorFilter(path);
+    fill->setColor(color());
+    path->addFilter(fill);
+    path->setOpacity(owner->opacity());
+    path->setAssignedLabelIdentifier(owner->assignedLabelIdentifier());
+    KTUndoGroupGuard undo(container->undoManager(), QCoreApplication::translate("ECStrokeFilter", "Convert Stroke to Path"));
+    container->insertObject(path, owner->enclosingGroupObject(), owner->indexInParent() + 1);
+    return true;
 }

@@ -54,6 +54,9 @@ public:
     // The pen this filter strokes with.
     QPen pen() const;
 
+    bool filterCanBeConvertedToPathObjectWithPlanesFromCompositor() const override;
+    bool convertToPathObjectUsingCompositor(ECCompositor* compositor, QWidget* inDocumentCanvasView) override;
+
     QVariantList propertyEditDictionaries() const override;
     void drawAfterFill(QPainter* painter, const ECFilterRenderContext& context) const override;
     QRectF drawingBounds(const QRectF& outlineBounds, const ECFilterRenderContext& context) const override;

@@ -161,6 +161,18 @@ void ECBaseObject::setMirroredHorizontally(bool flag) { setValueWithUndo("mirror
 
 void ECBaseObject::setMirroredVertically(bool flag) { setValueWithUndo("mirroredVertically", m_mirroredVertically, flag); }
 
+void ECBaseObject::mirrorHorizontal()
+{
+    setMirroredHorizontally(!m_mirroredHorizontally);
+    setRotation(-m_rotation);
+}
+
+void ECBaseObject::mirrorVertical()
+{
+    setMirroredVertically(!m_mirroredVertically);
+    setRotation(-m_rotation);
+}
+
 bool ECBaseObject::canMirrorObject(const ECBaseObject* object)
 {
     return object && ECObjectKindRegistry::instance().info(object->className(), QStringLiteral("canMirrorObject"), true).toBool();

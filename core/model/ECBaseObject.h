@@ -178,8 +178,9 @@ public:
     void setMirroredHorizontally(bool flag);
     bool mirroredVertically() const { return m_mirroredVertically; }
     void setMirroredVertically(bool flag);
-    void mirrorHorizontal() { setMirroredHorizontally(!m_mirroredHorizontally); }
-    void mirrorVertical() { setMirroredVertically(!m_mirroredVertically); }
+    // Mirror on screen about the object's centre: a rotated object turns the other way.
+    void mirrorHorizontal();
+    void mirrorVertical();
     static bool canMirrorObject(const ECBaseObject* object);
     static bool supportsDistorter(const ECBaseObject* object);
     // The unrotated frame in container coordinates.

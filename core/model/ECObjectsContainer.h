@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QByteArray>
 #include <QCborMap>
 #include <QColor>
 #include <QList>
@@ -181,6 +182,33 @@ public:
     static bool canSendToBack(const QList<ECBaseObject*>& objects);
     static bool canMoveOneCloserToFront(const QList<ECBaseObject*>& objects);
     static bool canMoveOneCloserToBack(const QList<ECBaseObject*>& objects);
+
+    // Align and distribute by the objects' visible bounds (rotation included); each call is
+    // one undo step. Alignment moves the objects onto the edge or centre line of their
+    // common bounds and needs two objects; distribution keeps the outermost objects and
+    // needs three.
+    bool canAlignObjects(const QList<ECBaseObject*>& objects) const;
+    bool canDistributeObjects(const QList<ECBaseObject*>& objects) const;
+    void alignObjectsToLeft(const QList<ECBaseObject*>& objects);
+    void alignObjectsToCenter(const QList<ECBaseObject*>& objects);
+    void alignObjectsToRight(const QList<ECBaseObject*>& objects);
+    void alignObjectsToTop(const QList<ECBaseObject*>& objects);
+    void alignObjectsToMiddle(const QList<ECBaseObject*>& objects);
+    void alignObjectsToBottom(const QList<ECBaseObject*>& objects);
+    // Equal steps between the centres, left to right (top to bottom).
+    void distributeObjectsHorizontal(const QList<ECBaseObject*>& objects);
+    void distributeObjectsVertical(const QList<ECBaseObject*>& objects);
+    // Equal gaps between neighbouring bounds on both axes (objects of different sizes).
+    void distributeObjectsEvenly(const QList<ECBaseObject*>& objects);
+
+    // Object pasteboard: the objects (roots only, this artboard's in stacking order, others
+    // after them) with their colours, as
+    // data of the MIME type objectsPasteboardMimeType. Empty when there is nothing to copy.
+    static const QString objectsPasteboardMimeType;
+    QByteArray dataToWriteToPasteboardForCopyingObjects(const QList<ECBaseObject*>& objects) const;
+    // Detached objects (back to front) decoded from such data; empty for foreign or damaged
+    // data, with the reason logged. The caller owns them.
+    static QList<ECBaseObject*> objectsFromPasteboardData(const QByteArray& data, QString* reason = nullptr);
 
     // True when an instance that stays would lose the object it shows.
     bool needsToWarnAboutOrphanedInstancesWhenDeletingObjects(const QList<ECBaseObject*>& objects) const;
