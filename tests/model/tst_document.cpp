@@ -150,7 +150,7 @@ private slots:
         const QList<QObject*> batch = jobs->jobsForMode(0, true);
         QCOMPARE(batch.size(), 1); // one PNG job
         QCOMPARE(jobs->jobsForMode(0, true), batch); // the stored objects themselves
-        QVERIFY(jobs->jobsForMode(20, true).isEmpty()); // no PDF job class registered here
+        QCOMPARE(jobs->jobsForMode(20, true).size(), 1); // the default PDF job, made once
         jobs->setJobs({}, 10);
         QVERIFY(jobs->jobsForMode(10, true).isEmpty()); // a stored empty list stays empty
         QCOMPARE(edited.count(), 1);

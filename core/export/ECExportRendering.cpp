@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/export/ECExportRendering.h"
+
+#include "core/export/writers/ECStripRenderer.h"
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/render/ECCompositor.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+void ECExportRendering::paintObjectsContainer(ECObjectsContainer* container, QPainter* painter, const QColor& background,
+                                              bool vector, double imageScale)
+{
+    if (!container || !painter)
+        return;
+    ECCompositor compositor(container, nullptr, 2);
+    compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, background, painter, vector, imageScale);
+    compositor.teardown();
+}
+
+int ECExportRendering::supersamplingForFactor(double factor)
+{
+    if (!std::isfinite(factor))
+        return 1;
+    return std::clamp(int(std::lround(factor)), 1, 8);
+}
+
+QImage ECExportRendering::renderImage(ECObjectsContainer* container, const QSize& size, const QColor& background,
+                                      int supersampling, QString* errorMessage)
+{
+    if (!container || container->size().isEmpty()) {
+        if (errorMessage)
+            *errorMessage = QStringLiteral("The artboard is empty.");
+        return {};
+    }
+    ECCompositor compositor(container, nullptr, 2);
+    ECStripRenderer::Options options;
+    options.supersampling = supersampling;
+    const QImage image = ECStripRenderer::renderImage(size, paintCallback(&compositor, size, background, supersampling), options,
+                                                      errorMessage);
+    compositor.teardown();
+    return image;
+}
+
+ECStripRenderer::PaintCallback ECExportRendering::paintCallback(ECCompositor* compositor, const QSize& size, const QColor& background,
+                                                               int supersampling, const QList<ECBaseObject*>& only)
+{
+    ECObjectsContainer* container = compositor->objectsContainer();
+    const QSizeF points = container ? container->size() : QSizeF(1, 1);
+    const double scaleX = size.width() / points.width();
+    const double scaleY = size.height() / points.height();
+    const double density = std::max(scaleX, scaleY) * supersampling;
+    return [=](QPainter* painter, const QRectF&) {
+        painter->scale(scaleX, scaleY);
+        compositor->drawObjectRepresentationsOnlyIncludingObjects(only, QRectF(), false, background, painter, false, density);
+    };
+}
+
+QList<ECExportLayer> ECExportRendering::renderLayers(ECObjectsContainer* container, const QSize& size, int supersampling,
+                                                     QString* errorMessage, bool* ok)
+{
+    QList<ECExportLayer> layers;
+    *ok = false;
+    if (!container || container->size().isEmpty()) {
+        if (errorMessage)
+            *errorMessage = QStringLiteral("The artboard is empty.");
+        return layers;
+    }
+    ECCompositor compositor(container, nullptr, 2);
+    ECStripRenderer::Options options;
+    options.supersampling = supersampling;
+    // Index 0 is the back, so the layers come bottom first.
+    for (ECBaseObject* object : container->objects()) {
+        if (!object->enabled())
+            continue;
+        const QImage image = ECStripRenderer::renderImage(size, paintCallback(&compositor, size, QColor(), supersampling, { object }),
+                                                          options, errorMessage);
+        if (image.isNull()) {
+            compositor.teardown();
+            return {};
+        }
+        layers.append({ object->displayName(), image, QPoint(), true });
+    }
+    compositor.teardown();
+    *ok = true;
+    return layers;
+}

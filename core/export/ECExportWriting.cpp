@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/export/ECExportWriting.h"
+
+#include "core/export/ECEPSExportControllerJob.h"
+#include "core/export/ECExportRendering.h"
+#include "core/export/ECHEIFExportControllerJob.h"
+#include "core/export/ECJPGExportControllerJob.h"
+#include "core/export/ECPDFExportControllerJob.h"
+#include "core/export/ECPNGExportControllerJob.h"
+#include "core/export/ECPNGLayersExportControllerJob.h"
+#include "core/export/ECPSDExportControllerJob.h"
+#include "core/export/ECSVGExportControllerJob.h"
+#include "core/export/writers/ECEPSWriter.h"
+#include "core/export/writers/ECHEIFWriter.h"
+#include "core/export/writers/ECPNGLayersWriter.h"
+#include "core/export/writers/ECPSDWriter.h"
+#include "core/export/writers/ECStripRenderer.h"
+#include "core/export/writers/ECWriterSupport.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/render/ECCompositor.h"
+#include "platform/foundation/StringTables.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSvgGenerator>
+
+namespace {
+
+ECObjectsContainer* firstContainer(const ECBaseExportControllerJob::Snapshot& snapshot, QString* errorMessage)
+{
+    if (snapshot.containers.isEmpty() || !snapshot.containers.first()) {
+        if (errorMessage)
+            *errorMessage = localized(QStringLiteral("_ExportError_NoArtboard"));
+        return nullptr;
+    }
+    ECObjectsContainer* container = snapshot.containers.first().get();
+    if (container->size().width() <= 0 || container->size().height() <= 0) {
+        if (errorMessage)
+            *errorMessage = localized(QStringLiteral("_ExportError_EmptyArtboard"));
+        return nullptr;
+    }
+    return container;
+}
+
+// A raster size that always fits the pixel limit, whatever the settings.
+QSize checkedPixelSize(const ECBaseExportControllerJob& job, ECObjectsContainer* container, QString* errorMessage)
+{
+    const QSize size = job.pixelSizeForObjectsContainer(container);
+    if (size.isEmpty() || !ECWriterSupport::isSizeAllowed(size)) {
+        if (errorMessage)
+            *errorMessage = localized(QStringLiteral("_ExportError_Size"));
+        return {};
+    }
+    return size;
+}
+
+} // namespace
+
+bool ECExportWriting::writePNG(const ECPNGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
+{
+    ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
+    if (!container)
+        return false;
+    const QSize size = checkedPixelSize(job, container, errorMessage);
+    if (size.isEmpty())
+        return false;
+    ECCompositor compositor(container, nullptr, 2);
+    ECStripRenderer::Options options;
+    options.supersampling = ECExportRendering::supersamplingForFactor(job.antiAliasingFactor());
+    const bool ok = ECStripRenderer::renderToPNG(path, size, job.dpi(),
+        ECExportRendering::paintCallback(&compositor, size, job.backgroundColorForObjectsContainer(container), options.supersampling),
+        options, errorMessage);
+    compositor.teardown();
+    return ok;
+}
+
+bool ECExportWriting::writeJPG(const ECJPGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
+{
+    ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
+    if (!container)
+        return false;
+    const QSize size = checkedPixelSize(job, container, errorMessage);
+    if (size.isEmpty())
+        return false;
+    ECCompositor compositor(container, nullptr, 2);
+    ECStripRenderer::Options options;
+    options.supersampling = ECExportRendering::supersamplingForFactor(job.antiAliasingFactor());
+    const bool ok = ECStripRenderer::renderToJPEG(path, size, job.compression(), job.dpi(),
+        ECExportRendering::paintCallback(&compositor, size, job.backgroundColorForObjectsContainer(container), options.supersampling),
+        options, errorMessage);
+    compositor.teardown();
+    return ok;
+}
+
+bool ECExportWriting::writeHEIF(const ECHEIFExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
+{
+    ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
+    if (!container)
+        return false;
+    if (!ECHEIFWriter::isEncoderAvailable()) {
+        if (errorMessage)
+            *errorMessage = localized(QStringLiteral("_ExportError_HEIFUnavailable"));
+        return false;
+    }
+    const QSize size = checkedPixelSize(job, container, errorMessage);
+    if (size.isEmpty())
+        return false;
+    const QImage image = ECExportRendering::renderImage(container, size, job.backgroundColorForObjectsContainer(container),
+                                                        ECExportRendering::supersamplingForFactor(job.antiAliasingFactor()), errorMessage);
+    if (image.isNull())
+        return false;
+    return ECHEIFWriter::writeImage(image, path, job.compression(), errorMessage);
+}
+
+bool ECExportWriting::writePDF(const ECPDFExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
+{
+    if (!firstContainer(snapshot, errorMessage))
+        return false;
+    // Written next to the target and renamed in place, so a failure leaves no half file.
+    QSaveFile file(path);
+    if (!ECWriterSupport::openSaveFile(file, errorMessage))
+        return false;
+    {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("Emblara"));
+        writer.setResolution(72);
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter;
+        bool first = true;
+        for (const std::shared_ptr<ECObjectsContainer>& container : snapshot.containers) {
+            const QSizeF size = container->size() * job.zoomFactor();
+            if (size.width() <= 0 || size.height() <= 0)
+                continue;
+            writer.setPageSize(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            if (first) {
+                if (!painter.begin(&writer))
+                    return ECWriterSupport::fail(errorMessage, localized(QStringLiteral("_ExportError_PDF")));
+                first = false;
+            } else if (!writer.newPage()) {
+                painter.end();
+                return ECWriterSupport::fail(errorMessage, localized(QStringLiteral("_ExportError_PDF")));
+            }
+            painter.save();
+            // The writer's device unit is a point at 72 dpi.
+            const double deviceScale = painter.device()->logicalDpiX() / 72.0;
+            painter.scale(job.zoomFactor() * deviceScale, job.zoomFactor() * deviceScale);
+            ECExportRendering::paintObjectsContainer(container.get(), &painter, job.backgroundColorForObjectsContainer(container.get()), true,
+                                                     job.imageScaleFactor() * job.zoomFactor());
+            painter.restore();
+        }
+        if (first)
+            return ECWriterSupport::fail(errorMessage, localized(QStringLiteral("_ExportError_EmptyArtboard")));
+        painter.end();
+    }
+    return ECWriterSupport::commitSaveFile(file, errorMessage);
+}
+
+bool ECExportWriting::writeEPS(const ECEPSExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
+{
+    ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
+    if (!container)
+        return false;
+    const QSizeF size = container->size() * job.zoomFactor();
+    QColor background = job.backgroundColorForObjectsContainer(container);
+    if (!background.isValid())
+        background = container->backgroundColor();
+    const double zoom = job.zoomFactor();
+    return ECEPSWriter::write(path, size, background, [&](QPainter* painter) {
+        painter->scale(zoom, zoom);
+        // The writer has filled the page; the objects go on top.
+        ECExportRendering::paintObjectsContainer(container, painter, QColor(), true, job.imageScaleFactor() * zoom);
+    }, errorMessage, job.imageScaleFactor() * 72.0);
+}
+
+QByteArray ECExportWriting::svgData(ECObjectsContainer* container, double zoom, const QColor& background, double imageScale,
+                                    QString* errorMessage)
+{
+    const QSizeF size = container->size() * zoom;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size.toSize());
+        generator.setViewBox(QRectF(QPointF(), size));
+        generator.setTitle(container->title());
+        QPainter painter;
+        if (!painter.begin(&generator)) {
+            ECWriterSupport::fail(errorMessage, localized(QStringLiteral("_ExportError_SVG")));
+            return {};
+        }
+        painter.scale(zoom, zoom);
+        ECExportRendering::paintObjectsContainer(container, &painter, background, true, imageScale);
+        painter.end();
+    }
+    QByteArray data = buffer.data();
+    // The generator states the size in millimetres of its own resolution; other readers must
+    // see the artboard's size in user units.
+    const qsizetype rootStart = data.indexOf("<svg");
+    const qsizetype rootEnd = rootStart < 0 ? -1 : data.indexOf('>', rootStart);
+    if (rootStart >= 0 && rootEnd > rootStart) {
+        QString root = QString::fromUtf8(data.mid(rootStart, rootEnd - rootStart));
+        root.replace(QRegularExpression(QStringLiteral("\\bwidth=\"[^\"]*\"")), QStringLiteral("width=\"%1\"").arg(size.width(), 0, 'g', 10));
+        root.replace(QRegularExpression(QStringLiteral("\\bheight=\"[^\"]*\"")), QStringLiteral("height=\"%1\"").arg(size.height(), 0, 'g', 10));
+        data.replace(rootStart, rootEnd - rootStart, root.toUtf8());
+    }
+    return data;
+}
+
+bool ECExportWriting::writeSVG(const ECSVGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
+{
+    ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
+    if (!container)
+        return false;
+    const QByteArray data = svgData(container, job.zoomFactor(), job.backgroundColorForObjectsContainer(container),
+                                    job.imageScaleFactor() * job.zoomFactor(), errorMessage);
+    if (data.isEmpty())
+        return false;
+    return ECWriterSupport::saveData(path, data, errorMessage);
+}
+
+bool ECExportWriting::writePSD(const ECPSDExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
+{
+    ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
+    if (!container)
+        return false;
+    const QSize size = checkedPixelSize(job, container, errorMessage);
+    if (size.isEmpty())
+        return false;
+    const int supersampling = ECExportRendering::supersamplingForFactor(job.additionalContentScaleFactor());
+    bool ok = false;
+    const QList<ECExportLayer> layers = ECExportRendering::renderLayers(container, size, supersampling, errorMessage, &ok);
+    if (!ok)
+        return false;
+    const QColor background = job.backgroundColorForObjectsContainer(container);
+    // The merged image is the compositor's own picture, not a re-blend of the layers.
+    const QImage composite = ECExportRendering::renderImage(container, size, background, supersampling, errorMessage);
+    if (composite.isNull())
+        return false;
+    return ECPSDWriter::write(path, size, layers, background, composite, localized(QStringLiteral("_ExportJob_BackgroundLayerName")),
+                              errorMessage);
+}
+
+bool ECExportWriting::writePNGLayers(const ECPNGLayersExportControllerJob& job, const Snapshot& snapshot, const QString& path,
+                                     QString* errorMessage)
+{
+    ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
+    if (!container)
+        return false;
+    const QSize size = checkedPixelSize(job, container, errorMessage);
+    if (size.isEmpty())
+        return false;
+    bool ok = false;
+    QList<ECExportLayer> layers = ECExportRendering::renderLayers(container, size,
+                                                                  ECExportRendering::supersamplingForFactor(job.additionalContentScaleFactor()),
+                                                                  errorMessage, &ok);
+    if (!ok)
+        return false;
+    const QColor background = job.backgroundColorForObjectsContainer(container);
+    if (background.isValid() && background.alpha() > 0) {
+        QImage backgroundImage(size, QImage::Format_ARGB32_Premultiplied);
+        backgroundImage.fill(background);
+        layers.prepend({ localized(QStringLiteral("_ExportJob_BackgroundLayerName")), backgroundImage, QPoint(), true });
+    }
+    return ECPNGLayersWriter::write(path, size, layers, 72.0, nullptr, errorMessage);
+}

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/export/ECBaseExportControllerJob.h"
+
+class ECEPSExportControllerJob;
+class ECHEIFExportControllerJob;
+class ECJPGExportControllerJob;
+class ECPDFExportControllerJob;
+class ECPNGExportControllerJob;
+class ECPNGLayersExportControllerJob;
+class ECPSDExportControllerJob;
+class ECSVGExportControllerJob;
+
+// Renders a job's snapshot into the file format of the job (any thread).
+class ECExportWriting {
+public:
+    using Snapshot = ECBaseExportControllerJob::Snapshot;
+    static bool writePNG(const ECPNGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage);
+    static bool writeJPG(const ECJPGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage);
+    static bool writeHEIF(const ECHEIFExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage);
+    static bool writePDF(const ECPDFExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage);
+    static bool writeEPS(const ECEPSExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage);
+    static bool writeSVG(const ECSVGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage);
+    static bool writePSD(const ECPSDExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage);
+    static bool writePNGLayers(const ECPNGLayersExportControllerJob& job, const Snapshot& snapshot, const QString& path,
+                               QString* errorMessage);
+    // The SVG document of an artboard at zoom (points become user units).
+    static QByteArray svgData(ECObjectsContainer* container, double zoom, const QColor& background, double imageScale,
+                              QString* errorMessage);
+};

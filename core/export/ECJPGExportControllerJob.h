@@ -1,0 +1,36 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/export/ECBaseExportControllerJob.h"
+
+class ECJPGExportControllerJob : public ECBaseExportControllerJob {
+    Q_OBJECT
+    Q_PROPERTY(double dpi READ dpi WRITE setDpi)
+    Q_PROPERTY(double antiAliasingFactor READ antiAliasingFactor WRITE setAntiAliasingFactor)
+    Q_PROPERTY(double compression READ compression WRITE setCompression)
+
+public:
+    explicit ECJPGExportControllerJob(QObject* parent = nullptr);
+
+    QString jobDisplayName() const override;
+    QString resultPathExtension() const override;
+    int exportControllerMode() const override;
+    double resolutionDPI() const override { return m_dpi; }
+
+    // Pixels per inch of the output: pixels = points × zoom × dpi / 72.
+    double dpi() const { return m_dpi; }
+    void setDpi(double value);
+    // Supersampling (1..8 samples per pixel and side); the output size stays.
+    double antiAliasingFactor() const { return m_antiAliasingFactor; }
+    void setAntiAliasingFactor(double value);
+    // Encoder quality 0..1, 1 = best.
+    double compression() const { return m_compression; }
+    void setCompression(double value);
+
+    bool writeSnapshot(const Snapshot& snapshot, const QString& path, QString* errorMessage) const override;
+
+private:
+    double m_dpi = 72.0;
+    double m_antiAliasingFactor = 1.0;
+    double m_compression = 0.8;
+};

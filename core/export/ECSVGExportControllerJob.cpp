@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/export/ECSVGExportControllerJob.h"
+
+#include "core/export/ECExportWriting.h"
+#include "core/model/ECBaseObject.h"
+#include "platform/foundation/StringTables.h"
+
+#include <cmath>
+
+static const bool registered = ECValueObjectRegistry::instance().registerClass(
+    QStringLiteral("ECSVGExportControllerJob"), [](QObject* owner) -> QObject* { return new ECSVGExportControllerJob(owner); },
+    { { QStringLiteral("mode"), 30 }, { QStringLiteral("resultPathExtension"), QStringLiteral("svg") } });
+
+ECSVGExportControllerJob::ECSVGExportControllerJob(QObject* parent)
+    : ECBaseExportControllerJob(parent)
+{
+    (void)registered;
+}
+
+QString ECSVGExportControllerJob::jobDisplayName() const
+{
+    return localized(QStringLiteral("_ExportJob_SVG_Name"));
+}
+
+QString ECSVGExportControllerJob::resultPathExtension() const
+{
+    return QStringLiteral("svg");
+}
+
+int ECSVGExportControllerJob::exportControllerMode() const
+{
+    return 30;
+}
+
+void ECSVGExportControllerJob::setImageScaleFactor(double value)
+{
+    const double clamped = std::isfinite(value) ? std::clamp(value, 0.25, 16.0) : 2.0;
+    setSetting("imageScaleFactor", m_imageScaleFactor, clamped);
+}
+
+bool ECSVGExportControllerJob::writeSnapshot(const Snapshot& snapshot, const QString& path, QString* errorMessage) const
+{
+    return ECExportWriting::writeSVG(*this, snapshot, path, errorMessage);
+}

@@ -1,0 +1,459 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "helper_exportdocument.h"
+#include "helper_exportimages.h"
+
+#include "core/export/ECBaseExportControllerJob.h"
+#include "core/export/ECBaseExportControllerJobDelegate.h"
+#include "core/export/ECExportController.h"
+#include "core/export/writers/ECHEIFWriter.h"
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECExportControllerJobContainer.h"
+#include "core/model/ECLabel.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/render/ECCompositor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+ECBaseExportControllerJob* jobForMode(ECDocument* document, int mode)
+{
+    const QList<QObject*> jobs = document->exportControllerJobContainer()->jobsForMode(mode, true);
+    return jobs.isEmpty() ? nullptr : qobject_cast<ECBaseExportControllerJob*>(jobs.first());
+}
+
+struct RunResult {
+    bool completed = false;
+    Error error;
+    QList<double> progress;
+};
+
+// Runs the jobs through a controller and waits for the completion on the main thread.
+RunResult runJobs(ECDocument* document, int mode, const QList<ECBaseExportControllerJob*>& jobs, bool copy = true)
+{
+    RunResult result;
+    ECExportController controller(document, mode);
+    bool onMainThread = true;
+    controller.executeJobs(jobs, copy,
+        [&](double progress, int, int, const QString&) {
+            onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
+            result.progress << progress;
+        },
+        [&](const Error& error) {
+            onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
+            result.completed = true;
+            result.error = error;
+        });
+    (void)QTest::qWaitFor([&] { return result.completed; }, 60000);
+    if (!result.completed)
+        result.error = Error(QStringLiteral("test"), 2, QStringLiteral("the run did not complete"));
+    if (!onMainThread)
+        result.error = Error(QStringLiteral("test"), 1, QStringLiteral("a block ran off the main thread"));
+    return result;
+}
+
+// Reads an exported file back with another program's reader, as an image of the first
+// artboard or page (transparent where the format keeps transparency).
+QImage readBack(int mode, const QString& path, const QString& scratch, QString* error)
+{
+    QByteArray output;
+    const QString png = QDir(scratch).filePath(QStringLiteral("readback.png"));
+    QFile::remove(png);
+    switch (mode) {
+    case 10:
+    case 11: {
+        QImageReader reader(path);
+        const QImage image = reader.read();
+        if (image.isNull())
+            *error = reader.errorString();
+        return image;
+    }
+    case 12:
+        if (!hasTool(QStringLiteral("heif-convert")))
+            return ECHEIFWriter::readImage(path, error);
+        if (!runTool(QStringLiteral("heif-convert"), { path, png }, &output))
+            *error = QString::fromUtf8(output);
+        break;
+    case 20:
+        if (!runTool(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                                   QStringLiteral("-f"), QStringLiteral("1"), path, png.chopped(4) }, &output))
+            *error = QString::fromUtf8(output);
+        break;
+    case 21:
+        if (!runTool(QStringLiteral("gs"), { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                             QStringLiteral("-dEPSCrop"), QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r72"),
+                                             QStringLiteral("-o"), png, path }, &output))
+            *error = QString::fromUtf8(output);
+        break;
+    case 30:
+        if (!runTool(QStringLiteral("rsvg-convert"), { QStringLiteral("-o"), png, path }, &output))
+            *error = QString::fromUtf8(output);
+        break;
+    case 40:
+        // The first image of a Photoshop file is the merged composite.
+        if (!runTool(QStringLiteral("convert"), { path + QStringLiteral("[0]"), png }, &output))
+            *error = QString::fromUtf8(output);
+        break;
+    case 50: {
+        // The folder composed bottom to top in ascending name order.
+        const QStringList files = QDir(path).entryList({ QStringLiteral("*.png") }, QDir::Files, QDir::Name);
+        QImage composed;
+        for (const QString& file : files) {
+            const QImage layer = QImage(QDir(path).filePath(file)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            if (composed.isNull()) {
+                composed = QImage(layer.size(), QImage::Format_ARGB32_Premultiplied);
+                composed.fill(Qt::transparent);
+            }
+            QPainter painter(&composed);
+            painter.drawImage(0, 0, layer);
+        }
+        if (composed.isNull())
+            *error = QStringLiteral("no layers");
+        return composed;
+    }
+    default:
+        break;
+    }
+    return QImage(png);
+}
+
+QString toolForMode(int mode)
+{
+    switch (mode) {
+    case 12: return QString();
+    case 20: return QStringLiteral("pdftoppm");
+    case 21: return QStringLiteral("gs");
+    case 30: return QStringLiteral("rsvg-convert");
+    case 40: return QStringLiteral("convert");
+    default: return QString();
+    }
+}
+
+bool near(const QColor& actual, const QColor& expected, int tolerance)
+{
+    if (!expected.isValid() || expected.alpha() == 0)
+        return actual.alpha() < 40;
+    return colorDistance(actual, expected) <= tolerance;
+}
+
+} // namespace
+
+class TestExportController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ECDocument::initTempPath(); }
+    void cleanupTestCase() { ECDocument::teardownTempPath(); }
+
+    void everyFormatWritesWhatWasAskedFor_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("backgroundMode");
+        QTest::addColumn<bool>("onlyLabelA");
+        QTest::addColumn<bool>("secondArtboard");
+        for (int mode : { 10, 11, 12, 20, 21, 30, 40, 50 }) {
+            for (int background : { 0, 1, 2 }) {
+                for (bool onlyA : { false, true }) {
+                    for (bool second : { false, true }) {
+                        QTest::addRow("mode %d background %d %s %s", mode, background, onlyA ? "label A" : "all labels",
+                                      second ? "second artboard" : "primary")
+                            << mode << background << onlyA << second;
+                    }
+                }
+            }
+        }
+    }
+
+    // Modes × background modes × labels × artboards: each file opened by another reader shows
+    // the chosen artboard, only the enabled labels, and the chosen background.
+    void everyFormatWritesWhatWasAskedFor()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, backgroundMode);
+        QFETCH(bool, onlyLabelA);
+        QFETCH(bool, secondArtboard);
+        if (mode == 12 && !ECHEIFWriter::isEncoderAvailable())
+            QSKIP("no HEIF encoder");
+        const QString tool = toolForMode(mode);
+        if (!tool.isEmpty() && !hasTool(tool))
+            QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        ExportDocumentPtr document = makeExportDocument();
+        ECObjectsContainer* primary = document->primaryObjectsContainer();
+        ECObjectsContainer* second = document->objectsContainers().at(1);
+        ECBaseExportControllerJob* job = jobForMode(document.get(), mode);
+        QVERIFY(job);
+        job->setBackgroundColorMode(backgroundMode);
+        job->setPlatformCustomBackgroundColor(kCustomBackground);
+        job->setShowBackgroundObjects(false);
+        if (onlyLabelA)
+            job->setEnabledLabelsIdentifiers(QStringList { primary->availableLabels().first()->uniqueIdentifier() });
+        if (secondArtboard)
+            job->setObjectContainerIdentifiersToExport({ second->uniqueIdentifier() });
+        const QString target = dir.filePath(QStringLiteral("out") + (job->resultPathExtension().isEmpty() ? QString() : QStringLiteral(".") + job->resultPathExtension()));
+        job->setUrlToFinallySaveTo(QUrl::fromLocalFile(target));
+
+        const RunResult result = runJobs(document.get(), mode, { job });
+        QVERIFY2(!result.error, qPrintable(result.error.localizedDescription()));
+        QVERIFY(QFileInfo::exists(target));
+        QVERIFY(!result.progress.isEmpty());
+        QCOMPARE(result.progress.last(), 1.0);
+
+        QString error;
+        const QImage image = readBack(mode, target, dir.path(), &error);
+        QVERIFY2(!image.isNull(), qPrintable(error));
+        ECObjectsContainer* shown = secondArtboard ? second : primary;
+        QCOMPARE(image.size(), shown->size().toSize());
+
+        // Transparency is kept where the format and the reader keep it; JPEG flattens on
+        // white, EPS is never transparent, and PDF pages are read on white paper.
+        QColor expectedBackground = backgroundMode == 1 ? shown->backgroundColor() : backgroundMode == 2 ? kCustomBackground : QColor();
+        if (!expectedBackground.isValid() && (mode == 11 || mode == 20))
+            expectedBackground = Qt::white;
+        if (!expectedBackground.isValid() && mode == 21)
+            expectedBackground = shown->backgroundColor();
+        const int tolerance = mode == 11 || mode == 12 ? 24 : 8;
+        const QSizeF size = shown->size();
+        auto check = [&](const QPointF& spot, const QColor& expected, const char* what) {
+            const QColor actual = pixelAtPoint(image, spot, size);
+            QVERIFY2(near(actual, expected, tolerance),
+                     qPrintable(QStringLiteral("%1: %2 instead of %3").arg(QLatin1String(what), actual.name(QColor::HexArgb),
+                                                                           expected.isValid() ? expected.name(QColor::HexArgb) : QStringLiteral("transparent"))));
+        };
+        check(kEmptySpot, expectedBackground, "background");
+        if (secondArtboard) {
+            check(kLabelledSpot, kOrange, "the second artboard's square");
+        } else {
+            check(kLabelledSpot, kRed, "the square of label A");
+            check(kOtherLabelSpot, onlyLabelA ? expectedBackground : kGreen, "the square of label B");
+            check(kBackgroundObjectSpot, expectedBackground, "the hidden background object");
+        }
+    }
+
+    // The raster files match Emblara's own rendering of the artboard everywhere.
+    void rasterOutputMatchesTheCompositor()
+    {
+        ExportDocumentPtr document = makeExportDocument();
+        ECBaseExportControllerJob* job = jobForMode(document.get(), 10);
+        job->setProperty("dpi", 144.0);
+        job->setBackgroundColorMode(1);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("out.png"));
+        job->setUrlToFinallySaveTo(QUrl::fromLocalFile(target));
+        const RunResult result = runJobs(document.get(), 10, { job });
+        QVERIFY2(!result.error, qPrintable(result.error.localizedDescription()));
+        QImageReader reader(target);
+        const QImage written = reader.read().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(written.size(), QSize(240, 160));
+        QCOMPARE(qRound(written.dotsPerMeterX() * 0.0254), 144);
+        ECCompositor compositor(document->primaryObjectsContainer());
+        const QImage expected = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, kPrimaryBackground, 2.0)
+                                    .createCGImageRef().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(expected.size(), written.size());
+        qint64 total = 0;
+        for (int y = 0; y < written.height(); ++y)
+            for (int x = 0; x < written.width(); ++x)
+                total += colorDistance(written.pixelColor(x, y), expected.pixelColor(x, y));
+        QVERIFY2(total / double(written.width() * written.height()) < 2.0, qPrintable(QString::number(total)));
+    }
+
+    // Vector formats keep shapes and text as vectors.
+    void vectorOutputStaysVector()
+    {
+        for (const char* tool : { "pdfimages", "pdffonts", "pdftotext", "pdfinfo" }) {
+            if (!hasTool(QString::fromLatin1(tool)))
+                QSKIP(qPrintable(QString::fromLatin1(tool) + QStringLiteral(" is not installed")));
+        }
+        ExportDocumentPtr document = makeExportDocument();
+        QTemporaryDir dir;
+        ECBaseExportControllerJob* pdf = jobForMode(document.get(), 20);
+        pdf->setObjectContainerIdentifiersToExport({ document->primaryObjectsContainer()->uniqueIdentifier(),
+                                                     document->objectsContainers().at(1)->uniqueIdentifier() });
+        pdf->setZoomFactor(2);
+        pdf->setUrlToFinallySaveTo(QUrl::fromLocalFile(dir.filePath(QStringLiteral("out.pdf"))));
+        ECBaseExportControllerJob* svg = jobForMode(document.get(), 30);
+        svg->setUrlToFinallySaveTo(QUrl::fromLocalFile(dir.filePath(QStringLiteral("out.svg"))));
+        ECBaseExportControllerJob* eps = jobForMode(document.get(), 21);
+        eps->setUrlToFinallySaveTo(QUrl::fromLocalFile(dir.filePath(QStringLiteral("out.eps"))));
+        const RunResult result = runJobs(document.get(), 0, { pdf, svg, eps });
+        QVERIFY2(!result.error, qPrintable(result.error.localizedDescription()));
+
+        const QString pdfPath = dir.filePath(QStringLiteral("out.pdf"));
+        QByteArray output;
+        QVERIFY(runTool(QStringLiteral("pdfinfo"), { pdfPath }, &output));
+        QVERIFY2(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")).match(QString::fromUtf8(output)).hasMatch(), output.constData());
+        QVERIFY2(QRegularExpression(QStringLiteral("Page size:\\s+240 x 160 pts")).match(QString::fromUtf8(output)).hasMatch(), output.constData());
+        QVERIFY(runTool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdfPath }, &output));
+        QCOMPARE(output.count('\n'), 2); // the header lines only
+        QVERIFY(runTool(QStringLiteral("pdffonts"), { pdfPath }, &output));
+        bool fontsEmbedded = true;
+        const QList<QByteArray> fontLines = output.split('\n').mid(2);
+        for (const QByteArray& line : fontLines) {
+            if (!line.trimmed().isEmpty())
+                fontsEmbedded = fontsEmbedded && line.contains(" yes "); // the "emb" column
+        }
+        const bool hasFonts = !fontLines.isEmpty() && !fontLines.first().trimmed().isEmpty();
+        QVERIFY(fontsEmbedded);
+        QVERIFY(runTool(QStringLiteral("pdftotext"), { pdfPath, QStringLiteral("-") }, &output));
+        // Text objects reach the painter as outlines today, so the page has neither fonts nor
+        // extractable text yet.
+        QEXPECT_FAIL("", "the renderer draws text objects as outlines", Continue);
+        QVERIFY2(hasFonts, "no font in the PDF");
+        QEXPECT_FAIL("", "the renderer draws text objects as outlines", Continue);
+        QVERIFY2(output.contains("Emblara"), output.constData());
+
+        QFile svgFile(dir.filePath(QStringLiteral("out.svg")));
+        QVERIFY(svgFile.open(QIODevice::ReadOnly));
+        const QByteArray svgData = svgFile.readAll();
+        QVERIFY(!svgData.contains("<image"));
+        QVERIFY(svgData.contains("width=\"120\""));
+        QVERIFY(svgData.contains("height=\"80\""));
+
+        QFile epsFile(dir.filePath(QStringLiteral("out.eps")));
+        QVERIFY(epsFile.open(QIODevice::ReadOnly));
+        const QByteArray epsData = epsFile.readAll();
+        QVERIFY(epsData.startsWith("%!PS-Adobe-3.0 EPSF-3.0"));
+        QVERIFY(epsData.contains("%%BoundingBox: 0 0 120 80"));
+        QVERIFY(!epsData.contains("/ImageType"));
+        if (hasTool(QStringLiteral("gs"))) {
+            // The drawn area lies inside the stated box (Ghostscript reports it on stderr).
+            QProcess gs;
+            gs.setProcessChannelMode(QProcess::MergedChannels);
+            gs.start(QStringLiteral("gs"), { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                             QStringLiteral("-sDEVICE=bbox"), dir.filePath(QStringLiteral("out.eps")) });
+            QVERIFY(gs.waitForFinished(60000));
+            const QString box = QString::fromUtf8(gs.readAll());
+            const QRegularExpressionMatch match =
+                QRegularExpression(QStringLiteral("%%HiResBoundingBox: ([\\d.]+) ([\\d.]+) ([\\d.]+) ([\\d.]+)")).match(box);
+            QVERIFY2(match.hasMatch(), qPrintable(box));
+            const QRectF drawn(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                               QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()));
+            // The background fills exactly the stated box.
+            QVERIFY2(qAbs(drawn.left()) < 0.1 && qAbs(drawn.top()) < 0.1 && qAbs(drawn.right() - 120) < 0.1 && qAbs(drawn.bottom() - 80) < 0.1,
+                     qPrintable(box));
+        }
+    }
+
+    // The Photoshop file names its layers after the objects, bottom first, over a background.
+    void photoshopLayersAreNamedAfterTheObjects()
+    {
+        if (!hasTool(QStringLiteral("identify")))
+            QSKIP("identify is not installed");
+        ExportDocumentPtr document = makeExportDocument();
+        ECBaseExportControllerJob* psd = jobForMode(document.get(), 40);
+        psd->setBackgroundColorMode(1);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("out.psd"));
+        psd->setUrlToFinallySaveTo(QUrl::fromLocalFile(target));
+        ECBaseExportControllerJob* layers = jobForMode(document.get(), 50);
+        const QString folder = dir.filePath(QStringLiteral("layers"));
+        layers->setBackgroundColorMode(1);
+        layers->setUrlToFinallySaveTo(QUrl::fromLocalFile(folder));
+        const RunResult result = runJobs(document.get(), 0, { psd, layers });
+        QVERIFY2(!result.error, qPrintable(result.error.localizedDescription()));
+        QByteArray output;
+        QVERIFY(runTool(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%[label]|"), target }, &output));
+        QVERIFY2(output.contains("Background|Red|Green|Blue|"), output.constData());
+        const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 5);
+        QVERIFY(files.first().contains(QStringLiteral("Background")));
+        QVERIFY(files.at(1).contains(QStringLiteral("Red")));
+        QVERIFY(files.at(3).contains(QStringLiteral("Blue")));
+    }
+
+    void emptyRunsAndFailures()
+    {
+        ExportDocumentPtr document = makeExportDocument();
+        RunResult empty = runJobs(document.get(), 0, {});
+        QVERIFY(!empty.error);
+
+        // A location that cannot be written fails with a reason and leaves the old file.
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("keep.png"));
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        file.close();
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const bool canWriteAnyway = QFileInfo(dir.path()).isWritable();
+        ECBaseExportControllerJob* png = jobForMode(document.get(), 10);
+        png->setUrlToFinallySaveTo(QUrl::fromLocalFile(target));
+        if (!canWriteAnyway) {
+            const RunResult result = runJobs(document.get(), 10, { png });
+            QCOMPARE(result.error.domain(), QStringLiteral("Export"));
+            QCOMPARE(result.error.code(), 100);
+            QVERIFY(!result.error.localizedFailureReason().isEmpty());
+            QFile again(target);
+            QVERIFY(again.open(QIODevice::ReadOnly));
+            QCOMPARE(again.readAll(), QByteArray("old"));
+        }
+        QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+        // A location inside a file fails the same way, even for a user who may write anywhere.
+        QFile blocker(dir.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        png->setUrlToFinallySaveTo(QUrl::fromLocalFile(dir.filePath(QStringLiteral("blocker/out.png"))));
+        const RunResult blocked = runJobs(document.get(), 10, { png });
+        QCOMPARE(blocked.error.domain(), QStringLiteral("Export"));
+        QCOMPARE(blocked.error.code(), 100);
+        QVERIFY(blocked.error.localizedFailureReason().contains(QStringLiteral("blocker")));
+
+        // A job without a location cannot be moved into place.
+        png->setUrlToFinallySaveTo(QUrl());
+        const RunResult missing = runJobs(document.get(), 10, { png });
+        QCOMPARE(missing.error.code(), 100);
+
+        // Without copying, the result stays in the temporary location with its size.
+        const RunResult kept = runJobs(document.get(), 10, { png }, false);
+        QVERIFY(!kept.error);
+        QVERIFY(png->byteSizeOfTemporaryResult() > 0);
+        QCOMPARE(png->byteSizeOfTemporaryResult(), QFileInfo(png->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile()).size());
+    }
+
+    // Torn down or superseded runs call nothing back; jobs hear when a run finishes.
+    void teardownAndSupersededRunsStaySilent()
+    {
+        ExportDocumentPtr document = makeExportDocument();
+        ECBaseExportControllerJob* png = jobForMode(document.get(), 10);
+        png->setZoomFactor(40); // big enough to still be running
+        struct Finished : ECBaseExportControllerJobDelegate {
+            int count = 0;
+            void exportControllerHasFinishedExecution(ECExportController*) override { ++count; }
+        } delegate;
+        png->addDelegate(&delegate);
+        int calls = 0;
+        {
+            ECExportController controller(document.get(), 10);
+            controller.executeJobs({ png }, false, {}, [&](const Error&) { ++calls; });
+            QVERIFY(controller.isExecutingJobs());
+            controller.teardown();
+            QVERIFY(!controller.isExecutingJobs());
+        }
+        ECExportController controller(document.get(), 10);
+        bool second = false;
+        controller.executeJobs({ png }, false, {}, [&](const Error&) { ++calls; });
+        png->setZoomFactor(1);
+        controller.executeJobs({ png }, false, {}, [&](const Error& error) { second = !error; });
+        QTRY_VERIFY_WITH_TIMEOUT(second, 60000);
+        QTest::qWait(200);
+        QCOMPARE(calls, 0);
+        QCOMPARE(delegate.count, 1);
+        QVERIFY(!controller.isExecutingJobs());
+        png->removeDelegate(&delegate);
+    }
+};
+
+QTEST_MAIN(TestExportController)
+#include "tst_exportcontroller.moc"
