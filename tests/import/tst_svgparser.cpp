@@ -12,7 +12,11 @@
 namespace {
 
 const QString fixtures = QStringLiteral(EMBLARA_FIXTURES_DIR "/svg");
-const QString corpus = QStringLiteral("/work/shared/corpora/svg");
+// The shared corpus lies beside the checkout; a clone without it skips the corpus tests.
+const QString corpus = [] {
+    const QString besideCheckout = QDir(QStringLiteral(EMBLARA_FIXTURES_DIR "/../../../shared/corpora/svg")).absolutePath();
+    return QDir(besideCheckout).exists() ? besideCheckout : QStringLiteral("/work/shared/corpora/svg");
+}();
 // Mean difference per channel below which a rendering counts as matching its reference.
 constexpr double w3cTolerance = 6.0;
 constexpr int w3cBaseline = 93;
@@ -520,6 +524,8 @@ private slots:
     void corpusFilesAnswer_data()
     {
         QTest::addColumn<QString>("path");
+        if (!QDir(corpus).exists())
+            QTest::newRow("no corpus") << QString();
         for (const QString& folder : { QStringLiteral("crash"), QStringLiteral("render-crash"), QStringLiteral("errors") }) {
             const QDir dir(corpus + u'/' + folder);
             for (const QString& name : dir.entryList(QDir::Files))
@@ -529,6 +535,8 @@ private slots:
     void corpusFilesAnswer()
     {
         QFETCH(QString, path);
+        if (path.isEmpty())
+            QSKIP("the shared SVG corpus is not beside this checkout");
         QString error;
         const auto document = parseFile(path, &error);
         // Either a drawing or a reason; never a crash, a hang or a silent failure.
@@ -567,6 +575,8 @@ private slots:
     {
         // Tests about text depend on fonts and are left out; the count must not fall.
         const QDir dir(corpus + QStringLiteral("/svg1.1"));
+        if (!dir.exists())
+            QSKIP("the shared SVG corpus is not beside this checkout");
         int total = 0, close = 0;
         QStringList failing;
         for (const QString& name : dir.entryList({ QStringLiteral("*.svg") })) {
