@@ -43,6 +43,8 @@ class QScrollBar;
  * canvas's own selection handling (click, Shift-click, Ctrl-click into groups, rubber band,
  * context menu). Wheel and pinch zoom and scroll need no editing rights.
  */
+class QMimeData;
+
 class ECDocumentCanvasView : public QWidget, public ECDocumentDelegate {
     Q_OBJECT
     Q_MOC_INCLUDE("core/model/ECDocument.h")
@@ -151,6 +153,13 @@ public:
     void setDirectlySelectedObjectsContainer(ECObjectsContainer* container) { setDirectlySelectedObjectsContainer(container, false); }
     void setDirectlySelectedObjectsContainer(ECObjectsContainer* container, bool andScrollToVisible);
     void deleteSelection(); // one undo step
+
+    // Editing (ECDocumentCanvasView_Editing.cpp): each is one undo step, refused while the
+    // canvas is not user-editable; what was made becomes the selection.
+    bool canAddObjectsFromPasteboard(const QMimeData* pasteboard) const;
+    QList<ECBaseObject*> addObjectsFromPasteboard(const QMimeData* pasteboard);
+    bool canConvertObjectsToPathObjects(const QList<ECBaseObject*>& objects) const;
+    QList<ECBaseObject*> convertObjectsToPathObjects(const QList<ECBaseObject*>& objects);
     // Everything visible under a view point, front-most first; a group comes before its hit
     // members.
     QList<ECBaseObject*> hitObjectsAtViewPoint(const QPointF& point) const;

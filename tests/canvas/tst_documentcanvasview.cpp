@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/canvas/ECDocumentCanvasViewPointOfInterestExternalCustomLayer.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
+#include "core/model/ECEditingOperations.h"
 #include "core/model/ECLabel.h"
 #include "helper_CanvasFixture.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QTest>
@@ -95,6 +97,7 @@ private slots:
     void newlyCreatedObjectsCentreInVisibleRect();
     void pointOfInterestLayerCallsItsAction();
     void directlySelectedArtboardScrollsIntoView();
+    void pasteAndConvertSelectWhatTheyMade();
 };
 
 void TestDocumentCanvasView::clickSelection_data()
@@ -670,6 +673,48 @@ void TestDocumentCanvasView::directlySelectedArtboardScrollsIntoView()
     f.canvas->setSelectedObjects(f.named({ "B" }));
     QCOMPARE(f.canvas->directlySelectedObjectsContainer(), nullptr);
     QCOMPARE(f.canvas->activeObjectsContainer(), f.artboard());
+}
+
+void TestDocumentCanvasView::pasteAndConvertSelectWhatTheyMade()
+{
+    CanvasFixture f;
+    QMimeData pasteboard;
+    QVERIFY(ECEditingOperations::writeObjectsToPasteboard(f.named({ "A", "B" }), &pasteboard));
+    QMimeData foreign;
+    foreign.setText(QStringLiteral("not objects"));
+    QVERIFY(!f.canvas->canAddObjectsFromPasteboard(&foreign));
+    QVERIFY(f.canvas->addObjectsFromPasteboard(&foreign).isEmpty());
+
+    // Refused while the canvas is not user-editable.
+    const int steps = f.document->undoManager()->count();
+    f.canvas->setIsUserEditable(false);
+    QVERIFY(!f.canvas->canAddObjectsFromPasteboard(&pasteboard));
+    QVERIFY(f.canvas->addObjectsFromPasteboard(&pasteboard).isEmpty());
+    QVERIFY(!f.canvas->canConvertObjectsToPathObjects(f.named({ "A" })));
+    QVERIFY(f.canvas->convertObjectsToPathObjects(f.named({ "A" })).isEmpty());
+    QCOMPARE(f.document->undoManager()->count(), steps);
+    QCOMPARE(f.artboard()->objects().size(), 4);
+    f.canvas->setIsUserEditable(true);
+
+    const QList<ECBaseObject*> pasted = f.canvas->addObjectsFromPasteboard(&pasteboard);
+    QApplication::processEvents();
+    QCOMPARE(pasted.size(), 2);
+    QCOMPARE(f.canvas->selectedObjects(), pasted);
+    QVERIFY(pasted.first()->uniqueIdentifier() != f.object(QStringLiteral("A"))->uniqueIdentifier());
+    QCOMPARE(f.artboard()->objects().size(), 6);
+    QCOMPARE(f.document->undoManager()->count(), steps + 1);
+
+    const QList<ECBaseObject*> paths = f.canvas->convertObjectsToPathObjects(f.named({ "A" }));
+    QApplication::processEvents();
+    QCOMPARE(paths.size(), 1);
+    QCOMPARE(paths.first()->className(), QStringLiteral("ECPathObject"));
+    QCOMPARE(f.canvas->selectedObjects(), paths);
+    QCOMPARE(f.document->undoManager()->count(), steps + 2);
+    QVERIFY(!f.artboard()->containsObject(f.object(QStringLiteral("A"))));
+    f.document->undoManager()->undo();
+    QApplication::processEvents();
+    QVERIFY(f.artboard()->containsObject(f.object(QStringLiteral("A"))));
+    QVERIFY(!f.canvas->selectedObjects().contains(paths.first()));
 }
 
 QTEST_MAIN(TestDocumentCanvasView)
