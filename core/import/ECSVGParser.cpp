@@ -712,7 +712,9 @@ ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor
     }
     if (value.startsWith(QLatin1String("url("))) {
         const QString id = ECSVGValueParser::parseUrlReference(value);
-        const QString fallback = value.mid(value.indexOf(u')') + 1).trimmed();
+        // An unclosed "url(" has no fallback; taking the whole value again would recurse forever.
+        const qsizetype close = value.indexOf(u')');
+        const QString fallback = close < 0 ? QString() : value.mid(close + 1).trimmed();
         const Element* target = m_ids.value(id);
         if (target && (target->name == QLatin1String("linearGradient") || target->name == QLatin1String("radialGradient"))) {
             const auto gradient = resolveGradient(target);

@@ -521,6 +521,26 @@ private slots:
         }
     }
 
+    void unclosedPaintReferencesFallBackToNothing_data()
+    {
+        QTest::addColumn<QByteArray>("fill");
+        QTest::addColumn<bool>("painted");
+        QTest::newRow("unclosed reference") << QByteArray("url(#missing") << false;
+        QTest::newRow("unclosed to itself") << QByteArray("url(#r") << false;
+        QTest::newRow("closed with fallback") << QByteArray("url(#missing) red") << true;
+    }
+    void unclosedPaintReferencesFallBackToNothing()
+    {
+        QFETCH(QByteArray, fill);
+        QFETCH(bool, painted);
+        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect id='r' width='5' height='5' fill='" + fill + "'/></svg>";
+        const auto document = parseText(svg);
+        QVERIFY(document);
+        const ECSVGNode* rect = findNode(document->root.get(), QStringLiteral("r"));
+        QVERIFY(rect);
+        QCOMPARE(rect->fill.kind == ECSVGPaint::Color, painted);
+    }
+
     void corpusFilesAnswer_data()
     {
         QTest::addColumn<QString>("path");
