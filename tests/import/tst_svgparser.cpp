@@ -13,10 +13,7 @@ namespace {
 
 const QString fixtures = QStringLiteral(EMBLARA_FIXTURES_DIR "/svg");
 // The shared corpus lies beside the checkout; a clone without it skips the corpus tests.
-const QString corpus = [] {
-    const QString besideCheckout = QDir(QStringLiteral(EMBLARA_FIXTURES_DIR "/../../../shared/corpora/svg")).absolutePath();
-    return QDir(besideCheckout).exists() ? besideCheckout : QStringLiteral("/work/shared/corpora/svg");
-}();
+const QString corpus = QDir(QStringLiteral(EMBLARA_FIXTURES_DIR "/../../../shared/corpora/svg")).absolutePath();
 // Mean difference per channel below which a rendering counts as matching its reference.
 constexpr double w3cTolerance = 6.0;
 constexpr int w3cBaseline = 93;
