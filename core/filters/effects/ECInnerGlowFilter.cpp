@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filters/effects/ECInnerGlowFilter.h"
 
-#include "core/filters/ECFilterSuggestions.h"
 #include "core/filters/effects/ECBoxBlur.h"
 
 #include <QPainter>
@@ -10,28 +9,8 @@
 
 namespace {
 
-ECFilterClassDescription classDescription()
-{
-    ECFilterClassDescription d;
-    d.displayNameKey = QStringLiteral("_ECInnerGlowFilter_DisplayName");
-    d.principalCategory = ECBaseFilter::CategoryLightAndShadow;
-    d.groupNameKey = QStringLiteral("_FilterGroup_Glows");
-    d.filterType = ECBaseFilter::FilterTypeAddition;
-    d.suggestions = [](const ECObjectsContainer* container, int maximum) {
-        QList<ECBaseFilter*> list;
-        const QList<QColor> colors = ECFilterSuggestions::usableColors(container, maximum);
-        for (int i = 0; i < colors.size(); ++i) {
-            auto* filter = new ECInnerGlowFilter();
-            filter->setColor(colors.at(i).lighter(150));
-            filter->setRadius(4.0 + 6.0 * (i % 3));
-            list.append(filter);
-        }
-        return list;
-    };
-    return d;
-}
-
-const bool registered = ECBaseFilter::registerFilterClass<ECInnerGlowFilter>(classDescription());
+const bool registered = ECBaseFilter::registerFilterClass<ECInnerGlowFilter>(ECLightEffectFilter::lightEffectDescription<ECInnerGlowFilter>(
+    QStringLiteral("_ECInnerGlowFilter_DisplayName"), QStringLiteral("_FilterGroup_Glows"), true));
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/filters/ECBaseFilter.h"
+#include "core/filters/ECFilterSuggestions.h"
 #include "core/filters/effects/ECEffectRaster.h"
 
 #include <QColor>
@@ -33,6 +34,30 @@ public:
     bool rendersAsVector() const override { return false; }
     QRectF drawingBounds(const QRectF& outlineBounds, const ECFilterRenderContext& context) const override;
     QVariantList propertyEditDictionaries() const override;
+
+    // The class description shadows and glows share: suggestions from the artboard's own
+    // colours, darkened for shadows and lightened for glows, at three radii.
+    template <class Kind>
+    static ECFilterClassDescription lightEffectDescription(const QString& displayNameKey, const QString& groupNameKey, bool lighten)
+    {
+        ECFilterClassDescription d;
+        d.displayNameKey = displayNameKey;
+        d.principalCategory = ECBaseFilter::CategoryLightAndShadow;
+        d.groupNameKey = groupNameKey;
+        d.filterType = ECBaseFilter::FilterTypeAddition;
+        d.suggestions = [lighten](const ECObjectsContainer* container, int maximum) {
+            QList<ECBaseFilter*> list;
+            const QList<QColor> colors = ECFilterSuggestions::usableColors(container, maximum);
+            for (int i = 0; i < colors.size(); ++i) {
+                auto* filter = new Kind();
+                filter->setColor(lighten ? colors.at(i).lighter(150) : colors.at(i).darker(300));
+                filter->setRadius(4.0 + 6.0 * (i % 3));
+                list.append(filter);
+            }
+            return list;
+        };
+        return d;
+    }
 
 protected:
     // The offset in object units (scaled by the context's effects scaling).
