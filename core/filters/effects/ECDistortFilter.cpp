@@ -68,3 +68,19 @@ QVariantList ECDistortFilter::sliderDescriptions(const QList<std::tuple<QString,
     }
     return list;
 }
+
+ECFilterClassDescription ECDistortFilter::distorterDescription(const QString& displayNameKey)
+{
+    ECFilterClassDescription d;
+    d.displayNameKey = displayNameKey;
+    d.principalCategory = ECBaseFilter::CategoryDistort;
+    d.groupNameKey = QStringLiteral("_FilterGroup_Distort");
+    d.isValidForObject = [](const ECBaseObject* object, QString* reason) {
+        if (ECBaseObject::supportsDistorter(object))
+            return true;
+        if (reason)
+            *reason = localized(QStringLiteral("_Effect_NoDistorter"));
+        return false;
+    };
+    return d;
+}

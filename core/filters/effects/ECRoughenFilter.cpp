@@ -9,25 +9,8 @@
 
 namespace {
 
-ECFilterClassDescription classDescription()
-{
-    ECFilterClassDescription d;
-    d.displayNameKey = QStringLiteral("_ECRoughenFilter_DisplayName");
-    d.principalCategory = ECBaseFilter::CategoryDistort;
-    d.groupNameKey = QStringLiteral("_FilterGroup_Distort");
-    d.isValidForObject = [](const ECBaseObject* object, QString* reason) {
-        if (ECBaseObject::supportsDistorter(object))
-            return true;
-        if (reason)
-            *reason = localized(QStringLiteral("_Effect_NoDistorter"));
-        return false;
-    };
-    return d;
-}
-
-const bool registered = ECBaseFilter::registerFilterClass<ECRoughenFilter>(classDescription());
-
-double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+const bool registered = ECBaseFilter::registerFilterClass<ECRoughenFilter>(
+    ECDistortFilter::distorterDescription(QStringLiteral("_ECRoughenFilter_DisplayName")));
 
 // A repeatable value in −1..1 from the seed and a point index.
 double noise(int seed, int index, int channel)
