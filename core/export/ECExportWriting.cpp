@@ -60,9 +60,9 @@ QSize checkedPixelSize(const ECBaseExportControllerJob& job, ECObjectsContainer*
     return size;
 }
 
-} // namespace
-
-bool ECExportWriting::writePNG(const ECPNGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
+// PNG and JPEG render the first artboard in strips the same way; only the strip writer differs.
+template <class Job, class Write>
+bool writeRasterInStrips(const Job& job, const ECBaseExportControllerJob::Snapshot& snapshot, QString* errorMessage, Write write)
 {
     ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
     if (!container)
@@ -73,29 +73,27 @@ bool ECExportWriting::writePNG(const ECPNGExportControllerJob& job, const Snapsh
     ECCompositor compositor(container, nullptr, 2);
     ECStripRenderer::Options options;
     options.supersampling = ECExportRendering::supersamplingForFactor(job.antiAliasingFactor());
-    const bool ok = ECStripRenderer::renderToPNG(path, size, job.dpi(),
+    const bool ok = write(size,
         ECExportRendering::paintCallback(&compositor, size, job.backgroundColorForObjectsContainer(container), options.supersampling),
-        options, errorMessage);
+        options);
     compositor.teardown();
     return ok;
 }
 
+} // namespace
+
+bool ECExportWriting::writePNG(const ECPNGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
+{
+    return writeRasterInStrips(job, snapshot, errorMessage, [&](const QSize& size, const ECStripRenderer::PaintCallback& paint, const ECStripRenderer::Options& options) {
+        return ECStripRenderer::renderToPNG(path, size, job.dpi(), paint, options, errorMessage);
+    });
+}
+
 bool ECExportWriting::writeJPG(const ECJPGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
 {
-    ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
-    if (!container)
-        return false;
-    const QSize size = checkedPixelSize(job, container, errorMessage);
-    if (size.isEmpty())
-        return false;
-    ECCompositor compositor(container, nullptr, 2);
-    ECStripRenderer::Options options;
-    options.supersampling = ECExportRendering::supersamplingForFactor(job.antiAliasingFactor());
-    const bool ok = ECStripRenderer::renderToJPEG(path, size, job.compression(), job.dpi(),
-        ECExportRendering::paintCallback(&compositor, size, job.backgroundColorForObjectsContainer(container), options.supersampling),
-        options, errorMessage);
-    compositor.teardown();
-    return ok;
+    return writeRasterInStrips(job, snapshot, errorMessage, [&](const QSize& size, const ECStripRenderer::PaintCallback& paint, const ECStripRenderer::Options& options) {
+        return ECStripRenderer::renderToJPEG(path, size, job.compression(), job.dpi(), paint, options, errorMessage);
+    });
 }
 
 bool ECExportWriting::writeHEIF(const ECHEIFExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
