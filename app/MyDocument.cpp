@@ -2,7 +2,7 @@
 #include "app/MyDocument.h"
 
 #include "app/MyDocumentController.h"
-#include "app/PlainCanvasView.h"
+#include "core/canvas/ECDocumentCanvasView.h"
 #include "app/PlainDocumentWindow.h"
 #include "app/StartupWindowController.h"
 #include "core/import/ECSVGImporter.h"
@@ -122,6 +122,11 @@ void MyDocument::applyDefaultCanvasSize()
 }
 
 void MyDocument::setMainWindow(PlainDocumentWindow* window) { m_mainWindow = window; }
+
+ECDocumentCanvasView* MyDocument::documentCanvasView() const
+{
+    return m_mainWindow ? m_mainWindow->canvasView() : nullptr;
+}
 
 void MyDocument::adoptCoreDocument(ECDocument* document)
 {

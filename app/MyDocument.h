@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 class ECDocument;
+class ECDocumentCanvasView;
 #include "app/PlainDocumentWindow.h"
 
 // The application's document: one core document and its window. Reads and writes the file
@@ -28,6 +29,8 @@ public:
     ECDocument* document() const { return m_document; }
     PlainDocumentWindow* mainWindow() const { return m_mainWindow; }
     void setMainWindow(PlainDocumentWindow* window);
+    // The canvas of the document's window; nullptr while the document has no window.
+    ECDocumentCanvasView* documentCanvasView() const;
     QVariantMap printInfo() const { return m_printInfo; }
     void setPrintInfo(const QVariantMap& printInfo) { m_printInfo = printInfo; }
     // The application's page set-up; new documents and files without one start from a copy.

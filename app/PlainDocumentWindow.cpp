@@ -2,7 +2,7 @@
 #include "app/PlainDocumentWindow.h"
 
 #include "app/MainMenu.h"
-#include "app/PlainCanvasView.h"
+#include "core/canvas/ECDocumentCanvasView.h"
 #include "platform/appkit/Document.h"
 #include "platform/appkit/ResponderChain.h"
 #include "platform/appkit/WindowUpdateTimer.h"
@@ -13,7 +13,7 @@
 PlainDocumentWindow::PlainDocumentWindow(Document* owner)
 {
     resize(1000, 720);
-    m_canvas = new PlainCanvasView(this);
+    m_canvas = new ECDocumentCanvasView(this);
     setCentralWidget(m_canvas);
     m_chain = new ResponderChain(this);
     m_chain->setDocument(owner);
@@ -48,10 +48,14 @@ void PlainDocumentWindow::savePositionsWithFileName(const QString& fileName) con
     UserDefaults::standard()->setValue(positionsKey(fileName), saveGeometry());
 }
 
-// The plain canvas always fits the artboard into the view.
-void PlainDocumentWindow::canvasZoomSizeToFit() { m_canvas->update(); }
+void PlainDocumentWindow::canvasZoomSizeToFit() { m_canvas->canvasZoomSizeToFit(); }
 
-void PlainDocumentWindow::canvasCenter() { m_canvas->update(); }
+void PlainDocumentWindow::setAutoAdjustZoomSizeToFitIfViewIsResized(bool flag)
+{
+    m_canvas->setAutoAdjustZoomSizeToFitIfViewIsResized(flag);
+}
+
+void PlainDocumentWindow::canvasCenter() { m_canvas->canvasCenter(); }
 
 void PlainDocumentWindow::updateTouchBarItemStates() { m_updateTimer->scheduleUpdate(); }
 
@@ -63,6 +67,6 @@ void PlainDocumentWindow::documentIsDoneLoadingMainWindow()
 
 void PlainDocumentWindow::teardown()
 {
-    m_canvas->setDocument(nullptr);
+    m_canvas->teardown();
     m_chain->setDocument(nullptr);
 }

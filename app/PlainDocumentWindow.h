@@ -6,11 +6,11 @@
 
 class Document;
 class ECDocument;
-class PlainCanvasView;
+class ECDocumentCanvasView;
 class ResponderChain;
 class WindowUpdateTimer;
 
-// A document's window: the menu bar and the canvas showing the document's primary artboard.
+// A document's window: the menu bar and the document's canvas.
 class PlainDocumentWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -19,7 +19,7 @@ public:
 
     void setDocument(ECDocument* document);
     ECDocument* document() const;
-    PlainCanvasView* canvasView() const { return m_canvas; }
+    ECDocumentCanvasView* canvasView() const { return m_canvas; }
     ResponderChain* responderChain() const { return m_chain; }
 
     // The window frame kept per file name (untitled documents share one).
@@ -29,16 +29,15 @@ public:
 
     void canvasZoomSizeToFit();
     void canvasCenter();
-    void setAutoAdjustZoomSizeToFitIfViewIsResized(bool flag) { m_autoAdjustZoom = flag; }
+    void setAutoAdjustZoomSizeToFitIfViewIsResized(bool flag);
     void updateTouchBarItemStates();
     void documentIsDoneLoadingMainWindow();
     bool isDoneLoading() const { return m_doneLoading; }
     void teardown();
 
 private:
-    PlainCanvasView* m_canvas = nullptr;
+    ECDocumentCanvasView* m_canvas = nullptr;
     ResponderChain* m_chain = nullptr;
     WindowUpdateTimer* m_updateTimer = nullptr;
-    bool m_autoAdjustZoom = false;
     bool m_doneLoading = false;
 };

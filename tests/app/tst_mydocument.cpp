@@ -2,7 +2,7 @@
 #include "AppTestEnvironment.h"
 
 #include "app/MyEmbeddedDocument.h"
-#include "app/PlainCanvasView.h"
+#include "core/canvas/ECDocumentCanvasView.h"
 #include "app/PlainDocumentWindow.h"
 #include "core/import/ECSVGImporter.h"
 #include "core/support/ECUndo.h"
@@ -302,11 +302,17 @@ private slots:
         QCOMPARE(document->document()->primaryObjectsContainer()->objectsCount(), 1);
 
         // The star is drawn in the middle of the artboard.
-        const QImage shot = window->canvasView()->grab().toImage();
-        const QRectF board = window->canvasView()->artboardRect();
-        const QColor centre = shot.pixelColor((board.center() * shot.devicePixelRatio()).toPoint());
-        const QColor corner = shot.pixelColor(((board.topLeft() + QPointF(3, 3)) * shot.devicePixelRatio()).toPoint());
-        QVERIFY(centre != corner);
+        window->canvasView()->resize(400, 300);
+        window->canvasView()->canvasZoomSizeToFit();
+        const QRectF board = window->canvasView()->convertRectFromDocumentToView(
+            document->document()->primaryObjectsContainer()->rectInDocument());
+        const auto centreDiffersFromCorner = [&] {
+            const QImage shot = window->canvasView()->grab().toImage();
+            const QColor centre = shot.pixelColor((board.center() * shot.devicePixelRatio()).toPoint());
+            const QColor corner = shot.pixelColor(((board.topLeft() + QPointF(3, 3)) * shot.devicePixelRatio()).toPoint());
+            return centre != corner;
+        };
+        QTRY_VERIFY(centreDiffersFromCorner());
 
         // Version browser flags.
         document->windowWillEnterVersionBrowser();
