@@ -118,7 +118,7 @@ category("Outlines", "_FilterPresetCategory_Outlines", "shape", [
     preset("inkLine", "Ink Line", fill("#ffffff"), stroke("#111111", 3)),
     preset("boldBlack", "Bold Outline", fill("#ffd23f"), stroke("#111111", 6)),
     preset("doubleLine", "Double Line", fill("#e63946"), stroke("#ffffff", 8), stroke("#1d3557", 3)),
-    preset("sticker", "Sticker", fill("#06d6a0"), stroke("#ffffff", 10), shadow(opacity=0.55, radius=6, distance=3)),
+    preset("sticker", "Sticker", fill("#06d6a0"), stroke("#ffffff", 10), shadow(opacity=0.5, radius=8, distance=8)),
     preset("neonLine", "Neon Line", fill("#0b0b0b"), stroke("#39ff14", 3), glow("#39ff14", 0.9, 10)),
     preset("dashed", "Dashed", fill("#f1faee"), {"class": "ECStrokeFilter", "colorHandle": "#457b9d", "width": 4,
                                                    "lineDash": [8, 5]}),

@@ -8,12 +8,15 @@
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECBackgroundObject.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/render/ECCompositor.h"
+#include "core/render/ECObjectRenderer.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUndoStack>
@@ -49,6 +52,18 @@ void brokenCategoryRows()
                                 << QStringLiteral("not a colour") << 0;
     QTest::newRow("short gradient") << QByteArray(R"({"presets":[{"id":"a","name":"A","filters":[{"class":"ECFillWithGradientFilter","gradient":{"steps":[[0,"#fff"]]}}]}]})")
                                     << QStringLiteral("at least two steps") << 0;
+}
+
+// The object drawn at a fixed place and scale, whatever its filters paint around it.
+QImage renderFixed(ECBaseObject* object)
+{
+    object->setPosition(QPointF(160, 160));
+    QImage image(320, 320, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ECObjectRenderer::drawObject(&painter, object, ECObjectRenderer::Options());
+    return image;
 }
 
 } // namespace
@@ -116,6 +131,36 @@ private slots:
         QVERIFY(!after.isNull());
         if (before.size() == after.size())
             QVERIFY2(differingShare(before, after) > 0.02, qPrintable(identifier));
+        // No filter of a stack is dead weight: switching any one off shows.
+        if (styled->filters().size() > 1) {
+            const QImage all = renderFixed(styled.get());
+            for (QObject* filter : styled->filters()) {
+                auto* f = qobject_cast<ECBaseFilter*>(filter);
+                f->setEnabled(false);
+                const QImage without = renderFixed(styled.get());
+                f->setEnabled(true);
+                QVERIFY2(differingShare(without, all) > 0.001,
+                         qPrintable(identifier + QLatin1Char(' ') + f->className()));
+            }
+        }
+    }
+
+    // A new background takes a random preset valid for it (no image adjustments).
+    void backgroundsFindTheirPresets()
+    {
+        ContentDocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        auto* background = new ECBackgroundObject();
+        document->primaryObjectsContainer()->addObject(background);
+        const QVariantList categories = ECFilterPreset::allFilterPresetsValidForObjects({ background }, false);
+        QStringList keys;
+        for (const QVariant& c : categories)
+            keys << c.toMap().value(QStringLiteral("categoryKey")).toString();
+        QVERIFY2(keys.contains(QStringLiteral("Backgrounds")), qPrintable(keys.join(QLatin1Char(','))));
+        QVERIFY(!keys.contains(QStringLiteral("All")));
+        const QVariantList presets = categories.at(int(keys.indexOf(QStringLiteral("Backgrounds")))).toMap().value(QStringLiteral("filterPresets")).toList();
+        QVERIFY(!presets.isEmpty());
+        QVERIFY(presets.first().value<ECFilterPresetRef>()->applyToObject(background));
+        QVERIFY(background->hasFilters());
     }
 
     void applyReplacesStackAndUndoRestores()
