@@ -2,6 +2,9 @@
 #include "ContentTestEnvironment.h"
 
 #include "core/content/ECFilterPreset.h"
+#include "core/content/ECPathBrushPresets.h"
+#include "core/filters/effects/ECPathBrush.h"
+#include "core/filters/effects/ECPathBrushFilter.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECStrokeFilter.h"
@@ -245,6 +248,40 @@ private slots:
         QVERIFY(!ECFilterPreset::deleteUserPreset(ECFilterPreset::builtInFilterPresets().first()));
         QCOMPARE(announced, 3);
         NotificationCenter::defaultCenter().removeObserver(token);
+    }
+
+    // Whatever filter an object carries, its saved style draws the same on another object.
+    void everyFilterClassSurvivesAPreset_data()
+    {
+        QTest::addColumn<QString>("className");
+        for (const QString& name : ECBaseFilter::allFilterClasses())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void everyFilterClassSurvivesAPreset()
+    {
+        QFETCH(QString, className);
+        // Image adjustments go on the image sample, everything else on a rectangle.
+        std::unique_ptr<ECBaseObject> probe(new ECRectObject());
+        const QString kind = ECBaseFilter::isValidForObject(className, probe.get()) ? QStringLiteral("background") : QStringLiteral("image");
+        ContentDocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECBaseObject* source = ECFilterPreset::createSampleObjectOfKind(kind);
+        document->primaryObjectsContainer()->addObject(source);
+        QVERIFY(ECBaseFilter::isValidForObject(className, source));
+        ECBaseFilter* filter = ECBaseFilter::createFilterOfClass(className);
+        if (auto* brushFilter = qobject_cast<ECPathBrushFilter*>(filter))
+            brushFilter->setBrush(ECPathBrushPresets::builtInBrushes().value(4).get()); // a bundled brush, not the default
+        source->addFilter(filter);
+        const ECFilterPresetRef preset = ECFilterPreset::presetFromObjectFilters(source);
+        QVERIFY(preset);
+        QString reason;
+        const ECFilterPresetRef reread = ECFilterPreset::presetFromFileData(preset->fileData(), true, &reason);
+        QVERIFY2(reread, qPrintable(reason));
+        ContentDocumentPtr other(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECBaseObject* target = ECFilterPreset::createSampleObjectOfKind(kind);
+        other->primaryObjectsContainer()->addObject(target);
+        QVERIFY(reread->applyToObject(target));
+        QCOMPARE(classesOf(target), QStringList { className });
+        QCOMPARE(differingShare(renderFixed(target), renderFixed(source)), 0.0);
     }
 
     void brokenFilesAreRefusedWithAReason_data()
