@@ -123,6 +123,10 @@ category("Outlines", "_FilterPresetCategory_Outlines", "shape", [
     preset("dashed", "Dashed", fill("#f1faee"), {"class": "ECStrokeFilter", "colorHandle": "#457b9d", "width": 4,
                                                    "lineDash": [8, 5]}),
     preset("roundedThick", "Soft Outline", fill("#a2d2ff"), stroke("#3a86ff", 8, join=1)),
+    preset("stitched", "Stitched", fill("#f4a261"),
+           {"class": "ECPathBrushFilter", "brush": "stitches", "width": 8, "color": "#5c3a1e"}),
+    preset("ropeEdge", "Rope Edge", fill("#e9d8a6"),
+           {"class": "ECPathBrushFilter", "brush": "rope", "width": 10, "color": "#8d5524"}),
 ])
 
 category("Shadows", "_FilterPresetCategory_Shadows", "shape", [

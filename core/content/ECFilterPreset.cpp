@@ -3,8 +3,11 @@
 
 #include "core/archive/ECArchiver.h"
 #include "core/archive/ECUnarchiver.h"
+#include "core/content/ECPathBrushPresets.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECGradient.h"
+#include "core/filters/effects/ECPathBrush.h"
+#include "core/filters/effects/ECPathBrushFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
@@ -460,6 +463,20 @@ QObject* ECFilterPreset::createFilterFromJson(const QJsonObject& description, QS
                 return nullptr;
             continue;
         }
+        if (auto* brushFilter = qobject_cast<ECPathBrushFilter*>(filter.get()); brushFilter && it.key() == QLatin1String("brush")) {
+            // A brush of the brush library, by its identifier.
+            std::shared_ptr<ECPathBrush> brush;
+            for (const auto& candidate : ECPathBrushPresets::builtInBrushes()) {
+                if (candidate->presetIdentifier() == it.value().toString())
+                    brush = candidate;
+            }
+            if (!brush) {
+                fail(reason, QStringLiteral("no bundled brush \"%1\"").arg(it.value().toString()));
+                return nullptr;
+            }
+            brushFilter->setBrush(brush.get());
+            continue;
+        }
         if (auto* gradient = qobject_cast<ECGradient*>(current.value<QObject*>())) {
             if (!setGradient(gradient, it.value(), reason))
                 return nullptr;
@@ -633,9 +650,10 @@ QVariantList ECFilterPreset::allFilterPresetsValidForObjects(const QList<ECBaseO
     if (objects.isEmpty())
         return result;
     QList<ECFilterPresetRef> all;
+    const QList<ECFilterPresetRef> candidates = allFilterPresets();
     for (const QString& key : allCategoryKeys()) {
         QVariantList presets;
-        for (const ECFilterPresetRef& preset : allFilterPresets()) {
+        for (const ECFilterPresetRef& preset : candidates) {
             if (preset->categoryName() == key && preset->isValidForObjects(objects)) {
                 presets << QVariant::fromValue(preset);
                 all << preset;

@@ -55,6 +55,8 @@ void brokenCategoryRows()
                                 << QStringLiteral("not a colour") << 0;
     QTest::newRow("short gradient") << QByteArray(R"({"presets":[{"id":"a","name":"A","filters":[{"class":"ECFillWithGradientFilter","gradient":{"steps":[[0,"#fff"]]}}]}]})")
                                     << QStringLiteral("at least two steps") << 0;
+    QTest::newRow("unknown brush") << QByteArray("{\"presets\":[{\"id\":\"a\",\"name\":\"A\",\"filters\":[{\"class\":\"ECPathBrushFilter\",\"brush\":\"nope\"}]}]}")
+                                   << QStringLiteral("no bundled brush \"nope\"") << 0;
 }
 
 // The object drawn at a fixed place and scale, whatever its filters paint around it.
