@@ -229,7 +229,7 @@ bool setGradient(ECGradient* gradient, const QJsonValue& value, QString* reason)
     return true;
 }
 
-std::unique_ptr<ECBaseObject> decodeSampleImage()
+std::unique_ptr<ECBaseObject> makeSampleImageObject()
 {
     // A small photograph-like picture: sky, sun and hills, drawn here so the image
     // categories preview on something with tones and edges.
@@ -630,7 +630,7 @@ QString ECFilterPreset::sampleKindForCategory(const QString& categoryKey)
 ECBaseObject* ECFilterPreset::createSampleObjectOfKind(const QString& sampleKind)
 {
     if (sampleKind == QLatin1String("image"))
-        return decodeSampleImage().release();
+        return makeSampleImageObject().release();
     if (sampleKind == QLatin1String("background")) {
         ECBaseObject* rect = ECObjectKindRegistry::instance().create(QStringLiteral("ECRectObject"), nullptr);
         if (rect)

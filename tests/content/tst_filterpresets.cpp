@@ -359,6 +359,7 @@ private slots:
     {
         const QList<ECFilterPresetRef> presets = ECFilterPreset::builtInFilterPresets();
         std::unique_ptr<ECBaseObject> object(ECFilterPreset::createSampleObjectOfKind(QStringLiteral("shape")));
+        object->addFilter(ECBaseFilter::createFilterOfClass(QStringLiteral("ECStrokeFilter"))); // replaced in the previews
         const ECBaseObject* shared = object.get();
         const QList<QImage> images = QtConcurrent::blockingMapped(presets, [shared](const ECFilterPresetRef& preset) {
             const QImage a = preset->sampleImageThumbnailWithContentsScale(2.0, QSizeF(60, 40));
@@ -370,7 +371,7 @@ private slots:
             QVERIFY2(!images[i].isNull(), qPrintable(presets[i]->fileIdentifier()));
             QVERIFY(images[i].width() <= 120 && images[i].height() <= 80);
         }
-        QVERIFY(shared->filters().isEmpty()); // the caller's object is never touched
+        QCOMPARE(classesOf(shared), QStringList { QStringLiteral("ECStrokeFilter") }); // the caller's object is never touched
     }
 };
 
