@@ -562,6 +562,52 @@ private slots:
         QCOMPARE(render(object), before);
     }
 
+    // The motif kind repeats the path the clipart picker sets, one per cell; the path is
+    // undoable, archived and copied.
+    void generatedPatternMotif()
+    {
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        auto* rect = makeRect().release();
+        document->primaryObjectsContainer()->addObject(rect);
+        auto* pattern = new ECFillWithGeneratedPatternFilter();
+        pattern->setAngle(0);
+        pattern->setSpacing(20);
+        pattern->setThickness(0.5);
+        pattern->setForegroundColor(Qt::black);
+        pattern->setBackgroundColor(Qt::white);
+        rect->addFilter(pattern);
+        QVERIFY(!pattern->generatedPatternRespondsToSetPathRef());
+        pattern->setGeneratedPattern(ECFillWithGeneratedPatternFilter::Motif);
+        QVERIFY(pattern->generatedPatternRespondsToSetPathRef());
+        ECUndo::closeImplicitGroup(document->undoManager());
+        const QImage star = render(rect);
+
+        // A square motif 10 × 10 centred on the cells of the 20-point grid around (100, 100).
+        QPainterPath square;
+        square.addRect(0, 0, 3, 3);
+        pattern->setPathRef(square);
+        ECUndo::closeImplicitGroup(document->undoManager());
+        const QImage squares = render(rect);
+        QVERIFY(squares != star);
+        for (int cell = -2; cell <= 1; ++cell) {
+            QVERIFY2(near(squares.pixel(100 + cell * 20 + 3, 100 + 3), Qt::black, 8), qPrintable(describe(squares.pixel(100 + cell * 20 + 3, 100 + 3))));
+            QVERIFY(near(squares.pixel(100 + cell * 20 + 10, 100 + 10), Qt::white, 8));
+        }
+
+        pattern->setPathRef(QPainterPath()); // refused
+        QCOMPARE(pattern->pathRef(), square);
+        std::unique_ptr<ECBaseFilter> copy(pattern->copy());
+        QCOMPARE(qobject_cast<ECFillWithGeneratedPatternFilter*>(copy.get())->pathRef(), square);
+
+        const QByteArray data = ECDocument::archiveDocument(document.get());
+        DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(data));
+        QVERIFY(loaded);
+        QCOMPARE(render(loaded->primaryObjectsContainer()->objects().value(0)), squares);
+
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QCOMPARE(render(rect), star);
+    }
+
     // A reopened filter's colours are the stored ones alone: its defaults must not stay behind
     // in the artboard, or every save writes a different file.
     void reopeningAddsNoColours_data()
