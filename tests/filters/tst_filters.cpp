@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/ECFillWithFreeformGradientFilter.h"
 #include "core/filters/ECFillWithGeneratedPatternFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECFillWithPatternFilter.h"
+#include "core/filters/ECFreeformGradient.h"
+#include "core/filters/ECFreeformGradientGeometry.h"
+#include "core/filters/ECFreeformGradientPoint.h"
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECGradientStep.h"
 #include "core/filters/ECLineDashDescriptor.h"
@@ -560,6 +564,116 @@ private slots:
         QCOMPARE(c->color(), QColor(1, 2, 250));
         QCOMPARE(c->colorHandle()->colorsContainer(), loaded->primaryObjectsContainer()->colorsContainer());
         QCOMPARE(render(object), before);
+    }
+
+    // Each point's own colour shows at the point; between points the colours blend;
+    // a line blends its end colours along itself.
+    void freeformGradientProbes()
+    {
+        auto rect = makeRect();
+        auto* fill = new ECFillWithFreeformGradientFilter();
+        ECFreeformGradient* gradient = fill->gradient();
+        gradient->removeAllGeometries();
+        gradient->addPointGeometry({ 0.1, 0.1 }, QColor(250, 0, 0));
+        gradient->addPointGeometry({ 0.9, 0.1 }, QColor(0, 0, 250));
+        gradient->addLineGeometry({ { 0.1, 0.9 }, { 0.9, 0.9 } }, { QColor(0, 250, 0), QColor(250, 250, 0) });
+        rect->addFilter(fill);
+        const QImage image = render(rect.get());
+        // The rectangle spans (50,50)–(150,150): unit (u, v) lies at (50 + 100u, 50 + 100v).
+        QVERIFY2(near(image.pixel(60, 60), QColor(250, 0, 0), 2), qPrintable(describe(image.pixel(60, 60))));
+        QVERIFY2(near(image.pixel(140, 60), QColor(0, 0, 250), 2), qPrintable(describe(image.pixel(140, 60))));
+        QVERIFY2(near(image.pixel(60, 140), QColor(0, 250, 0), 2), qPrintable(describe(image.pixel(60, 140))));
+        QVERIFY2(near(image.pixel(140, 140), QColor(250, 250, 0), 2), qPrintable(describe(image.pixel(140, 140))));
+        // Half way along the line: half green, half yellow.
+        QVERIFY2(near(image.pixel(100, 140), QColor(125, 250, 0), 3), qPrintable(describe(image.pixel(100, 140))));
+        // Between the two top points, red and blue in about equal shares (the line below
+        // adds a little red and green, no blue).
+        const QRgb top = image.pixel(100, 60);
+        QVERIFY2(qRed(top) >= qBlue(top) && qRed(top) - qBlue(top) <= 12 && qBlue(top) > 80 && qGreen(top) < 60, qPrintable(describe(top)));
+        QCOMPARE(qAlpha(image.pixel(40, 100)), 0); // clipped to the outline
+
+        // A disabled geometry stops counting.
+        gradient->gradientGeometries().at(1)->setEnabled(false);
+        QVERIFY(qBlue(render(rect.get()).pixel(140, 60)) < 100);
+
+        // Copies and archives keep every point.
+        std::unique_ptr<ECBaseFilter> copy(fill->copy());
+        auto* copied = qobject_cast<ECFillWithFreeformGradientFilter*>(copy.get());
+        QVERIFY(copied);
+        QCOMPARE(copied->gradient()->archive(), gradient->archive());
+        ECFreeformGradient restored;
+        QVERIFY(restored.restoreFromArchive(gradient->archive()));
+        QCOMPARE(restored.archive(), gradient->archive());
+        QCOMPARE(restored.gradientGeometries().at(2)->subGeometries().size(), 2);
+        QVERIFY(!restored.gradientGeometries().at(1)->enabled());
+    }
+
+    void freeformGradientEditsAreUndoable()
+    {
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        auto* rect = makeRect().release();
+        document->primaryObjectsContainer()->addObject(rect);
+        auto* fill = new ECFillWithFreeformGradientFilter();
+        rect->addFilter(fill);
+        ECFreeformGradient* gradient = fill->gradient();
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QCOMPARE(gradient->gradientGeometries().size(), 4);
+        QCOMPARE(gradient->gradientGeometries().at(1)->title(), QStringLiteral("Point 2"));
+        QVERIFY(!gradient->gradientGeometries().at(0)->iconPlatformImage().isNull());
+
+        ECFreeformGradientGeometry* line = gradient->addLineGeometry({ { 0.2, 0.5 }, { 0.8, 0.5 } }, { Qt::black, Qt::white });
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QCOMPARE(line->title(), QStringLiteral("Line 5"));
+        QCOMPARE(line->subGeometries().at(1)->title(), QStringLiteral("Point 2"));
+        const quint64 before = rect->contentIsDirtyMagicNumber();
+        line->subGeometries().at(0)->setColor(Qt::red);
+        QVERIFY(rect->contentIsDirtyMagicNumber() != before);
+        ECUndo::closeImplicitGroup(document->undoManager());
+        line->removeSubGeometry(line->subGeometries().at(1));
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QCOMPARE(line->subGeometries().size(), 1);
+        // Removing a geometry's last point removes the geometry.
+        ECFreeformGradientGeometry* first = gradient->gradientGeometries().at(0);
+        first->removeSubGeometry(first->subGeometries().at(0));
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QCOMPARE(gradient->gradientGeometries().size(), 4);
+        QVERIFY(!gradient->gradientGeometries().contains(first));
+
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QCOMPARE(gradient->gradientGeometries().first(), first);
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QCOMPARE(line->subGeometries().size(), 2);
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QCOMPARE(line->subGeometries().at(0)->color(), QColor(Qt::black));
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QCOMPARE(gradient->gradientGeometries().size(), 4);
+        QVERIFY(ECUndo::redo(document->undoManager()));
+        QCOMPARE(gradient->gradientGeometries().last(), line);
+
+        const QByteArray data = ECDocument::archiveDocument(document.get());
+        DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(data));
+        QVERIFY(loaded);
+        QCOMPARE(render(loaded->primaryObjectsContainer()->objects().value(0)), render(rect));
+    }
+
+    void damagedFreeformGradientDataIsRefused_data()
+    {
+        QTest::addColumn<QCborMap>("data");
+        const QCborArray point { 0.5, 0.5, 1, 0, 0, 1, 0.5 };
+        QTest::newRow("no list") << QCborMap { { QStringLiteral("geometries"), 3 } };
+        QTest::newRow("short geometry") << QCborMap { { QStringLiteral("geometries"), QCborArray { QCborArray { 0, true } } } };
+        QTest::newRow("no points") << QCborMap { { QStringLiteral("geometries"), QCborArray { QCborArray { 0, true, QCborArray {} } } } };
+        QTest::newRow("short point") << QCborMap { { QStringLiteral("geometries"), QCborArray { QCborArray { 0, true, QCborArray { QCborArray { 0.5, 0.5 } } } } } };
+        QTest::newRow("not finite") << QCborMap { { QStringLiteral("geometries"),
+                                                    QCborArray { QCborArray { 1, true, QCborArray { point, QCborArray { qInf(), 0.5, 1, 0, 0, 1, 0.5 } } } } } };
+    }
+    void damagedFreeformGradientDataIsRefused()
+    {
+        QFETCH(QCborMap, data);
+        ECFreeformGradient gradient;
+        const QCborMap before = gradient.archive();
+        QVERIFY(!gradient.restoreFromArchive(data));
+        QCOMPARE(gradient.archive(), before);
     }
 
     // The motif kind repeats the path the clipart picker sets, one per cell; the path is
