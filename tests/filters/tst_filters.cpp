@@ -566,6 +566,77 @@ private slots:
         QCOMPARE(render(object), before);
     }
 
+    // Spread beyond the ends and a moved focal point: rendered, undoable, archived only
+    // when set (a gradient without them writes what older versions wrote).
+    void gradientSpreadAndFocalPoint()
+    {
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        auto* rect = makeRect().release();
+        document->primaryObjectsContainer()->addObject(rect);
+        auto* fill = new ECFillWithGradientFilter();
+        rect->addFilter(fill);
+        ECGradient* gradient = fill->gradient();
+        QVERIFY(gradient->archiveAdditionalData().isEmpty());
+        gradient->setStartPoint({ 0.0, 0.5 });
+        gradient->setEndPoint({ 0.5, 0.5 }); // white at x 50, black at x 100
+        ECUndo::closeImplicitGroup(document->undoManager());
+        const QImage padded = render(rect);
+        QVERIFY(near(padded.pixel(125, 100), Qt::black, 3));
+
+        gradient->setSpreadMethod(ECGradient::SpreadReflect);
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QImage image = render(rect);
+        // Mirrored about x 100 (pixel x shows what pixel 199 - x showed).
+        QVERIFY2(near(image.pixel(110, 100), QColor(padded.pixel(89, 100)), 3), qPrintable(describe(image.pixel(110, 100))));
+        QVERIFY(near(image.pixel(148, 100), QColor(padded.pixel(51, 100)), 3));
+        gradient->setSpreadMethod(ECGradient::SpreadRepeat);
+        ECUndo::closeImplicitGroup(document->undoManager());
+        image = render(rect);
+        // Starting over at x 100: x 110 shows what x 60 showed.
+        QVERIFY2(near(image.pixel(110, 100), QColor(padded.pixel(60, 100)), 3), qPrintable(describe(image.pixel(110, 100))));
+        QVERIFY(near(image.pixel(102, 100), QColor(padded.pixel(52, 100)), 3));
+
+        // Radial, centre in the middle, rim at the right edge; the focal point moved left.
+        gradient->setGradientType(ECGradient::Radial);
+        gradient->setStartPoint({ 0.5, 0.5 });
+        gradient->setEndPoint({ 1.0, 0.5 });
+        gradient->setSpreadMethod(ECGradient::SpreadPad);
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QCOMPARE(gradient->focalPoint(), QPointF(0.5, 0.5));
+        const QImage centred = render(rect);
+        gradient->setFocalPoint({ 0.3, 0.5 });
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QVERIFY(gradient->hasFocalPoint());
+        const QImage moved = render(rect);
+        QVERIFY(near(moved.pixel(80, 100), Qt::white, 3));
+        QVERIFY(!near(centred.pixel(80, 100), Qt::white, 20));
+
+        std::unique_ptr<ECBaseFilter> copy(fill->copy());
+        QCOMPARE(render(rect), moved);
+        const QByteArray data = ECDocument::archiveDocument(document.get());
+        DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(data));
+        QVERIFY(loaded);
+        QCOMPARE(render(loaded->primaryObjectsContainer()->objects().value(0)), moved);
+        QCOMPARE(qobject_cast<ECFillWithGradientFilter*>(copy.get())->gradient()->focalPoint(), QPointF(0.3, 0.5));
+
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QVERIFY(!gradient->hasFocalPoint());
+        QCOMPARE(render(rect), centred);
+        QVERIFY(ECUndo::redo(document->undoManager()));
+        gradient->resetFocalPoint();
+        QVERIFY(!gradient->hasFocalPoint());
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QCOMPARE(gradient->focalPoint(), QPointF(0.3, 0.5));
+
+        ECGradient plain;
+        for (const QCborMap& damaged : { QCborMap { { QStringLiteral("spreadMethod"), 7 } },
+                                         QCborMap { { QStringLiteral("focalPoint"), QCborArray { 0.5 } } },
+                                         QCborMap { { QStringLiteral("focalPoint"), QCborArray { qQNaN(), 0.5 } } } })
+            QVERIFY(!plain.unarchiveAdditionalData(damaged));
+        QCOMPARE(plain.spreadMethod(), int(ECGradient::SpreadPad));
+        QVERIFY(!plain.hasFocalPoint());
+    }
+
     // Each point's own colour shows at the point; between points the colours blend;
     // a line blends its end colours along itself.
     void freeformGradientProbes()
