@@ -23,6 +23,7 @@
 #include "core/model/shapes/ECRectObject.h"
 #include "core/render/ECCompositor.h"
 #include "core/render/ECObjectRenderer.h"
+#include "core/support/ECUndo.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QPainter>
@@ -508,6 +509,64 @@ private slots:
         auto* restoredBrush = qobject_cast<ECPathStrokesBrush*>(restored->brush());
         QCOMPARE(restoredBrush->segments().size(), 2);
         QCOMPARE(restoredBrush->segments().first()->points().first()->position(), QPointF(0.1, -0.3));
+    }
+
+    // Lights and brush strokes come and go as undo steps, and the rendering follows.
+    void lightsAndBrushStrokesAreUndoable()
+    {
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        QUndoStack* undo = document->undoManager();
+        ECRectObject* rect = makeRect();
+        document->primaryObjectsContainer()->addObject(rect);
+        auto* material = new ECShadedMaterialFilter();
+        rect->addFilter(material);
+        ECShadedMaterial* shaded = material->shadedMaterial();
+        ECUndo::closeImplicitGroup(undo);
+        const QImage oneLight = render(rect);
+
+        auto* red = new ECShadedMaterialLight();
+        red->setColor(Qt::red);
+        red->setNormal(KTNormalValue { 0.7, 0.0, 0.714 });
+        shaded->addLight(red);
+        ECUndo::closeImplicitGroup(undo);
+        QCOMPARE(shaded->lights().size(), 2);
+        const QImage twoLights = render(rect);
+        QVERIFY(twoLights != oneLight);
+        ECShadedMaterialLight* first = shaded->lights().first();
+        shaded->removeLight(first);
+        ECUndo::closeImplicitGroup(undo);
+        QCOMPARE(shaded->lights(), QList<ECShadedMaterialLight*> { red });
+
+        QVERIFY(ECUndo::undo(undo));
+        QCOMPARE(shaded->lights(), (QList<ECShadedMaterialLight*> { first, red }));
+        QCOMPARE(render(rect), twoLights);
+        QVERIFY(ECUndo::undo(undo));
+        QCOMPARE(shaded->lights(), QList<ECShadedMaterialLight*> { first });
+        QCOMPARE(render(rect), oneLight);
+        QVERIFY(ECUndo::redo(undo));
+        QCOMPARE(shaded->lights().size(), 2);
+        QCOMPARE(render(rect), twoLights);
+
+        auto* brushFilter = new ECPathBrushFilter();
+        rect->addFilter(brushFilter);
+        auto* brush = qobject_cast<ECPathStrokesBrush*>(brushFilter->brush());
+        QVERIFY(brush);
+        ECUndo::closeImplicitGroup(undo);
+        const QImage oneStroke = render(rect);
+        ECPathStrokesBrushSegment* added = brush->addNewSegment();
+        ECUndo::closeImplicitGroup(undo);
+        const QImage twoStrokes = render(rect);
+        QVERIFY(twoStrokes != oneStroke);
+        ECPathStrokesBrushSegment* original = brush->segments().first();
+        brush->removeSegment(original);
+        ECUndo::closeImplicitGroup(undo);
+        QCOMPARE(brush->segments(), QList<ECPathStrokesBrushSegment*> { added });
+        QVERIFY(ECUndo::undo(undo));
+        QCOMPARE(brush->segments(), (QList<ECPathStrokesBrushSegment*> { original, added }));
+        QCOMPARE(render(rect), twoStrokes);
+        QVERIFY(ECUndo::undo(undo));
+        QCOMPARE(brush->segments(), QList<ECPathStrokesBrushSegment*> { original });
+        QCOMPARE(render(rect), oneStroke);
     }
 
     void sphereMapIsBrightestTowardTheLight_data()
