@@ -26,7 +26,7 @@ public:
     Q_INVOKABLE bool unarchiveAdditionalData(const QCborMap& map);
 
     // Largest side of the rendered blend; beyond it the smooth blend is enlarged.
-    static constexpr int maximumImageSide = 1024;
+    static constexpr int maximumImageSide = 512;
 
 protected:
     void copyAdditionalDataFrom(const ECBaseFilter& source) override;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -226,16 +227,30 @@ QImage ECFreeformGradient::renderImage(const QSize& pixels, const QSizeF& areaSi
     const double epsilon = 1e-10 * diagonal * diagonal + 1e-12;
     const double sx = areaSize.width() / pixels.width();
     const double sy = areaSize.height() / pixels.height();
-    for (int y = 0; y < pixels.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < pixels.width(); ++x) {
-            float c[4];
-            blendAt(sources, QPointF((x + 0.5) * sx, (y + 0.5) * sy), epsilon, c);
-            auto byte = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-            const int alpha = byte(c[3]);
-            row[x] = qRgba(std::min(byte(c[0]), alpha), std::min(byte(c[1]), alpha), std::min(byte(c[2]), alpha), alpha);
+    auto rows = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < pixels.width(); ++x) {
+                float c[4];
+                blendAt(sources, QPointF((x + 0.5) * sx, (y + 0.5) * sy), epsilon, c);
+                auto byte = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+                const int alpha = byte(c[3]);
+                row[x] = qRgba(std::min(byte(c[0]), alpha), std::min(byte(c[1]), alpha), std::min(byte(c[2]), alpha), alpha);
+            }
         }
-    }
+    };
+    // Every pixel stands alone: large images split their rows over a few threads (each
+    // pixel is computed the same way whichever thread takes it).
+    const int h = pixels.height();
+    const int parts = qint64(pixels.width()) * h * qint64(std::max<size_t>(1, sources.size())) < 1'000'000
+        ? 1
+        : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    std::vector<std::thread> threads;
+    for (int p = 1; p < parts; ++p)
+        threads.emplace_back(rows, h * p / parts, h * (p + 1) / parts);
+    rows(0, h / parts);
+    for (std::thread& thread : threads)
+        thread.join();
     return image;
 }
 
