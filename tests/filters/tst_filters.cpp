@@ -22,6 +22,7 @@
 #include "core/support/ECUndo.h"
 
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -627,6 +628,20 @@ private slots:
         QVERIFY(!gradient->hasFocalPoint());
         QVERIFY(ECUndo::undo(document->undoManager()));
         QCOMPARE(gradient->focalPoint(), QPointF(0.3, 0.5));
+
+        // The editor offers the focal point for radial gradients only, the spread for all
+        // but angular ones, and hears when the kind changes.
+        auto keys = [fill] {
+            QStringList list;
+            for (const QVariant& d : fill->propertyEditDictionaries())
+                list << d.toMap().value(QStringLiteral("ValueTargetKey")).toString();
+            return list;
+        };
+        QVERIFY(keys().contains(QStringLiteral("focalPoint")) && keys().contains(QStringLiteral("spreadMethod")));
+        QSignalSpy descriptions(fill, &ECBaseFilter::valueChanged);
+        fill->setGradientType(ECGradient::Angular);
+        QVERIFY(descriptions.contains(QVariantList { QStringLiteral("propertyEditDictionaries") }));
+        QVERIFY(!keys().contains(QStringLiteral("focalPoint")) && !keys().contains(QStringLiteral("spreadMethod")));
 
         ECGradient plain;
         for (const QCborMap& damaged : { QCborMap { { QStringLiteral("spreadMethod"), 7 } },
