@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 class QPainter;
+class QUndoStack;
 
 // Posted (object: the brush) whenever a brush's pattern changes.
 extern const QString ECPathBrushChangedNotificationName;
@@ -47,6 +48,8 @@ public:
     QImage createThumbnailWithMaximumSize(const QSize& maximumSize) const;
 
     void postBrushChangedNotification();
+    // The undo stack of the document the owning filter's object is in, or nullptr.
+    QUndoStack* undoManager() const;
 
 private:
     QString m_title;
