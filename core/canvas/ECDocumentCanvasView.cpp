@@ -56,8 +56,15 @@ void ECDocumentCanvasView::teardown()
 {
     if (m_tornDown)
         return;
+    exitSingleObjectToolMode();
+    if (m_drag.kind != DragKind::None)
+        endDrag(false);
     setDocument(nullptr);
     m_tornDown = true;
+    qDeleteAll(m_helpStack);
+    m_helpStack.clear();
+    qDeleteAll(m_handles);
+    m_handles.clear();
     m_shouldSelectToken.release();
     removeAllCustomExternalLayers();
     m_delegates.clear();
@@ -71,6 +78,9 @@ void ECDocumentCanvasView::setDocument(ECDocument* document)
 {
     if (m_tornDown || document == m_document)
         return;
+    exitSingleObjectToolMode();
+    if (m_drag.kind != DragKind::None)
+        endDrag(false);
     if (m_focusContainer)
         exitFocusMode();
     if (m_document)
@@ -140,6 +150,7 @@ void ECDocumentCanvasView::containerDidChange(ECObjectsContainer* container)
         layer->setNeedsDisplay();
     pruneSelection();
     validateFocusMode();
+    updateHandles();
     updateScrollBars();
     scheduleLayerUpdate();
     update();
@@ -211,6 +222,9 @@ void ECDocumentCanvasView::setIsUserEditable(bool flag)
         return;
     m_isUserEditable = flag;
     if (!flag) {
+        exitSingleObjectToolMode();
+        if (m_drag.kind != DragKind::None)
+            endDrag(false);
         m_pressActive = false;
         m_rubberBandActive = false;
         m_capturingInteraction = nullptr;
@@ -486,6 +500,7 @@ void ECDocumentCanvasView::scrollBarMoved()
 
 void ECDocumentCanvasView::viewGeometryDidChange()
 {
+    updateHandles();
     const QList<InstalledInteraction> interactions = m_interactions;
     for (const InstalledInteraction& i : interactions)
         i.interaction->viewGeometryDidChange(this);
@@ -651,7 +666,10 @@ void ECDocumentCanvasView::paintEvent(QPaintEvent*)
     const QRectF visible = visibleRectInDocument();
     for (ECObjectsContainerLayer* layer : std::as_const(m_layers))
         layer->paint(&painter, visible);
+    paintGuides(&painter);
     paintSelection(&painter);
+    paintSnapLines(&painter);
+    paintHandles(&painter);
     const QList<InstalledInteraction> interactions = m_interactions;
     for (auto it = interactions.crbegin(); it != interactions.crend(); ++it) {
         painter.save();
@@ -663,6 +681,7 @@ void ECDocumentCanvasView::paintEvent(QPaintEvent*)
         layer->paint(this, &painter);
         painter.restore();
     }
+    paintRulers(&painter);
     // A new density (another screen) needs new pictures.
     const double ppp = m_zoom * devicePixelRatioF();
     for (ECObjectsContainerLayer* layer : std::as_const(m_layers)) {
