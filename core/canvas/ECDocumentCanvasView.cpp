@@ -56,6 +56,8 @@ void ECDocumentCanvasView::teardown()
 {
     if (m_tornDown)
         return;
+    // Nobody is told about what teardown ends.
+    m_delegates.clear();
     exitSingleObjectToolMode();
     if (m_drag.kind != DragKind::None)
         endDrag(false);

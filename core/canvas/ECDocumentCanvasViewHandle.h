@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECColorHandle.h"
+
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
-
-class ECBaseObject;
-class ECColorHandle;
 
 // One grip the canvas shows: a resize or rotate grip of the selection, or a colour stop of
 // the selected object's gradient. Handles live as long as the canvas shows them; the same

@@ -114,8 +114,8 @@ void ECDocumentCanvasView::beginResize(int grip, const QPointF& viewPoint)
     help->addEntry(Qt::ShiftModifier, localized(QStringLiteral("_CanvasModifiersHelp_KeepProportions")));
     help->addEntry(Qt::AltModifier, localized(QStringLiteral("_CanvasModifiersHelp_FromCentre")));
     help->addEntry(Qt::ControlModifier, localized(QStringLiteral("_CanvasModifiersHelp_NoSnapping")));
-    pushModifiersHelp(help);
     setUserIsCurrentlyModifyingObjects(true);
+    pushModifiersHelp(help);
 }
 
 void ECDocumentCanvasView::beginRotate(const QPointF& viewPoint)
@@ -133,8 +133,8 @@ void ECDocumentCanvasView::beginRotate(const QPointF& viewPoint)
     m_drag.lastPoint = viewPoint;
     auto* help = new ECDocumentCanvasViewModifiersHelp(QStringLiteral("Rotate"), this);
     help->addEntry(Qt::ShiftModifier, localized(QStringLiteral("_CanvasModifiersHelp_RotateInSteps")));
-    pushModifiersHelp(help);
     setUserIsCurrentlyModifyingObjects(true);
+    pushModifiersHelp(help);
 }
 
 void ECDocumentCanvasView::openDragUndoGroup(const QString& nameKey)
