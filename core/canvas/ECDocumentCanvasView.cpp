@@ -169,8 +169,14 @@ void ECDocumentCanvasView::documentDidRemoveObjectsContainer(ECDocument*, ECObje
     rebuildLayers();
 }
 
-void ECDocumentCanvasView::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument*, const QList<ECBaseObject*>&)
+void ECDocumentCanvasView::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument*, const QList<ECBaseObject*>& objects)
 {
+    if (changeConcernsOnlyLiveDrawnObjects(container, objects)) {
+        // The picture of the rest stays; the objects are drawn as they are now.
+        updateHandles();
+        update();
+        return;
+    }
     containerDidChange(container);
 }
 
@@ -287,6 +293,12 @@ ECObjectsContainerLayer::RenderState ECDocumentCanvasView::renderStateForLayer(c
     ECObjectsContainerLayer::RenderState state;
     state.pixelsPerPoint = m_zoom * devicePixelRatioF();
     state.renderingMode = m_renderingMode;
+    if (m_liveContainer && layer->objectsContainer() == m_liveContainer) {
+        for (const QPointer<ECBaseObject>& object : m_liveObjects) {
+            if (object)
+                state.excludedRootIdentifiers.insert(object->uniqueIdentifier());
+        }
+    }
     if (m_focusContainer && layer->objectsContainer() == m_focusContainer) {
         for (const QPointer<ECBaseObject>& root : m_focusRoots) {
             if (root)
@@ -666,8 +678,10 @@ void ECDocumentCanvasView::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), pasteboardColor());
     painter.setClipRect(viewport);
     const QRectF visible = visibleRectInDocument();
-    for (ECObjectsContainerLayer* layer : std::as_const(m_layers))
+    for (ECObjectsContainerLayer* layer : std::as_const(m_layers)) {
         layer->paint(&painter, visible);
+        paintLiveDrawnObjects(&painter, layer);
+    }
     paintGuides(&painter);
     paintSelection(&painter);
     paintSnapLines(&painter);

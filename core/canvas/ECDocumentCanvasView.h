@@ -353,6 +353,10 @@ private:
     bool arrowKeyPress(QKeyEvent* event);
     void modifiersChanged(Qt::KeyboardModifiers modifiers);
     void paintSnapLines(QPainter* painter);
+    // Dragged objects are drawn live over a picture of the rest.
+    void setLiveDrawnObjects(const QList<QPointer<ECBaseObject>>& objects);
+    bool changeConcernsOnlyLiveDrawnObjects(const ECObjectsContainer* container, const QList<ECBaseObject*>& objects) const;
+    void paintLiveDrawnObjects(QPainter* painter, ECObjectsContainerLayer* layer);
 
     // Rulers and guides
     void paintGuides(QPainter* painter);
@@ -454,6 +458,8 @@ private:
         double snapLineX = 0, snapLineY = 0;
     };
     DragState m_drag;
+    QList<QPointer<ECBaseObject>> m_liveObjects;
+    QPointer<ECObjectsContainer> m_liveContainer;
 
     ECDocumentCanvasViewSingleObjectToolsModeProtocol* m_toolsMode = nullptr;
     QPointer<ECBaseObject> m_toolsModeObject;

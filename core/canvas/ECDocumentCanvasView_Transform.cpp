@@ -110,6 +110,7 @@ void ECDocumentCanvasView::beginResize(int grip, const QPointF& viewPoint)
     m_drag.startRotation = object->rotation();
     m_drag.pressPoint = viewPoint;
     m_drag.lastPoint = viewPoint;
+    setLiveDrawnObjects(m_drag.objects);
     auto* help = new ECDocumentCanvasViewModifiersHelp(QStringLiteral("Resize"), this);
     help->addEntry(Qt::ShiftModifier, localized(QStringLiteral("_CanvasModifiersHelp_KeepProportions")));
     help->addEntry(Qt::AltModifier, localized(QStringLiteral("_CanvasModifiersHelp_FromCentre")));
@@ -131,6 +132,7 @@ void ECDocumentCanvasView::beginRotate(const QPointF& viewPoint)
     m_drag.startRotation = object->rotation();
     m_drag.pressPoint = viewPoint;
     m_drag.lastPoint = viewPoint;
+    setLiveDrawnObjects(m_drag.objects);
     auto* help = new ECDocumentCanvasViewModifiersHelp(QStringLiteral("Rotate"), this);
     help->addEntry(Qt::ShiftModifier, localized(QStringLiteral("_CanvasModifiersHelp_RotateInSteps")));
     setUserIsCurrentlyModifyingObjects(true);
@@ -153,6 +155,7 @@ void ECDocumentCanvasView::dragMouseMove(const QPointF& viewPoint, Qt::KeyboardM
         if (QLineF(m_drag.pressPoint, viewPoint).length() < moveThreshold)
             return;
         m_drag.kind = DragKind::Move;
+        setLiveDrawnObjects(m_drag.objects);
         auto* help = new ECDocumentCanvasViewModifiersHelp(QStringLiteral("Move"), this);
         help->addEntry(Qt::ShiftModifier, localized(QStringLiteral("_CanvasModifiersHelp_MoveStraight")));
         help->addEntry(Qt::ControlModifier, localized(QStringLiteral("_CanvasModifiersHelp_NoSnapping")));
@@ -321,6 +324,7 @@ void ECDocumentCanvasView::endDrag(bool cancel)
     const DragKind kind = m_drag.kind;
     const bool groupOpen = m_drag.groupOpen;
     m_drag = DragState();
+    setLiveDrawnObjects({});
     if (groupOpen && m_document) {
         if (cancel)
             ECUndo::endGroupAndUndo(m_document->undoManager());

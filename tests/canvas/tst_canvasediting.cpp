@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/canvas/ECDocumentCanvasViewHandle.h"
+#include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/canvas/ECDocumentCanvasViewModifiersHelpEntry.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECPathObjectEditSingleObjectToolsModeAdaptor.h"
@@ -114,6 +115,7 @@ private slots:
     void dragMovesByMouseDeltaAsOneStep_data();
     void dragMovesByMouseDeltaAsOneStep();
     void escapeCancelsMoveWithoutStep();
+    void draggedObjectIsDrawnLiveOverPictureOfTheRest();
     void resizeGripFollowsModifiers_data();
     void resizeGripFollowsModifiers();
     void snapsToGuideWithinThresholdOnly_data();
@@ -188,6 +190,43 @@ void TestCanvasEditing::escapeCancelsMoveWithoutStep()
     release(f.canvas.get(), from + QPointF(40, 40));
     QVERIFY(close(a->position(), start));
     QCOMPARE(undoSteps(f.document), 0);
+}
+
+void TestCanvasEditing::draggedObjectIsDrawnLiveOverPictureOfTheRest()
+{
+    CanvasFixture f;
+    f.artboard()->setSnappingEnabled(false);
+    f.waitForRendering();
+    ECObjectsContainerLayer* layer = f.canvas->objectsContainerLayerForObjectsContainer(f.artboard());
+    ECBaseObject* a = f.object(QStringLiteral("A"));
+    const auto colorAt = [&f](const QPointF& artboardPoint) {
+        const QImage image = f.canvas->grab().toImage();
+        const QPointF v = f.viewPoint(artboardPoint);
+        return image.pixelColor(int(v.x() * image.devicePixelRatio()), int(v.y() * image.devicePixelRatio()));
+    };
+    QCOMPARE(colorAt(QPointF(30, 30)), QColor(Qt::red));
+
+    // A goes down by 100 points and is held there.
+    const QPointF from = f.viewPoint(QPointF(30, 30));
+    press(f.canvas.get(), from);
+    moveTo(f.canvas.get(), from + QPointF(0, 50));
+    moveTo(f.canvas.get(), from + QPointF(0, 100));
+    QTRY_VERIFY(layer->cachedState().excludedRootIdentifiers.contains(a->uniqueIdentifier()) && !f.canvas->anyObjectContainerLayerCompositorIsRebuilding());
+    QCOMPARE(colorAt(QPointF(40, 150)), QColor(Qt::red));
+    QCOMPARE(colorAt(QPointF(30, 30)), QColor(255, 255, 240));
+    // Further steps change no picture.
+    const QImage picture = layer->cachedImage();
+    moveTo(f.canvas.get(), from + QPointF(0, 110));
+    QCOMPARE(colorAt(QPointF(40, 185)), QColor(Qt::red));
+    QVERIFY(!f.canvas->anyObjectContainerLayerCompositorIsRebuilding());
+    QCOMPARE(layer->cachedImage().cacheKey(), picture.cacheKey());
+
+    // Let go: the whole artboard is drawn again, and A never vanishes meanwhile.
+    release(f.canvas.get(), from + QPointF(0, 110));
+    QCOMPARE(colorAt(QPointF(40, 185)), QColor(Qt::red));
+    QTRY_VERIFY(layer->cachedState().excludedRootIdentifiers.isEmpty() && !f.canvas->anyObjectContainerLayerCompositorIsRebuilding());
+    QCOMPARE(colorAt(QPointF(40, 185)), QColor(Qt::red));
+    QCOMPARE(colorAt(QPointF(30, 30)), QColor(255, 255, 240));
 }
 
 void TestCanvasEditing::resizeGripFollowsModifiers_data()
