@@ -23,6 +23,7 @@
 class ECBaseObject;
 class ECDocument;
 class ECDocumentCanvasViewCustomExternalLayer;
+class ECCanvasSnapper;
 class ECDocumentCanvasViewDelegate;
 class ECDocumentCanvasViewHandle;
 class ECDocumentCanvasViewInteraction;
@@ -453,6 +454,7 @@ private:
         bool guideIsHorizontal = true;
         double guidePosition = 0;
         bool guideOverRuler = false;
+        std::shared_ptr<ECCanvasSnapper> snapper; // made at the first step that snaps
         // The snapped lines to show, in container points.
         bool snappedX = false, snappedY = false;
         double snapLineX = 0, snapLineY = 0;

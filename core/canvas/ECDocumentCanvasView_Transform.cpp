@@ -203,9 +203,11 @@ void ECDocumentCanvasView::applyDrag()
             delta = horizontalOnly ? QPointF(delta.x(), 0) : QPointF(0, delta.y());
         }
         if (snapping) {
-            const ECCanvasSnapper snapper(container, asConstSet(m_drag.objects), snappingThresholdInPoints());
+            if (!m_drag.snapper)
+                m_drag.snapper = std::make_shared<ECCanvasSnapper>(container, asConstSet(m_drag.objects));
             const QRectF r = m_drag.startBounds.translated(delta);
-            const ECCanvasSnapper::Result snap = snapper.snap({ r.left(), r.center().x(), r.right() }, { r.top(), r.center().y(), r.bottom() });
+            const ECCanvasSnapper::Result snap = m_drag.snapper->snap({ r.left(), r.center().x(), r.right() }, { r.top(), r.center().y(), r.bottom() },
+                                                                      snappingThresholdInPoints());
             if (snap.snappedX && !verticalOnly) {
                 delta.rx() += snap.offset.x();
                 m_drag.snappedX = true;
@@ -233,8 +235,10 @@ void ECDocumentCanvasView::applyDrag()
         QPointF p = point;
         const bool axisAligned = std::fmod(std::abs(m_drag.startRotation), 90.0) < 1e-9;
         if (snapping && axisAligned) {
-            const ECCanvasSnapper snapper(container, asConstSet(m_drag.objects), snappingThresholdInPoints());
-            const ECCanvasSnapper::Result snap = snapper.snap(sx ? QList<double> { p.x() } : QList<double>(), sy ? QList<double> { p.y() } : QList<double>());
+            if (!m_drag.snapper)
+                m_drag.snapper = std::make_shared<ECCanvasSnapper>(container, asConstSet(m_drag.objects));
+            const ECCanvasSnapper::Result snap = m_drag.snapper->snap(sx ? QList<double> { p.x() } : QList<double>(),
+                                                                      sy ? QList<double> { p.y() } : QList<double>(), snappingThresholdInPoints());
             p += snap.offset;
             m_drag.snappedX = snap.snappedX;
             m_drag.snappedY = snap.snappedY;
