@@ -130,6 +130,7 @@ private slots:
     void colorHandlesFollowZoomAndAskDelegate();
     void pathModeAddsMovesAndDeletesNodes();
     void toolModeRefusalsAndExit();
+    void renderingSettlesAtFittedZoom();
 };
 
 void TestCanvasEditing::dragMovesByMouseDeltaAsOneStep_data()
@@ -699,6 +700,22 @@ void TestCanvasEditing::toolModeRefusalsAndExit()
     QCOMPARE(delegate.exited, 1);
     QVERIFY(f.canvas->isNotInSingleObjectToolMode());
     f.canvas->removeDelegate(&delegate);
+}
+
+// An artboard fitted into the view gives a zoom whose pixel-rounded picture area missed the
+// wanted area by a rounding error: the layer rendered the same picture forever.
+void TestCanvasEditing::renderingSettlesAtFittedZoom()
+{
+    CanvasFixture f;
+    f.artboard()->setSize(QSizeF(820, 540));
+    f.canvas->resize(1280, 820);
+    f.canvas->canvasZoomSizeToFit();
+    ECObjectsContainerLayer* layer = f.canvas->objectsContainerLayerForObjectsContainer(f.artboard());
+    QTRY_VERIFY(!layer->cachedImage().isNull() && !f.canvas->anyObjectContainerLayerCompositorIsRebuilding());
+    const qint64 key = layer->cachedImage().cacheKey();
+    QTest::qWait(0);
+    QVERIFY(!f.canvas->anyObjectContainerLayerCompositorIsRebuilding());
+    QCOMPARE(layer->cachedImage().cacheKey(), key);
 }
 
 QTEST_MAIN(TestCanvasEditing)
