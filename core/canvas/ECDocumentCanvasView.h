@@ -335,15 +335,18 @@ private:
         QSizeF size;              // unrotated frame
         double rotation = 0;      // degrees
         QPointF points[8];        // resize grips, container points
+        QPointF containerOffset;  // the artboard's place in the document
         QPointF rotateGrip;       // view points
         QPointF topCentreInView;
     };
     GripGeometry gripGeometry() const;
-    ECBaseObject* singleTransformableSelection() const;
+    // The unlocked selected roots of one artboard the grips act on (none in a tool mode).
+    QList<ECBaseObject*> transformableSelection() const;
 
     // Dragging (ECDocumentCanvasView_Transform.cpp)
     enum class DragKind { None, PendingMove, Move, Resize, Rotate, Guide };
     void beginPendingMove(const QPointF& viewPoint);
+    bool beginGripDrag(DragKind kind, const QPointF& viewPoint);
     void beginResize(int grip, const QPointF& viewPoint);
     void beginRotate(const QPointF& viewPoint);
     void dragMouseMove(const QPointF& viewPoint, Qt::KeyboardModifiers modifiers);
@@ -443,10 +446,13 @@ private:
         QPointer<ECObjectsContainer> container;
         QList<QPointer<ECBaseObject>> objects;
         QList<QPointF> startPositions;
+        QList<QSizeF> startScales;
+        QList<double> startRotations;
         QRectF startBounds;    // container points (move)
-        QPointF startCentre;   // container points (resize, rotate)
+        QPointF startCentre;   // container points (resize, rotate): the frame the grips were on
         QSizeF startSize;
         double startRotation = 0;
+        bool severalObjects = false;
         int grip = -1;
         bool groupOpen = false;
         // Guides: the guide moved (nullptr for a new one) and its orientation.

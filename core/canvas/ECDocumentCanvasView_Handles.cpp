@@ -29,38 +29,54 @@ QColor gripColor() { return QColor(0, 122, 255); }
 
 } // namespace
 
-ECBaseObject* ECDocumentCanvasView::singleTransformableSelection() const
+QList<ECBaseObject*> ECDocumentCanvasView::transformableSelection() const
 {
     if (m_toolsMode)
-        return nullptr;
-    const QList<ECBaseObject*> selection = selectedObjects();
-    if (selection.size() != 1)
-        return nullptr;
-    ECBaseObject* object = selection.first();
-    if (object->locked() || !object->objectsContainer())
-        return nullptr;
-    return object;
+        return {};
+    QList<ECBaseObject*> objects;
+    for (ECBaseObject* object : allSelectedRootObjects()) {
+        if (!object->objectsContainer())
+            continue;
+        // A locked object in the selection keeps the grips away from all of it.
+        if (object->locked())
+            return {};
+        if (!objects.isEmpty() && object->objectsContainer() != objects.first()->objectsContainer())
+            continue;
+        objects.append(object);
+    }
+    return objects;
 }
 
 ECDocumentCanvasView::GripGeometry ECDocumentCanvasView::gripGeometry() const
 {
     GripGeometry g;
-    ECBaseObject* object = singleTransformableSelection();
-    if (!object)
+    const QList<ECBaseObject*> objects = transformableSelection();
+    if (objects.isEmpty())
         return g;
     g.valid = true;
-    g.centre = object->position();
-    g.size = object->scale();
-    g.rotation = object->rotation();
+    if (objects.size() == 1) {
+        // One object: its own turned frame.
+        g.centre = objects.first()->position();
+        g.size = objects.first()->scale();
+        g.rotation = objects.first()->rotation();
+    } else {
+        // Several: the upright box around all of them.
+        QRectF bounds;
+        for (ECBaseObject* object : objects)
+            bounds = bounds.isNull() ? object->transformedBoundingRect() : (bounds | object->transformedBoundingRect());
+        g.centre = bounds.center();
+        g.size = bounds.size();
+        g.rotation = 0;
+    }
     QTransform rotation;
     rotation.rotate(g.rotation);
     for (int i = 0; i < 8; ++i) {
         const QPointF local(gripDirections[i][0] * g.size.width() / 2, gripDirections[i][1] * g.size.height() / 2);
         g.points[i] = g.centre + rotation.map(local);
     }
-    const QPointF offset = object->objectsContainer()->position();
-    g.topCentreInView = convertPointFromDocumentToView(g.points[1] + offset);
-    // Straight up from the top edge, turned with the object.
+    g.containerOffset = objects.first()->objectsContainer()->position();
+    g.topCentreInView = convertPointFromDocumentToView(g.points[1] + g.containerOffset);
+    // Straight up from the top edge, turned with the frame.
     const QPointF up = rotation.map(QPointF(0, -1));
     g.rotateGrip = g.topCentreInView + up * rotateGripDistance;
     return g;
@@ -90,10 +106,9 @@ void ECDocumentCanvasView::updateHandles()
     if (m_isUserEditable) {
         const GripGeometry g = gripGeometry();
         if (g.valid) {
-            ECBaseObject* object = singleTransformableSelection();
-            const QPointF offset = object->objectsContainer()->position();
+            ECBaseObject* object = transformableSelection().first();
             for (int i = 0; i < 8; ++i)
-                take(ECDocumentCanvasViewHandle::Resize, i, object, nullptr, nullptr, convertPointFromDocumentToView(g.points[i] + offset));
+                take(ECDocumentCanvasViewHandle::Resize, i, object, nullptr, nullptr, convertPointFromDocumentToView(g.points[i] + g.containerOffset));
             take(ECDocumentCanvasViewHandle::Rotate, 0, object, nullptr, nullptr, g.rotateGrip);
         }
     }
@@ -180,7 +195,13 @@ void ECDocumentCanvasView::paintHandles(QPainter* painter)
     painter->setRenderHint(QPainter::Antialiasing);
     const GripGeometry g = m_isUserEditable ? gripGeometry() : GripGeometry();
     if (g.valid && m_drag.kind != DragKind::Move) {
-        const QPointF offset = singleTransformableSelection()->objectsContainer()->position();
+        const QPointF offset = g.containerOffset;
+        // The box around several objects.
+        if (transformableSelection().size() > 1) {
+            painter->setPen(QPen(gripColor(), 1, Qt::DashLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(convertRectFromDocumentToView(QRectF(g.points[0], g.points[4]).translated(offset)));
+        }
         // The stalk of the rotate grip, then the grips.
         painter->setPen(QPen(gripColor(), 1));
         painter->drawLine(g.topCentreInView, g.rotateGrip);

@@ -124,6 +124,7 @@ private slots:
     void arrowKeysNudge();
     void rotateGripTurnsObject_data();
     void rotateGripTurnsObject();
+    void severalObjectsShareOneBoxOfGrips();
     void modifierHelpFollowsHeldKeys();
     void guidesDraggedOutMovedAndRemoved();
     void colorHandlesFollowZoomAndAskDelegate_data();
@@ -408,6 +409,48 @@ void TestCanvasEditing::rotateGripTurnsObject()
     QVERIFY(grip);
     const double r = a->rotation() * M_PI / 180.0;
     QVERIFY(close(grip->currentPositionInViewCoordinates(), centre + QPointF(std::sin(r), -std::cos(r)) * 54.0, 0.5));
+}
+
+void TestCanvasEditing::severalObjectsShareOneBoxOfGrips()
+{
+    // A (20, 20, 80, 60) and the group G (200, 100, 80, 60): one box (20, 20)–(280, 160).
+    CanvasFixture f;
+    f.artboard()->setSnappingEnabled(false);
+    ECBaseObject* a = f.object(QStringLiteral("A"));
+    ECBaseObject* g = f.object(QStringLiteral("G"));
+    f.canvas->setSelectedObjects({ a, g });
+    resetUndo(f.document);
+    const auto grip = [&f](int kind, int index) -> ECDocumentCanvasViewHandle* {
+        for (ECDocumentCanvasViewHandle* h : f.canvas->currentHandles()) {
+            if (h->kind() == kind && h->index() == index)
+                return h;
+        }
+        return nullptr;
+    };
+    QVERIFY(grip(ECDocumentCanvasViewHandle::Resize, 4));
+    QVERIFY(close(grip(ECDocumentCanvasViewHandle::Resize, 4)->currentPositionInViewCoordinates(), f.viewPoint(QPointF(280, 160)), 1e-6));
+
+    // The bottom-right grip by 10 % of the box: both grow by 10 % from the box's top left.
+    const QPointF from = grip(ECDocumentCanvasViewHandle::Resize, 4)->currentPositionInViewCoordinates();
+    drag(f.canvas.get(), from, from + QPointF(26, 14));
+    QVERIFY2(close(a->frame(), QRectF(20, 20, 88, 66)), qPrintable(describe(a->frame())));
+    QVERIFY2(close(g->frame(), QRectF(218, 108, 88, 66)), qPrintable(describe(g->frame())));
+    QCOMPARE(undoSteps(f.document), 1);
+    QVERIFY(ECUndo::undo(f.document->undoManager()));
+    QVERIFY(close(a->frame(), QRectF(20, 20, 80, 60)));
+
+    // A quarter turn about the box's centre (150, 90).
+    ECDocumentCanvasViewHandle* rotate = grip(ECDocumentCanvasViewHandle::Rotate, 0);
+    QVERIFY(rotate);
+    const QPointF centre = f.viewPoint(QPointF(150, 90));
+    drag(f.canvas.get(), rotate->currentPositionInViewCoordinates(), centre + QPointF(200, 0));
+    QVERIFY2(std::abs(a->rotation() - 90) < 0.5 && std::abs(g->rotation() - 90) < 0.5, qPrintable(QString::number(a->rotation())));
+    QVERIFY2(close(a->position(), QPointF(190, 0), 0.6), qPrintable(QStringLiteral("%1,%2").arg(a->position().x()).arg(a->position().y())));
+    QVERIFY(close(g->position(), QPointF(110, 180), 0.6));
+
+    // A locked object in the selection: no grips for any of it.
+    f.canvas->setSelectedObjects({ a, f.object(QStringLiteral("L")) });
+    QVERIFY(!grip(ECDocumentCanvasViewHandle::Resize, 4));
 }
 
 void TestCanvasEditing::modifierHelpFollowsHeldKeys()
