@@ -329,6 +329,7 @@ private:
     void updateHandles();
     void paintHandles(QPainter* painter);
     bool handlesMousePress(QMouseEvent* event);
+    void updateCursorForViewPoint(const QPointF& point);
     struct GripGeometry {
         bool valid = false;
         QPointF centre;           // container points

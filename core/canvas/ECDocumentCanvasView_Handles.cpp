@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -239,4 +240,34 @@ void ECDocumentCanvasView::paintHandles(QPainter* painter)
         painter->drawEllipse(c, colorGripRadius, colorGripRadius);
     }
     painter->restore();
+}
+
+void ECDocumentCanvasView::updateCursorForViewPoint(const QPointF& point)
+{
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (!m_isUserEditable || m_toolsMode) {
+        // The mode draws its own grips; the plain arrow suits them.
+    } else if (showsRulers() && (horizontalRulerRect().contains(point) || verticalRulerRect().contains(point))) {
+        shape = horizontalRulerRect().contains(point) ? Qt::SplitVCursor : Qt::SplitHCursor;
+    } else if (ECDocumentCanvasViewHandle* handle = handleAtViewPoint(point)) {
+        if (handle->kind() == ECDocumentCanvasViewHandle::Color) {
+            shape = Qt::PointingHandCursor;
+        } else if (handle->kind() == ECDocumentCanvasViewHandle::Rotate) {
+            shape = Qt::CrossCursor;
+        } else {
+            // The grip's outward direction, turned with the frame, picks the double arrow.
+            const GripGeometry g = gripGeometry();
+            QTransform rotation;
+            rotation.rotate(g.rotation);
+            const QPointF direction = rotation.map(QPointF(gripDirections[handle->index()][0], gripDirections[handle->index()][1]));
+            double angle = std::atan2(direction.y(), direction.x()) * 180.0 / M_PI;
+            angle = std::fmod(angle + 180.0 + 22.5, 180.0);
+            static constexpr Qt::CursorShape shapes[4] = { Qt::SizeHorCursor, Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor };
+            shape = shapes[std::clamp(int(angle / 45.0), 0, 3)];
+        }
+    } else if (ECObjectsContainerRulerGuide* guide = guideAtViewPoint(point)) {
+        shape = guide->isHorizontal() ? Qt::SplitVCursor : Qt::SplitHCursor;
+    }
+    if (cursor().shape() != shape)
+        setCursor(shape);
 }

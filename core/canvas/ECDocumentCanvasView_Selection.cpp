@@ -397,6 +397,7 @@ void ECDocumentCanvasView::mouseMoveEvent(QMouseEvent* event)
         return;
     if (!(event->buttons() & Qt::LeftButton) || !m_isUserEditable) {
         updateObjectUnderMouse(event->position());
+        updateCursorForViewPoint(event->position());
         if (!m_isUserEditable)
             return;
     }

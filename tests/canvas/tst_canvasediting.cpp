@@ -127,6 +127,8 @@ private slots:
     void severalObjectsShareOneBoxOfGrips();
     void modifierHelpFollowsHeldKeys();
     void guidesDraggedOutMovedAndRemoved();
+    void cursorTellsWhatAPressWouldDo_data();
+    void cursorTellsWhatAPressWouldDo();
     void colorHandlesFollowZoomAndAskDelegate_data();
     void colorHandlesFollowZoomAndAskDelegate();
     void pathModeAddsMovesAndDeletesNodes();
@@ -557,6 +559,37 @@ void TestCanvasEditing::guidesDraggedOutMovedAndRemoved()
     QVERIFY(!f.canvas->showsRulers());
     drag(f.canvas.get(), QPointF(300, 10), f.viewPoint(QPointF(150, 120)));
     QCOMPARE(artboard->rulerGuides().size(), 2);
+}
+
+void TestCanvasEditing::cursorTellsWhatAPressWouldDo_data()
+{
+    // Points in artboard points, A selected (20, 20, 80, 60), rulers on, a vertical guide at 150.
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<int>("shape");
+    QTest::newRow("bottom-right grip") << QPointF(100, 80) << int(Qt::SizeFDiagCursor);
+    QTest::newRow("top-right grip") << QPointF(100, 20) << int(Qt::SizeBDiagCursor);
+    QTest::newRow("left edge grip") << QPointF(20, 50) << int(Qt::SizeHorCursor);
+    QTest::newRow("bottom edge grip") << QPointF(60, 80) << int(Qt::SizeVerCursor);
+    QTest::newRow("guide") << QPointF(150, 150) << int(Qt::SplitHCursor);
+    QTest::newRow("empty artboard") << QPointF(180, 180) << int(Qt::ArrowCursor);
+}
+
+void TestCanvasEditing::cursorTellsWhatAPressWouldDo()
+{
+    QFETCH(QPointF, at);
+    QFETCH(int, shape);
+    CanvasFixture f;
+    f.artboard()->setShowRulers(true);
+    auto* guide = new ECObjectsContainerRulerGuide();
+    guide->setIsHorizontal(false);
+    guide->setPosition(150);
+    f.artboard()->addRulerGuide(guide);
+    f.canvas->setSelectedObjects({ f.object(QStringLiteral("A")) });
+    sendMouse(f.canvas.get(), QEvent::MouseMove, f.viewPoint(at), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(int(f.canvas->cursor().shape()), shape);
+    // Over the top ruler a guide can be pulled down.
+    sendMouse(f.canvas.get(), QEvent::MouseMove, QPointF(300, 8), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(f.canvas->cursor().shape(), Qt::SplitVCursor);
 }
 
 void TestCanvasEditing::colorHandlesFollowZoomAndAskDelegate_data()
