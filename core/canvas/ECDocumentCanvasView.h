@@ -398,6 +398,7 @@ private:
     QList<ECObjectsContainerLayer*> m_layers;
     QList<QPointer<ECDocumentCanvasViewCustomExternalLayer>> m_customLayers;
     QList<QMetaObject::Connection> m_containerConnections;
+    QMetaObject::Connection m_documentUnitConnection;
     NotificationCenter::Token m_shouldSelectToken;
     QScrollBar* m_horizontalScrollBar = nullptr;
     QScrollBar* m_verticalScrollBar = nullptr;

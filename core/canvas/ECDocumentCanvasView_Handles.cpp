@@ -113,9 +113,9 @@ void ECDocumentCanvasView::updateHandles()
             take(ECDocumentCanvasViewHandle::Rotate, 0, object, nullptr, nullptr, g.rotateGrip);
         }
     }
-    // Colour stops: of a single selected object, also in tool modes and when locked.
+    // Colour stops: of a single selected object that may be edited, also in tool modes.
     const QList<ECBaseObject*> selection = selectedObjects();
-    if (selection.size() == 1 && selection.first()->objectsContainer()) {
+    if (m_isUserEditable && selection.size() == 1 && selection.first()->objectsContainer() && !selection.first()->locked()) {
         ECBaseObject* object = selection.first();
         const QRectF bounds = object->outlinePath().boundingRect();
         const QTransform toView = object->transform() * QTransform::fromTranslate(object->objectsContainer()->position().x(), object->objectsContainer()->position().y())

@@ -468,7 +468,7 @@ void ECDocumentCanvasView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (isModifierKey(event->key())) {
+    if (isModifierKey(event->key()) && m_drag.kind != DragKind::None) {
         modifiersChanged(modifiersWithKey(event, true));
         event->accept();
         return;
@@ -498,7 +498,7 @@ void ECDocumentCanvasView::keyReleaseEvent(QKeyEvent* event)
             return;
         }
     }
-    if (isModifierKey(event->key())) {
+    if (isModifierKey(event->key()) && m_drag.kind != DragKind::None) {
         modifiersChanged(modifiersWithKey(event, false));
         event->accept();
         return;

@@ -450,6 +450,12 @@ void TestCanvasEditing::severalObjectsShareOneBoxOfGrips()
     QVERIFY2(close(a->position(), QPointF(190, 0), 0.6), qPrintable(QStringLiteral("%1,%2").arg(a->position().x()).arg(a->position().y())));
     QVERIFY(close(g->position(), QPointF(110, 180), 0.6));
 
+    // A canvas that may not be edited shows no grips.
+    f.canvas->setIsUserEditable(false);
+    QVERIFY(f.canvas->currentHandles().isEmpty());
+    f.canvas->setIsUserEditable(true);
+    QVERIFY(grip(ECDocumentCanvasViewHandle::Rotate, 0));
+
     // A locked object in the selection: no grips for any of it.
     f.canvas->setSelectedObjects({ a, f.object(QStringLiteral("L")) });
     QVERIFY(!grip(ECDocumentCanvasViewHandle::Resize, 4));
