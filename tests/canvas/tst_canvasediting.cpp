@@ -276,24 +276,32 @@ void TestCanvasEditing::resizeGripFollowsModifiers()
 
 void TestCanvasEditing::snapsToGuideWithinThresholdOnly_data()
 {
-    // A's left edge (20) is dragged to 150 − gap; a vertical guide stands at 150. The
+    // A's left edge (20) is dragged to 150 − gap. At 150 stand, by source: a vertical guide,
+    // a line of a 50-point grid, the artboard's centre; B's right edge is at 140. The
     // threshold is 6 screen pixels: 6 points at 100 %, 3 at 200 %.
+    enum { Guide, Grid, Bounds, Objects };
+    QTest::addColumn<int>("source");
     QTest::addColumn<double>("zoom");
     QTest::addColumn<double>("gap");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<bool>("snappingEnabled");
     QTest::addColumn<double>("expectedLeft");
-    QTest::newRow("100 % within") << 1.0 << 5.0 << Qt::KeyboardModifiers() << true << 150.0;
-    QTest::newRow("100 % beyond") << 1.0 << 8.0 << Qt::KeyboardModifiers() << true << 142.0;
-    QTest::newRow("100 % other side") << 1.0 << -4.0 << Qt::KeyboardModifiers() << true << 150.0;
-    QTest::newRow("200 % within") << 2.0 << 2.5 << Qt::KeyboardModifiers() << true << 150.0;
-    QTest::newRow("200 % beyond") << 2.0 << 4.0 << Qt::KeyboardModifiers() << true << 146.0;
-    QTest::newRow("ctrl turns it off") << 1.0 << 3.0 << Qt::KeyboardModifiers(Qt::ControlModifier) << true << 147.0;
-    QTest::newRow("artboard flag off") << 1.0 << 3.0 << Qt::KeyboardModifiers() << false << 147.0;
+    QTest::newRow("100 % within") << int(Guide) << 1.0 << 5.0 << Qt::KeyboardModifiers() << true << 150.0;
+    QTest::newRow("100 % beyond") << int(Guide) << 1.0 << 8.0 << Qt::KeyboardModifiers() << true << 142.0;
+    QTest::newRow("100 % other side") << int(Guide) << 1.0 << -4.0 << Qt::KeyboardModifiers() << true << 150.0;
+    QTest::newRow("200 % within") << int(Guide) << 2.0 << 2.5 << Qt::KeyboardModifiers() << true << 150.0;
+    QTest::newRow("200 % beyond") << int(Guide) << 2.0 << 4.0 << Qt::KeyboardModifiers() << true << 146.0;
+    QTest::newRow("ctrl turns it off") << int(Guide) << 1.0 << 3.0 << Qt::KeyboardModifiers(Qt::ControlModifier) << true << 147.0;
+    QTest::newRow("artboard flag off") << int(Guide) << 1.0 << 3.0 << Qt::KeyboardModifiers() << false << 147.0;
+    QTest::newRow("grid within") << int(Grid) << 1.0 << 5.0 << Qt::KeyboardModifiers() << true << 150.0;
+    QTest::newRow("grid beyond") << int(Grid) << 1.0 << 8.0 << Qt::KeyboardModifiers() << true << 142.0;
+    QTest::newRow("artboard centre") << int(Bounds) << 1.0 << 4.0 << Qt::KeyboardModifiers() << true << 150.0;
+    QTest::newRow("object edge") << int(Objects) << 1.0 << 8.0 << Qt::KeyboardModifiers() << true << 140.0;
 }
 
 void TestCanvasEditing::snapsToGuideWithinThresholdOnly()
 {
+    QFETCH(int, source);
     QFETCH(double, zoom);
     QFETCH(double, gap);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -302,14 +310,17 @@ void TestCanvasEditing::snapsToGuideWithinThresholdOnly()
     CanvasFixture f;
     ECObjectsContainer* artboard = f.artboard();
     artboard->setSnappingEnabled(snappingEnabled);
-    artboard->setSnapToObjects(false);
-    artboard->setSnapToObjectsContainerBounds(false);
-    artboard->setSnapToGrid(false);
-    artboard->setSnapToRulerGuides(true);
+    artboard->setSnapToRulerGuides(source == 0);
+    artboard->setSnapToGrid(source == 1);
+    artboard->setSnapToObjectsContainerBounds(source == 2);
+    artboard->setSnapToObjects(source == 3);
     auto* guide = new ECObjectsContainerRulerGuide();
     guide->setIsHorizontal(false);
     guide->setPosition(150);
     artboard->addRulerGuide(guide);
+    auto* grid = new QObject();
+    grid->setProperty("spacing", 50.0);
+    artboard->setGrid(grid);
     f.canvas->setZoomFactor(zoom);
     f.canvas->scrollToOrigin(QPointF(0, 0));
     ECBaseObject* a = f.object(QStringLiteral("A"));
@@ -322,7 +333,9 @@ void TestCanvasEditing::snapsToGuideWithinThresholdOnly()
         moveTo(f.canvas.get(), from + (to - from) * i / 4.0, modifiers);
     release(f.canvas.get(), to, modifiers);
     QVERIFY2(std::abs(a->frame().left() - expectedLeft) < 1e-6, qPrintable(describe(a->frame())));
-    QCOMPARE(a->frame().top(), 20.0);
+    // Nothing horizontal lies near A's edges there (other objects' lines, L's centre at 25, may).
+    if (source == 0 || source == 2)
+        QCOMPARE(a->frame().top(), 20.0);
 }
 
 void TestCanvasEditing::arrowKeysNudge_data()
