@@ -306,12 +306,49 @@ private slots:
         const bool hasFonts = !fontLines.isEmpty() && !fontLines.first().trimmed().isEmpty();
         QVERIFY(fontsEmbedded);
         QVERIFY(runTool(QStringLiteral("pdftotext"), { pdfPath, QStringLiteral("-") }, &output));
-        // Text objects reach the painter as outlines today, so the page has neither fonts nor
-        // extractable text yet.
-        QEXPECT_FAIL("", "the renderer draws text objects as outlines", Continue);
         QVERIFY2(hasFonts, "no font in the PDF");
-        QEXPECT_FAIL("", "the renderer draws text objects as outlines", Continue);
         QVERIFY2(output.contains("Emblara"), output.constData());
+        if (hasTool(QStringLiteral("pdftoppm"))) {
+            // The text sits where the compositor draws its outline: the ink of the text line
+            // covers the same pixels at four times the page size.
+            QVERIFY(runTool(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                                         QStringLiteral("-f"), QStringLiteral("1"), pdfPath, dir.filePath(QStringLiteral("page")) },
+                            &output));
+            const QImage page = QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_ARGB32);
+            ECCompositor compositor(document->primaryObjectsContainer());
+            const QImage expected = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, kPrimaryBackground, 4.0)
+                                        .createCGImageRef().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(page.size(), expected.size());
+            const QRect textArea = QRectF(QPointF(5, 62) * 4, QSizeF(70, 16) * 4).toAlignedRect().intersected(page.rect());
+            auto inkBounds = [&](const QImage& image) {
+                QRect bounds;
+                for (int y = textArea.top(); y <= textArea.bottom(); ++y)
+                    for (int x = textArea.left(); x <= textArea.right(); ++x)
+                        if (qGray(image.pixel(x, y)) < 100)
+                            bounds |= QRect(x, y, 1, 1);
+                return bounds;
+            };
+            const QRect drawnInk = inkBounds(page);
+            const QRect expectedInk = inkBounds(expected);
+            QVERIFY(!expectedInk.isEmpty());
+            const QMargins difference(std::abs(drawnInk.left() - expectedInk.left()), std::abs(drawnInk.top() - expectedInk.top()),
+                                      std::abs(drawnInk.right() - expectedInk.right()), std::abs(drawnInk.bottom() - expectedInk.bottom()));
+            QVERIFY2(std::max({ difference.left(), difference.top(), difference.right(), difference.bottom() }) <= 2,
+                     qPrintable(QStringLiteral("ink %1,%2 %3x%4, expected %5,%6 %7x%8")
+                                    .arg(drawnInk.x()).arg(drawnInk.y()).arg(drawnInk.width()).arg(drawnInk.height())
+                                    .arg(expectedInk.x()).arg(expectedInk.y()).arg(expectedInk.width()).arg(expectedInk.height())));
+            // Readers differ by half a pixel in where they sample, so edges may disagree;
+            // misplaced or resized letters disagree over most of their ink.
+            int ink = 0;
+            int mismatched = 0;
+            for (int y = textArea.top(); y <= textArea.bottom(); ++y) {
+                for (int x = textArea.left(); x <= textArea.right(); ++x) {
+                    ink += qGray(expected.pixel(x, y)) < 100;
+                    mismatched += std::abs(qGray(page.pixel(x, y)) - qGray(expected.pixel(x, y))) > 160; // ink against paper
+                }
+            }
+            QVERIFY2(mismatched < ink / 4, qPrintable(QStringLiteral("%1 of %2").arg(mismatched).arg(ink)));
+        }
 
         QFile svgFile(dir.filePath(QStringLiteral("out.svg")));
         QVERIFY(svgFile.open(QIODevice::ReadOnly));
