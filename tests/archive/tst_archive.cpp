@@ -284,6 +284,65 @@ private slots:
         QVERIFY(!document);
     }
 
+    void checksumIsStandardCrc32()
+    {
+        QCOMPARE(ECArchiveFormat::crc32(QByteArray("123456789")), 0xCBF43926u);
+        QCOMPARE(ECArchiveFormat::crc32(QByteArray()), 0u);
+        // Lengths around the eight-byte steps agree with the bytewise definition.
+        QByteArray bytes;
+        for (int i = 0; i < 40; ++i) {
+            quint32 crc = 0xFFFFFFFFu;
+            for (const char byte : std::as_const(bytes)) {
+                crc ^= uchar(byte);
+                for (int k = 0; k < 8; ++k)
+                    crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+            }
+            QCOMPARE(ECArchiveFormat::crc32(bytes), crc ^ 0xFFFFFFFFu);
+            bytes.append(char(i * 37 + 11));
+        }
+    }
+
+    // Envelopes laid out otherwise than the writer does (other key order, chunked payload)
+    // still open; a damaged checksum is refused in every layout.
+    void envelopeLayouts_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("opens");
+        const QByteArray file = readFixture();
+        const QByteArray header = file.left(ECArchiveFormat::headerSize);
+        QString reason;
+        const QByteArray payload = ECArchiveFormat::unwrap(file, &reason);
+        QVERIFY2(!payload.isEmpty(), qPrintable(reason));
+        const qint64 checksum = qint64(ECArchiveFormat::crc32(header + payload));
+        auto envelope = [&](bool payloadFirst, bool chunked, qint64 sum) {
+            QByteArray value = QCborValue(payload).toCbor();
+            if (chunked) // an indefinite byte string of two chunks
+                value = char(0x5f) + QCborValue(payload.left(10)).toCbor() + QCborValue(payload.mid(10)).toCbor() + char(0xff);
+            const QByteArray payloadEntry = QCborValue(QStringLiteral("payload")).toCbor() + value;
+            const QByteArray checksumEntry = QCborValue(QStringLiteral("checksum")).toCbor() + QCborValue(sum).toCbor();
+            return header + char(0xa2) + (payloadFirst ? payloadEntry + checksumEntry : checksumEntry + payloadEntry);
+        };
+        QCOMPARE(envelope(false, false, checksum), file); // the writer's own layout
+        QTest::newRow("as written") << envelope(false, false, checksum) << true;
+        QTest::newRow("payload first") << envelope(true, false, checksum) << true;
+        QTest::newRow("chunked payload") << envelope(false, true, checksum) << true;
+        QTest::newRow("as written, wrong checksum") << envelope(false, false, checksum ^ 1) << false;
+        QTest::newRow("payload first, wrong checksum") << envelope(true, false, checksum ^ 1) << false;
+        QTest::newRow("checksum too large") << envelope(false, false, checksum + (qint64(1) << 32)) << false;
+        QTest::newRow("trailing byte") << envelope(false, false, checksum) + QByteArray(1, '\0') << false;
+    }
+
+    void envelopeLayouts()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, opens);
+        QCOMPARE(data.left(ECArchiveFormat::headerSize), readFixture().left(ECArchiveFormat::headerSize));
+        if (!opens)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open document")));
+        std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(data));
+        QCOMPARE(bool(document), opens);
+    }
+
     void nothingToWriteIsAFailure()
     {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot archive")));
