@@ -69,6 +69,9 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // Writing again gives the same bytes: nothing was lost or invented.
         QCOMPARE(ECDocument::archiveDocument(copy.get()), bytes);
+        // The file's payload is byte for byte the map encoding (also used for the clipboard).
+        QString reason;
+        QCOMPARE(ECArchiveFormat::unwrap(bytes, &reason), QCborValue(ECArchiver::encodeDocument(original.get())).toCbor());
         // The unarchived document records nothing and is fully wired.
         QCOMPARE(copy->undoManager()->count(), 0);
         ECObjectsContainer* first = copy->primaryObjectsContainer();
@@ -205,6 +208,9 @@ private slots:
         QCOMPARE(againObject.value(QStringLiteral("props")).toMap().value(QStringLiteral("futureProperty")).toDouble(), 3.5);
         QVERIFY(againObject.value(QStringLiteral("unknownFilters")).isArray());
         QVERIFY(again.value(QStringLiteral("exportJobs")).toMap().value(qint64(99)).isArray());
+        // The streaming writer merges those keys exactly as the map encoding does.
+        QString reason;
+        QCOMPARE(ECArchiveFormat::unwrap(ECDocument::archiveDocument(document.get()), &reason), QCborValue(again).toCbor());
     }
 
     // A value object its owner already holds (read in place) gets back what it stores itself
