@@ -290,6 +290,62 @@ private slots:
         QVERIFY(!document);
     }
 
+    // Group frames follow their members when read, however the file states them: inner
+    // groups are measured before the groups around them.
+    void nestedGroupFramesAreMeasuredFromTheirMembers()
+    {
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        auto* outer = new ECGroupObject(container);
+        container->addObject(outer);
+        auto* inner = new ECGroupObject(container);
+        outer->addSubObject(inner);
+        auto* deepest = new ECGroupObject(container);
+        inner->addSubObject(deepest);
+        const QList<QRectF> frames { QRectF(10, 20, 30, 40), QRectF(100, 50, 20, 20), QRectF(-40, 5, 10, 10) };
+        for (int i = 0; i < frames.size(); ++i) {
+            auto* shape = new ArchiveShape(container);
+            shape->setFrame(frames.at(i));
+            (i == 0 ? deepest : i == 1 ? inner : outer)->addSubObject(shape);
+        }
+        QCOMPARE(outer->frame(), QRectF(-40, 5, 160, 65));
+        QCborMap map = ECArchiver::encodeDocument(document.get());
+        // Spoil the stored frames of all three groups.
+        std::function<void(QCborMap&)> spoil = [&](QCborMap& object) {
+            QCborMap props = object.value(QStringLiteral("props")).toMap();
+            props.insert(QStringLiteral("position"), QCborArray { 999, 999 });
+            props.insert(QStringLiteral("scale"), QCborArray { 1, 1 });
+            object.insert(QStringLiteral("props"), props);
+            QCborArray members = object.value(QStringLiteral("subObjects")).toArray();
+            for (qsizetype i = 0; i < members.size(); ++i) {
+                QCborMap member = members.at(i).toMap();
+                if (member.value(QStringLiteral("class")).toString() == QLatin1String("ECGroupObject")) {
+                    spoil(member);
+                    members[i] = member;
+                }
+            }
+            object.insert(QStringLiteral("subObjects"), members);
+        };
+        QCborArray containers = map.value(QStringLiteral("containers")).toArray();
+        QCborMap containerMap = containers.at(0).toMap();
+        QCborArray objects = containerMap.value(QStringLiteral("objects")).toArray();
+        QCborMap outerMap = objects.at(0).toMap();
+        spoil(outerMap);
+        objects[0] = outerMap;
+        containerMap.insert(QStringLiteral("objects"), objects);
+        containers[0] = containerMap;
+        map.insert(QStringLiteral("containers"), containers);
+        std::unique_ptr<ECDocument> read(ECDocument::unarchiveDocumentWithData(ECArchiveFormat::wrap(QCborValue(map).toCbor(), 1)));
+        QVERIFY(read);
+        auto* readOuter = qobject_cast<ECGroupObject*>(read->primaryObjectsContainer()->objects().first());
+        QVERIFY(readOuter);
+        QCOMPARE(readOuter->frame(), QRectF(-40, 5, 160, 65));
+        auto* readInner = qobject_cast<ECGroupObject*>(readOuter->subObjects().first());
+        QVERIFY(readInner);
+        QCOMPARE(readInner->frame(), QRectF(10, 20, 110, 50));
+        QCOMPARE(readInner->subObjects().first()->frame(), QRectF(10, 20, 30, 40));
+    }
+
     void checksumIsStandardCrc32()
     {
         QCOMPARE(ECArchiveFormat::crc32(QByteArray("123456789")), 0xCBF43926u);
