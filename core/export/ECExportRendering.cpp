@@ -28,7 +28,7 @@ int ECExportRendering::supersamplingForFactor(double factor)
 }
 
 QImage ECExportRendering::renderImage(ECObjectsContainer* container, const QSize& size, const QColor& background,
-                                      int supersampling, QString* errorMessage)
+                                      int supersampling, QString* errorMessage, const std::atomic_bool* cancelled)
 {
     if (!container || container->size().isEmpty()) {
         if (errorMessage)
@@ -38,6 +38,7 @@ QImage ECExportRendering::renderImage(ECObjectsContainer* container, const QSize
     ECCompositor compositor(container, nullptr, 2);
     ECStripRenderer::Options options;
     options.supersampling = supersampling;
+    options.cancelled = cancelled;
     const QImage image = ECStripRenderer::renderImage(size, paintCallback(&compositor, size, background, supersampling), options,
                                                       errorMessage);
     compositor.teardown();
@@ -59,7 +60,7 @@ ECStripRenderer::PaintCallback ECExportRendering::paintCallback(ECCompositor* co
 }
 
 QList<ECExportLayer> ECExportRendering::renderLayers(ECObjectsContainer* container, const QSize& size, int supersampling,
-                                                     QString* errorMessage, bool* ok)
+                                                     QString* errorMessage, bool* ok, const std::atomic_bool* cancelled)
 {
     QList<ECExportLayer> layers;
     *ok = false;
@@ -71,6 +72,7 @@ QList<ECExportLayer> ECExportRendering::renderLayers(ECObjectsContainer* contain
     ECCompositor compositor(container, nullptr, 2);
     ECStripRenderer::Options options;
     options.supersampling = supersampling;
+    options.cancelled = cancelled;
     // Index 0 is the back, so the layers come bottom first.
     for (ECBaseObject* object : container->objects()) {
         if (!object->enabled())

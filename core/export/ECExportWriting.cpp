@@ -73,6 +73,7 @@ bool writeRasterInStrips(const Job& job, const ECBaseExportControllerJob::Snapsh
     ECCompositor compositor(container, nullptr, 2);
     ECStripRenderer::Options options;
     options.supersampling = ECExportRendering::supersamplingForFactor(job.antiAliasingFactor());
+    options.cancelled = snapshot.cancelled.get();
     const bool ok = write(size,
         ECExportRendering::paintCallback(&compositor, size, job.backgroundColorForObjectsContainer(container), options.supersampling),
         options);
@@ -110,7 +111,8 @@ bool ECExportWriting::writeHEIF(const ECHEIFExportControllerJob& job, const Snap
     if (size.isEmpty())
         return false;
     const QImage image = ECExportRendering::renderImage(container, size, job.backgroundColorForObjectsContainer(container),
-                                                        ECExportRendering::supersamplingForFactor(job.antiAliasingFactor()), errorMessage);
+                                                        ECExportRendering::supersamplingForFactor(job.antiAliasingFactor()), errorMessage,
+                                                        snapshot.cancelled.get());
     if (image.isNull())
         return false;
     return ECHEIFWriter::writeImage(image, path, job.compression(), errorMessage);
@@ -132,6 +134,12 @@ bool ECExportWriting::writePDF(const ECPDFExportControllerJob& job, const Snapsh
         QPainter painter;
         bool first = true;
         for (const std::shared_ptr<ECObjectsContainer>& container : snapshot.containers) {
+            if (snapshot.isCancelled()) {
+                if (!first)
+                    painter.end();
+                file.cancelWriting();
+                return ECWriterSupport::fail(errorMessage, ECStripRenderer::cancelledReason());
+            }
             const QSizeF size = container->size() * job.zoomFactor();
             if (size.width() <= 0 || size.height() <= 0)
                 continue;
@@ -234,12 +242,12 @@ bool ECExportWriting::writePSD(const ECPSDExportControllerJob& job, const Snapsh
         return false;
     const int supersampling = ECExportRendering::supersamplingForFactor(job.additionalContentScaleFactor());
     bool ok = false;
-    const QList<ECExportLayer> layers = ECExportRendering::renderLayers(container, size, supersampling, errorMessage, &ok);
+    const QList<ECExportLayer> layers = ECExportRendering::renderLayers(container, size, supersampling, errorMessage, &ok, snapshot.cancelled.get());
     if (!ok)
         return false;
     const QColor background = job.backgroundColorForObjectsContainer(container);
     // The merged image is the compositor's own picture, not a re-blend of the layers.
-    const QImage composite = ECExportRendering::renderImage(container, size, background, supersampling, errorMessage);
+    const QImage composite = ECExportRendering::renderImage(container, size, background, supersampling, errorMessage, snapshot.cancelled.get());
     if (composite.isNull())
         return false;
     return ECPSDWriter::write(path, size, layers, background, composite, localized(QStringLiteral("_ExportJob_BackgroundLayerName")),
@@ -258,7 +266,7 @@ bool ECExportWriting::writePNGLayers(const ECPNGLayersExportControllerJob& job, 
     bool ok = false;
     QList<ECExportLayer> layers = ECExportRendering::renderLayers(container, size,
                                                                   ECExportRendering::supersamplingForFactor(job.additionalContentScaleFactor()),
-                                                                  errorMessage, &ok);
+                                                                  errorMessage, &ok, snapshot.cancelled.get());
     if (!ok)
         return false;
     const QColor background = job.backgroundColorForObjectsContainer(container);

@@ -21,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace {
@@ -460,6 +461,43 @@ private slots:
     }
 
     // Torn down or superseded runs call nothing back; jobs hear when a run finishes.
+    // A run torn down in the middle of a huge supersampled render stops rendering soon, not
+    // after the whole image, and leaves no file.
+    void teardownInterruptsARunningRender_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("PNG") << 10;
+        QTest::newRow("Photoshop") << 40;
+    }
+
+    void teardownInterruptsARunningRender()
+    {
+        QFETCH(int, mode);
+        ExportDocumentPtr document = makeExportDocument();
+        ECBaseExportControllerJob* job = jobForMode(document.get(), mode);
+        // The largest size with eight samples a side: rendered whole this takes many minutes.
+        job->setZoomFactor(100);
+        QVERIFY(job->setProperty(mode == 10 ? "antiAliasingFactor" : "additionalContentScaleFactor", 8.0));
+        QTemporaryDir dir;
+        job->setUrlToFinallySaveTo(QUrl::fromLocalFile(dir.filePath(QStringLiteral("huge"))));
+        bool started = false;
+        bool completed = false;
+        {
+            ECExportController controller(document.get(), mode);
+            controller.executeJobs({ job }, true, [&](double, int, int, const QString&) { started = true; },
+                                   [&](const Error&) { completed = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(started, 30000);
+            controller.teardown();
+        }
+        QVERIFY2(QThreadPool::globalInstance()->waitForDone(60000), "the render went on after the teardown");
+        QCoreApplication::processEvents();
+        QVERIFY(!completed);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("huge"))));
+        const QString temporary = job->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile();
+        const QStringList leftovers = QFileInfo(temporary).absoluteDir().entryList({ QStringLiteral("run-*") });
+        QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QLatin1Char(' '))));
+    }
+
     void teardownAndSupersededRunsStaySilent()
     {
         ExportDocumentPtr document = makeExportDocument();

@@ -38,6 +38,8 @@ void downsampleInto(const QImage &tile, int factor, QImage &strip, int x, int wi
 
 } // namespace
 
+QString ECStripRenderer::cancelledReason() { return QStringLiteral("The export was cancelled."); }
+
 QSize ECStripRenderer::clampedSize(const QSizeF &requested)
 {
     const qreal w = requested.width();
@@ -79,6 +81,8 @@ bool ECStripRenderer::renderStrips(const QSize &size, const PaintCallback &paint
     for (int top = 0; top < size.height(); top += rowsPerStrip) {
         const int rows = qMin(rowsPerStrip, size.height() - top);
         for (int left = 0; left < size.width(); left += tileWidth) {
+            if (options.cancelled && options.cancelled->load())
+                return ECWriterSupport::fail(errorMessage, cancelledReason());
             const int width = qMin(tileWidth, size.width() - left);
             tile.fill(Qt::transparent);
             const QRectF region(left, top, width, rows);
