@@ -58,34 +58,3 @@ ECStripRenderer::PaintCallback ECExportRendering::paintCallback(ECCompositor* co
         compositor->drawObjectRepresentationsOnlyIncludingObjects(only, QRectF(), false, background, painter, false, density);
     };
 }
-
-QList<ECExportLayer> ECExportRendering::renderLayers(ECObjectsContainer* container, const QSize& size, int supersampling,
-                                                     QString* errorMessage, bool* ok, const std::atomic_bool* cancelled)
-{
-    QList<ECExportLayer> layers;
-    *ok = false;
-    if (!container || container->size().isEmpty()) {
-        if (errorMessage)
-            *errorMessage = QStringLiteral("The artboard is empty.");
-        return layers;
-    }
-    ECCompositor compositor(container, nullptr, 2);
-    ECStripRenderer::Options options;
-    options.supersampling = supersampling;
-    options.cancelled = cancelled;
-    // Index 0 is the back, so the layers come bottom first.
-    for (ECBaseObject* object : container->objects()) {
-        if (!object->enabled())
-            continue;
-        const QImage image = ECStripRenderer::renderImage(size, paintCallback(&compositor, size, QColor(), supersampling, { object }),
-                                                          options, errorMessage);
-        if (image.isNull()) {
-            compositor.teardown();
-            return {};
-        }
-        layers.append({ object->displayName(), image, QPoint(), true });
-    }
-    compositor.teardown();
-    *ok = true;
-    return layers;
-}
