@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
-// "render" and "stress" print figures of their own, "import" converts a drawing; anything else runs the registered
+// "render", "stress" and "export" print figures of their own, "import" converts a drawing; anything else runs the registered
 // benchmarks. Fonts and images need a GUI application; offscreen keeps them headless.
 int main(int argc, char** argv)
 {
