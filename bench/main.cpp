@@ -6,7 +6,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-// "render", "stress" and "drag" print figures of their own, "import" converts a drawing; anything else runs the registered
+// "render", "stress", "drag" and "export" print figures of their own, "import" converts a drawing; anything else runs the registered
 // benchmarks. Fonts and images need a GUI application; offscreen keeps them headless.
 int main(int argc, char** argv)
 {
