@@ -6,6 +6,8 @@
 #include "app/MyDocument.h"
 #include "app/MyEmbeddedDocument.h"
 #include "app/StartupWindowController.h"
+#include "core/content/ECFilterPreset.h"
+#include "core/content/ECObjectTemplatesManager.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
@@ -131,7 +133,7 @@ void MyDocumentController::applicationWillFinishLaunching()
     ECPreferenceController::setApplicationBundleName(QStringLiteral("Emblara 4"));
     writeLaunchDefaults();
     ECPreferenceController::setStandardUserDefaults(nullptr);
-    qCInfo(appShell, "Predefined object templates are not available yet");
+    ECObjectTemplatesManager::sharedObjectsTemplatesManager()->copyPredefinedObjectTemplatesIfNecessary();
     ECPreferenceController::setDefaultPathFlatness(0.01);
     KTFilesHelper::addBundleToSearchBundles(mainBundlePath());
     KTFilesHelper::addBundleToSearchBundles(QStringLiteral(":/"));
@@ -206,14 +208,16 @@ QString MyDocumentController::earlierObjectTemplatesDirectory(int majorVersion)
         + QStringLiteral("/Object Templates/My Object Templates/");
 }
 
+// Where the preset and template libraries read the user's own entries.
 QString MyDocumentController::userFilterPresetsDirectory()
 {
-    return ECPreferenceController::userDataDirectory() + QStringLiteral("/Filter Presets/My Presets/");
+    return ECFilterPreset::urlForUserSavedFilterPresets().toLocalFile() + QLatin1Char('/');
 }
 
 QString MyDocumentController::userObjectTemplatesDirectory()
 {
-    return ECPreferenceController::userDataDirectory() + QStringLiteral("/Object Templates/My Object Templates/");
+    return ECObjectTemplatesManager::sharedObjectsTemplatesManager()->userObjectTemplatesDirectoryURL().toLocalFile()
+        + QLatin1Char('/');
 }
 
 void MyDocumentController::migrateDataFromEmblara2And3IfNecessary()

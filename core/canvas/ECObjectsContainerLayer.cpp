@@ -2,6 +2,7 @@
 #include "core/canvas/ECObjectsContainerLayer.h"
 
 #include "core/canvas/ECDocumentCanvasView.h"
+#include "core/content/ECBaseSmartGrid.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECLabel.h"
@@ -250,6 +251,9 @@ void ECObjectsContainerLayer::paint(QPainter* painter, const QRectF& visibleDocu
     painter->setBrush(QColor(0, 0, 0, 40));
     painter->drawRect(artboardInView.translated(0, 1).adjusted(-1, -1, 1, 1));
     painter->fillRect(artboardInView, m_container->backgroundColor());
+    auto* grid = canDisplaySmartGrid() ? qobject_cast<ECBaseSmartGrid*>(m_container->grid()) : nullptr;
+    if (grid && !grid->floatsAboveObjects())
+        drawSmartGrid(painter, grid, artboardInView);
     if (!m_image.isNull() && !m_imageArea.isEmpty()) {
         const QRectF target = m_canvas->convertRectFromDocumentToView(m_imageArea.translated(m_container->position()));
         if (target.intersects(m_canvas->convertRectFromDocumentToView(visibleDocumentRect))) {
@@ -259,5 +263,21 @@ void ECObjectsContainerLayer::paint(QPainter* painter, const QRectF& visibleDocu
             painter->drawImage(target, m_image);
         }
     }
+    if (grid && grid->floatsAboveObjects())
+        drawSmartGrid(painter, grid, artboardInView);
+    painter->restore();
+}
+
+// The grid draws in artboard points; its lines stay one view pixel wide at any zoom.
+void ECObjectsContainerLayer::drawSmartGrid(QPainter* painter, const ECBaseSmartGrid* grid, const QRectF& artboardInView) const
+{
+    const double zoom = m_canvas->zoomFactor();
+    if (zoom <= 0)
+        return;
+    painter->save();
+    painter->setClipRect(artboardInView);
+    painter->translate(artboardInView.topLeft());
+    painter->scale(zoom, zoom);
+    grid->drawInRect(painter, QRectF(QPointF(), m_container->size()), 1.0 / zoom);
     painter->restore();
 }

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+class ECBaseSmartGrid;
 class ECCompositor;
 class ECDocumentCanvasView;
 class ECObjectsContainer;
@@ -65,6 +66,7 @@ public:
     RenderState cachedState() const { return m_imageState; }
 
 private:
+    void drawSmartGrid(QPainter* painter, const ECBaseSmartGrid* grid, const QRectF& artboardInView) const;
     void startRender(const QRectF& area, const RenderState& state);
     void renderDidFinish(quint64 generation, const QImage& image, const QRectF& area, const RenderState& state);
 

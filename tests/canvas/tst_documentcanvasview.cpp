@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/canvas/ECDocumentCanvasViewPointOfInterestExternalCustomLayer.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
+#include "core/content/ECSquareSmartGrid.h"
 #include "core/model/ECEditingOperations.h"
 #include "core/model/ECLabel.h"
 #include "helper_CanvasFixture.h"
@@ -93,6 +94,7 @@ private slots:
     void shouldSelectNotificationSelectsObjects();
     void probeShowsRedWhereExpected();
     void renderingModesAndRebuildingState();
+    void smartGridDrawsBelowOrAboveObjects();
     void labelsHideObjectsAndClicksPassThrough();
     void newlyCreatedObjectsCentreInVisibleRect();
     void pointOfInterestLayerCallsItsAction();
@@ -536,6 +538,37 @@ void TestDocumentCanvasView::probeShowsRedWhereExpected()
     for (int x = 0; x < image.width(); ++x)
         reds += near(image.pixelColor(x, y), Qt::red) ? 1 : 0;
     QCOMPARE(reds, 100);
+}
+
+void TestDocumentCanvasView::smartGridDrawsBelowOrAboveObjects()
+{
+    CanvasFixture f;
+    f.waitForRendering();
+    auto* grid = new ECSquareSmartGrid();
+    grid->setSpacing(25);
+    grid->setMajorEvery(0);
+    grid->setGridColor(Qt::blue);
+    grid->setGridOpacity(1);
+    f.artboard()->setGrid(grid);
+    // A line at x = 50 crosses the red A and the empty artboard below it.
+    const QPointF onA = f.viewPoint(QPointF(50, 30));
+    const QPointF onBoard = f.viewPoint(QPointF(50, 140));
+    const QPointF offLine = f.viewPoint(QPointF(37, 140));
+
+    grid->setFloatsAboveObjects(true);
+    QImage shot = f.canvas->grab().toImage();
+    QVERIFY(!near(pixelAt(shot, onA), Qt::red));
+    QVERIFY(!near(pixelAt(shot, onBoard), f.artboard()->backgroundColor()));
+    QVERIFY(near(pixelAt(shot, offLine), f.artboard()->backgroundColor()));
+
+    grid->setFloatsAboveObjects(false);
+    shot = f.canvas->grab().toImage();
+    QVERIFY(near(pixelAt(shot, onA), Qt::red));
+    QVERIFY(!near(pixelAt(shot, onBoard), f.artboard()->backgroundColor()));
+
+    f.artboard()->setGrid(nullptr);
+    shot = f.canvas->grab().toImage();
+    QVERIFY(near(pixelAt(shot, onBoard), f.artboard()->backgroundColor()));
 }
 
 void TestDocumentCanvasView::renderingModesAndRebuildingState()
