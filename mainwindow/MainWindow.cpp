@@ -170,8 +170,7 @@ void MainWindow::setDocumentTitle(const QString& title) { setWindowTitle(title);
 
 void MainWindow::updateWindowState()
 {
-    if (m_owner)
-        setWindowModified(m_owner->isDocumentEdited());
+    // The document keeps the title and its edited mark; the touch bar follows here.
     updateTouchBarItemStates();
 }
 
@@ -235,6 +234,27 @@ void MainWindow::changeEvent(QEvent* event)
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event); }
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Floating panels come and go with their window.
+    for (qsizetype i = 0; i < m_floatingWindows.size(); ++i) {
+        QWidget* window = m_floatingWindows.at(i);
+        ContainerView* container = m_floatingContainerViews.value(i);
+        if (window && container && container->hasContentViews() && !window->isVisible())
+            window->show();
+    }
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    for (const QPointer<QWidget>& window : std::as_const(m_floatingWindows)) {
+        if (window)
+            window->hide();
+    }
+}
 
 void MainWindow::logNotAvailableYet(const QString& what) const
 {
