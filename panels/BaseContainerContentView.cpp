@@ -18,6 +18,9 @@
 namespace {
 constexpr int LayoutAnimationDurationMs = 250;
 
+// Only a plain colour can sit behind the placeholder's text; patterns and "none" leave it clear.
+QColor placeholderColorFromBrush(const QBrush& brush) { return brush.style() == Qt::SolidPattern ? brush.color() : QColor(); }
+
 QRect interpolated(const QRect& from, const QRect& to, double t)
 {
     auto mix = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
@@ -204,7 +207,7 @@ void BaseContainerContentView::windowDidExitFullScreen() { }
 void BaseContainerContentView::principalBackgroundColorDidChange()
 {
     if (m_placeholderView)
-        m_placeholderView->setBackgroundColor(principalBackgroundColor().color());
+        m_placeholderView->setBackgroundColor(placeholderColorFromBrush(principalBackgroundColor()));
     if (m_isPresentedAsRolloverContentView)
         update();
 }
@@ -315,7 +318,7 @@ void BaseContainerContentView::updatePlaceholder()
     if (!message.isNull()) {
         if (!m_placeholderView) {
             m_placeholderView = PlaceholderView::displayPlaceholderInViewSuperview(this, message);
-            m_placeholderView->setBackgroundColor(principalBackgroundColor().color());
+            m_placeholderView->setBackgroundColor(placeholderColorFromBrush(principalBackgroundColor()));
             m_placeholderView->setShouldConsiderVibrancy(vibrancyEnabled());
         } else if (m_placeholderView->message() != message) {
             m_placeholderView->setMessage(message);

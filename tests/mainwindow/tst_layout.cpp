@@ -185,6 +185,25 @@ private slots:
         QCOMPARE(env.defaults()->intValue("mainWindowOuterSplitViewRightColumnWidth"), 330);
     }
 
+    void rolloverTargetAlongTheRightEdge()
+    {
+        WindowTestEnvironment env;
+        MainWindow* window = env.makeWindow();
+        showSized(window);
+        QWidget* content = window->centralWidget();
+        ContainerView* container = window->leftTopContainerView();
+        BaseContainerContentView* panel = container->currentFrontContentView();
+        QTRY_COMPARE(window->rolloverTargetFrameForContentView(panel),
+                     QRect(content->width() - 330, 0, 330, content->height()));
+        NamedPanel::s_minimum.insert("LayersContentView", QSize(420, 300));
+        QCOMPARE(window->rolloverTargetFrameForContentView(panel), QRect(content->width() - 420, 0, 420, content->height()));
+        NamedPanel::s_minimum.clear();
+        for (const char* name : { "InspectorContentView", "StylePresetsContentView" })
+            env.defaults()->setValue(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(name), 0);
+        QVERIFY(window->rightSideSplitView()->isHidden());
+        QCOMPARE(window->rolloverTargetFrameForContentView(panel), QRect(content->width() - 300, 0, 300, content->height()));
+    }
+
     void framePerFileName()
     {
         WindowTestEnvironment env;

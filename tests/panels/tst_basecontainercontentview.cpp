@@ -49,6 +49,10 @@ private slots:
         QVERIFY(placeholder);
         QCOMPARE(placeholder->message(), QString("Nothing selected"));
         QCOMPARE(placeholder->parentWidget(), panel);
+        // A plain background colour shows behind the message; "no background" stays clear.
+        QVERIFY(!placeholder->backgroundColor().isValid());
+        container.setBackgroundMode(4);
+        QCOMPARE(placeholder->backgroundColor(), container.principalBackgroundColor().color());
         // Centred in the panel.
         QCOMPARE(placeholder->geometry().center().x(), panel->rect().center().x());
         panel->setPlaceholder("Other");
