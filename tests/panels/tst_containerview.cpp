@@ -5,6 +5,7 @@
 #include "core/model/ECDocument.h"
 #include "panels/ContainerView.h"
 #include "panels/ContainerViewContentViewSelectionView.h"
+#include "platform/appkit/WindowActivityTracker.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -89,6 +90,37 @@ private slots:
         }
         QCOMPARE(log, QStringList({ "A:" + hook, "B:" + hook, "R:" + hook }));
         container.teardown();
+    }
+
+    void windowStateAndFullScreenReachPanels()
+    {
+        QWidget window;
+        QWidget otherWindow;
+        ContainerView container(&window);
+        container.setContainerWindowToObserveForWindowState(&window);
+        container.setContentViewClassNames({ "A" });
+        log.clear();
+        WindowActivityTracker& tracker = WindowActivityTracker::shared();
+        emit tracker.windowDidBecomeMain(&otherWindow);
+        QVERIFY(log.isEmpty());
+        emit tracker.windowDidBecomeMain(&window);
+        emit tracker.windowDidResignMain(&window);
+        // The background recolours for the window state as well; that hook is tested elsewhere.
+        log.removeAll("A:principalBackgroundColorDidChange");
+        QCOMPARE(log, QStringList({ "A:windowStateDidChange", "A:windowStateDidChange" }));
+        log.clear();
+        window.setWindowState(Qt::WindowFullScreen);
+        window.setWindowState(Qt::WindowFullScreen);
+        window.setWindowState(Qt::WindowNoState);
+        log.removeAll("A:principalBackgroundColorDidChange");
+        QCOMPARE(log, QStringList({ "A:windowDidEnterFullScreen", "A:windowDidExitFullScreen" }));
+        // A container no longer observing the window hears nothing more.
+        container.setContainerWindowToObserveForWindowState(nullptr);
+        log.clear();
+        emit tracker.windowDidBecomeMain(&window);
+        window.setWindowState(Qt::WindowFullScreen);
+        log.removeAll("A:principalBackgroundColorDidChange");
+        QVERIFY(log.isEmpty());
     }
 
     void canvasDelegateReachesPanelsThroughTheCanvas()
