@@ -2,6 +2,7 @@
 #include "WindowTestEnvironment.h"
 
 #include "controls/BaseFloatingWidget.h"
+#include "core/canvas/ECDocumentCanvasViewHandle.h"
 #include "core/model/ECColorHandle.h"
 #include "core/support/ECUndo.h"
 #include "platform/appkit/ResponderChain.h"
@@ -162,25 +163,26 @@ private slots:
         MainWindow* window = env.makeWindow();
         showWindow(window);
         ECDocumentCanvasView* canvas = window->documentCanvasView();
+        canvas->setSelectedObjects({ env.star() });
+        QTRY_VERIFY(!canvas->currentHandles().isEmpty());
+        QPointer<ECDocumentCanvasViewHandle> handle = canvas->currentHandles().first();
         ECColorHandle colorHandle;
-        QObject handle;
-        handle.setProperty("currentPositionInViewCoordinates", QPointF(120, 80));
-        canvas->setProperty("currentHandles", QVariant::fromValue(QObjectList { &handle }));
 
-        QVERIFY(window->canvasRequestsEditOfColorHandle(canvas, &colorHandle, QPointF(), &handle));
-        QPointer<BaseFloatingWidget> picker = window->inPlaceColorPickerWidgetForHandle(&handle);
+        QVERIFY(window->canvasRequestsEditOfColorHandle(canvas, &colorHandle, QPointF(), handle));
+        QPointer<BaseFloatingWidget> picker = window->inPlaceColorPickerWidgetForHandle(handle);
         QVERIFY(picker);
         QTRY_VERIFY(picker->isOpen());
-        QVERIFY(!window->showInPlaceColorPickerWidgetForColorHandle(&colorHandle, &handle));
-        QCOMPARE(window->inPlaceColorPickerWidgetForHandle(&handle), picker.data());
+        QVERIFY(!window->showInPlaceColorPickerWidgetForColorHandle(&colorHandle, handle));
+        QCOMPARE(window->inPlaceColorPickerWidgetForHandle(handle), picker.data());
 
         // Still among the canvas's handles: it stays; gone: the next update closes it.
         window->canvasDidUpdateHandles(canvas);
         QVERIFY(picker && picker->isOpen());
-        canvas->setProperty("currentHandles", QVariant::fromValue(QObjectList {}));
+        canvas->setSelectedObjects({});
+        QTRY_VERIFY(!canvas->currentHandles().contains(handle.data()));
         window->scrollOffsetOfDocumentsCanvasViewDidChange(canvas);
         QTRY_VERIFY(!picker || !picker->isOpen());
-        QVERIFY(!window->inPlaceColorPickerWidgetForHandle(&handle));
+        QVERIFY(!handle || !window->inPlaceColorPickerWidgetForHandle(handle));
     }
 
     void progressIndicatorWaitsBeforeShowing()

@@ -5,6 +5,10 @@
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECStrokeFilter.h"
+#include "core/filters/effects/ECBevelFilter.h"
+#include "core/filters/effects/ECDropShadowFilter.h"
+#include "core/filters/effects/ECInnerShadowFilter.h"
+#include "core/filters/effects/ECOuterGlowFilter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
@@ -106,6 +110,37 @@ ECPathObject* path(ECObjectsContainer* board, const QPainterPath& shape)
     return object;
 }
 
+template <class Effect>
+void lightEffect(ECBaseObject* object, const QColor& color, double opacity, double radius, double angle = 270,
+                 double distance = 0)
+{
+    auto* filter = new Effect();
+    filter->setColor(color);
+    filter->setOpacity(opacity);
+    filter->setRadius(radius);
+    filter->setAngle(angle);
+    filter->setDistance(distance);
+    object->addFilter(filter);
+}
+
+void shadow(ECBaseObject* object, const QColor& color, double opacity, double radius, double distance)
+{
+    lightEffect<ECDropShadowFilter>(object, color, opacity, radius, 270, distance);
+}
+
+void glow(ECBaseObject* object, const QColor& color, double opacity, double radius)
+{
+    lightEffect<ECOuterGlowFilter>(object, color, opacity, radius);
+}
+
+void bevel(ECBaseObject* object, double depth, double strength)
+{
+    auto* filter = new ECBevelFilter();
+    filter->setDepth(depth);
+    filter->setStrength(strength);
+    object->addFilter(filter);
+}
+
 // --- The logos
 
 void summitCoffee(ECObjectsContainer* b)
@@ -113,6 +148,7 @@ void summitCoffee(ECObjectsContainer* b)
     b->setSize(QSizeF(500, 500));
     auto* badge = place<ECEllipseObject>(b, { 250, 210 }, { 300, 300 });
     gradient(badge, { { 0, QColor(255, 214, 150) }, { 1, QColor(232, 120, 62) } });
+    shadow(badge, QColor(80, 40, 20), 0.35, 14, 6);
     auto* back = place<ECTriangleObject>(b, { 300, 267 }, { 170, 130 });
     gradient(back, { { 0, QColor(120, 74, 52) }, { 1, QColor(70, 40, 30) } });
     auto* front = place<ECTriangleObject>(b, { 215, 252 }, { 210, 170 });
@@ -134,10 +170,10 @@ void summitCoffee(ECObjectsContainer* b)
 void novaLabs(ECObjectsContainer* b)
 {
     b->setSize(QSizeF(500, 500));
-    auto* glow = place<ECShineObject>(b, { 250, 200 }, { 320, 320 });
-    glow->setNumberOfRays(24);
-    glow->setRayWidth(0.35);
-    gradient(glow, { { 0, QColor(255, 220, 120, 230) }, { 1, QColor(255, 140, 60, 0) } }, { 0.5, 0.5 }, { 1, 0.5 }, ECGradient::Radial);
+    auto* rays = place<ECShineObject>(b, { 250, 200 }, { 320, 320 });
+    rays->setNumberOfRays(24);
+    rays->setRayWidth(0.35);
+    gradient(rays, { { 0, QColor(255, 220, 120, 230) }, { 1, QColor(255, 140, 60, 0) } }, { 0.5, 0.5 }, { 1, 0.5 }, ECGradient::Radial);
     auto* star = place<ECStarObject>(b, { 250, 200 }, { 200, 200 });
     star->setNumberOfPoints(4);
     star->setInnerRadius(0.3);
@@ -145,6 +181,7 @@ void novaLabs(ECObjectsContainer* b)
              { 0.5, 0.5 }, { 1, 0.5 }, ECGradient::Radial);
     auto* core = place<ECEllipseObject>(b, { 250, 200 }, { 36, 36 });
     fill(core, QColor(255, 255, 255));
+    glow(core, QColor(255, 250, 220), 0.9, 18);
     auto* name = text(b, QStringLiteral("NOVA LABS"), { 250, 390 }, QStringLiteral("Roboto"), QStringLiteral("Black"), 54, 4);
     gradient(name, { { 0, QColor(52, 40, 120) }, { 1, QColor(118, 60, 170) } }, { 0, 0.5 }, { 1, 0.5 });
     auto* tag = text(b, QStringLiteral("research  ·  design  ·  code"), { 250, 440 }, QStringLiteral("Lato"), QStringLiteral("Regular"), 20, 1);
@@ -159,11 +196,13 @@ void gearworks(ECObjectsContainer* b)
     gear->setToothDepth(0.18);
     gear->setHoleRadius(0.3);
     gradient(gear, { { 0, QColor(94, 200, 232) }, { 1, QColor(24, 96, 170) } });
+    bevel(gear, 6, 0.6);
     auto* small = place<ECCogwheelObject>(b, { 222, 112 }, { 96, 96 });
     small->setNumberOfTeeth(8);
     small->setHoleRadius(0.35);
     small->setRotation(20);
     gradient(small, { { 0, QColor(255, 190, 80) }, { 1, QColor(240, 120, 40) } });
+    bevel(small, 4, 0.6);
     auto* name = text(b, QStringLiteral("GEARWORKS"), { 420, 180 }, QStringLiteral("League Spartan"), QStringLiteral("Bold"), 52, 2);
     fill(name, QColor(30, 52, 82));
     auto* rule = place<ECRectObject>(b, { 420, 218 }, { 280, 4 });
@@ -185,6 +224,7 @@ void bloomStudio(ECObjectsContainer* b)
     petals->setPetalDepth(0.55);
     gradient(petals, { { 0, QColor(255, 236, 242) }, { 0.6, QColor(246, 140, 176) }, { 1, QColor(214, 70, 120) } },
              { 0.5, 0.5 }, { 1, 0.5 }, ECGradient::Radial);
+    shadow(petals, QColor(120, 30, 70), 0.3, 10, 4);
     auto* heart = place<ECEllipseObject>(b, { 250, 190 }, { 62, 62 });
     gradient(heart, { { 0, QColor(255, 226, 120) }, { 1, QColor(236, 160, 40) } }, { 0.35, 0.3 }, { 1, 0.5 }, ECGradient::Radial);
     auto* name = text(b, QStringLiteral("Bloom"), { 250, 385 }, QStringLiteral("Lobster Two"), QStringLiteral("Bold"), 72);
@@ -198,6 +238,7 @@ void tidalSurf(ECObjectsContainer* b)
     b->setSize(QSizeF(500, 500));
     auto* disc = place<ECEllipseObject>(b, { 250, 210 }, { 300, 300 });
     gradient(disc, { { 0, QColor(255, 200, 120) }, { 0.55, QColor(255, 140, 110) }, { 1, QColor(226, 84, 120) } });
+    lightEffect<ECInnerShadowFilter>(disc, QColor(120, 30, 60), 0.4, 18, 270, 6);
     auto* sun = place<ECEllipseObject>(b, { 250, 170 }, { 110, 110 });
     fill(sun, QColor(255, 236, 170));
     auto* sea = place<ECArcObject>(b, { 250, 210 }, { 300, 300 });
@@ -233,6 +274,7 @@ void hexaDigital(ECObjectsContainer* b)
         hex->setRotation(90);
         gradient(hex, { { 0, colours[i][0] }, { 1, colours[i][1] } }, { 0, 0 }, { 1, 1 });
         hex->setOpacity(0.92);
+        shadow(hex, QColor(30, 20, 80), 0.3, 8, 4);
     }
     auto* name = text(b, QStringLiteral("hexa"), { 330, 180 }, QStringLiteral("Comfortaa"), QStringLiteral("Bold"), 78);
     fill(name, QColor(40, 34, 80));
@@ -247,12 +289,14 @@ void royalBakery(ECObjectsContainer* b)
     seal->setNumberOfSides(12);
     seal->setCornerRadius(0.2);
     gradient(seal, { { 0, QColor(72, 40, 110) }, { 1, QColor(40, 20, 70) } });
+    shadow(seal, QColor(30, 10, 50), 0.4, 16, 8);
     auto* inner = place<ECStrokedEllipseObject>(b, { 250, 230 }, { 290, 290 });
     inner->setThickness(0.02);
     fill(inner, QColor(232, 190, 100));
     auto* crown = place<ECCrownObject>(b, { 250, 160 }, { 130, 90 });
     crown->setNumberOfPoints(5);
     gradient(crown, { { 0, QColor(255, 230, 140) }, { 1, QColor(214, 150, 40) } });
+    bevel(crown, 3, 0.5);
     auto* name = text(b, QStringLiteral("ROYAL"), { 250, 250 }, QStringLiteral("URW Bookman"), QStringLiteral("Demi"), 50, 4);
     gradient(name, { { 0, QColor(255, 236, 170) }, { 1, QColor(222, 166, 60) } });
     auto* tag = text(b, QStringLiteral("BAKERY"), { 250, 305 }, QStringLiteral("Lato"), QStringLiteral("Bold"), 22, 8);
@@ -269,12 +313,14 @@ void orbitSpace(ECObjectsContainer* b)
     auto* planet = place<ECEllipseObject>(b, { 250, 200 }, { 170, 170 });
     gradient(planet, { { 0, QColor(120, 230, 255) }, { 0.6, QColor(60, 110, 240) }, { 1, QColor(40, 40, 150) } },
              { 0.35, 0.3 }, { 1, 0.5 }, ECGradient::Radial);
+    glow(planet, QColor(110, 170, 255), 0.5, 22);
     auto* ring = place<ECStrokedEllipseObject>(b, { 250, 200 }, { 320, 90 });
     ring->setThickness(0.18);
     ring->setRotation(-18);
     gradient(ring, { { 0, QColor(255, 120, 170) }, { 1, QColor(255, 190, 90) } }, { 0, 0.5 }, { 1, 0.5 });
     auto* moon = place<ECEllipseObject>(b, { 372, 112 }, { 34, 34 });
     fill(moon, QColor(255, 206, 110));
+    glow(moon, QColor(255, 220, 140), 0.7, 12);
     for (const QPointF& point : { QPointF(110, 110), QPointF(140, 300), QPointF(390, 280) }) {
         auto* spark = place<ECStarObject>(b, point, { 20, 20 });
         spark->setNumberOfPoints(4);
