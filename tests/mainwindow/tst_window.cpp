@@ -4,6 +4,7 @@
 #include "controls/BaseFloatingWidget.h"
 #include "core/canvas/ECDocumentCanvasViewHandle.h"
 #include "core/model/ECColorHandle.h"
+#include "core/model/objects/ECPathObject.h"
 #include "core/support/ECUndo.h"
 #include "platform/appkit/ResponderChain.h"
 #include "platform/appkit/SpinnerView.h"
@@ -202,6 +203,29 @@ private slots:
         QTest::qWait(2 * MainWindow::ProgressIndicatorDelayMs);
         QVERIFY(spinner->isHidden());
         QVERIFY(!spinner->isAnimating());
+    }
+
+    void returnLeavesTheToolMode()
+    {
+        WindowTestEnvironment env;
+        MainWindow* window = env.makeWindow();
+        showWindow(window);
+        ECDocumentCanvasView* canvas = window->documentCanvasView();
+        QPainterPath square;
+        square.addRect(QRectF(110, 110, 80, 60));
+        ECPathObject* path = ECPathObject::pathObjectWithPainterPath(square);
+        QVERIFY(path);
+        env.document()->document()->primaryObjectsContainer()->addObject(path);
+        canvas->setRequestedSingleObjectToolsMode(0);
+        QVERIFY(canvas->enterSingleObjectToolModeForObject(path));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+        QApplication::sendEvent(window, &enter);
+        QVERIFY(enter.isAccepted());
+        QVERIFY(!canvas->isInSingleObjectToolMode());
+        // Outside a tool mode the key is passed on.
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(window, &again);
+        QVERIFY(!canvas->isInSingleObjectToolMode());
     }
 
     void escapeGoesToTheCanvas()
