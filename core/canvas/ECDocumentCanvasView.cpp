@@ -589,7 +589,12 @@ void ECDocumentCanvasView::canvasZoomOut(QObject*)
 
 void ECDocumentCanvasView::canvasZoom100Percent(QObject*) { setZoomFactor(1.0); }
 
-void ECDocumentCanvasView::canvasZoomSizeToFit(QObject*) { zoomToFactorAndCenter(fitZoomFactor()); }
+void ECDocumentCanvasView::canvasZoomSizeToFit(QObject*)
+{
+    if (!isVisible())
+        m_fitUntilFirstPaint = true;
+    zoomToFactorAndCenter(fitZoomFactor());
+}
 
 void ECDocumentCanvasView::canvasZoomSizeToFitButNotOver100Percent(QObject*) { zoomToFactorAndCenter(std::min(1.0, fitZoomFactor())); }
 
@@ -680,6 +685,7 @@ QList<ECDocumentCanvasViewCustomExternalLayer*> ECDocumentCanvasView::customExte
 
 void ECDocumentCanvasView::paintEvent(QPaintEvent*)
 {
+    m_fitUntilFirstPaint = false;
     QPainter painter(this);
     const QRectF viewport = viewportRect();
     painter.fillRect(rect(), pasteboardColor());
@@ -717,10 +723,10 @@ void ECDocumentCanvasView::paintEvent(QPaintEvent*)
 
 void ECDocumentCanvasView::resizeEvent(QResizeEvent*)
 {
-    if (!m_didInitialLayout) {
+    if (!m_didInitialLayout || m_fitUntilFirstPaint) {
         m_didInitialLayout = true;
         updateScrollBars();
-        if (m_autoAdjustZoom)
+        if (m_autoAdjustZoom || m_fitUntilFirstPaint)
             canvasZoomSizeToFit();
         else
             canvasCenter();

@@ -418,6 +418,9 @@ private:
     bool m_layerUpdateScheduled = false;
     bool m_tornDown = false;
     bool m_didInitialLayout = false;
+    // A fit asked for before the view was shown is redone at each resize until the first paint,
+    // when the window has its final size.
+    bool m_fitUntilFirstPaint = false;
 
     QList<QPointer<ECBaseObject>> m_selection;
     QPointer<ECObjectsContainer> m_directlySelectedContainer;

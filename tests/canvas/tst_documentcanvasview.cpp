@@ -95,6 +95,7 @@ private slots:
     void probeShowsRedWhereExpected();
     void renderingModesAndRebuildingState();
     void smartGridDrawsBelowOrAboveObjects();
+    void fitAskedBeforeShowingUsesTheShownSize();
     void labelsHideObjectsAndClicksPassThrough();
     void newlyCreatedObjectsCentreInVisibleRect();
     void pointOfInterestLayerCallsItsAction();
@@ -538,6 +539,35 @@ void TestDocumentCanvasView::probeShowsRedWhereExpected()
     for (int x = 0; x < image.width(); ++x)
         reds += near(image.pixelColor(x, y), Qt::red) ? 1 : 0;
     QCOMPARE(reds, 100);
+}
+
+void TestDocumentCanvasView::fitAskedBeforeShowingUsesTheShownSize()
+{
+    // A new window asks for the fit while the canvas still has its default size.
+    ECDocument* document = ECDocument::configuredDocumentWithEmptyObjectsContainer();
+    document->primaryObjectsContainer()->setSize(QSizeF(500, 500));
+    QWidget window;
+    auto* canvas = new ECDocumentCanvasView(&window);
+    canvas->setDocument(document);
+    canvas->canvasZoomSizeToFit();
+    const double early = canvas->zoomFactor();
+    window.resize(900, 700);
+    canvas->setGeometry(0, 0, 900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(canvas->zoomFactor() > early);
+    const double fitted = canvas->zoomFactor();
+    canvas->canvasZoomSizeToFit();
+    QVERIFY(qFuzzyCompare(canvas->zoomFactor(), fitted));
+
+    // Once drawn, later resizes keep the user's zoom.
+    const double shown = canvas->zoomFactor();
+    canvas->setGeometry(0, 0, 600, 500);
+    QApplication::processEvents();
+    QCOMPARE(canvas->zoomFactor(), shown);
+    canvas->teardown();
+    document->teardown();
+    delete document;
 }
 
 void TestDocumentCanvasView::smartGridDrawsBelowOrAboveObjects()
