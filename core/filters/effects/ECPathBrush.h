@@ -24,7 +24,14 @@ public:
 
     QString title() const { return m_title; }
     void setTitle(const QString& title);
-    bool isUserPreset() const { return false; }
+    // Presets (ECPathBrushPresets) mark their brushes; a brush of a document is neither.
+    bool isUserPreset() const { return m_isUserPreset; }
+    QString presetIdentifier() const { return m_presetIdentifier; }
+    void setPresetIdentity(const QString& identifier, bool isUserPreset)
+    {
+        m_presetIdentifier = identifier;
+        m_isUserPreset = isUserPreset;
+    }
 
     // The filled pattern unit.
     virtual QPainterPath brushPattern() const = 0;
@@ -43,4 +50,6 @@ public:
 
 private:
     QString m_title;
+    QString m_presetIdentifier;
+    bool m_isUserPreset = false;
 };
