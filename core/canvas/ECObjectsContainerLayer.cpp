@@ -187,6 +187,10 @@ void ECObjectsContainerLayer::startRender(const QRectF& area, const RenderState&
             }
         }
     }
+    for (const QString& identifier : state.excludedRootIdentifiers) {
+        if (ECBaseObject* twin = copy->objectWithUniqueIdentifier(identifier))
+            twin->setEnabled(false);
+    }
     if (!state.focusRootIdentifiers.isEmpty()) {
         for (ECBaseObject* object : copy->objects())
             fadeOutsideFocus(object, state.focusRootIdentifiers);
