@@ -69,7 +69,6 @@ public:
     // documentCanvasView() and its active artboard and is one undo step.
     static const QString revealObjectNotification; // "LayersContentView_RevealObjectNotification"
     static const QString revealObjectKey;          // "objectToReveal"
-    static const QString objectsPasteboardType;    // "ECBaseObjects"
 
     // Class methods shared with the objects context menu; both answer what they made.
     static QList<ECBaseObject*> groupObjects(const QList<ECBaseObject*>& objects, ECDocumentCanvasView* inDocumentCanvasView);

@@ -44,7 +44,6 @@ Q_LOGGING_CATEGORY(lcDocumentActions, "emblara.document.actions")
 
 const QString MyDocument::revealObjectNotification = QStringLiteral("LayersContentView_RevealObjectNotification");
 const QString MyDocument::revealObjectKey = QStringLiteral("objectToReveal");
-const QString MyDocument::objectsPasteboardType = QStringLiteral("ECBaseObjects");
 
 namespace {
 
@@ -76,12 +75,8 @@ void runOpenPanel(QWidget* window, const QString& message, const QString& nameFi
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
     panel->setNameFilter(nameFilter);
-    if (!message.isEmpty()) {
-        // The message line needs the non-native panel.
-        panel->setOption(QFileDialog::DontUseNativeDialog);
-        panel->setLabelText(QFileDialog::LookIn, message);
+    if (!message.isEmpty())
         panel->setWindowTitle(message);
-    }
     QObject::connect(panel, &QFileDialog::accepted, panel, [panel, completion] {
         const QList<QUrl> urls = panel->selectedUrls();
         // The panel goes first, so that alerts of the command open on the window.

@@ -557,6 +557,20 @@ private slots:
         }
         QTRY_COMPARE(f.container->objectsCount(), 1);
 
+        // In a single-object tool mode nothing is asked.
+        ECPreferenceController::userDefaults()->setValue(ECPreferenceController::LastSelectedClipartCategoryKey, QString());
+        f.perform(QStringLiteral("addClipart"));
+        ECBaseObject* clipart = f.container->objects().last();
+        f.canvas->setSelectedObjects({ clipart });
+        f.perform(QStringLiteral("addInstance"));
+        QCOMPARE(f.container->objectsCount(), 3);
+        QVERIFY(f.canvas->enterSingleObjectToolModeForObject(clipart));
+        f.canvas->setSelectedObjects({ clipart });
+        f.perform(QStringLiteral("delete"));
+        QVERIFY(!f.messageBox());
+        QCOMPARE(f.container->objectsCount(), 2);
+        QVERIFY(!f.container->containsObject(clipart));
+
         // Without instances nothing is asked.
         f.canvas->setSelectedObjects(f.container->objects());
         f.perform(QStringLiteral("delete"));
