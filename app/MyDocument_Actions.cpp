@@ -692,16 +692,19 @@ QList<ECBaseObject*> MyDocument::groupObjects(const QList<ECBaseObject*>& object
                     inside.insert(member);
             }
         }
+        auto* group = new ECGroupObject(container);
         QList<ECBaseObject*> working;
         for (ECBaseObject* object : listed) {
-            if (!inside.contains(object) && !working.contains(object))
+            // Objects that never join a group (backgrounds) stay where they are.
+            if (!inside.contains(object) && !working.contains(object) && object->canBeIncludedAsSubObjectInGroup(group))
                 working.append(object);
         }
-        ECBaseObject* anchor = working.value(0);
-        auto* group = new ECGroupObject(container);
-        if (!anchor) {
-            container->addNewlyCreatedObject(group);
-        } else if (ECGroupObject* parent = anchor->enclosingGroupObject()) {
+        if (working.isEmpty()) {
+            delete group;
+            continue;
+        }
+        ECBaseObject* anchor = working.first();
+        if (ECGroupObject* parent = anchor->enclosingGroupObject()) {
             parent->addSubObject(group, parent->subObjects().indexOf(anchor));
         } else {
             const int index = int(container->objects().indexOf(anchor));
@@ -728,7 +731,8 @@ QList<ECBaseObject*> MyDocument::groupObjects(const QList<ECBaseObject*>& object
     }
     for (const auto& entry : map)
         entry.first->endAlteringObjectStructure();
-    canvas->setSelectedObjects(result);
+    if (!result.isEmpty())
+        canvas->setSelectedObjects(result);
     return result;
 }
 

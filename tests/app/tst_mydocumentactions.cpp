@@ -714,6 +714,14 @@ private slots:
     void emptyGroup()
     {
         Fixture f;
+        // A background alone is no group's member: nothing is made of it.
+        f.perform(QStringLiteral("addBackground"));
+        f.perform(QStringLiteral("addGroup"));
+        QCOMPARE(f.container->objectsCount(), 1);
+        QVERIFY(qobject_cast<ECBackgroundObject*>(f.container->objects().first()));
+        f.perform(QStringLiteral("undo"));
+        QCOMPARE(f.container->objectsCount(), 0);
+
         f.perform(QStringLiteral("addEmptyGroupWithoutGroupingSelection"));
         QCOMPARE(f.container->objectsCount(), 1);
         auto* group = qobject_cast<ECGroupObject*>(f.container->objects().first());
