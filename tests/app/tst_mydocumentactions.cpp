@@ -335,7 +335,9 @@ private slots:
         QTest::newRow("PDF in capitals") << "PAGE.PDF" << "ECPDFObject" << 1;
         QTest::newRow("svg is imported as objects") << "drawing.svg" << "ECRectObject" << 2;
         QTest::newRow("eps") << "figure.eps" << "ECImageObject" << 1;
+        QTest::newRow("eps away from the origin") << "offset.eps" << "ECImageObject" << 1;
         QTest::newRow("not an image") << "broken.png" << "" << 0;
+        QTest::newRow("not an EPS file: told why") << "broken.eps" << "" << 0;
     }
     void imagePanelPlacesEachKindOfFile()
     {
@@ -345,7 +347,7 @@ private slots:
         Fixture f;
         const QString path = f.env.path(fileName);
         const QString suffix = QFileInfo(fileName).suffix().toLower();
-        if (fileName == QLatin1String("broken.png")) {
+        if (fileName.startsWith(QLatin1String("broken"))) {
             AppTestEnvironment::writeFile(path, "no picture here");
         } else if (suffix == QLatin1String("png")) {
             QImage image(64, 32, QImage::Format_ARGB32);
@@ -357,6 +359,10 @@ private slots:
             AppTestEnvironment::writeFile(path, "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
                                                 "<rect x='0' y='0' width='40' height='40' fill='red'/>"
                                                 "<rect x='50' y='50' width='40' height='40' fill='blue'/></svg>");
+        } else if (fileName == QLatin1String("offset.eps")) {
+            AppTestEnvironment::writeFile(path, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 300 400 400 450\n"
+                                                "0 0 1 setrgbcolor 0 0 1000 1000 rectfill "
+                                                "1 0 0 setrgbcolor 300 400 100 50 rectfill showpage\n%%EOF\n");
         } else {
             AppTestEnvironment::writeFile(path, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n"
                                                 "1 0 0 setrgbcolor 0 0 100 50 rectfill showpage\n%%EOF\n");
@@ -371,6 +377,9 @@ private slots:
         QCOMPARE(f.container->objectsCount(), added);
         if (added == 0) {
             QVERIFY(f.revealed.isEmpty());
+            // A bitmap that gives no image is passed over; an EPS file says what went wrong.
+            if (suffix == QLatin1String("eps"))
+                QTRY_VERIFY(f.messageBox());
             return;
         }
         ECBaseObject* object = f.container->objects().last();
@@ -387,8 +396,15 @@ private slots:
             QVERIFY(pdf->isValid());
             QCOMPARE(pdf->scale(), QSizeF(200, 100)); // the page's size
         }
-        if (auto* image = qobject_cast<ECImageObject*>(object))
-            QVERIFY(!image->imageRef().isNull());
+        if (auto* image = qobject_cast<ECImageObject*>(object)) {
+            const QImage picture = image->imageRef();
+            QVERIFY(!picture.isNull());
+            // Both fixtures are one colour: the pixels arrive in the right channels.
+            const QColor centre = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+            QCOMPARE(centre.rgb(), suffix == QLatin1String("eps") ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+            if (suffix == QLatin1String("eps"))
+                QCOMPARE(double(picture.width()) / picture.height(), 2.0); // the bounding box's shape
+        }
         // Cancelling the panel does nothing.
         f.document->addImagePanelDidEnd(QUrl::fromLocalFile(path), 0);
         QCOMPARE(f.container->objectsCount(), added);
