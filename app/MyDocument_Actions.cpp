@@ -104,12 +104,13 @@ ECBaseObject* MyDocument::standardAdd(const QString& className, const QString& u
     ECObjectsContainer* container = canvas ? canvas->activeObjectsContainer() : nullptr;
     if (!container)
         return nullptr;
+    // Opened first: setting up an object made for the artboard is part of the same step.
+    KTUndoGroupGuard group(undoStack(), localized(undoKey).arg(ECBaseObject::kindDisplayName(className)));
     ECBaseObject* object = ECBaseObject::createObjectOfKind(className, container);
     if (!object) {
         qCWarning(lcDocumentActions) << "No object kind" << className;
         return nullptr;
     }
-    KTUndoGroupGuard group(undoStack(), localized(undoKey).arg(ECBaseObject::kindDisplayName(className)));
     container->addNewlyCreatedObject(object, canvas, true, true, true, true);
     canvas->setSelectedObjects({ object });
     postReveal(object);
@@ -158,13 +159,13 @@ void MyDocument::addInstance(QObject*)
     const QList<ECBaseObject*> selected = canvas->selectedObjects();
     if (selected.size() != 1)
         return;
+    KTUndoGroupGuard group(undoStack(), undoName(QStringLiteral("_MyDocument_Undo_AddInstance")));
     auto* instance = new ECInstanceObject(container);
     if (!instance->setRootObjectOfInstance(selected.first())) {
         delete instance;
         beep();
         return;
     }
-    KTUndoGroupGuard group(undoStack(), undoName(QStringLiteral("_MyDocument_Undo_AddInstance")));
     // Standard size, not scaled to the zoom.
     container->addNewlyCreatedObject(instance, canvas, true, true, true, true, false);
     canvas->setSelectedObjects({ instance });
@@ -281,6 +282,8 @@ void MyDocument::addImagePanelDidEnd(const QUrl& url, int returnCode)
     const QString path = url.toLocalFile();
     const QFileInfo info(path);
     const QString extension = info.suffix().toLower();
+    KTUndoGroupGuard group(undoStack(), undoName(extension == QLatin1String("svg") ? QStringLiteral("_MyDocument_Undo_ImportSVG")
+                                                                                   : QStringLiteral("_MyDocument_Undo_AddImage")));
     if (extension == QLatin1String("svg")) {
         importAndPlaceSVGFromURL(url);
         return;
@@ -329,7 +332,6 @@ void MyDocument::addImagePanelDidEnd(const QUrl& url, int returnCode)
         bitmap->setImageRefFromPlatformImage(image);
         object = bitmap;
     }
-    KTUndoGroupGuard group(undoStack(), undoName(QStringLiteral("_MyDocument_Undo_AddImage")));
     container->addNewlyCreatedObject(object, canvas);
     canvas->setSelectedObjects({ object });
     postReveal(object);
@@ -344,13 +346,14 @@ void MyDocument::addClipart(QObject*)
         return;
     UserDefaults* defaults = ECPreferenceController::userDefaults();
     const QString category = defaults ? defaults->stringValue(ECPreferenceController::LastSelectedClipartCategoryKey) : QString();
-    ECPathClipartObject* clipart = ECClipartManager::randomClipartECObjectInCategoryWithNameKey(category, container);
-    if (!clipart) {
-        beep();
-        return;
-    }
+    ECPathClipartObject* clipart = nullptr;
     {
         KTUndoGroupGuard group(undoStack(), undoName(QStringLiteral("_MyDocument_Undo_AddClipart")));
+        clipart = ECClipartManager::randomClipartECObjectInCategoryWithNameKey(category, container);
+        if (!clipart) {
+            beep();
+            return;
+        }
         container->addNewlyCreatedObject(clipart, canvas);
         canvas->setSelectedObjects({ clipart });
         postReveal(clipart);

@@ -57,6 +57,8 @@ void MyDocument::embedAsCopy(QObject*)
 
 bool MyDocument::embedAsCopyFromURL(const QUrl& url)
 {
+    // Setting up the object belongs to the step that adds it.
+    KTUndoGroupGuard group(undoStack(), localized(QStringLiteral("_MyDocument_Undo_Embed")));
     ECDocumentCanvasView* canvas = documentCanvasView();
     ECObjectsContainer* container = canvas ? canvas->activeObjectsContainer() : nullptr;
     if (!container || !url.isLocalFile())
@@ -90,6 +92,8 @@ void MyDocument::embedAsFileLink(QObject*)
 
 bool MyDocument::embedAsFileLinkFromURL(const QUrl& url)
 {
+    // Setting up the object belongs to the step that adds it.
+    KTUndoGroupGuard group(undoStack(), localized(QStringLiteral("_MyDocument_Undo_Embed")));
     ECDocumentCanvasView* canvas = documentCanvasView();
     ECObjectsContainer* container = canvas ? canvas->activeObjectsContainer() : nullptr;
     if (!container || !url.isLocalFile())
@@ -110,6 +114,8 @@ bool MyDocument::embedAsFileLinkFromURL(const QUrl& url)
 
 void MyDocument::embedNewEmpty(QObject*)
 {
+    // Setting up the object belongs to the step that adds it.
+    KTUndoGroupGuard group(undoStack(), localized(QStringLiteral("_MyDocument_Undo_Embed")));
     ECDocumentCanvasView* canvas = documentCanvasView();
     ECObjectsContainer* container = canvas ? canvas->activeObjectsContainer() : nullptr;
     if (!container)

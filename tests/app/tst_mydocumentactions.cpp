@@ -129,6 +129,32 @@ QColor stepColor(const ECGradient* gradient, double position)
     return {};
 }
 
+// Every object of the document with what the commands change: kind, place in the tree,
+// name, geometry and filters. Colour lists are left out: colours that came with an object
+// stay listed while the undo history can bring it back.
+QStringList fingerprint(const ECDocument* document)
+{
+    QStringList lines;
+    for (ECObjectsContainer* container : document->objectsContainers()) {
+        lines << QStringLiteral("artboard %1").arg(container->uniqueIdentifier());
+        for (ECBaseObject* object : container->allObjectsIncludingSubObjects()) {
+            QStringList filters;
+            for (QObject* filter : object->filters())
+                filters << QString::fromLatin1(filter->metaObject()->className());
+            lines << QStringLiteral("%1 %2 in %3 at %4 '%5' %6,%7 %8x%9 %10%11 [%12]")
+                         .arg(object->className(), object->uniqueIdentifier())
+                         .arg(object->enclosingGroupObject() ? object->enclosingGroupObject()->uniqueIdentifier() : QString())
+                         .arg(object->indexInParent())
+                         .arg(object->userName())
+                         .arg(object->position().x()).arg(object->position().y())
+                         .arg(object->scale().width()).arg(object->scale().height())
+                         .arg(int(object->mirroredHorizontally())).arg(int(object->mirroredVertically()))
+                         .arg(filters.join(QLatin1Char(',')));
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 // The document's object commands as the menu bar runs them: adding every kind of object,
@@ -371,8 +397,10 @@ private slots:
         QStringList namesWhenRevealed;
         f.onReveal = [&namesWhenRevealed](ECBaseObject* object) { namesWhenRevealed << object->userName(); };
 
+        const int steps = f.document->undoStack()->count();
         f.document->addImagePanelDidEnd(QUrl::fromLocalFile(path), 1);
         ECUndo::closeImplicitGroup(f.document->undoStack());
+        QCOMPARE(f.document->undoStack()->count(), steps + (added > 0 ? 1 : 0));
         QTRY_VERIFY(!f.messageBox() || added == 0);
         QCOMPARE(f.container->objectsCount(), added);
         if (added == 0) {
@@ -783,6 +811,56 @@ private slots:
         f.perform(QStringLiteral("undo"));
         QVERIFY(f.container->containsObject(group));
         QCOMPARE(qobject_cast<ECGroupObject*>(group)->subObjects(), QList<ECBaseObject*>({ b, c }));
+    }
+
+    void everyCommandIsOneUndoStep_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("selection"); // "abc", "a" or "group"
+        const QList<QPair<QString, QString>> rows = {
+            { "addStar", "abc" }, { "addInstance", "a" }, { "addBackground", "abc" }, { "duplicate", "abc" },
+            { "duplicate", "a" }, { "cut", "abc" }, { "paste", "abc" }, { "delete", "abc" }, { "convertToPath", "abc" },
+            { "mirrorHorizontal", "abc" }, { "mirrorVertical", "abc" }, { "alignLeft", "abc" }, { "alignBottom", "abc" },
+            { "distributeHorizontal", "abc" }, { "distributeEvenly", "abc" }, { "bringToFront", "a" }, { "sendToBack", "group" },
+            { "moveOneCloserToFront", "a" }, { "addGroup", "abc" }, { "addGroup", "group" }, { "ungroup", "group" },
+            { "addEmptyGroupWithoutGroupingSelection", "abc" }, { "clearAllFilters", "abc" }, { "pasteFilters", "abc" },
+            { "embedNewEmpty", "abc" }, { "addClipart", "abc" },
+        };
+        for (const auto& row : rows)
+            QTest::newRow(qPrintable(row.first + QLatin1Char(' ') + row.second)) << row.first << row.second;
+    }
+    void everyCommandIsOneUndoStep()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, selection);
+        Fixture f;
+        ECRectObject* a = f.addRect(QPointF(30, 40), QStringLiteral("a"));
+        ECRectObject* b = f.addRect(QPointF(100, 90), QStringLiteral("b"));
+        ECRectObject* c = f.addRect(QPointF(220, 60), QStringLiteral("c"));
+        auto* fill = new ECFillWithColorFilter(nullptr);
+        fill->setColor(QColor(200, 40, 40));
+        a->addFilter(fill);
+        ECRectObject* d = f.addRect(QPointF(60, 200), QStringLiteral("d"));
+        ECRectObject* e = f.addRect(QPointF(160, 220), QStringLiteral("e"));
+        ECBaseObject* group = MyDocument::groupObjects({ d, e }, f.canvas).value(0);
+        ECUndo::closeImplicitGroup(f.document->undoStack());
+        // Something on both pasteboards for the paste commands.
+        f.canvas->setSelectedObjects({ a });
+        f.perform(action == QLatin1String("pasteFilters") ? QStringLiteral("copyFilters") : QStringLiteral("copy"));
+        ECPreferenceController::userDefaults()->setValue(ECPreferenceController::LastSelectedClipartCategoryKey, QString());
+        f.canvas->setSelectedObjects(selection == QLatin1String("abc") ? QList<ECBaseObject*>({ a, b, c })
+                                         : selection == QLatin1String("a") ? QList<ECBaseObject*>({ a })
+                                                                           : QList<ECBaseObject*>({ group }));
+        const QStringList before = fingerprint(f.document->document());
+        const int steps = f.document->undoStack()->count();
+
+        QVERIFY(f.perform(action));
+        QCOMPARE(f.document->undoStack()->count(), steps + 1);
+        QVERIFY(!f.document->undoStack()->undoText().isEmpty());
+        QVERIFY(fingerprint(f.document->document()) != before);
+        f.canvas->exitFocusMode();
+        QVERIFY(f.perform(QStringLiteral("undo")));
+        QCOMPARE(fingerprint(f.document->document()), before);
     }
 
     void undoIsRefusedWhileAGroupIsOpen()
