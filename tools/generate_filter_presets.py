@@ -25,6 +25,7 @@ def stroke(color, width, join=1):
     return {"class": "ECStrokeFilter", "colorHandle": color, "width": width, "lineJoin": join}
 
 
+# Colours are "#RRGGBB" or, with alpha first, "#AARRGGBB".
 def light(cls, color, opacity, radius, angle=45.0, distance=0.0):
     return {"class": cls, "color": color, "opacity": opacity, "radius": radius,
             "angle": angle, "distance": distance}
@@ -51,7 +52,7 @@ def bevel(depth=6.0, angle=225.0, strength=0.8, hi="#ffffff", lo="#000000"):
             "highlightColor": hi, "shadowColor": lo}
 
 
-def long_shadow(color="#0000005a", angle=45.0, length=60.0):
+def long_shadow(color="#5a000000", angle=45.0, length=60.0):
     return {"class": "ECLongShadowFilter", "color": color, "angle": angle, "length": length}
 
 
@@ -114,21 +115,25 @@ category("Gradients", "_FilterPresetCategory_Gradients", "shape", [
 ])
 
 category("Outlines", "_FilterPresetCategory_Outlines", "shape", [
-    preset("inkLine", "Ink Line", stroke("#111111", 3)),
+    preset("inkLine", "Ink Line", fill("#ffffff"), stroke("#111111", 3)),
     preset("boldBlack", "Bold Outline", fill("#ffd23f"), stroke("#111111", 6)),
     preset("doubleLine", "Double Line", fill("#e63946"), stroke("#ffffff", 8), stroke("#1d3557", 3)),
-    preset("sticker", "Sticker", fill("#06d6a0"), stroke("#ffffff", 10), shadow(opacity=0.35, radius=5, distance=3)),
-    preset("neonLine", "Neon Line", stroke("#39ff14", 3), glow("#39ff14", 0.9, 10)),
+    preset("sticker", "Sticker", fill("#06d6a0"), stroke("#ffffff", 10), shadow(opacity=0.5, radius=8, distance=8)),
+    preset("neonLine", "Neon Line", fill("#0b0b0b"), stroke("#39ff14", 3), glow("#39ff14", 0.9, 10)),
     preset("dashed", "Dashed", fill("#f1faee"), {"class": "ECStrokeFilter", "colorHandle": "#457b9d", "width": 4,
                                                    "lineDash": [8, 5]}),
     preset("roundedThick", "Soft Outline", fill("#a2d2ff"), stroke("#3a86ff", 8, join=1)),
+    preset("stitched", "Stitched", fill("#f4a261"),
+           {"class": "ECPathBrushFilter", "brush": "stitches", "width": 8, "color": "#5c3a1e"}),
+    preset("ropeEdge", "Rope Edge", fill("#e9d8a6"),
+           {"class": "ECPathBrushFilter", "brush": "rope", "width": 10, "color": "#8d5524"}),
 ])
 
 category("Shadows", "_FilterPresetCategory_Shadows", "shape", [
     preset("softDrop", "Soft Drop", fill("#4361ee"), shadow(opacity=0.4, radius=10, distance=6)),
     preset("hardDrop", "Hard Drop", fill("#f72585"), shadow(opacity=0.8, radius=0, distance=6)),
     preset("floating", "Floating", fill("#ffffff"), stroke("#dddddd", 1), shadow(opacity=0.3, radius=16, distance=12, angle=90)),
-    preset("longFlat", "Long Shadow", fill("#ef476f"), long_shadow("#00000050", 45, 80)),
+    preset("longFlat", "Long Shadow", fill("#ef476f"), long_shadow("#50000000", 45, 80)),
     preset("longDeep", "Deep Long Shadow", fill("#118ab2"), long_shadow("#0b3d5c", 45, 40)),
     preset("innerPress", "Pressed", fill("#e9ecef"), inner_shadow(opacity=0.6, radius=6, distance=4)),
     preset("retroOffset", "Retro Offset", fill("#ffbe0b"), stroke("#3a0ca3", 3), shadow("#3a0ca3", 1.0, 0, 8)),
@@ -158,7 +163,7 @@ category("Distortions", "_FilterPresetCategory_Distortions", "shape", [
     preset("rough", "Hand Cut", fill("#2ec4b6"), {"class": "ECRoughenFilter", "amount": 4, "detail": 14, "seed": 3}),
     preset("twisted", "Twisted", fill("#e71d36"), {"class": "ECTwistFilter", "angle": 40}),
     preset("puffy", "Puffy", fill("#7209b7"), {"class": "ECInflateFilter", "amount": 12}, bevel(6, 225, 0.6)),
-    preset("sketchy", "Sketchy", stroke("#222222", 2.5), {"class": "ECRoughenFilter", "amount": 2.5, "detail": 8, "seed": 7}),
+    preset("sketchy", "Sketchy", fill("#fdfcf7"), stroke("#222222", 2.5), {"class": "ECRoughenFilter", "amount": 2.5, "detail": 8, "seed": 7}),
     preset("ripple", "Ripple", gradient([(0, "#48cae4"), (1, "#023e8a")]),
            {"class": "ECWaveFilter", "amplitude": 4, "wavelength": 18, "vertical": True}),
 ])

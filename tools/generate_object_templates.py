@@ -58,7 +58,7 @@ TEMPLATES = [
     template("frameSquare", "Square Frame",
              obj("ECStrokedRectObject", 60, 60, 120, 120, [fill("#2b2d42")], thickness=0.08)),
     template("arrowRight", "Arrow",
-             obj("ECArrowObject", 70, 40, 140, 80, [fill("#ef233c"), long_shadow("#00000040", 45, 30)])),
+             obj("ECArrowObject", 70, 40, 140, 80, [fill("#ef233c"), long_shadow("#40000000", 45, 30)])),
     template("waveLine", "Wave Line",
              obj("ECWaveObject", 80, 30, 160, 60, [gradient([(0, "#00f5d4"), (1, "#9b5de5")], start=(0, 0.5), end=(1, 0.5))], numberOfPeriods=3)),
     template("snowflake", "Snowflake",

@@ -218,7 +218,12 @@ QImage ECBaseSmartGrid::generatePreviewImageWithSize(const QSizeF& size, double 
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 140, 60));
     p.drawEllipse(mark);
-    p.setOpacity(1.0);
-    drawInRect(&p, board, std::max(0.75, side / 100.0));
+    // The grid as it lies over a 400-point artboard, so that point settings (margins,
+    // spacing) look in the tile as they will on a typical canvas.
+    constexpr double kArtboard = 400.0;
+    const double factor = side / kArtboard;
+    p.translate(board.topLeft());
+    p.scale(factor, factor);
+    drawInRect(&p, QRectF(0, 0, kArtboard, kArtboard), std::max(0.75, side / 100.0) / factor);
     return image;
 }

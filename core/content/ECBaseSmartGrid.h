@@ -31,6 +31,8 @@ class ECBaseSmartGrid : public QObject {
     Q_PROPERTY(double gridOpacity READ gridOpacity WRITE setGridOpacity)
     Q_PROPERTY(QString title READ title STORED false)
     Q_PROPERTY(QVariantList propertyEditorDictionaries READ propertyEditorDictionaries STORED false)
+    // The name the other value objects use, so generic checks and editors find grids too.
+    Q_PROPERTY(QVariantList propertyEditDictionaries READ propertyEditorDictionaries STORED false)
 
 public:
     using Factory = std::function<ECBaseSmartGrid*(QObject*)>;

@@ -3,8 +3,11 @@
 
 #include "core/archive/ECArchiver.h"
 #include "core/archive/ECUnarchiver.h"
+#include "core/content/ECPathBrushPresets.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECGradient.h"
+#include "core/filters/effects/ECPathBrush.h"
+#include "core/filters/effects/ECPathBrushFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
@@ -226,7 +229,7 @@ bool setGradient(ECGradient* gradient, const QJsonValue& value, QString* reason)
     return true;
 }
 
-std::unique_ptr<ECBaseObject> decodeSampleImage()
+std::unique_ptr<ECBaseObject> makeSampleImageObject()
 {
     // A small photograph-like picture: sky, sun and hills, drawn here so the image
     // categories preview on something with tones and edges.
@@ -460,6 +463,20 @@ QObject* ECFilterPreset::createFilterFromJson(const QJsonObject& description, QS
                 return nullptr;
             continue;
         }
+        if (auto* brushFilter = qobject_cast<ECPathBrushFilter*>(filter.get()); brushFilter && it.key() == QLatin1String("brush")) {
+            // A brush of the brush library, by its identifier.
+            std::shared_ptr<ECPathBrush> brush;
+            for (const auto& candidate : ECPathBrushPresets::builtInBrushes()) {
+                if (candidate->presetIdentifier() == it.value().toString())
+                    brush = candidate;
+            }
+            if (!brush) {
+                fail(reason, QStringLiteral("no bundled brush \"%1\"").arg(it.value().toString()));
+                return nullptr;
+            }
+            brushFilter->setBrush(brush.get());
+            continue;
+        }
         if (auto* gradient = qobject_cast<ECGradient*>(current.value<QObject*>())) {
             if (!setGradient(gradient, it.value(), reason))
                 return nullptr;
@@ -613,7 +630,7 @@ QString ECFilterPreset::sampleKindForCategory(const QString& categoryKey)
 ECBaseObject* ECFilterPreset::createSampleObjectOfKind(const QString& sampleKind)
 {
     if (sampleKind == QLatin1String("image"))
-        return decodeSampleImage().release();
+        return makeSampleImageObject().release();
     if (sampleKind == QLatin1String("background")) {
         ECBaseObject* rect = ECObjectKindRegistry::instance().create(QStringLiteral("ECRectObject"), nullptr);
         if (rect)
@@ -633,9 +650,10 @@ QVariantList ECFilterPreset::allFilterPresetsValidForObjects(const QList<ECBaseO
     if (objects.isEmpty())
         return result;
     QList<ECFilterPresetRef> all;
+    const QList<ECFilterPresetRef> candidates = allFilterPresets();
     for (const QString& key : allCategoryKeys()) {
         QVariantList presets;
-        for (const ECFilterPresetRef& preset : allFilterPresets()) {
+        for (const ECFilterPresetRef& preset : candidates) {
             if (preset->categoryName() == key && preset->isValidForObjects(objects)) {
                 presets << QVariant::fromValue(preset);
                 all << preset;

@@ -2,18 +2,24 @@
 #include "ContentTestEnvironment.h"
 
 #include "core/content/ECFilterPreset.h"
+#include "core/content/ECPathBrushPresets.h"
+#include "core/filters/effects/ECPathBrush.h"
+#include "core/filters/effects/ECPathBrushFilter.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECBackgroundObject.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/render/ECCompositor.h"
+#include "core/render/ECObjectRenderer.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUndoStack>
@@ -49,6 +55,20 @@ void brokenCategoryRows()
                                 << QStringLiteral("not a colour") << 0;
     QTest::newRow("short gradient") << QByteArray(R"({"presets":[{"id":"a","name":"A","filters":[{"class":"ECFillWithGradientFilter","gradient":{"steps":[[0,"#fff"]]}}]}]})")
                                     << QStringLiteral("at least two steps") << 0;
+    QTest::newRow("unknown brush") << QByteArray("{\"presets\":[{\"id\":\"a\",\"name\":\"A\",\"filters\":[{\"class\":\"ECPathBrushFilter\",\"brush\":\"nope\"}]}]}")
+                                   << QStringLiteral("no bundled brush \"nope\"") << 0;
+}
+
+// The object drawn at a fixed place and scale, whatever its filters paint around it.
+QImage renderFixed(ECBaseObject* object)
+{
+    object->setPosition(QPointF(160, 160));
+    QImage image(320, 320, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ECObjectRenderer::drawObject(&painter, object, ECObjectRenderer::Options());
+    return image;
 }
 
 } // namespace
@@ -116,6 +136,36 @@ private slots:
         QVERIFY(!after.isNull());
         if (before.size() == after.size())
             QVERIFY2(differingShare(before, after) > 0.02, qPrintable(identifier));
+        // No filter of a stack is dead weight: switching any one off shows.
+        if (styled->filters().size() > 1) {
+            const QImage all = renderFixed(styled.get());
+            for (QObject* filter : styled->filters()) {
+                auto* f = qobject_cast<ECBaseFilter*>(filter);
+                f->setEnabled(false);
+                const QImage without = renderFixed(styled.get());
+                f->setEnabled(true);
+                QVERIFY2(differingShare(without, all) > 0.001,
+                         qPrintable(identifier + QLatin1Char(' ') + f->className()));
+            }
+        }
+    }
+
+    // A new background takes a random preset valid for it (no image adjustments).
+    void backgroundsFindTheirPresets()
+    {
+        ContentDocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        auto* background = new ECBackgroundObject();
+        document->primaryObjectsContainer()->addObject(background);
+        const QVariantList categories = ECFilterPreset::allFilterPresetsValidForObjects({ background }, false);
+        QStringList keys;
+        for (const QVariant& c : categories)
+            keys << c.toMap().value(QStringLiteral("categoryKey")).toString();
+        QVERIFY2(keys.contains(QStringLiteral("Backgrounds")), qPrintable(keys.join(QLatin1Char(','))));
+        QVERIFY(!keys.contains(QStringLiteral("All")));
+        const QVariantList presets = categories.at(int(keys.indexOf(QStringLiteral("Backgrounds")))).toMap().value(QStringLiteral("filterPresets")).toList();
+        QVERIFY(!presets.isEmpty());
+        QVERIFY(presets.first().value<ECFilterPresetRef>()->applyToObject(background));
+        QVERIFY(background->hasFilters());
     }
 
     void applyReplacesStackAndUndoRestores()
@@ -202,6 +252,40 @@ private slots:
         NotificationCenter::defaultCenter().removeObserver(token);
     }
 
+    // Whatever filter an object carries, its saved style draws the same on another object.
+    void everyFilterClassSurvivesAPreset_data()
+    {
+        QTest::addColumn<QString>("className");
+        for (const QString& name : ECBaseFilter::allFilterClasses())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+    void everyFilterClassSurvivesAPreset()
+    {
+        QFETCH(QString, className);
+        // Image adjustments go on the image sample, everything else on a rectangle.
+        std::unique_ptr<ECBaseObject> probe(new ECRectObject());
+        const QString kind = ECBaseFilter::isValidForObject(className, probe.get()) ? QStringLiteral("background") : QStringLiteral("image");
+        ContentDocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECBaseObject* source = ECFilterPreset::createSampleObjectOfKind(kind);
+        document->primaryObjectsContainer()->addObject(source);
+        QVERIFY(ECBaseFilter::isValidForObject(className, source));
+        ECBaseFilter* filter = ECBaseFilter::createFilterOfClass(className);
+        if (auto* brushFilter = qobject_cast<ECPathBrushFilter*>(filter))
+            brushFilter->setBrush(ECPathBrushPresets::builtInBrushes().value(4).get()); // a bundled brush, not the default
+        source->addFilter(filter);
+        const ECFilterPresetRef preset = ECFilterPreset::presetFromObjectFilters(source);
+        QVERIFY(preset);
+        QString reason;
+        const ECFilterPresetRef reread = ECFilterPreset::presetFromFileData(preset->fileData(), true, &reason);
+        QVERIFY2(reread, qPrintable(reason));
+        ContentDocumentPtr other(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECBaseObject* target = ECFilterPreset::createSampleObjectOfKind(kind);
+        other->primaryObjectsContainer()->addObject(target);
+        QVERIFY(reread->applyToObject(target));
+        QCOMPARE(classesOf(target), QStringList { className });
+        QCOMPARE(differingShare(renderFixed(target), renderFixed(source)), 0.0);
+    }
+
     void brokenFilesAreRefusedWithAReason_data()
     {
         QTest::addColumn<QByteArray>("data");
@@ -275,6 +359,7 @@ private slots:
     {
         const QList<ECFilterPresetRef> presets = ECFilterPreset::builtInFilterPresets();
         std::unique_ptr<ECBaseObject> object(ECFilterPreset::createSampleObjectOfKind(QStringLiteral("shape")));
+        object->addFilter(ECBaseFilter::createFilterOfClass(QStringLiteral("ECStrokeFilter"))); // replaced in the previews
         const ECBaseObject* shared = object.get();
         const QList<QImage> images = QtConcurrent::blockingMapped(presets, [shared](const ECFilterPresetRef& preset) {
             const QImage a = preset->sampleImageThumbnailWithContentsScale(2.0, QSizeF(60, 40));
@@ -286,7 +371,7 @@ private slots:
             QVERIFY2(!images[i].isNull(), qPrintable(presets[i]->fileIdentifier()));
             QVERIFY(images[i].width() <= 120 && images[i].height() <= 80);
         }
-        QVERIFY(shared->filters().isEmpty()); // the caller's object is never touched
+        QCOMPARE(classesOf(shared), QStringList { QStringLiteral("ECStrokeFilter") }); // the caller's object is never touched
     }
 };
 

@@ -5,6 +5,8 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
+#include "propertyeditor/BaseValueEditor.h"
+#include "propertyeditor/PropertyEditorView.h"
 
 #include <QMetaProperty>
 #include <QPainter>
@@ -61,7 +63,12 @@ private slots:
             QVERIFY(grid->metaObject()->property(index).isStored());
             const QString text = map.value(QStringLiteral("TextDescription")).toString();
             QVERIFY2(!text.isEmpty() && !text.startsWith(QLatin1Char('_')), qPrintable(key));
-            QVERIFY(!map.value(QStringLiteral("PropertyEditorClassName")).toString().isEmpty());
+            // An editor exists for it (colour wells come with the inspector).
+            PropertyEditorView::registerValueEditorClasses();
+            const QString editor = map.value(QStringLiteral("PropertyEditorClassName")).toString();
+            QVERIFY2(ValueEditorRegistry::instance().contains(editor) || editor == QLatin1String("ColorValueEditor"), qPrintable(editor));
+            if (editor == QLatin1String("PopUpValueEditor"))
+                QCOMPARE(map.value(QStringLiteral("PopUpMenuTags")).toList().size(), map.value(QStringLiteral("PopUpMenuTitles")).toStringList().size());
             identifiers << map.value(QStringLiteral("Identifier")).toString();
             if (map.contains(QStringLiteral("MinValue"))) {
                 // The current value lies in the slider's range.

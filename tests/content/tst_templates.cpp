@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ContentTestEnvironment.h"
 
+#include "core/canvas/ECDocumentCanvasView.h"
 #include "core/content/ECObjectTemplatesManager.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
@@ -98,6 +99,35 @@ private slots:
         QVERIFY(!fresh.removeTemplate(stored));
         QVERIFY(announced >= 2);
         NotificationCenter::defaultCenter().removeObserver(token);
+    }
+
+    // Through the canvas: on top of its active artboard, centred in what the view shows.
+    void addToCanvasCentresInTheVisiblePart()
+    {
+        ContentDocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        container->setSize(QSizeF(300, 200));
+        container->addObject(new ECRectObject());
+        ECDocumentCanvasView canvas;
+        canvas.resize(600, 400);
+        canvas.setDocument(document.get());
+        canvas.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&canvas));
+        canvas.canvasZoom100Percent();
+        canvas.canvasCenter();
+        ECObjectTemplatesManager manager;
+        const ECObjectTemplateRef target = manager.predefinedObjectTemplates().value(0);
+        QVERIFY(target);
+        ECUndo::closeImplicitGroup(document->undoManager());
+        ECBaseObject* added = manager.addTemplate(target, &canvas);
+        QVERIFY(added);
+        QCOMPARE(container->objects().last(), added);
+        QVERIFY(std::abs(added->position().x() - 150) < 1.0 && std::abs(added->position().y() - 100) < 1.0);
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QCOMPARE(container->objects().size(), 1);
+        QVERIFY(!manager.addTemplate(target, static_cast<QWidget*>(nullptr)));
+        canvas.teardown();
     }
 
     void brokenFilesAreSkippedNotDeleted()
