@@ -9,10 +9,9 @@
 
 #include <cmath>
 
-ECCanvasSnapper::ECCanvasSnapper(const ECObjectsContainer* container, const QSet<const ECBaseObject*>& excluded, double threshold)
-    : m_threshold(threshold)
+ECCanvasSnapper::ECCanvasSnapper(const ECObjectsContainer* container, const QSet<const ECBaseObject*>& excluded)
 {
-    if (!container || !container->snappingEnabled() || !(threshold > 0))
+    if (!container || !container->snappingEnabled())
         return;
     m_enabled = true;
     if (container->snapToGrid())
@@ -70,14 +69,14 @@ void ECCanvasSnapper::best(const QList<double>& values, const QList<double>& lin
     }
 }
 
-ECCanvasSnapper::Result ECCanvasSnapper::snap(const QList<double>& xs, const QList<double>& ys) const
+ECCanvasSnapper::Result ECCanvasSnapper::snap(const QList<double>& xs, const QList<double>& ys, double threshold) const
 {
     Result result;
-    if (!m_enabled)
+    if (!m_enabled || !(threshold > 0))
         return result;
     double dx = 0, dy = 0;
-    best(xs, m_xLines, m_grid, m_threshold, &result.snappedX, &dx, &result.lineX);
-    best(ys, m_yLines, m_grid, m_threshold, &result.snappedY, &dy, &result.lineY);
+    best(xs, m_xLines, m_grid, threshold, &result.snappedX, &dx, &result.lineX);
+    best(ys, m_yLines, m_grid, threshold, &result.snappedY, &dy, &result.lineY);
     result.offset = QPointF(dx, dy);
     return result;
 }

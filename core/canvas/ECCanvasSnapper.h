@@ -24,11 +24,12 @@ public:
         double lineY = 0;        // the horizontal line
     };
 
-    ECCanvasSnapper(const ECObjectsContainer* container, const QSet<const ECBaseObject*>& excluded, double threshold);
+    // The lines are gathered once; a drag keeps one snapper for all its steps.
+    ECCanvasSnapper(const ECObjectsContainer* container, const QSet<const ECBaseObject*>& excluded);
 
     bool isEnabled() const { return m_enabled; }
     // The nearest snap of any of the x values (and y values) within the threshold.
-    Result snap(const QList<double>& xs, const QList<double>& ys) const;
+    Result snap(const QList<double>& xs, const QList<double>& ys, double threshold) const;
     // The grid's spacing in points: the grid object's "spacing" when it has one, else 10.
     static double gridSpacing(const ECObjectsContainer* container);
 
@@ -37,7 +38,6 @@ private:
                      double* line);
 
     bool m_enabled = false;
-    double m_threshold;
     double m_grid = 0; // 0: no grid snapping
     QList<double> m_xLines;
     QList<double> m_yLines;

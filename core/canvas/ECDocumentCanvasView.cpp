@@ -93,9 +93,15 @@ void ECDocumentCanvasView::setDocument(ECDocument* document)
     m_lastActiveContainer = nullptr;
     m_highlightIfNoneUnderMouse.clear();
     m_objectUnderMouse = nullptr;
+    disconnect(m_documentUnitConnection);
     if (m_document) {
         m_document->addDelegate(this);
         connect(m_document, &QObject::destroyed, this, [this] { rebuildLayers(); });
+        // The rulers measure in the document's unit.
+        m_documentUnitConnection = connect(m_document, &ECDocument::valueChanged, this, [this](const QString& key) {
+            if (key == QLatin1String("measurementUnit"))
+                update();
+        });
     }
     rebuildLayers();
     canvasCenter();
@@ -239,6 +245,7 @@ void ECDocumentCanvasView::setIsUserEditable(bool flag)
         setUserIsCurrentlyModifyingObjects(false);
     }
     emit valueChanged(QStringLiteral("isUserEditable"));
+    updateHandles();
     update();
 }
 

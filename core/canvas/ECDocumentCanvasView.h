@@ -23,6 +23,7 @@
 class ECBaseObject;
 class ECDocument;
 class ECDocumentCanvasViewCustomExternalLayer;
+class ECCanvasSnapper;
 class ECDocumentCanvasViewDelegate;
 class ECDocumentCanvasViewHandle;
 class ECDocumentCanvasViewInteraction;
@@ -328,21 +329,25 @@ private:
     void updateHandles();
     void paintHandles(QPainter* painter);
     bool handlesMousePress(QMouseEvent* event);
+    void updateCursorForViewPoint(const QPointF& point);
     struct GripGeometry {
         bool valid = false;
         QPointF centre;           // container points
         QSizeF size;              // unrotated frame
         double rotation = 0;      // degrees
         QPointF points[8];        // resize grips, container points
+        QPointF containerOffset;  // the artboard's place in the document
         QPointF rotateGrip;       // view points
         QPointF topCentreInView;
     };
     GripGeometry gripGeometry() const;
-    ECBaseObject* singleTransformableSelection() const;
+    // The unlocked selected roots of one artboard the grips act on (none in a tool mode).
+    QList<ECBaseObject*> transformableSelection() const;
 
     // Dragging (ECDocumentCanvasView_Transform.cpp)
     enum class DragKind { None, PendingMove, Move, Resize, Rotate, Guide };
     void beginPendingMove(const QPointF& viewPoint);
+    bool beginGripDrag(DragKind kind, const QPointF& viewPoint);
     void beginResize(int grip, const QPointF& viewPoint);
     void beginRotate(const QPointF& viewPoint);
     void dragMouseMove(const QPointF& viewPoint, Qt::KeyboardModifiers modifiers);
@@ -393,6 +398,7 @@ private:
     QList<ECObjectsContainerLayer*> m_layers;
     QList<QPointer<ECDocumentCanvasViewCustomExternalLayer>> m_customLayers;
     QList<QMetaObject::Connection> m_containerConnections;
+    QMetaObject::Connection m_documentUnitConnection;
     NotificationCenter::Token m_shouldSelectToken;
     QScrollBar* m_horizontalScrollBar = nullptr;
     QScrollBar* m_verticalScrollBar = nullptr;
@@ -442,10 +448,13 @@ private:
         QPointer<ECObjectsContainer> container;
         QList<QPointer<ECBaseObject>> objects;
         QList<QPointF> startPositions;
+        QList<QSizeF> startScales;
+        QList<double> startRotations;
         QRectF startBounds;    // container points (move)
-        QPointF startCentre;   // container points (resize, rotate)
+        QPointF startCentre;   // container points (resize, rotate): the frame the grips were on
         QSizeF startSize;
         double startRotation = 0;
+        bool severalObjects = false;
         int grip = -1;
         bool groupOpen = false;
         // Guides: the guide moved (nullptr for a new one) and its orientation.
@@ -453,6 +462,7 @@ private:
         bool guideIsHorizontal = true;
         double guidePosition = 0;
         bool guideOverRuler = false;
+        std::shared_ptr<ECCanvasSnapper> snapper; // made at the first step that snaps
         // The snapped lines to show, in container points.
         bool snappedX = false, snappedY = false;
         double snapLineX = 0, snapLineY = 0;

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,38 +30,54 @@ QColor gripColor() { return QColor(0, 122, 255); }
 
 } // namespace
 
-ECBaseObject* ECDocumentCanvasView::singleTransformableSelection() const
+QList<ECBaseObject*> ECDocumentCanvasView::transformableSelection() const
 {
     if (m_toolsMode)
-        return nullptr;
-    const QList<ECBaseObject*> selection = selectedObjects();
-    if (selection.size() != 1)
-        return nullptr;
-    ECBaseObject* object = selection.first();
-    if (object->locked() || !object->objectsContainer())
-        return nullptr;
-    return object;
+        return {};
+    QList<ECBaseObject*> objects;
+    for (ECBaseObject* object : allSelectedRootObjects()) {
+        if (!object->objectsContainer())
+            continue;
+        // A locked object in the selection keeps the grips away from all of it.
+        if (object->locked())
+            return {};
+        if (!objects.isEmpty() && object->objectsContainer() != objects.first()->objectsContainer())
+            continue;
+        objects.append(object);
+    }
+    return objects;
 }
 
 ECDocumentCanvasView::GripGeometry ECDocumentCanvasView::gripGeometry() const
 {
     GripGeometry g;
-    ECBaseObject* object = singleTransformableSelection();
-    if (!object)
+    const QList<ECBaseObject*> objects = transformableSelection();
+    if (objects.isEmpty())
         return g;
     g.valid = true;
-    g.centre = object->position();
-    g.size = object->scale();
-    g.rotation = object->rotation();
+    if (objects.size() == 1) {
+        // One object: its own turned frame.
+        g.centre = objects.first()->position();
+        g.size = objects.first()->scale();
+        g.rotation = objects.first()->rotation();
+    } else {
+        // Several: the upright box around all of them.
+        QRectF bounds;
+        for (ECBaseObject* object : objects)
+            bounds = bounds.isNull() ? object->transformedBoundingRect() : (bounds | object->transformedBoundingRect());
+        g.centre = bounds.center();
+        g.size = bounds.size();
+        g.rotation = 0;
+    }
     QTransform rotation;
     rotation.rotate(g.rotation);
     for (int i = 0; i < 8; ++i) {
         const QPointF local(gripDirections[i][0] * g.size.width() / 2, gripDirections[i][1] * g.size.height() / 2);
         g.points[i] = g.centre + rotation.map(local);
     }
-    const QPointF offset = object->objectsContainer()->position();
-    g.topCentreInView = convertPointFromDocumentToView(g.points[1] + offset);
-    // Straight up from the top edge, turned with the object.
+    g.containerOffset = objects.first()->objectsContainer()->position();
+    g.topCentreInView = convertPointFromDocumentToView(g.points[1] + g.containerOffset);
+    // Straight up from the top edge, turned with the frame.
     const QPointF up = rotation.map(QPointF(0, -1));
     g.rotateGrip = g.topCentreInView + up * rotateGripDistance;
     return g;
@@ -90,16 +107,15 @@ void ECDocumentCanvasView::updateHandles()
     if (m_isUserEditable) {
         const GripGeometry g = gripGeometry();
         if (g.valid) {
-            ECBaseObject* object = singleTransformableSelection();
-            const QPointF offset = object->objectsContainer()->position();
+            ECBaseObject* object = transformableSelection().first();
             for (int i = 0; i < 8; ++i)
-                take(ECDocumentCanvasViewHandle::Resize, i, object, nullptr, nullptr, convertPointFromDocumentToView(g.points[i] + offset));
+                take(ECDocumentCanvasViewHandle::Resize, i, object, nullptr, nullptr, convertPointFromDocumentToView(g.points[i] + g.containerOffset));
             take(ECDocumentCanvasViewHandle::Rotate, 0, object, nullptr, nullptr, g.rotateGrip);
         }
     }
-    // Colour stops: of a single selected object, also in tool modes and when locked.
+    // Colour stops: of a single selected object that may be edited, also in tool modes.
     const QList<ECBaseObject*> selection = selectedObjects();
-    if (selection.size() == 1 && selection.first()->objectsContainer()) {
+    if (m_isUserEditable && selection.size() == 1 && selection.first()->objectsContainer() && !selection.first()->locked()) {
         ECBaseObject* object = selection.first();
         const QRectF bounds = object->outlinePath().boundingRect();
         const QTransform toView = object->transform() * QTransform::fromTranslate(object->objectsContainer()->position().x(), object->objectsContainer()->position().y())
@@ -180,7 +196,13 @@ void ECDocumentCanvasView::paintHandles(QPainter* painter)
     painter->setRenderHint(QPainter::Antialiasing);
     const GripGeometry g = m_isUserEditable ? gripGeometry() : GripGeometry();
     if (g.valid && m_drag.kind != DragKind::Move) {
-        const QPointF offset = singleTransformableSelection()->objectsContainer()->position();
+        const QPointF offset = g.containerOffset;
+        // The box around several objects.
+        if (transformableSelection().size() > 1) {
+            painter->setPen(QPen(gripColor(), 1, Qt::DashLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(convertRectFromDocumentToView(QRectF(g.points[0], g.points[4]).translated(offset)));
+        }
         // The stalk of the rotate grip, then the grips.
         painter->setPen(QPen(gripColor(), 1));
         painter->drawLine(g.topCentreInView, g.rotateGrip);
@@ -218,4 +240,34 @@ void ECDocumentCanvasView::paintHandles(QPainter* painter)
         painter->drawEllipse(c, colorGripRadius, colorGripRadius);
     }
     painter->restore();
+}
+
+void ECDocumentCanvasView::updateCursorForViewPoint(const QPointF& point)
+{
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (!m_isUserEditable || m_toolsMode) {
+        // The mode draws its own grips; the plain arrow suits them.
+    } else if (showsRulers() && (horizontalRulerRect().contains(point) || verticalRulerRect().contains(point))) {
+        shape = horizontalRulerRect().contains(point) ? Qt::SplitVCursor : Qt::SplitHCursor;
+    } else if (ECDocumentCanvasViewHandle* handle = handleAtViewPoint(point)) {
+        if (handle->kind() == ECDocumentCanvasViewHandle::Color) {
+            shape = Qt::PointingHandCursor;
+        } else if (handle->kind() == ECDocumentCanvasViewHandle::Rotate) {
+            shape = Qt::CrossCursor;
+        } else {
+            // The grip's outward direction, turned with the frame, picks the double arrow.
+            const GripGeometry g = gripGeometry();
+            QTransform rotation;
+            rotation.rotate(g.rotation);
+            const QPointF direction = rotation.map(QPointF(gripDirections[handle->index()][0], gripDirections[handle->index()][1]));
+            double angle = std::atan2(direction.y(), direction.x()) * 180.0 / M_PI;
+            angle = std::fmod(angle + 180.0 + 22.5, 180.0);
+            static constexpr Qt::CursorShape shapes[4] = { Qt::SizeHorCursor, Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor };
+            shape = shapes[std::clamp(int(angle / 45.0), 0, 3)];
+        }
+    } else if (ECObjectsContainerRulerGuide* guide = guideAtViewPoint(point)) {
+        shape = guide->isHorizontal() ? Qt::SplitVCursor : Qt::SplitHCursor;
+    }
+    if (cursor().shape() != shape)
+        setCursor(shape);
 }

@@ -397,6 +397,7 @@ void ECDocumentCanvasView::mouseMoveEvent(QMouseEvent* event)
         return;
     if (!(event->buttons() & Qt::LeftButton) || !m_isUserEditable) {
         updateObjectUnderMouse(event->position());
+        updateCursorForViewPoint(event->position());
         if (!m_isUserEditable)
             return;
     }
@@ -467,7 +468,7 @@ void ECDocumentCanvasView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (isModifierKey(event->key())) {
+    if (isModifierKey(event->key()) && m_drag.kind != DragKind::None) {
         modifiersChanged(modifiersWithKey(event, true));
         event->accept();
         return;
@@ -497,7 +498,7 @@ void ECDocumentCanvasView::keyReleaseEvent(QKeyEvent* event)
             return;
         }
     }
-    if (isModifierKey(event->key())) {
+    if (isModifierKey(event->key()) && m_drag.kind != DragKind::None) {
         modifiersChanged(modifiersWithKey(event, false));
         event->accept();
         return;

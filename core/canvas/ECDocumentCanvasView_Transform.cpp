@@ -95,22 +95,36 @@ void ECDocumentCanvasView::beginPendingMove(const QPointF& viewPoint)
     m_drag.lastPoint = viewPoint;
 }
 
-void ECDocumentCanvasView::beginResize(int grip, const QPointF& viewPoint)
+bool ECDocumentCanvasView::beginGripDrag(DragKind kind, const QPointF& viewPoint)
 {
-    ECBaseObject* object = singleTransformableSelection();
-    if (!object || grip < 0 || grip > 7)
-        return;
+    const GripGeometry g = gripGeometry();
+    const QList<ECBaseObject*> objects = transformableSelection();
+    if (!g.valid || objects.isEmpty())
+        return false;
     m_drag = DragState();
-    m_drag.kind = DragKind::Resize;
-    m_drag.grip = grip;
-    m_drag.container = object->objectsContainer();
-    m_drag.objects.append(object);
-    m_drag.startCentre = object->position();
-    m_drag.startSize = object->scale();
-    m_drag.startRotation = object->rotation();
+    m_drag.kind = kind;
+    m_drag.container = objects.first()->objectsContainer();
+    for (ECBaseObject* object : objects) {
+        m_drag.objects.append(object);
+        m_drag.startPositions.append(object->position());
+        m_drag.startScales.append(object->scale());
+        m_drag.startRotations.append(object->rotation());
+    }
+    m_drag.severalObjects = objects.size() > 1;
+    m_drag.startCentre = g.centre;
+    m_drag.startSize = g.size;
+    m_drag.startRotation = g.rotation;
     m_drag.pressPoint = viewPoint;
     m_drag.lastPoint = viewPoint;
     setLiveDrawnObjects(m_drag.objects);
+    return true;
+}
+
+void ECDocumentCanvasView::beginResize(int grip, const QPointF& viewPoint)
+{
+    if (grip < 0 || grip > 7 || !beginGripDrag(DragKind::Resize, viewPoint))
+        return;
+    m_drag.grip = grip;
     auto* help = new ECDocumentCanvasViewModifiersHelp(QStringLiteral("Resize"), this);
     help->addEntry(Qt::ShiftModifier, localized(QStringLiteral("_CanvasModifiersHelp_KeepProportions")));
     help->addEntry(Qt::AltModifier, localized(QStringLiteral("_CanvasModifiersHelp_FromCentre")));
@@ -121,18 +135,8 @@ void ECDocumentCanvasView::beginResize(int grip, const QPointF& viewPoint)
 
 void ECDocumentCanvasView::beginRotate(const QPointF& viewPoint)
 {
-    ECBaseObject* object = singleTransformableSelection();
-    if (!object)
+    if (!beginGripDrag(DragKind::Rotate, viewPoint))
         return;
-    m_drag = DragState();
-    m_drag.kind = DragKind::Rotate;
-    m_drag.container = object->objectsContainer();
-    m_drag.objects.append(object);
-    m_drag.startCentre = object->position();
-    m_drag.startRotation = object->rotation();
-    m_drag.pressPoint = viewPoint;
-    m_drag.lastPoint = viewPoint;
-    setLiveDrawnObjects(m_drag.objects);
     auto* help = new ECDocumentCanvasViewModifiersHelp(QStringLiteral("Rotate"), this);
     help->addEntry(Qt::ShiftModifier, localized(QStringLiteral("_CanvasModifiersHelp_RotateInSteps")));
     setUserIsCurrentlyModifyingObjects(true);
@@ -203,9 +207,11 @@ void ECDocumentCanvasView::applyDrag()
             delta = horizontalOnly ? QPointF(delta.x(), 0) : QPointF(0, delta.y());
         }
         if (snapping) {
-            const ECCanvasSnapper snapper(container, asConstSet(m_drag.objects), snappingThresholdInPoints());
+            if (!m_drag.snapper)
+                m_drag.snapper = std::make_shared<ECCanvasSnapper>(container, asConstSet(m_drag.objects));
             const QRectF r = m_drag.startBounds.translated(delta);
-            const ECCanvasSnapper::Result snap = snapper.snap({ r.left(), r.center().x(), r.right() }, { r.top(), r.center().y(), r.bottom() });
+            const ECCanvasSnapper::Result snap = m_drag.snapper->snap({ r.left(), r.center().x(), r.right() }, { r.top(), r.center().y(), r.bottom() },
+                                                                      snappingThresholdInPoints());
             if (snap.snappedX && !verticalOnly) {
                 delta.rx() += snap.offset.x();
                 m_drag.snappedX = true;
@@ -233,8 +239,10 @@ void ECDocumentCanvasView::applyDrag()
         QPointF p = point;
         const bool axisAligned = std::fmod(std::abs(m_drag.startRotation), 90.0) < 1e-9;
         if (snapping && axisAligned) {
-            const ECCanvasSnapper snapper(container, asConstSet(m_drag.objects), snappingThresholdInPoints());
-            const ECCanvasSnapper::Result snap = snapper.snap(sx ? QList<double> { p.x() } : QList<double>(), sy ? QList<double> { p.y() } : QList<double>());
+            if (!m_drag.snapper)
+                m_drag.snapper = std::make_shared<ECCanvasSnapper>(container, asConstSet(m_drag.objects));
+            const ECCanvasSnapper::Result snap = m_drag.snapper->snap(sx ? QList<double> { p.x() } : QList<double>(),
+                                                                      sy ? QList<double> { p.y() } : QList<double>(), snappingThresholdInPoints());
             p += snap.offset;
             m_drag.snappedX = snap.snappedX;
             m_drag.snappedY = snap.snappedY;
@@ -270,8 +278,23 @@ void ECDocumentCanvasView::applyDrag()
             centreLocal.setY(sy ? anchor.y() + sy * h / 2 : 0);
         }
         openDragUndoGroup(QStringLiteral("_CanvasUndo_Resize"));
-        object->setScale(QSizeF(w, h));
-        object->setPosition(m_drag.startCentre + rotation.map(centreLocal));
+        if (!m_drag.severalObjects) {
+            object->setScale(QSizeF(w, h));
+            object->setPosition(m_drag.startCentre + rotation.map(centreLocal));
+            break;
+        }
+        // Several objects: the box scales, and each object's place and size with it.
+        const double fx = w0 > 0 ? w / w0 : 1.0, fy = h0 > 0 ? h / h0 : 1.0;
+        const QPointF centre = m_drag.startCentre + centreLocal;
+        for (int i = 0; i < m_drag.objects.size(); ++i) {
+            ECBaseObject* member = m_drag.objects.at(i);
+            if (!member)
+                continue;
+            const QPointF relative = m_drag.startPositions.at(i) - m_drag.startCentre;
+            const QSizeF size = m_drag.startScales.at(i);
+            member->setScale(QSizeF(size.width() * fx, size.height() * fy));
+            member->setPosition(centre + QPointF(relative.x() * fx, relative.y() * fy));
+        }
         break;
     }
     case DragKind::Rotate: {
@@ -285,7 +308,20 @@ void ECDocumentCanvasView::applyDrag()
         if (m_drag.modifiers & Qt::ShiftModifier)
             degrees = std::round(degrees / 15.0) * 15.0;
         openDragUndoGroup(QStringLiteral("_CanvasUndo_Rotate"));
-        object->setRotation(degrees);
+        if (!m_drag.severalObjects) {
+            object->setRotation(degrees);
+            break;
+        }
+        // Several objects turn together about the box's centre.
+        QTransform turn;
+        turn.rotate(degrees);
+        for (int i = 0; i < m_drag.objects.size(); ++i) {
+            ECBaseObject* member = m_drag.objects.at(i);
+            if (!member)
+                continue;
+            member->setPosition(m_drag.startCentre + turn.map(m_drag.startPositions.at(i) - m_drag.startCentre));
+            member->setRotation(m_drag.startRotations.at(i) + degrees);
+        }
         break;
     }
     default:

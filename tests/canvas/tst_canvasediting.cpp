@@ -124,12 +124,16 @@ private slots:
     void arrowKeysNudge();
     void rotateGripTurnsObject_data();
     void rotateGripTurnsObject();
+    void severalObjectsShareOneBoxOfGrips();
     void modifierHelpFollowsHeldKeys();
     void guidesDraggedOutMovedAndRemoved();
+    void cursorTellsWhatAPressWouldDo_data();
+    void cursorTellsWhatAPressWouldDo();
     void colorHandlesFollowZoomAndAskDelegate_data();
     void colorHandlesFollowZoomAndAskDelegate();
     void pathModeAddsMovesAndDeletesNodes();
     void toolModeRefusalsAndExit();
+    void renderingSettlesAtFittedZoom();
 };
 
 void TestCanvasEditing::dragMovesByMouseDeltaAsOneStep_data()
@@ -272,24 +276,32 @@ void TestCanvasEditing::resizeGripFollowsModifiers()
 
 void TestCanvasEditing::snapsToGuideWithinThresholdOnly_data()
 {
-    // A's left edge (20) is dragged to 150 − gap; a vertical guide stands at 150. The
+    // A's left edge (20) is dragged to 150 − gap. At 150 stand, by source: a vertical guide,
+    // a line of a 50-point grid, the artboard's centre; B's right edge is at 140. The
     // threshold is 6 screen pixels: 6 points at 100 %, 3 at 200 %.
+    enum { Guide, Grid, Bounds, Objects };
+    QTest::addColumn<int>("source");
     QTest::addColumn<double>("zoom");
     QTest::addColumn<double>("gap");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<bool>("snappingEnabled");
     QTest::addColumn<double>("expectedLeft");
-    QTest::newRow("100 % within") << 1.0 << 5.0 << Qt::KeyboardModifiers() << true << 150.0;
-    QTest::newRow("100 % beyond") << 1.0 << 8.0 << Qt::KeyboardModifiers() << true << 142.0;
-    QTest::newRow("100 % other side") << 1.0 << -4.0 << Qt::KeyboardModifiers() << true << 150.0;
-    QTest::newRow("200 % within") << 2.0 << 2.5 << Qt::KeyboardModifiers() << true << 150.0;
-    QTest::newRow("200 % beyond") << 2.0 << 4.0 << Qt::KeyboardModifiers() << true << 146.0;
-    QTest::newRow("ctrl turns it off") << 1.0 << 3.0 << Qt::KeyboardModifiers(Qt::ControlModifier) << true << 147.0;
-    QTest::newRow("artboard flag off") << 1.0 << 3.0 << Qt::KeyboardModifiers() << false << 147.0;
+    QTest::newRow("100 % within") << int(Guide) << 1.0 << 5.0 << Qt::KeyboardModifiers() << true << 150.0;
+    QTest::newRow("100 % beyond") << int(Guide) << 1.0 << 8.0 << Qt::KeyboardModifiers() << true << 142.0;
+    QTest::newRow("100 % other side") << int(Guide) << 1.0 << -4.0 << Qt::KeyboardModifiers() << true << 150.0;
+    QTest::newRow("200 % within") << int(Guide) << 2.0 << 2.5 << Qt::KeyboardModifiers() << true << 150.0;
+    QTest::newRow("200 % beyond") << int(Guide) << 2.0 << 4.0 << Qt::KeyboardModifiers() << true << 146.0;
+    QTest::newRow("ctrl turns it off") << int(Guide) << 1.0 << 3.0 << Qt::KeyboardModifiers(Qt::ControlModifier) << true << 147.0;
+    QTest::newRow("artboard flag off") << int(Guide) << 1.0 << 3.0 << Qt::KeyboardModifiers() << false << 147.0;
+    QTest::newRow("grid within") << int(Grid) << 1.0 << 5.0 << Qt::KeyboardModifiers() << true << 150.0;
+    QTest::newRow("grid beyond") << int(Grid) << 1.0 << 8.0 << Qt::KeyboardModifiers() << true << 142.0;
+    QTest::newRow("artboard centre") << int(Bounds) << 1.0 << 4.0 << Qt::KeyboardModifiers() << true << 150.0;
+    QTest::newRow("object edge") << int(Objects) << 1.0 << 8.0 << Qt::KeyboardModifiers() << true << 140.0;
 }
 
 void TestCanvasEditing::snapsToGuideWithinThresholdOnly()
 {
+    QFETCH(int, source);
     QFETCH(double, zoom);
     QFETCH(double, gap);
     QFETCH(Qt::KeyboardModifiers, modifiers);
@@ -298,14 +310,17 @@ void TestCanvasEditing::snapsToGuideWithinThresholdOnly()
     CanvasFixture f;
     ECObjectsContainer* artboard = f.artboard();
     artboard->setSnappingEnabled(snappingEnabled);
-    artboard->setSnapToObjects(false);
-    artboard->setSnapToObjectsContainerBounds(false);
-    artboard->setSnapToGrid(false);
-    artboard->setSnapToRulerGuides(true);
+    artboard->setSnapToRulerGuides(source == 0);
+    artboard->setSnapToGrid(source == 1);
+    artboard->setSnapToObjectsContainerBounds(source == 2);
+    artboard->setSnapToObjects(source == 3);
     auto* guide = new ECObjectsContainerRulerGuide();
     guide->setIsHorizontal(false);
     guide->setPosition(150);
     artboard->addRulerGuide(guide);
+    auto* grid = new QObject();
+    grid->setProperty("spacing", 50.0);
+    artboard->setGrid(grid);
     f.canvas->setZoomFactor(zoom);
     f.canvas->scrollToOrigin(QPointF(0, 0));
     ECBaseObject* a = f.object(QStringLiteral("A"));
@@ -318,7 +333,9 @@ void TestCanvasEditing::snapsToGuideWithinThresholdOnly()
         moveTo(f.canvas.get(), from + (to - from) * i / 4.0, modifiers);
     release(f.canvas.get(), to, modifiers);
     QVERIFY2(std::abs(a->frame().left() - expectedLeft) < 1e-6, qPrintable(describe(a->frame())));
-    QCOMPARE(a->frame().top(), 20.0);
+    // Nothing horizontal lies near A's edges there (other objects' lines, L's centre at 25, may).
+    if (source == 0 || source == 2)
+        QCOMPARE(a->frame().top(), 20.0);
 }
 
 void TestCanvasEditing::arrowKeysNudge_data()
@@ -407,6 +424,54 @@ void TestCanvasEditing::rotateGripTurnsObject()
     QVERIFY(grip);
     const double r = a->rotation() * M_PI / 180.0;
     QVERIFY(close(grip->currentPositionInViewCoordinates(), centre + QPointF(std::sin(r), -std::cos(r)) * 54.0, 0.5));
+}
+
+void TestCanvasEditing::severalObjectsShareOneBoxOfGrips()
+{
+    // A (20, 20, 80, 60) and the group G (200, 100, 80, 60): one box (20, 20)–(280, 160).
+    CanvasFixture f;
+    f.artboard()->setSnappingEnabled(false);
+    ECBaseObject* a = f.object(QStringLiteral("A"));
+    ECBaseObject* g = f.object(QStringLiteral("G"));
+    f.canvas->setSelectedObjects({ a, g });
+    resetUndo(f.document);
+    const auto grip = [&f](int kind, int index) -> ECDocumentCanvasViewHandle* {
+        for (ECDocumentCanvasViewHandle* h : f.canvas->currentHandles()) {
+            if (h->kind() == kind && h->index() == index)
+                return h;
+        }
+        return nullptr;
+    };
+    QVERIFY(grip(ECDocumentCanvasViewHandle::Resize, 4));
+    QVERIFY(close(grip(ECDocumentCanvasViewHandle::Resize, 4)->currentPositionInViewCoordinates(), f.viewPoint(QPointF(280, 160)), 1e-6));
+
+    // The bottom-right grip by 10 % of the box: both grow by 10 % from the box's top left.
+    const QPointF from = grip(ECDocumentCanvasViewHandle::Resize, 4)->currentPositionInViewCoordinates();
+    drag(f.canvas.get(), from, from + QPointF(26, 14));
+    QVERIFY2(close(a->frame(), QRectF(20, 20, 88, 66)), qPrintable(describe(a->frame())));
+    QVERIFY2(close(g->frame(), QRectF(218, 108, 88, 66)), qPrintable(describe(g->frame())));
+    QCOMPARE(undoSteps(f.document), 1);
+    QVERIFY(ECUndo::undo(f.document->undoManager()));
+    QVERIFY(close(a->frame(), QRectF(20, 20, 80, 60)));
+
+    // A quarter turn about the box's centre (150, 90).
+    ECDocumentCanvasViewHandle* rotate = grip(ECDocumentCanvasViewHandle::Rotate, 0);
+    QVERIFY(rotate);
+    const QPointF centre = f.viewPoint(QPointF(150, 90));
+    drag(f.canvas.get(), rotate->currentPositionInViewCoordinates(), centre + QPointF(200, 0));
+    QVERIFY2(std::abs(a->rotation() - 90) < 0.5 && std::abs(g->rotation() - 90) < 0.5, qPrintable(QString::number(a->rotation())));
+    QVERIFY2(close(a->position(), QPointF(190, 0), 0.6), qPrintable(QStringLiteral("%1,%2").arg(a->position().x()).arg(a->position().y())));
+    QVERIFY(close(g->position(), QPointF(110, 180), 0.6));
+
+    // A canvas that may not be edited shows no grips.
+    f.canvas->setIsUserEditable(false);
+    QVERIFY(f.canvas->currentHandles().isEmpty());
+    f.canvas->setIsUserEditable(true);
+    QVERIFY(grip(ECDocumentCanvasViewHandle::Rotate, 0));
+
+    // A locked object in the selection: no grips for any of it.
+    f.canvas->setSelectedObjects({ a, f.object(QStringLiteral("L")) });
+    QVERIFY(!grip(ECDocumentCanvasViewHandle::Resize, 4));
 }
 
 void TestCanvasEditing::modifierHelpFollowsHeldKeys()
@@ -513,6 +578,37 @@ void TestCanvasEditing::guidesDraggedOutMovedAndRemoved()
     QVERIFY(!f.canvas->showsRulers());
     drag(f.canvas.get(), QPointF(300, 10), f.viewPoint(QPointF(150, 120)));
     QCOMPARE(artboard->rulerGuides().size(), 2);
+}
+
+void TestCanvasEditing::cursorTellsWhatAPressWouldDo_data()
+{
+    // Points in artboard points, A selected (20, 20, 80, 60), rulers on, a vertical guide at 150.
+    QTest::addColumn<QPointF>("at");
+    QTest::addColumn<int>("shape");
+    QTest::newRow("bottom-right grip") << QPointF(100, 80) << int(Qt::SizeFDiagCursor);
+    QTest::newRow("top-right grip") << QPointF(100, 20) << int(Qt::SizeBDiagCursor);
+    QTest::newRow("left edge grip") << QPointF(20, 50) << int(Qt::SizeHorCursor);
+    QTest::newRow("bottom edge grip") << QPointF(60, 80) << int(Qt::SizeVerCursor);
+    QTest::newRow("guide") << QPointF(150, 150) << int(Qt::SplitHCursor);
+    QTest::newRow("empty artboard") << QPointF(180, 180) << int(Qt::ArrowCursor);
+}
+
+void TestCanvasEditing::cursorTellsWhatAPressWouldDo()
+{
+    QFETCH(QPointF, at);
+    QFETCH(int, shape);
+    CanvasFixture f;
+    f.artboard()->setShowRulers(true);
+    auto* guide = new ECObjectsContainerRulerGuide();
+    guide->setIsHorizontal(false);
+    guide->setPosition(150);
+    f.artboard()->addRulerGuide(guide);
+    f.canvas->setSelectedObjects({ f.object(QStringLiteral("A")) });
+    sendMouse(f.canvas.get(), QEvent::MouseMove, f.viewPoint(at), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(int(f.canvas->cursor().shape()), shape);
+    // Over the top ruler a guide can be pulled down.
+    sendMouse(f.canvas.get(), QEvent::MouseMove, QPointF(300, 8), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(f.canvas->cursor().shape(), Qt::SplitVCursor);
 }
 
 void TestCanvasEditing::colorHandlesFollowZoomAndAskDelegate_data()
@@ -699,6 +795,22 @@ void TestCanvasEditing::toolModeRefusalsAndExit()
     QCOMPARE(delegate.exited, 1);
     QVERIFY(f.canvas->isNotInSingleObjectToolMode());
     f.canvas->removeDelegate(&delegate);
+}
+
+// An artboard fitted into the view gives a zoom whose pixel-rounded picture area missed the
+// wanted area by a rounding error: the layer rendered the same picture forever.
+void TestCanvasEditing::renderingSettlesAtFittedZoom()
+{
+    CanvasFixture f;
+    f.artboard()->setSize(QSizeF(820, 540));
+    f.canvas->resize(1280, 820);
+    f.canvas->canvasZoomSizeToFit();
+    ECObjectsContainerLayer* layer = f.canvas->objectsContainerLayerForObjectsContainer(f.artboard());
+    QTRY_VERIFY(!layer->cachedImage().isNull() && !f.canvas->anyObjectContainerLayerCompositorIsRebuilding());
+    const qint64 key = layer->cachedImage().cacheKey();
+    QTest::qWait(0);
+    QVERIFY(!f.canvas->anyObjectContainerLayerCompositorIsRebuilding());
+    QCOMPARE(layer->cachedImage().cacheKey(), key);
 }
 
 QTEST_MAIN(TestCanvasEditing)
