@@ -893,6 +893,16 @@ private slots:
         f.canvas->setSelectedObjects({ b });
         f.perform(QStringLiteral("pasteFilters"));
         QCOMPARE(b->filters().size(), a->filters().size());
+        // Saved as a user preset only from one object that has filters.
+        const qsizetype presets = ECFilterPreset::userFilterPresets().size();
+        f.canvas->setSelectedObjects({ a, b });
+        f.perform(QStringLiteral("saveFiltersAsPreset"));
+        QCOMPARE(ECFilterPreset::userFilterPresets().size(), presets);
+        f.canvas->setSelectedObjects({ a });
+        f.perform(QStringLiteral("saveFiltersAsPreset"));
+        QTRY_COMPARE(ECFilterPreset::userFilterPresets().size(), presets + 1);
+        QCOMPARE(ECFilterPreset::userFilterPresets().last()->filterClassNames(), QStringList({ "ECFillWithColorFilter" }));
+
         f.canvas->setSelectedObjects({ a, b });
         f.perform(QStringLiteral("clearAllFilters"));
         QVERIFY(!a->hasFilters() && !b->hasFilters());
