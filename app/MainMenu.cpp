@@ -26,6 +26,75 @@ void addStandard(QMenu* menu, ResponderChain* chain, const QString& actionName, 
     menu->addAction(chain->addAction(actionName, localized(textKey), key));
 }
 
+// The menu item key of an action: "_Menu_" and the action name with a capital.
+void addCommand(QMenu* menu, ResponderChain* chain, const QString& actionName, const QKeySequence& shortcut = {})
+{
+    QString key = actionName;
+    key[0] = key.at(0).toUpper();
+    addNamed(menu, chain, actionName, QStringLiteral("_Menu_") + key, shortcut);
+}
+
+void addCommands(QMenu* menu, ResponderChain* chain, const QStringList& actionNames)
+{
+    for (const QString& name : actionNames) {
+        if (name.isEmpty())
+            menu->addSeparator();
+        else
+            addCommand(menu, chain, name);
+    }
+}
+
+// The object commands of the document: editing additions, Insert and Arrange.
+void addObjectMenus(QMenuBar* bar, QMenu* edit, ResponderChain* chain)
+{
+    addCommand(edit, chain, QStringLiteral("deselectAll"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
+    addCommand(edit, chain, QStringLiteral("duplicate"), QKeySequence(Qt::CTRL | Qt::Key_D));
+    edit->addSeparator();
+    addCommands(edit, chain, { QStringLiteral("copyFilters"), QStringLiteral("pasteFilters"),
+                               QStringLiteral("clearAllFilters"), QStringLiteral("saveFiltersAsPreset") });
+
+    QMenu* insert = bar->addMenu(localized(QStringLiteral("_Menu_Insert")));
+    addCommand(insert, chain, QStringLiteral("addText"), QKeySequence(Qt::CTRL | Qt::Key_T));
+    addCommand(insert, chain, QStringLiteral("addTextBox"));
+    QMenu* shapes = insert->addMenu(localized(QStringLiteral("_Menu_Shapes")));
+    addCommands(shapes, chain, {
+        QStringLiteral("addRect"), QStringLiteral("addStrokedRect"), QStringLiteral("addLoopedRect"),
+        QStringLiteral("addTriangle"), QStringLiteral("addStrokedTriangle"), QStringLiteral("addEllipse"),
+        QStringLiteral("addStrokedEllipse"), QStringLiteral("addDotCircle"), QStringLiteral("addRegularConvex"), {},
+        QStringLiteral("addLine"), QStringLiteral("addArc"), QStringLiteral("addArrow"), QStringLiteral("addWave"), {},
+        QStringLiteral("addStar"), QStringLiteral("addShine"), QStringLiteral("addFlower"), QStringLiteral("addCogwheel"),
+        QStringLiteral("addCloud"), QStringLiteral("addRadioactive"), QStringLiteral("addCrown"), QStringLiteral("addAtom"),
+        QStringLiteral("addSnowFlake"), QStringLiteral("addSpiderWeb"), QStringLiteral("addWhirl"),
+    });
+    addCommand(insert, chain, QStringLiteral("addPath"));
+    insert->addSeparator();
+    addCommands(insert, chain, { QStringLiteral("addInstance"), QStringLiteral("addBackground"), QStringLiteral("addClipart"), {} });
+    addCommand(insert, chain, QStringLiteral("addImage"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
+    addCommand(insert, chain, QStringLiteral("importSVG"));
+    QMenu* embed = insert->addMenu(localized(QStringLiteral("_Menu_Embed")));
+    addCommands(embed, chain, { QStringLiteral("embedAsCopy"), QStringLiteral("embedAsFileLink"), QStringLiteral("embedNewEmpty") });
+
+    QMenu* arrange = bar->addMenu(localized(QStringLiteral("_Menu_Arrange")));
+    addCommand(arrange, chain, QStringLiteral("addGroup"), QKeySequence(Qt::CTRL | Qt::Key_G));
+    addCommand(arrange, chain, QStringLiteral("ungroup"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
+    addCommand(arrange, chain, QStringLiteral("addEmptyGroupWithoutGroupingSelection"));
+    arrange->addSeparator();
+    addCommand(arrange, chain, QStringLiteral("bringToFront"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight));
+    addCommand(arrange, chain, QStringLiteral("moveOneCloserToFront"), QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    addCommand(arrange, chain, QStringLiteral("moveOneCloserToBack"), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    addCommand(arrange, chain, QStringLiteral("sendToBack"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft));
+    arrange->addSeparator();
+    QMenu* align = arrange->addMenu(localized(QStringLiteral("_Menu_Align")));
+    addCommands(align, chain, { QStringLiteral("alignLeft"), QStringLiteral("alignCenter"), QStringLiteral("alignRight"), {},
+                                QStringLiteral("alignTop"), QStringLiteral("alignMiddle"), QStringLiteral("alignBottom") });
+    QMenu* distribute = arrange->addMenu(localized(QStringLiteral("_Menu_Distribute")));
+    addCommands(distribute, chain, { QStringLiteral("distributeHorizontal"), QStringLiteral("distributeVertical"),
+                                     QStringLiteral("distributeEvenly") });
+    arrange->addSeparator();
+    addCommands(arrange, chain, { QStringLiteral("mirrorHorizontal"), QStringLiteral("mirrorVertical"),
+                                  QStringLiteral("convertToPath"), {}, QStringLiteral("focus") });
+}
+
 } // namespace
 
 QMenuBar* MainMenu::install(QMainWindow* window, ResponderChain* chain)
@@ -68,6 +137,8 @@ QMenuBar* MainMenu::install(QMainWindow* window, ResponderChain* chain)
         if (name == QLatin1String("redo"))
             edit->addSeparator();
     }
+
+    addObjectMenus(bar, edit, chain);
 
     QMenu* help = bar->addMenu(localized(QStringLiteral("_Menu_Help")));
     addStandard(help, chain, QStringLiteral("openUserGuide"), QStringLiteral("_Menu_UserGuide"), QKeySequence::HelpContents);

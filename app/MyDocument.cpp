@@ -48,6 +48,13 @@ const QString kNewerVersionReason = QStringLiteral(
 
 QString MyDocument::errorDomain() { return QStringLiteral("EmblaraDocument"); }
 
+Error MyDocument::readError(ErrorCode code)
+{
+    if (code == NewerDocumentVersionError)
+        return Error(errorDomain(), NewerDocumentVersionError, kNewerVersionReason);
+    return Error(errorDomain(), NotADocumentError, QStringLiteral("This is not a Emblara document"));
+}
+
 QVariantMap MyDocument::sharedPrintInfo()
 {
     QVariantMap& info = sharedPrintInfoStorage();
@@ -153,12 +160,12 @@ bool MyDocument::readFromData(const QByteArray& data, const QString& type, Error
                 delete read;
             }
             if (error)
-                *error = Error(errorDomain(), NewerDocumentVersionError, kNewerVersionReason);
+                *error = readError(NewerDocumentVersionError);
             return false;
         }
         if (!read) {
             if (error)
-                *error = Error(errorDomain(), NotADocumentError, QStringLiteral("This is not a Emblara document"));
+                *error = readError(NotADocumentError);
             return false;
         }
         adoptCoreDocument(read);
@@ -222,6 +229,10 @@ bool MyDocument::performAction(const QString& actionName, QObject* sender)
         return ECUndo::undo(undoStack());
     if (actionName == QLatin1String("redo"))
         return ECUndo::redo(undoStack());
+    if (actionName == QLatin1String("delete")) {
+        delete_(sender);
+        return true;
+    }
     return Document::performAction(actionName, sender);
 }
 

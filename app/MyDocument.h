@@ -7,8 +7,10 @@
 #include <QPointer>
 #include <QVariantMap>
 
+class ECBaseObject;
 class ECDocument;
 class ECDocumentCanvasView;
+class ECObjectsContainer;
 #include "mainwindow/MainWindow.h"
 
 // The application's document: one core document and its window. Reads and writes the file
@@ -19,6 +21,8 @@ class MyDocument : public Document, public ECDocumentDelegate {
 public:
     static QString errorDomain(); // "EmblaraDocument"
     enum ErrorCode { NewerDocumentVersionError = 100, NotADocumentError = 200 };
+    // The reading error of the code, with its failure reason.
+    static Error readError(ErrorCode code);
 
     // A document around a new core document with one artboard of the default canvas size.
     explicit MyDocument(QObject* parent = nullptr);
@@ -46,6 +50,7 @@ public:
     virtual bool shouldTeardownECDocumentIfClosed() const { return true; }
 
     // Undo and redo close the core's open event group first, so the latest change is taken.
+    bool respondsToAction(const QString& actionName) const override;
     bool validateAction(const QString& actionName, QAction* item) override;
     bool performAction(const QString& actionName, QObject* sender) override;
 
@@ -59,6 +64,99 @@ public:
     void windowWillExitVersionBrowser() { }
     void windowDidExitVersionBrowser();
 
+
+    // --- Object commands (MyDocument_Actions.cpp, MyDocument_EmbedActions.cpp). Each acts on
+    // documentCanvasView() and its active artboard and is one undo step.
+    static const QString revealObjectNotification; // "LayersContentView_RevealObjectNotification"
+    static const QString revealObjectKey;          // "objectToReveal"
+
+    // Class methods shared with the objects context menu; both answer what they made.
+    static QList<ECBaseObject*> groupObjects(const QList<ECBaseObject*>& objects, ECDocumentCanvasView* inDocumentCanvasView);
+    static void ungroupObjects(const QList<ECBaseObject*>& objects, ECDocumentCanvasView* inDocumentCanvasView);
+
+    bool areAllSelectedObjectsSupportingDistorters() const;
+    // The add steps behind the open panels and the background question.
+    void addImagePanelDidEnd(const QUrl& url, int returnCode);
+    void finallyAddBackground();
+    // Answers the importer's error (also shown as an alert); null on success.
+    Error importAndPlaceSVGFromURL(const QUrl& url);
+    // Answers whether an object was added; an unreadable file shows the read error.
+    bool embedAsCopyFromURL(const QUrl& url);
+    bool embedAsFileLinkFromURL(const QUrl& url);
+
+public slots:
+    void addText(QObject* sender = nullptr);
+    void addTextBox(QObject* sender = nullptr);
+    void addRect(QObject* sender = nullptr);
+    void addStrokedRect(QObject* sender = nullptr);
+    void addTriangle(QObject* sender = nullptr);
+    void addStrokedTriangle(QObject* sender = nullptr);
+    void addEllipse(QObject* sender = nullptr);
+    void addStrokedEllipse(QObject* sender = nullptr);
+    void addLine(QObject* sender = nullptr);
+    void addStar(QObject* sender = nullptr);
+    void addShine(QObject* sender = nullptr);
+    void addFlower(QObject* sender = nullptr);
+    void addCogwheel(QObject* sender = nullptr);
+    void addCloud(QObject* sender = nullptr);
+    void addRadioactive(QObject* sender = nullptr);
+    void addRegularConvex(QObject* sender = nullptr);
+    void addDotCircle(QObject* sender = nullptr);
+    void addLoopedRect(QObject* sender = nullptr);
+    void addCrown(QObject* sender = nullptr);
+    void addAtom(QObject* sender = nullptr);
+    void addSnowFlake(QObject* sender = nullptr);
+    void addWave(QObject* sender = nullptr);
+    void addSpiderWeb(QObject* sender = nullptr);
+    void addWhirl(QObject* sender = nullptr);
+    void addArc(QObject* sender = nullptr);
+    void addArrow(QObject* sender = nullptr);
+    void addPath(QObject* sender = nullptr);
+    void addInstance(QObject* sender = nullptr);
+    void addBackground(QObject* sender = nullptr);
+    void addImage(QObject* sender = nullptr);
+    void addClipart(QObject* sender = nullptr);
+    void importSVG(QObject* sender = nullptr);
+
+    void selectAll(QObject* sender = nullptr);
+    void deselectAll(QObject* sender = nullptr);
+    void copy(QObject* sender = nullptr);
+    void cut(QObject* sender = nullptr);
+    void paste(QObject* sender = nullptr);
+    void delete_(QObject* sender = nullptr);
+    void duplicate(QObject* sender = nullptr);
+    void copyFilters(QObject* sender = nullptr);
+    void pasteFilters(QObject* sender = nullptr);
+    void clearAllFilters(QObject* sender = nullptr);
+    void saveFiltersAsPreset(QObject* sender = nullptr);
+    void convertToPath(QObject* sender = nullptr);
+    void mirrorHorizontal(QObject* sender = nullptr);
+    void mirrorVertical(QObject* sender = nullptr);
+    void alignLeft(QObject* sender = nullptr);
+    void alignCenter(QObject* sender = nullptr);
+    void alignRight(QObject* sender = nullptr);
+    void alignTop(QObject* sender = nullptr);
+    void alignMiddle(QObject* sender = nullptr);
+    void alignBottom(QObject* sender = nullptr);
+    void distributeHorizontal(QObject* sender = nullptr);
+    void distributeVertical(QObject* sender = nullptr);
+    void distributeEvenly(QObject* sender = nullptr);
+    void bringToFront(QObject* sender = nullptr);
+    void sendToBack(QObject* sender = nullptr);
+    void moveOneCloserToFront(QObject* sender = nullptr);
+    void moveOneCloserToBack(QObject* sender = nullptr);
+    void focus(QObject* sender = nullptr);
+    void addGroup(QObject* sender = nullptr);
+    void addEmptyGroupWithoutGroupingSelection(QObject* sender = nullptr);
+    void ungroup(QObject* sender = nullptr);
+    void undo(QObject* sender = nullptr);
+    void redo(QObject* sender = nullptr);
+
+    void embedAsCopy(QObject* sender = nullptr);
+    void embedAsFileLink(QObject* sender = nullptr);
+    void embedNewEmpty(QObject* sender = nullptr);
+
+public:
     // ECDocumentDelegate
     void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
                                    const QList<ECBaseObject*>& withChangedObjects) override;
@@ -73,6 +171,13 @@ private:
     void adoptCoreDocument(ECDocument* document);
     void teardownCoreDocument();
     void applyDefaultCanvasSize();
+    // Object commands' shared steps (MyDocument_Actions.cpp).
+    ECBaseObject* standardAdd(const QString& className, const QString& undoKey);
+    bool copySelectionToPasteboard();
+    void mirrorSelection(bool horizontal);
+    void arrangeSelection(void (ECObjectsContainer::*call)(const QList<ECBaseObject*>&), const QString& undoKey);
+    void restackSelection(void (*call)(const QList<ECBaseObject*>&));
+    void addEmbeddedDocumentObject(ECBaseObject* object);
 
     ECDocument* m_document = nullptr;
     QPointer<MainWindow> m_mainWindow;

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// Reads an EPS or PostScript file as a picture (its first page, through Ghostscript), for
+// placing it as an image object.
+class EPSImageReader {
+public:
+    // Longest side in pixels of the rendered picture at most.
+    static constexpr int maximumSide = 4000;
+    // The picture at twice the file's size in points (bounded); a null image and a reason
+    // when the file cannot be read.
+    static QImage readImage(const QString& path, QString* reason = nullptr);
+};

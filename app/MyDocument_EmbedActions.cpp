@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/MyDocument.h"
+
+#include "core/canvas/ECDocumentCanvasView.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECEmbeddedDocumentObject.h"
+#include "core/support/ECUndo.h"
+#include "platform/foundation/StringTables.h"
+
+#include <QFileDialog>
+
+namespace {
+
+void runDocumentOpenPanel(QWidget* window, std::function<void(const QUrl&)> completion)
+{
+    auto* panel = new QFileDialog(window);
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+    panel->setFileMode(QFileDialog::ExistingFile);
+    panel->setNameFilter(localized(QStringLiteral("_Embed_OpenPanelFilter")) + QStringLiteral(" (*.emblara)"));
+    QObject::connect(panel, &QFileDialog::accepted, panel, [panel, completion] {
+        const QList<QUrl> urls = panel->selectedUrls();
+        panel->hide();
+        if (!urls.isEmpty())
+            completion(urls.first());
+    });
+    panel->open();
+}
+
+} // namespace
+
+void MyDocument::addEmbeddedDocumentObject(ECBaseObject* object)
+{
+    ECDocumentCanvasView* canvas = documentCanvasView();
+    ECObjectsContainer* container = canvas ? canvas->activeObjectsContainer() : nullptr;
+    if (!container) {
+        delete object;
+        return;
+    }
+    KTUndoGroupGuard group(undoStack(), localized(QStringLiteral("_MyDocument_Undo_Embed")));
+    // Embedded documents take no properties from earlier ones.
+    container->addNewlyCreatedObject(object, canvas, true, true, true, false);
+    canvas->setSelectedObjects({ object });
+}
+
+void MyDocument::embedAsCopy(QObject*)
+{
+    if (!documentCanvasView() || !documentCanvasView()->activeObjectsContainer())
+        return;
+    QPointer<MyDocument> self(this);
+    runDocumentOpenPanel(windowForSheet(), [self](const QUrl& url) {
+        if (self)
+            self->embedAsCopyFromURL(url);
+    });
+}
+
+bool MyDocument::embedAsCopyFromURL(const QUrl& url)
+{
+    // Setting up the object belongs to the step that adds it.
+    KTUndoGroupGuard group(undoStack(), localized(QStringLiteral("_MyDocument_Undo_Embed")));
+    ECDocumentCanvasView* canvas = documentCanvasView();
+    ECObjectsContainer* container = canvas ? canvas->activeObjectsContainer() : nullptr;
+    if (!container || !url.isLocalFile())
+        return false;
+    int foundVersion = 0;
+    ECDocument* embedded = ECDocument::unarchiveDocumentFromPath(url.toLocalFile(), &foundVersion);
+    if (foundVersion > ECDocument::currentDocumentVersion() || !embedded) {
+        if (embedded) {
+            embedded->teardown();
+            delete embedded;
+        }
+        presentError(readError(foundVersion > ECDocument::currentDocumentVersion() ? NewerDocumentVersionError : NotADocumentError));
+        return false;
+    }
+    auto* object = new ECEmbeddedDocumentObject(container);
+    object->setEmbeddedDocument(embedded);
+    addEmbeddedDocumentObject(object);
+    return true;
+}
+
+void MyDocument::embedAsFileLink(QObject*)
+{
+    if (!documentCanvasView() || !documentCanvasView()->activeObjectsContainer())
+        return;
+    QPointer<MyDocument> self(this);
+    runDocumentOpenPanel(windowForSheet(), [self](const QUrl& url) {
+        if (self)
+            self->embedAsFileLinkFromURL(url);
+    });
+}
+
+bool MyDocument::embedAsFileLinkFromURL(const QUrl& url)
+{
+    // Setting up the object belongs to the step that adds it.
+    KTUndoGroupGuard group(undoStack(), localized(QStringLiteral("_MyDocument_Undo_Embed")));
+    ECDocumentCanvasView* canvas = documentCanvasView();
+    ECObjectsContainer* container = canvas ? canvas->activeObjectsContainer() : nullptr;
+    if (!container || !url.isLocalFile())
+        return false;
+    auto* object = new ECEmbeddedDocumentObject(container);
+    object->setFileURL(url);
+    if (!object->loadFailureReason().isEmpty()) {
+        // A link that shows nothing is no use: say why instead.
+        const Error error(errorDomain(), NotADocumentError, object->loadFailureReason());
+        object->teardown();
+        delete object;
+        presentError(error);
+        return false;
+    }
+    addEmbeddedDocumentObject(object);
+    return true;
+}
+
+void MyDocument::embedNewEmpty(QObject*)
+{
+    // Setting up the object belongs to the step that adds it.
+    KTUndoGroupGuard group(undoStack(), localized(QStringLiteral("_MyDocument_Undo_Embed")));
+    ECDocumentCanvasView* canvas = documentCanvasView();
+    ECObjectsContainer* container = canvas ? canvas->activeObjectsContainer() : nullptr;
+    if (!container)
+        return;
+    auto* object = new ECEmbeddedDocumentObject(container);
+    object->setEmbeddedDocument(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+    addEmbeddedDocumentObject(object);
+}
