@@ -8,6 +8,7 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/render/ECCompositor.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECPreferenceController.h"
 #include "panels/ContainerContentViewRegistry.h"
@@ -802,12 +803,15 @@ void LayersContentView::calculateNextPreview()
         LayersContentViewBaseRowView* row = findRowForObject(object);
         if (!row)
             continue;
-        const QSize size = row->previewImageSizeToRequest() * std::max(1.0, devicePixelRatioF());
+        const double scale = std::max(1.0, devicePixelRatioF());
+        const QSizeF size(row->previewImageSizeToRequest());
         QImage image;
         if (auto* base = qobject_cast<ECBaseObject*>(object.data()))
-            image = base->createIconImage(size);
+            image = ECCompositor::imageFromObject(base, size, scale, false, true).createCGImageRef();
+        else if (auto* container = qobject_cast<ECObjectsContainer*>(object.data()))
+            image = ECCompositor::imageFromObjectsContainer(container, size, scale, true, true).createCGImageRef();
         if (!image.isNull())
-            image.setDevicePixelRatio(std::max(1.0, devicePixelRatioF()));
+            image.setDevicePixelRatio(scale);
         row->setPreviewImage(image);
     }
     if (!m_objectsToCalculatePreviews.isEmpty())

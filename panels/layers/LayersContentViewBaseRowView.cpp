@@ -461,6 +461,8 @@ void LayersContentViewBaseRowView::createSubviewsIfNeccessary()
             connect(action, &QAction::triggered, this, [this, tag] { combineModeChanged(tag); });
         }
         m_combineModeButton->setMenu(menu);
+        // The mode is secondary to the object's own icon; keep it quiet.
+        setButtonAlpha(m_combineModeButton, 0.6);
     }
     for (QWidget* button : m_rightSideButtons)
         button->setVisible(m_layersContentView && m_layersContentView->showButtonsInRows());
@@ -647,8 +649,9 @@ QRectF LayersContentViewBaseRowView::contentRect() const
 {
     const int inset = rowLevelInsetForLevel(m_rowLevel);
     QRectF r = frameForContent(QRectF(rect()));
+    // Moved right and narrowed by the inset, then narrowed by the buttons.
     r.setLeft(r.left() + inset);
-    r.setWidth(r.width() - inset - rightSideButtonsWidth());
+    r.setWidth(std::max(0.0, r.width() - rightSideButtonsWidth()));
     return r;
 }
 
