@@ -405,6 +405,53 @@ private slots:
         QCOMPARE(f.canvas->selectedObjects().contains(f.object("B")), isClick);
     }
 
+    void focusModeBarOffersDone()
+    {
+        LayersFixture f;
+        const int plainCount = int(f.panel->topButtonBarItems().size());
+        f.canvas->enterFocusModeForObjects({ f.object("G") });
+        QTRY_VERIFY(f.canvas->isInFocusMode());
+        const QList<ButtonBarItemPtr> items = f.panel->topButtonBarItems();
+        QCOMPARE(int(items.size()), plainCount + 2);
+        QCOMPARE(items.at(plainCount)->identifier(), QStringLiteral("DisplayName"));
+        ButtonBarItemPtr done = items.last();
+        QCOMPARE(done->identifier(), QStringLiteral("DoneButton"));
+        QVERIFY(QMetaObject::invokeMethod(done->target(), done->mouseUpAction().toLatin1().constData()));
+        QVERIFY(!f.canvas->isInFocusMode());
+        QTRY_COMPARE(f.panel->currentRows().size(), 8);
+        QCOMPARE(int(f.panel->topButtonBarItems().size()), plainCount);
+    }
+
+    void changeReportRefreshesPreviewsAroundTheObject()
+    {
+        LayersFixture f;
+        const QStringList names = { "A", "G", "H", "H1", "G1" };
+        for (const QString& name : names)
+            QTRY_VERIFY(!f.row(name)->previewImage().isNull());
+        QHash<QString, qint64> keys;
+        for (const QString& name : names)
+            keys.insert(name, f.row(name)->previewImage().cacheKey());
+        f.panel->objectsDidChange({ f.object("H1") }, f.artboard());
+        for (const char* name : { "H1", "H", "G" })
+            QTRY_VERIFY(!f.row(name)->previewImage().isNull() && f.row(name)->previewImage().cacheKey() != keys.value(name));
+        QCOMPARE(f.row("A")->previewImage().cacheKey(), keys.value("A"));
+        QCOMPARE(f.row("G1")->previewImage().cacheKey(), keys.value("G1"));
+    }
+
+    void artboardTogglesAndRename()
+    {
+        LayersFixture f;
+        LayersContentViewBaseRowView* row = f.row("artboard");
+        row->lockedButton()->click();
+        QVERIFY(f.artboard()->locked());
+        row->addLayerNameTextField();
+        QVERIFY(row->layerNameTextField());
+        row->layerNameTextField()->setText(QStringLiteral("Poster"));
+        row->forceRemoveLayerNameTextField();
+        QCOMPARE(f.artboard()->title(), QStringLiteral("Poster"));
+        QCOMPARE(row->title(), QStringLiteral("Poster"));
+    }
+
     void collapseArrowToggles()
     {
         LayersFixture f;
