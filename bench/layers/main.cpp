@@ -79,6 +79,31 @@ void rebuildThousandObjectsFiftyGroups(benchmark::State& state)
     state.counters["rows"] = double(panel.layers->currentRows().size());
 }
 
+// Expanding the collapsed artboard makes every row anew (collapsed content keeps no rows).
+void rebuildCreatingThousandRows(benchmark::State& state)
+{
+    Panel panel;
+    ECObjectsContainer* artboard = panel.document->primaryObjectsContainer();
+    for (int g = 0; g < 50; ++g) {
+        auto* group = new ECGroupObject();
+        for (int i = 0; i < 19; ++i)
+            group->addSubObject(shape("ECRectObject", {}, QColor::fromHsv(i * 18, 200, 220), i * 10));
+        artboard->addObject(group);
+    }
+    panel.show(QSize(300, 900));
+    for (auto _ : state) {
+        state.PauseTiming();
+        artboard->setIsCollapsed(true);
+        panel.layers->rebuildRowsAnimated(false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        artboard->setIsCollapsed(false);
+        state.ResumeTiming();
+        panel.layers->objectsDidChange({}, nullptr);
+        benchmark::DoNotOptimize(panel.layers->currentRows().size());
+    }
+    state.counters["rows"] = double(panel.layers->currentRows().size());
+}
+
 int picture(const QString& output, bool dark)
 {
     if (dark)
@@ -121,6 +146,7 @@ int picture(const QString& output, bool dark)
 } // namespace
 
 BENCHMARK(rebuildThousandObjectsFiftyGroups)->Unit(benchmark::kMillisecond);
+BENCHMARK(rebuildCreatingThousandRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

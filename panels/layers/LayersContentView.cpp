@@ -104,6 +104,9 @@ void LayersContentView::createSubviews()
     m_rowsScrollView = scroll;
     m_rowsContainerView = new LayersContentViewRowsContainerView(QRect(0, 0, 200, 200), this);
     m_rowsContainerView->setObjectName(QStringLiteral("rowsContainerView"));
+    // One sheet for all row buttons: bare images, no pop-up arrow.
+    m_rowsContainerView->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"
+                                                      "QToolButton::menu-indicator { image: none; width: 0; }"));
     scroll->setWidget(m_rowsContainerView);
     scroll->show();
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &LayersContentView::updateRowSuperviewsForVisibleRectChange);

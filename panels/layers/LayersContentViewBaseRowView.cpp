@@ -146,8 +146,6 @@ QToolButton* makeImageButton(QWidget* parent)
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"
-                                         "QToolButton::menu-indicator { image: none; width: 0; }"));
     return button;
 }
 
@@ -425,7 +423,6 @@ void LayersContentViewBaseRowView::createSubviewsIfNeccessary()
     m_subviewsCreated = true;
     m_iconView = new FadingImageView(this);
     m_iconView->setGeometry(0, 0, 32, 32);
-    m_iconView->setDisplayPlaceholderIfNoImageIsPresent(true);
     m_iconView->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_iconView->show();
     QObject* object = representedObject();
@@ -466,6 +463,9 @@ void LayersContentViewBaseRowView::createSubviewsIfNeccessary()
     }
     for (QWidget* button : m_rightSideButtons)
         button->setVisible(m_layersContentView && m_layersContentView->showButtonsInRows());
+    // The placeholder is drawn for the icon's size: size it first.
+    layoutContentAnimated(false);
+    m_iconView->setDisplayPlaceholderIfNoImageIsPresent(true);
     updateIcon();
 }
 
