@@ -22,6 +22,7 @@
 #include "platform/foundation/StringTables.h"
 
 #include <QLabel>
+#include <QWindow>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -762,6 +763,30 @@ bool LayersContentView::isRowForObjectVisible(QObject* object) const
 
 // Previews
 
+bool LayersContentView::event(QEvent* event)
+{
+    // Qt 6.4 reports no pixel-ratio change: watch the window's screen instead.
+    if (event->type() == QEvent::Show && !m_screenConnection)
+        if (QWindow* handle = window()->windowHandle())
+            m_screenConnection = connect(handle, &QWindow::screenChanged, this, &LayersContentView::backingStoreScaleMayHaveChanged);
+    return BaseContainerContentView::event(event);
+}
+
+void LayersContentView::backingStoreScaleMayHaveChanged()
+{
+    const qreal scale = devicePixelRatioF();
+    if (qFuzzyCompare(scale, m_lastKnownBackingStoreScale))
+        return;
+    const bool first = m_lastKnownBackingStoreScale == 0;
+    m_lastKnownBackingStoreScale = scale;
+    if (first)
+        return;
+    for (LayersContentViewBaseRowView* row : std::as_const(m_currentRows)) {
+        invalidatePreviewCacheForObject(row->representedObject());
+        addObjectToCalculatePreview(row->representedObject());
+    }
+}
+
 void LayersContentView::collectObjectsToInvalidateForObject(ECBaseObject* object, QSet<ECBaseObject*>& set)
 {
     if (!object)
@@ -807,6 +832,7 @@ void LayersContentView::calculateNextPreview()
         if (!row)
             continue;
         const double scale = std::max(1.0, devicePixelRatioF());
+        m_lastKnownBackingStoreScale = devicePixelRatioF();
         const QSizeF size(row->previewImageSizeToRequest());
         QImage image;
         if (auto* base = qobject_cast<ECBaseObject*>(object.data()))

@@ -116,9 +116,15 @@ public:
     // Row drag entry points (the drag itself comes with row dragging).
     void cancelRowDragging() {}
 
+    // Previews follow the screen's pixel ratio.
+    void backingStoreScaleMayHaveChanged();
+
 signals:
     // After every rebuild; the count of rows.
     void rowsRebuilt(int rowCount);
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     void rebuildRowsForObjects(const QList<QObject*>& objects, LayersContentViewBaseRowView* superRow, qint64 level,
@@ -147,6 +153,8 @@ private:
     bool m_isCurrentlyRebuilding = false;
     QRect m_visibleWithOutset;
     QRect m_visibleWithoutOutset;
+    qreal m_lastKnownBackingStoreScale = 0;
+    QMetaObject::Connection m_screenConnection;
     NotificationCenter::Token m_revealToken;
     NotificationCenter::Token m_tintToken;
 };
