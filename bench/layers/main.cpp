@@ -46,6 +46,7 @@ struct Panel {
         canvas.resize(400, 300);
         canvas.setDocument(document);
         container.resize(size);
+        container.setBackgroundMode(4); // as in the document window's side columns
         container.setDocumentCanvasView(&canvas);
         container.setContentViewClassNames({ QStringLiteral("LayersContentView") });
         container.setDocument(document);

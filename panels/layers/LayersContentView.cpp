@@ -109,6 +109,8 @@ void LayersContentView::createSubviews()
     m_rowsContainerView->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"
                                                       "QToolButton::menu-indicator { image: none; width: 0; }"));
     scroll->setWidget(m_rowsContainerView);
+    // The scroll area turns filling on; the panel's colour shows through instead.
+    m_rowsContainerView->setAutoFillBackground(false);
     scroll->show();
     connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &LayersContentView::updateRowSuperviewsForVisibleRectChange);
     connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &LayersContentView::updateRowSuperviewsForVisibleRectChange);

@@ -99,6 +99,8 @@ void LayersContentViewObjectsContainerRowView::deleteCanvas()
 
 void LayersContentViewObjectsContainerRowView::drawUnselectedStandardBackground(QPainter& painter, const QRectF& bounds)
 {
+    // The band lies over the panel's colour.
+    LayersContentViewBaseRowView::drawUnselectedStandardBackground(painter, bounds);
     QColor color = ECAppearanceHelper::sharedAppearanceHelper()->invertedOpaqueBackgroundColor();
     color.setAlphaF(0.05f);
     painter.fillRect(bounds, color);
