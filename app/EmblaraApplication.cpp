@@ -3,6 +3,7 @@
 
 #include "app/MyDocumentController.h"
 #include "app/StartupWindowController.h"
+#include "panels/layers/LayersContentView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,6 +38,7 @@ int run(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("emblara"));
     // The application decides when to quit: when nothing is left to show.
     QApplication::setQuitOnLastWindowClosed(false);
+    LayersContentView::registerPanelClass();
 
     MyDocumentController controller;
     DocumentController::setSharedDocumentController(&controller);

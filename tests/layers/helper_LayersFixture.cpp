@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "helper_LayersFixture.h"
+
+#include "core/support/ECPreferenceController.h"
+
+#include <QTest>
+#include <QUndoStack>
+
+static ECBaseObject* makeRect(const QString& name, double x)
+{
+    ECBaseObject* object = ECBaseObject::createObjectOfKind(QStringLiteral("ECRectObject"));
+    object->setFrame(QRectF(x, 20, 40, 30));
+    object->setUserName(name);
+    return object;
+}
+
+LayersFixture::LayersFixture(int extraObjects)
+{
+    LayersContentView::registerPanelClass();
+    document = ECDocument::configuredDocumentWithEmptyObjectsContainer();
+    for (const char* name : { "A", "B", "G1", "G2", "H1" })
+        objects.insert(QString::fromLatin1(name), makeRect(QString::fromLatin1(name), 10 * objects.size()));
+    auto* h = new ECGroupObject();
+    h->addSubObject(objects.value("H1"));
+    h->setUserName("H");
+    objects.insert("H", h);
+    auto* g = new ECGroupObject();
+    g->addSubObject(objects.value("G1"));
+    g->addSubObject(objects.value("G2"));
+    g->addSubObject(h);
+    g->setUserName("G");
+    objects.insert("G", g);
+    artboard()->addObject(objects.value("A"));
+    artboard()->addObject(g);
+    artboard()->addObject(objects.value("B"));
+    for (int i = 0; i < extraObjects; ++i) {
+        const QString name = QStringLiteral("X%1").arg(i);
+        objects.insert(name, makeRect(name, i));
+        artboard()->addObject(objects.value(name));
+    }
+    document->undoManager()->clear();
+
+    canvas = std::make_unique<ECDocumentCanvasView>();
+    canvas->resize(400, 300);
+    canvas->setDocument(document);
+    container = std::make_unique<ContainerView>();
+    container->resize(320, 700);
+    container->setDocumentCanvasView(canvas.get());
+    container->setContentViewClassNames({ QStringLiteral("LayersContentView") });
+    container->setDocument(document);
+    container->show();
+    panel = qobject_cast<LayersContentView*>(container->allContentViews().value(0));
+    if (panel)
+        panel->rebuildRowsAnimated(false);
+}
+
+LayersFixture::~LayersFixture()
+{
+    container->teardown();
+    container.reset();
+    canvas->teardown();
+    canvas.reset();
+    document->teardown();
+    delete document;
+}
+
+LayersContentViewBaseRowView* LayersFixture::row(const QString& name) const
+{
+    if (name == QLatin1String("artboard"))
+        return panel->findRowForObject(artboard());
+    return panel->findRowForObject(objects.value(name));
+}
+
+QStringList LayersFixture::rowsAndLevels() const
+{
+    QStringList result;
+    for (LayersContentViewBaseRowView* row : panel->currentRows()) {
+        QString name = QStringLiteral("artboard");
+        if (auto* base = row->representedBaseObject())
+            name = base->userName();
+        result.append(QStringLiteral("%1@%2").arg(name).arg(row->rowLevel()));
+    }
+    return result;
+}
+
+void LayersFixture::click(const QString& name, Qt::KeyboardModifiers modifiers)
+{
+    panel->rowHasBeenClicked(row(name), 1, modifiers);
+}
+
+LayersTestDefaults::LayersTestDefaults()
+{
+    defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("defaults.ini")));
+    ECPreferenceController::setStandardUserDefaults(defaults.get());
+    defaults->setValue(ECPreferenceController::AnimateGUIKey, false);
+}
+
+LayersTestDefaults::~LayersTestDefaults() { ECPreferenceController::setStandardUserDefaults(nullptr); }
