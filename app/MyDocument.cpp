@@ -3,7 +3,7 @@
 
 #include "app/MyDocumentController.h"
 #include "core/canvas/ECDocumentCanvasView.h"
-#include "app/PlainDocumentWindow.h"
+#include "platform/appkit/InterfaceLibrary.h"
 #include "app/StartupWindowController.h"
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECDocument.h"
@@ -121,11 +121,11 @@ void MyDocument::applyDefaultCanvasSize()
         m_document->primaryObjectsContainer()->setSize(QSizeF(width, height));
 }
 
-void MyDocument::setMainWindow(PlainDocumentWindow* window) { m_mainWindow = window; }
+void MyDocument::setMainWindow(MainWindow* window) { m_mainWindow = window; }
 
 ECDocumentCanvasView* MyDocument::documentCanvasView() const
 {
-    return m_mainWindow ? m_mainWindow->canvasView() : nullptr;
+    return m_mainWindow ? m_mainWindow->documentCanvasView() : nullptr;
 }
 
 void MyDocument::adoptCoreDocument(ECDocument* document)
@@ -229,7 +229,10 @@ void MyDocument::makeWindowControllers()
 {
     if (m_mainWindow)
         return;
-    auto* window = new PlainDocumentWindow(this);
+    MainWindow::registerInterface();
+    auto* window = qobject_cast<MainWindow*>(InterfaceLibrary::shared().load(QStringLiteral("MyDocument"), this));
+    if (!window)
+        return;
     m_mainWindow = window;
     addWindow(window, true);
     window->setDocument(m_document);

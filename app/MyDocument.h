@@ -9,7 +9,7 @@
 
 class ECDocument;
 class ECDocumentCanvasView;
-#include "app/PlainDocumentWindow.h"
+#include "mainwindow/MainWindow.h"
 
 // The application's document: one core document and its window. Reads and writes the file
 // through the core archive, imports SVG files as untitled documents and shares its undo
@@ -27,8 +27,8 @@ public:
     ~MyDocument() override;
 
     ECDocument* document() const { return m_document; }
-    PlainDocumentWindow* mainWindow() const { return m_mainWindow; }
-    void setMainWindow(PlainDocumentWindow* window);
+    MainWindow* mainWindow() const { return m_mainWindow; }
+    void setMainWindow(MainWindow* window);
     // The canvas of the document's window; nullptr while the document has no window.
     ECDocumentCanvasView* documentCanvasView() const;
     QVariantMap printInfo() const { return m_printInfo; }
@@ -75,7 +75,7 @@ private:
     void applyDefaultCanvasSize();
 
     ECDocument* m_document = nullptr;
-    QPointer<PlainDocumentWindow> m_mainWindow;
+    QPointer<MainWindow> m_mainWindow;
     QVariantMap m_printInfo;
     bool m_hasEnteredVersionsBrowser = false;
     bool m_ownsCoreDocument = true;

@@ -3,7 +3,7 @@
 
 #include "app/MyEmbeddedDocument.h"
 #include "core/canvas/ECDocumentCanvasView.h"
-#include "app/PlainDocumentWindow.h"
+#include "mainwindow/MainWindow.h"
 #include "core/import/ECSVGImporter.h"
 #include "core/support/ECUndo.h"
 #include "platform/appkit/ResponderChain.h"
@@ -277,10 +277,10 @@ private slots:
         QVERIFY(document);
         document->makeWindowControllers();
         document->showWindows();
-        PlainDocumentWindow* window = document->mainWindow();
+        MainWindow* window = document->mainWindow();
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QVERIFY(window->isDoneLoading());
+        QVERIFY(window->documentHasFullyLoadedAndConfiguredMainWindow());
         QCOMPARE(window->document(), document->document());
         QVERIFY(window->windowTitle().startsWith(QStringLiteral("shown.emblara")));
 

@@ -2,7 +2,7 @@
 #include "AppTestEnvironment.h"
 
 #include "app/EmblaraApplication.h"
-#include "app/PlainDocumentWindow.h"
+#include "mainwindow/MainWindow.h"
 
 #include <QMessageBox>
 

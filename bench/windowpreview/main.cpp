@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Opens a document in its window with stand-in panels in the tools, left and right columns.
+// Usage: emblara-window-preview [--dark] [--floating] FILE.emblara
+// With -o FILE it writes a picture of the window to FILE and quits.
+#include "app/MyDocument.h"
+#include "app/MyDocumentController.h"
+#include "controls/ButtonBarItem.h"
+#include "core/support/ECAppearanceHelper.h"
+#include "mainwindow/MainWindow.h"
+#include "panels/BaseContainerContentView.h"
+#include "panels/ContainerContentViewRegistry.h"
+#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+class PreviewPanel : public BaseContainerContentView {
+public:
+    PreviewPanel(ContainerView* container, const QString& name, const QString& message)
+        : BaseContainerContentView(container)
+        , m_name(name)
+        , m_message(message)
+    {
+    }
+    QString displayName() const override { return m_name; }
+    QString placeholderString() const override { return m_message; }
+    void createSubviews() override { didChangeValueForKey(QStringLiteral("placeholderString")); }
+    QList<ButtonBarItemPtr> topButtonBarItems() override
+    {
+        if (m_name != QLatin1String("Layers"))
+            return {};
+        auto add = ButtonBarItem::create(QStringLiteral("Add"));
+        add->setTitle(QStringLiteral("Add Artboard"));
+        add->setBorder(1);
+        add->setTarget(this);
+        add->setMouseUpAction(QStringLiteral("update"));
+        return { add };
+    }
+    void willAddAsFrontView() override
+    {
+        BaseContainerContentView::willAddAsFrontView();
+        // The bar belongs to the panel from the start in this preview.
+        layoutViewForSubViewsAndBorderViewsAnimated(false);
+    }
+
+private:
+    QString m_name;
+    QString m_message;
+};
+
+void registerPreviewPanels()
+{
+    const QList<QStringList> panels = {
+        { "LayersContentView", "Layers", "The layers of the artboard appear here." },
+        { "InspectorContentView", "Inspector", "Select an object to edit its properties." },
+        { "StylePresetsContentView", "Presets", "Style presets appear here." },
+        { "StylesContentView", "Styles", "The styles of the selection appear here." },
+        { "ToolsContentView", "Tools", "Tools" },
+    };
+    for (const QStringList& panel : panels) {
+        ContainerContentViewRegistry::shared().registerClass(panel.at(0), [panel](ContainerView* container) {
+            return new PreviewPanel(container, panel.at(1), panel.at(2));
+        });
+    }
+}
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({ QStringLiteral("dark"), QStringLiteral("Use the dark look.") });
+    parser.addOption({ QStringLiteral("floating"), QStringLiteral("Put the style presets into a floating window.") });
+    parser.addOption({ QStringLiteral("o"), QStringLiteral("Write a picture to FILE and quit."), QStringLiteral("FILE") });
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to show."));
+    parser.process(app);
+
+    QTemporaryDir home;
+    UserDefaults defaults(home.path() + QStringLiteral("/defaults.ini"));
+    UserDefaults::setStandard(&defaults);
+    if (parser.isSet(QStringLiteral("floating")))
+        defaults.setValue(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("StylePresetsContentView")), 5);
+    if (parser.isSet(QStringLiteral("dark")))
+        ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(ECAppearanceHelper::GeneralTintDark);
+    registerPreviewPanels();
+
+    MyDocument document;
+    if (!parser.positionalArguments().isEmpty()) {
+        QFile file(parser.positionalArguments().first());
+        if (!file.open(QIODevice::ReadOnly) || !document.readFromData(file.readAll(), MyDocumentController::nativeDocumentTypeName, nullptr)) {
+            qWarning("Could not read %s", qPrintable(file.fileName()));
+            return 1;
+        }
+    }
+    MainWindow::registerInterface();
+    auto* window = qobject_cast<MainWindow*>(InterfaceLibrary::shared().load(QStringLiteral("MyDocument"), &document));
+    if (!window)
+        return 1;
+    document.setMainWindow(window);
+    window->setDocument(document.document());
+    window->setWindowTitle(parser.positionalArguments().isEmpty() ? QStringLiteral("Untitled")
+                                                                  : QFileInfo(parser.positionalArguments().first()).fileName());
+    window->show();
+    window->raise();
+    window->activateWindow();
+    window->canvasZoomSizeToFit();
+    window->canvasCenter();
+    window->documentIsDoneLoadingMainWindow();
+
+    const QString output = parser.value(QStringLiteral("o"));
+    if (!output.isEmpty()) {
+        QTimer::singleShot(1500, &app, [&]() {
+            window->grab().save(output);
+            app.quit();
+        });
+    }
+    const int result = app.exec();
+    window->teardown();
+    delete window;
+    UserDefaults::setStandard(nullptr);
+    return result;
+}

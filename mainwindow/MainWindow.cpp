@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainwindow/MainWindow.h"
+
+#include "app/MainMenu.h"
+#include "app/MyDocument.h"
+#include "controls/BackgroundView.h"
+#include "controls/BaseFloatingWidget.h"
+#include "controls/ButtonBar.h"
+#include "core/canvas/ECDocumentCanvasView.h"
+#include "core/model/ECDocument.h"
+#include "core/support/ECAppearanceHelper.h"
+#include "core/support/ECLogging.h"
+#include "mainwindow/MainWindowSplitView.h"
+#include "mainwindow/MainWindowSplitViewController.h"
+#include "panels/ContainerView.h"
+#include "platform/appkit/Document.h"
+#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/appkit/ResponderChain.h"
+#include "platform/appkit/SpinnerView.h"
+#include "platform/appkit/WindowUpdateTimer.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+const QString kLabelsEditRequestNotification = QStringLiteral("ECLabelsEditRequestInObjectsContainerNotification");
+}
+
+MainWindow::MainWindow(Document* owner)
+    : m_owner(owner)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMinimumSize(standardMinimumSize());
+    m_chain = new ResponderChain(this);
+    m_chain->setDocument(owner);
+    MainMenu::install(this, m_chain);
+    m_updateTimer = new WindowUpdateTimer(this);
+    if (owner)
+        m_updateTimer->watchUndoStack(owner->undoStack());
+    connect(m_updateTimer, &WindowUpdateTimer::validationRequested, m_chain, &ResponderChain::validateAll);
+    connect(m_updateTimer, &WindowUpdateTimer::updateRequested, this, &MainWindow::updateWindowState);
+}
+
+MainWindow::~MainWindow() { teardown(); }
+
+void MainWindow::registerInterface()
+{
+    if (InterfaceLibrary::shared().contains(QStringLiteral("MyDocument")))
+        return;
+    InterfaceLibrary::shared().registerBuilderFor<Document>(QStringLiteral("MyDocument"), [](Document* owner) -> QWidget* {
+        auto* window = new MainWindow(owner);
+        window->awakeFromNib();
+        return window;
+    });
+}
+
+QSize MainWindow::standardMinimumSize()
+{
+    // The newer system form: 50 points more height than the classic window.
+    return QSize(760, 450 + 50);
+}
+
+QSize MainWindow::initialFrameSize(const QSize& screenSize, const QSize& minimumSize)
+{
+    int width = int(screenSize.width() * 0.95);
+    int height = int(screenSize.height() * 0.85);
+    width = std::max(width, minimumSize.width());
+    height = std::max(height, minimumSize.height());
+    return QSize(std::min(width, 1500), std::min(height, 800));
+}
+
+void MainWindow::awakeFromNib()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize screenSize = screen ? screen->geometry().size() : QSize(1440, 900);
+    resize(initialFrameSize(screenSize, minimumSize()));
+    if (screen) {
+        QRect frame = geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+
+    setStandardSubViewPlacementValuesInPreferences();
+    initSubViewPlacementObserving();
+    createContentViews();
+    initializeCanvasButtonBar();
+    initializeInPlaceColorPickerWidgets();
+
+    m_tintObservation = NotificationCenter::defaultCenter().addObserver(
+        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr, [this](const Notification&) { appearanceChanged(); },
+        this);
+    appearanceChanged();
+
+    m_canvasObservation = connect(m_documentCanvasView, &ECDocumentCanvasView::valueChanged, this, &MainWindow::canvasValueChanged);
+    m_labelsObservation = NotificationCenter::defaultCenter().addObserver(
+        kLabelsEditRequestNotification, nullptr, [this](const Notification& n) { editLabelsRequest(n.object); }, this);
+    initializeToolbar();
+    initializeTouchBar();
+}
+
+void MainWindow::teardown()
+{
+    if (m_tornDown)
+        return;
+    m_tornDown = true;
+    m_owner = nullptr;
+    m_document = nullptr;
+    teardownSubViewPlacementObserving();
+    if (m_delayedUpdateCanvasViewProgressIndicatorTimer)
+        m_delayedUpdateCanvasViewProgressIndicatorTimer->stop();
+    m_tintObservation.release();
+    m_labelsObservation.release();
+    if (m_chain)
+        m_chain->setDocument(nullptr);
+    if (m_documentCanvasView) {
+        disconnect(m_canvasObservation);
+        m_documentCanvasView->removeDelegate(this);
+        m_documentCanvasView->teardown();
+    }
+    for (ContainerView* container : { m_leftToolsContainerView.data(), m_leftTopContainerView.data(), m_leftBottomContainerView.data(),
+                                      m_rightTopContainerView.data(), m_rightBottomContainerView.data() }) {
+        if (container)
+            container->teardown();
+    }
+    for (const QPointer<ContainerView>& container : std::as_const(m_floatingContainerViews)) {
+        if (container)
+            container->teardown();
+    }
+    m_floatingContainerViews.clear();
+    for (const QPointer<QWidget>& window : std::as_const(m_floatingWindows)) {
+        if (window) {
+            window->hide();
+            window->deleteLater();
+        }
+    }
+    m_floatingWindows.clear();
+    teardownInPlaceColorPickerWidgets();
+    teardownCanvasButtonBar();
+}
+
+MyDocument* MainWindow::myDocument() const { return qobject_cast<MyDocument*>(m_owner.data()); }
+
+void MainWindow::setDocument(ECDocument* document)
+{
+    if (m_document == document)
+        return;
+    m_document = document;
+    if (m_documentCanvasView)
+        m_documentCanvasView->setDocument(document);
+    for (ContainerView* container : { m_leftToolsContainerView.data(), m_leftTopContainerView.data(), m_leftBottomContainerView.data(),
+                                      m_rightTopContainerView.data(), m_rightBottomContainerView.data() }) {
+        if (container)
+            container->setDocument(document);
+    }
+    for (const QPointer<ContainerView>& container : std::as_const(m_floatingContainerViews)) {
+        if (container)
+            container->setDocument(document);
+    }
+}
+
+void MainWindow::documentIsDoneLoadingMainWindow()
+{
+    m_documentHasFullyLoadedAndConfiguredMainWindow = true;
+    m_chain->validateAll();
+}
+
+void MainWindow::setDocumentTitle(const QString& title) { setWindowTitle(title); }
+
+void MainWindow::updateWindowState()
+{
+    // The document keeps the title and its edited mark; the touch bar follows here.
+    updateTouchBarItemStates();
+}
+
+void MainWindow::appearanceChanged()
+{
+    setPalette(ECAppearanceHelper::sharedAppearanceHelper()->appearanceForGeneralTint());
+    updateContentViewForChangedAppearance();
+}
+
+void MainWindow::canvasZoomSizeToFit()
+{
+    if (m_documentCanvasView)
+        m_documentCanvasView->canvasZoomSizeToFit();
+}
+
+void MainWindow::canvasCenter()
+{
+    if (m_documentCanvasView)
+        m_documentCanvasView->canvasCenter();
+}
+
+void MainWindow::setAutoAdjustZoomSizeToFitIfViewIsResized(bool flag)
+{
+    if (m_documentCanvasView)
+        m_documentCanvasView->setAutoAdjustZoomSizeToFitIfViewIsResized(flag);
+}
+
+bool MainWindow::editLabelsRequest(QObject* objectsContainer)
+{
+    if (!objectsContainer || !m_documentCanvasView || objectsContainer != m_documentCanvasView->activeObjectsContainer())
+        return false;
+    logNotAvailableYet(QStringLiteral("EditLabelsSheet"));
+    return true;
+}
+
+void MainWindow::canvasValueChanged(const QString& key)
+{
+    if (key == QLatin1String("renderingMode")) {
+        updateRenderModeButton();
+        updateTouchBarItemStates();
+    } else if (key == QLatin1String("anyObjectContainerLayerCompositorIsRebuilding")) {
+        updateCanvasViewProgressIndicator();
+    } else if (key == QLatin1String("selectedObjects")) {
+        m_updateTimer->scheduleUpdate();
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange) {
+        // There is no "will" event for full screen: popovers close on the change itself.
+        auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        if ((change->oldState() & Qt::WindowFullScreen) != (windowState() & Qt::WindowFullScreen))
+            BaseFloatingWidget::closeCurrentlyOpenWidgets();
+    } else if (event->type() == QEvent::ActivationChange || event->type() == QEvent::ModifiedChange) {
+        m_updateTimer->scheduleUpdate();
+    } else if (event->type() == QEvent::PaletteChange && m_backgroundView) {
+        m_backgroundView->update();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event); }
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // Floating panels come and go with their window.
+    for (qsizetype i = 0; i < m_floatingWindows.size(); ++i) {
+        QWidget* window = m_floatingWindows.at(i);
+        ContainerView* container = m_floatingContainerViews.value(i);
+        if (window && container && container->hasContentViews() && !window->isVisible())
+            window->show();
+    }
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    for (const QPointer<QWidget>& window : std::as_const(m_floatingWindows)) {
+        if (window)
+            window->hide();
+    }
+}
+
+void MainWindow::logNotAvailableYet(const QString& what) const
+{
+    if (m_reportedMissing.contains(what))
+        return;
+    m_reportedMissing.insert(what);
+    ECLogging::logFromObject(this, ECLogging::TypeInfo, QStringLiteral("%1 not available yet").arg(what));
+}

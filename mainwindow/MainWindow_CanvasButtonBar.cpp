@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mainwindow/MainWindow.h"
+
+// Filled by the issue "Canvas button bar, zoom, render mode and touch bar".
+void MainWindow::initializeCanvasButtonBar() { }
+
+void MainWindow::teardownCanvasButtonBar() { }
+
+void MainWindow::validateCanvasButtonBar() { }
+
+void MainWindow::updateCanvasButtonBar() { }
+
+void MainWindow::updateRenderModeButton() { }
+
+void MainWindow::canvasViewDidChangeZoomFactor(ECDocumentCanvasView* canvas) { (void)canvas; }

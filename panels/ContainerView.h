@@ -1,0 +1,147 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "controls/BackgroundView.h"
+#include "core/canvas/ECDocumentCanvasViewDelegate.h"
+#include "core/model/ECDocumentDelegate.h"
+
+#include <QList>
+#include <QMargins>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSize>
+#include <QStringList>
+#include <QVariant>
+
+class BaseContainerContentView;
+class ContainerViewContentViewSelectionView;
+class ECDocument;
+class ECDocumentCanvasView;
+class ECMeasurementUnitManager;
+
+/*
+ * Hosts side panels: makes one panel per registered class name, shows one at a time (the
+ * front panel) with a tab strip above it when there are two or more, and is the only path by
+ * which panels hear of document, canvas and window events. Every event is passed to all
+ * panels in list order, the roll-over panel last.
+ *
+ * Announcements (valueChanged(key)):
+ *   "allContentViews", "currentFrontContentView" after a rebuild or a front change;
+ *   combined sizes, after a panel reports a change (never during a rebuild), in this order:
+ *     "combinedRequiredSizeForCompleteContentOfContentViews" (or "...Animated"),
+ *     "combinedMaximumSizeOfContentViews",
+ *     "combinedMinimumSizeOfContentViews".
+ *
+ * Set-up: setBackgroundMode, setDocumentCanvasView, setContainerWindowToObserveForWindowState,
+ * setContentViewClassNames, setDocument; teardown before deletion (the destructor calls it).
+ */
+class ContainerView : public BackgroundView, public ECDocumentDelegate, public ECDocumentCanvasViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr int SelectionViewHeight = 32;
+
+    explicit ContainerView(QWidget* parent = nullptr);
+    ~ContainerView() override;
+    // Idempotent.
+    void teardown();
+
+    ECDocument* document() const;
+    void setDocument(ECDocument* document);
+    ECDocumentCanvasView* documentCanvasView() const;
+    void setDocumentCanvasView(ECDocumentCanvasView* canvas);
+    ECMeasurementUnitManager* measurementUnitManager() const { return m_measurementUnitManager; }
+    QWidget* containerWindowToObserveForWindowState() const { return m_windowToObserve; }
+    void setContainerWindowToObserveForWindowState(QWidget* window);
+
+    QStringList contentViewClassNames() const { return m_contentViewClassNames; }
+    void setContentViewClassNames(const QStringList& classNames);
+    QList<BaseContainerContentView*> allContentViews() const;
+    QList<BaseContainerContentView*> allContentViewsIncludingRolloverContentView() const;
+    BaseContainerContentView* currentFrontContentView() const;
+    void setCurrentFrontContentView(BaseContainerContentView* view);
+    bool isRebuildingContentViews() const { return m_isRebuildingContentViews; }
+
+    QVariant userDataForContentViews() const { return m_userDataForContentViews; }
+    void setUserDataForContentViews(const QVariant& userData);
+    bool vibrancyEnabled() const { return m_vibrancyEnabled; }
+    void setVibrancyEnabled(bool enabled) { m_vibrancyEnabled = enabled; }
+    // top, left, bottom, right
+    QMargins contentEdgeInsets() const { return m_contentEdgeInsets; }
+    void setContentEdgeInsets(const QMargins& insets);
+
+    // The panel shown over the content for a while. The container takes it (it becomes a
+    // receiver of every hook, after the regular panels); nullptr tears the current one down.
+    BaseContainerContentView* currentRolloverContentView() const;
+    void setCurrentRolloverContentView(BaseContainerContentView* view);
+    QWidget* currentRolloverTargetView() const { return m_currentRolloverTargetView; }
+    void setCurrentRolloverTargetView(QWidget* view) { m_currentRolloverTargetView = view; }
+
+    ContainerViewContentViewSelectionView* selectionView() const;
+
+    // Per dimension the largest minimum, the smallest maximum (0 = unset) and the largest
+    // required size of all panels, the roll-over panel included.
+    QSize combinedMinimumSizeOfContentViews() const;
+    QSize combinedMaximumSizeOfContentViews() const;
+    QSize combinedRequiredHeightForCompleteContentOfContentViewsForWidth(int width) const;
+    bool hasContentViews() const { return !m_allContentViews.isEmpty(); }
+
+    QRect rectOfFrontContentView() const;
+    QRect rectOfSelectionView() const;
+    QRect rectOfRolloverTargetView() const;
+
+    // The canvas of the observed window, where focus goes back to.
+    QWidget* defaultViewToMakeFirstResponderInWindow() const;
+    virtual QWidget* windowToDisplaySheets() const;
+
+    // Called by panels when their sizes changed.
+    void updateForChangedMinimumMaximumCompleteContentSizes(bool animated);
+    void principalBackgroundColorDidChange() override;
+    void frameDidChange();
+
+    // ECDocumentDelegate
+    void documentDidAddObjectsContainer(ECDocument* document, ECObjectsContainer* container) override;
+    void documentDidRemoveObjectsContainer(ECDocument* document, ECObjectsContainer* container) override;
+    void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
+                                   const QList<ECBaseObject*>& withChangedObjects) override;
+    // ECDocumentCanvasViewDelegate
+    void selectedObjectsDidChangeInDocumentCanvasView(ECDocumentCanvasView* canvas) override;
+    void canvasDidEnterSingleObjectToolMode(ECDocumentCanvasView* canvas) override;
+    void canvasDidExitSingleObjectToolMode(ECDocumentCanvasView* canvas) override;
+    void canvasDidEnterFocusMode(ECDocumentCanvasView* canvas, ECObjectsContainer* forObjectContainer,
+                                 const QList<ECBaseObject*>& andRootObjects) override;
+    void canvasDidExitFocusMode(ECDocumentCanvasView* canvas, ECObjectsContainer* forObjectContainer) override;
+    void canvasDidChangeRootLevelObjectsForFocusMode(ECDocumentCanvasView* canvas) override;
+
+signals:
+    void valueChanged(const QString& key);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuildAllContentViews();
+    void removeRolloverContentView();
+    void forEachContentView(const std::function<void(BaseContainerContentView*)>& call) const;
+    void canvasValueChanged(const QString& key);
+    void windowStateDidChange(QWidget* window);
+
+    QPointer<ECDocument> m_document;
+    QPointer<ECDocumentCanvasView> m_documentCanvasView;
+    QMetaObject::Connection m_canvasObservation;
+    ECMeasurementUnitManager* m_measurementUnitManager = nullptr;
+    QPointer<QWidget> m_windowToObserve;
+    QList<QMetaObject::Connection> m_windowConnections;
+    bool m_windowIsFullScreen = false;
+    QStringList m_contentViewClassNames;
+    QList<QPointer<BaseContainerContentView>> m_allContentViews;
+    QPointer<BaseContainerContentView> m_currentFrontContentView;
+    bool m_isRebuildingContentViews = false;
+    QVariant m_userDataForContentViews;
+    QPointer<BaseContainerContentView> m_currentRolloverContentView;
+    QPointer<QWidget> m_currentRolloverTargetView;
+    bool m_vibrancyEnabled = false;
+    QMargins m_contentEdgeInsets;
+    QPointer<ContainerViewContentViewSelectionView> m_selectionView;
+    bool m_tornDown = false;
+};
