@@ -6,6 +6,7 @@
 #include "core/support/KTGeometryHelper.h"
 #include "panels/styles/StylesContentView.h"
 #include "panels/styles/StylesContentViewBaseSubViewTitleButton.h"
+#include "panels/styles/StylesPanelImages.h"
 #include "platform/appkit/WindowState.h"
 #include "propertyeditor/PropertyEditorView.h"
 
@@ -363,7 +364,8 @@ void StylesContentViewBaseSubView::paintEvent(QPaintEvent*)
 
     const QImage iconImage = icon();
     if (!iconImage.isNull()) {
-        const QImage tinted = appearance->tintPlatformImageAccordingToGeneralTint(iconImage);
+        const QImage tinted
+            = StylesPanelImages::isTemplateImage(iconImage) ? appearance->tintPlatformImageAccordingToGeneralTint(iconImage) : iconImage;
         const QSizeF size = QSizeF(tinted.size()) / tinted.devicePixelRatio();
         painter.drawImage(KTGeometryHelper::fittedRectInBounds(QRectF(title.x(), title.y(), 16, 24), size), tinted);
     }

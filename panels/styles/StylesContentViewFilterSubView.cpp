@@ -180,8 +180,8 @@ void StylesContentViewFilterSubView::updatePropertyView()
         return;
     QVariantList descriptions
         = prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(m_filter->propertyEditDictionaries(), m_filter);
-    const QVariantList specific = filterSpecificPropertiesForFilter(m_filter);
-    descriptions.append(specific);
+    if (const std::optional<QVariantList> specific = filterSpecificPropertiesForFilter(m_filter))
+        descriptions.append(*specific);
     propertyEditorView()->rebuildForValueDescriptionProperties(descriptions, m_filter, false);
 }
 
@@ -206,11 +206,11 @@ QVariantList StylesContentViewFilterSubView::prepareSingleObjectToolsModeEditors
     return result;
 }
 
-QVariantList StylesContentViewFilterSubView::filterSpecificPropertiesForFilter(QObject* object)
+std::optional<QVariantList> StylesContentViewFilterSubView::filterSpecificPropertiesForFilter(QObject* object)
 {
     auto* filter = qobject_cast<ECBaseFilter*>(object);
     if (!filter)
-        return QVariantList();
+        return std::nullopt;
     auto button = [this](const QString& titleKey, const QString& action) {
         QVariantMap description;
         description.insert(K::PropertyEditorClassName, QStringLiteral("ButtonValueEditor"));

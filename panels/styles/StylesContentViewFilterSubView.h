@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QVariantList>
 
+#include <optional>
+
 class ECBaseFilter;
 class QMessageBox;
 
@@ -38,8 +40,8 @@ public:
     QVariantList prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(const QVariantList& descriptions,
                                                                                                QObject* forObject);
     // The button description that belongs to the filter's class: an empty list when none
-    // applies, a null list for something that is not a filter.
-    QVariantList filterSpecificPropertiesForFilter(QObject* filter);
+    // applies, nothing at all for something that is not a filter.
+    std::optional<QVariantList> filterSpecificPropertiesForFilter(QObject* filter);
 
     // The alert asking whether to remove the filter after a conversion; null when none is up.
     QMessageBox* removeFilterAlert() const { return m_removeFilterAlert; }

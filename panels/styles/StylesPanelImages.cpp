@@ -32,6 +32,8 @@ QImage drawWarningSign()
     p.setBrush(Qt::black);
     p.drawRoundedRect(QRectF(7.1, 5.5, 1.8, 5.2), 0.9, 0.9);
     p.drawEllipse(QRectF(7.0, 11.4, 2.0, 2.0));
+    p.end();
+    image.setText(StylesPanelImages::ColoredImageTextKey, QStringLiteral("1"));
     return image;
 }
 

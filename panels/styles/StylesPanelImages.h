@@ -9,5 +9,8 @@
 // "InspectorDisabledButton" (black template masks). Unknown names give a null image.
 class StylesPanelImages {
 public:
+    // Set on images drawn in their own colours; the others are masks to tint.
+    static inline const QString ColoredImageTextKey = QStringLiteral("ColoredImage");
+    static bool isTemplateImage(const QImage& image) { return image.text(ColoredImageTextKey).isEmpty(); }
     static QImage imageNamed(const QString& name);
 };
