@@ -60,6 +60,8 @@ void StylesContentView::teardown()
     }
     m_tornDownStyles = true;
     m_rebuildTimer.stop();
+    if (m_alignAnimation)
+        m_alignAnimation->stop();
     delete m_addFilterView;
     m_addFilterView = nullptr;
     for (StylesContentViewBaseSubView* subView : std::as_const(m_subviews)) {
@@ -279,6 +281,14 @@ void StylesContentView::alignSubViewsAnimated(bool animated, bool specialAnimate
 {
     if (m_tornDownStyles || !m_subViewsContainerView)
         return;
+    // A new stacking takes over from a running one: cards move on from where they are.
+    if (m_alignAnimation) {
+        m_alignAnimation->stop();
+        for (StylesContentViewBaseSubView* subView : std::as_const(m_subviews)) {
+            if (qobject_cast<QGraphicsOpacityEffect*>(subView->graphicsEffect()))
+                subView->setGraphicsEffect(nullptr);
+        }
+    }
     QParallelAnimationGroup* group = nullptr;
     if (animated && ECPreferenceController::animateGUI()) {
         group = new QParallelAnimationGroup(this);
@@ -343,6 +353,7 @@ void StylesContentView::alignSubViewsAnimated(bool animated, bool specialAnimate
                     subView->setGraphicsEffect(nullptr);
             }
         });
+        m_alignAnimation = group;
         group->start(QAbstractAnimation::DeleteWhenStopped);
     }
     for (StylesContentViewBaseSubView* subView : std::as_const(m_subviews))

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 class ECBaseObject;
+class QAbstractAnimation;
 class QScrollArea;
 class StylesContentViewBaseSubView;
 class StylesContentViewSubViewsContainerView;
@@ -87,6 +88,7 @@ private:
     QList<QMetaObject::Connection> m_observations;
     int m_latestContentHeight = -1;
     QTimer m_rebuildTimer;
+    QPointer<QAbstractAnimation> m_alignAnimation;
     int m_rebuildCount = 0;
     int m_animationGroupCount = 0;
     bool m_tornDownStyles = false;

@@ -327,6 +327,30 @@ private slots:
         QTRY_COMPARE(f.cardFilters(), (QList<QObject*> { stroke }));
     }
 
+    // Hovering the title shows the buttons fully; leaving fades them back.
+    void hoverShowsTheButtons()
+    {
+        Fixture f;
+        addStroke(f.rect);
+        f.container.show();
+        f.select({ f.rect });
+        StylesContentViewFilterSubView* card = f.card(0);
+        StylesContentViewBaseSubViewTitleButton* remove = card->deleteTitleButton();
+        QCOMPARE(card->titleButtonOpacity(remove), 0.25);
+        sendMouse(card, QEvent::MouseMove, QPointF(100, 10), Qt::NoButton, Qt::NoButton);
+        QVERIFY(card->mouseIsInsideTitle());
+        QTRY_COMPARE(card->titleButtonOpacity(remove), 1.0);
+        // Below the title band the card is not hovered.
+        sendMouse(card, QEvent::MouseMove, QPointF(100, 40), Qt::NoButton, Qt::NoButton);
+        QVERIFY(!card->mouseIsInsideTitle());
+        QTRY_COMPARE(card->titleButtonOpacity(remove), 0.25);
+        sendMouse(card, QEvent::MouseMove, QPointF(10, 10), Qt::NoButton, Qt::NoButton);
+        QVERIFY(card->mouseIsInsideTitle());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(card, &leave);
+        QVERIFY(!card->mouseIsInsideTitle());
+    }
+
     // A filter that cannot work on its object: warning sign, red reason, taller card.
     void invalidFilterShowsItsWarning()
     {
