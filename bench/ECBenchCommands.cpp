@@ -1,21 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ECBenchCommands.h"
 
+#include "core/export/ECBaseExportControllerJob.h"
+#include "core/export/ECExportController.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECLineDashDescriptor.h"
 #include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECDocument.h"
+#include "core/model/ECExportControllerJobContainer.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositor.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QFile>
 #include <QImageWriter>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -93,13 +99,16 @@ ECBaseObject* makeStyledObject(QRandomGenerator& random, ECObjectsContainer* con
 
 bool ECBenchCommands::handles(const QStringList& arguments)
 {
-    return arguments.size() >= 2 && (arguments.at(1) == QLatin1String("render") || arguments.at(1) == QLatin1String("stress"));
+    return arguments.size() >= 2
+        && (arguments.at(1) == QLatin1String("render") || arguments.at(1) == QLatin1String("stress") || arguments.at(1) == QLatin1String("export"));
 }
 
 int ECBenchCommands::run(const QStringList& arguments)
 {
     if (arguments.value(1) == QLatin1String("render"))
         return render(arguments);
+    if (arguments.value(1) == QLatin1String("export"))
+        return exportDocument(arguments);
     return stress(arguments);
 }
 
@@ -227,5 +236,88 @@ int ECBenchCommands::stress(const QStringList& arguments)
     if (second.isNull())
         return fail(QStringLiteral("the re-render failed"));
     compositor.teardown();
+    return 0;
+}
+
+int ECBenchCommands::exportDocument(const QStringList& arguments)
+{
+    const QString usage = QStringLiteral("usage: emblara-bench export IN.emblara --mode N --out PATH [--zoom Z] [--dpi D] [--runs R]");
+    if (arguments.size() < 3 || arguments.at(2).startsWith(QLatin1String("--")))
+        return fail(usage);
+    bool present = false, missing = false, ok = false;
+    const QString modeText = option(arguments, QStringLiteral("--mode"), &present, &missing);
+    if (!present || missing)
+        return fail(usage);
+    const int mode = modeText.toInt(&ok);
+    if (!ok || mode == ECExportController::ECExportControllerModeBatch || !ECExportController::allAvailableExportControllerModeEnumNumbers().contains(mode))
+        return fail(QStringLiteral("--mode must be one of the format modes (10, 11, 12, 20, 21, 30, 40, 50)"));
+    const QString out = option(arguments, QStringLiteral("--out"), &present, &missing);
+    if (!present || missing || out.isEmpty())
+        return fail(usage);
+    const QString zoomText = option(arguments, QStringLiteral("--zoom"), &present, &missing);
+    if (missing)
+        return fail(QStringLiteral("--zoom needs a factor"));
+    const double zoom = present ? zoomText.toDouble(&ok) : 1.0;
+    if (present && (!ok || !(zoom > 0)))
+        return fail(QStringLiteral("--zoom must be a positive number"));
+    const bool zoomGiven = present;
+    const QString dpiText = option(arguments, QStringLiteral("--dpi"), &present, &missing);
+    if (missing)
+        return fail(QStringLiteral("--dpi needs a number"));
+    const double dpi = present ? dpiText.toDouble(&ok) : 0.0;
+    if (present && (!ok || !(dpi > 0)))
+        return fail(QStringLiteral("--dpi must be a positive number"));
+    const bool dpiGiven = present;
+    const QString runsText = option(arguments, QStringLiteral("--runs"), &present, &missing);
+    if (missing)
+        return fail(QStringLiteral("--runs needs a count"));
+    const int runs = present ? runsText.toInt(&ok) : 1;
+    if (present && (!ok || runs < 1 || runs > 1000))
+        return fail(QStringLiteral("--runs must be a whole number from 1 to 1000"));
+
+    int version = 0;
+    DocumentPtr document(ECDocument::unarchiveDocumentFromPath(arguments.at(2), &version));
+    if (!document)
+        return fail(QStringLiteral("cannot read the document %1").arg(arguments.at(2)));
+    if (version > ECDocument::currentDocumentVersion())
+        return fail(QStringLiteral("%1 was made by a newer version (%2)").arg(arguments.at(2)).arg(version));
+    const QList<QObject*> jobs = document->exportControllerJobContainer()->jobsForMode(mode, true);
+    auto* job = jobs.isEmpty() ? nullptr : qobject_cast<ECBaseExportControllerJob*>(jobs.first());
+    if (!job)
+        return fail(QStringLiteral("mode %1 has no export job").arg(mode));
+    if (zoomGiven)
+        job->setZoomFactor(zoom);
+    if (dpiGiven) {
+        if (job->metaObject()->indexOfProperty("dpi") < 0)
+            return fail(QStringLiteral("--dpi applies to PNG and JPEG only"));
+        job->setProperty("dpi", dpi);
+    }
+    job->setUrlToFinallySaveTo(QUrl::fromLocalFile(QFileInfo(out).absoluteFilePath()));
+
+    // Each run goes through the controller as the export sheet does: snapshot, worker
+    // thread, temporary file, move into place.
+    QList<double> times;
+    for (int run = 0; run < runs; ++run) {
+        ECExportController controller(document.get(), mode);
+        Error failure;
+        bool done = false;
+        QEventLoop loop;
+        QElapsedTimer timer;
+        timer.start();
+        controller.executeJobs({ job }, true, {}, [&](const Error& error) {
+            failure = error;
+            done = true;
+            loop.quit();
+        });
+        if (!done)
+            loop.exec();
+        times.append(timer.nsecsElapsed() / 1e6);
+        if (failure)
+            return fail(failure.localizedDescription());
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times.size() % 2 ? times.at(times.size() / 2) : (times.at(times.size() / 2 - 1) + times.at(times.size() / 2)) / 2;
+    std::printf("export mode %d: median %.2f ms of %d run%s (%s)\n", mode, median, runs, runs == 1 ? "" : "s",
+                qPrintable(job->infoStringForUserDisplayForDocument(document.get())));
     return 0;
 }

@@ -5,7 +5,7 @@
 
 class ECDocument;
 
-// The command-line figures of emblara-bench: "render" and "stress". Each answers the
+// The command-line figures of emblara-bench: "render", "stress" and "export". Each answers the
 // process exit code (0 success, 1 failure with a message on stderr).
 class ECBenchCommands {
 public:
@@ -19,4 +19,5 @@ public:
 private:
     static int render(const QStringList& arguments);
     static int stress(const QStringList& arguments);
+    static int exportDocument(const QStringList& arguments);
 };

@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DragCommand.h"
 #include "ECBenchCommands.h"
 #include "ImportCommand.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
-// "render" and "stress" print figures of their own, "import" converts a drawing; anything else runs the registered
+// "render", "stress", "drag" and "export" print figures of their own, "import" converts a drawing; anything else runs the registered
 // benchmarks. Fonts and images need a GUI application; offscreen keeps them headless.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     if (argc >= 2 && qstrcmp(argv[1], "import") == 0)
         return runImportCommand(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    if (isDragCommand(arguments))
+        return runDragCommand(arguments);
     if (ECBenchCommands::handles(arguments))
         return ECBenchCommands::run(arguments);
     benchmark::Initialize(&argc, argv);

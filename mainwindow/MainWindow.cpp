@@ -58,7 +58,7 @@ void MainWindow::registerInterface()
 
 QSize MainWindow::standardMinimumSize()
 {
-    // The newer system form: 50 points more height than the classic window.
+    // Tall enough for a column's two panel containers above the canvas bar.
     return QSize(760, 450 + 50);
 }
 

@@ -231,7 +231,7 @@ private:
     QPointer<Document> m_owner;
     bool m_documentHasFullyLoadedAndConfiguredMainWindow = false;
     QPointer<ECDocument> m_document;
-    bool m_observersHaveBeenAddedToNSUserDefaultsForPlacement = false;
+    bool m_observingPlacementDefaults = false;
     QMetaObject::Connection m_placementObservation;
     BackgroundView* m_backgroundView = nullptr;
     MainWindowSplitViewController* m_outerSplitViewController = nullptr;

@@ -4,7 +4,6 @@
 #include "controls/BaseFloatingWidget.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "platform/appkit/ResponderChain.h"
-#include "platform/foundation/Selector.h"
 
 #include <QKeyEvent>
 
@@ -46,14 +45,10 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_documentCanvasView && m_documentCanvasView->metaObject()->indexOfProperty("isInSingleObjectToolMode") >= 0) {
-            if (m_documentCanvasView->property("isInSingleObjectToolMode").toBool()
-                && invokeSelector(m_documentCanvasView, QStringLiteral("exitSingleObjectToolMode"))) {
-                event->accept();
-                return;
-            }
-        } else {
-            logNotAvailableYet(QStringLiteral("Single-object tool mode"));
+        if (m_documentCanvasView && m_documentCanvasView->isInSingleObjectToolMode()) {
+            m_documentCanvasView->exitSingleObjectToolMode();
+            event->accept();
+            return;
         }
         break;
     case Qt::Key_Backspace:

@@ -2,6 +2,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "core/canvas/ECDocumentCanvasView.h"
+#include "core/canvas/ECDocumentCanvasViewHandle.h"
 #include "design/colorpicker/ColorPickerWidget.h"
 
 namespace {
@@ -63,16 +64,9 @@ void MainWindow::updateAndValidateCurrentInPlaceColorPickerWidgets()
 {
     if (m_handleToCurrentlyOpenInPlaceColorPickerWidgetMap.isEmpty() || !m_documentCanvasView)
         return;
-    const QVariant current = m_documentCanvasView->property("currentHandles");
-    if (!current.isValid()) {
-        logNotAvailableYet(QStringLiteral("Canvas handles"));
-        return;
-    }
-    QObjectList handles = current.value<QObjectList>();
-    if (handles.isEmpty()) {
-        for (const QVariant& item : current.toList())
-            handles.append(item.value<QObject*>());
-    }
+    QObjectList handles;
+    for (ECDocumentCanvasViewHandle* handle : m_documentCanvasView->currentHandles())
+        handles.append(handle);
     const auto pickers = m_handleToCurrentlyOpenInPlaceColorPickerWidgetMap;
     for (const InPlacePicker& picker : pickers) {
         if (!picker.widget)

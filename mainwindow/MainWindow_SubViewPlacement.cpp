@@ -60,9 +60,9 @@ void MainWindow::setStandardSubViewPlacementValuesInPreferences()
 
 void MainWindow::initSubViewPlacementObserving()
 {
-    if (m_observersHaveBeenAddedToNSUserDefaultsForPlacement)
+    if (m_observingPlacementDefaults)
         return;
-    m_observersHaveBeenAddedToNSUserDefaultsForPlacement = true;
+    m_observingPlacementDefaults = true;
     m_lastUsedContainerContentClassPlacements.clear();
     m_placementObservation = connect(UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
         if (key.startsWith(kPlacementKeyPrefix))
@@ -72,9 +72,9 @@ void MainWindow::initSubViewPlacementObserving()
 
 void MainWindow::teardownSubViewPlacementObserving()
 {
-    if (!m_observersHaveBeenAddedToNSUserDefaultsForPlacement)
+    if (!m_observingPlacementDefaults)
         return;
-    m_observersHaveBeenAddedToNSUserDefaultsForPlacement = false;
+    m_observingPlacementDefaults = false;
     disconnect(m_placementObservation);
     m_lastUsedContainerContentClassPlacements.clear();
 }

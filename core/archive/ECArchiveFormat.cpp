@@ -17,29 +17,100 @@ namespace {
 const QString checksumKey = QStringLiteral("checksum");
 const QString payloadKey = QStringLiteral("payload");
 
-std::array<quint32, 256> makeCrcTable()
+// Eight tables let the checksum take eight bytes per step (slicing by eight); the result is
+// the plain reflected CRC-32 that the byte-wise form gives.
+using CrcTables = std::array<std::array<quint32, 256>, 8>;
+
+CrcTables makeCrcTables()
 {
-    std::array<quint32, 256> table {};
+    CrcTables tables {};
     for (quint32 i = 0; i < 256; ++i) {
         quint32 c = i;
         for (int k = 0; k < 8; ++k)
             c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
+        tables[0][i] = c;
     }
-    return table;
+    for (quint32 i = 0; i < 256; ++i) {
+        for (int t = 1; t < 8; ++t)
+            tables[t][i] = (tables[t - 1][i] >> 8) ^ tables[0][tables[t - 1][i] & 0xFF];
+    }
+    return tables;
+}
+
+// Running form: start with 0xFFFFFFFF, finish by inverting.
+quint32 crc32Update(quint32 crc, const char* data, qsizetype size)
+{
+    static const CrcTables tables = makeCrcTables();
+    const auto* bytes = reinterpret_cast<const uchar*>(data);
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const quint32 low = qFromLittleEndian<quint32>(bytes + i) ^ crc;
+        const quint32 high = qFromLittleEndian<quint32>(bytes + i + 4);
+        crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^ tables[4][low >> 24]
+            ^ tables[3][high & 0xFF] ^ tables[2][(high >> 8) & 0xFF] ^ tables[1][(high >> 16) & 0xFF] ^ tables[0][high >> 24];
+    }
+    for (; i < size; ++i)
+        crc = tables[0][(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    return crc;
+}
+
+quint32 crc32Update(quint32 crc, const QByteArray& data) { return crc32Update(crc, data.constData(), data.size()); }
+
+// The argument of a CBOR head of the given major type at bytes[*at]; false when the head is
+// of another type, indefinite or runs past the end.
+bool readHead(const uchar* bytes, qsizetype size, qsizetype* at, int majorType, quint64* value)
+{
+    if (*at >= size || (bytes[*at] >> 5) != majorType)
+        return false;
+    const int info = bytes[*at] & 0x1F;
+    ++*at;
+    if (info < 24) {
+        *value = quint64(info);
+        return true;
+    }
+    if (info > 27)
+        return false;
+    const int length = 1 << (info - 24);
+    if (size - *at < length)
+        return false;
+    quint64 result = 0;
+    for (int i = 0; i < length; ++i)
+        result = result << 8 | bytes[*at + i];
+    *at += length;
+    *value = result;
+    return true;
+}
+
+bool readKey(const uchar* bytes, qsizetype size, qsizetype* at, const char* key)
+{
+    quint64 length = 0;
+    if (!readHead(bytes, size, at, 3, &length) || length != quint64(std::strlen(key)) || quint64(size - *at) < length)
+        return false;
+    if (std::memcmp(bytes + *at, key, length) != 0)
+        return false;
+    *at += qsizetype(length);
+    return true;
+}
+
+// The envelope as the writer lays it out: { "checksum": n, "payload": bytes } and nothing
+// after. Answers where the payload lies; any other layout goes through the general reader.
+bool findPayloadInWrittenLayout(const QByteArray& data, qsizetype* offset, qsizetype* length, quint64* checksum)
+{
+    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
+    const qsizetype size = data.size();
+    qsizetype at = ECArchiveFormat::headerSize;
+    quint64 entries = 0;
+    quint64 payloadLength = 0;
+    if (!readHead(bytes, size, &at, 5, &entries) || entries != 2 || !readKey(bytes, size, &at, "checksum")
+        || !readHead(bytes, size, &at, 0, checksum) || !readKey(bytes, size, &at, "payload")
+        || !readHead(bytes, size, &at, 2, &payloadLength) || payloadLength != quint64(size - at))
+        return false;
+    *offset = at;
+    *length = qsizetype(payloadLength);
+    return true;
 }
 
 } // namespace
-
-// Running form: start with 0xFFFFFFFF, finish by inverting.
-static quint32 crc32Update(quint32 crc, const QByteArray& data)
-{
-    static const std::array<quint32, 256> table = makeCrcTable();
-    const auto* bytes = reinterpret_cast<const uchar*>(data.constData());
-    for (qsizetype i = 0; i < data.size(); ++i)
-        crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return crc;
-}
 
 quint32 ECArchiveFormat::crc32(const QByteArray& data) { return crc32Update(0xFFFFFFFFu, data) ^ 0xFFFFFFFFu; }
 
@@ -97,6 +168,16 @@ QByteArray ECArchiveFormat::unwrap(const QByteArray& data, QString* reason)
     };
     if (data.size() <= headerSize)
         return fail(QStringLiteral("the file ends after its header"));
+    qsizetype offset = 0;
+    qsizetype length = 0;
+    quint64 stored = 0;
+    if (findPayloadInWrittenLayout(data, &offset, &length, &stored)) {
+        // The usual case: check the payload where it lies, copy it once.
+        const quint32 actual = crc32Update(crc32Update(0xFFFFFFFFu, data.constData(), headerSize), data.constData() + offset, length) ^ 0xFFFFFFFFu;
+        if (stored != actual)
+            return fail(QStringLiteral("the checksum does not match: the file is damaged"));
+        return data.mid(offset, length);
+    }
     const QByteArray body = data.mid(headerSize);
     QCborStreamReader reader(body);
     const QCborValue envelope = QCborValue::fromCbor(reader);

@@ -15,7 +15,9 @@
 #include "core/model/ECObjectsContainerRulerGuide.h"
 #include "core/support/ECLogging.h"
 
+#include <QCborStreamWriter>
 #include <QMetaProperty>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -57,11 +59,16 @@ QCborValue encodeOwnedObject(const QObject* object)
     return ECArchiver::encodeValueObject(object);
 }
 
-} // namespace
+struct PropertyEntry {
+    const char* name;
+    QCborValue value;
+};
+using PropertyEntries = QVarLengthArray<PropertyEntry, 32>;
 
-QCborMap ECArchiver::encodeProperties(const QObject* object)
+// The stored properties of an object in declaration order, as encodeProperties keeps them.
+PropertyEntries collectProperties(const QObject* object)
 {
-    QCborMap props;
+    PropertyEntries entries;
     const QMetaObject* meta = object->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
@@ -70,19 +77,166 @@ QCborMap ECArchiver::encodeProperties(const QObject* object)
         const QVariant value = property.read(object);
         if (value.metaType().flags() & QMetaType::PointerToQObject) {
             // Owned value objects (a gradient, a colour handle); their owner creates them.
-            props.insert(QString::fromLatin1(property.name()), encodeOwnedObject(value.value<QObject*>()));
+            entries.append({ property.name(), encodeOwnedObject(value.value<QObject*>()) });
             continue;
         }
         if (!property.isWritable())
             continue;
-        const QCborValue encoded = ECArchiveValueCoder::encode(value);
+        QCborValue encoded = ECArchiveValueCoder::encode(value);
         if (encoded.isUndefined()) {
             qCWarning(ecArchive) << "Cannot store property" << property.name() << "of type" << value.metaType().name()
                                  << "of" << meta->className();
             continue;
         }
-        props.insert(QString::fromLatin1(property.name()), encoded);
+        entries.append({ property.name(), std::move(encoded) });
     }
+    return entries;
+}
+
+/*
+ * The document written straight into the byte stream. The bytes are exactly those of
+ * QCborValue(encodeDocument(...)).toCbor(): the same keys in the same order with the same
+ * counts. Only the tree of maps in between is skipped, which is most of the time a large
+ * document takes. Parts that carry keys of newer versions are rare and merge them in
+ * involved ways, so they go through the map-building encoders.
+ */
+void writeLatin1(QCborStreamWriter& writer, const char* text) { writer.append(QLatin1StringView(text)); }
+
+void writeProperties(QCborStreamWriter& writer, const QObject* object)
+{
+    const PropertyEntries entries = collectProperties(object);
+    // A name declared again by a subclass replaces the earlier entry in a map; leave that
+    // to the map.
+    for (qsizetype i = 1; i < entries.size(); ++i) {
+        for (qsizetype j = 0; j < i; ++j) {
+            if (qstrcmp(entries[i].name, entries[j].name) == 0) {
+                QCborMap props;
+                for (const PropertyEntry& entry : entries)
+                    props.insert(QString::fromLatin1(entry.name), entry.value);
+                QCborValue(props).toCbor(writer);
+                return;
+            }
+        }
+    }
+    writer.startMap(quint64(entries.size()));
+    for (const PropertyEntry& entry : entries) {
+        writeLatin1(writer, entry.name);
+        entry.value.toCbor(writer);
+    }
+    writer.endMap();
+}
+
+void writeObject(QCborStreamWriter& writer, const ECBaseObject* object)
+{
+    if (!object->unknownArchiveValues().isEmpty()) {
+        QCborValue(ECArchiver::encodeObject(object)).toCbor(writer);
+        return;
+    }
+    const QList<QObject*> filters = object->filters();
+    const auto* group = qobject_cast<const ECGroupObject*>(object);
+    QCborMap extra;
+    object->archiveAdditionalData(extra);
+    writer.startMap(2 + quint64(!filters.isEmpty()) + quint64(group != nullptr) + quint64(!extra.isEmpty()));
+    writeLatin1(writer, "class");
+    writer.append(object->className());
+    writeLatin1(writer, "props");
+    writeProperties(writer, object);
+    if (!filters.isEmpty()) {
+        writeLatin1(writer, "filters");
+        writer.startArray(quint64(filters.size()));
+        for (const QObject* filter : filters)
+            QCborValue(ECArchiver::encodeValueObject(filter)).toCbor(writer);
+        writer.endArray();
+    }
+    if (group) {
+        writeLatin1(writer, "subObjects");
+        const QList<ECBaseObject*> members = group->subObjects();
+        writer.startArray(quint64(members.size()));
+        for (const ECBaseObject* member : members)
+            writeObject(writer, member);
+        writer.endArray();
+    }
+    if (!extra.isEmpty()) {
+        writeLatin1(writer, "extra");
+        QCborValue(extra).toCbor(writer);
+    }
+    writer.endMap();
+}
+
+template <class List>
+void writePropertiesList(QCborStreamWriter& writer, const char* key, const List& list)
+{
+    writeLatin1(writer, key);
+    writer.startArray(quint64(list.size()));
+    for (const auto* item : list)
+        writeProperties(writer, item);
+    writer.endArray();
+}
+
+void writeObjectsContainer(QCborStreamWriter& writer, const ECObjectsContainer* container)
+{
+    if (!container->unknownArchiveValues().isEmpty()) {
+        QCborValue(ECArchiver::encodeObjectsContainer(container)).toCbor(writer);
+        return;
+    }
+    writer.startMap(5);
+    writeLatin1(writer, "props");
+    writeProperties(writer, container);
+    writePropertiesList(writer, "colors", container->colorsContainer()->colors());
+    writePropertiesList(writer, "labels", container->availableLabels());
+    writePropertiesList(writer, "guides", container->rulerGuides());
+    writeLatin1(writer, "objects");
+    const QList<ECBaseObject*> objects = container->objects();
+    writer.startArray(quint64(objects.size()));
+    for (const ECBaseObject* object : objects)
+        writeObject(writer, object);
+    writer.endArray();
+    writer.endMap();
+}
+
+QCborMap encodeExportJobs(const ECDocument* document)
+{
+    QCborMap jobs;
+    ECExportControllerJobContainer* jobContainer = document->exportControllerJobContainer();
+    for (int mode : jobContainer->modes()) {
+        if (jobContainer->hasEntryForMode(mode)) {
+            QCborArray list;
+            for (const QObject* job : jobContainer->jobsForMode(mode, false))
+                list.append(ECArchiver::encodeValueObject(job));
+            jobs.insert(qint64(mode), list);
+        } else {
+            jobs.insert(qint64(mode), jobContainer->unknownArchivedJobs().value(mode));
+        }
+    }
+    return jobs;
+}
+
+QByteArray writeDocument(const ECDocument* document)
+{
+    QByteArray payload;
+    QCborStreamWriter writer(&payload);
+    writer.startMap(3);
+    writeLatin1(writer, "props");
+    writeProperties(writer, document);
+    writeLatin1(writer, "containers");
+    const QList<ECObjectsContainer*> containers = document->objectsContainers();
+    writer.startArray(quint64(containers.size()));
+    for (const ECObjectsContainer* container : containers)
+        writeObjectsContainer(writer, container);
+    writer.endArray();
+    writeLatin1(writer, "exportJobs");
+    QCborValue(encodeExportJobs(document)).toCbor(writer);
+    writer.endMap();
+    return payload;
+}
+
+} // namespace
+
+QCborMap ECArchiver::encodeProperties(const QObject* object)
+{
+    QCborMap props;
+    for (PropertyEntry& entry : collectProperties(object))
+        props.insert(QString::fromLatin1(entry.name), std::move(entry.value));
     return props;
 }
 
@@ -162,19 +316,7 @@ QCborMap ECArchiver::encodeDocument(const ECDocument* document)
     for (const ECObjectsContainer* container : document->objectsContainers())
         containers.append(encodeObjectsContainer(container));
     map.insert(QStringLiteral("containers"), containers);
-    QCborMap jobs;
-    ECExportControllerJobContainer* jobContainer = document->exportControllerJobContainer();
-    for (int mode : jobContainer->modes()) {
-        if (jobContainer->hasEntryForMode(mode)) {
-            QCborArray list;
-            for (const QObject* job : jobContainer->jobsForMode(mode, false))
-                list.append(encodeValueObject(job));
-            jobs.insert(qint64(mode), list);
-        } else {
-            jobs.insert(qint64(mode), jobContainer->unknownArchivedJobs().value(mode));
-        }
-    }
-    map.insert(QStringLiteral("exportJobs"), jobs);
+    map.insert(QStringLiteral("exportJobs"), encodeExportJobs(document));
     return map;
 }
 
@@ -190,7 +332,7 @@ QByteArray ECArchiver::archiveDocument(const ECDocument* document)
         qCWarning(ecArchive) << "Cannot archive: the document has no artboards";
         return {};
     }
-    const QByteArray payload = QCborValue(encodeDocument(document)).toCbor();
+    const QByteArray payload = writeDocument(document);
     if (payload.isEmpty()) {
         qCWarning(ecArchive) << "Cannot archive: the document encoded to nothing";
         return {};

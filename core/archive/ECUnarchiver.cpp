@@ -36,21 +36,21 @@ bool fail(QString* reason, const QString& text)
 }
 
 // Property lookup by name, cached per class (setProperty by name is slow for big files).
-QHash<QByteArray, QMetaProperty> propertiesOf(const QMetaObject* meta)
+QHash<QString, QMetaProperty> propertiesOf(const QMetaObject* meta)
 {
-    QHash<QByteArray, QMetaProperty> map;
+    QHash<QString, QMetaProperty> map;
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        map.insert(QByteArray(property.name()), property);
+        map.insert(QString::fromLatin1(property.name()), property);
     }
     return map;
 }
 
 // Answered by value (a shared copy): reading nested objects adds classes to the cache, and a
 // reference into it would not survive the cache growing.
-QHash<QByteArray, QMetaProperty> cachedProperties(const QMetaObject* meta)
+QHash<QString, QMetaProperty> cachedProperties(const QMetaObject* meta)
 {
-    thread_local QHash<const QMetaObject*, QHash<QByteArray, QMetaProperty>> cache;
+    thread_local QHash<const QMetaObject*, QHash<QString, QMetaProperty>> cache;
     auto it = cache.find(meta);
     if (it == cache.end())
         it = cache.insert(meta, propertiesOf(meta));
@@ -95,12 +95,12 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
 {
     if (depth > ECArchiveFormat::maximumNestingDepth)
         return fail(reason, QStringLiteral("the structure is nested too deeply"));
-    const QHash<QByteArray, QMetaProperty> properties = cachedProperties(object->metaObject());
+    const QHash<QString, QMetaProperty> properties = cachedProperties(object->metaObject());
     QCborMap unknownProps;
     for (auto it = props.constBegin(); it != props.constEnd(); ++it) {
         if (!it.key().isString())
             return fail(reason, QStringLiteral("a property name is not a string"));
-        const QByteArray name = it.key().toString().toLatin1();
+        const QString name = it.key().toString();
         auto found = properties.constFind(name);
         if (found == properties.constEnd() || !found->isStored()) {
             unknownProps.insert(it.key(), it.value());
@@ -115,7 +115,7 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
                 continue;
             }
             if (!it.value().isMap())
-                return fail(reason, QStringLiteral("property %1 of %2 is not an object").arg(QString::fromLatin1(name), QString::fromLatin1(object->metaObject()->className())));
+                return fail(reason, QStringLiteral("property %1 of %2 is not an object").arg(name, QString::fromLatin1(object->metaObject()->className())));
             if (auto* handle = qobject_cast<ECColorHandle*>(owned)) {
                 if (!restoreColorHandle(handle, it.value(), colorsFrom, reason))
                     return false;
@@ -149,7 +149,7 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
         }
         QVariant value;
         if (!ECArchiveValueCoder::decode(it.value(), property.metaType(), &value))
-            return fail(reason, QStringLiteral("property %1 of %2 has a value of the wrong kind").arg(QString::fromLatin1(name), QString::fromLatin1(object->metaObject()->className())));
+            return fail(reason, QStringLiteral("property %1 of %2 has a value of the wrong kind").arg(name, QString::fromLatin1(object->metaObject()->className())));
         property.write(object, value);
     }
     if (unknown && !unknownProps.isEmpty())
@@ -292,6 +292,18 @@ std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* conta
     }
 }
 
+void ECUnarchiver::updateGroupFramesBottomUp(ECGroupObject* group)
+{
+    // Held while its members settle, so their changes do not measure it again and again.
+    group->m_updatingFrame = true;
+    for (ECBaseObject* member : std::as_const(group->m_subObjects)) {
+        if (auto* inner = qobject_cast<ECGroupObject*>(member))
+            updateGroupFramesBottomUp(inner);
+    }
+    group->m_updatingFrame = false;
+    group->updateFrameFromSubObjects();
+}
+
 namespace {
 
 template <class T>
@@ -352,12 +364,7 @@ ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QS
         if (auto* group = qobject_cast<ECGroupObject*>(raw)) {
             // Members were read without their container; give it to them, outermost last.
             group->setObjectsContainer(container.get());
-            const QList<ECBaseObject*> all = group->collectAllSubObjectsRecursively();
-            for (auto it = all.crbegin(); it != all.crend(); ++it) {
-                if (auto* inner = qobject_cast<ECGroupObject*>(*it))
-                    inner->updateFrameFromSubObjects();
-            }
-            group->updateFrameFromSubObjects();
+            updateGroupFramesBottomUp(group);
         }
         return true;
     });

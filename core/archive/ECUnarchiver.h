@@ -10,6 +10,7 @@
 class ECDocument;
 class ECObjectsContainer;
 class ECBaseObject;
+class ECGroupObject;
 class QObject;
 
 // Reads documents written by ECArchiver. Malformed, foreign or newer input answers nullptr
@@ -32,4 +33,9 @@ public:
     static bool decodeProperties(QObject* object, const QCborMap& props, QCborMap* unknown, ECObjectsContainer* colorsFrom,
                                  int depth, QString* reason);
     static QObject* decodeValueObject(const QCborMap& map, QObject* owner, ECObjectsContainer* colorsFrom, int depth, QString* reason);
+
+private:
+    // Frames of groups read without their container: inner groups first, each group
+    // measured once.
+    static void updateGroupFramesBottomUp(ECGroupObject* group);
 };

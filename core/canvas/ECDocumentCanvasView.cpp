@@ -56,8 +56,17 @@ void ECDocumentCanvasView::teardown()
 {
     if (m_tornDown)
         return;
+    // Nobody is told about what teardown ends.
+    m_delegates.clear();
+    exitSingleObjectToolMode();
+    if (m_drag.kind != DragKind::None)
+        endDrag(false);
     setDocument(nullptr);
     m_tornDown = true;
+    qDeleteAll(m_helpStack);
+    m_helpStack.clear();
+    qDeleteAll(m_handles);
+    m_handles.clear();
     m_shouldSelectToken.release();
     removeAllCustomExternalLayers();
     m_delegates.clear();
@@ -71,6 +80,9 @@ void ECDocumentCanvasView::setDocument(ECDocument* document)
 {
     if (m_tornDown || document == m_document)
         return;
+    exitSingleObjectToolMode();
+    if (m_drag.kind != DragKind::None)
+        endDrag(false);
     if (m_focusContainer)
         exitFocusMode();
     if (m_document)
@@ -81,9 +93,15 @@ void ECDocumentCanvasView::setDocument(ECDocument* document)
     m_lastActiveContainer = nullptr;
     m_highlightIfNoneUnderMouse.clear();
     m_objectUnderMouse = nullptr;
+    disconnect(m_documentUnitConnection);
     if (m_document) {
         m_document->addDelegate(this);
         connect(m_document, &QObject::destroyed, this, [this] { rebuildLayers(); });
+        // The rulers measure in the document's unit.
+        m_documentUnitConnection = connect(m_document, &ECDocument::valueChanged, this, [this](const QString& key) {
+            if (key == QLatin1String("measurementUnit"))
+                update();
+        });
     }
     rebuildLayers();
     canvasCenter();
@@ -140,6 +158,7 @@ void ECDocumentCanvasView::containerDidChange(ECObjectsContainer* container)
         layer->setNeedsDisplay();
     pruneSelection();
     validateFocusMode();
+    updateHandles();
     updateScrollBars();
     scheduleLayerUpdate();
     update();
@@ -156,8 +175,14 @@ void ECDocumentCanvasView::documentDidRemoveObjectsContainer(ECDocument*, ECObje
     rebuildLayers();
 }
 
-void ECDocumentCanvasView::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument*, const QList<ECBaseObject*>&)
+void ECDocumentCanvasView::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument*, const QList<ECBaseObject*>& objects)
 {
+    if (changeConcernsOnlyLiveDrawnObjects(container, objects)) {
+        // The picture of the rest stays; the objects are drawn as they are now.
+        updateHandles();
+        update();
+        return;
+    }
     containerDidChange(container);
 }
 
@@ -211,12 +236,16 @@ void ECDocumentCanvasView::setIsUserEditable(bool flag)
         return;
     m_isUserEditable = flag;
     if (!flag) {
+        exitSingleObjectToolMode();
+        if (m_drag.kind != DragKind::None)
+            endDrag(false);
         m_pressActive = false;
         m_rubberBandActive = false;
         m_capturingInteraction = nullptr;
         setUserIsCurrentlyModifyingObjects(false);
     }
     emit valueChanged(QStringLiteral("isUserEditable"));
+    updateHandles();
     update();
 }
 
@@ -271,6 +300,12 @@ ECObjectsContainerLayer::RenderState ECDocumentCanvasView::renderStateForLayer(c
     ECObjectsContainerLayer::RenderState state;
     state.pixelsPerPoint = m_zoom * devicePixelRatioF();
     state.renderingMode = m_renderingMode;
+    if (m_liveContainer && layer->objectsContainer() == m_liveContainer) {
+        for (const QPointer<ECBaseObject>& object : m_liveObjects) {
+            if (object)
+                state.excludedRootIdentifiers.insert(object->uniqueIdentifier());
+        }
+    }
     if (m_focusContainer && layer->objectsContainer() == m_focusContainer) {
         for (const QPointer<ECBaseObject>& root : m_focusRoots) {
             if (root)
@@ -486,6 +521,7 @@ void ECDocumentCanvasView::scrollBarMoved()
 
 void ECDocumentCanvasView::viewGeometryDidChange()
 {
+    updateHandles();
     const QList<InstalledInteraction> interactions = m_interactions;
     for (const InstalledInteraction& i : interactions)
         i.interaction->viewGeometryDidChange(this);
@@ -649,9 +685,14 @@ void ECDocumentCanvasView::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), pasteboardColor());
     painter.setClipRect(viewport);
     const QRectF visible = visibleRectInDocument();
-    for (ECObjectsContainerLayer* layer : std::as_const(m_layers))
+    for (ECObjectsContainerLayer* layer : std::as_const(m_layers)) {
         layer->paint(&painter, visible);
+        paintLiveDrawnObjects(&painter, layer);
+    }
+    paintGuides(&painter);
     paintSelection(&painter);
+    paintSnapLines(&painter);
+    paintHandles(&painter);
     const QList<InstalledInteraction> interactions = m_interactions;
     for (auto it = interactions.crbegin(); it != interactions.crend(); ++it) {
         painter.save();
@@ -663,6 +704,7 @@ void ECDocumentCanvasView::paintEvent(QPaintEvent*)
         layer->paint(this, &painter);
         painter.restore();
     }
+    paintRulers(&painter);
     // A new density (another screen) needs new pictures.
     const double ppp = m_zoom * devicePixelRatioF();
     for (ECObjectsContainerLayer* layer : std::as_const(m_layers)) {

@@ -3,7 +3,9 @@
 
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
+#include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
+#include "core/model/ECObjectsContainerRulerGuide.h"
 #include "core/model/ECDocumentDelegate.h"
 #include "core/model/ECObjectsContainer.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -15,15 +17,22 @@
 #include <QSet>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class ECBaseObject;
 class ECDocument;
 class ECDocumentCanvasViewCustomExternalLayer;
+class ECCanvasSnapper;
 class ECDocumentCanvasViewDelegate;
+class ECDocumentCanvasViewHandle;
 class ECDocumentCanvasViewInteraction;
+class ECDocumentCanvasViewModifiersHelp;
+class ECDocumentCanvasViewSingleObjectTool;
+class ECDocumentCanvasViewSingleObjectToolsModeProtocol;
 class ECObjectsContainer;
 class ECObjectsContainerLayer;
+class ECObjectsContainerRulerGuide;
 class QMenu;
 class QNativeGestureEvent;
 class QScrollBar;
@@ -42,6 +51,13 @@ class QScrollBar;
  * interactions (direct manipulation, see ECDocumentCanvasViewInteraction), and last to the
  * canvas's own selection handling (click, Shift-click, Ctrl-click into groups, rubber band,
  * context menu). Wheel and pinch zoom and scroll need no editing rights.
+ *
+ * Editing (user editable only): the selection is moved by dragging it and with the arrow
+ * keys, resized and rotated by its grips; every drag is one undo step and snaps to what
+ * the artboard's snapping flags allow. The rulers (when the active artboard shows them)
+ * measure in the document's unit from the artboard's top left; guides are dragged out of
+ * them, moved, and deleted by dragging them back. While a single-object tool mode lasts,
+ * its mode object gets every event first.
  */
 class QMimeData;
 
@@ -63,6 +79,12 @@ class ECDocumentCanvasView : public QWidget, public ECDocumentDelegate {
     Q_PROPERTY(bool isInFocusMode READ isInFocusMode)
     Q_PROPERTY(bool anyObjectContainerLayerCompositorIsRebuilding READ anyObjectContainerLayerCompositorIsRebuilding)
     Q_PROPERTY(bool userIsCurrentlyModifyingObjects READ userIsCurrentlyModifyingObjects)
+    Q_PROPERTY(bool isInSingleObjectToolMode READ isInSingleObjectToolMode)
+    Q_PROPERTY(bool isNotInSingleObjectToolMode READ isNotInSingleObjectToolMode)
+    Q_PROPERTY(QObject* objectForSingleObjectToolMode READ objectForSingleObjectToolMode)
+    Q_PROPERTY(int requestedSingleObjectToolsMode READ requestedSingleObjectToolsMode WRITE setRequestedSingleObjectToolsMode)
+    Q_PROPERTY(QObject* currentTool READ currentToolObject)
+    Q_PROPERTY(QObject* topmostModifiersHelpToDisplay READ topmostModifiersHelpObject)
     Q_PROPERTY(bool autoAdjustZoomSizeToFitIfViewIsResized READ autoAdjustZoomSizeToFitIfViewIsResized WRITE setAutoAdjustZoomSizeToFitIfViewIsResized)
 
 public:
@@ -174,6 +196,54 @@ public:
     // Interactions set this during drags and edits.
     void setUserIsCurrentlyModifyingObjects(bool flag);
 
+    // Handles (ECDocumentCanvasView_Handles.cpp): the grips shown now, in view points.
+    QList<ECDocumentCanvasViewHandle*> currentHandles() const;
+    ECDocumentCanvasViewHandle* handleAtViewPoint(const QPointF& point) const;
+    // Distance, in view points, within which a grip is hit.
+    static constexpr double handleHitRadius = 6.0;
+
+    // Moving (ECDocumentCanvasView_Transform.cpp): the unlocked selected roots by a delta
+    // in points; one undo step. The arrow keys nudge by 1 point, with Shift by 10.
+    void moveSelectionByDelta(const QPointF& delta);
+
+    // Snapping (ECDocumentCanvasView_Snapping.cpp): the distance in view points within which
+    // dragged geometry snaps.
+    static constexpr double snappingThreshold = 6.0;
+    double snappingThresholdInPoints() const { return snappingThreshold / m_zoom; }
+
+    // Rulers (ECDocumentCanvasView_Rulers.cpp), drawn along the top and left of the view
+    // when the active artboard shows them.
+    static constexpr double rulerThickness = 20.0;
+    bool showsRulers() const;
+    QRectF horizontalRulerRect() const;
+    QRectF verticalRulerRect() const;
+
+    // Modifier help (ECDocumentCanvasView_ModifiersHelp.cpp): what held modifiers do during
+    // the current gesture; nullptr when nothing is being dragged.
+    ECDocumentCanvasViewModifiersHelp* topmostModifiersHelpToDisplay() const;
+    QObject* topmostModifiersHelpObject() const;
+
+    // Single-object tool modes (ECDocumentCanvasView_ToolModes.cpp). The requested mode
+    // (0 edit path, 1 make symmetrical, 2 gradient, 3 freeform gradient, 4 pattern, 5 text
+    // container, 6 clipart, 7 align letters) decides which mode object entering makes.
+    using SingleObjectToolsModeFactory = std::function<ECDocumentCanvasViewSingleObjectToolsModeProtocol*(ECDocumentCanvasView*, ECBaseObject*)>;
+    // The factory answers nullptr for an object the mode cannot edit.
+    static void registerSingleObjectToolsMode(int mode, SingleObjectToolsModeFactory factory);
+    int requestedSingleObjectToolsMode() const { return m_requestedToolsMode; }
+    void setRequestedSingleObjectToolsMode(int mode); // 0..7; others refused
+    // False when the canvas is not editable, the object is not on it or locked, or the
+    // mode cannot edit it.
+    bool enterSingleObjectToolModeForObject(ECBaseObject* object);
+    bool isInSingleObjectToolMode() const { return m_toolsMode != nullptr; }
+    bool isNotInSingleObjectToolMode() const { return m_toolsMode == nullptr; }
+    void exitSingleObjectToolMode();
+    // The mode object (answering ECDocumentCanvasViewSingleObjectToolsModeProtocol).
+    QObject* objectForSingleObjectToolMode() const;
+    ECDocumentCanvasViewSingleObjectToolsModeProtocol* singleObjectToolsMode() const { return m_toolsMode; }
+    ECDocumentCanvasViewSingleObjectTool* currentTool() const { return m_currentTool.data(); }
+    QObject* currentToolObject() const;
+    void setCurrentTool(ECDocumentCanvasViewSingleObjectTool* tool); // nullptr allowed
+
     // Focus mode (ECDocumentCanvasView_FocusMode.cpp)
     bool canEnterFocusModeForObjects(const QList<ECBaseObject*>& objects) const;
     void enterFocusModeForObjects(const QList<ECBaseObject*>& objects);
@@ -255,6 +325,60 @@ private:
     void paintSelection(QPainter* painter);
     void handleNativeGesture(QNativeGestureEvent* event);
 
+    // Handles
+    void updateHandles();
+    void paintHandles(QPainter* painter);
+    bool handlesMousePress(QMouseEvent* event);
+    void updateCursorForViewPoint(const QPointF& point);
+    struct GripGeometry {
+        bool valid = false;
+        QPointF centre;           // container points
+        QSizeF size;              // unrotated frame
+        double rotation = 0;      // degrees
+        QPointF points[8];        // resize grips, container points
+        QPointF containerOffset;  // the artboard's place in the document
+        QPointF rotateGrip;       // view points
+        QPointF topCentreInView;
+    };
+    GripGeometry gripGeometry() const;
+    // The unlocked selected roots of one artboard the grips act on (none in a tool mode).
+    QList<ECBaseObject*> transformableSelection() const;
+
+    // Dragging (ECDocumentCanvasView_Transform.cpp)
+    enum class DragKind { None, PendingMove, Move, Resize, Rotate, Guide };
+    void beginPendingMove(const QPointF& viewPoint);
+    bool beginGripDrag(DragKind kind, const QPointF& viewPoint);
+    void beginResize(int grip, const QPointF& viewPoint);
+    void beginRotate(const QPointF& viewPoint);
+    void dragMouseMove(const QPointF& viewPoint, Qt::KeyboardModifiers modifiers);
+    void dragMouseRelease();
+    void applyDrag();
+    void openDragUndoGroup(const QString& nameKey);
+    void endDrag(bool cancel);
+    bool arrowKeyPress(QKeyEvent* event);
+    void modifiersChanged(Qt::KeyboardModifiers modifiers);
+    void paintSnapLines(QPainter* painter);
+    // Dragged objects are drawn live over a picture of the rest.
+    void setLiveDrawnObjects(const QList<QPointer<ECBaseObject>>& objects);
+    bool changeConcernsOnlyLiveDrawnObjects(const ECObjectsContainer* container, const QList<ECBaseObject*>& objects) const;
+    void paintLiveDrawnObjects(QPainter* painter, ECObjectsContainerLayer* layer);
+
+    // Rulers and guides
+    void paintGuides(QPainter* painter);
+    void paintRulers(QPainter* painter);
+    bool rulersMousePress(QMouseEvent* event);
+    ECObjectsContainerRulerGuide* guideAtViewPoint(const QPointF& point) const;
+    double guidePositionForViewPoint(const QPointF& point) const;
+    bool guideDropRemoves(const QPointF& point) const;
+
+    // Modifier help
+    void pushModifiersHelp(ECDocumentCanvasViewModifiersHelp* help);
+    void popModifiersHelp();
+    void notifyModifierHelpStackChanged();
+
+    // Tool modes
+    bool toolsModeHandlesEscape();
+
     // Selection (ECDocumentCanvasView_Selection.cpp)
     void selectionMousePress(QMouseEvent* event);
     void selectionMouseMove(QMouseEvent* event);
@@ -274,6 +398,7 @@ private:
     QList<ECObjectsContainerLayer*> m_layers;
     QList<QPointer<ECDocumentCanvasViewCustomExternalLayer>> m_customLayers;
     QList<QMetaObject::Connection> m_containerConnections;
+    QMetaObject::Connection m_documentUnitConnection;
     NotificationCenter::Token m_shouldSelectToken;
     QScrollBar* m_horizontalScrollBar = nullptr;
     QScrollBar* m_verticalScrollBar = nullptr;
@@ -311,4 +436,43 @@ private:
 
     QPointer<ECObjectsContainer> m_focusContainer;
     QList<QPointer<ECBaseObject>> m_focusRoots;
+
+    QList<ECDocumentCanvasViewHandle*> m_handles;
+    QList<ECDocumentCanvasViewModifiersHelp*> m_helpStack;
+
+    struct DragState {
+        DragKind kind = DragKind::None;
+        QPointF pressPoint; // view points
+        QPointF lastPoint;
+        Qt::KeyboardModifiers modifiers;
+        QPointer<ECObjectsContainer> container;
+        QList<QPointer<ECBaseObject>> objects;
+        QList<QPointF> startPositions;
+        QList<QSizeF> startScales;
+        QList<double> startRotations;
+        QRectF startBounds;    // container points (move)
+        QPointF startCentre;   // container points (resize, rotate): the frame the grips were on
+        QSizeF startSize;
+        double startRotation = 0;
+        bool severalObjects = false;
+        int grip = -1;
+        bool groupOpen = false;
+        // Guides: the guide moved (nullptr for a new one) and its orientation.
+        QPointer<ECObjectsContainerRulerGuide> guide;
+        bool guideIsHorizontal = true;
+        double guidePosition = 0;
+        bool guideOverRuler = false;
+        std::shared_ptr<ECCanvasSnapper> snapper; // made at the first step that snaps
+        // The snapped lines to show, in container points.
+        bool snappedX = false, snappedY = false;
+        double snapLineX = 0, snapLineY = 0;
+    };
+    DragState m_drag;
+    QList<QPointer<ECBaseObject>> m_liveObjects;
+    QPointer<ECObjectsContainer> m_liveContainer;
+
+    ECDocumentCanvasViewSingleObjectToolsModeProtocol* m_toolsMode = nullptr;
+    QPointer<ECBaseObject> m_toolsModeObject;
+    int m_requestedToolsMode = 0;
+    QPointer<ECDocumentCanvasViewSingleObjectTool> m_currentTool;
 };

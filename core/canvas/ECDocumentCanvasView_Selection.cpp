@@ -23,6 +23,34 @@
 
 namespace {
 
+bool isModifierKey(int key) { return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta; }
+
+// The modifiers after a modifier key went down or up (some platforms report them from
+// before the event).
+Qt::KeyboardModifiers modifiersWithKey(const QKeyEvent* event, bool down)
+{
+    Qt::KeyboardModifier bit = Qt::NoModifier;
+    switch (event->key()) {
+    case Qt::Key_Shift:
+        bit = Qt::ShiftModifier;
+        break;
+    case Qt::Key_Control:
+        bit = Qt::ControlModifier;
+        break;
+    case Qt::Key_Alt:
+        bit = Qt::AltModifier;
+        break;
+    case Qt::Key_Meta:
+        bit = Qt::MetaModifier;
+        break;
+    default:
+        break;
+    }
+    Qt::KeyboardModifiers modifiers = event->modifiers();
+    modifiers.setFlag(bit, down);
+    return modifiers;
+}
+
 // How far from a thin outline a click still hits it, in view points.
 constexpr double hitTolerance = 3.0;
 // Movement, in view points, after which a press on empty space becomes a rubber band.
@@ -170,6 +198,7 @@ void ECDocumentCanvasView::pruneSelection()
 
 void ECDocumentCanvasView::selectionDidChange()
 {
+    updateHandles();
     emit valueChanged(QStringLiteral("selectedObjects"));
     emit valueChanged(QStringLiteral("activeObjectsContainer"));
     forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->selectedObjectsDidChangeInDocumentCanvasView(this); });
@@ -354,6 +383,10 @@ void ECDocumentCanvasView::mousePressEvent(QMouseEvent* event)
             return;
         }
     }
+    if (m_drag.kind != DragKind::None)
+        endDrag(false);
+    if (rulersMousePress(event) || handlesMousePress(event))
+        return;
     selectionMousePress(event);
 }
 
@@ -364,6 +397,7 @@ void ECDocumentCanvasView::mouseMoveEvent(QMouseEvent* event)
         return;
     if (!(event->buttons() & Qt::LeftButton) || !m_isUserEditable) {
         updateObjectUnderMouse(event->position());
+        updateCursorForViewPoint(event->position());
         if (!m_isUserEditable)
             return;
     }
@@ -375,6 +409,11 @@ void ECDocumentCanvasView::mouseMoveEvent(QMouseEvent* event)
     for (const InstalledInteraction& i : interactions) {
         if (i.interaction->mouseMove(this, event))
             return;
+    }
+    if (m_drag.kind != DragKind::None) {
+        if (event->buttons() & Qt::LeftButton)
+            dragMouseMove(event->position(), event->modifiers());
+        return;
     }
     selectionMouseMove(event);
 }
@@ -393,6 +432,11 @@ void ECDocumentCanvasView::mouseReleaseEvent(QMouseEvent* event)
     for (const InstalledInteraction& i : interactions) {
         if (i.interaction->mouseRelease(this, event))
             return;
+    }
+    if (m_drag.kind != DragKind::None && event->button() == Qt::LeftButton) {
+        m_drag.lastPoint = event->position();
+        dragMouseRelease();
+        return;
     }
     selectionMouseRelease(event);
 }
@@ -424,6 +468,15 @@ void ECDocumentCanvasView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (isModifierKey(event->key()) && m_drag.kind != DragKind::None) {
+        modifiersChanged(modifiersWithKey(event, true));
+        event->accept();
+        return;
+    }
+    if (arrowKeyPress(event)) {
+        event->accept();
+        return;
+    }
     // Everything else belongs to the window (delete, return, shortcuts).
     event->ignore();
 }
@@ -445,6 +498,11 @@ void ECDocumentCanvasView::keyReleaseEvent(QKeyEvent* event)
             return;
         }
     }
+    if (isModifierKey(event->key()) && m_drag.kind != DragKind::None) {
+        modifiersChanged(modifiersWithKey(event, false));
+        event->accept();
+        return;
+    }
     event->ignore();
 }
 
@@ -452,10 +510,17 @@ bool ECDocumentCanvasView::handleESCKeyEvent(QKeyEvent*)
 {
     if (!m_isUserEditable)
         return false;
+    // A tool mode hears Escape first; what it leaves ends the mode.
+    if (m_toolsMode)
+        return toolsModeHandlesEscape();
     const QList<InstalledInteraction> interactions = m_interactions;
     for (const InstalledInteraction& i : interactions) {
         if (i.interaction->handleEscape(this))
             return true;
+    }
+    if (m_drag.kind != DragKind::None) {
+        endDrag(true);
+        return true;
     }
     if (m_rubberBandActive || m_pressActive) {
         m_pressActive = false;
@@ -548,6 +613,9 @@ void ECDocumentCanvasView::selectionMousePress(QMouseEvent* event)
         } else if (!m_selectionAtPress.contains(object)) {
             setSelectedObjects({ object });
         }
+        // A drag from an object moves the selection it belongs to.
+        if (selectedObjects().contains(object) && !(extend && !m_selectionAtPress.contains(object)))
+            beginPendingMove(point);
         return;
     }
     // Empty space: the artboard under the mouse becomes the active one; a drag becomes a

@@ -135,7 +135,11 @@ bool ECObjectsContainerLayer::needsRenderFor(const QRectF& visibleDocumentRect, 
     if (wantedDoc.isEmpty())
         return false; // off screen: rendered when it comes into view
     const QRectF wanted = wantedDoc.translated(-m_container->position());
-    const bool covered = !m_image.isNull() && m_imageArea.contains(wanted) && m_imageState == state;
+    // The picture's area is rounded to whole pixels, which may leave its edge a rounding
+    // error inside the wanted area; a sliver under a pixel wide counts as covered, or the
+    // layer would render the same picture again and again.
+    const double slack = state.pixelsPerPoint > 0 ? 0.5 / state.pixelsPerPoint : 0.0;
+    const bool covered = !m_image.isNull() && m_imageArea.adjusted(-slack, -slack, slack, slack).contains(wanted) && m_imageState == state;
     return m_dirty || !covered;
 }
 
@@ -186,6 +190,10 @@ void ECObjectsContainerLayer::startRender(const QRectF& area, const RenderState&
                     twin->setEnabled(false);
             }
         }
+    }
+    for (const QString& identifier : state.excludedRootIdentifiers) {
+        if (ECBaseObject* twin = copy->objectWithUniqueIdentifier(identifier))
+            twin->setEnabled(false);
     }
     if (!state.focusRootIdentifiers.isEmpty()) {
         for (ECBaseObject* object : copy->objects())

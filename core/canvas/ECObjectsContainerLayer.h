@@ -26,6 +26,9 @@ public:
         double pixelsPerPoint = 1.0; // zoom × device pixel ratio
         int renderingMode = 0;
         QSet<QString> focusRootIdentifiers; // empty: not in focus mode
+        // Root objects left out of the picture: the canvas draws them live while they are
+        // dragged, so that the rest need not be rendered again for every step.
+        QSet<QString> excludedRootIdentifiers;
         bool operator==(const RenderState&) const = default;
     };
 

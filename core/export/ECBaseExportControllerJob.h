@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -128,6 +129,9 @@ public:
     struct Snapshot {
         std::shared_ptr<ECBaseExportControllerJob> job;
         QList<std::shared_ptr<ECObjectsContainer>> containers;
+        // Set by the run: writers stop between strips, layers and pages once it turns true.
+        std::shared_ptr<const std::atomic_bool> cancelled;
+        bool isCancelled() const { return cancelled && cancelled->load(); }
     };
     Snapshot makeSnapshotForDocument(const ECDocument* document) const;
     // Renders a snapshot into path (file or folder); any thread. False with a reason.

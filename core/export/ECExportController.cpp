@@ -251,6 +251,8 @@ void ECExportController::executeJobs(const QList<ECBaseExportControllerJob*>& jo
         originals.append(job);
         Task task;
         task.snapshot = job->makeSnapshotForDocument(m_document.data());
+        // The writers watch the run's flag, so a cancelled run stops mid-render.
+        task.snapshot.cancelled = std::shared_ptr<const std::atomic_bool>(run, &run->cancelled);
         task.displayName = job->jobDisplayName();
         task.temporaryPath = job->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile();
         if (copyToFinalURLWhenDone) {

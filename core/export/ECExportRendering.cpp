@@ -28,7 +28,7 @@ int ECExportRendering::supersamplingForFactor(double factor)
 }
 
 QImage ECExportRendering::renderImage(ECObjectsContainer* container, const QSize& size, const QColor& background,
-                                      int supersampling, QString* errorMessage)
+                                      int supersampling, QString* errorMessage, const std::atomic_bool* cancelled)
 {
     if (!container || container->size().isEmpty()) {
         if (errorMessage)
@@ -38,6 +38,7 @@ QImage ECExportRendering::renderImage(ECObjectsContainer* container, const QSize
     ECCompositor compositor(container, nullptr, 2);
     ECStripRenderer::Options options;
     options.supersampling = supersampling;
+    options.cancelled = cancelled;
     const QImage image = ECStripRenderer::renderImage(size, paintCallback(&compositor, size, background, supersampling), options,
                                                       errorMessage);
     compositor.teardown();
@@ -56,34 +57,4 @@ ECStripRenderer::PaintCallback ECExportRendering::paintCallback(ECCompositor* co
         painter->scale(scaleX, scaleY);
         compositor->drawObjectRepresentationsOnlyIncludingObjects(only, QRectF(), false, background, painter, false, density);
     };
-}
-
-QList<ECExportLayer> ECExportRendering::renderLayers(ECObjectsContainer* container, const QSize& size, int supersampling,
-                                                     QString* errorMessage, bool* ok)
-{
-    QList<ECExportLayer> layers;
-    *ok = false;
-    if (!container || container->size().isEmpty()) {
-        if (errorMessage)
-            *errorMessage = QStringLiteral("The artboard is empty.");
-        return layers;
-    }
-    ECCompositor compositor(container, nullptr, 2);
-    ECStripRenderer::Options options;
-    options.supersampling = supersampling;
-    // Index 0 is the back, so the layers come bottom first.
-    for (ECBaseObject* object : container->objects()) {
-        if (!object->enabled())
-            continue;
-        const QImage image = ECStripRenderer::renderImage(size, paintCallback(&compositor, size, QColor(), supersampling, { object }),
-                                                          options, errorMessage);
-        if (image.isNull()) {
-            compositor.teardown();
-            return {};
-        }
-        layers.append({ object->displayName(), image, QPoint(), true });
-    }
-    compositor.teardown();
-    *ok = true;
-    return layers;
 }

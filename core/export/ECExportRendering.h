@@ -24,10 +24,7 @@ public:
     // The whole artboard at the given pixel size (premultiplied ARGB), rendered in strips
     // and supersampled; null with a reason.
     static QImage renderImage(ECObjectsContainer* container, const QSize& size, const QColor& background, int supersampling,
-                              QString* errorMessage);
-    // One layer per visible top-level object (bottom first), each the size of the artboard.
-    static QList<ECExportLayer> renderLayers(ECObjectsContainer* container, const QSize& size, int supersampling,
-                                             QString* errorMessage, bool* ok);
+                              QString* errorMessage, const std::atomic_bool* cancelled = nullptr);
     // Draws the compositor's artboard scaled to size pixels for the strip renderer.
     static ECStripRenderer::PaintCallback paintCallback(ECCompositor* compositor, const QSize& size, const QColor& background,
                                                         int supersampling, const QList<ECBaseObject*>& only = {});

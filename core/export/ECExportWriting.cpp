@@ -16,6 +16,7 @@
 #include "core/export/writers/ECPSDWriter.h"
 #include "core/export/writers/ECStripRenderer.h"
 #include "core/export/writers/ECWriterSupport.h"
+#include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositor.h"
 #include "platform/foundation/StringTables.h"
@@ -73,6 +74,7 @@ bool writeRasterInStrips(const Job& job, const ECBaseExportControllerJob::Snapsh
     ECCompositor compositor(container, nullptr, 2);
     ECStripRenderer::Options options;
     options.supersampling = ECExportRendering::supersamplingForFactor(job.antiAliasingFactor());
+    options.cancelled = snapshot.cancelled.get();
     const bool ok = write(size,
         ECExportRendering::paintCallback(&compositor, size, job.backgroundColorForObjectsContainer(container), options.supersampling),
         options);
@@ -110,7 +112,8 @@ bool ECExportWriting::writeHEIF(const ECHEIFExportControllerJob& job, const Snap
     if (size.isEmpty())
         return false;
     const QImage image = ECExportRendering::renderImage(container, size, job.backgroundColorForObjectsContainer(container),
-                                                        ECExportRendering::supersamplingForFactor(job.antiAliasingFactor()), errorMessage);
+                                                        ECExportRendering::supersamplingForFactor(job.antiAliasingFactor()), errorMessage,
+                                                        snapshot.cancelled.get());
     if (image.isNull())
         return false;
     return ECHEIFWriter::writeImage(image, path, job.compression(), errorMessage);
@@ -132,6 +135,12 @@ bool ECExportWriting::writePDF(const ECPDFExportControllerJob& job, const Snapsh
         QPainter painter;
         bool first = true;
         for (const std::shared_ptr<ECObjectsContainer>& container : snapshot.containers) {
+            if (snapshot.isCancelled()) {
+                if (!first)
+                    painter.end();
+                file.cancelWriting();
+                return ECWriterSupport::fail(errorMessage, ECStripRenderer::cancelledReason());
+            }
             const QSizeF size = container->size() * job.zoomFactor();
             if (size.width() <= 0 || size.height() <= 0)
                 continue;
@@ -232,18 +241,25 @@ bool ECExportWriting::writePSD(const ECPSDExportControllerJob& job, const Snapsh
     const QSize size = checkedPixelSize(job, container, errorMessage);
     if (size.isEmpty())
         return false;
-    const int supersampling = ECExportRendering::supersamplingForFactor(job.additionalContentScaleFactor());
-    bool ok = false;
-    const QList<ECExportLayer> layers = ECExportRendering::renderLayers(container, size, supersampling, errorMessage, &ok);
-    if (!ok)
-        return false;
+    // Layers and the merged image are rendered in strips and packed as they come, so memory
+    // stays bounded at the largest sizes.
+    ECCompositor compositor(container, nullptr, 2);
+    ECStripRenderer::Options options;
+    options.supersampling = ECExportRendering::supersamplingForFactor(job.additionalContentScaleFactor());
+    options.cancelled = snapshot.cancelled.get();
+    QList<ECPSDWriter::RenderedLayer> layers;
+    // Index 0 is the back, so the layers come bottom first.
+    for (ECBaseObject* object : container->objects()) {
+        if (object->enabled())
+            layers.append({ object->displayName(), ECExportRendering::paintCallback(&compositor, size, QColor(), options.supersampling, { object }) });
+    }
     const QColor background = job.backgroundColorForObjectsContainer(container);
     // The merged image is the compositor's own picture, not a re-blend of the layers.
-    const QImage composite = ECExportRendering::renderImage(container, size, background, supersampling, errorMessage);
-    if (composite.isNull())
-        return false;
-    return ECPSDWriter::write(path, size, layers, background, composite, localized(QStringLiteral("_ExportJob_BackgroundLayerName")),
-                              errorMessage);
+    const bool ok = ECPSDWriter::writeRendered(path, size, layers, background,
+                                               ECExportRendering::paintCallback(&compositor, size, background, options.supersampling), options,
+                                               localized(QStringLiteral("_ExportJob_BackgroundLayerName")), errorMessage);
+    compositor.teardown();
+    return ok;
 }
 
 bool ECExportWriting::writePNGLayers(const ECPNGLayersExportControllerJob& job, const Snapshot& snapshot, const QString& path,
@@ -255,17 +271,31 @@ bool ECExportWriting::writePNGLayers(const ECPNGLayersExportControllerJob& job, 
     const QSize size = checkedPixelSize(job, container, errorMessage);
     if (size.isEmpty())
         return false;
-    bool ok = false;
-    QList<ECExportLayer> layers = ECExportRendering::renderLayers(container, size,
-                                                                  ECExportRendering::supersamplingForFactor(job.additionalContentScaleFactor()),
-                                                                  errorMessage, &ok);
-    if (!ok)
+    if (!ECPNGLayersWriter::prepareFolder(path, size, errorMessage))
         return false;
+    // Each layer is rendered in strips straight into its own file, so only one strip of one
+    // layer is ever in memory, whatever the size.
+    ECCompositor compositor(container, nullptr, 2);
+    ECStripRenderer::Options options;
+    options.supersampling = ECExportRendering::supersamplingForFactor(job.additionalContentScaleFactor());
+    options.cancelled = snapshot.cancelled.get();
+    QList<QPair<QString, ECStripRenderer::PaintCallback>> layers;
     const QColor background = job.backgroundColorForObjectsContainer(container);
     if (background.isValid() && background.alpha() > 0) {
-        QImage backgroundImage(size, QImage::Format_ARGB32_Premultiplied);
-        backgroundImage.fill(background);
-        layers.prepend({ localized(QStringLiteral("_ExportJob_BackgroundLayerName")), backgroundImage, QPoint(), true });
+        layers.append({ localized(QStringLiteral("_ExportJob_BackgroundLayerName")),
+                        [background, size](QPainter* painter, const QRectF&) { painter->fillRect(QRect(QPoint(), size), background); } });
     }
-    return ECPNGLayersWriter::write(path, size, layers, 72.0, nullptr, errorMessage);
+    // Index 0 is the back, so the layers come bottom first.
+    for (ECBaseObject* object : container->objects()) {
+        if (object->enabled())
+            layers.append({ object->displayName(), ECExportRendering::paintCallback(&compositor, size, QColor(), options.supersampling, { object }) });
+    }
+    const QDir folder(path);
+    bool ok = true;
+    for (int i = 0; i < layers.size() && ok; ++i) {
+        const QString file = folder.absoluteFilePath(ECPNGLayersWriter::fileNameForLayer(i, int(layers.size()), layers.at(i).first));
+        ok = ECStripRenderer::renderToPNG(file, size, 72.0, layers.at(i).second, options, errorMessage);
+    }
+    compositor.teardown();
+    return ok;
 }

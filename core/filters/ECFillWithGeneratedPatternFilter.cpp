@@ -7,6 +7,7 @@
 #include "core/model/ECColorHandle.h"
 #include "platform/foundation/StringTables.h"
 
+#include <QCborArray>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -51,10 +52,80 @@ void setHandleColor(ECColorHandle* handle, const QColor& color)
         c->setR(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()), handle);
 }
 
+QPainterPath defaultMotif()
+{
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const double radius = i % 2 == 0 ? 1.0 : 0.45;
+        const double angle = -M_PI / 2.0 + i * M_PI / 5.0;
+        const QPointF point(std::cos(angle) * radius, std::sin(angle) * radius);
+        if (i == 0)
+            star.moveTo(point);
+        else
+            star.lineTo(point);
+    }
+    star.closeSubpath();
+    return star;
+}
+
+// [fill rule, [type, x, y], …] with the element types of QPainterPath.
+QCborArray archivePath(const QPainterPath& path)
+{
+    QCborArray elements { path.fillRule() == Qt::WindingFill ? 1 : 0 };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        elements.append(QCborArray { int(e.type), e.x, e.y });
+    }
+    return elements;
+}
+
+// Rebuilds a path; anything malformed (wrong shape, a curve without its two data points,
+// non-finite numbers) answers an empty path.
+QPainterPath unarchivePath(const QCborArray& elements)
+{
+    if (elements.isEmpty() || !elements.at(0).isInteger())
+        return {};
+    QPainterPath path;
+    path.setFillRule(elements.at(0).toInteger() == 1 ? Qt::WindingFill : Qt::OddEvenFill);
+    QList<QPointF> pending;
+    for (qsizetype i = 1; i < elements.size(); ++i) {
+        const QCborArray e = elements.at(i).toArray();
+        if (e.size() != 3 || !e.at(0).isInteger())
+            return {};
+        const double x = e.at(1).toDouble(qQNaN());
+        const double y = e.at(2).toDouble(qQNaN());
+        if (!std::isfinite(x) || !std::isfinite(y))
+            return {};
+        const qint64 type = e.at(0).toInteger();
+        if (type == QPainterPath::CurveToDataElement) {
+            if (pending.isEmpty() || pending.size() > 2)
+                return {};
+            pending.append({ x, y });
+            if (pending.size() == 3) {
+                path.cubicTo(pending.at(0), pending.at(1), pending.at(2));
+                pending.clear();
+            }
+            continue;
+        }
+        if (!pending.isEmpty())
+            return {};
+        if (type == QPainterPath::MoveToElement)
+            path.moveTo(x, y);
+        else if (type == QPainterPath::LineToElement)
+            path.lineTo(x, y);
+        else if (type == QPainterPath::CurveToElement)
+            pending.append({ x, y });
+        else
+            return {};
+    }
+    return pending.isEmpty() ? path : QPainterPath();
+}
+
 } // namespace
 
 ECFillWithGeneratedPatternFilter::ECFillWithGeneratedPatternFilter(QObject* owner)
-    : ECBaseFilter(owner), m_foreground(new ECColorHandle(nullptr, nullptr, this)), m_background(new ECColorHandle(nullptr, nullptr, this))
+    : ECBaseFilter(owner), m_foreground(new ECColorHandle(nullptr, nullptr, this)), m_background(new ECColorHandle(nullptr, nullptr, this)),
+      m_motif(defaultMotif())
 {
     setHandleColor(m_foreground, QColor(30, 30, 30));
     setHandleColor(m_background, QColor(245, 245, 245));
@@ -68,7 +139,15 @@ ECFillWithGeneratedPatternFilter::ECFillWithGeneratedPatternFilter(QObject* owne
 
 ECFillWithGeneratedPatternFilter::~ECFillWithGeneratedPatternFilter() = default;
 
-void ECFillWithGeneratedPatternFilter::setGeneratedPattern(int kind) { setValueWithUndo("generatedPattern", m_kind, std::clamp(kind, 0, 3)); }
+void ECFillWithGeneratedPatternFilter::setGeneratedPattern(int kind) { setValueWithUndo("generatedPattern", m_kind, std::clamp(kind, 0, 4)); }
+
+void ECFillWithGeneratedPatternFilter::setPathRef(const QPainterPath& path)
+{
+    const QRectF bounds = path.boundingRect();
+    if (path.isEmpty() || !std::isfinite(bounds.width()) || !std::isfinite(bounds.height()) || bounds.isEmpty())
+        return;
+    setValueWithUndo("pathRef", m_motif, path);
+}
 
 void ECFillWithGeneratedPatternFilter::setSpacing(double spacing)
 {
@@ -102,8 +181,9 @@ QVariantList ECFillWithGeneratedPatternFilter::propertyEditDictionaries() const
         { { QStringLiteral("PopUpMenuTitles"), QStringList { localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Stripes")),
                                                              localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Dots")),
                                                              localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Checks")),
-                                                             localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Waves")) } },
-          { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2, 3 } } });
+                                                             localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Waves")),
+                                                             localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Motif")) } },
+          { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2, 3, 4 } } });
     list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"), descriptionIdentifier(QStringLiteral("foreground")), 890,
                                            QStringLiteral("foregroundColorHandle"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Foreground")));
     list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"), descriptionIdentifier(QStringLiteral("background")), 880,
@@ -146,6 +226,21 @@ void ECFillWithGeneratedPatternFilter::drawFill(QPainter* painter, const ECFilte
                 shapes.addEllipse(QPointF(column * period, row * period), band / 2.0, band / 2.0);
         }
         break;
+    case Motif: {
+        // The motif fitted (aspect kept) into a square of the band's size in every cell.
+        const QRectF motifBounds = m_motif.boundingRect();
+        const double fit = band / std::max(motifBounds.width(), motifBounds.height());
+        for (int row = -count; row <= count; ++row) {
+            for (int column = -count; column <= count; ++column) {
+                QTransform place;
+                place.translate(column * period, row * period);
+                place.scale(fit, fit);
+                place.translate(-motifBounds.center().x(), -motifBounds.center().y());
+                shapes.addPath(place.map(m_motif));
+            }
+        }
+        break;
+    }
     case Checks:
         for (int row = -count; row <= count; ++row) {
             for (int column = -count; column <= count; ++column) {
@@ -178,9 +273,27 @@ void ECFillWithGeneratedPatternFilter::drawFill(QPainter* painter, const ECFilte
     painter->restore();
 }
 
+QCborMap ECFillWithGeneratedPatternFilter::archiveAdditionalData() const
+{
+    return QCborMap { { QStringLiteral("motif"), archivePath(m_motif) } };
+}
+
+bool ECFillWithGeneratedPatternFilter::unarchiveAdditionalData(const QCborMap& map)
+{
+    const QCborValue motif = map.value(QStringLiteral("motif"));
+    if (motif.isUndefined())
+        return true; // older files: the default motif
+    const QPainterPath path = motif.isArray() ? unarchivePath(motif.toArray()) : QPainterPath();
+    if (path.isEmpty())
+        return false;
+    m_motif = path;
+    return true;
+}
+
 void ECFillWithGeneratedPatternFilter::copyAdditionalDataFrom(const ECBaseFilter& source)
 {
     if (auto* other = qobject_cast<const ECFillWithGeneratedPatternFilter*>(&source)) {
+        m_motif = other->m_motif;
         if (ECColor* c = other->m_foreground->color())
             m_foreground->setColor(c);
         if (ECColor* c = other->m_background->color())

@@ -3,13 +3,16 @@
 
 #include "core/filters/ECBaseFilter.h"
 
+#include <QCborMap>
 #include <QColor>
+#include <QPainterPath>
 
 class ECColorHandle;
 
 // Fills the outline with a pattern drawn from geometry (so it stays vector): stripes,
 // dots, checks or waves of the foreground colour over the background colour, repeating
-// every `spacing` points, turned by `angle` degrees.
+// every `spacing` points, turned by `angle` degrees. The motif kind repeats a clipart path
+// (`setPathRef`), fitted into each cell.
 class ECFillWithGeneratedPatternFilter : public ECBaseFilter {
     Q_OBJECT
     Q_MOC_INCLUDE("core/model/ECColorHandle.h")
@@ -19,15 +22,16 @@ class ECFillWithGeneratedPatternFilter : public ECBaseFilter {
     Q_PROPERTY(double angle READ angle WRITE setAngle)
     Q_PROPERTY(ECColorHandle* foregroundColorHandle READ foregroundColorHandle)
     Q_PROPERTY(ECColorHandle* backgroundColorHandle READ backgroundColorHandle)
+    Q_PROPERTY(QPainterPath pathRef READ pathRef WRITE setPathRef STORED false)
 
 public:
-    enum Kind { Stripes = 0, Dots = 1, Checks = 2, Waves = 3 };
+    enum Kind { Stripes = 0, Dots = 1, Checks = 2, Waves = 3, Motif = 4 };
 
     explicit ECFillWithGeneratedPatternFilter(QObject* owner = nullptr);
     ~ECFillWithGeneratedPatternFilter() override;
 
     int generatedPattern() const { return m_kind; }
-    void setGeneratedPattern(int kind); // 0..3
+    void setGeneratedPattern(int kind); // 0..4
     double spacing() const { return m_spacing; }
     void setSpacing(double spacing); // period in points, 2..500
     double thickness() const { return m_thickness; }
@@ -41,8 +45,18 @@ public:
     QColor backgroundColor() const;
     void setBackgroundColor(const QColor& color);
 
+    // The motif's outline (any size; it is fitted into the cells). Undoable. Empty paths
+    // are refused; a new filter starts with a star.
+    QPainterPath pathRef() const { return m_motif; }
+    Q_INVOKABLE void setPathRef(const QPainterPath& path);
+    // Whether the clipart picker may set the motif: only the motif kind shows one.
+    Q_INVOKABLE bool generatedPatternRespondsToSetPathRef() const { return m_kind == Motif; }
+
     QVariantList propertyEditDictionaries() const override;
     void drawFill(QPainter* painter, const ECFilterRenderContext& context) const override;
+
+    Q_INVOKABLE QCborMap archiveAdditionalData() const;
+    Q_INVOKABLE bool unarchiveAdditionalData(const QCborMap& map);
 
 protected:
     void copyAdditionalDataFrom(const ECBaseFilter& source) override;
@@ -54,4 +68,5 @@ private:
     double m_angle = 45.0;
     ECColorHandle* m_foreground;
     ECColorHandle* m_background;
+    QPainterPath m_motif;
 };

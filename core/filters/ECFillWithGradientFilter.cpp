@@ -55,7 +55,12 @@ const bool registered = ECBaseFilter::registerFilterClass<ECFillWithGradientFilt
 ECFillWithGradientFilter::ECFillWithGradientFilter(QObject* owner)
     : ECBaseFilter(owner), m_gradient(new ECGradient(this))
 {
-    connect(m_gradient, &ECGradient::valueChanged, this, [this](const QString&) { didChangeValue(QStringLiteral("gradient")); });
+    connect(m_gradient, &ECGradient::valueChanged, this, [this](const QString& key) {
+        didChangeValue(QStringLiteral("gradient"));
+        // Spread and focal point are offered only for the kinds that use them.
+        if (key == QLatin1String("gradientType"))
+            didChangeValue(QStringLiteral("propertyEditDictionaries"));
+    });
 }
 
 ECFillWithGradientFilter::~ECFillWithGradientFilter() = default;
@@ -72,6 +77,14 @@ QPointF ECFillWithGradientFilter::endPoint() const { return m_gradient->endPoint
 
 void ECFillWithGradientFilter::setEndPoint(const QPointF& point) { m_gradient->setEndPoint(point); }
 
+int ECFillWithGradientFilter::spreadMethod() const { return m_gradient->spreadMethod(); }
+
+void ECFillWithGradientFilter::setSpreadMethod(int method) { m_gradient->setSpreadMethod(method); }
+
+QPointF ECFillWithGradientFilter::focalPoint() const { return m_gradient->focalPoint(); }
+
+void ECFillWithGradientFilter::setFocalPoint(const QPointF& point) { m_gradient->setFocalPoint(point); }
+
 QVariantList ECFillWithGradientFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
@@ -86,6 +99,18 @@ QVariantList ECFillWithGradientFilter::propertyEditDictionaries() const
                                            QStringLiteral("startPoint"), localized(QStringLiteral("_ECFillWithGradientFilter_Start")));
     list << ECBaseObject::valueDescription(QStringLiteral("PointValueEditor"), descriptionIdentifier(QStringLiteral("endPoint")), 880,
                                            QStringLiteral("endPoint"), localized(QStringLiteral("_ECFillWithGradientFilter_End")));
+    if (m_gradient->gradientType() != ECGradient::Angular) {
+        list << ECBaseObject::valueDescription(
+            QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("spreadMethod")), 875, QStringLiteral("spreadMethod"),
+            localized(QStringLiteral("_ECFillWithGradientFilter_Spread")),
+            { { QStringLiteral("PopUpMenuTitles"), QStringList { localized(QStringLiteral("_ECFillWithGradientFilter_SpreadPad")),
+                                                                 localized(QStringLiteral("_ECFillWithGradientFilter_SpreadReflect")),
+                                                                 localized(QStringLiteral("_ECFillWithGradientFilter_SpreadRepeat")) } },
+              { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2 } } });
+    }
+    if (m_gradient->gradientType() == ECGradient::Radial)
+        list << ECBaseObject::valueDescription(QStringLiteral("PointValueEditor"), descriptionIdentifier(QStringLiteral("focalPoint")), 872,
+                                               QStringLiteral("focalPoint"), localized(QStringLiteral("_ECFillWithGradientFilter_Focal")));
     list << ECBaseObject::valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"),
                                            descriptionIdentifier(QStringLiteral("editGradient")), 870, QString(),
                                            localized(QStringLiteral("_ECFillWithGradientFilter_EditSteps")),

@@ -16,6 +16,8 @@ class ECFillWithGradientFilter : public ECBaseFilter {
     Q_PROPERTY(int gradientType READ gradientType WRITE setGradientType STORED false)
     Q_PROPERTY(QPointF startPoint READ startPoint WRITE setStartPoint STORED false)
     Q_PROPERTY(QPointF endPoint READ endPoint WRITE setEndPoint STORED false)
+    Q_PROPERTY(int spreadMethod READ spreadMethod WRITE setSpreadMethod STORED false)
+    Q_PROPERTY(QPointF focalPoint READ focalPoint WRITE setFocalPoint STORED false)
 
 public:
     explicit ECFillWithGradientFilter(QObject* owner = nullptr);
@@ -29,6 +31,10 @@ public:
     void setStartPoint(const QPointF& point);
     QPointF endPoint() const;
     void setEndPoint(const QPointF& point);
+    int spreadMethod() const;
+    void setSpreadMethod(int method);
+    QPointF focalPoint() const;
+    void setFocalPoint(const QPointF& point);
 
     QVariantList propertyEditDictionaries() const override;
     void drawFill(QPainter* painter, const ECFilterRenderContext& context) const override;

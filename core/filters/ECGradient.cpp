@@ -73,6 +73,61 @@ void ECGradient::setEndPoint(const QPointF& point)
         setWithUndo("endPoint", m_end, point);
 }
 
+void ECGradient::setSpreadMethod(int method) { setWithUndo("spreadMethod", m_spread, std::clamp(method, 0, 2)); }
+
+QPointF ECGradient::focalPoint() const { return hasFocalPoint() ? m_focal : m_start; }
+
+void ECGradient::setFocalPoint(const QPointF& point)
+{
+    if (finitePoint(point))
+        setRawFocalPoint(point);
+}
+
+void ECGradient::resetFocalPoint() { setRawFocalPoint(QPointF(qQNaN(), qQNaN())); }
+
+void ECGradient::setRawFocalPoint(const QPointF& point)
+{
+    const QPointF value = finitePoint(point) ? point : QPointF(qQNaN(), qQNaN());
+    const bool same = finitePoint(value) ? (hasFocalPoint() && m_focal == value) : !hasFocalPoint();
+    if (same)
+        return;
+    const QPointF old = m_focal;
+    m_focal = value;
+    ECPropertyUndo::record(undoManager(), this, QStringLiteral("rawFocalPoint"), old, value);
+    didChange(QStringLiteral("focalPoint"));
+}
+
+QCborMap ECGradient::archiveAdditionalData() const
+{
+    QCborMap map;
+    if (m_spread != SpreadPad)
+        map.insert(QStringLiteral("spreadMethod"), m_spread);
+    if (hasFocalPoint())
+        map.insert(QStringLiteral("focalPoint"), QCborArray { m_focal.x(), m_focal.y() });
+    return map;
+}
+
+bool ECGradient::unarchiveAdditionalData(const QCborMap& map)
+{
+    const QCborValue spread = map.value(QStringLiteral("spreadMethod"));
+    const QCborValue focal = map.value(QStringLiteral("focalPoint"));
+    if (!spread.isUndefined() && (!spread.isInteger() || spread.toInteger() < 0 || spread.toInteger() > 2))
+        return false;
+    QPointF point(qQNaN(), qQNaN());
+    if (!focal.isUndefined()) {
+        const QCborArray a = focal.toArray();
+        if (!focal.isArray() || a.size() != 2 || !(a.at(0).isDouble() || a.at(0).isInteger()) || !(a.at(1).isDouble() || a.at(1).isInteger()))
+            return false;
+        point = QPointF(a.at(0).toDouble(), a.at(1).toDouble());
+        if (!finitePoint(point))
+            return false;
+    }
+    m_spread = spread.isUndefined() ? int(SpreadPad) : int(spread.toInteger());
+    m_focal = point;
+    didChange(QStringLiteral("spreadMethod"));
+    return true;
+}
+
 void ECGradient::didChange(const QString& key)
 {
     emit valueChanged(key);
@@ -210,7 +265,7 @@ QBrush ECGradient::brushForRect(const QRectF& rect) const
     switch (m_type) {
     case Radial: {
         const double radius = std::hypot(end.x() - start.x(), end.y() - start.y());
-        gradient = QRadialGradient(start, std::max(radius, 1e-6));
+        gradient = QRadialGradient(start, std::max(radius, 1e-6), hasFocalPoint() ? unitToRect.map(m_focal) : start);
         break;
     }
     case Angular: {
@@ -224,7 +279,9 @@ QBrush ECGradient::brushForRect(const QRectF& rect) const
         break;
     }
     gradient.setStops(stops());
-    gradient.setSpread(QGradient::PadSpread);
+    gradient.setSpread(m_spread == SpreadReflect ? QGradient::ReflectSpread
+                           : m_spread == SpreadRepeat ? QGradient::RepeatSpread
+                                                      : QGradient::PadSpread);
     return QBrush(gradient);
 }
 
@@ -259,6 +316,8 @@ void ECGradient::copyFrom(const ECGradient& other)
     m_type = other.m_type;
     m_start = other.m_start;
     m_end = other.m_end;
+    m_spread = other.m_spread;
+    m_focal = other.m_focal;
     qDeleteAll(m_steps);
     m_steps.clear();
     for (const ECGradientStep* source : other.m_steps) {

@@ -9,6 +9,8 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <cmath>
+
 class ECGradientDelegate;
 class ECGradientStep;
 class QUndoStack;
@@ -16,17 +18,23 @@ class QUndoStack;
 // A gradient of colour steps. Kinds: 0 linear, 1 radial, 2 angular. Start and end points
 // are in unit coordinates of the area it fills ((0,0) top left, (1,1) bottom right): the
 // line of a linear gradient, centre and rim point of a radial one, centre and the
-// direction of the first step of an angular one.
+// direction of the first step of an angular one. A radial gradient may move its focal
+// point (where the first step sits) away from the centre; linear and radial gradients pad,
+// reflect or repeat beyond their ends.
 class ECGradient : public QObject {
     Q_OBJECT
     Q_MOC_INCLUDE("core/filters/ECGradientStep.h")
     Q_PROPERTY(int gradientType READ gradientType WRITE setGradientType)
     Q_PROPERTY(QPointF startPoint READ startPoint WRITE setStartPoint)
     Q_PROPERTY(QPointF endPoint READ endPoint WRITE setEndPoint)
+    Q_PROPERTY(int spreadMethod READ spreadMethod WRITE setSpreadMethod STORED false)
+    Q_PROPERTY(QPointF focalPoint READ focalPoint WRITE setFocalPoint STORED false)
+    Q_PROPERTY(QPointF rawFocalPoint READ rawFocalPoint WRITE setRawFocalPoint STORED false)
     Q_PROPERTY(QList<ECGradientStep*> gradientSteps READ gradientSteps STORED false)
 
 public:
     enum GradientType { Linear = 0, Radial = 1, Angular = 2 };
+    enum SpreadMethod { SpreadPad = 0, SpreadReflect = 1, SpreadRepeat = 2 };
 
     // A new gradient has two steps: white at 0 and black at 1.
     explicit ECGradient(QObject* owner = nullptr);
@@ -38,6 +46,17 @@ public:
     void setStartPoint(const QPointF& point);
     QPointF endPoint() const { return m_end; }
     void setEndPoint(const QPointF& point);
+
+    int spreadMethod() const { return m_spread; }
+    void setSpreadMethod(int method); // clamped to 0..2; undoable
+    // The focal point of a radial gradient; the start point (centre) unless moved.
+    QPointF focalPoint() const;
+    bool hasFocalPoint() const { return std::isfinite(m_focal.x()); }
+    void setFocalPoint(const QPointF& point); // undoable
+    void resetFocalPoint(); // back to following the centre; undoable
+    // The stored focal point, NaN while it follows the centre (for undo).
+    QPointF rawFocalPoint() const { return m_focal; }
+    void setRawFocalPoint(const QPointF& point);
 
     // Steps in the order they were added (positions need not be sorted).
     QList<ECGradientStep*> gradientSteps() const { return m_steps; }
@@ -72,6 +91,11 @@ public:
     QCborMap stepsArchive() const;
     bool restoreStepsFromArchive(const QCborMap& map);
 
+    // Spread and focal point, only when they differ from pad and the centre (so files
+    // without them read and write as before). Damaged values answer false.
+    Q_INVOKABLE QCborMap archiveAdditionalData() const;
+    Q_INVOKABLE bool unarchiveAdditionalData(const QCborMap& map);
+
     QUndoStack* undoManager() const;
     // Called by steps after a change.
     void stepDidChange(ECGradientStep* step, const QString& key);
@@ -89,6 +113,8 @@ private:
     int m_type = Linear;
     QPointF m_start { 0.0, 0.5 };
     QPointF m_end { 1.0, 0.5 };
+    int m_spread = SpreadPad;
+    QPointF m_focal { qQNaN(), qQNaN() };
     QList<ECGradientStep*> m_steps;
     QList<ECGradientDelegate*> m_delegates;
 };

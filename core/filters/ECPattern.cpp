@@ -3,9 +3,12 @@
 
 #include "core/support/ECLogging.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 #include <QUuid>
 
 namespace {
@@ -80,6 +83,23 @@ QList<std::shared_ptr<ECPattern>> makePresets()
         p.setPen(QPen(QColor(40, 110, 170), 3));
         p.drawPath(wave);
         add("waves", tile);
+    }
+    // Then the bundled SVG tiles, by name; a tile that does not render is left out.
+    const QDir folder(QStringLiteral(":/patterns"));
+    for (const QString& name : folder.entryList({ QStringLiteral("*.svg") }, QDir::Files, QDir::Name)) {
+        QSvgRenderer renderer(folder.filePath(name));
+        const QSize size = renderer.defaultSize();
+        if (!renderer.isValid() || size.isEmpty() || size.width() > 512 || size.height() > 512) {
+            qCWarning(ecCore) << "pattern tile" << name << "cannot be rendered; skipped";
+            continue;
+        }
+        QImage tile(size, QImage::Format_ARGB32_Premultiplied);
+        tile.fill(Qt::transparent);
+        QPainter p(&tile);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(QPointF(), QSizeF(size)));
+        p.end();
+        add(qPrintable(QFileInfo(name).completeBaseName()), tile);
     }
     return presets;
 }

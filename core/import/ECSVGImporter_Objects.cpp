@@ -69,9 +69,12 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
             gradient->setGradientType(ECGradient::Radial);
             gradient->setStartPoint(toUnit(space.map(QPointF(g.cx, g.cy))));
             gradient->setEndPoint(toUnit(space.map(QPointF(g.cx + g.r, g.cy))));
+            if (g.fx != g.cx || g.fy != g.cy)
+                gradient->setFocalPoint(toUnit(space.map(QPointF(g.fx, g.fy))));
         }
-        if (g.spread != QGradient::PadSpread && !warnings.contains(QStringLiteral("Reflected and repeated gradients were imported as padded ones.")))
-            warnings.append(QStringLiteral("Reflected and repeated gradients were imported as padded ones."));
+        gradient->setSpreadMethod(g.spread == QGradient::ReflectSpread ? ECGradient::SpreadReflect
+                                  : g.spread == QGradient::RepeatSpread ? ECGradient::SpreadRepeat
+                                                                        : ECGradient::SpreadPad);
         object->addFilter(filter);
     } else {
         // Without a fill filter an object shows its plain fill, so "none" is a clear colour.
@@ -82,7 +85,12 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
     if (node.stroke.isNone())
         return;
     auto* stroke = new ECStrokeFilter(object);
-    // A gradient stroke keeps its first colour.
+    // A stroke carries one colour: a gradient stroke keeps its first colour, and says so.
+    if (node.stroke.kind == ECSVGPaint::Gradient) {
+        const QString note = QStringLiteral("Gradient strokes were imported in their first colour: strokes carry a single colour.");
+        if (!warnings.contains(note))
+            warnings.append(note);
+    }
     stroke->setColor(withOpacity(node.stroke.color, node.strokeOpacity));
     stroke->setWidth(node.strokeWidth * scale);
     stroke->setLineJoin(node.lineJoin == Qt::RoundJoin ? ECStrokeFilter::JoinRound : node.lineJoin == Qt::BevelJoin ? ECStrokeFilter::JoinBevel : ECStrokeFilter::JoinMiter);

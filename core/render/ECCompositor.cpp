@@ -7,6 +7,7 @@
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositorDelegate.h"
+#include "core/render/ECDrawingContext.h"
 #include "core/render/ECObjectRenderer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECDrawingContextProvider.h"
@@ -321,6 +322,17 @@ void ECCompositor::drawObjectRepresentationsOnlyIncludingObjects(const QList<ECB
         inDrawingContext->fillRect(area, andBackgroundColorToDraw);
     drawList(inDrawingContext, drawList(objects), area, isVectorContext, andImageScale > 0 ? andImageScale : 1.0);
     inDrawingContext->restore();
+}
+
+void ECCompositor::drawObjectRepresentationsOnlyIncludingObjects(const QList<ECBaseObject*>& objects, const QRectF& withRect,
+                                                                 bool rebuildObjectRepresentationsBeforeDraw, const QColor& andBackgroundColorToDraw,
+                                                                 ECDrawingContext* inDrawingContext)
+{
+    if (!inDrawingContext || !inDrawingContext->beginDrawingToExternalCGContext())
+        return;
+    drawObjectRepresentationsOnlyIncludingObjects(objects, withRect, rebuildObjectRepresentationsBeforeDraw, andBackgroundColorToDraw,
+                                                  inDrawingContext->painter(), inDrawingContext->isVectorContext(), inDrawingContext->contentsScale());
+    inDrawingContext->endDrawingToExternalCGContext();
 }
 
 ECCompositorImage ECCompositor::compositeImageFromObjectRepresentationsOnlyIncludingObjects(const QList<ECBaseObject*>& objects, const QRectF& withRect,

@@ -22,6 +22,7 @@
 
 class ECBaseObject;
 class ECCompositorDelegate;
+class ECDrawingContext;
 class ECObjectsContainer;
 class QPainter;
 
@@ -75,6 +76,12 @@ public:
     void drawObjectRepresentationsOnlyIncludingObjects(const QList<ECBaseObject*>& objects, const QRectF& withRect,
                                                        bool rebuildObjectRepresentationsBeforeDraw, const QColor& andBackgroundColorToDraw,
                                                        QPainter* inDrawingContext, bool isVectorContext, double andImageScale);
+    // The same through a drawing context: vector or not as the context says, rasterized
+    // parts at its contents scale. Draws nothing when the context is torn down or drawing
+    // is barred.
+    void drawObjectRepresentationsOnlyIncludingObjects(const QList<ECBaseObject*>& objects, const QRectF& withRect,
+                                                       bool rebuildObjectRepresentationsBeforeDraw, const QColor& andBackgroundColorToDraw,
+                                                       ECDrawingContext* inDrawingContext);
     // Rebuilds every representation now.
     void rebuildAndRenderObjectRepresentationsSynchronously();
 

@@ -16,6 +16,16 @@ ECDrawingContext::ECDrawingContext(QPainter* painter, double width, double heigh
 
 ECDrawingContext::~ECDrawingContext() { teardown(); }
 
+std::unique_ptr<ECDrawingContext> ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(QPainter* painter, double andWidth,
+                                                                                                    double andHeight, double andContentsScale)
+{
+    if (!painter || !painter->isActive())
+        return nullptr;
+    if (!std::isfinite(andWidth) || !std::isfinite(andHeight) || andWidth <= 0 || andHeight <= 0)
+        return nullptr;
+    return std::make_unique<ECDrawingContext>(painter, andWidth, andHeight, andContentsScale);
+}
+
 bool ECDrawingContext::paintDeviceIsVector(const QPainter* painter)
 {
     const QPaintEngine* engine = painter ? painter->paintEngine() : nullptr;

@@ -3,6 +3,8 @@
 
 #include <QSizeF>
 
+#include <memory>
+
 class QPainter;
 
 // A drawing target handed to the compositor: any QPainter (raster image, QPdfWriter, SVG
@@ -11,8 +13,12 @@ class QPainter;
 // Drawing between begin…/end… counts as a drawing call, so the exit barrier waits for it.
 class ECDrawingContext {
 public:
-    // newDrawingContextForCoreGraphicsExternalContext:andWidth:andHeight:andContentsScale:
     ECDrawingContext(QPainter* painter, double width, double height, double contentsScale);
+    // A context over a painter someone else owns and has begun (a widget, a printer, a
+    // PDF writer…). nullptr for a missing or inactive painter or a size that is not finite
+    // and positive. The painter's state is left as found after each drawing.
+    static std::unique_ptr<ECDrawingContext> newDrawingContextForCoreGraphicsExternalContext(QPainter* painter, double andWidth, double andHeight,
+                                                                                            double andContentsScale);
     ~ECDrawingContext();
 
     QPainter* painter() const { return m_painter; }

@@ -2,9 +2,14 @@
 #include "core/render/ECObjectRenderer.h"
 
 #include "core/filters/ECBaseFilter.h"
+#include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/ECFillWithGradientFilter.h"
+#include "core/filters/ECGradient.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECGroupObject.h"
+#include "core/model/objects/ECTextObject.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
@@ -52,8 +57,16 @@ ECFilterRenderContext makeContext(const ECBaseObject* object, const QPainterPath
 }
 
 void drawWireframe(QPainter* painter, const ECBaseObject* object, const ECObjectRenderer::Options& options);
+// Fills that can paint the body another way (text as text) answer true from fillHook.
+using FillHook = std::function<bool(QPainter*, const ECBaseFilter*)>;
 void drawStyled(QPainter* painter, const ECBaseObject* object, const QPainterPath& outline, const ECObjectRenderer::Options& options,
-                const std::function<void(QPainter*)>& plainBody);
+                const std::function<void(QPainter*)>& plainBody, const FillHook& fillHook = {});
+
+// PDF keeps text as text (with its font embedded); every other device gets outlines.
+bool keepsTextAsText(QPainter* painter)
+{
+    return painter && painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf;
+}
 
 // The body of a member-drawing group: each member with its own filters.
 void drawMembers(QPainter* painter, const ECGroupObject* group, const ECObjectRenderer::Options& options)
@@ -72,7 +85,7 @@ void drawMembers(QPainter* painter, const ECGroupObject* group, const ECObjectRe
 }
 
 void drawStyled(QPainter* painter, const ECBaseObject* object, const QPainterPath& outline, const ECObjectRenderer::Options& options,
-                const std::function<void(QPainter*)>& plainBody)
+                const std::function<void(QPainter*)>& plainBody, const FillHook& fillHook)
 {
     const QList<const ECBaseFilter*> filters = enabledFilters(object);
     ECFilterRenderContext context = makeContext(object, outline, options);
@@ -80,7 +93,7 @@ void drawStyled(QPainter* painter, const ECBaseObject* object, const QPainterPat
     context.drawBody = [&](QPainter* p) {
         if (hasFills) {
             for (const ECBaseFilter* filter : filters) {
-                if (isFill(filter))
+                if (isFill(filter) && !(fillHook && fillHook(p, filter)))
                     filter->drawFill(p, context);
             }
         } else {
@@ -304,8 +317,28 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
         // A distorted outline replaces the kind's own shape: plain kinds fill it, kinds with
         // content of their own are cut to it.
         const bool distorted = outline != object->outlinePath();
+        const auto* text = distorted || !options.isVectorContext ? nullptr : qobject_cast<const ECTextObject*>(object);
+        FillHook textFill;
+        if (text) {
+            textFill = [&](QPainter* p, const ECBaseFilter* filter) {
+                if (!keepsTextAsText(p))
+                    return false;
+                if (auto* solid = qobject_cast<const ECFillWithColorFilter*>(filter)) {
+                    text->drawLettersAsText(p, solid->color());
+                    return true;
+                }
+                if (auto* gradient = qobject_cast<const ECFillWithGradientFilter*>(filter)) {
+                    text->drawLettersAsText(p, gradient->gradient()->brushForRect(outline.boundingRect()));
+                    return true;
+                }
+                return false; // patterns and shaded fills stay outlines
+            };
+        }
         drawStyled(painter, object, outline, options, [&](QPainter* p) {
-            if (options.fallbackColor.isValid() && object->filters().isEmpty() && !kindHasOwnContent(object)) {
+            if (text && keepsTextAsText(p) && !kindHasOwnContent(object)) {
+                const bool fallback = options.fallbackColor.isValid() && object->filters().isEmpty();
+                text->drawLettersAsText(p, fallback ? options.fallbackColor : object->plainFillColor());
+            } else if (options.fallbackColor.isValid() && object->filters().isEmpty() && !kindHasOwnContent(object)) {
                 p->fillPath(outline, options.fallbackColor);
             } else if (distorted && !kindHasOwnContent(object)) {
                 p->fillPath(outline, object->plainFillColor());
@@ -317,7 +350,7 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
             } else {
                 object->drawPlain(p);
             }
-        });
+        }, textFill);
     }
     painter->restore();
 }

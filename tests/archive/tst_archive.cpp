@@ -69,6 +69,9 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // Writing again gives the same bytes: nothing was lost or invented.
         QCOMPARE(ECDocument::archiveDocument(copy.get()), bytes);
+        // The file's payload is byte for byte the map encoding (also used for the clipboard).
+        QString reason;
+        QCOMPARE(ECArchiveFormat::unwrap(bytes, &reason), QCborValue(ECArchiver::encodeDocument(original.get())).toCbor());
         // The unarchived document records nothing and is fully wired.
         QCOMPARE(copy->undoManager()->count(), 0);
         ECObjectsContainer* first = copy->primaryObjectsContainer();
@@ -205,6 +208,9 @@ private slots:
         QCOMPARE(againObject.value(QStringLiteral("props")).toMap().value(QStringLiteral("futureProperty")).toDouble(), 3.5);
         QVERIFY(againObject.value(QStringLiteral("unknownFilters")).isArray());
         QVERIFY(again.value(QStringLiteral("exportJobs")).toMap().value(qint64(99)).isArray());
+        // The streaming writer merges those keys exactly as the map encoding does.
+        QString reason;
+        QCOMPARE(ECArchiveFormat::unwrap(ECDocument::archiveDocument(document.get()), &reason), QCborValue(again).toCbor());
     }
 
     // A value object its owner already holds (read in place) gets back what it stores itself
@@ -282,6 +288,121 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open document")));
         std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(data));
         QVERIFY(!document);
+    }
+
+    // Group frames follow their members when read, however the file states them: inner
+    // groups are measured before the groups around them.
+    void nestedGroupFramesAreMeasuredFromTheirMembers()
+    {
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        auto* outer = new ECGroupObject(container);
+        container->addObject(outer);
+        auto* inner = new ECGroupObject(container);
+        outer->addSubObject(inner);
+        auto* deepest = new ECGroupObject(container);
+        inner->addSubObject(deepest);
+        const QList<QRectF> frames { QRectF(10, 20, 30, 40), QRectF(100, 50, 20, 20), QRectF(-40, 5, 10, 10) };
+        for (int i = 0; i < frames.size(); ++i) {
+            auto* shape = new ArchiveShape(container);
+            shape->setFrame(frames.at(i));
+            (i == 0 ? deepest : i == 1 ? inner : outer)->addSubObject(shape);
+        }
+        QCOMPARE(outer->frame(), QRectF(-40, 5, 160, 65));
+        QCborMap map = ECArchiver::encodeDocument(document.get());
+        // Spoil the stored frames of all three groups.
+        std::function<void(QCborMap&)> spoil = [&](QCborMap& object) {
+            QCborMap props = object.value(QStringLiteral("props")).toMap();
+            props.insert(QStringLiteral("position"), QCborArray { 999, 999 });
+            props.insert(QStringLiteral("scale"), QCborArray { 1, 1 });
+            object.insert(QStringLiteral("props"), props);
+            QCborArray members = object.value(QStringLiteral("subObjects")).toArray();
+            for (qsizetype i = 0; i < members.size(); ++i) {
+                QCborMap member = members.at(i).toMap();
+                if (member.value(QStringLiteral("class")).toString() == QLatin1String("ECGroupObject")) {
+                    spoil(member);
+                    members[i] = member;
+                }
+            }
+            object.insert(QStringLiteral("subObjects"), members);
+        };
+        QCborArray containers = map.value(QStringLiteral("containers")).toArray();
+        QCborMap containerMap = containers.at(0).toMap();
+        QCborArray objects = containerMap.value(QStringLiteral("objects")).toArray();
+        QCborMap outerMap = objects.at(0).toMap();
+        spoil(outerMap);
+        objects[0] = outerMap;
+        containerMap.insert(QStringLiteral("objects"), objects);
+        containers[0] = containerMap;
+        map.insert(QStringLiteral("containers"), containers);
+        std::unique_ptr<ECDocument> read(ECDocument::unarchiveDocumentWithData(ECArchiveFormat::wrap(QCborValue(map).toCbor(), 1)));
+        QVERIFY(read);
+        auto* readOuter = qobject_cast<ECGroupObject*>(read->primaryObjectsContainer()->objects().first());
+        QVERIFY(readOuter);
+        QCOMPARE(readOuter->frame(), QRectF(-40, 5, 160, 65));
+        auto* readInner = qobject_cast<ECGroupObject*>(readOuter->subObjects().first());
+        QVERIFY(readInner);
+        QCOMPARE(readInner->frame(), QRectF(10, 20, 110, 50));
+        QCOMPARE(readInner->subObjects().first()->frame(), QRectF(10, 20, 30, 40));
+    }
+
+    void checksumIsStandardCrc32()
+    {
+        QCOMPARE(ECArchiveFormat::crc32(QByteArray("123456789")), 0xCBF43926u);
+        QCOMPARE(ECArchiveFormat::crc32(QByteArray()), 0u);
+        // Lengths around the eight-byte steps agree with the bytewise definition.
+        QByteArray bytes;
+        for (int i = 0; i < 40; ++i) {
+            quint32 crc = 0xFFFFFFFFu;
+            for (const char byte : std::as_const(bytes)) {
+                crc ^= uchar(byte);
+                for (int k = 0; k < 8; ++k)
+                    crc = (crc & 1) ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
+            }
+            QCOMPARE(ECArchiveFormat::crc32(bytes), crc ^ 0xFFFFFFFFu);
+            bytes.append(char(i * 37 + 11));
+        }
+    }
+
+    // Envelopes laid out otherwise than the writer does (other key order, chunked payload)
+    // still open; a damaged checksum is refused in every layout.
+    void envelopeLayouts_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("opens");
+        const QByteArray file = readFixture();
+        const QByteArray header = file.left(ECArchiveFormat::headerSize);
+        QString reason;
+        const QByteArray payload = ECArchiveFormat::unwrap(file, &reason);
+        QVERIFY2(!payload.isEmpty(), qPrintable(reason));
+        const qint64 checksum = qint64(ECArchiveFormat::crc32(header + payload));
+        auto envelope = [&](bool payloadFirst, bool chunked, qint64 sum) {
+            QByteArray value = QCborValue(payload).toCbor();
+            if (chunked) // an indefinite byte string of two chunks
+                value = char(0x5f) + QCborValue(payload.left(10)).toCbor() + QCborValue(payload.mid(10)).toCbor() + char(0xff);
+            const QByteArray payloadEntry = QCborValue(QStringLiteral("payload")).toCbor() + value;
+            const QByteArray checksumEntry = QCborValue(QStringLiteral("checksum")).toCbor() + QCborValue(sum).toCbor();
+            return header + char(0xa2) + (payloadFirst ? payloadEntry + checksumEntry : checksumEntry + payloadEntry);
+        };
+        QCOMPARE(envelope(false, false, checksum), file); // the writer's own layout
+        QTest::newRow("as written") << envelope(false, false, checksum) << true;
+        QTest::newRow("payload first") << envelope(true, false, checksum) << true;
+        QTest::newRow("chunked payload") << envelope(false, true, checksum) << true;
+        QTest::newRow("as written, wrong checksum") << envelope(false, false, checksum ^ 1) << false;
+        QTest::newRow("payload first, wrong checksum") << envelope(true, false, checksum ^ 1) << false;
+        QTest::newRow("checksum too large") << envelope(false, false, checksum + (qint64(1) << 32)) << false;
+        QTest::newRow("trailing byte") << envelope(false, false, checksum) + QByteArray(1, '\0') << false;
+    }
+
+    void envelopeLayouts()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(bool, opens);
+        QCOMPARE(data.left(ECArchiveFormat::headerSize), readFixture().left(ECArchiveFormat::headerSize));
+        if (!opens)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open document")));
+        std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(data));
+        QCOMPARE(bool(document), opens);
     }
 
     void nothingToWriteIsAFailure()

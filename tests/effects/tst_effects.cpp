@@ -23,6 +23,7 @@
 #include "core/model/shapes/ECRectObject.h"
 #include "core/render/ECCompositor.h"
 #include "core/render/ECObjectRenderer.h"
+#include "core/support/ECUndo.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QPainter>
@@ -286,6 +287,76 @@ private slots:
         QVERIFY(dot.constScanLine(60)[70 + d] > 0);
     }
 
+    // Small radii blur at full resolution, large ones on a reduced copy; both must stay
+    // close to a true Gaussian of sigma = radius / 2, in either pixel format, and large
+    // images (split over threads) must match the same blur done on a worker thread.
+    void blurFollowsAGaussian_data()
+    {
+        QTest::addColumn<double>("radius");
+        QTest::addColumn<bool>("argb");
+        QTest::newRow("12 alpha") << 12.0 << false;
+        QTest::newRow("60 alpha") << 60.0 << false;
+        QTest::newRow("100 alpha") << 100.0 << false;
+        QTest::newRow("100 argb") << 100.0 << true;
+        QTest::newRow("300 argb") << 300.0 << true;
+    }
+    void blurFollowsAGaussian()
+    {
+        QFETCH(double, radius);
+        QFETCH(bool, argb);
+        const int w = 1000;
+        const int h = 700;
+        const QRect square(430, 280, 101, 81);
+        std::vector<double> source(size_t(w) * h, 0.0);
+        for (int y = square.top(); y <= square.bottom(); ++y)
+            for (int x = square.left(); x <= square.right(); ++x)
+                source[size_t(y) * w + x] = 255.0;
+        // Reference: separable Gaussian, outside the image transparent.
+        const double sigma = radius / 2.0;
+        const int reach = int(std::ceil(sigma * 4));
+        std::vector<double> kernel(size_t(2 * reach + 1));
+        double kernelSum = 0;
+        for (int i = -reach; i <= reach; ++i)
+            kernelSum += kernel[size_t(i + reach)] = std::exp(-0.5 * i * i / (sigma * sigma));
+        for (double& k : kernel)
+            k /= kernelSum;
+        std::vector<double> across(source.size(), 0.0);
+        for (int y = square.top(); y <= square.bottom(); ++y)
+            for (int x = 0; x < w; ++x) {
+                double sum = 0;
+                for (int i = std::max(-reach, -x); i <= std::min(reach, w - 1 - x); ++i)
+                    sum += kernel[size_t(i + reach)] * source[size_t(y) * w + x + i];
+                across[size_t(y) * w + x] = sum;
+            }
+        auto reference = [&](int x, int y) {
+            double sum = 0;
+            for (int i = std::max(-reach, -y); i <= std::min(reach, h - 1 - y); ++i)
+                sum += kernel[size_t(i + reach)] * across[size_t(y + i) * w + x];
+            return sum;
+        };
+
+        QImage image(w, h, argb ? QImage::Format_ARGB32_Premultiplied : QImage::Format_Alpha8);
+        image.fill(Qt::transparent);
+        if (argb)
+            QPainter(&image).fillRect(square, Qt::black);
+        else
+            for (int y = square.top(); y <= square.bottom(); ++y)
+                std::fill_n(image.scanLine(y) + square.left(), square.width(), uchar(255));
+        QImage onWorker = image.copy();
+        ECBoxBlur::blurImage(image, radius);
+        std::async(std::launch::async, [&] { ECBoxBlur::blurImage(onWorker, radius); }).wait();
+        QCOMPARE(onWorker, image);
+
+        double worst = 0;
+        for (int y = 0; y < h; y += 7)
+            for (int x = 0; x < w; x += 7) {
+                const int value = argb ? qAlpha(image.pixel(x, y)) : image.constScanLine(y)[x];
+                worst = std::max(worst, std::abs(value - reference(x, y)));
+            }
+        // Three boxes are not quite a Gaussian: about three levels of 255 apart.
+        QVERIFY2(worst <= 5.0, qPrintable(QString::number(worst)));
+    }
+
     void largeEffectsStayBounded()
     {
         const ECEffectRaster::Area area = ECEffectRaster::areaFor(QRectF(0, 0, 100000, 60000), 2.0);
@@ -438,6 +509,64 @@ private slots:
         auto* restoredBrush = qobject_cast<ECPathStrokesBrush*>(restored->brush());
         QCOMPARE(restoredBrush->segments().size(), 2);
         QCOMPARE(restoredBrush->segments().first()->points().first()->position(), QPointF(0.1, -0.3));
+    }
+
+    // Lights and brush strokes come and go as undo steps, and the rendering follows.
+    void lightsAndBrushStrokesAreUndoable()
+    {
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        QUndoStack* undo = document->undoManager();
+        ECRectObject* rect = makeRect();
+        document->primaryObjectsContainer()->addObject(rect);
+        auto* material = new ECShadedMaterialFilter();
+        rect->addFilter(material);
+        ECShadedMaterial* shaded = material->shadedMaterial();
+        ECUndo::closeImplicitGroup(undo);
+        const QImage oneLight = render(rect);
+
+        auto* red = new ECShadedMaterialLight();
+        red->setColor(Qt::red);
+        red->setNormal(KTNormalValue { 0.7, 0.0, 0.714 });
+        shaded->addLight(red);
+        ECUndo::closeImplicitGroup(undo);
+        QCOMPARE(shaded->lights().size(), 2);
+        const QImage twoLights = render(rect);
+        QVERIFY(twoLights != oneLight);
+        ECShadedMaterialLight* first = shaded->lights().first();
+        shaded->removeLight(first);
+        ECUndo::closeImplicitGroup(undo);
+        QCOMPARE(shaded->lights(), QList<ECShadedMaterialLight*> { red });
+
+        QVERIFY(ECUndo::undo(undo));
+        QCOMPARE(shaded->lights(), (QList<ECShadedMaterialLight*> { first, red }));
+        QCOMPARE(render(rect), twoLights);
+        QVERIFY(ECUndo::undo(undo));
+        QCOMPARE(shaded->lights(), QList<ECShadedMaterialLight*> { first });
+        QCOMPARE(render(rect), oneLight);
+        QVERIFY(ECUndo::redo(undo));
+        QCOMPARE(shaded->lights().size(), 2);
+        QCOMPARE(render(rect), twoLights);
+
+        auto* brushFilter = new ECPathBrushFilter();
+        rect->addFilter(brushFilter);
+        auto* brush = qobject_cast<ECPathStrokesBrush*>(brushFilter->brush());
+        QVERIFY(brush);
+        ECUndo::closeImplicitGroup(undo);
+        const QImage oneStroke = render(rect);
+        ECPathStrokesBrushSegment* added = brush->addNewSegment();
+        ECUndo::closeImplicitGroup(undo);
+        const QImage twoStrokes = render(rect);
+        QVERIFY(twoStrokes != oneStroke);
+        ECPathStrokesBrushSegment* original = brush->segments().first();
+        brush->removeSegment(original);
+        ECUndo::closeImplicitGroup(undo);
+        QCOMPARE(brush->segments(), QList<ECPathStrokesBrushSegment*> { added });
+        QVERIFY(ECUndo::undo(undo));
+        QCOMPARE(brush->segments(), (QList<ECPathStrokesBrushSegment*> { original, added }));
+        QCOMPARE(render(rect), twoStrokes);
+        QVERIFY(ECUndo::undo(undo));
+        QCOMPARE(brush->segments(), QList<ECPathStrokesBrushSegment*> { original });
+        QCOMPARE(render(rect), oneStroke);
     }
 
     void sphereMapIsBrightestTowardTheLight_data()

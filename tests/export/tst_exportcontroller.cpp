@@ -12,6 +12,11 @@
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositor.h"
+#include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/ECFillWithGradientFilter.h"
+#include "core/filters/ECGradient.h"
+#include "core/model/objects/ECTextBoxObject.h"
+#include "core/model/objects/ECTextContainer.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +26,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
+#include <QUndoStack>
 #include <QtTest>
 
 namespace {
@@ -306,12 +313,49 @@ private slots:
         const bool hasFonts = !fontLines.isEmpty() && !fontLines.first().trimmed().isEmpty();
         QVERIFY(fontsEmbedded);
         QVERIFY(runTool(QStringLiteral("pdftotext"), { pdfPath, QStringLiteral("-") }, &output));
-        // Text objects reach the painter as outlines today, so the page has neither fonts nor
-        // extractable text yet.
-        QEXPECT_FAIL("", "the renderer draws text objects as outlines", Continue);
         QVERIFY2(hasFonts, "no font in the PDF");
-        QEXPECT_FAIL("", "the renderer draws text objects as outlines", Continue);
         QVERIFY2(output.contains("Emblara"), output.constData());
+        if (hasTool(QStringLiteral("pdftoppm"))) {
+            // The text sits where the compositor draws its outline: the ink of the text line
+            // covers the same pixels at four times the page size.
+            QVERIFY(runTool(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                                         QStringLiteral("-f"), QStringLiteral("1"), pdfPath, dir.filePath(QStringLiteral("page")) },
+                            &output));
+            const QImage page = QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_ARGB32);
+            ECCompositor compositor(document->primaryObjectsContainer());
+            const QImage expected = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, kPrimaryBackground, 4.0)
+                                        .createCGImageRef().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(page.size(), expected.size());
+            const QRect textArea = QRectF(QPointF(5, 62) * 4, QSizeF(70, 16) * 4).toAlignedRect().intersected(page.rect());
+            auto inkBounds = [&](const QImage& image) {
+                QRect bounds;
+                for (int y = textArea.top(); y <= textArea.bottom(); ++y)
+                    for (int x = textArea.left(); x <= textArea.right(); ++x)
+                        if (qGray(image.pixel(x, y)) < 100)
+                            bounds |= QRect(x, y, 1, 1);
+                return bounds;
+            };
+            const QRect drawnInk = inkBounds(page);
+            const QRect expectedInk = inkBounds(expected);
+            QVERIFY(!expectedInk.isEmpty());
+            const QMargins difference(std::abs(drawnInk.left() - expectedInk.left()), std::abs(drawnInk.top() - expectedInk.top()),
+                                      std::abs(drawnInk.right() - expectedInk.right()), std::abs(drawnInk.bottom() - expectedInk.bottom()));
+            QVERIFY2(std::max({ difference.left(), difference.top(), difference.right(), difference.bottom() }) <= 2,
+                     qPrintable(QStringLiteral("ink %1,%2 %3x%4, expected %5,%6 %7x%8")
+                                    .arg(drawnInk.x()).arg(drawnInk.y()).arg(drawnInk.width()).arg(drawnInk.height())
+                                    .arg(expectedInk.x()).arg(expectedInk.y()).arg(expectedInk.width()).arg(expectedInk.height())));
+            // Readers differ by half a pixel in where they sample, so edges may disagree;
+            // misplaced or resized letters disagree over most of their ink.
+            int ink = 0;
+            int mismatched = 0;
+            for (int y = textArea.top(); y <= textArea.bottom(); ++y) {
+                for (int x = textArea.left(); x <= textArea.right(); ++x) {
+                    ink += qGray(expected.pixel(x, y)) < 100;
+                    mismatched += std::abs(qGray(page.pixel(x, y)) - qGray(expected.pixel(x, y))) > 160; // ink against paper
+                }
+            }
+            QVERIFY2(mismatched < ink / 4, qPrintable(QStringLiteral("%1 of %2").arg(mismatched).arg(ink)));
+        }
 
         QFile svgFile(dir.filePath(QStringLiteral("out.svg")));
         QVERIFY(svgFile.open(QIODevice::ReadOnly));
@@ -346,6 +390,88 @@ private slots:
     }
 
     // The Photoshop file names its layers after the objects, bottom first, over a background.
+    // Every kind of text keeps its words and font in a PDF and sits where the compositor
+    // draws it: solid and gradient fills, no fill at all, a wrapping text box, turned letters.
+    void pdfTextStaysTextForEveryKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("solid fill") << QStringLiteral("solid");
+        QTest::newRow("gradient fill") << QStringLiteral("gradient");
+        QTest::newRow("no fill") << QStringLiteral("plain");
+        QTest::newRow("text box") << QStringLiteral("box");
+        QTest::newRow("turned letters") << QStringLiteral("turned");
+    }
+
+    void pdfTextStaysTextForEveryKind()
+    {
+        QFETCH(QString, kind);
+        for (const char* tool : { "pdffonts", "pdftotext", "pdftoppm" }) {
+            if (!hasTool(QString::fromLatin1(tool)))
+                QSKIP(qPrintable(QString::fromLatin1(tool) + QStringLiteral(" is not installed")));
+        }
+        ExportDocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        container->setSize(QSizeF(200, 100));
+        container->setBackgroundColor(Qt::white);
+        ECTextObject* text = kind == QLatin1String("box") ? new ECTextBoxObject() : new ECTextObject();
+        text->textContainer()->setFontFamily(QStringLiteral("DejaVu Sans"));
+        text->textContainer()->setFontSize(20);
+        text->textContainer()->setText(kind == QLatin1String("box") ? QStringLiteral("Wrapped words here") : QStringLiteral("Logo"));
+        if (kind == QLatin1String("solid") || kind == QLatin1String("box") || kind == QLatin1String("turned")) {
+            auto* ink = new ECFillWithColorFilter();
+            ink->setColor(QColor(20, 20, 60));
+            text->addFilter(ink);
+        } else if (kind == QLatin1String("gradient")) {
+            auto* fill = new ECFillWithGradientFilter();
+            fill->gradient()->removeAllGradientSteps();
+            fill->gradient()->addGradientStep(0.0, Qt::black);
+            fill->gradient()->addGradientStep(1.0, QColor(0, 0, 90));
+            text->addFilter(fill);
+        }
+        container->addObject(text);
+        text->setFrame(kind == QLatin1String("box") ? QRectF(10, 10, 90, 80) : QRectF(30, 25, 120, 50));
+        if (kind == QLatin1String("turned"))
+            text->setRotation(20);
+        document->undoManager()->clear();
+
+        ECBaseExportControllerJob* pdf = jobForMode(document.get(), 20);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("text.pdf"));
+        pdf->setUrlToFinallySaveTo(QUrl::fromLocalFile(path));
+        const RunResult result = runJobs(document.get(), 20, { pdf });
+        QVERIFY2(!result.error, qPrintable(result.error.localizedDescription()));
+        QByteArray output;
+        QVERIFY(runTool(QStringLiteral("pdffonts"), { path }, &output));
+        const QList<QByteArray> fonts = output.split('\n').mid(2);
+        QVERIFY2(!fonts.isEmpty() && !fonts.first().trimmed().isEmpty(), output.constData());
+        for (const QByteArray& line : fonts)
+            QVERIFY2(line.trimmed().isEmpty() || line.contains(" yes "), output.constData());
+        QVERIFY(runTool(QStringLiteral("pdftotext"), { path, QStringLiteral("-") }, &output));
+        // Readers may break turned letters into lines of their own; the letters all come back.
+        const QString letters = QString::fromUtf8(output).remove(QRegularExpression(QStringLiteral("\\s")));
+        QVERIFY2(letters.contains(kind == QLatin1String("box") ? QStringLiteral("Wrappedwordshere") : QStringLiteral("Logo")), output.constData());
+
+        // Placement: the ink of the page covers the ink of the compositor's picture (the
+        // unfilled kind draws in mid grey).
+        QVERIFY(runTool(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                                                     path, dir.filePath(QStringLiteral("page")) }, &output));
+        const QImage page = QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_ARGB32);
+        ECCompositor compositor(container);
+        const QImage expected = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, Qt::white, 2.0)
+                                    .createCGImageRef().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(page.size(), expected.size());
+        int ink = 0;
+        int mismatched = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                ink += qGray(expected.pixel(x, y)) < 192;
+                mismatched += std::abs(qGray(page.pixel(x, y)) - qGray(expected.pixel(x, y))) > 96;
+            }
+        }
+        QVERIFY(ink > 100);
+        QVERIFY2(mismatched < ink / 4, qPrintable(QStringLiteral("%1 of %2").arg(mismatched).arg(ink)));
+    }
+
     void photoshopLayersAreNamedAfterTheObjects()
     {
         if (!hasTool(QStringLiteral("identify")))
@@ -423,6 +549,43 @@ private slots:
     }
 
     // Torn down or superseded runs call nothing back; jobs hear when a run finishes.
+    // A run torn down in the middle of a huge supersampled render stops rendering soon, not
+    // after the whole image, and leaves no file.
+    void teardownInterruptsARunningRender_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("PNG") << 10;
+        QTest::newRow("Photoshop") << 40;
+    }
+
+    void teardownInterruptsARunningRender()
+    {
+        QFETCH(int, mode);
+        ExportDocumentPtr document = makeExportDocument();
+        ECBaseExportControllerJob* job = jobForMode(document.get(), mode);
+        // The largest size with eight samples a side: rendered whole this takes many minutes.
+        job->setZoomFactor(100);
+        QVERIFY(job->setProperty(mode == 10 ? "antiAliasingFactor" : "additionalContentScaleFactor", 8.0));
+        QTemporaryDir dir;
+        job->setUrlToFinallySaveTo(QUrl::fromLocalFile(dir.filePath(QStringLiteral("huge"))));
+        bool started = false;
+        bool completed = false;
+        {
+            ECExportController controller(document.get(), mode);
+            controller.executeJobs({ job }, true, [&](double, int, int, const QString&) { started = true; },
+                                   [&](const Error&) { completed = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(started, 30000);
+            controller.teardown();
+        }
+        QVERIFY2(QThreadPool::globalInstance()->waitForDone(60000), "the render went on after the teardown");
+        QCoreApplication::processEvents();
+        QVERIFY(!completed);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("huge"))));
+        const QString temporary = job->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile();
+        const QStringList leftovers = QFileInfo(temporary).absoluteDir().entryList({ QStringLiteral("run-*") });
+        QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QLatin1Char(' '))));
+    }
+
     void teardownAndSupersededRunsStaySilent()
     {
         ExportDocumentPtr document = makeExportDocument();

@@ -108,6 +108,8 @@ private slots:
     void unwritableLocationIsReported();
     void largestSizeStaysBounded_data();
     void largestSizeStaysBounded();
+    void cancelStopsTheRender_data();
+    void cancelStopsTheRender();
 
 private:
     QTemporaryDir m_dir;
@@ -337,6 +339,46 @@ void TestStripRenderer::largestSizeStaysBounded()
     QVERIFY(strips > 1);
     QImageReader reader(path);
     QCOMPARE(reader.size(), size);
+}
+
+void TestStripRenderer::cancelStopsTheRender_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("image") << QString();
+    QTest::newRow("PNG") << QStringLiteral("png");
+    QTest::newRow("JPEG") << QStringLiteral("jpg");
+}
+
+// A flag raised while a tile is being drawn stops the render before the next tile; the
+// file is not left behind.
+void TestStripRenderer::cancelStopsTheRender()
+{
+    QFETCH(QString, target);
+    std::atomic_bool cancelled { false };
+    ECStripRenderer::Options options;
+    options.cancelled = &cancelled;
+    options.maximumStripBytes = 1 << 20; // many strips
+    int tiles = 0;
+    const auto paint = [&](QPainter *p, const QRectF &region) {
+        ++tiles;
+        p->fillRect(region, Qt::red);
+        if (tiles == 2)
+            cancelled = true;
+    };
+    const QSize size(2000, 2000);
+    const QString path = m_dir.filePath(QStringLiteral("cancelled.") + target);
+    QString error;
+    bool done = false;
+    if (target.isEmpty())
+        done = !ECStripRenderer::renderImage(size, paint, options, &error).isNull();
+    else if (target == QLatin1String("png"))
+        done = ECStripRenderer::renderToPNG(path, size, 72, paint, options, &error);
+    else
+        done = ECStripRenderer::renderToJPEG(path, size, 0.8, 72, paint, options, &error);
+    QVERIFY(!done);
+    QCOMPARE(tiles, 2);
+    QCOMPARE(error, ECStripRenderer::cancelledReason());
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_MAIN(TestStripRenderer)

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/ECFillWithFreeformGradientFilter.h"
 #include "core/filters/ECFillWithGeneratedPatternFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECFillWithPatternFilter.h"
+#include "core/filters/ECFreeformGradient.h"
+#include "core/filters/ECFreeformGradientGeometry.h"
+#include "core/filters/ECFreeformGradientPoint.h"
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECGradientStep.h"
 #include "core/filters/ECLineDashDescriptor.h"
@@ -18,6 +22,7 @@
 #include "core/support/ECUndo.h"
 
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -560,6 +565,247 @@ private slots:
         QCOMPARE(c->color(), QColor(1, 2, 250));
         QCOMPARE(c->colorHandle()->colorsContainer(), loaded->primaryObjectsContainer()->colorsContainer());
         QCOMPARE(render(object), before);
+    }
+
+    // Spread beyond the ends and a moved focal point: rendered, undoable, archived only
+    // when set (a gradient without them writes what older versions wrote).
+    void gradientSpreadAndFocalPoint()
+    {
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        auto* rect = makeRect().release();
+        document->primaryObjectsContainer()->addObject(rect);
+        auto* fill = new ECFillWithGradientFilter();
+        rect->addFilter(fill);
+        ECGradient* gradient = fill->gradient();
+        QVERIFY(gradient->archiveAdditionalData().isEmpty());
+        gradient->setStartPoint({ 0.0, 0.5 });
+        gradient->setEndPoint({ 0.5, 0.5 }); // white at x 50, black at x 100
+        ECUndo::closeImplicitGroup(document->undoManager());
+        const QImage padded = render(rect);
+        QVERIFY(near(padded.pixel(125, 100), Qt::black, 3));
+
+        gradient->setSpreadMethod(ECGradient::SpreadReflect);
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QImage image = render(rect);
+        // Mirrored about x 100 (pixel x shows what pixel 199 - x showed).
+        QVERIFY2(near(image.pixel(110, 100), QColor(padded.pixel(89, 100)), 3), qPrintable(describe(image.pixel(110, 100))));
+        QVERIFY(near(image.pixel(148, 100), QColor(padded.pixel(51, 100)), 3));
+        gradient->setSpreadMethod(ECGradient::SpreadRepeat);
+        ECUndo::closeImplicitGroup(document->undoManager());
+        image = render(rect);
+        // Starting over at x 100: x 110 shows what x 60 showed.
+        QVERIFY2(near(image.pixel(110, 100), QColor(padded.pixel(60, 100)), 3), qPrintable(describe(image.pixel(110, 100))));
+        QVERIFY(near(image.pixel(102, 100), QColor(padded.pixel(52, 100)), 3));
+
+        // Radial, centre in the middle, rim at the right edge; the focal point moved left.
+        gradient->setGradientType(ECGradient::Radial);
+        gradient->setStartPoint({ 0.5, 0.5 });
+        gradient->setEndPoint({ 1.0, 0.5 });
+        gradient->setSpreadMethod(ECGradient::SpreadPad);
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QCOMPARE(gradient->focalPoint(), QPointF(0.5, 0.5));
+        const QImage centred = render(rect);
+        gradient->setFocalPoint({ 0.3, 0.5 });
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QVERIFY(gradient->hasFocalPoint());
+        const QImage moved = render(rect);
+        QVERIFY(near(moved.pixel(80, 100), Qt::white, 3));
+        QVERIFY(!near(centred.pixel(80, 100), Qt::white, 20));
+
+        std::unique_ptr<ECBaseFilter> copy(fill->copy());
+        QCOMPARE(render(rect), moved);
+        const QByteArray data = ECDocument::archiveDocument(document.get());
+        DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(data));
+        QVERIFY(loaded);
+        QCOMPARE(render(loaded->primaryObjectsContainer()->objects().value(0)), moved);
+        QCOMPARE(qobject_cast<ECFillWithGradientFilter*>(copy.get())->gradient()->focalPoint(), QPointF(0.3, 0.5));
+
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QVERIFY(!gradient->hasFocalPoint());
+        QCOMPARE(render(rect), centred);
+        QVERIFY(ECUndo::redo(document->undoManager()));
+        gradient->resetFocalPoint();
+        QVERIFY(!gradient->hasFocalPoint());
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QCOMPARE(gradient->focalPoint(), QPointF(0.3, 0.5));
+
+        // The editor offers the focal point for radial gradients only, the spread for all
+        // but angular ones, and hears when the kind changes.
+        auto keys = [fill] {
+            QStringList list;
+            for (const QVariant& d : fill->propertyEditDictionaries())
+                list << d.toMap().value(QStringLiteral("ValueTargetKey")).toString();
+            return list;
+        };
+        QVERIFY(keys().contains(QStringLiteral("focalPoint")) && keys().contains(QStringLiteral("spreadMethod")));
+        QSignalSpy descriptions(fill, &ECBaseFilter::valueChanged);
+        fill->setGradientType(ECGradient::Angular);
+        QVERIFY(descriptions.contains(QVariantList { QStringLiteral("propertyEditDictionaries") }));
+        QVERIFY(!keys().contains(QStringLiteral("focalPoint")) && !keys().contains(QStringLiteral("spreadMethod")));
+
+        ECGradient plain;
+        for (const QCborMap& damaged : { QCborMap { { QStringLiteral("spreadMethod"), 7 } },
+                                         QCborMap { { QStringLiteral("focalPoint"), QCborArray { 0.5 } } },
+                                         QCborMap { { QStringLiteral("focalPoint"), QCborArray { qQNaN(), 0.5 } } } })
+            QVERIFY(!plain.unarchiveAdditionalData(damaged));
+        QCOMPARE(plain.spreadMethod(), int(ECGradient::SpreadPad));
+        QVERIFY(!plain.hasFocalPoint());
+    }
+
+    // Each point's own colour shows at the point; between points the colours blend;
+    // a line blends its end colours along itself.
+    void freeformGradientProbes()
+    {
+        auto rect = makeRect();
+        auto* fill = new ECFillWithFreeformGradientFilter();
+        ECFreeformGradient* gradient = fill->gradient();
+        gradient->removeAllGeometries();
+        gradient->addPointGeometry({ 0.1, 0.1 }, QColor(250, 0, 0));
+        gradient->addPointGeometry({ 0.9, 0.1 }, QColor(0, 0, 250));
+        gradient->addLineGeometry({ { 0.1, 0.9 }, { 0.9, 0.9 } }, { QColor(0, 250, 0), QColor(250, 250, 0) });
+        rect->addFilter(fill);
+        const QImage image = render(rect.get());
+        // The rectangle spans (50,50)–(150,150): unit (u, v) lies at (50 + 100u, 50 + 100v).
+        QVERIFY2(near(image.pixel(60, 60), QColor(250, 0, 0), 2), qPrintable(describe(image.pixel(60, 60))));
+        QVERIFY2(near(image.pixel(140, 60), QColor(0, 0, 250), 2), qPrintable(describe(image.pixel(140, 60))));
+        QVERIFY2(near(image.pixel(60, 140), QColor(0, 250, 0), 2), qPrintable(describe(image.pixel(60, 140))));
+        QVERIFY2(near(image.pixel(140, 140), QColor(250, 250, 0), 2), qPrintable(describe(image.pixel(140, 140))));
+        // Half way along the line: half green, half yellow.
+        QVERIFY2(near(image.pixel(100, 140), QColor(125, 250, 0), 3), qPrintable(describe(image.pixel(100, 140))));
+        // Between the two top points, red and blue in about equal shares (the line below
+        // adds a little red and green, no blue).
+        const QRgb top = image.pixel(100, 60);
+        QVERIFY2(qRed(top) >= qBlue(top) && qRed(top) - qBlue(top) <= 12 && qBlue(top) > 80 && qGreen(top) < 60, qPrintable(describe(top)));
+        QCOMPARE(qAlpha(image.pixel(40, 100)), 0); // clipped to the outline
+
+        // A disabled geometry stops counting.
+        gradient->gradientGeometries().at(1)->setEnabled(false);
+        QVERIFY(qBlue(render(rect.get()).pixel(140, 60)) < 100);
+
+        // Copies and archives keep every point.
+        std::unique_ptr<ECBaseFilter> copy(fill->copy());
+        auto* copied = qobject_cast<ECFillWithFreeformGradientFilter*>(copy.get());
+        QVERIFY(copied);
+        QCOMPARE(copied->gradient()->archive(), gradient->archive());
+        ECFreeformGradient restored;
+        QVERIFY(restored.restoreFromArchive(gradient->archive()));
+        QCOMPARE(restored.archive(), gradient->archive());
+        QCOMPARE(restored.gradientGeometries().at(2)->subGeometries().size(), 2);
+        QVERIFY(!restored.gradientGeometries().at(1)->enabled());
+    }
+
+    void freeformGradientEditsAreUndoable()
+    {
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        auto* rect = makeRect().release();
+        document->primaryObjectsContainer()->addObject(rect);
+        auto* fill = new ECFillWithFreeformGradientFilter();
+        rect->addFilter(fill);
+        ECFreeformGradient* gradient = fill->gradient();
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QCOMPARE(gradient->gradientGeometries().size(), 4);
+        QCOMPARE(gradient->gradientGeometries().at(1)->title(), QStringLiteral("Point 2"));
+        QVERIFY(!gradient->gradientGeometries().at(0)->iconPlatformImage().isNull());
+
+        ECFreeformGradientGeometry* line = gradient->addLineGeometry({ { 0.2, 0.5 }, { 0.8, 0.5 } }, { Qt::black, Qt::white });
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QCOMPARE(line->title(), QStringLiteral("Line 5"));
+        QCOMPARE(line->subGeometries().at(1)->title(), QStringLiteral("Point 2"));
+        const quint64 before = rect->contentIsDirtyMagicNumber();
+        line->subGeometries().at(0)->setColor(Qt::red);
+        QVERIFY(rect->contentIsDirtyMagicNumber() != before);
+        ECUndo::closeImplicitGroup(document->undoManager());
+        line->removeSubGeometry(line->subGeometries().at(1));
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QCOMPARE(line->subGeometries().size(), 1);
+        // Removing a geometry's last point removes the geometry.
+        ECFreeformGradientGeometry* first = gradient->gradientGeometries().at(0);
+        first->removeSubGeometry(first->subGeometries().at(0));
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QCOMPARE(gradient->gradientGeometries().size(), 4);
+        QVERIFY(!gradient->gradientGeometries().contains(first));
+
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QCOMPARE(gradient->gradientGeometries().first(), first);
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QCOMPARE(line->subGeometries().size(), 2);
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QCOMPARE(line->subGeometries().at(0)->color(), QColor(Qt::black));
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QCOMPARE(gradient->gradientGeometries().size(), 4);
+        QVERIFY(ECUndo::redo(document->undoManager()));
+        QCOMPARE(gradient->gradientGeometries().last(), line);
+
+        const QByteArray data = ECDocument::archiveDocument(document.get());
+        DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(data));
+        QVERIFY(loaded);
+        QCOMPARE(render(loaded->primaryObjectsContainer()->objects().value(0)), render(rect));
+    }
+
+    void damagedFreeformGradientDataIsRefused_data()
+    {
+        QTest::addColumn<QCborMap>("data");
+        const QCborArray point { 0.5, 0.5, 1, 0, 0, 1, 0.5 };
+        QTest::newRow("no list") << QCborMap { { QStringLiteral("geometries"), 3 } };
+        QTest::newRow("short geometry") << QCborMap { { QStringLiteral("geometries"), QCborArray { QCborArray { 0, true } } } };
+        QTest::newRow("no points") << QCborMap { { QStringLiteral("geometries"), QCborArray { QCborArray { 0, true, QCborArray {} } } } };
+        QTest::newRow("short point") << QCborMap { { QStringLiteral("geometries"), QCborArray { QCborArray { 0, true, QCborArray { QCborArray { 0.5, 0.5 } } } } } };
+        QTest::newRow("not finite") << QCborMap { { QStringLiteral("geometries"),
+                                                    QCborArray { QCborArray { 1, true, QCborArray { point, QCborArray { qInf(), 0.5, 1, 0, 0, 1, 0.5 } } } } } };
+    }
+    void damagedFreeformGradientDataIsRefused()
+    {
+        QFETCH(QCborMap, data);
+        ECFreeformGradient gradient;
+        const QCborMap before = gradient.archive();
+        QVERIFY(!gradient.restoreFromArchive(data));
+        QCOMPARE(gradient.archive(), before);
+    }
+
+    // The motif kind repeats the path the clipart picker sets, one per cell; the path is
+    // undoable, archived and copied.
+    void generatedPatternMotif()
+    {
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        auto* rect = makeRect().release();
+        document->primaryObjectsContainer()->addObject(rect);
+        auto* pattern = new ECFillWithGeneratedPatternFilter();
+        pattern->setAngle(0);
+        pattern->setSpacing(20);
+        pattern->setThickness(0.5);
+        pattern->setForegroundColor(Qt::black);
+        pattern->setBackgroundColor(Qt::white);
+        rect->addFilter(pattern);
+        QVERIFY(!pattern->generatedPatternRespondsToSetPathRef());
+        pattern->setGeneratedPattern(ECFillWithGeneratedPatternFilter::Motif);
+        QVERIFY(pattern->generatedPatternRespondsToSetPathRef());
+        ECUndo::closeImplicitGroup(document->undoManager());
+        const QImage star = render(rect);
+
+        // A square motif 10 × 10 centred on the cells of the 20-point grid around (100, 100).
+        QPainterPath square;
+        square.addRect(0, 0, 3, 3);
+        pattern->setPathRef(square);
+        ECUndo::closeImplicitGroup(document->undoManager());
+        const QImage squares = render(rect);
+        QVERIFY(squares != star);
+        for (int cell = -2; cell <= 1; ++cell) {
+            QVERIFY2(near(squares.pixel(100 + cell * 20 + 3, 100 + 3), Qt::black, 8), qPrintable(describe(squares.pixel(100 + cell * 20 + 3, 100 + 3))));
+            QVERIFY(near(squares.pixel(100 + cell * 20 + 10, 100 + 10), Qt::white, 8));
+        }
+
+        pattern->setPathRef(QPainterPath()); // refused
+        QCOMPARE(pattern->pathRef(), square);
+        std::unique_ptr<ECBaseFilter> copy(pattern->copy());
+        QCOMPARE(qobject_cast<ECFillWithGeneratedPatternFilter*>(copy.get())->pathRef(), square);
+
+        const QByteArray data = ECDocument::archiveDocument(document.get());
+        DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(data));
+        QVERIFY(loaded);
+        QCOMPARE(render(loaded->primaryObjectsContainer()->objects().value(0)), squares);
+
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QCOMPARE(render(rect), star);
     }
 
     // A reopened filter's colours are the stored ones alone: its defaults must not stay behind

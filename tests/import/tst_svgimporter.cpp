@@ -53,6 +53,36 @@ bool near(const QRectF& a, const QRectF& b, double tolerance = 0.01)
         && std::abs(a.right() - b.right()) <= tolerance && std::abs(a.bottom() - b.bottom()) <= tolerance;
 }
 
+// Imports the file, renders it through the compositor and compares with rsvg-convert's
+// rendering: the mean difference per channel must stay under tolerance.
+void compareWithRsvg(const QString& path, const QString& name, double tolerance)
+{
+    auto document = newDocument();
+    ECObjectsContainer* container = document->primaryObjectsContainer();
+    ECSVGImporter importer(QUrl::fromLocalFile(path), container);
+    QVERIFY(!importer.import());
+    const QSize size = container->size().toSize();
+    QProcess rsvg;
+    rsvg.start(QStringLiteral("rsvg-convert"), { QStringLiteral("-w"), QString::number(size.width()), QStringLiteral("-h"), QString::number(size.height()), path });
+    if (!rsvg.waitForFinished(30000) || rsvg.exitCode() != 0)
+        QSKIP("rsvg-convert is not available");
+    const QImage reference = QImage::fromData(rsvg.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage ours = ECCompositor::imageFromObjectsContainer(container, container->size(), 1.0, false, false).createCGImageRef().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(ours.size(), reference.size());
+    double total = 0;
+    for (int y = 0; y < ours.height(); ++y)
+        for (int x = 0; x < ours.width(); ++x) {
+            const QRgb a = ours.pixel(x, y), b = reference.pixel(x, y);
+            total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+        }
+    const double difference = total / (4.0 * ours.width() * ours.height());
+    if (difference >= tolerance) {
+        ours.save(QDir::temp().filePath(QStringLiteral("svgimport-") + name + QStringLiteral(".png")));
+        reference.save(QDir::temp().filePath(QStringLiteral("svgimport-") + name + QStringLiteral("-rsvg.png")));
+    }
+    QVERIFY2(difference < tolerance, qPrintable(QString::number(difference)));
+}
+
 } // namespace
 
 class TestSVGImporter : public QObject {
@@ -147,6 +177,18 @@ private slots:
         auto* user = qobject_cast<ECFillWithGradientFilter*>(container->objects().at(1)->filters().first());
         QVERIFY(user);
         QCOMPARE(user->gradient()->endPoint().x(), 100.0 / 60.0);
+        QCOMPARE(user->gradient()->spreadMethod(), int(ECGradient::SpreadReflect));
+        QCOMPARE(fill->gradient()->spreadMethod(), int(ECGradient::SpreadPad));
+        QVERIFY(!fill->gradient()->hasFocalPoint());
+        // The ellipse's bounding box is its outline's: fx/fy carry over as unit points.
+        auto* glow = qobject_cast<ECFillWithGradientFilter*>(container->objects().at(2)->filters().first());
+        QVERIFY(glow && glow->gradient()->hasFocalPoint());
+        QVERIFY(std::abs(glow->gradient()->focalPoint().x() - 0.3) < 1e-9 && std::abs(glow->gradient()->focalPoint().y() - 0.3) < 1e-9);
+        auto* turned = qobject_cast<ECFillWithGradientFilter*>(container->objects().at(3)->filters().first());
+        QVERIFY(turned);
+        QCOMPARE(turned->gradient()->spreadMethod(), int(ECGradient::SpreadRepeat));
+        // Strokes carry one colour; the import says so instead of failing silently.
+        QVERIFY(importer.warnings().join(u'\n').contains(QStringLiteral("Gradient strokes")));
         auto* stroke = qobject_cast<ECStrokeFilter*>(container->objects().at(1)->filters().last());
         QVERIFY(stroke);
         QCOMPARE(stroke->width(), 6.0);
@@ -312,8 +354,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<double>("tolerance");
-        // gradients.svg uses what gradient fills cannot show (focal points, repeats, a
-        // gradient stroke); the parser's own comparison covers it.
+        // gradients.svg uses what gradient fills cannot show (a radial gradient squeezed
+        // into an ellipse, a gradient stroke); the parser's own comparison covers it.
         for (const QString& name : QDir(fixtures).entryList({ QStringLiteral("*.svg") }))
             if (name != QLatin1String("gradients.svg"))
                 QTest::newRow(qPrintable(name)) << name << 3.0;
@@ -322,31 +364,33 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(double, tolerance);
-        const QString path = fixtures + u'/' + name;
-        auto document = newDocument();
-        ECObjectsContainer* container = document->primaryObjectsContainer();
-        ECSVGImporter importer(QUrl::fromLocalFile(path), container);
-        QVERIFY(!importer.import());
-        const QSize size = container->size().toSize();
-        QProcess rsvg;
-        rsvg.start(QStringLiteral("rsvg-convert"), { QStringLiteral("-w"), QString::number(size.width()), QStringLiteral("-h"), QString::number(size.height()), path });
-        if (!rsvg.waitForFinished(30000) || rsvg.exitCode() != 0)
-            QSKIP("rsvg-convert is not available");
-        const QImage reference = QImage::fromData(rsvg.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QImage ours = ECCompositor::imageFromObjectsContainer(container, container->size(), 1.0, false, false).createCGImageRef().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QCOMPARE(ours.size(), reference.size());
-        double total = 0;
-        for (int y = 0; y < ours.height(); ++y)
-            for (int x = 0; x < ours.width(); ++x) {
-                const QRgb a = ours.pixel(x, y), b = reference.pixel(x, y);
-                total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
-            }
-        const double difference = total / (4.0 * ours.width() * ours.height());
-        if (difference >= tolerance) {
-            ours.save(QDir::temp().filePath(QStringLiteral("svgimport-") + name + QStringLiteral(".png")));
-            reference.save(QDir::temp().filePath(QStringLiteral("svgimport-") + name + QStringLiteral("-rsvg.png")));
-        }
-        QVERIFY2(difference < tolerance, qPrintable(QString::number(difference)));
+        compareWithRsvg(fixtures + u'/' + name, name, tolerance);
+    }
+
+    // Reflected and repeated gradients and moved focal points, in shapes whose bounding
+    // boxes are square (where unit gradient points keep circles round).
+    void spreadAndFocalPointRenderLikeRsvg()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("spread.svg"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='240' height='120'>\n"
+            "  <linearGradient id='reflect' x1='0' y1='0' x2='0.3' y2='0' spreadMethod='reflect'>\n"
+            "    <stop offset='0' stop-color='#d00'/><stop offset='1' stop-color='#ff0'/>\n"
+            "  </linearGradient>\n"
+            "  <linearGradient id='repeat' href='#reflect' spreadMethod='repeat' x1='0.1' y1='0.1' x2='0.35' y2='0.3'/>\n"
+            "  <radialGradient id='focal' cx='0.5' cy='0.5' r='0.25' fx='0.35' fy='0.4' spreadMethod='repeat'>\n"
+            "    <stop offset='0' stop-color='white'/><stop offset='1' stop-color='#036'/>\n"
+            "  </radialGradient>\n"
+            "  <rect x='5' y='5' width='70' height='70' fill='url(#reflect)'/>\n"
+            "  <rect x='85' y='5' width='70' height='70' fill='url(#repeat)'/>\n"
+            "  <circle cx='200' cy='60' r='55' fill='url(#focal)'/>\n"
+            "</svg>\n");
+        file.close();
+        compareWithRsvg(path, QStringLiteral("spread"), 3.0);
     }
 
     void benchCommandWritesTheDocument()

@@ -2,7 +2,9 @@
 #include "WindowTestEnvironment.h"
 
 #include "controls/BaseFloatingWidget.h"
+#include "core/canvas/ECDocumentCanvasViewHandle.h"
 #include "core/model/ECColorHandle.h"
+#include "core/model/objects/ECPathObject.h"
 #include "core/support/ECUndo.h"
 #include "platform/appkit/ResponderChain.h"
 #include "platform/appkit/SpinnerView.h"
@@ -162,25 +164,26 @@ private slots:
         MainWindow* window = env.makeWindow();
         showWindow(window);
         ECDocumentCanvasView* canvas = window->documentCanvasView();
+        canvas->setSelectedObjects({ env.star() });
+        QTRY_VERIFY(!canvas->currentHandles().isEmpty());
+        QPointer<ECDocumentCanvasViewHandle> handle = canvas->currentHandles().first();
         ECColorHandle colorHandle;
-        QObject handle;
-        handle.setProperty("currentPositionInViewCoordinates", QPointF(120, 80));
-        canvas->setProperty("currentHandles", QVariant::fromValue(QObjectList { &handle }));
 
-        QVERIFY(window->canvasRequestsEditOfColorHandle(canvas, &colorHandle, QPointF(), &handle));
-        QPointer<BaseFloatingWidget> picker = window->inPlaceColorPickerWidgetForHandle(&handle);
+        QVERIFY(window->canvasRequestsEditOfColorHandle(canvas, &colorHandle, QPointF(), handle));
+        QPointer<BaseFloatingWidget> picker = window->inPlaceColorPickerWidgetForHandle(handle);
         QVERIFY(picker);
         QTRY_VERIFY(picker->isOpen());
-        QVERIFY(!window->showInPlaceColorPickerWidgetForColorHandle(&colorHandle, &handle));
-        QCOMPARE(window->inPlaceColorPickerWidgetForHandle(&handle), picker.data());
+        QVERIFY(!window->showInPlaceColorPickerWidgetForColorHandle(&colorHandle, handle));
+        QCOMPARE(window->inPlaceColorPickerWidgetForHandle(handle), picker.data());
 
         // Still among the canvas's handles: it stays; gone: the next update closes it.
         window->canvasDidUpdateHandles(canvas);
         QVERIFY(picker && picker->isOpen());
-        canvas->setProperty("currentHandles", QVariant::fromValue(QObjectList {}));
+        canvas->setSelectedObjects({});
+        QTRY_VERIFY(!canvas->currentHandles().contains(handle.data()));
         window->scrollOffsetOfDocumentsCanvasViewDidChange(canvas);
         QTRY_VERIFY(!picker || !picker->isOpen());
-        QVERIFY(!window->inPlaceColorPickerWidgetForHandle(&handle));
+        QVERIFY(!handle || !window->inPlaceColorPickerWidgetForHandle(handle));
     }
 
     void progressIndicatorWaitsBeforeShowing()
@@ -200,6 +203,29 @@ private slots:
         QTest::qWait(2 * MainWindow::ProgressIndicatorDelayMs);
         QVERIFY(spinner->isHidden());
         QVERIFY(!spinner->isAnimating());
+    }
+
+    void returnLeavesTheToolMode()
+    {
+        WindowTestEnvironment env;
+        MainWindow* window = env.makeWindow();
+        showWindow(window);
+        ECDocumentCanvasView* canvas = window->documentCanvasView();
+        QPainterPath square;
+        square.addRect(QRectF(110, 110, 80, 60));
+        ECPathObject* path = ECPathObject::pathObjectWithPainterPath(square);
+        QVERIFY(path);
+        env.document()->document()->primaryObjectsContainer()->addObject(path);
+        canvas->setRequestedSingleObjectToolsMode(0);
+        QVERIFY(canvas->enterSingleObjectToolModeForObject(path));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+        QApplication::sendEvent(window, &enter);
+        QVERIFY(enter.isAccepted());
+        QVERIFY(!canvas->isInSingleObjectToolMode());
+        // Outside a tool mode the key is passed on.
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(window, &again);
+        QVERIFY(!canvas->isInSingleObjectToolMode());
     }
 
     void escapeGoesToTheCanvas()

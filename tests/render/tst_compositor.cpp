@@ -10,10 +10,13 @@
 #include "core/model/shapes/ECEllipseObject.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/render/ECCompositor.h"
+#include "core/render/ECDrawingContext.h"
 #include "core/render/ECObjectRenderer.h"
+#include "core/support/ECDrawingContextProvider.h"
 
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QProcess>
 #include <QSvgGenerator>
 #include <QTemporaryDir>
@@ -429,6 +432,91 @@ private slots:
         QVERIFY(near(page.pixelColor(50, 40), QColor(220, 20, 30), 3));
         QVERIFY(near(page.pixelColor(60, 150), QColor(250, 250, 240), 3));
         QVERIFY(near(page.pixelColor(25, 115), QColor(30, 40, 220), 3));
+    }
+
+    // A context over a painter the caller owns: refused when it cannot draw, draws in the
+    // painter's own coordinates, leaves its state as found, and honours the exit barrier.
+    void externalContextDrawsIntoTheCallersPainter()
+    {
+        ECObjectsContainer container;
+        makeArtboard(&container);
+        QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QVERIFY(!ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(nullptr, 300, 200, 1));
+        QPainter idle;
+        QVERIFY(!ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(&idle, 300, 200, 1));
+
+        QPainter painter(&image);
+        QVERIFY(!ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(&painter, qQNaN(), 200, 1));
+        QVERIFY(!ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(&painter, 300, 0, 1));
+        painter.translate(50, 60);
+        painter.setOpacity(0.9);
+        const QTransform before = painter.transform();
+        auto context = ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(&painter, 300, 200, 2);
+        QVERIFY(context);
+        QVERIFY(!context->isVectorContext());
+        ECCompositor compositor(&container);
+        compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), context.get());
+        QCOMPARE(painter.transform(), before);
+        QCOMPARE(painter.opacity(), 0.9);
+        QCOMPARE(ECDrawingContextProvider::runningDrawingCallsCount(), 0);
+
+        ECDrawingContextProvider::preventAnybodyFromExecutingDrawingCallsFromThisPointForward();
+        painter.translate(0, 100); // a second copy lower down, refused
+        compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), context.get());
+        ECDrawingContextProvider::resetForTesting();
+        context->teardown();
+        compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), context.get());
+        painter.end();
+
+        // The red rectangle at its place in the translated frame, at the painter's opacity.
+        QVERIFY(near(image.pixelColor(50 + 50, 60 + 40), QColor(224, 44, 52), 3));
+        QVERIFY(near(image.pixelColor(10, 10), Qt::white, 0));
+        // The refused drawings left nothing: no second red rectangle 100 points lower.
+        QVERIFY(!near(image.pixelColor(50 + 50, 160 + 40), QColor(224, 44, 52), 40));
+    }
+
+    // Printers are vector devices: a shapes-only artboard printed to a PDF file holds no
+    // raster image and shows the shapes where they belong.
+    void printerOutputKeepsVectors()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        ECObjectsContainer container;
+        makeArtboard(&container);
+        const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            printer.setPageSize(QPageSize(container.size(), QPageSize::Point));
+            printer.setPageMargins(QMarginsF(), QPageLayout::Point);
+            printer.setFullPage(true);
+            QPainter painter(&printer);
+            QVERIFY(painter.isActive());
+            painter.scale(printer.resolution() / 72.0, printer.resolution() / 72.0);
+            auto context = ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(&painter, container.size().width(),
+                                                                                             container.size().height(), 2);
+            QVERIFY(context && context->isVectorContext());
+            ECCompositor compositor(&container);
+            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, container.backgroundColor(), context.get());
+        }
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
+        QVERIFY(images.waitForFinished(30000));
+        QCOMPARE(images.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);
+        QProcess raster;
+        raster.start(QStringLiteral("pdftoppm"), { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-singlefile"), pdf,
+                                                    dir.filePath(QStringLiteral("page")) });
+        QVERIFY(raster.waitForFinished(30000));
+        QCOMPARE(raster.exitCode(), 0);
+        const QImage page(dir.filePath(QStringLiteral("page.png")));
+        QCOMPARE(page.size(), QSize(300, 200));
+        QVERIFY(near(page.pixelColor(50, 40), QColor(220, 20, 30), 3));
+        QVERIFY(near(page.pixelColor(60, 150), QColor(250, 250, 240), 3));
+        QVERIFY(near(page.pixelColor(25, 115), QColor(30, 40, 220), 3));
+        QVERIFY(near(page.pixelColor(145, 55), QColor(20, 180, 40), 3));
     }
 
     void svgKeepsVectors()

@@ -25,11 +25,8 @@ QString ECPNGLayersWriter::fileNameForLayer(int index, int layerCount, const QSt
     return name.isEmpty() ? number + QStringLiteral(".png") : number + u' ' + name + QStringLiteral(".png");
 }
 
-bool ECPNGLayersWriter::write(const QString &folderPath, const QSize &canvasSize, const QList<ECExportLayer> &layers,
-                              qreal dpi, QStringList *writtenFiles, QString *errorMessage)
+bool ECPNGLayersWriter::prepareFolder(const QString &folderPath, const QSize &canvasSize, QString *errorMessage)
 {
-    if (writtenFiles)
-        writtenFiles->clear();
     if (!ECWriterSupport::isSizeAllowed(canvasSize))
         return ECWriterSupport::fail(errorMessage, QStringLiteral("Layers of %1 × %2 pixels cannot be made.")
                                                        .arg(canvasSize.width()).arg(canvasSize.height()));
@@ -41,7 +38,17 @@ bool ECPNGLayersWriter::write(const QString &folderPath, const QSize &canvasSize
     QDir folder(folderPath);
     if (!folder.exists() && !QDir().mkpath(folderPath))
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The folder “%1” cannot be created.").arg(folderInfo.fileName()));
+    return true;
+}
 
+bool ECPNGLayersWriter::write(const QString &folderPath, const QSize &canvasSize, const QList<ECExportLayer> &layers,
+                              qreal dpi, QStringList *writtenFiles, QString *errorMessage)
+{
+    if (writtenFiles)
+        writtenFiles->clear();
+    if (!prepareFolder(folderPath, canvasSize, errorMessage))
+        return false;
+    QDir folder(folderPath);
     for (int i = 0; i < layers.size(); ++i) {
         const ECExportLayer &layer = layers.at(i);
         QImage canvas(canvasSize, QImage::Format_ARGB32_Premultiplied);

@@ -15,6 +15,10 @@ class ECPNGLayersWriter
 public:
     static QString fileNameForLayer(int index, int layerCount, const QString &layerName);
 
+    // Checks the size and makes sure the folder exists (created when missing); false with a
+    // reason.
+    static bool prepareFolder(const QString &folderPath, const QSize &canvasSize, QString *errorMessage);
+
     // Creates the folder when missing. writtenFiles receives the absolute paths in layer order.
     static bool write(const QString &folderPath, const QSize &canvasSize, const QList<ECExportLayer> &layers,
                       qreal dpi, QStringList *writtenFiles = nullptr, QString *errorMessage = nullptr);

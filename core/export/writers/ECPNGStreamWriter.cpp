@@ -3,6 +3,7 @@
 
 #include "core/export/writers/ECWriterSupport.h"
 
+#include <QColorSpace>
 #include <QDataStream>
 #include <QImage>
 #include <QIODevice>
@@ -183,12 +184,32 @@ bool ECPNGStreamWriter::appendRows(const QImage &rows, QString *errorMessage)
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The PNG image is not open for rows."));
     if (rows.width() != m_size.width() || m_rowsWritten + rows.height() > m_size.height())
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The rows do not fit the PNG image."));
-    const QImage rgba = ECWriterSupport::imageInSRGB(rows, QImage::Format_RGBA8888);
+    // Rendered strips (premultiplied, no other colour space) are converted row by row into
+    // one small buffer instead of into a second image as large as the strip.
+    const QColorSpace space = rows.colorSpace();
+    const bool rowWise = rows.format() == QImage::Format_ARGB32_Premultiplied
+        && (!space.isValid() || space == QColorSpace(QColorSpace::SRgb));
+    const QImage rgba = rowWise ? QImage() : ECWriterSupport::imageInSRGB(rows, QImage::Format_RGBA8888);
     const qsizetype rowBytes = qsizetype(m_size.width()) * 4;
     QByteArray filtered(rowBytes + 1, Qt::Uninitialized);
-    for (int y = 0; y < rgba.height(); ++y) {
+    QByteArray converted(rowWise ? rowBytes : 0, Qt::Uninitialized);
+    for (int y = 0; y < rows.height(); ++y) {
+        const uchar *line = nullptr;
+        if (rowWise) {
+            const QRgb *source = reinterpret_cast<const QRgb *>(rows.constScanLine(y));
+            uchar *target = reinterpret_cast<uchar *>(converted.data());
+            for (int x = 0; x < m_size.width(); ++x) {
+                const QRgb p = qUnpremultiply(source[x]);
+                target[4 * x] = uchar(qRed(p));
+                target[4 * x + 1] = uchar(qGreen(p));
+                target[4 * x + 2] = uchar(qBlue(p));
+                target[4 * x + 3] = uchar(qAlpha(p));
+            }
+            line = target;
+        } else {
+            line = rgba.constScanLine(y);
+        }
         // Paeth prediction: good on both gradients and flat areas.
-        const uchar *line = rgba.constScanLine(y);
         const uchar *above = reinterpret_cast<const uchar *>(m_previousRow.constData());
         uchar *out = reinterpret_cast<uchar *>(filtered.data());
         out[0] = 4;

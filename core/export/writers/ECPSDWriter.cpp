@@ -4,8 +4,13 @@
 #include "core/export/writers/ECWriterSupport.h"
 
 #include <QBuffer>
+#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QDataStream>
 #include <QPainter>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -112,6 +117,82 @@ QByteArray unicodeNameBlock(const QString &name)
     out.writeRawData(payload.constData(), int(payload.size()));
     return block;
 }
+
+
+// Channel data packed strip by strip: one spool file per channel with the packed rows, and
+// every row's packed size. Rows of a strip arrive for all channels at once, while the file
+// keeps each channel whole, so the channels wait in their spool files.
+class ChannelSpool
+{
+public:
+    explicit ChannelSpool(int channels) : m_files(channels), m_rowCounts(channels) {}
+
+    bool open(QString *errorMessage)
+    {
+        for (std::unique_ptr<QTemporaryFile> &file : m_files) {
+            file = std::make_unique<QTemporaryFile>();
+            if (!file->open())
+                return ECWriterSupport::fail(errorMessage, QStringLiteral("No temporary file could be made for the Photoshop layers."));
+        }
+        return true;
+    }
+
+    // rows: non-premultiplied ARGB32 in sRGB; the merged image is matted on white first.
+    bool append(const QImage &rows, bool matte, bool *transparent, QString *errorMessage)
+    {
+        QByteArray row(rows.width(), Qt::Uninitialized);
+        QByteArray packed;
+        for (int channel = 0; channel < int(m_files.size()); ++channel) {
+            packed.clear();
+            for (int y = 0; y < rows.height(); ++y) {
+                const QRgb *line = reinterpret_cast<const QRgb *>(rows.constScanLine(y));
+                for (int x = 0; x < rows.width(); ++x) {
+                    const QRgb p = line[x];
+                    const int a = qAlpha(p);
+                    if (transparent && a != 255)
+                        *transparent = true;
+                    int value = channel == 0 ? qRed(p) : channel == 1 ? qGreen(p) : channel == 2 ? qBlue(p) : a;
+                    if (matte && channel < 3)
+                        value = (value * a + 255 * (255 - a) + 127) / 255;
+                    row[x] = char(value);
+                }
+                const qsizetype before = packed.size();
+                packBits(reinterpret_cast<const uchar *>(row.constData()), rows.width(), packed);
+                m_rowCounts[channel].append(quint16(packed.size() - before));
+            }
+            if (m_files[channel]->write(packed) != packed.size())
+                return ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop layers could not be spooled: %1").arg(m_files[channel]->errorString()));
+        }
+        return true;
+    }
+
+    // Bytes of one channel as a layer stores it: compression, row counts, rows.
+    qint64 layerChannelSize(int channel) const { return 2 + 2 * qint64(m_rowCounts[channel].size()) + m_files[channel]->size(); }
+
+    const QList<quint16> &rowCounts(int channel) const { return m_rowCounts[channel]; }
+
+    // Copies the packed rows of a channel to out.
+    bool copyRows(int channel, QIODevice *out, QString *errorMessage)
+    {
+        QTemporaryFile &file = *m_files[channel];
+        if (!file.seek(0))
+            return ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop layers could not be read back."));
+        QByteArray chunk;
+        while (!(chunk = file.read(1 << 20)).isEmpty()) {
+            if (out->write(chunk) != chunk.size())
+                return ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop document could not be written."));
+        }
+        return file.error() == QFileDevice::NoError
+            || ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop layers could not be read back."));
+    }
+
+private:
+    std::vector<std::unique_ptr<QTemporaryFile>> m_files;
+    std::vector<QList<quint16>> m_rowCounts;
+};
+
+// A strip as the channels need it: straight (not premultiplied) ARGB in sRGB.
+QImage straightRows(const QImage &strip) { return ECWriterSupport::imageInSRGB(strip, QImage::Format_ARGB32); }
 
 } // namespace
 
@@ -258,6 +339,133 @@ QByteArray ECPSDWriter::documentData(const QSize &canvasSize, const QList<ECExpo
         return {};
     }
     return file;
+}
+
+bool ECPSDWriter::writeRendered(const QString &path, const QSize &canvasSize, const QList<RenderedLayer> &givenLayers,
+                                const QColor &backgroundColor, const ECStripRenderer::PaintCallback &merged,
+                                const ECStripRenderer::Options &options, const QString &backgroundLayerName,
+                                QString *errorMessage)
+{
+    if (!ECWriterSupport::isSizeAllowed(canvasSize))
+        return ECWriterSupport::fail(errorMessage, QStringLiteral("A Photoshop document of %1 × %2 pixels cannot be made.")
+                                                       .arg(canvasSize.width()).arg(canvasSize.height()));
+    QSaveFile file(path);
+    if (!ECWriterSupport::openSaveFile(file, errorMessage))
+        return false;
+
+    QList<RenderedLayer> layers;
+    if (backgroundColor.isValid() && backgroundColor.alpha() > 0) {
+        QColor opaque = backgroundColor.toRgb();
+        opaque.setAlpha(255);
+        layers.append({backgroundLayerName, [opaque, canvasSize](QPainter *p, const QRectF &) { p->fillRect(QRect(QPoint(), canvasSize), opaque); }});
+    }
+    layers.append(givenLayers);
+
+    // Every layer is packed into its spool; only the sizes stay in memory until the end.
+    std::vector<std::unique_ptr<ChannelSpool>> spools;
+    for (const RenderedLayer &layer : std::as_const(layers)) {
+        auto spool = std::make_unique<ChannelSpool>(4);
+        if (!spool->open(errorMessage)
+            || !ECStripRenderer::renderStrips(canvasSize, layer.paint, [&](const QImage &strip, int) {
+                   return spool->append(straightRows(strip), false, nullptr, errorMessage);
+               }, options, errorMessage)) {
+            file.cancelWriting();
+            return false;
+        }
+        spools.push_back(std::move(spool));
+    }
+    // The merged image, matted on white; its transparency decides the fourth channel.
+    ChannelSpool composite(4);
+    bool transparentComposite = false;
+    if (!composite.open(errorMessage)
+        || !ECStripRenderer::renderStrips(canvasSize, merged, [&](const QImage &strip, int) {
+               return composite.append(straightRows(strip), true, &transparentComposite, errorMessage);
+           }, options, errorMessage)) {
+        file.cancelWriting();
+        return false;
+    }
+
+    QByteArray records;
+    qint64 channelBytes = 0;
+    {
+        QDataStream out(&records, QIODevice::WriteOnly);
+        const std::pair<qint16, int> channels[] = {{-1, 3}, {0, 0}, {1, 1}, {2, 2}};
+        for (int i = 0; i < layers.size(); ++i) {
+            out << qint32(0) << qint32(0) << qint32(canvasSize.height()) << qint32(canvasSize.width());
+            out << quint16(4);
+            for (const auto &[id, channel] : channels) {
+                const qint64 size = spools[size_t(i)]->layerChannelSize(channel);
+                if (size > 0xFFFFFFFFll)
+                    return ECWriterSupport::fail(errorMessage, QStringLiteral("A layer is too large for a Photoshop document."));
+                out << id << quint32(size);
+                channelBytes += size;
+            }
+            out.writeRawData("8BIM", 4);
+            out.writeRawData("norm", 4);
+            out << quint8(255) << quint8(0) << quint8(0) << quint8(0);
+            QByteArray extra;
+            {
+                QDataStream e(&extra, QIODevice::WriteOnly);
+                e << quint32(0); // no layer mask
+                e << quint32(0); // no blending ranges
+                writePascalName(e, layers.at(i).name);
+            }
+            extra.append(unicodeNameBlock(layers.at(i).name));
+            out << quint32(extra.size());
+            out.writeRawData(extra.constData(), int(extra.size()));
+        }
+    }
+    const qint64 unpadded = 2 + records.size() + channelBytes;
+    const qint64 layerInfoSize = (unpadded + 3) / 4 * 4;
+    if (layerInfoSize + 8 > 0xFFFFFFFFll) {
+        file.cancelWriting();
+        return ECWriterSupport::fail(errorMessage, QStringLiteral("The layers are too large for a Photoshop document."));
+    }
+
+    QDataStream out(&file);
+    const int channelCount = transparentComposite ? 4 : 3;
+    out.writeRawData("8BPS", 4);
+    out << quint16(1);
+    out.writeRawData("\0\0\0\0\0\0", 6);
+    out << quint16(channelCount) << quint32(canvasSize.height()) << quint32(canvasSize.width());
+    out << quint16(8) << quint16(3); // 8 bits per channel, RGB
+    out << quint32(0);               // no colour mode data
+    out << quint32(0);               // no image resources
+    out << quint32(4 + layerInfoSize + 4);
+    out << quint32(layerInfoSize);
+    // A negative count says the merged image's extra channel is its transparency.
+    const qint16 count = qint16(layers.size());
+    out << qint16(transparentComposite ? -count : count);
+    out.writeRawData(records.constData(), int(records.size()));
+    bool ok = out.status() == QDataStream::Ok;
+    const int order[] = {3, 0, 1, 2};
+    for (size_t i = 0; ok && i < spools.size(); ++i) {
+        for (const int channel : order) {
+            out << quint16(1);
+            for (const quint16 rowCount : spools[i]->rowCounts(channel))
+                out << rowCount;
+            ok = ok && out.status() == QDataStream::Ok && spools[i]->copyRows(channel, &file, errorMessage);
+        }
+        spools[i].reset(); // its spool files go as soon as they are copied
+    }
+    for (qint64 padding = unpadded; ok && padding < layerInfoSize; ++padding)
+        out << quint8(0);
+    out << quint32(0); // no global layer mask
+    // The merged image: every row's packed size first, then the rows, channel by channel.
+    out << quint16(1);
+    for (int channel = 0; channel < channelCount; ++channel) {
+        for (const quint16 rowCount : composite.rowCounts(channel))
+            out << rowCount;
+    }
+    ok = ok && out.status() == QDataStream::Ok;
+    for (int channel = 0; ok && channel < channelCount; ++channel)
+        ok = composite.copyRows(channel, &file, errorMessage);
+    if (!ok) {
+        file.cancelWriting();
+        return errorMessage && !errorMessage->isEmpty() ? false
+                                                        : ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop document could not be written."));
+    }
+    return ECWriterSupport::commitSaveFile(file, errorMessage);
 }
 
 bool ECPSDWriter::write(const QString &path, const QSize &canvasSize, const QList<ECExportLayer> &layers,

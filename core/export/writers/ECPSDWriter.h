@@ -3,6 +3,8 @@
 
 #include "core/export/writers/ECExportLayer.h"
 
+#include "core/export/writers/ECStripRenderer.h"
+
 #include <QColor>
 #include <QList>
 #include <QSize>
@@ -25,6 +27,19 @@ public:
                                    const QColor &backgroundColor, const QImage &composite = QImage(),
                                    const QString &backgroundLayerName = QStringLiteral("Background"),
                                    QString *errorMessage = nullptr);
+    // The same document with every layer and the merged image rendered in strips and packed
+    // as they come (through temporary files), so memory stays within a few strips whatever
+    // the size. Layers are canvas-sized, bottom first; merged draws the composite.
+    struct RenderedLayer
+    {
+        QString name;
+        ECStripRenderer::PaintCallback paint;
+    };
+    static bool writeRendered(const QString &path, const QSize &canvasSize, const QList<RenderedLayer> &layers,
+                              const QColor &backgroundColor, const ECStripRenderer::PaintCallback &merged,
+                              const ECStripRenderer::Options &options, const QString &backgroundLayerName,
+                              QString *errorMessage = nullptr);
+
     static bool write(const QString &path, const QSize &canvasSize, const QList<ECExportLayer> &layers,
                       const QColor &backgroundColor, const QImage &composite = QImage(),
                       const QString &backgroundLayerName = QStringLiteral("Background"),

@@ -38,6 +38,8 @@ void downsampleInto(const QImage &tile, int factor, QImage &strip, int x, int wi
 
 } // namespace
 
+QString ECStripRenderer::cancelledReason() { return QStringLiteral("The export was cancelled."); }
+
 QSize ECStripRenderer::clampedSize(const QSizeF &requested)
 {
     const qreal w = requested.width();
@@ -67,18 +69,35 @@ bool ECStripRenderer::renderStrips(const QSize &size, const PaintCallback &paint
 
     // Columns so that no rendered tile is wider than the limit.
     const int tileWidth = qMin(size.width(), tileSide / factor);
+    // Without supersampling a strip of the full width is drawn into directly: no tile, no copy,
+    // and twice the rows fit the budget (fewer passes over the drawing).
+    const bool direct = factor == 1 && tileWidth == size.width();
     // Rows per strip: the strip itself plus one supersampled tile within the budget.
-    const qsizetype bytesPerRow = qsizetype(size.width()) * 4 + qsizetype(tileWidth) * factor * factor * 4;
+    const qsizetype bytesPerRow = qsizetype(size.width()) * 4 + (direct ? 0 : qsizetype(tileWidth) * factor * factor * 4);
     const int rowsPerStrip = int(qBound<qsizetype>(1, budget / bytesPerRow, qsizetype(qMin(size.height(), tileSide / factor))));
 
     // One strip and one tile serve all strips, so memory does not churn.
     QImage strip(size.width(), rowsPerStrip, QImage::Format_ARGB32_Premultiplied);
-    QImage tile(tileWidth * factor, rowsPerStrip * factor, QImage::Format_ARGB32_Premultiplied);
-    if (strip.isNull() || tile.isNull())
+    QImage tile;
+    if (!direct)
+        tile = QImage(tileWidth * factor, rowsPerStrip * factor, QImage::Format_ARGB32_Premultiplied);
+    if (strip.isNull() || (!direct && tile.isNull()))
         return ECWriterSupport::fail(errorMessage, QStringLiteral("There is not enough memory to render the image."));
     for (int top = 0; top < size.height(); top += rowsPerStrip) {
         const int rows = qMin(rowsPerStrip, size.height() - top);
-        for (int left = 0; left < size.width(); left += tileWidth) {
+        if (direct) {
+            if (options.cancelled && options.cancelled->load())
+                return ECWriterSupport::fail(errorMessage, cancelledReason());
+            strip.fill(Qt::transparent);
+            QPainter painter(&strip);
+            painter.setClipRect(QRect(0, 0, size.width(), rows));
+            painter.translate(0, -top);
+            if (paint)
+                paint(&painter, QRectF(0, top, size.width(), rows));
+        }
+        for (int left = 0; !direct && left < size.width(); left += tileWidth) {
+            if (options.cancelled && options.cancelled->load())
+                return ECWriterSupport::fail(errorMessage, cancelledReason());
             const int width = qMin(tileWidth, size.width() - left);
             tile.fill(Qt::transparent);
             const QRectF region(left, top, width, rows);

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class QImage;
@@ -30,7 +31,12 @@ public:
         int supersampling = 1;                  // 1..8 samples per output pixel and side
         qsizetype maximumStripBytes = 64 << 20; // the budget of one strip and its tiles
         int maximumTileSide = ECWriterSupport::maximumPixelSide;
+        // Checked before every tile: once true, rendering stops and fails with a reason.
+        const std::atomic_bool *cancelled = nullptr;
     };
+
+    // The reason a cancelled render gives.
+    static QString cancelledReason();
 
     // The requested size scaled down, keeping its proportions, so that no side exceeds the
     // limit; an empty size for unusable requests (zero, negative, not finite).

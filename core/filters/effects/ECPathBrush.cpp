@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filters/effects/ECPathBrush.h"
 
+#include "core/filters/ECBaseFilter.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QPainter>
@@ -132,6 +133,15 @@ QImage ECPathBrush::createThumbnailWithMaximumSize(const QSize& maximumSize) con
     painter.setRenderHint(QPainter::Antialiasing);
     drawAlongPath(&painter, sample, width, Qt::black);
     return image;
+}
+
+QUndoStack* ECPathBrush::undoManager() const
+{
+    for (QObject* p = parent(); p; p = p->parent()) {
+        if (auto* filter = qobject_cast<ECBaseFilter*>(p))
+            return filter->undoManager();
+    }
+    return nullptr;
 }
 
 void ECPathBrush::postBrushChangedNotification() { NotificationCenter::defaultCenter().post(ECPathBrushChangedNotificationName, this); }

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 class QPainter;
+class QUndoStack;
 
 // Posted (object: the brush) whenever a brush's pattern changes.
 extern const QString ECPathBrushChangedNotificationName;
@@ -24,7 +25,14 @@ public:
 
     QString title() const { return m_title; }
     void setTitle(const QString& title);
-    bool isUserPreset() const { return false; }
+    // Presets (ECPathBrushPresets) mark their brushes; a brush of a document is neither.
+    bool isUserPreset() const { return m_isUserPreset; }
+    QString presetIdentifier() const { return m_presetIdentifier; }
+    void setPresetIdentity(const QString& identifier, bool isUserPreset)
+    {
+        m_presetIdentifier = identifier;
+        m_isUserPreset = isUserPreset;
+    }
 
     // The filled pattern unit.
     virtual QPainterPath brushPattern() const = 0;
@@ -40,7 +48,11 @@ public:
     QImage createThumbnailWithMaximumSize(const QSize& maximumSize) const;
 
     void postBrushChangedNotification();
+    // The undo stack of the document the owning filter's object is in, or nullptr.
+    QUndoStack* undoManager() const;
 
 private:
     QString m_title;
+    QString m_presetIdentifier;
+    bool m_isUserPreset = false;
 };

@@ -4,8 +4,11 @@
 #include "core/filters/effects/ECPathStrokesBrushPoint.h"
 #include "core/filters/effects/ECPathStrokesBrushSegment.h"
 
+#include "core/model/ECAttachStep.h"
+
 #include <QCborArray>
 #include <QPainterPathStroker>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -23,13 +26,40 @@ ECPathStrokesBrush::ECPathStrokesBrush(QObject* owner)
     m_segments << segment;
 }
 
+void ECPathStrokesBrush::attachSegment(ECPathStrokesBrushSegment* segment, int index)
+{
+    segment->setParent(this);
+    m_segments.insert(std::clamp<qsizetype>(index, 0, m_segments.size()), segment);
+    postBrushChangedNotification();
+}
+
+void ECPathStrokesBrush::detachSegment(ECPathStrokesBrushSegment* segment)
+{
+    if (!m_segments.removeOne(segment))
+        return;
+    segment->setParent(nullptr);
+    postBrushChangedNotification();
+}
+
+void ECPathStrokesBrush::recordAttach(ECPathStrokesBrushSegment* segment, int index, bool added)
+{
+    QPointer<ECPathStrokesBrush> self = this;
+    auto attach = [self, segment, index] { if (self) self->attachSegment(segment, index); };
+    auto detach = [self, segment] { if (self) self->detachSegment(segment); };
+    if (added)
+        ECAttachStep::record(undoManager(), segment, tr("Add Brush Stroke"), detach, attach);
+    else
+        ECAttachStep::record(undoManager(), segment, tr("Remove Brush Stroke"), attach, detach);
+}
+
 ECPathStrokesBrushSegment* ECPathStrokesBrush::addNewSegment()
 {
     if (m_segments.size() >= maximumSegments)
         return nullptr;
-    auto* segment = new ECPathStrokesBrushSegment(this);
-    m_segments << segment;
-    postBrushChangedNotification();
+    auto* segment = new ECPathStrokesBrushSegment(nullptr);
+    const int index = int(m_segments.size());
+    attachSegment(segment, index);
+    recordAttach(segment, index, true);
     return segment;
 }
 
@@ -37,17 +67,18 @@ void ECPathStrokesBrush::addSegment(ECPathStrokesBrushSegment* segment)
 {
     if (!segment || m_segments.contains(segment) || m_segments.size() >= maximumSegments)
         return;
-    segment->setParent(this);
-    m_segments << segment;
-    postBrushChangedNotification();
+    const int index = int(m_segments.size());
+    attachSegment(segment, index);
+    recordAttach(segment, index, true);
 }
 
 void ECPathStrokesBrush::removeSegment(ECPathStrokesBrushSegment* segment)
 {
-    if (!m_segments.removeOne(segment))
+    const int index = int(m_segments.indexOf(segment));
+    if (index < 0)
         return;
-    delete segment;
-    postBrushChangedNotification();
+    detachSegment(segment);
+    recordAttach(segment, index, false);
 }
 
 void ECPathStrokesBrush::setStrokeWidth(double width)

@@ -15,10 +15,10 @@ public:
     explicit ECPathStrokesBrush(QObject* owner = nullptr);
 
     QList<ECPathStrokesBrushSegment*> segments() const { return m_segments; }
+    // Additions and removal are undoable; a removed segment is kept by its undo step.
     ECPathStrokesBrushSegment* addNewSegment();
     // Takes ownership.
     void addSegment(ECPathStrokesBrushSegment* segment);
-    // Deletes the segment.
     void removeSegment(ECPathStrokesBrushSegment* segment);
     double strokeWidth() const { return m_strokeWidth; }
     void setStrokeWidth(double width); // 0.01..1 unit
@@ -29,6 +29,10 @@ public:
     bool restoreFromArchive(const QCborMap& map) override;
 
 private:
+    void attachSegment(ECPathStrokesBrushSegment* segment, int index);
+    void detachSegment(ECPathStrokesBrushSegment* segment);
+    void recordAttach(ECPathStrokesBrushSegment* segment, int index, bool added);
+
     QList<ECPathStrokesBrushSegment*> m_segments;
     double m_strokeWidth = 0.12;
 };

@@ -3,11 +3,13 @@
 
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/effects/ECShadedMaterialLight.h"
+#include "core/model/ECAttachStep.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QCborArray>
+#include <QPointer>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -39,21 +41,43 @@ QUndoStack* ECShadedMaterial::undoManager() const
     return filter ? filter->undoManager() : nullptr;
 }
 
+void ECShadedMaterial::attachLight(ECShadedMaterialLight* light, int index)
+{
+    light->setShadedMaterial(this);
+    m_lights.insert(std::clamp<qsizetype>(index, 0, m_lights.size()), light);
+    postShadedMaterialChangedNotification();
+}
+
+void ECShadedMaterial::detachLight(ECShadedMaterialLight* light)
+{
+    if (!m_lights.removeOne(light))
+        return;
+    light->setParent(nullptr);
+    postShadedMaterialChangedNotification();
+}
+
 void ECShadedMaterial::addLight(ECShadedMaterialLight* light)
 {
     if (!light || m_lights.contains(light) || m_lights.size() >= maximumLights)
         return;
-    light->setShadedMaterial(this);
-    m_lights.append(light);
-    postShadedMaterialChangedNotification();
+    const int index = int(m_lights.size());
+    attachLight(light, index);
+    QPointer<ECShadedMaterial> self = this;
+    ECAttachStep::record(undoManager(), light, tr("Add Light"),
+        [self, light] { if (self) self->detachLight(light); },
+        [self, light, index] { if (self) self->attachLight(light, index); });
 }
 
 void ECShadedMaterial::removeLight(ECShadedMaterialLight* light)
 {
-    if (!m_lights.removeOne(light))
+    const int index = int(m_lights.indexOf(light));
+    if (index < 0)
         return;
-    delete light;
-    postShadedMaterialChangedNotification();
+    detachLight(light);
+    QPointer<ECShadedMaterial> self = this;
+    ECAttachStep::record(undoManager(), light, tr("Remove Light"),
+        [self, light, index] { if (self) self->attachLight(light, index); },
+        [self, light] { if (self) self->detachLight(light); });
 }
 
 QColor ECShadedMaterial::backgroundColor() const

@@ -30,9 +30,10 @@ public:
     // The undo stack of the document the owning filter's object is in, or nullptr.
     QUndoStack* undoManager() const;
     QList<ECShadedMaterialLight*> lights() const { return m_lights; }
-    // Takes ownership; announced.
+    // Takes ownership; announced and undoable.
     void addLight(ECShadedMaterialLight* light);
-    // Deletes the light; announced.
+    // Takes the light out (the undo step keeps it until it is dropped); announced and
+    // undoable.
     void removeLight(ECShadedMaterialLight* light);
     ECColorHandle* backgroundColorHandle() const { return m_backgroundColorHandle; }
     QColor backgroundColor() const;
@@ -53,6 +54,9 @@ public:
     bool restoreFromArchive(const QCborMap& map);
 
 private:
+    void attachLight(ECShadedMaterialLight* light, int index);
+    void detachLight(ECShadedMaterialLight* light);
+
     QList<ECShadedMaterialLight*> m_lights;
     ECColorHandle* m_backgroundColorHandle;
 };

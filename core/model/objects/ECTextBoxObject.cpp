@@ -17,3 +17,8 @@ QPainterPath ECTextBoxObject::outlinePath() const
     const QPainterPath guide = guideInObjectCoordinates();
     return textContainer()->outlinePath(std::max(1.0, scale().width()), guide);
 }
+
+void ECTextBoxObject::drawLettersAsText(QPainter* painter, const QBrush& brush) const
+{
+    textContainer()->drawLetters(painter, brush, std::max(1.0, scale().width()), guideInObjectCoordinates());
+}

@@ -12,6 +12,7 @@ public:
     explicit ECTextBoxObject(ECObjectsContainer* container = nullptr);
 
     QPainterPath outlinePath() const override;
+    void drawLettersAsText(QPainter* painter, const QBrush& brush) const override;
 
 protected:
     bool wrapsAtFrameWidth() const override { return true; }

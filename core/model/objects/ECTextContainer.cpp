@@ -6,6 +6,7 @@
 
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QPainter>
 #include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
@@ -191,7 +192,7 @@ void ECTextContainer::setAlignmentOffset(double offset)
     setValue("alignmentOffset", m_alignmentOffset, std::clamp(finiteOr(offset, m_alignmentOffset), 0.0, 1.0));
 }
 
-QPainterPath ECTextContainer::outlinePath(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize) const
+void ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize, const LetterVisitor& visit) const
 {
     const double factor = m_fontSize / kLayoutSize;
     QFont layoutFont(m_fontFamily);
@@ -233,20 +234,18 @@ QPainterPath ECTextContainer::outlinePath(double boxWidth, const QPainterPath& g
     if (layoutSize)
         *layoutSize = QSizeF(width, std::max(0.0, height)) * factor;
 
-    QPainterPath result;
-    result.setFillRule(Qt::WindingFill);
     const QList<QPair<int, int>> letters = graphemes(text);
     const double guideLength = onGuide ? guide.length() : 0;
     for (int i = 0; i < letters.size(); ++i) {
         const QTextLine line = layout.lineForTextPosition(letters.at(i).first);
         if (!line.isValid())
             continue;
-        QPainterPath glyphs = glyphsPath(layout.glyphRuns(letters.at(i).first, letters.at(i).second));
+        const QList<QGlyphRun> runs = layout.glyphRuns(letters.at(i).first, letters.at(i).second);
+        const QPainterPath glyphs = glyphsPath(runs);
         if (glyphs.isEmpty())
             continue;
         // Lines are aligned by moving their letters: left, centred or right in the box.
         const double shift = m_alignment * (width - line.naturalTextWidth()) / 2.0;
-        glyphs.translate(shift, 0);
         const double x0 = line.cursorToX(letters.at(i).first) + shift;
         const double x1 = line.cursorToX(letters.at(i).first + letters.at(i).second) + shift;
         QTransform placement;
@@ -266,18 +265,43 @@ QPainterPath ECTextContainer::outlinePath(double boxWidth, const QPainterPath& g
         } else {
             placement = QTransform::fromScale(factor, factor);
         }
-        QPainterPath letter = placement.map(glyphs);
+        placement = QTransform::fromTranslate(shift, 0) * placement;
         const LetterTransform own = letterTransformAtIndex(i);
         if (!own.isIdentity()) {
-            const QPointF centre = letter.boundingRect().center();
+            const QPointF centre = placement.map(glyphs).boundingRect().center();
             QTransform t;
             t.translate(centre.x() + own.offset.x(), centre.y() + own.offset.y());
             t.rotate(own.rotation);
             t.scale(own.scale, own.scale);
             t.translate(-centre.x(), -centre.y());
-            letter = t.map(letter);
+            placement = placement * t;
         }
-        result.addPath(letter);
+        visit(runs, glyphs, placement);
     }
+}
+
+QPainterPath ECTextContainer::outlinePath(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize) const
+{
+    QPainterPath result;
+    result.setFillRule(Qt::WindingFill);
+    forEachLetter(boxWidth, guide, layoutSize, [&](const QList<QGlyphRun>&, const QPainterPath& glyphs, const QTransform& placement) {
+        result.addPath(placement.map(glyphs));
+    });
     return result;
+}
+
+void ECTextContainer::drawLetters(QPainter* painter, const QBrush& brush, double boxWidth, const QPainterPath& guide) const
+{
+    if (!painter)
+        return;
+    painter->save();
+    painter->setPen(QPen(brush, 0));
+    painter->setBrush(Qt::NoBrush);
+    const QTransform base = painter->transform();
+    forEachLetter(boxWidth, guide, nullptr, [&](const QList<QGlyphRun>& runs, const QPainterPath&, const QTransform& placement) {
+        painter->setTransform(placement * base);
+        for (const QGlyphRun& run : runs)
+            painter->drawGlyphRun(QPointF(), run);
+    });
+    painter->restore();
 }

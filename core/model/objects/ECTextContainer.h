@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QBrush>
 #include <QFont>
+#include <QGlyphRun>
 #include <QObject>
 #include <QPainterPath>
 #include <QSizeF>
+#include <QTransform>
 #include <QVariantList>
+
+#include <functional>
 
 class ECBaseObject;
 class ECTextContainerDelegate;
+class QPainter;
 
 /*
  * ECTextContainer — the text of a text object: the string, its font and size, alignment,
@@ -89,11 +95,19 @@ public:
     // guide (non-empty) puts the letters on that path instead, in its coordinates.
     // layoutSize receives the layout box (widest line or boxWidth × the lines' height).
     QPainterPath outlinePath(double boxWidth = 0, const QPainterPath& guide = {}, QSizeF* layoutSize = nullptr) const;
+    // The same letters drawn as text in the brush (pen colour) rather than filled as paths,
+    // so documents written by a PDF device keep selectable text with its font.
+    void drawLetters(QPainter* painter, const QBrush& brush, double boxWidth = 0, const QPainterPath& guide = {}) const;
 
 signals:
     void valueChanged(const QString& key);
 
 private:
+    // Lays the text out and hands each letter's glyph runs, their outline (layout
+    // coordinates) and the transform that places them.
+    using LetterVisitor = std::function<void(const QList<QGlyphRun>&, const QPainterPath&, const QTransform&)>;
+    void forEachLetter(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize, const LetterVisitor& visit) const;
+
     template <class T>
     void setValue(const char* key, T& member, const T& value);
 

@@ -10,6 +10,7 @@
 #include <QCborMap>
 #include <QImage>
 #include <QMetaProperty>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -22,6 +23,16 @@ double fitFactor(const QSizeF& frame, const QSizeF& natural)
     if (!(natural.width() > 0 && natural.height() > 0))
         return 1.0;
     return std::min(frame.width() / natural.width(), frame.height() / natural.height());
+}
+
+// The layout box scaled uniformly into the frame and centred in it.
+QTransform fitTransform(const QSizeF& frame, const QSizeF& natural)
+{
+    const double factor = fitFactor(frame, natural);
+    QTransform t;
+    t.translate((frame.width() - natural.width() * factor) / 2, (frame.height() - natural.height() * factor) / 2);
+    t.scale(factor, factor);
+    return t;
 }
 } // namespace
 
@@ -124,11 +135,22 @@ QPainterPath ECTextObject::outlinePath() const
         return m_textContainer->outlinePath(0, guide);
     QSizeF natural;
     const QPainterPath path = m_textContainer->outlinePath(0, {}, &natural);
-    const double factor = fitFactor(scale(), natural);
-    QTransform t;
-    t.translate((scale().width() - natural.width() * factor) / 2, (scale().height() - natural.height() * factor) / 2);
-    t.scale(factor, factor);
-    return t.map(path);
+    return fitTransform(scale(), natural).map(path);
+}
+
+void ECTextObject::drawLettersAsText(QPainter* painter, const QBrush& brush) const
+{
+    if (!painter)
+        return;
+    const QPainterPath guide = guideInObjectCoordinates();
+    if (!guide.isEmpty()) {
+        m_textContainer->drawLetters(painter, brush, 0, guide);
+        return;
+    }
+    painter->save();
+    painter->setTransform(fitTransform(scale(), naturalSize()), true);
+    m_textContainer->drawLetters(painter, brush);
+    painter->restore();
 }
 
 bool ECTextObject::hasAnyContentToPreview() const { return !m_textContainer->text().trimmed().isEmpty(); }

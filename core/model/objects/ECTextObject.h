@@ -31,6 +31,9 @@ public:
     QSizeF naturalSize() const;
 
     QPainterPath outlinePath() const override;
+    // Draws the letters where outlinePath puts them, as text in the brush (object
+    // coordinates), for devices that keep text as text.
+    virtual void drawLettersAsText(QPainter* painter, const QBrush& brush) const;
     QImage createIconImage(const QSize& size) const override;
     QVariantList propertyEditDictionaries() const override;
     bool hasAnyContentToPreview() const override;

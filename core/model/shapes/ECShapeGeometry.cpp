@@ -41,20 +41,44 @@ bool usableRect(const QRectF& in, QRectF* out)
     return true;
 }
 
-// Signed area on screen (y down): positive for clockwise runs.
+// Signed area on screen (y down): positive for clockwise runs. Exact for the cubic pieces
+// (Green's theorem on each curve), so no curve is flattened; every subpath counts as closed.
 double signedArea(const QPainterPath& path)
 {
-    double area = 0;
-    const QList<QPolygonF> polygons = path.toSubpathPolygons();
-    for (const QPolygonF& polygon : polygons) {
-        const qsizetype n = polygon.size();
-        for (qsizetype i = 0; i < n; ++i) {
-            const QPointF& a = polygon.at(i);
-            const QPointF& b = polygon.at((i + 1) % n);
-            area += a.x() * b.y() - b.x() * a.y();
+    const auto cross = [](const QPointF& a, const QPointF& b) { return a.x() * b.y() - b.x() * a.y(); };
+    double twice = 0;
+    QPointF start;
+    QPointF last;
+    const int count = path.elementCount();
+    for (int i = 0; i < count; ++i) {
+        const QPainterPath::Element& element = path.elementAt(i);
+        switch (element.type) {
+        case QPainterPath::MoveToElement:
+            twice += cross(last, start); // closes the previous subpath
+            start = last = element;
+            break;
+        case QPainterPath::LineToElement:
+            twice += cross(last, element);
+            last = element;
+            break;
+        case QPainterPath::CurveToElement: {
+            if (i + 2 >= count)
+                return twice / 2;
+            const QPointF p0 = last;
+            const QPointF p1 = element;
+            const QPointF p2 = path.elementAt(i + 1);
+            const QPointF p3 = path.elementAt(i + 2);
+            twice += (6 * cross(p0, p1) + 3 * cross(p0, p2) + cross(p0, p3) + 3 * cross(p1, p2) + 3 * cross(p1, p3) + 6 * cross(p2, p3)) / 10;
+            last = p3;
+            i += 2;
+            break;
+        }
+        case QPainterPath::CurveToDataElement:
+            break;
         }
     }
-    return area / 2;
+    twice += cross(last, start);
+    return twice / 2;
 }
 
 QPainterPath oriented(const QPainterPath& path, bool clockwise)

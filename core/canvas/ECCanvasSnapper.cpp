@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/canvas/ECCanvasSnapper.h"
+
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/model/ECObjectsContainerRulerGuide.h"
+
+#include <QVariant>
+
+#include <cmath>
+
+ECCanvasSnapper::ECCanvasSnapper(const ECObjectsContainer* container, const QSet<const ECBaseObject*>& excluded)
+{
+    if (!container || !container->snappingEnabled())
+        return;
+    m_enabled = true;
+    if (container->snapToGrid())
+        m_grid = gridSpacing(container);
+    if (container->snapToRulerGuides()) {
+        for (const ECObjectsContainerRulerGuide* guide : container->rulerGuides())
+            (guide->isHorizontal() ? m_yLines : m_xLines).append(guide->position());
+    }
+    if (container->snapToObjectsContainerBounds()) {
+        const QSizeF size = container->size();
+        m_xLines << 0 << size.width() / 2 << size.width();
+        m_yLines << 0 << size.height() / 2 << size.height();
+    }
+    if (container->snapToObjects()) {
+        for (const ECBaseObject* object : container->objects()) {
+            if (excluded.contains(object) || !object->visible())
+                continue;
+            const QRectF r = object->transformedBoundingRect();
+            m_xLines << r.left() << r.center().x() << r.right();
+            m_yLines << r.top() << r.center().y() << r.bottom();
+        }
+    }
+}
+
+double ECCanvasSnapper::gridSpacing(const ECObjectsContainer* container)
+{
+    if (container && container->grid()) {
+        bool ok = false;
+        const double spacing = container->grid()->property("spacing").toDouble(&ok);
+        if (ok && std::isfinite(spacing) && spacing > 0)
+            return spacing;
+    }
+    return 10.0;
+}
+
+void ECCanvasSnapper::best(const QList<double>& values, const QList<double>& lines, double grid, double threshold, bool* found, double* delta,
+                           double* line)
+{
+    double bestDistance = threshold;
+    *found = false;
+    const auto consider = [&](double value, double target) {
+        const double d = std::abs(target - value);
+        if (d <= bestDistance && (!*found || d < bestDistance)) {
+            bestDistance = d;
+            *found = true;
+            *delta = target - value;
+            *line = target;
+        }
+    };
+    for (double value : values) {
+        for (double target : lines)
+            consider(value, target);
+        if (grid > 0)
+            consider(value, std::round(value / grid) * grid);
+    }
+}
+
+ECCanvasSnapper::Result ECCanvasSnapper::snap(const QList<double>& xs, const QList<double>& ys, double threshold) const
+{
+    Result result;
+    if (!m_enabled || !(threshold > 0))
+        return result;
+    double dx = 0, dy = 0;
+    best(xs, m_xLines, m_grid, threshold, &result.snappedX, &dx, &result.lineX);
+    best(ys, m_yLines, m_grid, threshold, &result.snappedY, &dy, &result.lineY);
+    result.offset = QPointF(dx, dy);
+    return result;
+}

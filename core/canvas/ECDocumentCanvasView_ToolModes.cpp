@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Single-object tool modes: one object edited by a mode object that gets the events first.
+#include "core/canvas/ECDocumentCanvasView.h"
+
+#include "core/canvas/ECDocumentCanvasViewDelegate.h"
+#include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
+#include "core/canvas/ECDocumentCanvasViewSingleObjectToolsModeProtocol.h"
+#include "core/canvas/ECPathObjectEditSingleObjectToolsModeAdaptor.h"
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/support/ECLogging.h"
+
+#include <QHash>
+
+namespace {
+
+// Above every other interaction: the mode owns the canvas while it lasts.
+constexpr int toolsModePriority = 1000000;
+
+QHash<int, ECDocumentCanvasView::SingleObjectToolsModeFactory>& toolsModeFactories()
+{
+    static QHash<int, ECDocumentCanvasView::SingleObjectToolsModeFactory> factories = [] {
+        QHash<int, ECDocumentCanvasView::SingleObjectToolsModeFactory> built;
+        built.insert(0, [](ECDocumentCanvasView* canvas, ECBaseObject* object) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+            return ECPathObjectEditSingleObjectToolsModeAdaptor::adaptorForObject(canvas, object);
+        });
+        return built;
+    }();
+    return factories;
+}
+
+} // namespace
+
+void ECDocumentCanvasView::registerSingleObjectToolsMode(int mode, SingleObjectToolsModeFactory factory)
+{
+    if (mode < 0 || mode > 7)
+        return;
+    if (factory)
+        toolsModeFactories().insert(mode, std::move(factory));
+    else
+        toolsModeFactories().remove(mode);
+}
+
+void ECDocumentCanvasView::setRequestedSingleObjectToolsMode(int mode)
+{
+    if (mode < 0 || mode > 7 || mode == m_requestedToolsMode)
+        return;
+    m_requestedToolsMode = mode;
+    emit valueChanged(QStringLiteral("requestedSingleObjectToolsMode"));
+}
+
+bool ECDocumentCanvasView::enterSingleObjectToolModeForObject(ECBaseObject* object)
+{
+    if (!m_isUserEditable || !object || object->locked() || !object->objectsContainer()
+        || !objectsContainerLayerForObjectsContainer(object->objectsContainer()) || !object->objectsContainer()->containsObject(object))
+        return false;
+    const auto factory = toolsModeFactories().value(m_requestedToolsMode);
+    if (!factory) {
+        qCInfo(ecCore) << "canvas: no tool mode" << m_requestedToolsMode << "is available";
+        return false;
+    }
+    ECDocumentCanvasViewSingleObjectToolsModeProtocol* mode = factory(this, object);
+    if (!mode)
+        return false;
+    if (mode->availableTools().isEmpty()) {
+        if (QObject* modeObject = mode->modeObject())
+            modeObject->deleteLater();
+        return false;
+    }
+    if (m_toolsMode)
+        exitSingleObjectToolMode();
+    if (m_drag.kind != DragKind::None)
+        endDrag(false);
+    setSelectedObjects({ object });
+    m_toolsMode = mode;
+    m_toolsModeObject = object;
+    installInteraction(mode, toolsModePriority);
+    // Removal of the object ends the mode.
+    connect(object, &ECBaseObject::wasRemovedFromObjectsContainer, mode->modeObject(), [this] { exitSingleObjectToolMode(); });
+    connect(object, &QObject::destroyed, mode->modeObject(), [this] { exitSingleObjectToolMode(); });
+    // The first tool the mode asks for, so that the canvas works before any tools bar is
+    // built.
+    ECDocumentCanvasViewSingleObjectTool* first = nullptr;
+    for (ECDocumentCanvasViewSingleObjectTool* tool : mode->availableTools()) {
+        if (tool->identifier() == mode->toolIdentifierToSelectFirst())
+            first = tool;
+    }
+    setCurrentTool(first);
+    updateHandles();
+    emit valueChanged(QStringLiteral("isInSingleObjectToolMode"));
+    emit valueChanged(QStringLiteral("isNotInSingleObjectToolMode"));
+    emit valueChanged(QStringLiteral("objectForSingleObjectToolMode"));
+    forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidEnterSingleObjectToolMode(this); });
+    update();
+    return true;
+}
+
+void ECDocumentCanvasView::exitSingleObjectToolMode()
+{
+    if (!m_toolsMode)
+        return;
+    ECDocumentCanvasViewSingleObjectToolsModeProtocol* mode = m_toolsMode;
+    m_toolsMode = nullptr;
+    m_toolsModeObject = nullptr;
+    removeInteraction(mode);
+    mode->modeWillEnd(this);
+    QObject* modeObject = mode->modeObject();
+    if (modeObject)
+        disconnect(modeObject, nullptr, this, nullptr);
+    setCurrentTool(nullptr);
+    setUserIsCurrentlyModifyingObjects(false);
+    if (!m_tornDown) {
+        updateHandles();
+        emit valueChanged(QStringLiteral("isInSingleObjectToolMode"));
+        emit valueChanged(QStringLiteral("isNotInSingleObjectToolMode"));
+        emit valueChanged(QStringLiteral("objectForSingleObjectToolMode"));
+        forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidExitSingleObjectToolMode(this); });
+    }
+    // Others (the panel) may still hold the mode object for the rest of this event.
+    if (modeObject)
+        modeObject->deleteLater();
+    update();
+}
+
+QObject* ECDocumentCanvasView::objectForSingleObjectToolMode() const { return m_toolsMode ? m_toolsMode->modeObject() : nullptr; }
+
+QObject* ECDocumentCanvasView::currentToolObject() const { return m_currentTool.data(); }
+
+void ECDocumentCanvasView::setCurrentTool(ECDocumentCanvasViewSingleObjectTool* tool)
+{
+    if (tool == m_currentTool)
+        return;
+    m_currentTool = tool;
+    emit valueChanged(QStringLiteral("currentTool"));
+    if (m_toolsMode)
+        m_toolsMode->currentToolDidChange(this, tool);
+    update();
+}
+
+bool ECDocumentCanvasView::toolsModeHandlesEscape()
+{
+    if (!m_toolsMode)
+        return false;
+    // The mode first (it may only drop its own selection); otherwise the mode ends.
+    if (m_toolsMode->handleEscape(this))
+        return true;
+    exitSingleObjectToolMode();
+    return true;
+}
