@@ -238,15 +238,12 @@ void StylesContentViewFilterSubView::enterSingleObjectMode(QObject* sender)
     BaseValueEditor* editor = button ? button->associatedValueEditor() : nullptr;
     if (!editor || !stylesContentView())
         return;
-    QObject* object = objectFromVariant(editor->valueDescription().value(K::ObjectForToolsMode));
+    auto* object = qobject_cast<ECBaseObject*>(objectFromVariant(editor->valueDescription().value(K::ObjectForToolsMode)));
     ECDocumentCanvasView* canvas = stylesContentView()->documentCanvasView();
     if (!object || !canvas)
         return;
-    if (!respondsToSelector(canvas, QStringLiteral("enterSingleObjectToolModeForObject:"))) {
-        qWarning() << "StylesContentViewFilterSubView: the single-object tool mode is not available yet";
-        return;
-    }
-    invokeSelector(canvas, QStringLiteral("enterSingleObjectToolModeForObject:"), QVariant::fromValue(object));
+    if (!canvas->enterSingleObjectToolModeForObject(object))
+        qWarning() << "StylesContentViewFilterSubView: the canvas refused the tool mode for" << object;
 }
 
 void StylesContentViewFilterSubView::editShadedMaterial()
@@ -263,11 +260,9 @@ void StylesContentViewFilterSubView::editGeneratedPatternClipart()
     ECDocumentCanvasView* canvas = stylesContentView()->documentCanvasView();
     if (!pattern || !canvas || !respondsToSelector(pattern, QStringLiteral("setPathRef:")))
         return;
-    if (!respondsToSelector(canvas, QStringLiteral("enterSingleObjectToolModeForObject:"))) {
-        qWarning() << "StylesContentViewFilterSubView: the clipart tool mode is not available yet";
-        return;
-    }
-    invokeSelector(canvas, QStringLiteral("enterSingleObjectToolModeForObject:"), QVariant::fromValue(pattern));
+    auto* patternObject = qobject_cast<ECBaseObject*>(pattern);
+    if (!patternObject || !canvas->enterSingleObjectToolModeForObject(patternObject))
+        qWarning() << "StylesContentViewFilterSubView: the canvas refused the clipart tool mode";
 }
 
 bool StylesContentViewFilterSubView::convertFilterToPath()
