@@ -4,6 +4,7 @@
 #include "app/MyDocumentController.h"
 #include "app/StartupWindowController.h"
 #include "panels/layers/LayersContentView.h"
+#include "panels/styles/StylesContentView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,6 +40,7 @@ int run(int argc, char** argv)
     // The application decides when to quit: when nothing is left to show.
     QApplication::setQuitOnLastWindowClosed(false);
     LayersContentView::registerPanelClass();
+    StylesContentView::registerContentViewClasses();
 
     MyDocumentController controller;
     DocumentController::setSharedDocumentController(&controller);
