@@ -82,6 +82,10 @@ int paeth(int a, int b, int c)
 
 constexpr qsizetype idatChunkSize = 256 * 1024;
 
+// Deflate runs on one thread while strips are drawn on the others; a fast level keeps it from
+// holding up the export, for files about 15% larger than at the default level.
+constexpr int compressionLevel = 3;
+
 } // namespace
 
 struct ECPNGStreamWriter::Deflater
@@ -135,7 +139,7 @@ bool ECPNGStreamWriter::begin(QString *errorMessage)
         return ECWriterSupport::fail(errorMessage, QStringLiteral("A PNG image of %1 × %2 pixels cannot be made.")
                                                        .arg(m_size.width()).arg(m_size.height()));
     m_deflater = std::make_unique<Deflater>();
-    if (zlib().init(&m_deflater->stream, 6, ZLIB_VERSION, int(sizeof(z_stream))) != Z_OK)
+    if (zlib().init(&m_deflater->stream, compressionLevel, ZLIB_VERSION, int(sizeof(z_stream))) != Z_OK)
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The PNG compressor could not be started."));
     m_deflater->initialised = true;
     m_begun = true;
