@@ -65,7 +65,7 @@ ECBaseObject* makeStyledObject(QRandomGenerator& random, ECObjectsContainer* con
         return nullptr;
     const double size = 20 + random.bounded(60);
     object->setScale(QSizeF(size, size * (0.6 + random.bounded(0.8))));
-    object->setPosition(QPointF(random.bounded(1920.0), random.bounded(1080.0)));
+    object->setPosition(QPointF(random.bounded(container->size().width()), random.bounded(container->size().height())));
     object->setRotation(random.bounded(4) == 0 ? random.bounded(360.0) : 0.0);
     const QColor a = QColor::fromHsvF(float(random.bounded(1.0)), 0.7f, 0.9f);
     const QColor b = QColor::fromHsvF(float(random.bounded(1.0)), 0.8f, 0.6f);
@@ -112,11 +112,11 @@ int ECBenchCommands::run(const QStringList& arguments)
     return stress(arguments);
 }
 
-ECDocument* ECBenchCommands::makeStressDocument(int objectCount)
+ECDocument* ECBenchCommands::makeStressDocument(int objectCount, const QSizeF& artboardSize)
 {
     ECDocument* document = ECDocument::configuredDocumentWithEmptyObjectsContainer();
     ECObjectsContainer* container = document->primaryObjectsContainer();
-    container->setSize(QSizeF(1920, 1080));
+    container->setSize(artboardSize);
     QRandomGenerator random(20261212);
     int made = 0;
     while (made < objectCount) {
@@ -191,7 +191,7 @@ int ECBenchCommands::stress(const QStringList& arguments)
     bool present = false, missing = false;
     const QString countText = option(arguments, QStringLiteral("--objects"), &present, &missing);
     if (!present || missing)
-        return fail(QStringLiteral("usage: emblara-bench stress --objects N [--out FILE]"));
+        return fail(QStringLiteral("usage: emblara-bench stress --objects N [--out FILE] [--square]"));
     bool ok = false;
     const int count = countText.toInt(&ok);
     if (!ok || count < 1 || count > 1000000)
@@ -200,7 +200,9 @@ int ECBenchCommands::stress(const QStringList& arguments)
     if (missing)
         return fail(QStringLiteral("--out needs a file name"));
 
-    DocumentPtr document(makeStressDocument(count));
+    // A square artboard (1920 × 1920) for exports of square pixel sizes.
+    const bool square = arguments.contains(QStringLiteral("--square"));
+    DocumentPtr document(makeStressDocument(count, square ? QSizeF(1920, 1920) : QSizeF(1920, 1080)));
     QElapsedTimer timer;
     timer.start();
     const QByteArray data = ECDocument::archiveDocument(document.get());

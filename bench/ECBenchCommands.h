@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QSizeF>
 #include <QStringList>
 
 class ECDocument;
@@ -13,8 +14,9 @@ public:
     static int run(const QStringList& arguments);
 
     // A document of objectCount styled objects (several kinds, gradients, strokes, groups)
-    // on one 1920 × 1080 artboard; the same count gives the same document.
-    static ECDocument* makeStressDocument(int objectCount);
+    // on one artboard (1920 × 1080 unless asked otherwise); the same count gives the same
+    // document.
+    static ECDocument* makeStressDocument(int objectCount, const QSizeF& artboardSize = QSizeF(1920, 1080));
 
 private:
     static int render(const QStringList& arguments);

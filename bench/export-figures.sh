@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The export figures in one run: PDF and SVG export of the 1,000-object stress document, PNG at
-# 4,000 pixels wide, and the document rendered at 1,920 pixels by emblara-bench against
+# 4,000 pixels wide and at 4,000 × 4,000, and the document rendered at 1,920 pixels by emblara-bench against
 # rsvg-convert drawing its SVG export at the same size (medians of RUNS runs).
 # usage: bench/export-figures.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
@@ -19,8 +19,11 @@ median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]
 "$bench" stress --objects 1000 --out "$scratch/stress.emblara" >/dev/null
 "$bench" export "$scratch/stress.emblara" --mode 20 --out "$scratch/stress.pdf" --runs "$runs"
 "$bench" export "$scratch/stress.emblara" --mode 30 --out "$scratch/stress.svg" --runs "$runs"
-# The artboard is 1,920 points wide.
+# The artboard is 1,920 points wide: PNG at 4,000 pixels wide, and at 4,000 × 4,000 from the
+# same kind of document on a square artboard.
 "$bench" export "$scratch/stress.emblara" --mode 10 --out "$scratch/stress.png" --zoom 2.0833333333 --runs "$runs"
+"$bench" stress --objects 1000 --square --out "$scratch/square.emblara" >/dev/null
+"$bench" export "$scratch/square.emblara" --mode 10 --out "$scratch/square.png" --zoom 2.0833333333 --runs "$runs"
 
 ours=$(for _ in $(seq "$runs"); do
   "$bench" render "$scratch/stress.emblara" "$scratch/ours.png" --size 1920 | sed -n 's/^render: \([0-9.]*\) ms$/\1/p'

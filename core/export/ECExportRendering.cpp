@@ -53,8 +53,23 @@ ECStripRenderer::PaintCallback ECExportRendering::paintCallback(ECCompositor* co
     const double scaleX = size.width() / points.width();
     const double scaleY = size.height() / points.height();
     const double density = std::max(scaleX, scaleY) * supersampling;
-    return [=](QPainter* painter, const QRectF&) {
+    const QRectF whole(QPointF(), points);
+    return [=](QPainter* painter, const QRectF& region) {
         painter->scale(scaleX, scaleY);
-        compositor->drawObjectRepresentationsOnlyIncludingObjects(only, QRectF(), false, background, painter, false, density);
+        // Only objects near the region are drawn; the margin keeps the area's own edges
+        // (clip, background) outside the region, so every strip looks as the whole would.
+        QRectF area = whole;
+        if (!region.isEmpty()) {
+            // Edges on a 1/1024 grid keep the artboard's own edges exact after the
+            // intersection (a hair short would fade the last row of the background).
+            const auto down = [](double v) { return std::floor(v * 1024) / 1024; };
+            const auto up = [](double v) { return std::ceil(v * 1024) / 1024; };
+            const QRectF near(QPointF(down((region.left() - 4) / scaleX), down((region.top() - 4) / scaleY)),
+                              QPointF(up((region.right() + 4) / scaleX), up((region.bottom() + 4) / scaleY)));
+            area = near.intersected(whole);
+            if (area.isEmpty())
+                return;
+        }
+        compositor->drawObjectRepresentationsOnlyIncludingObjects(only, area, false, background, painter, false, density);
     };
 }

@@ -75,6 +75,10 @@ bool writeRasterInStrips(const Job& job, const ECBaseExportControllerJob::Snapsh
     ECStripRenderer::Options options;
     options.supersampling = ECExportRendering::supersamplingForFactor(job.antiAliasingFactor());
     options.cancelled = snapshot.cancelled.get();
+    // Strips are drawn on several threads through the one compositor; its representations
+    // are built here first so that the drawing threads only read them.
+    options.threads = ECStripRenderer::defaultThreadCount();
+    compositor.rebuildAndRenderObjectRepresentationsSynchronously();
     const bool ok = write(size,
         ECExportRendering::paintCallback(&compositor, size, job.backgroundColorForObjectsContainer(container), options.supersampling),
         options);

@@ -234,13 +234,17 @@ void ECCompositor::rebuildRepresentations(bool force)
             rebuiltAny = true;
         }
     }
-    for (auto it = m_representations.begin(); it != m_representations.end();) {
+    // Nothing is written when nothing changed, so export threads may draw through one
+    // compositor at once.
+    QList<const ECBaseObject*> gone;
+    for (auto it = m_representations.constBegin(); it != m_representations.constEnd(); ++it) {
         if (!present.contains(it.key()))
-            it = m_representations.erase(it);
-        else
-            ++it;
+            gone.append(it.key());
     }
-    m_containerChanged = false;
+    for (const ECBaseObject* object : std::as_const(gone))
+        m_representations.remove(object);
+    if (m_containerChanged)
+        m_containerChanged = false;
     if (rebuiltAny && m_delegate)
         m_delegate->compositorDidRebuildObjectRepresentations(this);
 }

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/export/ECExportRendering.h"
 #include "core/export/writers/ECJPEGStreamWriter.h"
 #include "core/export/writers/ECJPEGWriter.h"
 #include "core/export/writers/ECPNGStreamWriter.h"
 #include "core/export/writers/ECStripRenderer.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/render/ECCompositor.h"
+#include "helper_exportdocument.h"
 #include "helper_exportimages.h"
 
 #include <QFile>
@@ -110,6 +115,9 @@ private slots:
     void largestSizeStaysBounded();
     void cancelStopsTheRender_data();
     void cancelStopsTheRender();
+    void threadedStripsMatchOneStrip_data();
+    void threadedStripsMatchOneStrip();
+    void threadedCancelStops();
 
 private:
     QTemporaryDir m_dir;
@@ -378,6 +386,98 @@ void TestStripRenderer::cancelStopsTheRender()
     QVERIFY(!done);
     QCOMPARE(tiles, 2);
     QCOMPARE(error, ECStripRenderer::cancelledReason());
+    QVERIFY(!QFile::exists(path));
+}
+
+void TestStripRenderer::threadedStripsMatchOneStrip_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("supersampling");
+    QTest::addColumn<int>("tileSide");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("direct, 4 threads") << QSize(600, 400) << 1 << 15000 << 4;
+    QTest::newRow("direct, 2 threads, odd rows") << QSize(301, 257) << 1 << 15000 << 2;
+    QTest::newRow("tiles, 3 threads") << QSize(500, 300) << 1 << 128 << 3;
+    QTest::newRow("supersampled tiles, 4 threads") << QSize(333, 190) << 3 << 200 << 4;
+    QTest::newRow("more threads than strips") << QSize(40, 20) << 2 << 15000 << 8;
+}
+
+// Strips drawn on several threads, each clipped to its rows and culled to the objects near
+// them, give exactly the pixels of one strip drawn at once; so does the streamed PNG.
+void TestStripRenderer::threadedStripsMatchOneStrip()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, supersampling);
+    QFETCH(int, tileSide);
+    QFETCH(int, threads);
+    ExportDocumentPtr document = makeExportDocument();
+    ECObjectsContainer *container = document->primaryObjectsContainer();
+    ECCompositor compositor(container, nullptr, 2);
+    compositor.rebuildAndRenderObjectRepresentationsSynchronously();
+    const ECStripRenderer::PaintCallback paint = ECExportRendering::paintCallback(&compositor, size, kPrimaryBackground, supersampling);
+
+    ECStripRenderer::Options whole;
+    whole.supersampling = supersampling;
+    whole.maximumStripBytes = qsizetype(1) << 30;
+    QList<QRectF> wholeRegions;
+    QString error;
+    const QImage expected = ECStripRenderer::renderImage(size, [&](QPainter *p, const QRectF &) {
+        wholeRegions.append(QRectF());
+        paint(p, QRectF()); // no region: everything is drawn, as before strips were culled
+    }, whole, &error);
+    QVERIFY2(!expected.isNull(), qPrintable(error));
+    QCOMPARE(wholeRegions.size(), 1);
+
+    ECStripRenderer::Options options;
+    options.supersampling = supersampling;
+    options.maximumTileSide = tileSide;
+    options.threads = threads;
+    QMutex mutex;
+    QList<QRectF> regions;
+    const QImage threaded = ECStripRenderer::renderImage(size, [&](QPainter *p, const QRectF &region) {
+        {
+            QMutexLocker lock(&mutex);
+            regions.append(region);
+        }
+        paint(p, region);
+    }, options, &error);
+    QVERIFY2(!threaded.isNull(), qPrintable(error));
+    if (size.height() >= 64)
+        QVERIFY(regions.size() >= threads);
+    QCOMPARE(threaded, expected);
+
+    if (!ECPNGStreamWriter::isAvailable())
+        return;
+    const QString path = m_dir.filePath(QStringLiteral("threaded-%1.png").arg(size.width()));
+    QVERIFY2(ECStripRenderer::renderToPNG(path, size, 72, paint, options, &error), qPrintable(error));
+    QImageReader reader(path);
+    const QImage read = reader.read();
+    QVERIFY2(!read.isNull(), qPrintable(reader.errorString()));
+    // Premultiplied to straight alpha may move a channel by one.
+    QVERIFY(largestDifference(read, expected) <= 1);
+    compositor.teardown();
+}
+
+// A cancel raised while strips are drawn on several threads stops the render with its
+// reason, draws far fewer strips than the whole and leaves no file behind.
+void TestStripRenderer::threadedCancelStops()
+{
+    std::atomic_bool cancelled { false };
+    std::atomic_int strips { 0 };
+    ECStripRenderer::Options options;
+    options.cancelled = &cancelled;
+    options.threads = 4;
+    const QSize size(400, 4000); // 16-row strips: 250 of them
+    const auto paint = [&](QPainter *p, const QRectF &region) {
+        p->fillRect(region, Qt::red);
+        if (++strips == 3)
+            cancelled = true;
+    };
+    const QString path = m_dir.filePath(QStringLiteral("threaded-cancelled.png"));
+    QString error;
+    QVERIFY(!ECStripRenderer::renderToPNG(path, size, 72, paint, options, &error));
+    QCOMPARE(error, ECStripRenderer::cancelledReason());
+    QVERIFY2(strips.load() < 20, qPrintable(QString::number(strips.load())));
     QVERIFY(!QFile::exists(path));
 }
 

@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QIODevice>
 #include <QLibrary>
+#include <QThread>
+#include <QThreadPool>
 
 #include <zlib.h>
 
@@ -23,6 +25,7 @@ struct ZlibFunctions
     decltype(&::deflateInit_) init = nullptr;
     decltype(&::deflate) compress = nullptr;
     decltype(&::deflateEnd) end = nullptr;
+    decltype(&::crc32) crc = nullptr; // optional; a table of our own stands in
     bool isValid() const { return init && compress && end; }
 };
 
@@ -35,6 +38,7 @@ const ZlibFunctions &zlib()
             f.init = reinterpret_cast<decltype(&::deflateInit_)>(library.resolve("deflateInit_"));
             f.compress = reinterpret_cast<decltype(&::deflate)>(library.resolve("deflate"));
             f.end = reinterpret_cast<decltype(&::deflateEnd)>(library.resolve("deflateEnd"));
+            f.crc = reinterpret_cast<decltype(&::crc32)>(library.resolve("crc32"));
         }
         return f; // the library stays loaded for the life of the process
     }();
@@ -43,6 +47,11 @@ const ZlibFunctions &zlib()
 
 quint32 crc32Of(const QByteArray &type, const QByteArray &data)
 {
+    if (const auto crc = zlib().crc) {
+        uLong value = crc(0, reinterpret_cast<const Bytef *>(type.constData()), uInt(type.size()));
+        value = crc(value, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()));
+        return quint32(value);
+    }
     static const std::array<quint32, 256> table = [] {
         std::array<quint32, 256> t{};
         for (quint32 n = 0; n < 256; ++n) {
@@ -72,6 +81,10 @@ int paeth(int a, int b, int c)
 }
 
 constexpr qsizetype idatChunkSize = 256 * 1024;
+
+// Deflate runs on one thread while strips are drawn on the others; a fast level keeps it from
+// holding up the export, for files about 15% larger than at the default level.
+constexpr int compressionLevel = 3;
 
 } // namespace
 
@@ -126,7 +139,7 @@ bool ECPNGStreamWriter::begin(QString *errorMessage)
         return ECWriterSupport::fail(errorMessage, QStringLiteral("A PNG image of %1 × %2 pixels cannot be made.")
                                                        .arg(m_size.width()).arg(m_size.height()));
     m_deflater = std::make_unique<Deflater>();
-    if (zlib().init(&m_deflater->stream, 6, ZLIB_VERSION, int(sizeof(z_stream))) != Z_OK)
+    if (zlib().init(&m_deflater->stream, compressionLevel, ZLIB_VERSION, int(sizeof(z_stream))) != Z_OK)
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The PNG compressor could not be started."));
     m_deflater->initialised = true;
     m_begun = true;
@@ -184,45 +197,88 @@ bool ECPNGStreamWriter::appendRows(const QImage &rows, QString *errorMessage)
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The PNG image is not open for rows."));
     if (rows.width() != m_size.width() || m_rowsWritten + rows.height() > m_size.height())
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The rows do not fit the PNG image."));
-    // Rendered strips (premultiplied, no other colour space) are converted row by row into
-    // one small buffer instead of into a second image as large as the strip.
+    if (rows.height() == 0)
+        return true;
+    // Rendered strips (premultiplied, no other colour space) are converted row by row, never
+    // into a second image as large as the strip.
     const QColorSpace space = rows.colorSpace();
     const bool rowWise = rows.format() == QImage::Format_ARGB32_Premultiplied
         && (!space.isValid() || space == QColorSpace(QColorSpace::SRgb));
     const QImage rgba = rowWise ? QImage() : ECWriterSupport::imageInSRGB(rows, QImage::Format_RGBA8888);
-    const qsizetype rowBytes = qsizetype(m_size.width()) * 4;
-    QByteArray filtered(rowBytes + 1, Qt::Uninitialized);
-    QByteArray converted(rowWise ? rowBytes : 0, Qt::Uninitialized);
-    for (int y = 0; y < rows.height(); ++y) {
-        const uchar *line = nullptr;
-        if (rowWise) {
-            const QRgb *source = reinterpret_cast<const QRgb *>(rows.constScanLine(y));
-            uchar *target = reinterpret_cast<uchar *>(converted.data());
-            for (int x = 0; x < m_size.width(); ++x) {
-                const QRgb p = qUnpremultiply(source[x]);
-                target[4 * x] = uchar(qRed(p));
-                target[4 * x + 1] = uchar(qGreen(p));
-                target[4 * x + 2] = uchar(qBlue(p));
-                target[4 * x + 3] = uchar(qAlpha(p));
-            }
-            line = target;
-        } else {
-            line = rgba.constScanLine(y);
+    const int width = m_size.width();
+    const qsizetype rowBytes = qsizetype(width) * 4;
+    const qsizetype filteredRowBytes = rowBytes + 1;
+    const int count = rows.height();
+
+    // Row y as straight RGBA, in scratch when it has to be converted.
+    const auto rowAt = [&](int y, uchar *scratch) -> const uchar * {
+        if (!rowWise)
+            return rgba.constScanLine(y);
+        unpremultiplyRow(reinterpret_cast<const QRgb *>(rows.constScanLine(y)), scratch, width);
+        return scratch;
+    };
+    // Filters rows [first, last) into their place in filtered; each range needs only the row
+    // above it, so ranges are filtered independently (on several threads for large strips).
+    QByteArray filtered(filteredRowBytes * count, Qt::Uninitialized);
+    uchar *const filteredData = reinterpret_cast<uchar *>(filtered.data());
+    const auto filterRange = [&](int first, int last) {
+        QByteArray scratch(rowWise ? rowBytes * 2 : 0, Qt::Uninitialized);
+        uchar *current = reinterpret_cast<uchar *>(scratch.data());
+        uchar *previous = current ? current + rowBytes : nullptr;
+        const uchar *above = first == 0 ? reinterpret_cast<const uchar *>(m_previousRow.constData()) : rowAt(first - 1, previous);
+        for (int y = first; y < last; ++y) {
+            const uchar *line = rowAt(y, current);
+            filterRow(line, above, filteredData + filteredRowBytes * y, rowBytes);
+            above = line;
+            if (rowWise)
+                std::swap(current, previous);
         }
-        // Paeth prediction: good on both gradients and flat areas.
-        const uchar *above = reinterpret_cast<const uchar *>(m_previousRow.constData());
-        uchar *out = reinterpret_cast<uchar *>(filtered.data());
-        out[0] = 4;
-        for (qsizetype i = 0; i < 4; ++i)
-            out[i + 1] = uchar(line[i] - above[i]); // no left neighbours: Paeth picks the one above
-        for (qsizetype i = 4; i < rowBytes; ++i)
-            out[i + 1] = uchar(line[i] - paeth(line[i - 4], above[i], above[i - 4]));
-        if (!deflateInto(out, filtered.size(), false, errorMessage))
-            return false;
-        memcpy(m_previousRow.data(), line, size_t(rowBytes));
-        ++m_rowsWritten;
+    };
+    const int threads = qBound(1, QThread::idealThreadCount(), 8);
+    const int ranges = qsizetype(count) * rowBytes >= (1 << 20) ? qMin(threads, count) : 1;
+    if (ranges == 1) {
+        filterRange(0, count);
+    } else {
+        if (!m_pool) {
+            m_pool = std::make_unique<QThreadPool>();
+            m_pool->setMaxThreadCount(threads);
+        }
+        for (int i = 0; i < ranges; ++i) {
+            const int first = int(qsizetype(count) * i / ranges);
+            const int last = int(qsizetype(count) * (i + 1) / ranges);
+            m_pool->start([&filterRange, first, last] { filterRange(first, last); });
+        }
+        m_pool->waitForDone();
     }
+    // The last row, straight, is the row above the next block.
+    rowAt(count - 1, reinterpret_cast<uchar *>(m_previousRow.data()));
+    if (!rowWise)
+        memcpy(m_previousRow.data(), rgba.constScanLine(count - 1), size_t(rowBytes));
+    if (!deflateInto(reinterpret_cast<const uchar *>(filtered.constData()), filtered.size(), false, errorMessage))
+        return false;
+    m_rowsWritten += count;
     return true;
+}
+
+void ECPNGStreamWriter::unpremultiplyRow(const QRgb *source, uchar *target, int width)
+{
+    for (int x = 0; x < width; ++x) {
+        const QRgb p = qUnpremultiply(source[x]);
+        target[4 * x] = uchar(qRed(p));
+        target[4 * x + 1] = uchar(qGreen(p));
+        target[4 * x + 2] = uchar(qBlue(p));
+        target[4 * x + 3] = uchar(qAlpha(p));
+    }
+}
+
+void ECPNGStreamWriter::filterRow(const uchar *line, const uchar *above, uchar *out, qsizetype rowBytes)
+{
+    // Paeth prediction: good on both gradients and flat areas.
+    out[0] = 4;
+    for (qsizetype i = 0; i < 4 && i < rowBytes; ++i)
+        out[i + 1] = uchar(line[i] - above[i]); // no left neighbours: Paeth picks the one above
+    for (qsizetype i = 4; i < rowBytes; ++i)
+        out[i + 1] = uchar(line[i] - paeth(line[i - 4], above[i], above[i - 4]));
 }
 
 bool ECPNGStreamWriter::finish(QString *errorMessage)

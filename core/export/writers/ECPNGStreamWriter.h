@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRgb>
 #include <QSize>
 #include <QString>
 
@@ -9,6 +10,7 @@
 
 class QIODevice;
 class QImage;
+class QThreadPool;
 
 // Writes a PNG (8-bit RGBA, sRGB, physical density) row block by row block, so that an image
 // never has to exist in memory as a whole.
@@ -33,6 +35,9 @@ public:
 private:
     struct Deflater;
 
+    static void unpremultiplyRow(const QRgb *source, uchar *target, int width);
+    static void filterRow(const uchar *line, const uchar *above, uchar *out, qsizetype rowBytes);
+
     bool writeChunk(const char type[4], const QByteArray &data, QString *errorMessage);
     bool deflateInto(const uchar *data, qsizetype size, bool finish, QString *errorMessage);
 
@@ -40,6 +45,7 @@ private:
     QSize m_size;
     qreal m_dpi;
     std::unique_ptr<Deflater> m_deflater;
+    std::unique_ptr<QThreadPool> m_pool; // filters large row blocks on several threads
     QByteArray m_previousRow;
     QByteArray m_pending;
     int m_rowsWritten = 0;

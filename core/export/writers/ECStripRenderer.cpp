@@ -9,7 +9,13 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+#include <QThread>
+#include <QThreadPool>
 #include <QtMath>
+
+#include <future>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -57,73 +63,171 @@ bool ECStripRenderer::renderStrips(const QSize &size, const PaintCallback &paint
     return renderStrips(size, paint, consumer, Options(), errorMessage);
 }
 
+namespace {
+
+struct StripLayout
+{
+    int factor = 1;
+    int tileWidth = 0;
+    bool direct = true;
+    int rowsPerStrip = 1;
+};
+
+// Draws one strip (rows from top) into strip, through tile when supersampled or too wide;
+// false when cancelled.
+bool drawStrip(const QSize &size, const StripLayout &layout, const ECStripRenderer::PaintCallback &paint,
+               const std::atomic_bool *cancelled, int top, int rows, QImage &strip, QImage &tile)
+{
+    const int factor = layout.factor;
+    if (layout.direct) {
+        if (cancelled && cancelled->load())
+            return false;
+        strip.fill(Qt::transparent);
+        QPainter painter(&strip);
+        painter.setClipRect(QRect(0, 0, size.width(), rows));
+        painter.translate(0, -top);
+        if (paint)
+            paint(&painter, QRectF(0, top, size.width(), rows));
+        return true;
+    }
+    for (int left = 0; left < size.width(); left += layout.tileWidth) {
+        if (cancelled && cancelled->load())
+            return false;
+        const int width = qMin(layout.tileWidth, size.width() - left);
+        tile.fill(Qt::transparent);
+        const QRectF region(left, top, width, rows);
+        {
+            QPainter painter(&tile);
+            painter.setClipRect(QRect(0, 0, width * factor, rows * factor));
+            painter.scale(factor, factor);
+            painter.translate(-left, -top);
+            if (paint)
+                paint(&painter, region);
+        }
+        if (factor == 1) {
+            const qsizetype bytes = qsizetype(width) * 4;
+            for (int y = 0; y < rows; ++y)
+                memcpy(strip.scanLine(y) + qsizetype(left) * 4, tile.constScanLine(y), size_t(bytes));
+        } else {
+            downsampleInto(tile, factor, strip, left, width, rows);
+        }
+    }
+    return true;
+}
+
+// The last strip may be shorter: a view of its rows without copying.
+QImage finishedRows(const QImage &strip, int rows)
+{
+    return rows == strip.height() ? strip : QImage(strip.constBits(), strip.width(), rows, strip.bytesPerLine(), strip.format());
+}
+
+} // namespace
+
+int ECStripRenderer::defaultThreadCount()
+{
+    return qBound(1, QThread::idealThreadCount(), 8);
+}
+
 bool ECStripRenderer::renderStrips(const QSize &size, const PaintCallback &paint, const StripConsumer &consumer,
                                    const Options &options, QString *errorMessage)
 {
     if (!ECWriterSupport::isSizeAllowed(size))
         return ECWriterSupport::fail(errorMessage, QStringLiteral("An image of %1 × %2 pixels cannot be made; no side may exceed %3 pixels.")
                                                        .arg(size.width()).arg(size.height()).arg(ECWriterSupport::maximumPixelSide));
-    const int factor = qBound(1, options.supersampling, 8);
+    StripLayout layout;
+    layout.factor = qBound(1, options.supersampling, 8);
+    const int factor = layout.factor;
     const int tileSide = qBound(16, options.maximumTileSide, ECWriterSupport::maximumPixelSide);
     const qsizetype budget = qMax<qsizetype>(options.maximumStripBytes, 1 << 20);
+    const int threads = qBound(1, options.threads, 64);
 
     // Columns so that no rendered tile is wider than the limit.
-    const int tileWidth = qMin(size.width(), tileSide / factor);
+    layout.tileWidth = qMin(size.width(), tileSide / factor);
     // Without supersampling a strip of the full width is drawn into directly: no tile, no copy,
     // and twice the rows fit the budget (fewer passes over the drawing).
-    const bool direct = factor == 1 && tileWidth == size.width();
-    // Rows per strip: the strip itself plus one supersampled tile within the budget.
-    const qsizetype bytesPerRow = qsizetype(size.width()) * 4 + (direct ? 0 : qsizetype(tileWidth) * factor * factor * 4);
-    const int rowsPerStrip = int(qBound<qsizetype>(1, budget / bytesPerRow, qsizetype(qMin(size.height(), tileSide / factor))));
+    layout.direct = factor == 1 && layout.tileWidth == size.width();
+    // Rows per strip: the strip itself plus one supersampled tile within the budget, shared by
+    // every strip in flight.
+    const int inFlight = threads == 1 ? 1 : threads + 2;
+    const qsizetype bytesPerRow = qsizetype(size.width()) * 4 + (layout.direct ? 0 : qsizetype(layout.tileWidth) * factor * factor * 4);
+    int rowsPerStrip = int(qBound<qsizetype>(1, budget / inFlight / bytesPerRow, qsizetype(qMin(size.height(), tileSide / factor))));
+    // Enough strips to keep every thread busy and to overlap drawing with the consumer.
+    if (threads > 1)
+        rowsPerStrip = qMin(rowsPerStrip, qMax(16, (size.height() + threads * 4 - 1) / (threads * 4)));
+    layout.rowsPerStrip = rowsPerStrip;
+    const int stripCount = (size.height() + rowsPerStrip - 1) / rowsPerStrip;
 
-    // One strip and one tile serve all strips, so memory does not churn.
-    QImage strip(size.width(), rowsPerStrip, QImage::Format_ARGB32_Premultiplied);
-    QImage tile;
-    if (!direct)
-        tile = QImage(tileWidth * factor, rowsPerStrip * factor, QImage::Format_ARGB32_Premultiplied);
-    if (strip.isNull() || (!direct && tile.isNull()))
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("There is not enough memory to render the image."));
-    for (int top = 0; top < size.height(); top += rowsPerStrip) {
-        const int rows = qMin(rowsPerStrip, size.height() - top);
-        if (direct) {
-            if (options.cancelled && options.cancelled->load())
+    if (threads == 1 || stripCount == 1) {
+        // One strip and one tile serve all strips, so memory does not churn.
+        QImage strip(size.width(), rowsPerStrip, QImage::Format_ARGB32_Premultiplied);
+        QImage tile;
+        if (!layout.direct)
+            tile = QImage(layout.tileWidth * factor, rowsPerStrip * factor, QImage::Format_ARGB32_Premultiplied);
+        if (strip.isNull() || (!layout.direct && tile.isNull()))
+            return ECWriterSupport::fail(errorMessage, QStringLiteral("There is not enough memory to render the image."));
+        for (int top = 0; top < size.height(); top += rowsPerStrip) {
+            const int rows = qMin(rowsPerStrip, size.height() - top);
+            if (!drawStrip(size, layout, paint, options.cancelled, top, rows, strip, tile))
                 return ECWriterSupport::fail(errorMessage, cancelledReason());
-            strip.fill(Qt::transparent);
-            QPainter painter(&strip);
-            painter.setClipRect(QRect(0, 0, size.width(), rows));
-            painter.translate(0, -top);
-            if (paint)
-                paint(&painter, QRectF(0, top, size.width(), rows));
+            if (!consumer(finishedRows(strip, rows), top))
+                return false;
         }
-        for (int left = 0; !direct && left < size.width(); left += tileWidth) {
-            if (options.cancelled && options.cancelled->load())
-                return ECWriterSupport::fail(errorMessage, cancelledReason());
-            const int width = qMin(tileWidth, size.width() - left);
-            tile.fill(Qt::transparent);
-            const QRectF region(left, top, width, rows);
-            {
-                QPainter painter(&tile);
-                painter.setClipRect(QRect(0, 0, width * factor, rows * factor));
-                painter.scale(factor, factor);
-                painter.translate(-left, -top);
-                if (paint)
-                    paint(&painter, region);
-            }
-            if (factor == 1) {
-                const qsizetype bytes = qsizetype(width) * 4;
-                for (int y = 0; y < rows; ++y)
-                    memcpy(strip.scanLine(y) + qsizetype(left) * 4, tile.constScanLine(y), size_t(bytes));
-            } else {
-                downsampleInto(tile, factor, strip, left, width, rows);
-            }
-        }
-        // The last strip may be shorter: hand out a view of its rows without copying.
-        const QImage finished = rows == rowsPerStrip
-            ? strip
-            : QImage(strip.constBits(), strip.width(), rows, strip.bytesPerLine(), strip.format());
-        if (!consumer(finished, top))
-            return false;
+        return true;
     }
+
+    // Each slot owns its strip and tile; a slot is drawn again once its strip was consumed.
+    struct Slot
+    {
+        QImage strip;
+        QImage tile;
+        std::future<bool> drawn;
+    };
+    const int slotCount = qMin(inFlight, stripCount);
+    std::vector<Slot> pending(static_cast<size_t>(slotCount));
+    for (Slot &slot : pending) {
+        slot.strip = QImage(size.width(), rowsPerStrip, QImage::Format_ARGB32_Premultiplied);
+        if (!layout.direct)
+            slot.tile = QImage(layout.tileWidth * factor, rowsPerStrip * factor, QImage::Format_ARGB32_Premultiplied);
+        if (slot.strip.isNull() || (!layout.direct && slot.tile.isNull()))
+            return ECWriterSupport::fail(errorMessage, QStringLiteral("There is not enough memory to render the image."));
+    }
+    // Raised when the render stops early, so queued strips are skipped.
+    std::atomic_bool stopped { false };
+    QThreadPool pool;
+    pool.setMaxThreadCount(qMin(threads, slotCount));
+    const auto schedule = [&](int index) {
+        Slot &slot = pending[size_t(index % slotCount)];
+        auto promise = std::make_shared<std::promise<bool>>();
+        slot.drawn = promise->get_future();
+        const int top = index * rowsPerStrip;
+        const int rows = qMin(rowsPerStrip, size.height() - top);
+        pool.start([&, promise, top, rows, strip = &slot.strip, tile = &slot.tile] {
+            const bool cancelled = stopped.load() || (options.cancelled && options.cancelled->load());
+            promise->set_value(!cancelled && drawStrip(size, layout, paint, options.cancelled, top, rows, *strip, *tile));
+        });
+    };
+    const auto finishAll = [&] {
+        stopped = true;
+        pool.waitForDone();
+    };
+    for (int index = 0; index < slotCount; ++index)
+        schedule(index);
+    for (int index = 0; index < stripCount; ++index) {
+        Slot &slot = pending[size_t(index % slotCount)];
+        if (!slot.drawn.get()) {
+            finishAll();
+            return ECWriterSupport::fail(errorMessage, cancelledReason());
+        }
+        const int top = index * rowsPerStrip;
+        const int rows = qMin(rowsPerStrip, size.height() - top);
+        if (!consumer(finishedRows(slot.strip, rows), top)) {
+            finishAll();
+            return false;
+        }
+        if (index + slotCount < stripCount)
+            schedule(index + slotCount);
+    }
+    pool.waitForDone();
     return true;
 }
 

@@ -33,7 +33,14 @@ public:
         int maximumTileSide = ECWriterSupport::maximumPixelSide;
         // Checked before every tile: once true, rendering stops and fails with a reason.
         const std::atomic_bool *cancelled = nullptr;
+        // Strips drawn at once on worker threads (1: on the calling thread only). With more,
+        // the paint callback must be safe to call concurrently; strips still reach the
+        // consumer in order, on the calling thread, while later strips are being drawn.
+        int threads = 1;
     };
+
+    // A thread count for exports: the machine's cores, within reason.
+    static int defaultThreadCount();
 
     // The reason a cancelled render gives.
     static QString cancelledReason();
