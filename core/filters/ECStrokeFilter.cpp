@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QPaintDevice>
 #include <QPainterPathStroker>
 
 #include <algorithm>
@@ -179,7 +180,17 @@ void ECStrokeFilter::drawAfterFill(QPainter* painter, const ECFilterRenderContex
 {
     if (!(m_width > 0))
         return;
-    painter->strokePath(context.outline, pen());
+    const QPen stroke = pen();
+    // Qt's dasher drops dashes outside the device and restarts the pattern slightly off, so a
+    // picture drawn in strips would show its dashes shifted; on pixels the dashed outline is
+    // filled as a shape instead. Vector devices keep real dashed strokes.
+    const int device = painter->device() ? painter->device()->devType() : QInternal::Image;
+    if (stroke.style() == Qt::CustomDashLine && (device == QInternal::Image || device == QInternal::Pixmap || device == QInternal::Widget)) {
+        QPainterPathStroker stroker(stroke);
+        painter->fillPath(stroker.createStroke(context.outline), stroke.brush());
+        return;
+    }
+    painter->strokePath(context.outline, stroke);
 }
 
 QRectF ECStrokeFilter::drawingBounds(const QRectF& outlineBounds, const ECFilterRenderContext& context) const

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/filters/ECStrokeFilter.h"
+#include "core/model/shapes/ECEllipseObject.h"
 #include "core/export/ECExportRendering.h"
 #include "core/export/writers/ECJPEGStreamWriter.h"
 #include "core/export/writers/ECJPEGWriter.h"
@@ -412,6 +414,18 @@ void TestStripRenderer::threadedStripsMatchOneStrip()
     QFETCH(int, threads);
     ExportDocumentPtr document = makeExportDocument();
     ECObjectsContainer *container = document->primaryObjectsContainer();
+    // A dashed outline across every strip: its dashes must not shift where strips meet.
+    auto *ring = new ECEllipseObject(container);
+    ring->setPosition(QPointF(60, 40));
+    ring->setScale(QSizeF(100, 70));
+    auto *dashed = new ECStrokeFilter();
+    dashed->setColor(Qt::black);
+    dashed->setWidth(1.5);
+    ECLineDashDescriptor dash;
+    dash.setDashLengths({ 3, 2 });
+    dashed->setLineDashDescriptor(dash);
+    ring->addFilter(dashed);
+    container->addObject(ring);
     ECCompositor compositor(container, nullptr, 2);
     compositor.rebuildAndRenderObjectRepresentationsSynchronously();
     const ECStripRenderer::PaintCallback paint = ECExportRendering::paintCallback(&compositor, size, kPrimaryBackground, supersampling);
