@@ -5,6 +5,7 @@
 #include "platform/appkit/Document.h"
 
 #include <QPointer>
+#include <functional>
 #include <QVariantMap>
 
 class ECBaseObject;
@@ -168,6 +169,9 @@ protected:
     void setOwnsCoreDocument(bool owns) { m_ownsCoreDocument = owns; }
 
 private:
+    // A window-modal open panel for one existing file; completion gets its URL.
+    static void runOpenPanel(QWidget* window, const QString& message, const QString& nameFilter,
+                             std::function<void(const QUrl&)> completion);
     void adoptCoreDocument(ECDocument* document);
     void teardownCoreDocument();
     void applyDefaultCanvasSize();

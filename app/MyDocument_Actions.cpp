@@ -66,8 +66,9 @@ QString imageNameFilter()
     return localized(QStringLiteral("_AddImage_OpenPanelFilter")) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
-// A window-modal open panel; completion gets the chosen file's URL.
-void runOpenPanel(QWidget* window, const QString& message, const QString& nameFilter, std::function<void(const QUrl&)> completion)
+} // namespace
+
+void MyDocument::runOpenPanel(QWidget* window, const QString& message, const QString& nameFilter, std::function<void(const QUrl&)> completion)
 {
     auto* panel = new QFileDialog(window);
     panel->setAttribute(Qt::WA_DeleteOnClose);
@@ -86,8 +87,6 @@ void runOpenPanel(QWidget* window, const QString& message, const QString& nameFi
     });
     panel->open();
 }
-
-} // namespace
 
 // --- Adding
 

@@ -8,24 +8,12 @@
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
-#include <QFileDialog>
 
 namespace {
 
-void runDocumentOpenPanel(QWidget* window, std::function<void(const QUrl&)> completion)
+QString documentNameFilter()
 {
-    auto* panel = new QFileDialog(window);
-    panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
-    panel->setFileMode(QFileDialog::ExistingFile);
-    panel->setNameFilter(localized(QStringLiteral("_Embed_OpenPanelFilter")) + QStringLiteral(" (*.emblara)"));
-    QObject::connect(panel, &QFileDialog::accepted, panel, [panel, completion] {
-        const QList<QUrl> urls = panel->selectedUrls();
-        panel->hide();
-        if (!urls.isEmpty())
-            completion(urls.first());
-    });
-    panel->open();
+    return localized(QStringLiteral("_Embed_OpenPanelFilter")) + QStringLiteral(" (*.emblara)");
 }
 
 } // namespace
@@ -49,7 +37,7 @@ void MyDocument::embedAsCopy(QObject*)
     if (!documentCanvasView() || !documentCanvasView()->activeObjectsContainer())
         return;
     QPointer<MyDocument> self(this);
-    runDocumentOpenPanel(windowForSheet(), [self](const QUrl& url) {
+    runOpenPanel(windowForSheet(), QString(), documentNameFilter(), [self](const QUrl& url) {
         if (self)
             self->embedAsCopyFromURL(url);
     });
@@ -84,7 +72,7 @@ void MyDocument::embedAsFileLink(QObject*)
     if (!documentCanvasView() || !documentCanvasView()->activeObjectsContainer())
         return;
     QPointer<MyDocument> self(this);
-    runDocumentOpenPanel(windowForSheet(), [self](const QUrl& url) {
+    runOpenPanel(windowForSheet(), QString(), documentNameFilter(), [self](const QUrl& url) {
         if (self)
             self->embedAsFileLinkFromURL(url);
     });

@@ -256,20 +256,24 @@ int ECBenchCommands::exportDocument(const QStringList& arguments)
     const QString out = option(arguments, QStringLiteral("--out"), &present, &missing);
     if (!present || missing || out.isEmpty())
         return fail(usage);
-    const QString zoomText = option(arguments, QStringLiteral("--zoom"), &present, &missing);
-    if (missing)
-        return fail(QStringLiteral("--zoom needs a factor"));
-    const double zoom = present ? zoomText.toDouble(&ok) : 1.0;
-    if (present && (!ok || !(zoom > 0)))
-        return fail(QStringLiteral("--zoom must be a positive number"));
-    const bool zoomGiven = present;
-    const QString dpiText = option(arguments, QStringLiteral("--dpi"), &present, &missing);
-    if (missing)
-        return fail(QStringLiteral("--dpi needs a number"));
-    const double dpi = present ? dpiText.toDouble(&ok) : 0.0;
-    if (present && (!ok || !(dpi > 0)))
-        return fail(QStringLiteral("--dpi must be a positive number"));
-    const bool dpiGiven = present;
+    // An optional positive number; the message names what went wrong.
+    const auto positiveOption = [&](const QString& name, const QString& needs, double fallback, bool* given, double* value) -> QString {
+        const QString text = option(arguments, name, given, &missing);
+        if (missing)
+            return QStringLiteral("%1 needs %2").arg(name, needs);
+        *value = *given ? text.toDouble(&ok) : fallback;
+        if (*given && (!ok || !(*value > 0)))
+            return QStringLiteral("%1 must be a positive number").arg(name);
+        return {};
+    };
+    bool zoomGiven = false;
+    bool dpiGiven = false;
+    double zoom = 1.0;
+    double dpi = 0.0;
+    if (const QString error = positiveOption(QStringLiteral("--zoom"), QStringLiteral("a factor"), 1.0, &zoomGiven, &zoom); !error.isEmpty())
+        return fail(error);
+    if (const QString error = positiveOption(QStringLiteral("--dpi"), QStringLiteral("a number"), 0.0, &dpiGiven, &dpi); !error.isEmpty())
+        return fail(error);
     const QString runsText = option(arguments, QStringLiteral("--runs"), &present, &missing);
     if (missing)
         return fail(QStringLiteral("--runs needs a count"));

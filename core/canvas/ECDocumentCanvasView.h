@@ -306,6 +306,18 @@ private:
         }
     }
     bool delegatesAllowEvent(QEvent* event);
+    // The first installed interaction (in priority order, over a copy) for which `handles` is
+    // true, or nullptr when none takes the event.
+    template <class F>
+    ECDocumentCanvasViewInteraction* interactionHandling(F&& handles)
+    {
+        const QList<InstalledInteraction> interactions = m_interactions;
+        for (const InstalledInteraction& i : interactions) {
+            if (handles(i.interaction))
+                return i.interaction;
+        }
+        return nullptr;
+    }
 
     // Layout and rendering (ECDocumentCanvasView.cpp)
     void rebuildLayers();

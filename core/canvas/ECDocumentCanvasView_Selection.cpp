@@ -376,12 +376,9 @@ void ECDocumentCanvasView::mousePressEvent(QMouseEvent* event)
                 return;
         }
     }
-    const QList<InstalledInteraction> interactions = m_interactions;
-    for (const InstalledInteraction& i : interactions) {
-        if (i.interaction->mousePress(this, event)) {
-            m_capturingInteraction = i.interaction;
-            return;
-        }
+    if (auto* taker = interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return i->mousePress(this, event); })) {
+        m_capturingInteraction = taker;
+        return;
     }
     if (m_drag.kind != DragKind::None)
         endDrag(false);
@@ -405,11 +402,8 @@ void ECDocumentCanvasView::mouseMoveEvent(QMouseEvent* event)
         m_capturingInteraction->mouseMove(this, event);
         return;
     }
-    const QList<InstalledInteraction> interactions = m_interactions;
-    for (const InstalledInteraction& i : interactions) {
-        if (i.interaction->mouseMove(this, event))
-            return;
-    }
+    if (interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return i->mouseMove(this, event); }))
+        return;
     if (m_drag.kind != DragKind::None) {
         if (event->buttons() & Qt::LeftButton)
             dragMouseMove(event->position(), event->modifiers());
@@ -428,11 +422,8 @@ void ECDocumentCanvasView::mouseReleaseEvent(QMouseEvent* event)
         capturing->mouseRelease(this, event);
         return;
     }
-    const QList<InstalledInteraction> interactions = m_interactions;
-    for (const InstalledInteraction& i : interactions) {
-        if (i.interaction->mouseRelease(this, event))
-            return;
-    }
+    if (interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return i->mouseRelease(this, event); }))
+        return;
     if (m_drag.kind != DragKind::None && event->button() == Qt::LeftButton) {
         m_drag.lastPoint = event->position();
         dragMouseRelease();
@@ -457,12 +448,9 @@ void ECDocumentCanvasView::keyPressEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    const QList<InstalledInteraction> interactions = m_interactions;
-    for (const InstalledInteraction& i : interactions) {
-        if (i.interaction->keyPress(this, event)) {
-            event->accept();
-            return;
-        }
+    if (interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return i->keyPress(this, event); })) {
+        event->accept();
+        return;
     }
     if (event->key() == Qt::Key_Escape && handleESCKeyEvent(event)) {
         event->accept();
@@ -491,12 +479,9 @@ void ECDocumentCanvasView::keyReleaseEvent(QKeyEvent* event)
         event->ignore();
         return;
     }
-    const QList<InstalledInteraction> interactions = m_interactions;
-    for (const InstalledInteraction& i : interactions) {
-        if (i.interaction->keyRelease(this, event)) {
-            event->accept();
-            return;
-        }
+    if (interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return i->keyRelease(this, event); })) {
+        event->accept();
+        return;
     }
     if (isModifierKey(event->key()) && m_drag.kind != DragKind::None) {
         modifiersChanged(modifiersWithKey(event, false));
@@ -513,11 +498,8 @@ bool ECDocumentCanvasView::handleESCKeyEvent(QKeyEvent*)
     // A tool mode hears Escape first; what it leaves ends the mode.
     if (m_toolsMode)
         return toolsModeHandlesEscape();
-    const QList<InstalledInteraction> interactions = m_interactions;
-    for (const InstalledInteraction& i : interactions) {
-        if (i.interaction->handleEscape(this))
-            return true;
-    }
+    if (interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return i->handleEscape(this); }))
+        return true;
     if (m_drag.kind != DragKind::None) {
         endDrag(true);
         return true;
