@@ -3,6 +3,7 @@
 
 #include "app/MyDocumentController.h"
 #include "app/StartupWindowController.h"
+#include "panels/inspector/InspectorContentView.h"
 #include "panels/layers/LayersContentView.h"
 #include "panels/styles/StylesContentView.h"
 
@@ -40,6 +41,7 @@ int run(int argc, char** argv)
     // The application decides when to quit: when nothing is left to show.
     QApplication::setQuitOnLastWindowClosed(false);
     LayersContentView::registerPanelClass();
+    InspectorContentView::registerPanelClass();
     StylesContentView::registerContentViewClasses();
 
     MyDocumentController controller;
