@@ -3,9 +3,11 @@
 
 #include "controls/GroupView.h"
 #include "controls/VibrancyScrollView.h"
+#include "design/colorsadjust/ObjectsContainerColorsAdjustView.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
+#include "core/model/ECObjectsContainer.h"
 #include "core/model/ECValueDescriptionKeys.h"
 #include "mainwindow/MainWindow.h"
 #include "panels/BaseContainerContentViewViewForSubviews.h"
@@ -117,6 +119,7 @@ void InspectorContentView::teardown()
     }
     m_tornDownInspector = true;
     observeObjects({});
+    removeColorAdjustView();
     teardownEmbeddedContainerView();
     if (PropertyEditorView* editor = m_propertyEditorView) {
         editor->rebuildForValueDescriptionProperties({}, nullptr, false);
@@ -206,6 +209,12 @@ void InspectorContentView::canvasDidExitFocusMode()
     updateColorAdjustView();
 }
 
+void InspectorContentView::canvasDidChangeRootLevelObjectsForFocusMode()
+{
+    BaseContainerContentView::canvasDidChangeRootLevelObjectsForFocusMode();
+    updateColorAdjustView();
+}
+
 void InspectorContentView::frameDidChange()
 {
     BaseContainerContentView::frameDidChange();
@@ -261,11 +270,19 @@ QString InspectorContentView::placeholderString() const
     return BaseContainerContentView::placeholderString();
 }
 
-QRect InspectorContentView::rectForPlaceholderString() const { return rect(); }
+QRect InspectorContentView::rectForPlaceholderString() const
+{
+    const QRect bounds = rect();
+    if (!m_objectsContainerColorsAdjustView)
+        return bounds;
+    return QRect(bounds.x(), bounds.y(), bounds.width(), bounds.height() - m_objectsContainerColorsAdjustView->height());
+}
 
 void InspectorContentView::valueInPropertyEditorViewDidChange(PropertyEditorView*, const QString&) { }
 
 void InspectorContentView::frameOfPropertyEditorViewNeedsToChange(PropertyEditorView*, bool) { adjustPropertyEditorViewSize(); }
+
+void InspectorContentView::objectsContainerColorsAdjustViewDidRebuild(ObjectsContainerColorsAdjustView*) { updateColorAdjustView(); }
 
 void InspectorContentView::updatePropertiesView()
 {
@@ -355,7 +372,75 @@ void InspectorContentView::adjustPropertyEditorViewSize()
         m_propertyEditorView->setGeometry(frame);
 }
 
-void InspectorContentView::updateColorAdjustView() { }
+void InspectorContentView::updateColorAdjustView()
+{
+    if (m_tornDownInspector)
+        return;
+    ECDocumentCanvasView* canvas = documentCanvasView();
+    ECObjectsContainer* active = canvas ? canvas->activeObjectsContainer() : nullptr;
+    const bool show = m_propertyEditorView && m_propertyEditorView->isHidden() && active
+        && ObjectsContainerColorsAdjustView::canShowObjectsContainerColorsAdjustViewInObjectsContainer(active);
+    if (!show) {
+        if (m_objectsContainerColorsAdjustView) {
+            removeColorAdjustView();
+            updateFrameOfPlaceholder();
+        }
+        return;
+    }
+    if (m_objectsContainerColorsAdjustView && m_objectsContainerColorsAdjustView->objectsContainer() != active)
+        removeColorAdjustView();
+    if (!m_objectsContainerColorsAdjustView) {
+        auto* view = new ObjectsContainerColorsAdjustView(QRect(0, 0, width(), 100), active, canvas, this);
+        view->setObjectName(QStringLiteral("InspectorObjectsContainerColorsAdjustView"));
+        view->setDelegate(this);
+        view->setDrawsTopSeparator(true);
+        view->setTitle(localized(QStringLiteral("_ObjectsContainerColorsAdjustView_ColorsInThisCanvasTitle")));
+        view->willBecomeVisible();
+        view->show();
+        m_objectsContainerColorsAdjustView = view;
+    }
+    ObjectsContainerColorsAdjustView* view = m_objectsContainerColorsAdjustView;
+
+    std::optional<QSet<ECBaseObject*>> restriction;
+    if (canvas->isInFocusMode()) {
+        const QList<ECBaseObject*> all = ECObjectsContainer::collectAllObjectsAndSubObjectsFromObjects(canvas->rootLevelObjectsForFocusMode());
+        if (!all.isEmpty())
+            restriction = QSet<ECBaseObject*>(all.cbegin(), all.cend());
+    }
+    // A new restriction rebuilds the swatches, which reports back here: that nested pass
+    // finds the same restriction and only places the view.
+    view->setOnlyShowColorsReferencingObjects(restriction);
+    if (!m_objectsContainerColorsAdjustView)
+        return;
+    const QRect frame = rectForObjectsContainerColorsAdjustView();
+    if (view->geometry() != frame) {
+        view->setGeometry(frame);
+        updateFrameOfPlaceholder();
+    }
+    view->raise();
+}
+
+QRect InspectorContentView::rectForObjectsContainerColorsAdjustView() const
+{
+    if (!m_objectsContainerColorsAdjustView || !viewForSubviews())
+        return QRect();
+    const QRect B = viewForSubviews()->rect();
+    const int h = m_objectsContainerColorsAdjustView->requiredHeightForWidth(B.width(), int(std::trunc(B.height() * 0.5)));
+    return QRect(B.x(), B.y() + B.height() - h, B.width(), h);
+}
+
+void InspectorContentView::removeColorAdjustView()
+{
+    ObjectsContainerColorsAdjustView* view = m_objectsContainerColorsAdjustView;
+    if (!view)
+        return;
+    m_objectsContainerColorsAdjustView = nullptr;
+    view->setDelegate(nullptr);
+    view->willBeRemoved();
+    view->teardown();
+    view->hide();
+    view->deleteLater();
+}
 
 QVariantList InspectorContentView::modifyValueEditorsForEmbeddedStylesContentView(const QVariantList& descriptions)
 {
@@ -533,6 +618,11 @@ void InspectorContentView::announceSheetNotAvailable(const QString& sheetClassNa
 
 PropertyEditorView* InspectorContentView::propertyEditorView() const { return m_propertyEditorView; }
 QScrollArea* InspectorContentView::propertyEditorScrollView() const { return m_propertyEditorScrollView; }
+ObjectsContainerColorsAdjustView* InspectorContentView::objectsContainerColorsAdjustView() const
+{
+    return m_objectsContainerColorsAdjustView;
+}
+
 ContainerView* InspectorContentView::embeddedContainerViewForStylesContentView() const
 {
     return m_embeddedContainerViewForStylesContentView;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "design/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
 #include "panels/BaseContainerContentView.h"
 #include "propertyeditor/PropertyEditorViewDelegateProtocol.h"
 
@@ -11,6 +12,7 @@
 
 class ContainerView;
 class ECBaseObject;
+class ObjectsContainerColorsAdjustView;
 class PropertyEditorView;
 class QImage;
 class QScrollArea;
@@ -22,9 +24,12 @@ class QScrollArea;
  * descriptions they are rewritten three times: the styles panel is put in front as a group
  * when it lives in the inspector, placeholder entries become buttons whose actions live
  * here, and tool-mode buttons are pointed at this panel. While the canvas is in a
- * single-object tool mode, that mode's panel rolls over the container.
+ * single-object tool mode, that mode's panel rolls over the container. With nothing editable
+ * selected, the colours of the canvas's active artboard fill the bottom, at most half high.
  */
-class InspectorContentView : public BaseContainerContentView, public PropertyEditorViewDelegateProtocol {
+class InspectorContentView : public BaseContainerContentView,
+                             public PropertyEditorViewDelegateProtocol,
+                             public ObjectsContainerColorsAdjustViewDelegate {
     Q_OBJECT
 public:
     explicit InspectorContentView(ContainerView* containerView);
@@ -47,6 +52,7 @@ public:
     void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer) override;
     void canvasDidEnterFocusMode() override;
     void canvasDidExitFocusMode() override;
+    void canvasDidChangeRootLevelObjectsForFocusMode() override;
     void frameDidChange() override;
     void measurementUnitManagerInContainerDidChange() override;
     void canvasDidEnterSingleObjectToolsMode() override;
@@ -58,11 +64,15 @@ public:
     // PropertyEditorViewDelegateProtocol
     void valueInPropertyEditorViewDidChange(PropertyEditorView* view, const QString& key) override;
     void frameOfPropertyEditorViewNeedsToChange(PropertyEditorView* view, bool animated) override;
+    // ObjectsContainerColorsAdjustViewDelegate
+    void objectsContainerColorsAdjustViewDidRebuild(ObjectsContainerColorsAdjustView* view) override;
 
     void updatePropertiesView();
     void observeObjects(const QList<ECBaseObject*>& objects);
     void adjustPropertyEditorViewSize();
     void updateColorAdjustView();
+    // Bottom-aligned in the subview area, at most half its height; empty without the view.
+    QRect rectForObjectsContainerColorsAdjustView() const;
 
     // The three rewrite passes; each answers a rewritten copy.
     QVariantList modifyValueEditorsForEmbeddedStylesContentView(const QVariantList& descriptions);
@@ -79,6 +89,7 @@ public:
     QScrollArea* propertyEditorScrollView() const;
     bool everySelectedObjectSameClass() const { return m_everySelectedObjectSameClass; }
     ContainerView* embeddedContainerViewForStylesContentView() const;
+    ObjectsContainerColorsAdjustView* objectsContainerColorsAdjustView() const;
     QList<ECBaseObject*> observedObjectsForPropertyEditDictionary() const;
 
 public slots:
@@ -104,6 +115,7 @@ private:
     ECBaseObject* lastSelectedObject() const;
     void announceSheetNotAvailable(const QString& sheetClassName) const;
     void teardownEmbeddedContainerView();
+    void removeColorAdjustView();
 
     QPointer<QScrollArea> m_propertyEditorScrollView;
     QPointer<PropertyEditorView> m_propertyEditorView;
@@ -111,5 +123,6 @@ private:
     QList<QMetaObject::Connection> m_observations;
     bool m_everySelectedObjectSameClass = true;
     QPointer<ContainerView> m_embeddedContainerViewForStylesContentView;
+    QPointer<ObjectsContainerColorsAdjustView> m_objectsContainerColorsAdjustView;
     bool m_tornDownInspector = false;
 };

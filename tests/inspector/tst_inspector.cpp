@@ -2,10 +2,13 @@
 #include "helper_InspectorFixture.h"
 
 #include "controls/PlaceholderView.h"
+#include "core/model/ECColor.h"
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/model/objects/ECPathObject.h"
 #include "core/support/ECUndo.h"
+#include "design/colorsadjust/ObjectsContainerColorsAdjustView.h"
+#include "design/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
 #include "mainwindow/MainWindow.h"
 #include "panels/BaseContainerContentViewViewForSubviews.h"
 #include "panels/ContainerContentViewRegistry.h"
@@ -575,6 +578,109 @@ private slots:
         QTRY_VERIFY(current->button()->isEnabled());
     }
 
+    // The artboard's colours sit at the bottom while nothing editable is selected.
+    void colorsViewWhileNothingEditableIsSelected_data()
+    {
+        QTest::addColumn<QStringList>("selection");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("nothing") << QStringList {} << true;
+        QTest::newRow("mixed kinds") << QStringList { "R1", "E" } << true;
+        QTest::newRow("one rectangle") << QStringList { "R1" } << false;
+        QTest::newRow("two rectangles") << QStringList { "R1", "R2" } << false;
+    }
+    void colorsViewWhileNothingEditableIsSelected()
+    {
+        QFETCH(QStringList, selection);
+        QFETCH(bool, shown);
+        InspectorFixture f;
+        QList<ECBaseObject*> objects;
+        for (const QString& name : selection)
+            objects << f.objects.value(name);
+        f.select(objects);
+        InspectorContentView* inspector = f.inspector();
+        ObjectsContainerColorsAdjustView* colors = inspector->objectsContainerColorsAdjustView();
+        QCOMPARE(colors != nullptr, shown);
+        if (!shown) {
+            QCOMPARE(inspector->rectForObjectsContainerColorsAdjustView(), QRect());
+            QCOMPARE(inspector->rectForPlaceholderString(), inspector->rect());
+            return;
+        }
+        QCOMPARE(colors->parentWidget(), static_cast<QWidget*>(inspector));
+        QCOMPARE(colors->objectsContainer(), f.artboard());
+        QCOMPARE(colors->delegate(), static_cast<ObjectsContainerColorsAdjustViewDelegate*>(inspector));
+        QVERIFY(colors->drawsTopSeparator());
+        QCOMPARE(colors->title(), localized(QStringLiteral("_ObjectsContainerColorsAdjustView_ColorsInThisCanvasTitle")));
+        QVERIFY(!colors->onlyShowColorsReferencingObjects().has_value());
+        QCOMPARE(colors->colorViews().size(), 3); // red, green, blue
+        QVERIFY(colors->isVisible());
+        QCOMPARE(colors->geometry(), inspector->rectForObjectsContainerColorsAdjustView());
+        // The placeholder is centred in what the colours leave free.
+        QCOMPARE(inspector->rectForPlaceholderString(), QRect(0, 0, inspector->width(), inspector->height() - colors->height()));
+        if (inspector->placeholderView())
+            QVERIFY(inspector->placeholderView()->geometry().bottom() <= colors->y());
+
+        // Selecting one object again drops the view.
+        QPointer<ObjectsContainerColorsAdjustView> guard = colors;
+        f.select({ f.objects.value("R3") });
+        QVERIFY(!inspector->objectsContainerColorsAdjustView());
+        QTRY_VERIFY(!guard);
+    }
+
+    // Bottom-aligned, at most half of the panel high, whole rows cut off.
+    void colorsViewRectangle_data()
+    {
+        QTest::addColumn<int>("panelHeight");
+        QTest::addColumn<int>("extraColors");
+        QTest::addColumn<int>("expectedHeight");
+        // 316 points wide: 7 columns of 40 points (4 points of margin).
+        QTest::newRow("one row") << 700 << 0 << 28 + 40;
+        QTest::newRow("two rows") << 700 << 5 << 28 + 80;
+        QTest::newRow("half of 200 fits one row") << 200 << 5 << 28 + 40;
+        QTest::newRow("half of 120 fits no row") << 120 << 0 << 28;
+    }
+    void colorsViewRectangle()
+    {
+        QFETCH(int, panelHeight);
+        QFETCH(int, extraColors);
+        QFETCH(int, expectedHeight);
+        InspectorFixture f;
+        for (int i = 0; i < extraColors; ++i)
+            f.add("ECRectObject", QRectF(10 + 30 * i, 250, 20, 20), QColor::fromHsv(40 * i + 20, 200, 200), QStringLiteral("X%1").arg(i));
+        f.container->resize(316, panelHeight);
+        f.select({});
+        InspectorContentView* inspector = f.inspector();
+        QTRY_VERIFY(inspector->objectsContainerColorsAdjustView());
+        ObjectsContainerColorsAdjustView* colors = inspector->objectsContainerColorsAdjustView();
+        QTRY_COMPARE(colors->colorViews().size(), 3 + extraColors);
+        const QRect area = inspector->viewForSubviews()->geometry();
+        QCOMPARE(area.size(), QSize(316, panelHeight));
+        const QRect expected(0, panelHeight - expectedHeight, 316, expectedHeight);
+        QTRY_COMPARE(inspector->rectForObjectsContainerColorsAdjustView(), expected);
+        QCOMPARE(colors->geometry(), expected);
+    }
+
+    // In focus mode only the colours of the focused objects are listed.
+    void colorsViewFollowsFocusMode()
+    {
+        InspectorFixture f;
+        f.select({});
+        ObjectsContainerColorsAdjustView* colors = f.inspector()->objectsContainerColorsAdjustView();
+        QVERIFY(colors);
+        ECBaseObject* green = f.objects.value("R3");
+        QVERIFY(f.canvas->canEnterFocusModeForObjects({ green }));
+        f.canvas->enterFocusModeForObjects({ green });
+        f.select({});
+        QCOMPARE(f.inspector()->objectsContainerColorsAdjustView(), colors);
+        QVERIFY(colors->onlyShowColorsReferencingObjects().has_value());
+        QVERIFY(colors->onlyShowColorsReferencingObjects()->contains(green));
+        QTRY_COMPARE(colors->colorViews().size(), 1);
+        const ECColor* shownColor = colors->colorViews().first()->color();
+        QCOMPARE(QColor::fromRgbF(shownColor->r(), shownColor->g(), shownColor->b()).name(), QColor(Qt::green).name());
+        f.canvas->exitFocusMode();
+        QVERIFY(!colors->onlyShowColorsReferencingObjects().has_value());
+        QTRY_COMPARE(colors->colorViews().size(), 3);
+    }
+
     // Save Image writes the PNG through a temporary file and never leaves a partial one.
     void pngIsWrittenAtomically()
     {
@@ -654,12 +760,16 @@ private slots:
         QPointer<PropertyEditorView> editor = inspector->propertyEditorView();
         QPointer<ContainerView> embedded = inspector->embeddedContainerViewForStylesContentView();
         QVERIFY(editor && embedded);
+        f.select({});
+        QPointer<ObjectsContainerColorsAdjustView> colors = inspector->objectsContainerColorsAdjustView();
+        QVERIFY(colors);
         inspector->teardown();
         inspector->teardown();
         QVERIFY(inspector->observedObjectsForPropertyEditDictionary().isEmpty());
         QVERIFY(!inspector->propertyEditorView());
         QVERIFY(!inspector->embeddedContainerViewForStylesContentView());
-        QTRY_VERIFY(!editor && !embedded);
+        QVERIFY(!inspector->objectsContainerColorsAdjustView());
+        QTRY_VERIFY(!editor && !embedded && !colors);
         // Later events reach a torn-down panel harmlessly.
         f.select({ f.objects.value("R2") });
     }
