@@ -7,6 +7,7 @@
 #include "propertyeditor/PropertyEditorView.h"
 
 #include <QMetaMethod>
+#include <QScopedValueRollback>
 
 namespace K = ECValueDescriptionKeys;
 
@@ -34,7 +35,7 @@ void EmbeddedSubViewValueEditor::buildContent()
 
 void EmbeddedSubViewValueEditor::observeValueForKeyPath(const QString& key)
 {
-    if (isTornDown())
+    if (isTornDown() || m_isMeasuring)
         return;
     PropertyEditorView* view = propertyEditorView();
     if (!view)
@@ -49,6 +50,7 @@ int EmbeddedSubViewValueEditor::requiredHeightForWidth(double width) const
 {
     if (!m_embeddedView)
         return 0;
+    const QScopedValueRollback<bool> measuring(m_isMeasuring, true);
     if (auto* container = qobject_cast<ContainerView*>(m_embeddedView.data()))
         return container->combinedRequiredHeightForCompleteContentOfContentViewsForWidth(int(width)).height();
     QSize size;

@@ -32,4 +32,7 @@ public slots:
 private:
     QPointer<QWidget> m_embeddedView;
     QMetaObject::Connection m_observation;
+    // Set while the view is asked for its size: what it announces meanwhile is our own
+    // question's echo (a styles panel rebuilds its cards to answer), not news.
+    mutable bool m_isMeasuring = false;
 };

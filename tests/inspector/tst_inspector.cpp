@@ -2,6 +2,7 @@
 #include "helper_InspectorFixture.h"
 
 #include "controls/PlaceholderView.h"
+#include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECImageObject.h"
@@ -13,12 +14,14 @@
 #include "panels/BaseContainerContentViewViewForSubviews.h"
 #include "panels/ContainerContentViewRegistry.h"
 #include "panels/styles/EmbeddedNonScrollingStylesContentView.h"
+#include "panels/styles/StylesContentView.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"
 #include "propertyeditor/BaseValueEditor.h"
 #include "propertyeditor/BoolValueEditor.h"
 #include "propertyeditor/ButtonValueEditor.h"
+#include "propertyeditor/GroupValueEditor.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewButton.h"
 
@@ -335,6 +338,35 @@ private slots:
         QVERIFY(!identifiersOf(f.inspector()->propertyEditorView()->valuesDescriptionDictionaries()).contains("StylesContentView"));
         QVERIFY(!f.inspector()->embeddedContainerViewForStylesContentView());
         QTRY_VERIFY(!embedded);
+    }
+
+    // The embedded styles panel shows the object's filter cards inside the inspector and the
+    // inspector grows with them.
+    void embeddedStylesPanelShowsTheFilterCards()
+    {
+        InspectorFixture f;
+        m_defaults->setStylesPlacement(MainWindow::PlacementInInspector);
+        ECBaseObject* rect = f.objects.value("R1");
+        f.select({ rect });
+        auto* group = qobject_cast<GroupValueEditor*>(f.editorForKey(QStringLiteral("StylesContentView")));
+        QVERIFY(group);
+        QCOMPARE(f.inspector()->propertyEditorView()->valueEditors().first(), group);
+        ContainerView* embedded = f.inspector()->embeddedContainerViewForStylesContentView();
+        QVERIFY(embedded && embedded->isVisible());
+        QVERIFY(group->isAncestorOf(embedded));
+        auto* styles = qobject_cast<StylesContentView*>(embedded->allContentViews().value(0));
+        QVERIFY(styles);
+        QTRY_COMPARE(styles->subviews().size(), 1); // the fill
+        const int before = group->height();
+        QVERIFY(before >= embedded->combinedRequiredHeightForCompleteContentOfContentViewsForWidth(embedded->width()).height());
+
+        auto* stroke = new ECStrokeFilter;
+        rect->addFilter(stroke);
+        QTRY_COMPARE(styles->subviews().size(), 2);
+        QTRY_VERIFY(group->height() > before);
+        PropertyEditorView* editor = f.inspector()->propertyEditorView();
+        QTRY_COMPARE(editor->height(), std::max(f.inspector()->propertyEditorScrollView()->viewport()->height(),
+                                                editor->requiredHeightForWidth(f.inspector()->viewForSubviews()->width())));
     }
 
     // Placeholder entries become buttons aimed at the inspector.
