@@ -5,6 +5,7 @@
 #include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECValueDescriptionKeys.h"
+#include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/model/objects/ECPathObject.h"
 #include "core/support/ECUndo.h"
@@ -711,6 +712,43 @@ private slots:
         f.canvas->exitFocusMode();
         QVERIFY(!colors->onlyShowColorsReferencingObjects().has_value());
         QTRY_COMPARE(colors->colorViews().size(), 3);
+    }
+
+    // An embedded document object offers its two buttons; the first links a chosen file.
+    void embeddedDocumentButtonsLinkAChosenFile()
+    {
+        InspectorFixture f;
+        auto* embedding = new ECEmbeddedDocumentObject;
+        f.addObject(embedding, QRectF(300, 200, 60, 60), Qt::transparent, QStringLiteral("Embed"));
+        f.select({ embedding });
+        QStringList actions;
+        for (BaseValueEditor* editor : f.inspector()->propertyEditorView()->valueEditors()) {
+            if (qobject_cast<ButtonValueEditor*>(editor))
+                actions << editor->valueDescription().value(K::Action).toString();
+        }
+        QCOMPARE(actions, QStringList({ "selectNewFileForEmbeddedDocument", "editEmbeddedDocument" }));
+
+        auto* choose = qobject_cast<ButtonValueEditor*>(f.editorWithClass("ButtonValueEditor"));
+        QTest::mouseClick(choose->button(), Qt::LeftButton);
+        QFileDialog* panel = nullptr;
+        QTRY_VERIFY((panel = openFilePanel()));
+        QCOMPARE(panel->acceptMode(), QFileDialog::AcceptOpen);
+        QVERIFY(panel->nameFilters().join(QString()).contains(QStringLiteral("*.emblara")));
+        // A document file of our own to link.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("linked.emblara"));
+        {
+            std::unique_ptr<ECDocument> linked(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(ECDocument::archiveDocument(linked.get()));
+            linked->teardown();
+        }
+        panel->selectFile(file);
+        QMetaObject::invokeMethod(panel, "accept");
+        QTRY_COMPARE(embedding->fileURL(), QUrl::fromLocalFile(file));
+        QVERIFY(embedding->embeddedDocument());
+        QVERIFY(embedding->loadFailureReason().isEmpty());
     }
 
     // Save Image writes the PNG through a temporary file and never leaves a partial one.
