@@ -158,6 +158,9 @@ private slots:
         QVERIFY(f.inspector()->propertyEditorScrollView());
         QCOMPARE(f.inspector()->propertyEditorScrollView()->widget(), f.inspector()->propertyEditorView());
         QCOMPARE(f.inspector()->propertyEditorView()->delegate(), static_cast<PropertyEditorViewDelegateProtocol*>(f.inspector()));
+        // The container's unit manager arrives after the panel was made.
+        QVERIFY(f.container->measurementUnitManager());
+        QCOMPARE(f.inspector()->propertyEditorView()->measurementUnitManager(), f.container->measurementUnitManager());
     }
 
     // Which objects the editor edits, and what shows instead of it.
@@ -679,8 +682,9 @@ private slots:
         InspectorFixture f;
         for (int i = 0; i < extraColors; ++i)
             f.add("ECRectObject", QRectF(10 + 30 * i, 250, 20, 20), QColor::fromHsv(40 * i + 20, 200, 200), QStringLiteral("X%1").arg(i));
-        f.container->resize(316, panelHeight);
         f.select({});
+        // The view follows the panel's size.
+        f.container->resize(316, panelHeight);
         InspectorContentView* inspector = f.inspector();
         QTRY_VERIFY(inspector->objectsContainerColorsAdjustView());
         ObjectsContainerColorsAdjustView* colors = inspector->objectsContainerColorsAdjustView();
