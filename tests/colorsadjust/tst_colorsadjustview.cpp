@@ -451,6 +451,8 @@ void TestColorsAdjustView::editingASwatchRecoloursEveryUserInOneStep()
     ColorPickerColorChooserColorWheelView* wheel = widget->colorPickerView()->colorChooserView()->colorWheelView();
     const QPoint c = wheel->rectForColorWheel().center().toPoint();
     dragAcross(wheel, { c + QPoint(30, 0), c + QPoint(0, 40), c + QPoint(-40, 30) });
+    if (qEnvironmentVariableIsSet("EMBLARA_SNAPSHOT_DIR"))
+        widget->popover()->window()->grab().save(qEnvironmentVariable("EMBLARA_SNAPSHOT_DIR") + QStringLiteral("/colorsadjust-picker.png"));
     const QColor picked = widget->colorHandle()->color()->platformColor();
     QVERIFY(picked != QColor(Qt::red));
     QCOMPARE(red->platformColor(), picked); // written into the document colour
