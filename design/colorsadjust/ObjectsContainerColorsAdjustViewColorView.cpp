@@ -89,6 +89,11 @@ void ObjectsContainerColorsAdjustViewColorView::mouseDown()
     m_colorHandle = handle;
     m_colorPickerWidget = widget;
     widget->showAttachedToView(this, QSize(0, 0), Popover::MinYEdge);
+    if (!widget->isOpen()) {
+        // Not shown (the swatch is not on screen): nobody else would release it.
+        m_colorPickerWidget = nullptr;
+        widget->deleteLater();
+    }
 }
 
 void ObjectsContainerColorsAdjustViewColorView::widgetWillOpen(QObject*)
