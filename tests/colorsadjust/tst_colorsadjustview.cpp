@@ -183,6 +183,7 @@ private slots:
     void hoverHighlightsTheObjectsUsingTheColour();
     void willBeRemovedCleansUpUnusedColours();
     void rendering();
+    void swatchFollowsItsColour();
 };
 
 void TestColorsAdjustView::requiredHeight_data()
@@ -630,6 +631,33 @@ void TestColorsAdjustView::rendering()
                      && qAbs(pixel.blue() - expected.blue()) <= 2,
                  qPrintable(pixel.name() + QStringLiteral(" vs ") + expected.name()));
     }
+}
+
+void TestColorsAdjustView::swatchFollowsItsColour()
+{
+    Board board;
+    ECColor* blue = board.colorOf(QStringLiteral("C"));
+    blue->setUserColorDescription(QStringLiteral("Sea"));
+    QWidget window;
+    window.resize(244, 108);
+    auto* view = new ObjectsContainerColorsAdjustView(QRect(0, 0, 244, 108), board.artboard(), nullptr, &window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ObjectsContainerColorsAdjustViewColorView* swatch = nullptr;
+    for (ObjectsContainerColorsAdjustViewColorView* candidate : view->colorViews()) {
+        if (candidate->color() == blue)
+            swatch = candidate;
+    }
+    QVERIFY(swatch);
+    QCOMPARE(swatch->toolTip(), QStringLiteral("Sea"));
+    blue->setUserColorDescription(QStringLiteral("Deep Sea"));
+    QCOMPARE(swatch->toolTip(), QStringLiteral("Deep Sea"));
+    // Recoloured from elsewhere (an undo, another editor): the same swatch shows the new colour.
+    blue->setR(1.0f, 0.5f, 0.0f, 1.0f);
+    const QImage image = swatch->grab().toImage();
+    const double ratio = image.devicePixelRatio();
+    const QPoint middle = swatch->rect().center();
+    QCOMPARE(image.pixelColor(int(middle.x() * ratio), int(middle.y() * ratio)).name(), QColor(255, 128, 0).name());
 }
 
 QTEST_MAIN(TestColorsAdjustView)
