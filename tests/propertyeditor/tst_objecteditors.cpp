@@ -398,6 +398,32 @@ private slots:
         QVERIFY(delegate.changedKeys.isEmpty());
     }
 
+    // With several objects selected, a chosen label (or none) goes to all of them.
+    void labelReachesEveryObjectOfTheSelection()
+    {
+        std::unique_ptr<ECDocument> owned(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* artboard = owned->primaryObjectsContainer();
+        QList<ECStarObject*> stars;
+        for (int i = 0; i < 3; ++i) {
+            stars << new ECStarObject(artboard);
+            artboard->addObject(stars.last());
+        }
+        ECLabel* label = artboard->addNewLabel(QStringLiteral("Red"), Qt::red);
+        PropertyEditorView view;
+        view.resize(300, 400);
+        view.setAdditionalValueTargets({ stars[1], stars[2] }, { stars[1]->propertyEditDictionaries(), stars[2]->propertyEditDictionaries() });
+        view.rebuildForValueDescriptionProperties(stars[0]->propertyEditDictionaries(), stars[0], false);
+        auto* editor = firstEditor<AssignedLabelValueEditor>(&view);
+        QVERIFY(editor);
+        QCOMPARE(editor->objectsContainer(), artboard);
+        emit editor->popUpButton()->activated(2);
+        for (ECStarObject* star : stars)
+            QCOMPARE(star->assignedLabel(), label);
+        emit editor->popUpButton()->activated(0);
+        for (ECStarObject* star : stars)
+            QCOMPARE(star->assignedLabel(), static_cast<ECLabel*>(nullptr));
+    }
+
     void labelsMenuForTheContextMenu()
     {
         std::unique_ptr<ECDocument> owned(ECDocument::configuredDocumentWithEmptyObjectsContainer());
