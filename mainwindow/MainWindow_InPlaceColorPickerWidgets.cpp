@@ -57,6 +57,15 @@ BaseFloatingWidget* MainWindow::showInPlaceColorPickerWidgetForColorHandle(ECCol
     if (forHandle)
         m_handleToCurrentlyOpenInPlaceColorPickerWidgetMap.append({ forHandle, widget });
     widget->showAtPoint(position.toPoint(), m_documentCanvasView);
+    if (!widget->isOpen()) {
+        // A picker that could not be shown (the canvas is hidden, say) must not block its
+        // handle; nobody else will release it.
+        for (qsizetype i = m_handleToCurrentlyOpenInPlaceColorPickerWidgetMap.size() - 1; i >= 0; --i)
+            if (m_handleToCurrentlyOpenInPlaceColorPickerWidgetMap.at(i).widget == widget)
+                m_handleToCurrentlyOpenInPlaceColorPickerWidgetMap.removeAt(i);
+        widget->deleteLater();
+        return nullptr;
+    }
     return widget;
 }
 

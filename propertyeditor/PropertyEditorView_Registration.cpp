@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "propertyeditor/PropertyEditorView.h"
 
+#include "propertyeditor/AssignedLabelValueEditor.h"
 #include "propertyeditor/BoolValueEditor.h"
 #include "propertyeditor/ButtonValueEditor.h"
+#include "propertyeditor/ColorHandleValueEditor.h"
+#include "propertyeditor/ColorValueEditor.h"
+#include "propertyeditor/EmbeddedSubViewValueEditor.h"
 #include "propertyeditor/EnterSingleObjectsToolsModeValueEditor.h"
+#include "propertyeditor/GroupValueEditor.h"
 #include "propertyeditor/HeadlineValueEditor.h"
 #include "propertyeditor/HelpLabelValueEditor.h"
 #include "propertyeditor/LabelValueEditor.h"
 #include "propertyeditor/NormalValueEditor.h"
 #include "propertyeditor/NumberValueEditor.h"
+#include "propertyeditor/ObjectRelationValueEditor.h"
 #include "propertyeditor/PointValueEditor.h"
 #include "propertyeditor/PopUpValueEditor.h"
 #include "propertyeditor/RectValueEditor.h"
+#include "propertyeditor/SelectObjectValueEditor.h"
 #include "propertyeditor/SliderValueEditor.h"
 #include "propertyeditor/StringValueEditor.h"
 #include "propertyeditor/TextValueEditor.h"
@@ -39,6 +46,13 @@ void PropertyEditorView::registerValueEditorClasses()
         BaseValueEditor::registerEditorClass<HeadlineValueEditor>();
         BaseValueEditor::registerEditorClass<ButtonValueEditor>();
         BaseValueEditor::registerEditorClass<EnterSingleObjectsToolsModeValueEditor>();
+        BaseValueEditor::registerEditorClass<GroupValueEditor>();
+        BaseValueEditor::registerEditorClass<EmbeddedSubViewValueEditor>();
+        BaseValueEditor::registerEditorClass<AssignedLabelValueEditor>();
+        BaseValueEditor::registerEditorClass<ColorValueEditor>();
+        BaseValueEditor::registerEditorClass<ColorHandleValueEditor>();
+        BaseValueEditor::registerEditorClass<SelectObjectValueEditor>();
+        BaseValueEditor::registerEditorClass<ObjectRelationValueEditor>();
         return true;
     }();
     Q_UNUSED(registered);

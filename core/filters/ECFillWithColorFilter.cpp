@@ -62,7 +62,8 @@ QVariantList ECFillWithColorFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
     list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"), descriptionIdentifier(QStringLiteral("colorHandle")),
-                                           900, QStringLiteral("colorHandle"), localized(QStringLiteral("_Filter_Color")));
+                                           900, QStringLiteral("colorHandle"), localized(QStringLiteral("_Filter_Color")),
+                                           { { QStringLiteral("ValueTargetKeyForAdditionalValueTargets"), QStringLiteral("colorHandle.colorString") } });
     return list;
 }
 

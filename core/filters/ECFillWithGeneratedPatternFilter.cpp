@@ -185,9 +185,11 @@ QVariantList ECFillWithGeneratedPatternFilter::propertyEditDictionaries() const
                                                              localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Motif")) } },
           { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2, 3, 4 } } });
     list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"), descriptionIdentifier(QStringLiteral("foreground")), 890,
-                                           QStringLiteral("foregroundColorHandle"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Foreground")));
+                                           QStringLiteral("foregroundColorHandle"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Foreground")),
+                                           { { QStringLiteral("ValueTargetKeyForAdditionalValueTargets"), QStringLiteral("foregroundColorHandle.colorString") } });
     list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"), descriptionIdentifier(QStringLiteral("background")), 880,
-                                           QStringLiteral("backgroundColorHandle"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Background")));
+                                           QStringLiteral("backgroundColorHandle"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Background")),
+                                           { { QStringLiteral("ValueTargetKeyForAdditionalValueTargets"), QStringLiteral("backgroundColorHandle.colorString") } });
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("spacing")), 870,
                                            QStringLiteral("spacing"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Spacing")),
                                            { { QStringLiteral("MinValue"), 2.0 }, { QStringLiteral("MaxValue"), 200.0 } });

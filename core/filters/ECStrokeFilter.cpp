@@ -147,7 +147,8 @@ QVariantList ECStrokeFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
     list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"), descriptionIdentifier(QStringLiteral("colorHandle")),
-                                           900, QStringLiteral("colorHandle"), localized(QStringLiteral("_Filter_Color")));
+                                           900, QStringLiteral("colorHandle"), localized(QStringLiteral("_Filter_Color")),
+                                           { { QStringLiteral("ValueTargetKeyForAdditionalValueTargets"), QStringLiteral("colorHandle.colorString") } });
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("width")), 890,
                                            QStringLiteral("width"), localized(QStringLiteral("_ECStrokeFilter_Width")),
                                            { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 100.0 } });

@@ -20,14 +20,6 @@ namespace K = ECValueDescriptionKeys;
 
 namespace {
 
-// Editors of objects, colours and containers come with the inspector; a description may
-// already name them. Remove a name here once its editor registers.
-const QSet<QString> editorsOfTheInspector {
-    QStringLiteral("AssignedLabelValueEditor"), QStringLiteral("ColorValueEditor"), QStringLiteral("ColorHandleValueEditor"),
-    QStringLiteral("SelectObjectValueEditor"), QStringLiteral("ObjectRelationValueEditor"), QStringLiteral("GroupValueEditor"),
-    QStringLiteral("EmbeddedSubViewValueEditor"),
-};
-
 // Whether every key of the path names a property; a nil object in the middle ends the walk.
 bool keyPathResolves(QObject* target, const QString& keyPath)
 {
@@ -70,7 +62,7 @@ private:
             const QString identifier = d.value(K::Identifier).toString();
             const QString context = where + QLatin1Char(' ') + identifier;
             QVERIFY2(className.endsWith(QLatin1String("ValueEditor")), qPrintable(context));
-            QVERIFY2(ValueEditorRegistry::instance().contains(className) || editorsOfTheInspector.contains(className),
+            QVERIFY2(ValueEditorRegistry::instance().contains(className),
                      qPrintable(context + QStringLiteral(": no editor ") + className));
             QVERIFY2(!identifier.isEmpty(), qPrintable(context));
             QVERIFY2(!identifiers.contains(identifier), qPrintable(context + QStringLiteral(": identifier used twice")));
