@@ -169,7 +169,8 @@ void AssignedLabelValueEditor::layoutContent()
     const int W = width();
     const int D = textDescriptionWidthForWidth(W);
     const int h = m_popUpButton->sizeHint().height();
-    m_popUpButton->setGeometry(D - 2, (height() - h) / 2, std::max(0, W - D + 4), h);
+    // Qt's pop-up has no bezel inset to make up for: it ends at the row's edge.
+    m_popUpButton->setGeometry(D - 2, (height() - h) / 2, std::max(0, W - D + 2), h);
 }
 
 int AssignedLabelValueEditor::requiredHeightForWidth(double width) const

@@ -200,11 +200,26 @@ QPainterPath ECObjectRenderer::combinedOutlineOfGroup(const ECGroupObject* group
     return result;
 }
 
+namespace {
+
+// A copy that shares no data with the original. Paint engines write lazily built caches into
+// a path's shared data without locking, so strips drawn on several threads from one cached
+// outline would corrupt each other's fills.
+QPainterPath unsharedCopy(const QPainterPath& path)
+{
+    QPainterPath copy;
+    copy.setFillRule(path.fillRule());
+    copy.addPath(path);
+    return copy;
+}
+
+} // namespace
+
 QPainterPath ECObjectRenderer::filteredOutline(const ECBaseObject* object, const Options& options)
 {
     if (options.cachedOutline) {
         if (const QPainterPath* cached = options.cachedOutline(object))
-            return *cached;
+            return unsharedCopy(*cached);
     }
     QPainterPath outline;
     const QList<const ECBaseFilter*> filters = enabledFilters(object);
@@ -227,7 +242,8 @@ QPainterPath ECObjectRenderer::filteredOutline(const ECBaseObject* object, const
         outline = filter->filteredOutlinePath(outline, context);
         context.outline = outline;
     }
-    return outline;
+    // The object or a filter may hand out a path it keeps.
+    return unsharedCopy(outline);
 }
 
 QRectF ECObjectRenderer::drawingBounds(const ECBaseObject* object, const Options& options)

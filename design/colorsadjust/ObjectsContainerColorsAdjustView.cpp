@@ -18,6 +18,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QResizeEvent>
 
 #include <algorithm>
@@ -30,6 +31,27 @@ namespace {
 QRect sortingPopupFrame(int width)
 {
     return QRect(width - 140, 5, 136, 16);
+}
+
+// A borderless pop-up: its title right-aligned, followed by a small chevron.
+void drawBorderlessPopUp(QComboBox* popup)
+{
+    QPainter painter(popup);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = popup->rect();
+    const QColor color = popup->palette().color(popup->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    constexpr double chevronWidth = 7.0;
+    const QRectF textRect = bounds.adjusted(0, 0, -(chevronWidth + 5.0), 0);
+    KTTextDrawingHelper::drawString(&painter, popup->currentText(), textRect, popup->font(), color, KTTextDrawingHelper::AlignRight,
+                                    KTTextDrawingHelper::TruncateTail);
+    const double x = bounds.right() - chevronWidth - 1.0;
+    const double y = bounds.center().y() - 1.5;
+    QPainterPath chevron;
+    chevron.moveTo(x, y);
+    chevron.lineTo(x + chevronWidth / 2.0, y + 3.5);
+    chevron.lineTo(x + chevronWidth, y);
+    painter.setPen(QPen(color, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(chevron);
 }
 
 // One column per 40 points of usable width, and at least one so that narrow views neither
@@ -58,7 +80,7 @@ ObjectsContainerColorsAdjustView::ObjectsContainerColorsAdjustView(const QRect& 
     QFont popupFont = m_sortingPopupButton->font();
     popupFont.setPixelSize(10);
     m_sortingPopupButton->setFont(popupFont);
-    m_sortingPopupButton->setLayoutDirection(Qt::RightToLeft); // text and arrow against the right edge
+    m_sortingPopupButton->installEventFilter(this);
     const std::pair<const char*, int> items[] = {
         { "_ObjectsContainerColorsAdjustView_Sorting_ByUsage", SortingByUsage },
         { "_ObjectsContainerColorsAdjustView_Sorting_ByHue", SortingByHue },
@@ -393,6 +415,15 @@ void ObjectsContainerColorsAdjustView::resizeEvent(QResizeEvent* event)
     if (m_sortingPopupButton)
         m_sortingPopupButton->setGeometry(sortingPopupFrame(width()));
     align();
+}
+
+bool ObjectsContainerColorsAdjustView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_sortingPopupButton && event->type() == QEvent::Paint) {
+        drawBorderlessPopUp(m_sortingPopupButton);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ObjectsContainerColorsAdjustView::paintEvent(QPaintEvent*)

@@ -90,26 +90,10 @@ void ObjectsContainerColorsAdjustViewColorView::mouseDown()
     m_colorPickerWidget = widget;
     widget->showAttachedToView(this, QSize(0, 0), Popover::MinYEdge);
     if (!widget->isOpen()) {
+        // Not shown (the swatch is not on screen): nobody else would release it.
         m_colorPickerWidget = nullptr;
-        return;
+        widget->deleteLater();
     }
-    if (QWidget* window = widget->popover() ? widget->popover()->window() : nullptr)
-        window->installEventFilter(this);
-}
-
-bool ObjectsContainerColorsAdjustViewColorView::eventFilter(QObject* watched, QEvent* event)
-{
-    // A press on this swatch closes the transient picker; it must not reach the swatch again
-    // afterwards (Qt replays presses that close a popup) and open a new picker.
-    if (event->type() == QEvent::MouseButtonPress && m_colorPickerWidget && m_colorPickerWidget->popover()
-        && watched == m_colorPickerWidget->popover()->window()) {
-        auto* window = static_cast<QWidget*>(watched);
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QPoint global = mouse->globalPosition().toPoint();
-        if (!window->rect().contains(window->mapFromGlobal(global)) && isVisible() && rect().contains(mapFromGlobal(global)))
-            window->setAttribute(Qt::WA_NoMouseReplay, true);
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void ObjectsContainerColorsAdjustViewColorView::widgetWillOpen(QObject*)
@@ -126,11 +110,8 @@ void ObjectsContainerColorsAdjustViewColorView::widgetWillOpen(QObject*)
 
 void ObjectsContainerColorsAdjustViewColorView::widgetDidClose(QObject* widget)
 {
-    if (widget && widget == m_colorPickerWidget) {
-        if (QWidget* window = m_colorPickerWidget->popover() ? m_colorPickerWidget->popover()->window() : nullptr)
-            window->removeEventFilter(this);
+    if (widget && widget == m_colorPickerWidget)
         m_colorPickerWidget = nullptr;
-    }
     if (m_suspendedCleaningUp) {
         m_suspendedCleaningUp = false;
         if (m_suspendedColorsContainer)

@@ -14,6 +14,7 @@
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QUndoStack>
 #include <QWidget>
 
 namespace {

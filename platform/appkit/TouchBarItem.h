@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-class QWidget;
+#include <QWidget>
 
 // One item of a touch bar: an identifier, the control it shows and the label the
 // customization lists it under. The item owns its view.

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 WindowActivityTracker::WindowActivityTracker(QObject* parent)
     : QObject(parent)

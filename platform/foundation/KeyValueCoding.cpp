@@ -159,15 +159,19 @@ bool setValueForKeyPath(QObject* object, const QString& keyPath, const QVariant&
     QVariant converted = value;
     if (value.isValid() && value.metaType() != property.metaType()) {
         // A QObject pointer goes only into a property whose class it is.
-        if (QObject* given = objectFromVariant(value); given || (property.metaType().flags() & QMetaType::PointerToQObject)) {
-            const QMetaObject* wanted = property.metaType().metaObject();
-            if (given && wanted && !given->metaObject()->inherits(wanted)) {
-                qCWarning(lcFoundation, "Key \"%s\" on %s cannot take a %s", name.constData(),
-                    qPrintable(describe(target)), given->metaObject()->className());
-                return false;
-            }
+        QObject* given = objectFromVariant(value);
+        const bool wantsObject = property.metaType().flags() & QMetaType::PointerToQObject;
+        const QMetaObject* wanted = property.metaType().metaObject();
+        if (given && wanted && !given->metaObject()->inherits(wanted)) {
+            qCWarning(lcFoundation, "Key \"%s\" on %s cannot take a %s", name.constData(),
+                qPrintable(describe(target)), given->metaObject()->className());
+            return false;
         }
-        if (!converted.convert(property.metaType())) {
+        const bool nilObject = !given && (value.metaType().flags() & QMetaType::PointerToQObject || value.metaType().id() == QMetaType::QObjectStar);
+        if (wantsObject && nilObject) {
+            // A nil object clears the property whatever pointer type it was wrapped in.
+            converted = QVariant(property.metaType(), nullptr);
+        } else if (!converted.convert(property.metaType())) {
             qCWarning(lcFoundation, "Key \"%s\" on %s cannot take a value of type %s", name.constData(),
                 qPrintable(describe(target)), value.typeName());
             return false;

@@ -120,6 +120,7 @@ private slots:
     void threadedStripsMatchOneStrip_data();
     void threadedStripsMatchOneStrip();
     void threadedCancelStops();
+    void firstDrawOnManyThreadsFillsEveryStrip();
 
 private:
     QTemporaryDir m_dir;
@@ -493,6 +494,37 @@ void TestStripRenderer::threadedCancelStops()
     QCOMPARE(error, ECStripRenderer::cancelledReason());
     QVERIFY2(strips.load() < 20, qPrintable(QString::number(strips.load())));
     QVERIFY(!QFile::exists(path));
+}
+
+// Strips drawn for the first time on many threads at once, from outlines the compositor
+// caches once for all of them: every strip shows its part of every object. Paths share lazily
+// built paint-engine data, so a shared outline lost whole strips of a shape now and then.
+void TestStripRenderer::firstDrawOnManyThreadsFillsEveryStrip()
+{
+    const QSize size(120, 640); // 16-row strips: 40 of them
+    QString error;
+    QImage expected;
+    {
+        ExportDocumentPtr document = makeExportDocument();
+        ECCompositor compositor(document->primaryObjectsContainer(), nullptr, 2);
+        ECStripRenderer::Options one;
+        one.threads = 1;
+        expected = ECStripRenderer::renderImage(size, ECExportRendering::paintCallback(&compositor, size, QColor(), 1), one, &error);
+        compositor.teardown();
+    }
+    QVERIFY2(!expected.isNull(), qPrintable(error));
+    // A fresh document each round: its objects' paths have never been drawn.
+    for (int round = 0; round < 150; ++round) {
+        ExportDocumentPtr document = makeExportDocument();
+        ECCompositor compositor(document->primaryObjectsContainer(), nullptr, 2);
+        compositor.rebuildAndRenderObjectRepresentationsSynchronously();
+        ECStripRenderer::Options options;
+        options.threads = 8;
+        const QImage threaded = ECStripRenderer::renderImage(size, ECExportRendering::paintCallback(&compositor, size, QColor(), 1), options, &error);
+        compositor.teardown();
+        QVERIFY2(!threaded.isNull(), qPrintable(error));
+        QVERIFY2(largestDifference(threaded, expected) == 0, qPrintable(QStringLiteral("round %1").arg(round)));
+    }
 }
 
 QTEST_MAIN(TestStripRenderer)

@@ -189,6 +189,12 @@ private slots:
         Counter wrong;
         QVERIFY(!::setValueForKeyPath(m.root.get(), QStringLiteral("middle.leaf"), QVariant::fromValue(&wrong)));
         QCOMPARE(m.middle->leaf(), &other);
+        // A nil object clears it, whatever pointer type wraps the nil.
+        QVERIFY(::setValueForKeyPath(m.root.get(), QStringLiteral("middle.leaf"), QVariant::fromValue<QObject*>(nullptr)));
+        QCOMPARE(m.middle->leaf(), nullptr);
+        QVERIFY(::setValueForKeyPath(m.root.get(), QStringLiteral("middle.leaf"), QVariant::fromValue(&other)));
+        QVERIFY(::setValueForKeyPath(m.root.get(), QStringLiteral("middle.leaf"), QVariant::fromValue<Counter*>(nullptr)));
+        QCOMPARE(m.middle->leaf(), nullptr);
     }
 
     void setValueRefusals()

@@ -398,6 +398,32 @@ private slots:
         QVERIFY(delegate.changedKeys.isEmpty());
     }
 
+    // With several objects selected, a chosen label (or none) goes to all of them.
+    void labelReachesEveryObjectOfTheSelection()
+    {
+        std::unique_ptr<ECDocument> owned(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* artboard = owned->primaryObjectsContainer();
+        QList<ECStarObject*> stars;
+        for (int i = 0; i < 3; ++i) {
+            stars << new ECStarObject(artboard);
+            artboard->addObject(stars.last());
+        }
+        ECLabel* label = artboard->addNewLabel(QStringLiteral("Red"), Qt::red);
+        PropertyEditorView view;
+        view.resize(300, 400);
+        view.setAdditionalValueTargets({ stars[1], stars[2] }, { stars[1]->propertyEditDictionaries(), stars[2]->propertyEditDictionaries() });
+        view.rebuildForValueDescriptionProperties(stars[0]->propertyEditDictionaries(), stars[0], false);
+        auto* editor = firstEditor<AssignedLabelValueEditor>(&view);
+        QVERIFY(editor);
+        QCOMPARE(editor->objectsContainer(), artboard);
+        emit editor->popUpButton()->activated(2);
+        for (ECStarObject* star : stars)
+            QCOMPARE(star->assignedLabel(), label);
+        emit editor->popUpButton()->activated(0);
+        for (ECStarObject* star : stars)
+            QCOMPARE(star->assignedLabel(), static_cast<ECLabel*>(nullptr));
+    }
+
     void labelsMenuForTheContextMenu()
     {
         std::unique_ptr<ECDocument> owned(ECDocument::configuredDocumentWithEmptyObjectsContainer());
@@ -611,8 +637,19 @@ private slots:
         QCOMPARE(editor->objectNameLabel()->text(), star->displayName());
     }
 
+    // A click on an object or group row picks it, whatever the modifiers.
+    void selectObjectCommitWritesTheSelectedObject_data()
+    {
+        QTest::addColumn<bool>("pickGroup");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("object") << false << int(Qt::NoModifier);
+        QTest::newRow("object with shift") << false << int(Qt::ShiftModifier);
+        QTest::newRow("group with command") << true << int(Qt::ControlModifier);
+    }
     void selectObjectCommitWritesTheSelectedObject()
     {
+        QFETCH(bool, pickGroup);
+        QFETCH(int, modifiers);
         std::unique_ptr<ECDocument> owned(ECDocument::configuredDocumentWithEmptyObjectsContainer());
         ECDocument& document = *owned;
         ECObjectsContainer* artboard = document.primaryObjectsContainer();
@@ -621,12 +658,18 @@ private slots:
         artboard->addObject(star);
         auto* other = new ECStarObject(artboard);
         artboard->addObject(other);
+        auto* group = new ECGroupObject(artboard);
+        group->setUserName(QStringLiteral("Group"));
+        artboard->addObject(group);
+        auto* member = new ECStarObject(artboard);
+        group->addSubObject(member);
         PropertyEditorTestTarget target;
         PropertyEditorTestTarget additional;
         const QVariantMap description = desc(
             QStringLiteral("SelectObjectValueEditor"), QStringLiteral("select"),
             { { K::ValueTargetKey, QStringLiteral("choicePointer") },
-              { K::ObjectsToSelect, QVariantList { QVariant::fromValue<QObject*>(artboard), QVariant::fromValue<QObject*>(star) } },
+              { K::ObjectsToSelect, QVariantList { QVariant::fromValue<QObject*>(artboard), QVariant::fromValue<QObject*>(star),
+                                                   QVariant::fromValue<QObject*>(group), QVariant::fromValue<QObject*>(member) } },
               { K::Document, QVariant::fromValue<QObject*>(&document) } });
         QWidget window;
         window.resize(320, 200);
@@ -651,16 +694,20 @@ private slots:
         QVERIFY(panel);
         // Only the candidates have rows.
         QVERIFY(panel->findRowForObject(artboard));
-        LayersContentViewBaseRowView* row = panel->findRowForObject(star);
-        QVERIFY(row);
+        QVERIFY(panel->findRowForObject(star));
         QVERIFY(!panel->findRowForObject(other));
+        // Groups are open: a candidate inside a listed group has its row.
+        QVERIFY(panel->findRowForObject(member));
 
-        // A click on the container row picks nothing; one on the star commits it.
+        // A click on the container row picks nothing; one on an object or group commits it.
         panel->rowHasBeenClicked(panel->findRowForObject(artboard), 1, Qt::NoModifier);
         QVERIFY(widget->isOpen());
-        panel->rowHasBeenClicked(row, 1, Qt::ShiftModifier);
-        QCOMPARE(target.choicePointer(), star);
-        QCOMPARE(editor->objectNameLabel()->text(), QStringLiteral("Star"));
+        ECBaseObject* picked = pickGroup ? static_cast<ECBaseObject*>(group) : star;
+        LayersContentViewBaseRowView* row = panel->findRowForObject(picked);
+        QTRY_VERIFY(row->isVisible());
+        QTest::mouseClick(row, Qt::LeftButton, Qt::KeyboardModifiers(modifiers), row->rect().center());
+        QCOMPARE(target.choicePointer(), picked);
+        QCOMPARE(editor->objectNameLabel()->text(), pickGroup ? QStringLiteral("Group") : QStringLiteral("Star"));
         QCOMPARE(additional.choicePointer(), static_cast<QObject*>(nullptr));
         QVERIFY(delegate.changedKeys.isEmpty());
         QTRY_VERIFY(!widget || !widget->isOpen());
