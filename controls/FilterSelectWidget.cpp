@@ -16,7 +16,9 @@
 #include "platform/appkit/Popover.h"
 #include "platform/foundation/StringTables.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -81,6 +83,7 @@ FilterSelectWidget::~FilterSelectWidget()
 {
     // No thumbnail may still be drawn from the preview object once it is gone.
     teardownBrowser();
+    qApp->removeEventFilter(this);
     if (m_replaceFillAlert)
         m_replaceFillAlert->deleteLater();
 }
@@ -282,11 +285,15 @@ void FilterSelectWidget::doneAndApplyFilterToObjectsToApplyTo(const ECBaseFilter
         popoverWindow->installEventFilter(this);
     }
     m_holdPopoverOpen = true;
+    // A transient popover takes every pointer event, also those over its own alert.
+    qApp->removeEventFilter(this);
+    qApp->installEventFilter(this);
     Alert alert = FilterAddingHelper::replaceFillAlert();
     m_replaceFillAlert = alert.beginSheetModalForWindow(window, [self, chosen](int returnCode, bool) {
         if (!self)
             return;
         self->m_replaceFillAlert = nullptr;
+        qApp->removeEventFilter(self.data());
         if (returnCode != Alert::FirstButtonReturn && returnCode != Alert::SecondButtonReturn)
             return; // cancelled: the gallery stays open, held until the user acts in it again
         const bool replace = returnCode == Alert::FirstButtonReturn;
@@ -308,8 +315,38 @@ void FilterSelectWidget::finallyCloseAndAddFilter(const ECBaseFilter* filter, bo
     close();
 }
 
+bool FilterSelectWidget::forwardPointerEventToAlert(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        break;
+    default:
+        return false;
+    }
+    QWidget* popoverWindow = popover() ? popover()->window() : nullptr;
+    auto* receiver = qobject_cast<QWidget*>(watched);
+    if (!m_replaceFillAlert || !m_replaceFillAlert->isVisible() || !popoverWindow || !receiver || receiver->window() != popoverWindow)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint global = mouse->globalPosition().toPoint();
+    if (!m_replaceFillAlert->frameGeometry().contains(global))
+        return false;
+    QWidget* target = m_replaceFillAlert->childAt(m_replaceFillAlert->mapFromGlobal(global));
+    if (!target)
+        target = m_replaceFillAlert;
+    QMouseEvent forwarded(mouse->type(), target->mapFromGlobal(mouse->globalPosition()), mouse->scenePosition(), mouse->globalPosition(),
+        mouse->button(), mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+    QApplication::sendEvent(target, &forwarded);
+    return true;
+}
+
 bool FilterSelectWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    if (forwardPointerEventToAlert(watched, event))
+        return true;
     if (m_holdPopoverOpen && popover() && watched == popover()->window()) {
         switch (event->type()) {
         case QEvent::Close:

@@ -86,6 +86,8 @@ protected:
 private:
     static void registerInterface();
     void teardownBrowser();
+    // Pointer events over the alert reach the alert, although the popover grabs them.
+    bool forwardPointerEventToAlert(QObject* watched, QEvent* event);
 
     QStringList m_filterClasses;
     std::unique_ptr<ECBaseObject> m_objectToPreview;
