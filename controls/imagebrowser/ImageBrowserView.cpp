@@ -166,12 +166,14 @@ void ImageBrowserView::setCellSize(const QSizeF& size)
         m_cellSize = QSizeF(qMax(0.0, size.width()), qMax(0.0, size.height()));
     }
     align();
+    checkForMissingImagesBecauseFrameChanged();
 }
 
 void ImageBrowserView::setCellSpacing(qint64 spacing)
 {
     m_cellSpacing = qMax<qint64>(0, spacing);
     align();
+    checkForMissingImagesBecauseFrameChanged();
 }
 
 void ImageBrowserView::setInnerCellPadding(qint64 padding)

@@ -42,6 +42,8 @@ public:
     std::atomic<bool> useGate { false };
     QSemaphore gate;
     std::atomic<int> entered { 0 };
+    // Requests running right now.
+    std::atomic<int> inProgress { 0 };
     // Batches are counted by the test (imagesApplied), so a request knows its batch.
     std::atomic<int> currentBatch { 0 };
     // Called at the start of every request, on the worker thread.

@@ -6,6 +6,11 @@
 QImage RecordingBrowserDelegate::imageBrowserViewRequestsImageForItem(ImageBrowserView*, const ImageBrowserItemPtr& item,
                                                                       double withBackingScaleFactor)
 {
+    ++inProgress;
+    struct Leave {
+        std::atomic<int>& count;
+        ~Leave() { --count; }
+    } leave { inProgress };
     if (onRequest)
         onRequest();
     const QString identifier = item->identifier();

@@ -58,6 +58,7 @@ private slots:
     void badgeRects_data();
     void badgeRects();
     void badgeOnlyForANameAtCreation();
+    void hoverFollowsThePointer();
     void hoverAnimation();
     void hoverWithoutFrames_data();
     void hoverWithoutFrames();
@@ -253,6 +254,24 @@ void TestImageBrowserCells::badgeOnlyForANameAtCreation()
     m_fixture->browser->setItems({ replacement });
     QVERIFY(cellAt(0)->nameBadge());
     QTRY_VERIFY(cellAt(0)->nameBadge()->isVisible());
+}
+
+void TestImageBrowserCells::hoverFollowsThePointer()
+{
+    m_fixture->browser->setItems(makeBrowserItems(QStringLiteral("NN")));
+    ImageBrowserItemView* first = cellAt(0);
+    ImageBrowserItemView* second = cellAt(1);
+    QTest::mouseMove(first, QPoint(20, 20));
+    QTRY_VERIFY(first->isHovered());
+    QVERIFY(first->nameBadge()->hovered());
+    QVERIFY(!second->isHovered());
+    // Over the first cell's badge the pointer still hovers the cell.
+    QTest::mouseMove(first, QPoint(48, first->height() - 10));
+    QVERIFY(first->isHovered());
+    QTest::mouseMove(second, QPoint(20, 20));
+    QTRY_VERIFY(second->isHovered());
+    QTRY_VERIFY(!first->isHovered());
+    QVERIFY(!first->nameBadge()->hovered());
 }
 
 void TestImageBrowserCells::hoverAnimation()

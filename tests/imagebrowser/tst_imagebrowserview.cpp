@@ -424,6 +424,8 @@ void TestImageBrowserView::noDelegateCallAfterTeardown()
     });
     browser->teardown();
     returned = true;
+    // Calls that were running when teardown began have finished.
+    QCOMPARE(delegate->inProgress.load(), 0);
     releaser.join();
     const int callsAtTeardown = delegate->entered.load();
     delegate.reset();
@@ -460,6 +462,7 @@ void TestImageBrowserView::noDelegateCallAfterDelegateIsCleared()
     std::thread releaser([&] { delegate.gate.release(100); });
     fixture.browser->setDelegate(nullptr);
     cleared = true;
+    QCOMPARE(delegate.inProgress.load(), 0);
     releaser.join();
     delegate.useGate = false;
     QTRY_VERIFY(!fixture.browser->isCurrentlyCheckingForMissingImages());
