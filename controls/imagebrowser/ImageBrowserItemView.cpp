@@ -119,7 +119,9 @@ QRectF ImageBrowserItemView::proposedImageRectForImageSize(const QSize& pixelSiz
     if (area.width() <= 0 || area.height() <= 0 || pixelSize.isEmpty())
         return {};
     const QRectF fitted = KTGeometryHelper::fittedRectInBounds(area, QSizeF(pixelSize));
-    const QRectF floored(std::floor(fitted.x()), std::floor(fitted.y()), std::floor(fitted.width()), std::floor(fitted.height()));
+    // Floored, forgiving the rounding noise of the fit (19.999… is 20).
+    auto floorOf = [](double v) { return std::floor(v + 1e-9); };
+    const QRectF floored(floorOf(fitted.x()), floorOf(fitted.y()), floorOf(fitted.width()), floorOf(fitted.height()));
     return QRectF(floored.x(), h - floored.y() - floored.height(), floored.width(), floored.height());
 }
 
@@ -302,6 +304,10 @@ void ImageBrowserItemView::mouseDoubleClickEvent(QMouseEvent* event)
 
 void ImageBrowserItemView::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        event->accept(); // The press showed the menu.
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         event->ignore();
         return;

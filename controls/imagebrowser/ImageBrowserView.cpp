@@ -166,12 +166,14 @@ void ImageBrowserView::setCellSize(const QSizeF& size)
         m_cellSize = QSizeF(qMax(0.0, size.width()), qMax(0.0, size.height()));
     }
     align();
+    checkForMissingImagesBecauseFrameChanged();
 }
 
 void ImageBrowserView::setCellSpacing(qint64 spacing)
 {
     m_cellSpacing = qMax<qint64>(0, spacing);
     align();
+    checkForMissingImagesBecauseFrameChanged();
 }
 
 void ImageBrowserView::setInnerCellPadding(qint64 padding)
@@ -415,7 +417,9 @@ void ImageBrowserView::scrollItemToVisible(const ImageBrowserBaseItemPtr& item)
     if (!view || !m_scrollArea)
         return;
     const QRect target = view->geometry().adjusted(-16, -16, 16, 16);
-    m_scrollArea->ensureVisible(target.center().x(), target.center().y(), target.width() / 2, target.height() / 2);
+    const int xMargin = (target.width() + 1) / 2;
+    const int yMargin = (target.height() + 1) / 2;
+    m_scrollArea->ensureVisible(target.x() + xMargin, target.y() + yMargin, xMargin, yMargin);
 }
 
 // MARK: - Progress indicator
