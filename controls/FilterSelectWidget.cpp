@@ -230,17 +230,21 @@ QImage FilterSelectWidget::thumbnailForFilter(const ECBaseFilter* filter, const 
     object->addNewlyCreatedFilterAndInsertWhereAppropriate(filterCopy);
     if (!object->filters().contains(filterCopy))
         delete filterCopy;
-    if (object->hasFiltersDependingOnCompositorImages()) {
-        // Such filters work on what lies beneath: give them a patterned background.
-        auto* background = new ECBackgroundObject(container.get());
-        container->addObject(background);
-        background->addFilter(new ECFillWithPatternFilter(background));
-    }
+    const bool needsBackdrop = object->hasFiltersDependingOnCompositorImages();
     object->setEffectsScaling(2.0);
     if (object->opacity() < 1.0)
         object->setOpacity(1.0);
     container->addObject(object.release());
     container->sizeToFit();
+    if (needsBackdrop) {
+        // Such filters work on what lies beneath: a patterned background behind the object,
+        // added once the artboard fits the object, so that it does not shrink the object.
+        ECBackgroundObject* background = ECBackgroundObject::backgroundObjectForObjectsContainer(container.get());
+        container->addObject(background);
+        container->reorderObject(background, 0);
+        background->setFrame(QRectF(QPointF(), container->size()));
+        background->addFilter(new ECFillWithPatternFilter(background));
+    }
     ECCompositorImage rendered = ECCompositor::imageFromObjectsContainer(container.get(), maximumSize, scale, false, true);
     QImage image = rendered.createCGImageRef();
     rendered.teardown();

@@ -40,6 +40,13 @@ public:
     explicit TestFilterThree(QObject* owner = nullptr) : TestFilterOne(owner) { }
 };
 
+// A filter that works on what lies beneath its object.
+class TestBackdropFilter : public TestFilterOne {
+    Q_OBJECT
+public:
+    explicit TestBackdropFilter(QObject* owner = nullptr) : TestFilterOne(owner) { }
+};
+
 inline constexpr int TestFilterCategory = 91;
 
 inline void registerTestFilters()
@@ -69,6 +76,11 @@ inline void registerTestFilters()
         three.principalCategory = TestFilterCategory;
         three.groupNameKey = QStringLiteral("_FilterCategory_Fill");
         ECBaseFilter::registerFilterClass<TestFilterThree>(three);
+
+        ECFilterClassDescription backdrop;
+        backdrop.principalCategory = TestFilterCategory;
+        backdrop.dependsOnCompositorImages = true;
+        ECBaseFilter::registerFilterClass<TestBackdropFilter>(backdrop);
         return true;
     }();
     (void)registered;

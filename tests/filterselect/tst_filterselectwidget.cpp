@@ -8,6 +8,7 @@
 #include "controls/imagebrowser/ImageBrowserView.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECStrokeFilter.h"
+#include "core/model/shapes/ECEllipseObject.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
 #include "platform/appkit/Popover.h"
@@ -201,6 +202,29 @@ private slots:
 
         QVERIFY(FilterSelectWidget::thumbnailForFilter(&red, nullptr, QSizeF(150, 150), 1.0).isNull());
         QVERIFY(FilterSelectWidget::thumbnailForFilter(nullptr, &rect, QSizeF(150, 150), 1.0).isNull());
+    }
+
+    void filtersWorkingOnWhatLiesBeneathGetABackdrop_data()
+    {
+        QTest::addColumn<QString>("filterClass");
+        QTest::addColumn<bool>("backdrop");
+        QTest::newRow("plain filter") << QStringLiteral("TestFilterOne") << false;
+        QTest::newRow("needs compositor images") << QStringLiteral("TestBackdropFilter") << true;
+    }
+    void filtersWorkingOnWhatLiesBeneathGetABackdrop()
+    {
+        QFETCH(QString, filterClass);
+        QFETCH(bool, backdrop);
+        ECEllipseObject ellipse;
+        ellipse.setScale(QSizeF(100, 100));
+        addFill(&ellipse, Qt::red);
+        std::unique_ptr<ECBaseFilter> filter(ECBaseFilter::createFilterOfClass(filterClass));
+        const QImage image = FilterSelectWidget::thumbnailForFilter(filter.get(), &ellipse, QSizeF(150, 150), 1.0);
+        QVERIFY(!image.isNull());
+        // The object fills the thumbnail either way: its left edge is near the image's.
+        QCOMPARE(QColor(image.pixel(image.width() / 10, image.height() / 2)).rgb(), QColor(Qt::red).rgb());
+        // Outside the ellipse, only a backdrop paints.
+        QCOMPARE(qAlpha(image.pixel(1, 1)) == 255, backdrop);
     }
 
     void thumbnailsArriveFromWorkers()
