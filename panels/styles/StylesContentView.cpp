@@ -8,6 +8,7 @@
 #include "panels/BaseContainerContentViewViewForSubviews.h"
 #include "panels/ContainerContentViewRegistry.h"
 #include "panels/styles/EmbeddedNonScrollingStylesContentView.h"
+#include "panels/styles/StylesContentViewAddFiltersView.h"
 #include "panels/styles/StylesContentViewFilterSubView.h"
 #include "panels/styles/StylesContentViewSubViewsContainerView.h"
 #include "platform/foundation/StringTables.h"
@@ -108,11 +109,7 @@ void StylesContentView::createSubviews()
         m_subViewsContainerView->show();
     }
     m_subViewsContainerView->setAutoFillBackground(false);
-    // The band of the add-filters strip; its buttons come with the strip itself.
-    m_addFilterView = new QWidget(host);
-    m_addFilterView->setObjectName(QStringLiteral("StylesContentViewAddFiltersView"));
-    m_addFilterView->setGeometry(B.x(), B.y(), B.width(), AddFilterViewHeight);
-    m_addFilterView->hide();
+    m_addFilterView = new StylesContentViewAddFiltersView(QRect(B.x(), B.y(), B.width(), AddFilterViewHeight), this, host);
 }
 
 void StylesContentView::didAddToContainerView()
@@ -408,8 +405,9 @@ bool StylesContentView::isAddFilterViewVisible() const
 
 void StylesContentView::updateAddFilterViewVisibility()
 {
+    // The strip makes its buttons for the new selection and hides itself without any.
     if (m_addFilterView)
-        m_addFilterView->setVisible(isAddFilterViewVisible());
+        m_addFilterView->selectedObjectsDidChange();
 }
 
 QSize StylesContentView::requiredSizeForCompleteContentForWidth(int width) const

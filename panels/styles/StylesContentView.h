@@ -2,6 +2,7 @@
 #pragma once
 
 #include "panels/BaseContainerContentView.h"
+#include "panels/styles/StylesContentViewAddFiltersView.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -62,7 +63,7 @@ public:
     virtual bool embedFiltersAndDistortersInScrollView() const { return true; }
 
     QList<StylesContentViewBaseSubView*> subviews() const { return m_subviews; }
-    QWidget* addFilterView() const { return m_addFilterView; }
+    StylesContentViewAddFiltersView* addFilterView() const { return m_addFilterView; }
     // The strip shows when filters can be added: exactly one object selected and filter
     // classes that apply to it.
     bool isAddFilterViewVisible() const;
@@ -79,7 +80,7 @@ private:
     void scheduleRebuild();
     void updateAddFilterViewVisibility();
 
-    QWidget* m_addFilterView = nullptr;
+    StylesContentViewAddFiltersView* m_addFilterView = nullptr;
     QList<StylesContentViewBaseSubView*> m_subviews;
     int m_topBottomMarginForSubviews = 8;
     QScrollArea* m_subViewsScrollView = nullptr;
