@@ -16,13 +16,24 @@
 #include <QElapsedTimer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <ctime>
 
 namespace {
+
+// CPU time of the calling thread: the main thread's own work, without the time other
+// processes on a loaded machine take from it.
+qint64 threadCpuNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 
 // Times every event the main thread delivers at the outermost level.
 class TimingApplication : public QApplication {
@@ -31,6 +42,9 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
+        // Worker threads deliver events too (child objects of thumbnails): not ours to time.
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
         if (m_depth++ > 0) {
             const bool result = QApplication::notify(receiver, event);
             --m_depth;
@@ -38,9 +52,11 @@ public:
         }
         QElapsedTimer timer;
         timer.start();
+        const qint64 cpuStart = threadCpuNanoseconds();
         const bool result = QApplication::notify(receiver, event);
         --m_depth;
         if (measuring) {
+            longestCpu = qMax(longestCpu, threadCpuNanoseconds() - cpuStart);
             const qint64 ns = timer.nsecsElapsed();
             durations.append(ns);
             if (ns > longest) {
@@ -53,6 +69,7 @@ public:
 
     bool measuring = false;
     qint64 longest = 0;
+    qint64 longestCpu = 0;
     int longestEvent = 0;
     QList<qint64> durations;
 
@@ -189,6 +206,8 @@ int main(int argc, char** argv)
                             total.nsecsElapsed() / 1e6, delegate.requests.load());
                 std::printf("  main-thread stall: longest %.2f ms (event type %d), 99th percentile %.2f ms, median %.3f ms\n",
                             app.longest / 1e6, app.longestEvent, percentile(0.99), percentile(0.5));
+                std::printf("  longest main-thread CPU time in one event: %.2f ms (wall time above includes preemption)\n",
+                            app.longestCpu / 1e6);
                 std::printf("  target: longest under 16 ms -> %s\n", app.longest < 16'000'000 ? "met" : "NOT met");
                 app.quit();
             });

@@ -41,7 +41,8 @@ QThreadPool* ImageBrowserViewQueryState::threadPool()
 {
     static QThreadPool* pool = [] {
         auto* created = new QThreadPool;
-        created->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+        // One core stays free for the interface thread.
+        created->setMaxThreadCount(qMax(2, QThread::idealThreadCount() - 1));
         created->setObjectName(QStringLiteral("ImageBrowserViewImages"));
         return created;
     }();

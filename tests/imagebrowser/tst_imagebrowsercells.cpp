@@ -7,6 +7,8 @@
 #include "controls/imagebrowser/ImageBrowserItemViewNameBadge.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
+#include "platform/appkit/WindowActivityTracker.h"
+#include "platform/appkit/WindowState.h"
 
 #include <QMenu>
 #include <QtTest>
@@ -67,6 +69,7 @@ private slots:
     void placeholderIsCentredAndFaint_data();
     void placeholderIsCentredAndFaint();
     void groupRowDrawsItsTitle();
+    void mainStateChangeRedrawsTheCells();
 
 private:
     ImageBrowserItemView* cellAt(int index) const
@@ -440,6 +443,45 @@ void TestImageBrowserCells::groupRowDrawsItsTitle()
     // Rows take no clicks.
     QTest::mouseClick(row, Qt::LeftButton);
     QCOMPARE(m_delegate->clicks, 0);
+}
+
+void TestImageBrowserCells::mainStateChangeRedrawsTheCells()
+{
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } counter;
+    const QList<ImageBrowserBaseItemPtr> items = makeBrowserItems(QStringLiteral("II"));
+    m_fixture->browser->setItems(items);
+    m_fixture->browser->setSelectedItems({ items.at(0) });
+    ImageBrowserItemView* cell = cellAt(0);
+    QWidget* window = m_fixture->area.get();
+    cell->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+
+    // Another window's change is not ours.
+    QWidget other;
+    emit WindowActivityTracker::shared().windowDidResignMain(&other);
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 0);
+
+    emit WindowActivityTracker::shared().windowDidResignMain(window);
+    QTRY_VERIFY(counter.paints > 0);
+    counter.paints = 0;
+    emit WindowActivityTracker::shared().windowDidBecomeMain(window);
+    QTRY_VERIFY(counter.paints > 0);
+
+    // The selection looks different in an inactive window.
+    setActiveWindowProvider([window] { return window; });
+    const QImage active = cell->grab().toImage();
+    setActiveWindowProvider([] { return static_cast<QWidget*>(nullptr); });
+    QVERIFY(cell->grab().toImage() != active);
+    setActiveWindowProvider({});
 }
 
 QTEST_MAIN(TestImageBrowserCells)

@@ -354,7 +354,8 @@ void TestImageBrowserView::staleBatchIsNotApplied()
     delegate.useGate = true;
     const QList<ImageBrowserBaseItemPtr> first = makeBrowserItems(QStringLiteral("III"));
     fixture.browser->setItems(first);
-    QTRY_COMPARE(delegate.entered.load(), 3);
+    // At least one request is running (how many at once depends on the cores).
+    QTRY_VERIFY(delegate.entered.load() >= 1);
     const qint64 generation = fixture.browser->currentQueryImagesItemMagicNumber();
 
     const QList<ImageBrowserBaseItemPtr> second = makeBrowserItems(QStringLiteral("II"));
