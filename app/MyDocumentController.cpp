@@ -32,6 +32,8 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class QWidget;
+#include <QWidget>
 
 // Calls back when the document window of a view becomes or stops being the main window.
 // The window is looked up at the time of each change, so the view may move between windows.

@@ -12,7 +12,7 @@
 #include <utility>
 
 class Popover;
-class QWidget;
+#include <QWidget>
 class BaseFloatingWidget;
 
 // A view that fades itself (a hover button) may refuse to be held opaque by the widget it

@@ -7,7 +7,7 @@
 #include <QSharedPointer>
 #include <QString>
 
-class QWidget;
+#include <QWidget>
 
 // The model of one button of a ButtonBar. Items are shared: the bar and the view made for an
 // item both hold it, so a view reused for a new item of the same identifier keeps showing

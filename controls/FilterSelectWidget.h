@@ -16,8 +16,8 @@ class ECBaseFilter;
 class ECBaseObject;
 class ECObjectsContainer;
 class ImageBrowserView;
-class QMessageBox;
-class QScrollArea;
+#include <QMessageBox>
+#include <QScrollArea>
 
 // The filter gallery popover: one thumbnail per filter class (and per stored suggestion)
 // rendered on a copy of a preview object; a click adds that filter to the objects to apply

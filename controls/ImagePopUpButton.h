@@ -7,7 +7,7 @@
 #include <QToolButton>
 
 class ImagePopUpButtonProtocol;
-class QMenu;
+#include <QMenu>
 
 // A borderless image button that pops up a menu on press: its delegate's menu, or else its
 // own, from a point in the middle of the button 30 % down from its top.

@@ -10,7 +10,7 @@
 
 class KTBaseSheetHeaderView;
 class KTBaseSheetWindow;
-class QWidget;
+#include <QWidget>
 class TouchBar;
 
 // A window-modal sheet: content from the interface file named by nibName() (or set in code),

@@ -10,10 +10,10 @@
 #include <QPointer>
 #include <QString>
 
-class QDialog;
-class QLabel;
-class QProgressBar;
-class QPushButton;
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 class QWidget;
 
 // A progress sheet built in code for long work done on the main thread: message, detail

@@ -20,6 +20,7 @@
 #include "platform/appkit/WindowUpdateTimer.h"
 
 #include <QEvent>
+#include <QWindowStateChangeEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>

@@ -18,7 +18,7 @@ class ECDocumentCanvasView;
 class ECMeasurementUnitManager;
 class ECObjectsContainer;
 class PlaceholderView;
-class QVariantAnimation;
+#include <QVariantAnimation>
 
 /*
  * The base of every side panel. A ContainerView makes the panel from its registered class

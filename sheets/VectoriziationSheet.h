@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
-class QWidget;
+#include <QWidget>
 
 // Turns a bitmap into vector objects.
 class VectoriziationSheet : public QObject {

@@ -8,7 +8,7 @@
 class ECColor;
 class ECColorsContainer;
 class ECColorHandleDelegate;
-class QUndoStack;
+#include <QUndoStack>
 
 // A reference to a colour, held by whatever uses it (a filter, a gradient step). Its QObject
 // parent is its owner. A handle in a container points at one of the container's colours; a

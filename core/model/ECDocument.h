@@ -12,7 +12,7 @@ class ECObjectsContainer;
 class ECBaseObject;
 class ECDocumentDelegate;
 class ECExportControllerJobContainer;
-class QUndoStack;
+#include <QUndoStack>
 
 // A document: its artboards in order (the first is the primary one), the undo stack it
 // shares with the platform document, the measurement unit, the print settings map and the

@@ -18,6 +18,7 @@
 
 #include <QHash>
 #include <QUuid>
+#include <QWidget>
 
 #include <cmath>
 

@@ -162,17 +162,20 @@ const std::map<QString, ColorEntry>& colorTable()
         variant("secondLevelBackgroundSeparatorColor", [](const Look& l, bool a) {
             return l.dark ? grey(1.0, a ? 0.12 : 0.07) : grey(0.0, a ? 0.1 : 0.06);
         });
+        // Emphasis sets a surface (a strip, a bar, an unselected cell) apart from the panel
+        // around it; the highlight stays for the selection alone.
         variant("emphasizedBackgroundColor", [](const Look& l, bool a) {
-            return withAlpha(a ? l.c(QPalette::Highlight) : inactiveHighlight(l), l.dark ? 0.45 : 0.3);
+            return l.dark ? grey(1.0, a ? 0.08 : 0.05) : grey(0.0, a ? 0.05 : 0.03);
         });
         variant("emphasizedHoveredBackgroundColor", [](const Look& l, bool a) {
-            return withAlpha(a ? l.c(QPalette::Highlight) : inactiveHighlight(l), l.dark ? 0.25 : 0.15);
+            return l.dark ? grey(1.0, a ? 0.14 : 0.10) : grey(0.0, a ? 0.10 : 0.07);
         });
         variant("emphasizedOpaqueBackgroundColor", [](const Look& l, bool a) {
-            return a ? l.c(QPalette::Highlight) : inactiveHighlight(l);
+            return mix(l.c(QPalette::Window), l.c(QPalette::WindowText), a ? 0.06 : 0.035);
         });
         variant("emphasizedOpaqueHoveredBackgroundColor", [](const Look& l, bool a) {
-            return mix(a ? l.c(QPalette::Highlight) : inactiveHighlight(l), l.c(QPalette::Window), 0.5);
+            return mix(mix(l.c(QPalette::Window), l.c(QPalette::WindowText), a ? 0.06 : 0.035),
+                       a ? l.c(QPalette::Highlight) : inactiveHighlight(l), 0.18);
         });
         variant("selectionStartColor", [](const Look& l, bool a) {
             const QColor c = a ? l.c(QPalette::Highlight) : inactiveHighlight(l);

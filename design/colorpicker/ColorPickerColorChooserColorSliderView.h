@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class QLineEdit;
+#include <QLineEdit>
 
 // One gradient slider of the colour chooser: a rounded track filled from the colour at 0 to
 // the colour at 1 with a ring knob. Horizontal sliders carry a label on the left and their

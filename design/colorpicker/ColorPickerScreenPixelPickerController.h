@@ -15,7 +15,7 @@
 class ColorPickerScreenPixelPickerControllerCursorWindow;
 class ColorPickerScreenPixelPickerControllerDelegate;
 class ColorPickerScreenPixelPickerControllerShieldingWindow;
-class QMessageBox;
+#include <QMessageBox>
 class QTimer;
 
 // The pipette: while picking, a ring following the mouse shows the screen pixel under it

@@ -7,7 +7,7 @@
 #include "core/model/ECColor.h"
 #include "platform/foundation/KeyValueObservation.h"
 
-class QLineEdit;
+#include <QLineEdit>
 class QPushButton;
 
 // A colour row of the colours list: swatch and description; a user colour also has a

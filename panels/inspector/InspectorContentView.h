@@ -15,7 +15,7 @@ class ECBaseObject;
 class ObjectsContainerColorsAdjustView;
 class PropertyEditorView;
 class QImage;
-class QScrollArea;
+#include <QScrollArea>
 
 /*
  * The inspector: the value descriptions of the selection in one property editor. The first

@@ -22,6 +22,7 @@
 #include "platform/foundation/StringTables.h"
 
 #include <QLabel>
+#include <QScreen>
 #include <QWindow>
 #include <QScrollBar>
 

@@ -13,7 +13,7 @@ class FadingImageView;
 class LayersContentView;
 class QLineEdit;
 class QMenu;
-class QPropertyAnimation;
+#include <QPropertyAnimation>
 class QToolButton;
 
 /*

@@ -10,7 +10,7 @@
 #include <QTimer>
 
 class ECBaseObject;
-class QAbstractAnimation;
+#include <QAbstractAnimation>
 class QScrollArea;
 class StylesContentViewBaseSubView;
 class StylesContentViewSubViewsContainerView;

@@ -9,7 +9,7 @@
 #include <optional>
 
 class ECBaseFilter;
-class QMessageBox;
+#include <QMessageBox>
 
 // The card of one filter: its name and category icon (or a warning sign while the filter
 // cannot work on its object, with the reason below the title), delete and enable buttons,

@@ -16,7 +16,7 @@
 
 class QTimer;
 class QUndoStack;
-class QWidget;
+#include <QWidget>
 
 // A document backed by a file: its location and type, the bytes it reads and writes
 // (subclasses supply them), an undo stack whose clean state decides whether it is edited,

@@ -4,9 +4,9 @@
 #include <QObject>
 #include <QPointer>
 
-class QGraphicsOpacityEffect;
+#include <QGraphicsOpacityEffect>
 class QVariantAnimation;
-class QWidget;
+#include <QWidget>
 
 // A widget's alpha value: an opacity effect on the widget, with a signal when the value
 // changes, so that others can follow a view that fades itself. One helper per widget,

@@ -7,7 +7,7 @@
 #include <QRect>
 #include <QSize>
 
-class QWidget;
+#include <QWidget>
 class PopoverWindow;
 
 // A frameless window with an arrow pointing at a rectangle of a view. The content widget is

@@ -9,10 +9,10 @@
 
 class ActionResponder;
 class Document;
-class QAction;
+#include <QAction>
 class QMenu;
 class QMenuBar;
-class QWidget;
+#include <QWidget>
 
 // The route of one document window's named actions: the focused widget first when it handles
 // the action (text fields handle the editing actions themselves), then its ancestors and the

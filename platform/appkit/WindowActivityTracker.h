@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
-class QWidget;
+#include <QWidget>
 class QWindow;
 
 // Tells when a document window becomes or stops being the main window. Activation moving

@@ -5,8 +5,8 @@
 #include <QPointer>
 
 class QTimer;
-class QUndoStack;
-class QWidget;
+#include <QUndoStack>
+#include <QWidget>
 
 // One coalesced, zero-delay update per document window: changes of the undo stack or the
 // selection, activation, mouse releases and key presses in the window restart it, and when

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QMutex>
+
 #include <algorithm>
+#include <atomic>
 
 struct NotificationCenterEntry {
     quint64 id = 0;
@@ -11,15 +14,19 @@ struct NotificationCenterEntry {
     QPointer<QObject> context;
     bool contextGiven = false;
     NotificationCenter::Callback callback;
-    bool removed = false;
+    std::atomic_bool removed { false };
 };
 
+// Objects made on worker threads (thumbnails, exports) post too, so the list of observers
+// is guarded; delivery happens on the posting thread, outside the lock.
 struct NotificationCenterState {
+    QMutex mutex;
     std::vector<std::shared_ptr<NotificationCenterEntry>> entries;
     quint64 nextId = 1;
 
     void remove(quint64 id)
     {
+        QMutexLocker lock(&mutex);
         auto it = std::find_if(entries.begin(), entries.end(), [id](const auto& e) { return e->id == id; });
         if (it == entries.end())
             return;
@@ -69,13 +76,14 @@ NotificationCenter& NotificationCenter::defaultCenter()
 NotificationCenter::Token NotificationCenter::addObserver(const QString& name, QObject* object, Callback callback, QObject* context)
 {
     auto entry = std::make_shared<NotificationCenterEntry>();
-    entry->id = m_state->nextId++;
     entry->name = name;
     entry->object = object;
     entry->objectGiven = object != nullptr;
     entry->context = context;
     entry->contextGiven = context != nullptr;
     entry->callback = std::move(callback);
+    QMutexLocker lock(&m_state->mutex);
+    entry->id = m_state->nextId++;
     m_state->entries.push_back(entry);
     return Token(m_state, entry->id);
 }
@@ -88,7 +96,11 @@ void NotificationCenter::post(const QString& name, QObject* object, const QVaria
     // Deliver to a snapshot so observers may add or remove observers while being called.
     // The state is held for the delivery in case an observer destroys the centre.
     const auto state = m_state;
-    const auto snapshot = state->entries;
+    std::vector<std::shared_ptr<NotificationCenterEntry>> snapshot;
+    {
+        QMutexLocker lock(&state->mutex);
+        snapshot = state->entries;
+    }
     for (const auto& entry : snapshot) {
         if (entry->removed)
             continue;

@@ -5,6 +5,7 @@
 #include "core/support/ECPreferenceController.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QAbstractButton>
 #include <QMessageBox>
 
 // Launch defaults, file routing, the recent list and moving earlier versions' data.

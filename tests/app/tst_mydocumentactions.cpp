@@ -22,6 +22,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringTables.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QMessageBox>
 #include <QMimeData>

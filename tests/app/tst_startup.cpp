@@ -4,6 +4,7 @@
 #include "app/EmblaraApplication.h"
 #include "mainwindow/MainWindow.h"
 
+#include <QMenuBar>
 #include <QMessageBox>
 
 // What a launch opens.

@@ -2,6 +2,9 @@
 #include "platform/appkit/WindowActivityTracker.h"
 #include "platform/appkit/WindowState.h"
 
+#include <QDialog>
+#include <QLabel>
+#include <QMainWindow>
 #include <QtTest>
 
 #include <memory>

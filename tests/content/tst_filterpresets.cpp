@@ -18,6 +18,7 @@
 #include "core/support/ECUndo.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QPainter>
 #include <QJsonDocument>

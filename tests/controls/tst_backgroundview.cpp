@@ -7,6 +7,8 @@
 #include "platform/appkit/WindowActivityTracker.h"
 #include "platform/appkit/WindowState.h"
 
+#include <QLabel>
+#include <QMainWindow>
 #include <QtTest>
 
 namespace {

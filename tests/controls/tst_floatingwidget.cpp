@@ -4,6 +4,7 @@
 #include "platform/appkit/OpacityHelper.h"
 #include "platform/appkit/Popover.h"
 
+#include <QPushButton>
 #include <QtTest>
 
 // A widget whose interface file is registered below; it records its hooks.

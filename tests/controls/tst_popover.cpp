@@ -8,6 +8,11 @@
 #include "platform/appkit/TouchBarStrip.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 #include <memory>

@@ -6,6 +6,8 @@
 #include "platform/appkit/DocumentController.h"
 #include "platform/appkit/RecentlyUsedList.h"
 
+#include <QAbstractButton>
+#include <QPushButton>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QXmlStreamReader>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper_exportimages.h"
 
+#include <QDebug>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>

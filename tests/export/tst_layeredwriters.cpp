@@ -3,6 +3,7 @@
 #include "core/export/writers/ECPSDWriter.h"
 #include "helper_exportimages.h"
 
+#include <QPainter>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>

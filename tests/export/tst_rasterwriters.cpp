@@ -5,6 +5,7 @@
 #include "core/export/writers/ECWriterSupport.h"
 #include "helper_exportimages.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>

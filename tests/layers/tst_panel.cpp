@@ -5,6 +5,7 @@
 #include "panels/layers/LayersContentViewRowsContainerView.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>

@@ -10,6 +10,7 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QUndoStack>
 #include <QtTest>

@@ -15,6 +15,8 @@
 #include "helper_objects.h"
 #include "platform/foundation/KeyValueCoding.h"
 
+#include <QPainter>
+#include <QPen>
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QtTest>

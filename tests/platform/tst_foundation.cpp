@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QThread>
+
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -125,6 +128,40 @@ private slots:
         context.reset();
         center.post(QStringLiteral("N"));
         QCOMPARE(calls, 2);
+    }
+
+    // Objects on worker threads post while the main thread adds and removes observers.
+    void postingFromWorkerThreadsWhileObserversChange()
+    {
+        NotificationCenter center;
+        QObject sender;
+        std::atomic_int delivered { 0 };
+        std::atomic_bool stop { false };
+        std::atomic_int running { 0 };
+        QList<QThread*> threads;
+        for (int i = 0; i < 4; ++i) {
+            threads << QThread::create([&] {
+                ++running;
+                while (!stop.load())
+                    center.post(QStringLiteral("Worker"), &sender);
+            });
+            threads.last()->start();
+        }
+        while (running.load() < 4)
+            QThread::yieldCurrentThread();
+        for (int round = 0; round < 3000; ++round) {
+            auto token = center.addObserver(QStringLiteral("Worker"), &sender, [&](const Notification&) { ++delivered; });
+            auto other = center.addObserver(QStringLiteral("Other"), nullptr, [](const Notification&) {});
+        }
+        stop = true;
+        for (QThread* thread : std::as_const(threads)) {
+            QVERIFY(thread->wait(10000));
+            delete thread;
+        }
+        int after = 0;
+        auto token = center.addObserver(QStringLiteral("Worker"), &sender, [&](const Notification&) { ++after; });
+        center.post(QStringLiteral("Worker"), &sender);
+        QCOMPARE(after, 1);
     }
 
     void tokenOutlivingItsCenterIsHarmless()

@@ -17,6 +17,7 @@
 #include "propertyeditor/StringValueEditor.h"
 #include "propertyeditor/TimeValueEditor.h"
 
+#include <QTextEdit>
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalSpy>

@@ -35,6 +35,7 @@
 #include "propertyeditor/SelectObjectWidget.h"
 #include "propertyeditor/SelectObjectWidgetLayersContentView.h"
 
+#include <QMenu>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QTemporaryDir>

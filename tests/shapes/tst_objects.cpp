@@ -4,6 +4,7 @@
 #include "core/model/shapes/ECShapeObject.h"
 #include "core/support/ECUndo.h"
 
+#include <QPainter>
 #include <QtConcurrent/QtConcurrentMap>
 #include <QtTest>
 

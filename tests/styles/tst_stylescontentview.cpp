@@ -23,6 +23,8 @@
 #include "propertyeditor/PropertyEditorView.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
+#include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QScrollArea>

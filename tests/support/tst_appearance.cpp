@@ -2,6 +2,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "platform/foundation/NotificationCenter.h"
 
+#include <QPainter>
 #include <QtTest>
 
 class TestAppearance : public QObject {
@@ -111,7 +112,13 @@ void TestAppearance::namedMethodsAnswerTheTable()
     for (int tint : { 1, 2 }) {
         helper()->setGeneralTint(tint);
         QVERIFY(qAbs(helper()->opaqueLabelColor().lightness() - helper()->opaqueBackgroundColor().lightness()) > 100);
-        QVERIFY(qAbs(helper()->labelColorOnSelection().lightness() - helper()->emphasizedOpaqueBackgroundColor(true).lightness()) > 40);
+        QVERIFY(qAbs(helper()->labelColorOnSelection().lightness() - helper()->selectionStartColor(true).lightness()) > 40);
+        // An emphasized surface stands apart from the panel but is no selection.
+        const QColor panel = helper()->opaqueBackgroundColor();
+        const QColor emphasized = helper()->emphasizedOpaqueBackgroundColor(true);
+        QVERIFY(emphasized != panel);
+        QVERIFY(qAbs(emphasized.lightness() - panel.lightness()) < 30);
+        QVERIFY(qAbs(helper()->opaqueLabelColor().lightness() - emphasized.lightness()) > 90);
     }
 }
 
@@ -151,7 +158,7 @@ void TestAppearance::followsPlatformPalette()
     QCOMPARE(notifications, 1);
     // The dark look is the platform's own dark palette now.
     QCOMPARE(helper()->opaqueBackgroundColor(), QColor(40, 40, 40));
-    QCOMPARE(helper()->emphasizedOpaqueBackgroundColor(true), QColor(200, 80, 20));
+    QCOMPARE(helper()->selectionStartColor(true).hue(), QColor(200, 80, 20).hue());
     // A forced look is kept while the platform changes.
     helper()->setGeneralTint(ECAppearanceHelper::GeneralTintLight);
     QCOMPARE(notifications, 2);

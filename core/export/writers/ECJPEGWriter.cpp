@@ -3,6 +3,7 @@
 
 #include "core/export/writers/ECWriterSupport.h"
 
+#include <QColorSpace>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
