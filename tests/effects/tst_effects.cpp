@@ -567,6 +567,36 @@ private slots:
         QVERIFY(ECUndo::undo(undo));
         QCOMPARE(brush->segments(), QList<ECPathStrokesBrushSegment*> { original });
         QCOMPARE(render(rect), oneStroke);
+
+        // Points inside a stroke and the stroke width are steps of their own too.
+        ECPathStrokesBrushPoint* point = original->addNewPoint();
+        ECUndo::closeImplicitGroup(undo);
+        QCOMPARE(original->points().size(), 3);
+        point->setPosition(QPointF(0.5, 0.4));
+        ECUndo::closeImplicitGroup(undo);
+        const QImage bent = render(rect);
+        QVERIFY(bent != oneStroke);
+        const double width = brush->strokeWidth();
+        brush->setStrokeWidth(width * 2);
+        ECUndo::closeImplicitGroup(undo);
+        QVERIFY(render(rect) != bent);
+        ECPathStrokesBrushPoint* end = original->points().first();
+        QVERIFY(original->removePoint(end));
+        ECUndo::closeImplicitGroup(undo);
+        QCOMPARE(original->points().size(), 2);
+        QVERIFY(ECUndo::undo(undo));
+        QCOMPARE(original->points().size(), 3);
+        QCOMPARE(original->points().first(), end);
+        QVERIFY(ECUndo::undo(undo));
+        QCOMPARE(brush->strokeWidth(), width);
+        QCOMPARE(render(rect), bent);
+        QVERIFY(ECUndo::undo(undo));
+        QVERIFY(point->position() != QPointF(0.5, 0.4));
+        QVERIFY(ECUndo::undo(undo));
+        QCOMPARE(original->points().size(), 2);
+        QCOMPARE(render(rect), oneStroke);
+        QVERIFY(ECUndo::redo(undo));
+        QCOMPARE(original->points().size(), 3);
     }
 
     void sphereMapIsBrightestTowardTheLight_data()

@@ -5,6 +5,7 @@
 #include "core/filters/effects/ECPathStrokesBrushSegment.h"
 
 #include "core/model/ECAttachStep.h"
+#include "core/model/ECPropertyUndo.h"
 
 #include <QCborArray>
 #include <QPainterPathStroker>
@@ -86,7 +87,9 @@ void ECPathStrokesBrush::setStrokeWidth(double width)
     const double w = std::clamp(std::isfinite(width) ? width : 0.12, 0.01, 1.0);
     if (w == m_strokeWidth)
         return;
+    const double old = m_strokeWidth;
     m_strokeWidth = w;
+    ECPropertyUndo::record(undoManager(), this, QStringLiteral("strokeWidth"), old, w);
     postBrushChangedNotification();
 }
 

@@ -3,6 +3,7 @@
 
 #include "core/filters/effects/ECPathStrokesBrushSegment.h"
 #include "core/model/ECBaseObject.h"
+#include "core/model/ECPropertyUndo.h"
 #include "platform/foundation/StringTables.h"
 
 #include <algorithm>
@@ -27,9 +28,12 @@ void ECPathStrokesBrushPoint::setPosition(const QPointF& position)
     const QPointF p = clampedToUnit(position);
     if (p == m_position)
         return;
+    const QPointF old = m_position;
     m_position = p;
-    if (auto* segment = qobject_cast<ECPathStrokesBrushSegment*>(parent()))
+    if (auto* segment = qobject_cast<ECPathStrokesBrushSegment*>(parent())) {
+        ECPropertyUndo::record(segment->undoManager(), this, QStringLiteral("position"), old, p);
         segment->didChange();
+    }
 }
 
 QVariantList ECPathStrokesBrushPoint::customPropertyEditDictionaries() const

@@ -3,8 +3,10 @@
 
 #include "core/filters/effects/ECPathStrokesBrush.h"
 #include "core/filters/effects/ECPathStrokesBrushPoint.h"
+#include "core/model/ECAttachStep.h"
 
 #include <QCborArray>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -32,8 +34,9 @@ ECPathStrokesBrushPoint* ECPathStrokesBrushSegment::addPoint(const QPointF& posi
     if (m_points.size() >= maximumPoints)
         return nullptr;
     auto* point = new ECPathStrokesBrushPoint(position, this);
-    m_points.append(point);
-    didChange();
+    const int index = int(m_points.size());
+    attachPoint(point, index);
+    recordAttach(point, index, true);
     return point;
 }
 
@@ -54,11 +57,45 @@ ECPathStrokesBrushPoint* ECPathStrokesBrushSegment::addNewPoint()
 
 bool ECPathStrokesBrushSegment::removePoint(ECPathStrokesBrushPoint* point)
 {
-    if (m_points.size() <= 2 || !m_points.removeOne(point))
+    const int index = int(m_points.indexOf(point));
+    if (m_points.size() <= 2 || index < 0)
         return false;
-    delete point;
-    didChange();
+    detachPoint(point);
+    // The step keeps the point while it is out; without an undo manager it is deleted.
+    recordAttach(point, index, false);
     return true;
+}
+
+QUndoStack* ECPathStrokesBrushSegment::undoManager() const
+{
+    auto* brush = qobject_cast<ECPathStrokesBrush*>(parent());
+    return brush ? brush->undoManager() : nullptr;
+}
+
+void ECPathStrokesBrushSegment::attachPoint(ECPathStrokesBrushPoint* point, int index)
+{
+    point->setParent(this);
+    m_points.insert(std::clamp<qsizetype>(index, 0, m_points.size()), point);
+    didChange();
+}
+
+void ECPathStrokesBrushSegment::detachPoint(ECPathStrokesBrushPoint* point)
+{
+    if (!m_points.removeOne(point))
+        return;
+    point->setParent(nullptr);
+    didChange();
+}
+
+void ECPathStrokesBrushSegment::recordAttach(ECPathStrokesBrushPoint* point, int index, bool added)
+{
+    QPointer<ECPathStrokesBrushSegment> self = this;
+    auto attach = [self, point, index] { if (self) self->attachPoint(point, index); };
+    auto detach = [self, point] { if (self) self->detachPoint(point); };
+    if (added)
+        ECAttachStep::record(undoManager(), point, tr("Add Brush Point"), detach, attach);
+    else
+        ECAttachStep::record(undoManager(), point, tr("Remove Brush Point"), attach, detach);
 }
 
 QPainterPath ECPathStrokesBrushSegment::createPathRefForSegment() const

@@ -8,6 +8,7 @@
 
 class ECPathStrokesBrush;
 class ECPathStrokesBrushPoint;
+class QUndoStack;
 
 // One stroke of a strokes brush: a line through its points, ordered by x.
 class ECPathStrokesBrushSegment : public QObject {
@@ -33,7 +34,13 @@ public:
 
     // Announces a change through the owning brush.
     void didChange();
+    // The owning brush's filter's undo manager, if any.
+    QUndoStack* undoManager() const;
 
 private:
+    void attachPoint(ECPathStrokesBrushPoint* point, int index);
+    void detachPoint(ECPathStrokesBrushPoint* point);
+    void recordAttach(ECPathStrokesBrushPoint* point, int index, bool added);
+
     QList<ECPathStrokesBrushPoint*> m_points;
 };
