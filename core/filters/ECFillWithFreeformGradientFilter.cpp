@@ -57,8 +57,8 @@ QVariantList ECFillWithFreeformGradientFilter::propertyEditDictionaries() const
     QVariantList list = baseEditDictionaries();
     list << ECBaseObject::valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"),
                                            descriptionIdentifier(QStringLiteral("editFreeformGradient")), 900, QString(),
-                                           localized(QStringLiteral("_ECFillWithFreeformGradientFilter_Edit")),
-                                           { { QStringLiteral("ToolsMode"), 3 } });
+                                           QString(),
+                                           { { QStringLiteral("ToolsMode"), 3 }, { QStringLiteral("Title"), localized(QStringLiteral("_ECFillWithFreeformGradientFilter_Edit")) } });
     return list;
 }
 

@@ -113,8 +113,8 @@ QVariantList ECFillWithGradientFilter::propertyEditDictionaries() const
                                                QStringLiteral("focalPoint"), localized(QStringLiteral("_ECFillWithGradientFilter_Focal")));
     list << ECBaseObject::valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"),
                                            descriptionIdentifier(QStringLiteral("editGradient")), 870, QString(),
-                                           localized(QStringLiteral("_ECFillWithGradientFilter_EditSteps")),
-                                           { { QStringLiteral("ToolsMode"), 2 } });
+                                           QString(),
+                                           { { QStringLiteral("ToolsMode"), 2 }, { QStringLiteral("Title"), localized(QStringLiteral("_ECFillWithGradientFilter_EditSteps")) } });
     return list;
 }
 

@@ -172,8 +172,9 @@ QVariantList ECStrokeFilter::propertyEditDictionaries() const
                                                { { QStringLiteral("MinValue"), 1.0 }, { QStringLiteral("MaxValue"), 100.0 } });
     }
     list << ECBaseObject::valueDescription(QStringLiteral("ButtonValueEditor"), descriptionIdentifier(QStringLiteral("lineDash")), 850,
-                                           QStringLiteral("lineDashDescriptor"), localized(QStringLiteral("_ECStrokeFilter_Dash")),
-                                           { { QStringLiteral("PlaceholderType"), QStringLiteral("EditLineDashButtonPlaceholder") } });
+                                           QStringLiteral("lineDashDescriptor"), QString(),
+                                           { { QStringLiteral("PlaceholderType"), QStringLiteral("EditLineDashButtonPlaceholder") },
+                                             { QStringLiteral("Title"), localized(QStringLiteral("_ECStrokeFilter_Dash")) } });
     return list;
 }
 

@@ -7,6 +7,7 @@
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECValueDescriptionKeys.h"
+#include "panels/inspector/InspectorContentView.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "propertyeditor/BaseValueEditor.h"
 #include "propertyeditor/PropertyEditorView.h"
@@ -87,6 +88,11 @@ private:
                     if (d.contains(arrayKey))
                         QVERIFY2(d.value(arrayKey).toList().size() == titles, qPrintable(context + QStringLiteral(": ") + arrayKey));
                 }
+            }
+            // A button shows its title; only the placeholders the panels replace may lack one.
+            if (className == QLatin1String("ButtonValueEditor") || className == QLatin1String("EnterSingleObjectsToolsModeValueEditor")) {
+                const bool replaced = InspectorContentView::placeholderTypes().contains(d.value(QStringLiteral("PlaceholderType")).toString());
+                QVERIFY2(replaced || !d.value(QStringLiteral("Title")).toString().isEmpty(), qPrintable(context + QStringLiteral(": a button without a title")));
             }
             if (className == QLatin1String("SliderValueEditor"))
                 QVERIFY2(d.value(K::MinValue).toDouble() <= d.value(K::MaxValue).toDouble(), qPrintable(context));

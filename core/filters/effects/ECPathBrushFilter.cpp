@@ -81,8 +81,9 @@ QVariantList ECPathBrushFilter::propertyEditDictionaries() const
                                            QStringLiteral("width"), localized(QStringLiteral("_ECStrokeFilter_Width")),
                                            { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 100.0 } });
     list << ECBaseObject::valueDescription(QStringLiteral("ButtonValueEditor"), descriptionIdentifier(QStringLiteral("brush")), 880,
-                                           QStringLiteral("brush"), localized(QStringLiteral("_Effect_EditBrush")),
-                                           { { QStringLiteral("PlaceholderType"), QStringLiteral("EditPathBrushButtonPlaceholder") } });
+                                           QStringLiteral("brush"), QString(),
+                                           { { QStringLiteral("PlaceholderType"), QStringLiteral("EditPathBrushButtonPlaceholder") },
+                                             { QStringLiteral("Title"), localized(QStringLiteral("_Effect_EditBrush")) } });
     return list;
 }
 

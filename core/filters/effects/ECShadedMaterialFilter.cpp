@@ -77,8 +77,9 @@ QVariantList ECShadedMaterialFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
     list << ECBaseObject::valueDescription(QStringLiteral("ButtonValueEditor"), descriptionIdentifier(QStringLiteral("shadedMaterial")), 900,
-                                           QStringLiteral("shadedMaterial"), localized(QStringLiteral("_Effect_EditMaterial")),
-                                           { { QStringLiteral("PlaceholderType"), QStringLiteral("EditShadedMaterialButtonPlaceholder") } });
+                                           QStringLiteral("shadedMaterial"), QString(),
+                                           { { QStringLiteral("PlaceholderType"), QStringLiteral("EditShadedMaterialButtonPlaceholder") },
+                                             { QStringLiteral("Title"), localized(QStringLiteral("_Effect_EditMaterial")) } });
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("depth")), 890,
                                            QStringLiteral("depth"), localized(QStringLiteral("_Effect_Depth")),
                                            { { QStringLiteral("MinValue"), 0.5 }, { QStringLiteral("MaxValue"), 100.0 } });
