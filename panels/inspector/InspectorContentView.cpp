@@ -23,6 +23,7 @@
 #include <QLoggingCategory>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(inspectorLog, "emblara.inspector")
@@ -159,10 +160,13 @@ void InspectorContentView::createSubviews()
     editor->setGeometry(0, 0, host->width(), host->height());
     editor->setDelegate(this);
     editor->setAnimationsEnabled(true);
-    editor->setLeftAndRightSpacing(GroupView::groupViewOptimalLeftRightMargin());
+    // Our objects' descriptions are not wrapped in titled groups, which would bring their own
+    // margins, so the editor keeps a small one of its own from the panel's edges.
+    const int margin = std::max(GroupView::groupViewOptimalLeftRightMargin(), 8);
+    editor->setLeftAndRightSpacing(margin);
     editor->setInterEditorSpacing(GroupView::groupViewOptimalTopBottomMargin());
-    editor->setTopSpacing(GroupView::groupViewOptimalTopBottomMargin());
-    editor->setBottomSpacing(GroupView::groupViewOptimalTopBottomMargin());
+    editor->setTopSpacing(std::max(GroupView::groupViewOptimalTopBottomMargin(), 6));
+    editor->setBottomSpacing(std::max(GroupView::groupViewOptimalTopBottomMargin(), 6));
     scrollView->setWidget(editor);
     // The scroll area paints the widget's background unless told not to after setWidget.
     editor->setAutoFillBackground(false);
