@@ -790,6 +790,12 @@ private slots:
         auto* image = new ECImageObject;
         image->setImageRefFromPlatformImage(sampleImage());
         f.addObject(image, QRectF(300, 200, 30, 20), Qt::transparent, QStringLiteral("Photo"));
+        // An image offers the button.
+        f.select({ image });
+        bool offered = false;
+        for (int i = 0; BaseValueEditor* editor = f.editorWithClass("ButtonValueEditor", i); ++i)
+            offered = offered || editor->valueDescription().value(QStringLiteral("Title")) == localized(QStringLiteral("_InspectorContentView_SaveImage"));
+        QVERIFY(offered);
         f.select({ f.objects.value("R1"), image });
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("chosen.png"));

@@ -82,7 +82,7 @@ QVariantList ECPathBrushFilter::propertyEditDictionaries() const
                                            { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 100.0 } });
     list << ECBaseObject::valueDescription(QStringLiteral("ButtonValueEditor"), descriptionIdentifier(QStringLiteral("brush")), 880,
                                            QStringLiteral("brush"), QString(),
-                                           { { QStringLiteral("PlaceholderType"), QStringLiteral("EditPathBrushButtonPlaceholder") },
+                                           { { QStringLiteral("PlaceholderType"), QStringLiteral("EditBrushButtonPlaceholder") },
                                              { QStringLiteral("Title"), localized(QStringLiteral("_Effect_EditBrush")) } });
     return list;
 }

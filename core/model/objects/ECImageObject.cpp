@@ -150,7 +150,8 @@ QVariantList ECImageObject::propertyEditDictionaries() const
 {
     QVariantList list = ECBaseObject::propertyEditDictionaries();
     int order = 800;
-    for (const char* placeholder : { "EditImageMaskButtonPlaceholder", "VectorizeImageButtonPlaceholder", "EnhanceImageButtonPlaceholder" }) {
+    for (const char* placeholder : { "EditImageMaskButtonPlaceholder", "VectorizeImageButtonPlaceholder", "EnhanceImageButtonPlaceholder",
+                                     "SaveImageButtonPlaceholder" }) {
         const QString name = QString::fromLatin1(placeholder);
         list << valueDescription(QStringLiteral("ButtonValueEditor"), QStringLiteral("ECImageObject.") + name, order, {},
                                  {}, { { QStringLiteral("PlaceholderType"), name } });
