@@ -164,13 +164,7 @@ void AssignedLabelValueEditor::popUpChanged(int index)
 void AssignedLabelValueEditor::layoutContent()
 {
     BaseTextDescriptionValueEditor::layoutContent();
-    if (!m_popUpButton)
-        return;
-    const int W = width();
-    const int D = textDescriptionWidthForWidth(W);
-    const int h = m_popUpButton->sizeHint().height();
-    // Qt's pop-up has no bezel inset to make up for: it ends at the row's edge.
-    m_popUpButton->setGeometry(D - 2, (height() - h) / 2, std::max(0, W - D + 2), h);
+    layoutPopUpButtonInValueColumn(m_popUpButton);
 }
 
 int AssignedLabelValueEditor::requiredHeightForWidth(double width) const

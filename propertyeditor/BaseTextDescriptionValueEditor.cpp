@@ -114,3 +114,14 @@ PropertyEditorViewTextField* BaseTextDescriptionValueEditor::makeField()
     field->show();
     return field;
 }
+
+void BaseTextDescriptionValueEditor::layoutPopUpButtonInValueColumn(QWidget* popUpButton)
+{
+    if (!popUpButton)
+        return;
+    const int W = width();
+    const int D = textDescriptionWidthForWidth(W);
+    const int h = popUpButton->sizeHint().height();
+    // Qt's pop-up has no bezel inset to make up for: it ends at the row's edge.
+    popUpButton->setGeometry(D - 2, (height() - h) / 2, std::max(0, W - D + 2), h);
+}

@@ -32,6 +32,8 @@ protected:
     PropertyEditorViewTextField* makeField();
     // The larger of a control's minimum height and the label's.
     int heightWithMinimum(double width, int minimum) const;
+    // Places a pop-up button in the value column, centred vertically, to the row's edge.
+    void layoutPopUpButtonInValueColumn(QWidget* popUpButton);
 
 private:
     QLabel* m_textDescription = nullptr;

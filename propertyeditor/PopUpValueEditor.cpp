@@ -175,12 +175,7 @@ void PopUpValueEditor::popUpChanged(int index)
 void PopUpValueEditor::layoutContent()
 {
     BaseTextDescriptionValueEditor::layoutContent();
-    if (!m_popUpButton)
-        return;
-    const int W = width();
-    const int D = textDescriptionWidthForWidth(W);
-    const int h = m_popUpButton->sizeHint().height();
-    m_popUpButton->setGeometry(D - 2, (height() - h) / 2, std::max(0, W - D + 2), h);
+    layoutPopUpButtonInValueColumn(m_popUpButton);
 }
 
 int PopUpValueEditor::requiredHeightForWidth(double width) const

@@ -170,12 +170,10 @@ const std::map<QString, ColorEntry>& colorTable()
         variant("emphasizedHoveredBackgroundColor", [](const Look& l, bool a) {
             return l.dark ? grey(1.0, a ? 0.14 : 0.10) : grey(0.0, a ? 0.10 : 0.07);
         });
-        variant("emphasizedOpaqueBackgroundColor", [](const Look& l, bool a) {
-            return mix(l.c(QPalette::Window), l.c(QPalette::WindowText), a ? 0.06 : 0.035);
-        });
-        variant("emphasizedOpaqueHoveredBackgroundColor", [](const Look& l, bool a) {
-            return mix(mix(l.c(QPalette::Window), l.c(QPalette::WindowText), a ? 0.06 : 0.035),
-                       a ? l.c(QPalette::Highlight) : inactiveHighlight(l), 0.18);
+        auto emphasizedSurface = [](const Look& l, bool a) { return mix(l.c(QPalette::Window), l.c(QPalette::WindowText), a ? 0.06 : 0.035); };
+        variant("emphasizedOpaqueBackgroundColor", emphasizedSurface);
+        variant("emphasizedOpaqueHoveredBackgroundColor", [emphasizedSurface](const Look& l, bool a) {
+            return mix(emphasizedSurface(l, a), a ? l.c(QPalette::Highlight) : inactiveHighlight(l), 0.18);
         });
         variant("selectionStartColor", [](const Look& l, bool a) {
             const QColor c = a ? l.c(QPalette::Highlight) : inactiveHighlight(l);

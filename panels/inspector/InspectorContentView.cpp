@@ -23,7 +23,6 @@
 #include <QLoggingCategory>
 #include <QScrollBar>
 
-#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(inspectorLog, "emblara.inspector")
@@ -162,11 +161,10 @@ void InspectorContentView::createSubviews()
     editor->setAnimationsEnabled(true);
     // Our objects' descriptions are not wrapped in titled groups, which would bring their own
     // margins, so the editor keeps a small one of its own from the panel's edges.
-    const int margin = std::max(GroupView::groupViewOptimalLeftRightMargin(), 8);
-    editor->setLeftAndRightSpacing(margin);
+    editor->setLeftAndRightSpacing(8);
     editor->setInterEditorSpacing(GroupView::groupViewOptimalTopBottomMargin());
-    editor->setTopSpacing(std::max(GroupView::groupViewOptimalTopBottomMargin(), 6));
-    editor->setBottomSpacing(std::max(GroupView::groupViewOptimalTopBottomMargin(), 6));
+    editor->setTopSpacing(6);
+    editor->setBottomSpacing(6);
     scrollView->setWidget(editor);
     // The scroll area paints the widget's background unless told not to after setWidget.
     editor->setAutoFillBackground(false);

@@ -6,11 +6,14 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/shapes/ECRectObject.h"
+#include "core/support/ECPreferenceController.h"
+#include "platform/foundation/UserDefaults.h"
 #include "panels/ContainerView.h"
 #include "panels/styles/StylesContentView.h"
 
 #include <QList>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -137,4 +140,18 @@ struct StylesPanelFixture {
     ECRectObject* addRect(const QPointF& position = QPointF(100, 100)) { return add(new ECRectObject, position); }
     StylesContentView* panel() const { return qobject_cast<StylesContentView*>(container.currentFrontContentView()); }
     void select(const QList<ECBaseObject*>& objects) { canvas.setSelectedObjects(objects); }
+};
+
+// A temporary preferences store without animations, with the test filters registered.
+struct FilterSelectTestEnvironment {
+    FilterSelectTestEnvironment()
+        : defaults(std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("defaults.ini"))))
+    {
+        ECPreferenceController::setStandardUserDefaults(defaults.get());
+        defaults->setValue(ECPreferenceController::AnimateGUIKey, false);
+        registerTestFilters();
+    }
+    ~FilterSelectTestEnvironment() { ECPreferenceController::setStandardUserDefaults(nullptr); }
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults;
 };

@@ -40,18 +40,11 @@ FilterSelectWidget* openGallery()
 class TestAddFiltersView : public QObject {
     Q_OBJECT
 private:
-    QTemporaryDir m_dir;
-    std::unique_ptr<UserDefaults> m_defaults;
+    std::unique_ptr<FilterSelectTestEnvironment> m_environment;
 
 private slots:
-    void initTestCase()
-    {
-        m_defaults = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults.ini")));
-        ECPreferenceController::setStandardUserDefaults(m_defaults.get());
-        m_defaults->setValue(ECPreferenceController::AnimateGUIKey, false);
-        registerTestFilters();
-    }
-    void cleanupTestCase() { ECPreferenceController::setStandardUserDefaults(nullptr); }
+    void initTestCase() { m_environment = std::make_unique<FilterSelectTestEnvironment>(); }
+    void cleanupTestCase() { m_environment.reset(); }
     void cleanup() { BaseFloatingWidget::closeCurrentlyOpenWidgetsAndForceCloseAllWidgets(true); }
 
     void buttonsOnlyForExactlyOneSelectedObject_data()
