@@ -2,6 +2,7 @@
 #include "propertyeditor/BaseValueEditor.h"
 
 #include "core/model/ECMeasurementUnitManager.h"
+#include "core/model/ECPropertyUndo.h"
 #include "core/model/ECValueDescriptionKeys.h"
 #include "platform/appkit/Beep.h"
 #include "platform/foundation/KeyValueCoding.h"
@@ -115,6 +116,15 @@ bool BaseValueEditor::writeValue(const QVariant& value, const QVariant& delta, b
         m_view->callDelegateForChangedProperty(m_valueTargetKey);
     }
     return true;
+}
+
+bool BaseValueEditor::writeTypedValue(const QVariant& value, bool keyPath)
+{
+    const ECPropertyUndo::MergeScope merge(QStringLiteral("typing/%1/%2/%3")
+                                               .arg(quintptr(this))
+                                               .arg(m_valueTargetKey)
+                                               .arg(m_typingSession));
+    return writeValue(value, QVariant(), keyPath);
 }
 
 void BaseValueEditor::refuseInput()

@@ -83,6 +83,10 @@ protected:
     // The four write-back steps: write, forward (with delta, or none for an invalid one), tell.
     // Reading the old value is the caller's first step. Answers whether the write succeeded.
     bool writeValue(const QVariant& value, const QVariant& delta, bool keyPath = false);
+    // A write at a keystroke: the keystrokes typed into the field until endTyping() become
+    // one undo step.
+    bool writeTypedValue(const QVariant& value, bool keyPath = false);
+    void endTyping() { ++m_typingSession; }
     QVariant targetValue(bool keyPath = false) const;
     void refuseInput();
     void applyEnableState();
@@ -99,4 +103,5 @@ private:
     bool m_hasJustBeenCreatedAndNeverAligned = false;
     bool m_tornDown = false;
     bool m_enabled = true;
+    int m_typingSession = 0;
 };

@@ -7,7 +7,8 @@ void StringValueEditor::buildContent()
 {
     BaseTextDescriptionValueEditor::buildContent();
     m_field = makeField();
-    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { writeValue(QVariant(text), QVariant()); });
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { writeTypedValue(QVariant(text)); });
+    connect(m_field, &QLineEdit::editingFinished, this, [this] { endTyping(); });
     valueInTargetDidChange();
 }
 

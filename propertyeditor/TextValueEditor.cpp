@@ -4,6 +4,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "propertyeditor/PropertyEditorViewTextView.h"
 
+#include <QEvent>
 #include <QScrollBar>
 
 void TextValueEditor::buildContent()
@@ -16,6 +17,7 @@ void TextValueEditor::buildContent()
     p.setColor(QPalette::Text, ECAppearanceHelper::sharedAppearanceHelper()->vibrantLabelColor());
     m_textView->setPalette(p);
     connect(m_textView, &QTextEdit::textChanged, this, [this] { textDidChange(); });
+    m_textView->installEventFilter(this);
     m_textView->show();
     valueInTargetDidChange();
 }
@@ -37,8 +39,16 @@ void TextValueEditor::textDidChange()
     if (m_showingValue)
         return;
     m_controlTextIsChanging = true;
-    writeValue(QVariant(m_textView->toPlainText()), QVariant(), true);
+    writeTypedValue(QVariant(m_textView->toPlainText()), true);
     m_controlTextIsChanging = false;
+}
+
+bool TextValueEditor::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving the text ends its undo step: typing after coming back is a new one.
+    if (watched == m_textView && event->type() == QEvent::FocusOut)
+        endTyping();
+    return BaseTextDescriptionValueEditor::eventFilter(watched, event);
 }
 
 void TextValueEditor::layoutContent()

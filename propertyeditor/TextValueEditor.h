@@ -20,6 +20,9 @@ public:
     void valueInTargetDidChange() override;
     void setEnable(bool enable) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void textDidChange();
 

@@ -11,6 +11,7 @@
 #include "core/model/ECPropertyUndo.h"
 #include "core/support/ECLogging.h"
 #include "core/support/ECUndo.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QImage>
 #include <QMetaProperty>
@@ -22,6 +23,12 @@
 namespace {
 
 QString newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// "Add Gradient Fill": the Edit menu names the filter.
+QString filterUndoText(const QString& key, const QObject* filter)
+{
+    return StringTables::lookup(key, QStringLiteral("Undo")).arg(filter->property("displayName").toString());
+}
 
 int filterType(const QObject* filter)
 {
@@ -372,7 +379,7 @@ void ECBaseObject::insertFilter(QObject* filter, int index)
     index = int(std::clamp<qsizetype>(index, 0, m_filters.size()));
     attachFilter(filter, index);
     QPointer<ECBaseObject> self = this;
-    ECAttachStep::record(undoManager(), filter, tr("Add Filter"),
+    ECAttachStep::record(undoManager(), filter, filterUndoText(QStringLiteral("_Undo_AddFilter"), filter),
         [self, filter] { if (self) self->detachFilter(filter); },
         [self, filter, index] { if (self) self->attachFilter(filter, index); });
 }
@@ -384,7 +391,7 @@ void ECBaseObject::removeFilter(QObject* filter)
         return;
     detachFilter(filter);
     QPointer<ECBaseObject> self = this;
-    ECAttachStep::record(undoManager(), filter, tr("Remove Filter"),
+    ECAttachStep::record(undoManager(), filter, filterUndoText(QStringLiteral("_Undo_RemoveFilter"), filter),
         [self, filter, index] { if (self) self->attachFilter(filter, index); },
         [self, filter] { if (self) self->detachFilter(filter); });
 }

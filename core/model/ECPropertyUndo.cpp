@@ -2,9 +2,19 @@
 #include "core/model/ECPropertyUndo.h"
 
 #include "core/support/ECUndo.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QObject>
 #include <QPointer>
+
+namespace {
+// Interface thread only, like every recorded change.
+QString currentMergeKey;
+} // namespace
+
+ECPropertyUndo::MergeScope::MergeScope(const QString& mergeKey) : m_previous(currentMergeKey) { currentMergeKey = mergeKey; }
+
+ECPropertyUndo::MergeScope::~MergeScope() { currentMergeKey = m_previous; }
 
 void ECPropertyUndo::record(QUndoStack* stack, QObject* target, const QString& key, const QVariant& oldValue,
                             const QVariant& newValue, const QString& mergeKey)
@@ -23,12 +33,16 @@ void ECPropertyUndo::record(QUndoStack* stack, QObject* target, const QString& k
             if (guard)
                 guard->setProperty(name.constData(), newValue);
         },
-        mergeKey);
+        mergeKey.isEmpty() ? currentMergeKey : mergeKey);
 }
 
 QString ECPropertyUndo::undoTextForKey(const QString& key)
 {
-    // Readable enough for the Edit menu: "userName" → "User Name".
+    const QString tableKey = QStringLiteral("_Undo_Property_") + key;
+    const QString table = QStringLiteral("Undo");
+    if (StringTables::contains(tableKey, table))
+        return StringTables::lookup(tableKey, table);
+    // A key without a text of its own still reads as words: "userName" → "User Name".
     QString text;
     for (int i = 0; i < key.size(); ++i) {
         const QChar c = key.at(i);

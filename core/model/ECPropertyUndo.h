@@ -13,5 +13,19 @@ class ECPropertyUndo {
 public:
     static void record(QUndoStack* stack, QObject* target, const QString& key, const QVariant& oldValue,
                        const QVariant& newValue, const QString& mergeKey = {});
+    // The Edit menu's text for a change of the key: the string table's "_Undo_Property_<key>".
     static QString undoTextForKey(const QString& key);
+
+    // While one lives, changes recorded without a merge key of their own carry this one, so
+    // that the keystrokes typed into one field become one step.
+    class MergeScope {
+    public:
+        explicit MergeScope(const QString& mergeKey);
+        ~MergeScope();
+        MergeScope(const MergeScope&) = delete;
+        MergeScope& operator=(const MergeScope&) = delete;
+
+    private:
+        QString m_previous;
+    };
 };

@@ -2,11 +2,13 @@
 #include "core/support/ECUndo.h"
 
 #include "core/support/ECLogging.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -46,10 +48,15 @@ public:
     GroupCommand(UndoState* state, QString name, std::vector<std::unique_ptr<ECUndoStep>> steps, bool mergeable)
         : m_state(state), m_steps(std::move(steps))
     {
-        setText(name.isEmpty() && !m_steps.empty() ? m_steps.front()->text : name);
+        setText(name.isEmpty() && !m_steps.empty() ? m_steps.front()->text : ECUndo::textForGroupName(name));
         // A named group is a boundary the user chose: later typing never merges into it.
-        if (mergeable && m_steps.size() == 1 && !m_steps.front()->mergeKey.isEmpty())
-            m_mergeKey = m_steps.front()->mergeKey;
+        // An event's steps merge only when they all carry the same key (one keystroke may
+        // write a value and something derived from it).
+        if (mergeable && !m_steps.empty() && !m_steps.front()->mergeKey.isEmpty()) {
+            const QString& key = m_steps.front()->mergeKey;
+            if (std::all_of(m_steps.begin(), m_steps.end(), [&key](const auto& step) { return step->mergeKey == key; }))
+                m_mergeKey = key;
+        }
     }
 
     int id() const override
@@ -188,6 +195,18 @@ int ECUndo::groupingLevel(QUndoStack* stack)
 {
     UndoState* state = stateFor(stack, false);
     return state ? int(state->groups.size()) : 0;
+}
+
+QString ECUndo::textForGroupName(const QString& name)
+{
+    // A group's name is its identity (begin and end must match); the Edit menu shows the
+    // string table's text for it where there is one.
+    if (name.isEmpty())
+        return name;
+    const QString undoTable = QStringLiteral("Undo");
+    QString key = QStringLiteral("_Undo_") + name;
+    key.remove(QLatin1Char(' '));
+    return StringTables::contains(key, undoTable) ? StringTables::lookup(key, undoTable) : name;
 }
 
 void ECUndo::beginGroup(QUndoStack* stack, const QString& name)

@@ -39,6 +39,8 @@ public:
     static int groupingLevel(QUndoStack* stack);
 
     static void beginGroup(QUndoStack* stack, const QString& name);
+    // The Edit menu's text for a group of that name.
+    static QString textForGroupName(const QString& name);
     // Closes the innermost named group; answers whether it recorded anything.
     static bool endGroup(QUndoStack* stack);
     // Closes the innermost named group only when it carries this name (logged otherwise).

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ColorPickerTestSupport.h"
 
+#include "core/support/ECUndo.h"
 #include "core/support/KTColorHelper.h"
 #include "design/colorpicker/ColorPickerColorChooserColorSliderView.h"
 #include "design/colorpicker/ColorPickerColorChooserColorWheelView.h"
@@ -95,7 +96,7 @@ private slots:
         QCOMPARE(ECUndo::groupingLevel(board.stack()), 0);
         QCOMPARE(board.stack()->count(), steps);
         for (int i = 0; i < steps; ++i)
-            QCOMPARE(board.stack()->text(i), ColorPickerView::UndoGroupLabel);
+            QCOMPARE(board.stack()->text(i), ECUndo::textForGroupName(ColorPickerView::UndoGroupLabel));
         // Undoing all of it brings back the colour the picker started with.
         while (ECUndo::undo(board.stack())) { }
         QVERIFY(sameColor(handle->color(), 1, 0, 0));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ColorPickerTestSupport.h"
 
+#include "core/support/ECUndo.h"
 #include "design/colorpicker/ColorPickerColorChooserColorWheelView.h"
 #include "design/colorpicker/ColorPickerColorChooserView.h"
 #include "design/colorpicker/ColorPickerControlView.h"
@@ -164,7 +165,7 @@ private slots:
         board.settle();
         QCOMPARE(ECUndo::groupingLevel(board.stack()), 0);
         QCOMPARE(board.stack()->count(), 1);
-        QCOMPARE(board.stack()->text(0), ColorPickerView::UndoGroupLabel);
+        QCOMPARE(board.stack()->text(0), ECUndo::textForGroupName(ColorPickerView::UndoGroupLabel));
     }
 
     void plainWellsShareOneDialog()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper_LayersFixture.h"
 
+#include "core/support/ECUndo.h"
 #include "panels/layers/LayersContentViewObjectsContainerRowView.h"
 #include "panels/layers/LayersContentViewRowsContainerView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -293,7 +294,7 @@ private slots:
         QVERIFY(!row->layerNameTextField());
         QCOMPARE(f.object("A")->userName(), QStringLiteral("Sun"));
         QCOMPARE(undo->count(), 1);
-        QCOMPARE(undo->text(0), LayersContentViewBaseRowView::RenameUndoGroupLabel);
+        QCOMPARE(undo->text(0), ECUndo::textForGroupName(LayersContentViewBaseRowView::RenameUndoGroupLabel));
         undo->undo();
         QCOMPARE(f.object("A")->userName(), QStringLiteral("A"));
 

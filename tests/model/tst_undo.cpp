@@ -8,6 +8,8 @@
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
+#include "core/filters/ECFillWithGradientFilter.h"
+#include "core/model/ECPropertyUndo.h"
 #include "core/support/ECUndo.h"
 
 #include <QMetaProperty>
@@ -215,6 +217,96 @@ private slots:
         box->setCornerRadius(3);
         QVERIFY(box->contentIsDirtyMagicNumber() != boxBefore);
         QVERIFY(group->contentIsDirtyMagicNumber() != groupBefore);
+    }
+
+    // What the Edit menu shows after one user action: texts from the string tables, never
+    // a property's camelCase name nor a group's identity.
+    void editMenuTexts_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("move") << "move" << "Move";
+        QTest::newRow("rotate") << "rotate" << "Rotate";
+        QTest::newRow("rename") << "rename" << "Rename";
+        QTest::newRow("corner") << "corner" << "Change Corner Size";
+        QTest::newRow("combine mode") << "combine" << "Change Combine Mode";
+        QTest::newRow("add gradient fill") << "addGradient" << "Add Gradient Fill";
+        QTest::newRow("remove gradient fill") << "removeGradient" << "Remove Gradient Fill";
+        QTest::newRow("colour picker group") << "pickerGroup" << "Color";
+        QTest::newRow("unknown named group") << "otherGroup" << "Paste Style";
+    }
+
+    void editMenuTexts()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        Fixture f;
+        auto* box = new TestBoxObject(f.container());
+        f.container()->addObject(box);
+        auto* gradient = new ECFillWithGradientFilter(box);
+        if (action == QLatin1String("removeGradient"))
+            box->addFilter(gradient);
+        auto* group = qobject_cast<ECGroupObject*>(ECBaseObject::createObjectOfKind(QStringLiteral("ECGroupObject"), f.container()));
+        f.container()->addObject(group);
+        auto* member = new TestBoxObject(f.container());
+        group->addSubObject(member, 0);
+        ECUndo::closeImplicitGroup(f.stack());
+        const int before = f.stack()->count();
+
+        if (action == QLatin1String("move"))
+            box->setPosition(box->position() + QPointF(5, 5));
+        else if (action == QLatin1String("rotate"))
+            box->setRotation(45);
+        else if (action == QLatin1String("rename"))
+            box->setUserName(QStringLiteral("Logo"));
+        else if (action == QLatin1String("corner"))
+            box->setCornerRadius(4);
+        else if (action == QLatin1String("combine"))
+            member->setEnclosingGroupObjectCombineMode(1);
+        else if (action == QLatin1String("addGradient"))
+            box->addFilter(gradient);
+        else if (action == QLatin1String("removeGradient"))
+            box->removeFilter(gradient);
+        else {
+            const QString name = action == QLatin1String("pickerGroup") ? QStringLiteral("Color Picker View") : QStringLiteral("Paste Style");
+            KTUndoManagerHelper::beginUndoGroupInUndoManager(f.stack(), name);
+            box->setOpacity(0.5);
+            QVERIFY(KTUndoManagerHelper::endUndoGroupInUndoManager(f.stack(), name));
+        }
+        ECUndo::closeImplicitGroup(f.stack());
+        QCOMPARE(f.stack()->count(), before + 1);
+        QCOMPARE(f.stack()->undoText(), text);
+    }
+
+    // Keystrokes in one field merge into one step; a field left and entered again starts
+    // a new one, and so does another property.
+    void typingMergesIntoOneStep()
+    {
+        Fixture f;
+        auto* box = new TestBoxObject(f.container());
+        f.container()->addObject(box);
+        ECUndo::closeImplicitGroup(f.stack());
+        const int before = f.stack()->count();
+        const QString typed = QStringLiteral("Logo");
+        for (int i = 1; i <= typed.size(); ++i) {
+            const ECPropertyUndo::MergeScope scope(QStringLiteral("field/1"));
+            box->setUserName(typed.left(i));
+            ECUndo::closeImplicitGroup(f.stack());
+        }
+        QCOMPARE(f.stack()->count(), before + 1);
+        {
+            const ECPropertyUndo::MergeScope scope(QStringLiteral("field/2"));
+            box->setUserName(QStringLiteral("Logos"));
+            ECUndo::closeImplicitGroup(f.stack());
+        }
+        box->setOpacity(0.5);
+        ECUndo::closeImplicitGroup(f.stack());
+        QCOMPARE(f.stack()->count(), before + 3);
+        f.stack()->undo();
+        f.stack()->undo();
+        QCOMPARE(box->userName(), typed);
+        f.stack()->undo();
+        QCOMPARE(box->userName(), QString());
     }
 };
 

@@ -34,6 +34,8 @@
 #include "propertyeditor/SelectObjectValueEditor.h"
 #include "propertyeditor/SelectObjectWidget.h"
 #include "propertyeditor/SelectObjectWidgetLayersContentView.h"
+#include "propertyeditor/StringValueEditor.h"
+#include "core/support/ECUndo.h"
 
 #include <QMenu>
 #include <QCheckBox>
@@ -423,6 +425,39 @@ private slots:
         emit editor->popUpButton()->activated(0);
         for (ECStarObject* star : stars)
             QCOMPARE(star->assignedLabel(), static_cast<ECLabel*>(nullptr));
+    }
+
+    // A name typed into the field is one step in Edit ▸ Undo; typing after leaving the
+    // field is another.
+    void typedNameIsOneUndoStep()
+    {
+        std::unique_ptr<ECDocument> owned(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* artboard = owned->primaryObjectsContainer();
+        auto* star = new ECStarObject(artboard);
+        artboard->addObject(star);
+        QUndoStack* stack = owned->undoManager();
+        ECUndo::closeImplicitGroup(stack);
+        const int before = stack->count();
+        PropertyEditorView view;
+        view.resize(300, 200);
+        view.rebuildForValueDescriptionProperties({ desc(QStringLiteral("StringValueEditor"), QStringLiteral("name"), { { K::ValueTargetKey, QStringLiteral("userName") } }) }, star, false);
+        auto* editor = firstEditor<StringValueEditor>(&view);
+        QVERIFY(editor && editor->stringField());
+        for (const QChar c : QStringLiteral("Logo")) {
+            QTest::keyClick(editor->stringField(), c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(star->userName(), QStringLiteral("Logo"));
+        QCOMPARE(stack->count(), before + 1);
+        QCOMPARE(stack->undoText(), QStringLiteral("Rename"));
+        emit editor->stringField()->editingFinished();
+        QTest::keyClick(editor->stringField(), 's');
+        QCoreApplication::processEvents();
+        QCOMPARE(stack->count(), before + 2);
+        stack->undo();
+        QCOMPARE(star->userName(), QStringLiteral("Logo"));
+        stack->undo();
+        QCOMPARE(star->userName(), QString());
     }
 
     void labelsMenuForTheContextMenu()
