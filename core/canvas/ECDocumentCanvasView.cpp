@@ -398,15 +398,22 @@ QRectF ECDocumentCanvasView::visibleRectInDocument() const
 
 QVariant ECDocumentCanvasView::visibleRectInObjectsContainer(const QVariant& containerValue) const
 {
-    auto* container = qobject_cast<ECObjectsContainer*>(containerValue.value<QObject*>());
-    if (!container)
-        return QVariant();
+    const QRectF visible = placementVisibleRect(qobject_cast<ECObjectsContainer*>(containerValue.value<QObject*>()));
+    return visible.isNull() ? QVariant() : QVariant(visible);
+}
+
+QRectF ECDocumentCanvasView::placementVisibleRect(const ECObjectsContainer* container) const
+{
+    if (!container || !objectsContainerLayerForObjectsContainer(container))
+        return {};
     const QRectF visible = visibleRectInDocument();
-    if (!objectsContainerLayerForObjectsContainer(container))
-        return QVariant();
     const QRectF shown = visible & container->rectInDocument();
     return (shown.isEmpty() ? visible : shown).translated(-container->position());
 }
+
+double ECDocumentCanvasView::placementZoomFactor() const { return zoomFactor(); }
+
+QList<ECBaseObject*> ECDocumentCanvasView::placementSelectedObjects() const { return selectedObjects(); }
 
 QPointF ECDocumentCanvasView::convertPointFromDocumentToView(const QPointF& point) const { return (point - m_origin) * m_zoom; }
 

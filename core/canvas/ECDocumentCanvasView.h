@@ -8,6 +8,7 @@
 #include "core/model/ECObjectsContainerRulerGuide.h"
 #include "core/model/ECDocumentDelegate.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/ECObjectPlacementHost.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QList>
@@ -61,7 +62,7 @@ class QScrollBar;
  */
 class QMimeData;
 
-class ECDocumentCanvasView : public QWidget, public ECDocumentDelegate {
+class ECDocumentCanvasView : public QWidget, public ECDocumentDelegate, public ECObjectPlacementHost {
     Q_OBJECT
     Q_MOC_INCLUDE("core/model/ECDocument.h")
     Q_MOC_INCLUDE("core/model/ECObjectsContainer.h")
@@ -131,6 +132,9 @@ public:
     // For the container's centring forms of addNewlyCreatedObject: the visible part of the
     // artboard in its own points (the whole visible rectangle mapped when none of it shows).
     Q_INVOKABLE QVariant visibleRectInObjectsContainer(const QVariant& container) const;
+    double placementZoomFactor() const override;
+    QRectF placementVisibleRect(const ECObjectsContainer* container) const override;
+    QList<ECBaseObject*> placementSelectedObjects() const override;
     QPointF convertPointFromDocumentToView(const QPointF& point) const;
     QPointF convertPointFromViewToDocument(const QPointF& point) const;
     QRectF convertRectFromDocumentToView(const QRectF& rect) const;

@@ -9,8 +9,10 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECLabel.h"
+#include "core/model/ECObjectPlacementHost.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
 #include "core/model/ECPropertyUndo.h"
+#include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/objects/ECInstanceObject.h"
 #include "core/support/ECLogging.h"
 #include "core/support/ECUndo.h"
@@ -382,7 +384,7 @@ void ECObjectsContainer::unplaceObjectRaw(ECBaseObject* object)
     emit object->wasRemovedFromObjectsContainer(object);
     emit objectsWereRemoved({ object });
     for (ECBaseObject* removed : collectAllObjectsAndSubObjectsFromObjects({ object })) {
-        if (removed->inherits("ECEmbeddedDocumentObject")) {
+        if (qobject_cast<ECEmbeddedDocumentObject*>(removed)) {
             NotificationCenter::defaultCenter().post(didRemoveEmbeddedDocumentObjectNotificationName, this,
                                                      { { QStringLiteral("deletedObject"), QVariant::fromValue(static_cast<QObject*>(removed)) } });
         }
@@ -483,27 +485,20 @@ void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object, QWidget* ca
     }
     if (setStandardSize)
         object->setScale(ECBaseObject::standardSizeForKind(kind));
-    if (scaleAccordingToCanvasZoom && canvas) {
-        const double zoom = canvas->property("zoomFactor").toDouble();
+    const auto* host = dynamic_cast<const ECObjectPlacementHost*>(canvas);
+    if (scaleAccordingToCanvasZoom && host) {
+        const double zoom = host->placementZoomFactor();
         if (zoom > 0)
             object->setScale(object->scale() / zoom);
     }
     if (centerInVisibleRect) {
-        // The canvas may answer its visible rectangle in container coordinates; otherwise the
-        // artboard's centre.
-        QRectF visible;
-        if (canvas) {
-            QVariant answer;
-            if (QMetaObject::invokeMethod(canvas, "visibleRectInObjectsContainer", Qt::DirectConnection,
-                                          Q_RETURN_ARG(QVariant, answer), Q_ARG(QVariant, QVariant::fromValue(static_cast<QObject*>(this)))))
-                visible = answer.toRectF();
-        }
+        // The part of the artboard on screen; otherwise the artboard's centre.
+        const QRectF visible = host ? host->placementVisibleRect(this) : QRectF();
         object->setPosition(visible.isValid() ? visible.center() : QPointF(m_size.width() / 2, m_size.height() / 2));
     }
     ECGroupObject* group = nullptr;
-    if (addToSelectionsSuperObject && canvas) {
-        const QVariant selected = canvas->property("selectedObjects");
-        const QList<ECBaseObject*> objects = selected.value<QList<ECBaseObject*>>();
+    if (addToSelectionsSuperObject && host) {
+        const QList<ECBaseObject*> objects = host->placementSelectedObjects();
         if (!objects.isEmpty() && objects.first() && owningContainer(objects.first()) == this)
             group = objects.first()->enclosingGroupObject();
     }

@@ -4,6 +4,8 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/filters/ECBaseFilter.h"
+#include "core/filters/ECFillWithGeneratedPatternFilter.h"
+#include "core/filters/effects/ECShadedMaterialFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECValueDescriptionKeys.h"
 #include "panels/ContainerView.h"
@@ -219,9 +221,10 @@ std::optional<QVariantList> StylesContentViewFilterSubView::filterSpecificProper
         description.insert(K::Title, localized(titleKey));
         return QVariantList { description };
     };
-    if (filter->inherits("ECShadedMaterialFilter") || filter->inherits("ECShadedBorderFilter"))
+    // A shaded border is a shaded material too.
+    if (qobject_cast<ECShadedMaterialFilter*>(filter))
         return button(QStringLiteral("_StylesContentViewFilterSubView_EditShadedMaterial"), QStringLiteral("editShadedMaterial"));
-    if (filter->inherits("ECFillWithGeneratedPatternFilter")) {
+    if (qobject_cast<ECFillWithGeneratedPatternFilter*>(filter)) {
         QObject* pattern = objectFromVariant(filter->property("generatedPattern"));
         if (pattern && respondsToSelector(pattern, QStringLiteral("setPathRef:")))
             return button(QStringLiteral("_StylesContentViewFilterSubView_SelectClipart"), QStringLiteral("editGeneratedPatternClipart"));

@@ -2,6 +2,7 @@
 #include "core/filters/effects/ECImageAdjustmentFilter.h"
 
 #include "core/model/ECBaseObject.h"
+#include "core/model/objects/ECImageObject.h"
 #include "core/render/ECObjectRenderer.h"
 #include "platform/foundation/StringTables.h"
 
@@ -12,7 +13,7 @@ ECImageAdjustmentFilter::ECImageAdjustmentFilter(QObject* owner)
 
 bool ECImageAdjustmentFilter::isValidImageObject(const ECBaseObject* object, QString* reason)
 {
-    if (object && (object->inherits("ECImageObject") || ECObjectRenderer::kindHasOwnContent(object)))
+    if (object && (qobject_cast<const ECImageObject*>(object) || ECObjectRenderer::kindHasOwnContent(object)))
         return true;
     if (reason)
         *reason = localized(QStringLiteral("_Effect_OnlyForImages"));
