@@ -96,6 +96,25 @@ void BaseValueEditor::resizeEvent(QResizeEvent* event)
     layoutContent();
 }
 
+bool BaseValueEditor::isNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QVariant BaseValueEditor::targetValue(bool keyPath) const
 {
     if (!m_valuesTarget || m_valueTargetKey.isEmpty())

@@ -27,6 +27,9 @@ public:
     BaseValueEditor(PropertyEditorView* view, const QVariantMap& description);
     ~BaseValueEditor() override;
 
+    // Whether the value holds a plain number of any width.
+    static bool isNumber(const QVariant& value);
+
     template <class Editor>
     static bool registerEditorClass()
     {

@@ -14,25 +14,6 @@ namespace K = ECValueDescriptionKeys;
 
 namespace {
 
-bool isNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Nil: no value, a null string or a null object.
 bool isNil(const QVariant& value)
 {
@@ -115,7 +96,7 @@ void PopUpValueEditor::valueInTargetDidChange()
     if (!m_popUpButton)
         return;
     const QVariant value = targetValue();
-    if (isNumber(value)) {
+    if (BaseValueEditor::isNumber(value)) {
         m_currentlySelectedTag = value.toLongLong();
         for (int i = 0; i < m_popUpButton->count(); ++i) {
             if (m_popUpButton->itemData(i, TagRole).toLongLong() == m_currentlySelectedTag

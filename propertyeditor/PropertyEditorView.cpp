@@ -24,25 +24,6 @@ namespace K = ECValueDescriptionKeys;
 
 namespace {
 
-bool isNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return true;
-    default:
-        return false;
-    }
-}
-
 double orderOf(const BaseValueEditor* editor)
 {
     const QVariant order = editor->valueDescription().value(K::Order);
@@ -294,7 +275,7 @@ void PropertyEditorView::changeForAdditionalValueTargetsValueForKey(const QStrin
             // The current value is read where the new one is written.
             const QVariant current = valueForKeyPath(object, keyPath);
             QVariant newValue;
-            if (isNumber(delta)) {
+            if (BaseValueEditor::isNumber(delta)) {
                 newValue = QVariant(float(current.toFloat() + delta.toFloat()));
             } else if (current.typeId() == QMetaType::QPointF || current.typeId() == QMetaType::QPoint) {
                 const QPointF d = delta.toPointF();

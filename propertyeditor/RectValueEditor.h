@@ -1,28 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "propertyeditor/BaseTextDescriptionValueEditor.h"
-
-class PropertyEditorViewTextField;
+#include "propertyeditor/NumberFieldsValueEditor.h"
 
 // A rectangle in four fields (x, y, width, height), without unit conversion.
-class RectValueEditor : public BaseTextDescriptionValueEditor {
+class RectValueEditor : public NumberFieldsValueEditor {
     Q_OBJECT
 
 public:
-    using BaseTextDescriptionValueEditor::BaseTextDescriptionValueEditor;
+    using NumberFieldsValueEditor::NumberFieldsValueEditor;
 
-    QList<PropertyEditorViewTextField*> fields() const { return m_fields; }
-
-    void buildContent() override;
-    void layoutContent() override;
-    int requiredHeightForWidth(double width) const override;
-    void valueInTargetDidChange() override;
-    void setEnable(bool enable) override;
-
-private:
-    void controlTextDidChange();
-
-    QList<PropertyEditorViewTextField*> m_fields;
-    bool m_controlTextIsChanging = false;
+protected:
+    int fieldCount() const override { return 4; }
+    bool numbersOfValue(const QVariant& value, double* numbers) const override;
+    void writeNumbers(const double* numbers, const double* old) override;
 };
