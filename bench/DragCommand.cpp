@@ -76,6 +76,8 @@ int runDragCommand(const QStringList& arguments)
     std::unique_ptr<ECDocument> document(ECBenchCommands::makeStressDocument(count));
     ECObjectsContainer* container = document->primaryObjectsContainer();
     auto canvas = std::make_unique<ECDocumentCanvasView>();
+    QElapsedTimer firstPicture;
+    firstPicture.start();
     canvas->resize(1920, 1080);
     canvas->setDocument(document.get());
     canvas->show();
@@ -83,6 +85,7 @@ int runDragCommand(const QStringList& arguments)
     ECObjectsContainerLayer* layer = canvas->objectsContainerLayerForObjectsContainer(container);
     if (!layer || !waitUntilRendered(canvas.get(), layer, 120000))
         return failWith("the artboard was not rendered");
+    const double firstPictureTime = firstPicture.nsecsElapsed() / 1e6;
 
     // The object a click in the middle of the artboard picks.
     const QPointF start = canvas->convertPointFromDocumentToView(container->rectInDocument().center());
@@ -127,6 +130,7 @@ int runDragCommand(const QStringList& arguments)
 
     std::printf("drag %d objects, %d frames at 1920 x 1080 (zoom %.3f), object %s\n", count, frames, canvas->zoomFactor(),
                 qPrintable(object->metaObject()->className()));
+    std::printf("first picture: %.2f ms\n", firstPictureTime);
     std::printf("drag-frame median: %.2f ms\n", percentile(times, 0.5));
     std::printf("drag-frame p90: %.2f ms\n", percentile(times, 0.9));
     std::printf("drag-frame max: %.2f ms\n", *std::max_element(times.begin(), times.end()));

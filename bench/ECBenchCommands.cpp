@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFile>
+#include <QHash>
 #include <QImageWriter>
 #include <QRandomGenerator>
 
@@ -186,58 +187,109 @@ int ECBenchCommands::render(const QStringList& arguments)
     return 0;
 }
 
+namespace {
+
+struct StressFigures {
+    double archive = 0, unarchive = 0, firstRender = 0, reRender = 0;
+};
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+} // namespace
+
 int ECBenchCommands::stress(const QStringList& arguments)
 {
+    const QString usage = QStringLiteral("usage: emblara-bench stress [--objects N[,N...]] [--runs R] [--out FILE] [--square]");
     bool present = false, missing = false;
     const QString countText = option(arguments, QStringLiteral("--objects"), &present, &missing);
-    if (!present || missing)
-        return fail(QStringLiteral("usage: emblara-bench stress --objects N [--out FILE] [--square]"));
-    bool ok = false;
-    const int count = countText.toInt(&ok);
-    if (!ok || count < 1 || count > 1000000)
-        return fail(QStringLiteral("--objects must be a whole number from 1 to 1000000"));
+    if (missing)
+        return fail(usage);
+    // Without a count: the sizes whose unarchive times show whether reading stays linear.
+    QList<int> counts;
+    for (const QString& part : (present ? countText : QStringLiteral("1000,10000,20000")).split(QLatin1Char(','))) {
+        bool ok = false;
+        const int count = part.trimmed().toInt(&ok);
+        if (!ok || count < 1 || count > 1000000)
+            return fail(QStringLiteral("--objects must be whole numbers from 1 to 1000000"));
+        counts.append(count);
+    }
+    const QString runsText = option(arguments, QStringLiteral("--runs"), &present, &missing);
+    if (missing)
+        return fail(QStringLiteral("--runs needs a count"));
+    bool ok = true;
+    const int runs = present ? runsText.toInt(&ok) : 1;
+    if (!ok || runs < 1 || runs > 100)
+        return fail(QStringLiteral("--runs must be a whole number from 1 to 100"));
     const QString out = option(arguments, QStringLiteral("--out"), &present, &missing);
     if (missing)
         return fail(QStringLiteral("--out needs a file name"));
+    if (present && counts.size() != 1)
+        return fail(QStringLiteral("--out writes one document: give one count"));
+    const bool writeOut = present;
 
     // A square artboard (1920 × 1920) for exports of square pixel sizes.
     const bool square = arguments.contains(QStringLiteral("--square"));
-    DocumentPtr document(makeStressDocument(count, square ? QSizeF(1920, 1920) : QSizeF(1920, 1080)));
-    QElapsedTimer timer;
-    timer.start();
-    const QByteArray data = ECDocument::archiveDocument(document.get());
-    printFigure("archive", timer.nsecsElapsed() / 1e6);
-    if (data.isEmpty())
-        return fail(QStringLiteral("archiving failed"));
-    if (present) {
-        QFile file(out);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush())
-            return fail(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
-    }
-    timer.restart();
-    DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(data));
-    printFigure("unarchive", timer.nsecsElapsed() / 1e6);
-    if (!loaded)
-        return fail(QStringLiteral("the archived document could not be read back"));
+    QHash<int, StressFigures> figures;
+    for (const int count : std::as_const(counts)) {
+        QList<double> archive, unarchive, firstRender, reRender;
+        for (int run = 0; run < runs; ++run) {
+            DocumentPtr document(makeStressDocument(count, square ? QSizeF(1920, 1920) : QSizeF(1920, 1080)));
+            QElapsedTimer timer;
+            timer.start();
+            const QByteArray data = ECDocument::archiveDocument(document.get());
+            archive.append(timer.nsecsElapsed() / 1e6);
+            if (data.isEmpty())
+                return fail(QStringLiteral("archiving failed"));
+            if (writeOut && run == 0) {
+                QFile file(out);
+                if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush())
+                    return fail(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+            }
+            timer.restart();
+            DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(data));
+            unarchive.append(timer.nsecsElapsed() / 1e6);
+            if (!loaded)
+                return fail(QStringLiteral("the archived document could not be read back"));
 
-    ECObjectsContainer* container = document->primaryObjectsContainer();
-    ECCompositor compositor(container);
-    const double scale = 1920.0 / container->size().width();
-    timer.restart();
-    ECCompositorImage first = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, Qt::white, scale);
-    printFigure("first-render", timer.nsecsElapsed() / 1e6);
-    if (first.isNull())
-        return fail(QStringLiteral("the first render failed"));
-    ECBaseObject* moved = container->objects().value(container->objects().size() / 2);
-    if (!moved)
-        return fail(QStringLiteral("the document has no objects"));
-    moved->moveByDelta(QPointF(12, 7));
-    timer.restart();
-    ECCompositorImage second = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, Qt::white, scale);
-    printFigure("re-render", timer.nsecsElapsed() / 1e6);
-    if (second.isNull())
-        return fail(QStringLiteral("the re-render failed"));
-    compositor.teardown();
+            ECObjectsContainer* container = document->primaryObjectsContainer();
+            ECCompositor compositor(container);
+            const double scale = 1920.0 / container->size().width();
+            timer.restart();
+            ECCompositorImage first = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, Qt::white, scale);
+            firstRender.append(timer.nsecsElapsed() / 1e6);
+            if (first.isNull())
+                return fail(QStringLiteral("the first render failed"));
+            ECBaseObject* moved = container->objects().value(container->objects().size() / 2);
+            if (!moved)
+                return fail(QStringLiteral("the document has no objects"));
+            moved->moveByDelta(QPointF(12, 7));
+            timer.restart();
+            ECCompositorImage second = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, Qt::white, scale);
+            reRender.append(timer.nsecsElapsed() / 1e6);
+            if (second.isNull())
+                return fail(QStringLiteral("the re-render failed"));
+            compositor.teardown();
+        }
+        const StressFigures f { median(archive), median(unarchive), median(firstRender), median(reRender) };
+        figures.insert(count, f);
+        if (counts.size() > 1)
+            std::printf("%d objects%s\n", count, runs > 1 ? qPrintable(QStringLiteral(" (medians of %1 runs)").arg(runs)) : "");
+        printFigure("archive", f.archive);
+        printFigure("unarchive", f.unarchive);
+        printFigure("first-render", f.firstRender);
+        printFigure("re-render", f.reRender);
+        std::fflush(stdout);
+    }
+    // Linear reading gives about 2.
+    if (figures.contains(10000) && figures.contains(20000) && figures.value(10000).unarchive > 0)
+        std::printf("unarchive 20000 / 10000: %.2f\n", figures.value(20000).unarchive / figures.value(10000).unarchive);
     return 0;
 }
 

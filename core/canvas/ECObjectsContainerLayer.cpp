@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/canvas/ECObjectsContainerLayer.h"
 
+#include "core/canvas/ECCanvasRenderSnapshot.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/content/ECBaseSmartGrid.h"
 #include "core/model/ECBaseObject.h"
@@ -51,12 +52,41 @@ void fadeOutsideFocus(ECBaseObject* object, const QSet<QString>& roots)
     object->setOpacity(object->opacity() * focusModeFadedOpacity);
 }
 
+bool holdsAnyOf(ECBaseObject* object, const QSet<QString>& identifiers)
+{
+    auto* group = qobject_cast<ECGroupObject*>(object);
+    if (!group)
+        return false;
+    for (ECBaseObject* member : group->collectAllSubObjectsRecursively()) {
+        if (identifiers.contains(member->uniqueIdentifier()))
+            return true;
+    }
+    return false;
+}
+
+bool holdsHiddenLabel(ECBaseObject* object, const QSet<ECLabel*>& visibleLabels)
+{
+    auto* group = qobject_cast<ECGroupObject*>(object);
+    if (!group)
+        return false;
+    for (ECBaseObject* member : group->collectAllSubObjectsRecursively()) {
+        ECLabel* label = member->assignedLabel();
+        if (label && !visibleLabels.contains(label))
+            return true;
+    }
+    return false;
+}
+
+// Whether a recording paints pixels made at its density (raster effects, images).
+bool dependsOnDensity(const ECRenderRecording& recording) { return recording.containsImages(); }
+
 } // namespace
 
 ECObjectsContainerLayer::ECObjectsContainerLayer(ECObjectsContainer* container, ECDocumentCanvasView* canvas)
     : QObject(canvas)
     , m_container(container)
     , m_canvas(canvas)
+    , m_renderer(std::make_shared<ECCanvasSnapshotRenderer>())
 {
 }
 
@@ -75,6 +105,8 @@ void ECObjectsContainerLayer::teardown()
         delete m_compositor;
         m_compositor = nullptr;
     }
+    m_recordings.clear();
+    m_renderer.reset();
     m_image = QImage();
 }
 
@@ -95,10 +127,14 @@ QRectF ECObjectsContainerLayer::contentRectInDocument() const
     if (m_container->clipsToBounds())
         return rect;
     const QPointF origin = m_container->position();
+    // The compositor keeps every object's bounds until the object changes.
+    ECCompositor* compositor = const_cast<ECObjectsContainerLayer*>(this)->compositor();
+    if (compositor)
+        compositor->updateObjectRepresentations();
     for (ECBaseObject* object : m_container->objects()) {
         if (!object->visible())
             continue;
-        const QRectF bounds = ECObjectRenderer::drawingBounds(object, ECObjectRenderer::Options());
+        const QRectF bounds = compositor ? compositor->drawingBoundsOfObject(object) : ECObjectRenderer::drawingBounds(object, ECObjectRenderer::Options());
         if (bounds.isValid() && std::isfinite(bounds.width()) && std::isfinite(bounds.height()))
             rect |= bounds.translated(origin);
     }
@@ -174,52 +210,133 @@ bool ECObjectsContainerLayer::updateIfNeeded(const QRectF& visibleDocumentRect, 
     return true;
 }
 
+std::shared_ptr<const ECRenderRecording> ECObjectsContainerLayer::recordingOfObject(ECBaseObject* object, const RenderState& state,
+                                                                                   const QRectF& area)
+{
+    const double ppp = state.pixelsPerPoint;
+    // Pixel-aligned drawing snaps to the device grid: the phase of the picture's origin on it.
+    QPointF phase;
+    if (state.renderingMode == ECCompositor::RenderingModePixelAligned) {
+        const double x = -area.left() * ppp, y = -area.top() * ppp;
+        phase = QPointF(x - std::floor(x), y - std::floor(y));
+    }
+    const auto it = m_recordings.constFind(object);
+    if (it != m_recordings.constEnd() && it->object == object && it->magic == object->contentIsDirtyMagicNumber()
+        && it->renderingMode == state.renderingMode && (it->pixelsPerPoint == 0 || it->pixelsPerPoint == ppp) && it->devicePhase == phase)
+        return it->recording;
+    ECCompositor* compositor = this->compositor();
+    const int mode = state.renderingMode;
+    const QTransform recordingTransform = QTransform::fromTranslate(phase.x(), phase.y()).scale(ppp, ppp);
+    std::shared_ptr<const ECRenderRecording> recording = ECRenderRecording::record(
+        [&](QPainter* painter) {
+            painter->setRenderHint(QPainter::Antialiasing, mode != ECCompositor::RenderingModePixelAligned);
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+            compositor->drawObjectRepresentation(painter, object, ppp);
+        },
+        recordingTransform);
+    Recorded recorded;
+    recorded.object = object;
+    recorded.magic = object->contentIsDirtyMagicNumber();
+    recorded.renderingMode = mode;
+    recorded.pixelsPerPoint = mode == ECCompositor::RenderingModePixelAligned || dependsOnDensity(*recording) ? ppp : 0;
+    recorded.devicePhase = phase;
+    recorded.recording = recording;
+    m_recordings.insert(object, recorded);
+    return recording;
+}
+
+ECCanvasRenderSnapshot ECObjectsContainerLayer::makeSnapshot(const QRectF& area, const RenderState& state)
+{
+    ECCanvasRenderSnapshot snapshot;
+    snapshot.area = area;
+    snapshot.pixelsPerPoint = state.pixelsPerPoint;
+    snapshot.renderingMode = state.renderingMode;
+    ECCompositor* compositor = this->compositor();
+    if (!compositor || !m_container)
+        return snapshot;
+    compositor->setRenderingMode(state.renderingMode);
+    compositor->updateObjectRepresentations();
+    const QSet<ECLabel*> visibleLabels = m_container->visibleLabelsOfObjects();
+    const bool focus = !state.focusRootIdentifiers.isEmpty();
+    const double margin = 2.0 / std::max(state.pixelsPerPoint, 1e-6);
+    const QRectF reach = area.adjusted(-margin, -margin, margin, margin);
+    const QList<ECBaseObject*> roots = m_container->objects();
+    snapshot.items.reserve(roots.size());
+    for (ECBaseObject* object : roots) {
+        if (!object->enabled() || object->opacity() <= 0.0 || state.excludedRootIdentifiers.contains(object->uniqueIdentifier()))
+            continue;
+        ECLabel* label = object->assignedLabel();
+        if (!visibleLabels.isEmpty() && label && !visibleLabels.contains(label))
+            continue;
+        const QRectF bounds = compositor->drawingBoundsOfObject(object);
+        if (!bounds.intersects(reach))
+            continue;
+        const bool isFocusRoot = focus && state.focusRootIdentifiers.contains(object->uniqueIdentifier());
+        const bool holdsFocusRoot = focus && !isFocusRoot && holdsAnyOf(object, state.focusRootIdentifiers);
+        if (holdsFocusRoot || (!visibleLabels.isEmpty() && holdsHiddenLabel(object, visibleLabels))) {
+            // Members differ from the artboard's (hidden by label, faded around a focus
+            // root): a copy with those changes is recorded, used for this render only.
+            std::unique_ptr<ECBaseObject> copy(object->copy());
+            if (!copy)
+                continue;
+            if (!visibleLabels.isEmpty()) {
+                const QList<ECBaseObject*> originals = qobject_cast<ECGroupObject*>(object)->collectAllSubObjectsRecursively();
+                const QList<ECBaseObject*> twins = qobject_cast<ECGroupObject*>(copy.get())->collectAllSubObjectsRecursively();
+                for (int i = 0; i < originals.size() && i < twins.size(); ++i) {
+                    ECLabel* memberLabel = originals.at(i)->assignedLabel();
+                    if (memberLabel && !visibleLabels.contains(memberLabel))
+                        twins.at(i)->setEnabled(false);
+                }
+            }
+            if (holdsFocusRoot)
+                fadeOutsideFocus(copy.get(), state.focusRootIdentifiers);
+            const int mode = state.renderingMode;
+            const double ppp = state.pixelsPerPoint;
+            auto recording = ECRenderRecording::record(
+                [&](QPainter* painter) {
+                    painter->setRenderHint(QPainter::Antialiasing, mode != ECCompositor::RenderingModePixelAligned);
+                    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+                    ECObjectRenderer::Options options;
+                    options.imageScale = ppp;
+                    options.renderingMode = mode;
+                    ECObjectRenderer::drawObject(painter, copy.get(), options);
+                },
+                QTransform::fromScale(ppp, ppp));
+            snapshot.items.append({ recording, ECObjectRenderer::drawingBounds(copy.get(), ECObjectRenderer::Options()) | bounds, 1.0 });
+            continue;
+        }
+        const double opacity = focus && !isFocusRoot ? focusModeFadedOpacity : 1.0;
+        snapshot.items.append({ recordingOfObject(object, state, area), bounds, opacity });
+    }
+    // Forget objects that are gone.
+    if (m_recordings.size() > 2 * roots.size() + 64) {
+        for (auto it = m_recordings.begin(); it != m_recordings.end();) {
+            if (!it->object || it->object->objectsContainer() != m_container || it->object->enclosingGroupObject())
+                it = m_recordings.erase(it);
+            else
+                ++it;
+        }
+    }
+    return snapshot;
+}
+
 void ECObjectsContainerLayer::startRender(const QRectF& area, const RenderState& state)
 {
     m_dirty = false;
     m_jobInFlight = true;
     const quint64 generation = ++m_generation;
 
-    // The copy is made here, on the main thread; the worker only ever sees the copy.
-    ECObjectsContainer* copy = m_container->copy();
-    const QSet<ECLabel*> visibleLabels = m_container->visibleLabelsOfObjects();
-    if (!visibleLabels.isEmpty()) {
-        for (ECBaseObject* object : m_container->allObjectsIncludingSubObjects()) {
-            ECLabel* label = object->assignedLabel();
-            if (label && !visibleLabels.contains(label)) {
-                if (ECBaseObject* twin = copy->objectWithUniqueIdentifier(object->uniqueIdentifier()))
-                    twin->setEnabled(false);
-            }
-        }
-    }
-    for (const QString& identifier : state.excludedRootIdentifiers) {
-        if (ECBaseObject* twin = copy->objectWithUniqueIdentifier(identifier))
-            twin->setEnabled(false);
-    }
-    if (!state.focusRootIdentifiers.isEmpty()) {
-        for (ECBaseObject* object : copy->objects())
-            fadeOutsideFocus(object, state.focusRootIdentifiers);
-    }
-    copy->moveToThread(nullptr);
-
+    // Taken here, on the main thread: recordings of the objects, no live object crosses.
+    auto snapshot = std::make_shared<const ECCanvasRenderSnapshot>(makeSnapshot(area, state));
+    std::shared_ptr<ECCanvasSnapshotRenderer> renderer = m_renderer;
     QPointer<ECObjectsContainerLayer> guard(this);
-    canvasRenderPool()->start([copy, area, state, generation, guard]() {
-        copy->moveToThread(QThread::currentThread());
-        QImage image;
-        {
-            ECCompositor compositor(copy, nullptr, 2);
-            compositor.setRenderingMode(state.renderingMode);
-            image = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, area, true, QColor(), state.pixelsPerPoint)
-                        .createCGImageRef();
-            compositor.teardown();
-        }
-        copy->teardown();
-        delete copy;
+    canvasRenderPool()->start([snapshot, renderer, area, state, generation, guard]() {
+        const QImage image = renderer->render(*snapshot);
         // qApp lives on the main thread for the whole run: the call lands there, where the
-        // guard is checked.
+        // guard is checked. The snapshot is released there too.
         QMetaObject::invokeMethod(
             qApp,
-            [guard, generation, image, area, state]() {
+            [guard, generation, image, area, state, snapshot]() {
                 if (guard)
                     guard->renderDidFinish(generation, image, area, state);
             },

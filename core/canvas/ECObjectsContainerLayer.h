@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -8,16 +9,23 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
+class ECBaseObject;
 class ECBaseSmartGrid;
+class ECCanvasSnapshotRenderer;
+class ECRenderRecording;
+struct ECCanvasRenderSnapshot;
 class ECCompositor;
 class ECDocumentCanvasView;
 class ECObjectsContainer;
 class QPainter;
 
 // One artboard on the canvas: a cached picture of the part of the artboard that is on
-// screen (plus a margin), rendered off the main thread from a copy of the artboard. The
-// picture is kept until the artboard changes or the view needs another area or density;
-// artboards that did not change are not rendered again.
+// screen (plus a margin), rendered off the main thread from a snapshot of the artboard:
+// each root object's drawing recorded once on the main thread and kept until the object
+// changes. The picture is kept until the artboard changes or the view needs another area
+// or density; a new picture redraws only where objects changed.
 class ECObjectsContainerLayer : public QObject {
     Q_OBJECT
 
@@ -68,11 +76,27 @@ public:
 private:
     void drawSmartGrid(QPainter* painter, const ECBaseSmartGrid* grid, const QRectF& artboardInView) const;
     void startRender(const QRectF& area, const RenderState& state);
+    ECCanvasRenderSnapshot makeSnapshot(const QRectF& area, const RenderState& state);
+    // The object's recording for this state: the kept one while the object and what it
+    // depends on (density when it paints pixels) are unchanged, else a new one.
+    std::shared_ptr<const ECRenderRecording> recordingOfObject(ECBaseObject* object, const RenderState& state, const QRectF& area);
+
+    struct Recorded {
+        QPointer<ECBaseObject> object; // a later object at the same address is another one
+        quint64 magic = 0;
+        int renderingMode = 0;
+        double pixelsPerPoint = 0; // 0: the same at every density
+        QPointF devicePhase; // pixel-aligned drawing snaps to the device grid
+        std::shared_ptr<const ECRenderRecording> recording;
+    };
     void renderDidFinish(quint64 generation, const QImage& image, const QRectF& area, const RenderState& state);
 
     QPointer<ECObjectsContainer> m_container;
     QPointer<ECDocumentCanvasView> m_canvas;
     ECCompositor* m_compositor = nullptr;
+    QHash<const ECBaseObject*, Recorded> m_recordings;
+    // Used by one render at a time; a render still running when the layer goes keeps it.
+    std::shared_ptr<ECCanvasSnapshotRenderer> m_renderer;
     QImage m_image;
     QRectF m_imageArea;
     RenderState m_imageState;

@@ -35,10 +35,13 @@ QUndoStack* ECColor::undoManager() const { return m_container ? m_container->und
 
 void ECColor::setComponentsRaw(float r, float g, float b, float a)
 {
+    const ECColorsContainer::ComponentsKey old = m_container ? ECColorsContainer::componentsKeyOf(this) : ECColorsContainer::ComponentsKey();
     m_r = clamp01(r);
     m_g = clamp01(g);
     m_b = clamp01(b);
     m_a = clamp01(a);
+    if (m_container)
+        m_container->colorComponentsDidChange(this, old);
 }
 
 void ECColor::setR(float r, float g, float b, float a, ECColorHandle* fromColorHandle)
@@ -245,6 +248,8 @@ void ECColor::setUniqueIdentifier(const QString& identifier)
         return;
     const QString old = m_uniqueIdentifier;
     m_uniqueIdentifier = identifier;
+    if (m_container)
+        m_container->colorIdentifierDidChange(this, old);
     ECPropertyUndo::record(undoManager(), this, QStringLiteral("uniqueIdentifier"), old, identifier);
     emit valueChanged(QStringLiteral("uniqueIdentifier"));
 }

@@ -68,8 +68,9 @@ void ECColorHandle::setColor(ECColor* color)
         m_ownedColor = copy;
         target = copy;
         pointAtRaw(target);
-        if (oldOwned)
-            oldOwned->deleteLater();
+        // The handle no longer points at it and nothing else may: deleted now, not queued
+        // (a queued delete per handle makes every later thread move scan the event queue).
+        delete oldOwned;
         return;
     }
     if (target == m_color)
@@ -134,8 +135,7 @@ void ECColorHandle::setColorsContainer(ECColorsContainer* container)
         ECColor* oldOwned = m_ownedColor;
         m_ownedColor = nullptr;
         pointAtRaw(container->colorMatchingOrAdding(r, g, b, a));
-        if (oldOwned)
-            oldOwned->deleteLater();
+        delete oldOwned;
     } else {
         auto* copy = new ECColor(nullptr);
         copy->setParent(this);

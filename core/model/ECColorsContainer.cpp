@@ -15,24 +15,40 @@ ECColorsContainer::~ECColorsContainer() = default;
 
 QUndoStack* ECColorsContainer::undoManager() const { return m_objectsContainer ? m_objectsContainer->undoManager() : nullptr; }
 
-ECColor* ECColorsContainer::colorWithUniqueIdentifier(const QString& identifier) const
+ECColorsContainer::ComponentsKey ECColorsContainer::componentsKeyOf(const ECColor* color)
 {
+    // Adding zero turns -0 into +0, which compare equal.
+    return { color->r() + 0.0f, color->g() + 0.0f, color->b() + 0.0f, color->a() + 0.0f };
+}
+
+ECColor* ECColorsContainer::firstInListOrder(const QList<ECColor*>& candidates) const
+{
+    if (candidates.size() == 1)
+        return candidates.first();
+    if (candidates.isEmpty())
+        return nullptr;
+    // Rare (duplicates): the one earliest in the list, as a scan of the list would find.
     for (ECColor* color : m_colors) {
-        if (color->uniqueIdentifier() == identifier)
+        if (candidates.contains(color))
             return color;
     }
-    return nullptr;
+    return candidates.first();
+}
+
+ECColor* ECColorsContainer::colorWithUniqueIdentifier(const QString& identifier) const
+{
+    const auto it = m_colorsByIdentifier.constFind(identifier);
+    return it == m_colorsByIdentifier.constEnd() ? nullptr : firstInListOrder(*it);
 }
 
 ECColor* ECColorsContainer::colorMatchingOrAdding(float r, float g, float b, float a)
 {
     auto* probe = new ECColor(nullptr);
     probe->setComponentsRaw(r, g, b, a);
-    for (ECColor* color : std::as_const(m_colors)) {
-        if (color->hasSameComponents(probe)) {
-            delete probe;
-            return color;
-        }
+    const auto it = m_colorsByComponents.constFind(componentsKeyOf(probe));
+    if (it != m_colorsByComponents.constEnd() && !it->isEmpty()) {
+        delete probe;
+        return firstInListOrder(*it);
     }
     // A colour that comes with an object is part of that object's change: no step of its own.
     probe->m_container = this;
@@ -40,17 +56,64 @@ ECColor* ECColorsContainer::colorMatchingOrAdding(float r, float g, float b, flo
     return probe;
 }
 
+void ECColorsContainer::indexColor(ECColor* color)
+{
+    QList<ECColor*>& byIdentifier = m_colorsByIdentifier[color->uniqueIdentifier()];
+    if (!byIdentifier.contains(color))
+        byIdentifier.append(color);
+    QList<ECColor*>& byComponents = m_colorsByComponents[componentsKeyOf(color)];
+    if (!byComponents.contains(color))
+        byComponents.append(color);
+}
+
+namespace {
+
+template <class Key>
+bool removeFromIndex(QHash<Key, QList<ECColor*>>& index, const Key& key, ECColor* color)
+{
+    const auto it = index.find(key);
+    if (it == index.end() || !it->removeOne(color))
+        return false;
+    if (it->isEmpty())
+        index.erase(it);
+    return true;
+}
+
+} // namespace
+
+void ECColorsContainer::unindexColor(ECColor* color)
+{
+    removeFromIndex(m_colorsByIdentifier, color->uniqueIdentifier(), color);
+    removeFromIndex(m_colorsByComponents, componentsKeyOf(color), color);
+}
+
+void ECColorsContainer::colorComponentsDidChange(ECColor* color, const ComponentsKey& old)
+{
+    // Colours taken out (kept by an undo step) still name this container: only listed ones
+    // are indexed.
+    if (removeFromIndex(m_colorsByComponents, old, color))
+        m_colorsByComponents[componentsKeyOf(color)].append(color);
+}
+
+void ECColorsContainer::colorIdentifierDidChange(ECColor* color, const QString& old)
+{
+    if (removeFromIndex(m_colorsByIdentifier, old, color))
+        m_colorsByIdentifier[color->uniqueIdentifier()].append(color);
+}
+
 void ECColorsContainer::insertColorRaw(ECColor* color, int index)
 {
     color->setParent(this);
     color->m_container = this;
     m_colors.insert(std::clamp<qsizetype>(index, 0, m_colors.size()), color);
+    indexColor(color);
     announceColorsChanged();
 }
 
 void ECColorsContainer::takeColorRaw(ECColor* color)
 {
     if (m_colors.removeOne(color)) {
+        unindexColor(color);
         color->setParent(nullptr);
         announceColorsChanged();
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
+#include <QHashFunctions>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -52,11 +54,32 @@ public:
     void takeColorRaw(ECColor* color);
     void announceColorsChanged();
 
+    // Components as the value index keys them (-0 and +0 are one value).
+    struct ComponentsKey {
+        float r = 0, g = 0, b = 0, a = 1;
+        bool operator==(const ComponentsKey&) const = default;
+        friend size_t qHash(const ComponentsKey& key, size_t seed = 0) noexcept { return qHashMulti(seed, key.r, key.g, key.b, key.a); }
+    };
+    static ComponentsKey componentsKeyOf(const ECColor* color);
+
 signals:
     void valueChanged(const QString& key);
 
 private:
+    friend class ECColor;
+    // Keep the indexes right when a colour of this container changes its value or identifier.
+    void colorComponentsDidChange(ECColor* color, const ComponentsKey& old);
+    void colorIdentifierDidChange(ECColor* color, const QString& old);
+    void indexColor(ECColor* color);
+    void unindexColor(ECColor* color);
+    // The first colour of the list among candidates (more than one only for duplicates).
+    ECColor* firstInListOrder(const QList<ECColor*>& candidates) const;
+
     QList<ECColor*> m_colors;
+    // Lists, not single entries: a damaged file or later edits may give two colours one
+    // identifier, and several colours may share a value.
+    QHash<QString, QList<ECColor*>> m_colorsByIdentifier;
+    QHash<ComponentsKey, QList<ECColor*>> m_colorsByComponents;
     QPointer<ECObjectsContainer> m_objectsContainer;
     int m_suspendCount = 0;
 };

@@ -19,6 +19,7 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 #include <QWidget>
 
@@ -308,14 +309,21 @@ QList<ECBaseObject*> ECObjectsContainer::allUnlockedObjectsIncludingSubObjects()
 QList<ECBaseObject*> ECObjectsContainer::collectAllObjectsAndSubObjectsFromObjects(const QList<ECBaseObject*>& objects)
 {
     QList<ECBaseObject*> all;
+    // A set for the duplicate check: a scan of the list made this quadratic, and the canvas
+    // asks for every object of the artboard on each step of a drag.
+    QSet<const ECBaseObject*> seen;
+    seen.reserve(objects.size());
     for (ECBaseObject* object : objects) {
-        if (!object || all.contains(object))
+        if (!object || seen.contains(object))
             continue;
+        seen.insert(object);
         all.append(object);
         if (auto* group = qobject_cast<ECGroupObject*>(object)) {
             for (ECBaseObject* sub : group->collectAllSubObjectsRecursively()) {
-                if (!all.contains(sub))
+                if (!seen.contains(sub)) {
+                    seen.insert(sub);
                     all.append(sub);
+                }
             }
         }
     }

@@ -258,6 +258,29 @@ void ECCompositor::rebuildAndRenderObjectRepresentationsSynchronously()
     m_cache = {};
 }
 
+void ECCompositor::updateObjectRepresentations()
+{
+    if (!m_tornDown)
+        rebuildRepresentations(false);
+}
+
+QRectF ECCompositor::drawingBoundsOfObject(const ECBaseObject* object) const
+{
+    if (!object)
+        return {};
+    const auto it = m_representations.constFind(object);
+    if (it != m_representations.constEnd() && (*it)->contentMagicNumber() == object->contentIsDirtyMagicNumber())
+        return (*it)->drawingBounds();
+    return ECObjectRenderer::drawingBounds(object, ECObjectRenderer::Options());
+}
+
+void ECCompositor::drawObjectRepresentation(QPainter* painter, const ECBaseObject* object, double imageScale) const
+{
+    if (!painter || !object || m_tornDown)
+        return;
+    drawList(painter, { const_cast<ECBaseObject*>(object) }, QRectF(), false, imageScale > 0 ? imageScale : 1.0);
+}
+
 QList<ECBaseObject*> ECCompositor::drawList(const QList<ECBaseObject*>& only) const
 {
     if (only.isEmpty())

@@ -84,6 +84,13 @@ public:
                                                        ECDrawingContext* inDrawingContext);
     // Rebuilds every representation now.
     void rebuildAndRenderObjectRepresentationsSynchronously();
+    // Brings the representations of changed objects up to date (others are kept).
+    void updateObjectRepresentations();
+    // Container-coordinate bounds of what the object paints, from its representation when
+    // that is current.
+    QRectF drawingBoundsOfObject(const ECBaseObject* object) const;
+    // Draws one object of the container with its cached outlines (container coordinates).
+    void drawObjectRepresentation(QPainter* painter, const ECBaseObject* object, double imageScale) const;
 
     // nullptr when the object has no representation (not in the container, not built yet).
     const ECObjectRepresentation* findObjectRepresentationForObject(const ECBaseObject* object,

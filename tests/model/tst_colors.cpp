@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper_ModelKinds.h"
 
+#include "core/archive/ECArchiveFormat.h"
+#include "core/archive/ECArchiver.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorHandleDelegate.h"
@@ -10,6 +12,7 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
 
+#include <QCborArray>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QUndoStack>
@@ -136,6 +139,102 @@ private slots:
         free.setColorString(QStringLiteral("#00ff0080"));
         QCOMPARE(free.color()->g(), 1.0f);
         QCOMPARE(free.color()->a(), 128 / 255.0f);
+    }
+
+    // Every step of each row is checked against a plain scan of the list: the first colour
+    // with an identifier or a value is the one the container answers.
+    void colourIndexesFollowEveryChange_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("add") << QStringList { "object 1 0 0", "object 0 1 0", "user 0 0 1", "object 1 0 0" };
+        QTest::newRow("remove, undo, redo") << QStringList { "user 1 0 0", "user 0 1 0", "remove 0", "undo", "redo", "undo" };
+        QTest::newRow("change, undo, redo") << QStringList { "object 1 0 0", "object 0 1 0", "set 0 0 0 1", "undo", "redo", "set 1 0 1 0" };
+        QTest::newRow("change onto another colour's value") << QStringList { "object 1 0 0", "object 0 1 0", "set 1 1 0 0", "undo" };
+        QTest::newRow("identifier change, undo") << QStringList { "user 1 0 0", "user 0 1 0", "rename 1 fresh", "undo", "redo" };
+        // What a damaged file or an edit can bring: two colours with one identifier.
+        QTest::newRow("duplicate identifiers") << QStringList { "user 1 0 0", "user 0 1 0", "rename 1 same", "rename 0 same", "remove 0",
+                                                                "undo", "remove 1", "undo" };
+    }
+
+    void colourIndexesFollowEveryChange()
+    {
+        QFETCH(QStringList, steps);
+        Board b;
+        QList<ECColor*> made; // kept alive by the artboard or by undo steps
+        QList<ECColorsContainer::ComponentsKey> values;
+        for (const QString& step : std::as_const(steps)) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            const QString verb = words.first();
+            const auto number = [&](int i) { return words.at(i).toFloat(); };
+            b.settle();
+            if (verb == QLatin1String("object")) {
+                made.append(b.objectUsing(number(1), number(2), number(3))->color());
+            } else if (verb == QLatin1String("user")) {
+                ECColor* color = b.colors()->newColor();
+                color->setR(number(1), number(2), number(3), 1);
+                made.append(color);
+            } else if (verb == QLatin1String("set")) {
+                made.at(words.at(1).toInt())->setR(number(2), number(3), number(4), 1);
+            } else if (verb == QLatin1String("remove")) {
+                b.colors()->removeColor(made.at(words.at(1).toInt()));
+            } else if (verb == QLatin1String("rename")) {
+                made.at(words.at(1).toInt())->setUniqueIdentifier(words.at(2));
+            } else if (verb == QLatin1String("undo")) {
+                b.stack()->undo();
+            } else if (verb == QLatin1String("redo")) {
+                b.stack()->redo();
+            }
+            b.settle();
+            for (ECColor* color : std::as_const(made))
+                values.append(ECColorsContainer::componentsKeyOf(color));
+
+            const QList<ECColor*> listed = b.colors()->colors();
+            for (ECColor* color : std::as_const(made)) {
+                const QString identifier = color->uniqueIdentifier();
+                const auto sameIdentifier = std::find_if(listed.cbegin(), listed.cend(), [&](ECColor* c) { return c->uniqueIdentifier() == identifier; });
+                QCOMPARE(b.colors()->colorWithUniqueIdentifier(identifier), sameIdentifier == listed.cend() ? nullptr : *sameIdentifier);
+            }
+            // Every value seen so far: answered by the first listed colour with it, or added.
+            for (const ECColorsContainer::ComponentsKey& value : std::as_const(values)) {
+                const auto sameValue = std::find_if(listed.cbegin(), listed.cend(), [&](ECColor* c) { return ECColorsContainer::componentsKeyOf(c) == value; });
+                ECColor* answer = b.colors()->colorMatchingOrAdding(value.r, value.g, value.b, value.a);
+                if (sameValue != listed.cend()) {
+                    QVERIFY2(answer == *sameValue, qPrintable(step));
+                } else {
+                    QVERIFY2(!listed.contains(answer), qPrintable(step));
+                    QCOMPARE(ECColorsContainer::componentsKeyOf(answer), value);
+                    b.colors()->takeColorRaw(answer);
+                    delete answer;
+                }
+            }
+            QCOMPARE(b.colors()->colors(), listed);
+        }
+    }
+
+    // A damaged file naming one colour identifier twice is refused with a reason, not opened
+    // with references resolved to either colour at random.
+    void fileWithDuplicateColourIdentifiersIsRefused()
+    {
+        Board b;
+        b.objectUsing(1, 0, 0);
+        b.objectUsing(0, 1, 0);
+        QCborMap map = ECArchiver::encodeDocument(b.document.get());
+        QCborArray containers = map.value(QStringLiteral("containers")).toArray();
+        QCborMap container = containers.at(0).toMap();
+        QCborArray colors = container.value(QStringLiteral("colors")).toArray();
+        QVERIFY(colors.size() >= 2);
+        QCborMap first = colors.at(0).toMap();
+        QCborMap second = colors.at(1).toMap();
+        second.insert(QStringLiteral("uniqueIdentifier"), first.value(QStringLiteral("uniqueIdentifier")));
+        colors[1] = second;
+        container.insert(QStringLiteral("colors"), colors);
+        containers[0] = container;
+        map.insert(QStringLiteral("containers"), containers);
+        const QByteArray bytes = ECArchiveFormat::wrap(QCborValue(map).toCbor(), 1, ECArchiveFormat::formatMinor);
+        std::unique_ptr<ECDocument> intact(ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(b.document.get())));
+        QVERIFY(intact);
+        std::unique_ptr<ECDocument> damaged(ECDocument::unarchiveDocumentWithData(bytes));
+        QVERIFY(!damaged);
     }
 
     void userDescriptionTypingMergesIntoOneStep()
