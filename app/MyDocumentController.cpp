@@ -11,6 +11,7 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECImageObject.h"
 #include "core/support/CrashChecker.h"
 #include "core/support/ECDrawingContextProvider.h"
 #include "core/support/ECPreferenceController.h"
@@ -368,23 +369,12 @@ MyDocument* MyDocumentController::newDocumentWithImageAtURL(const QUrl& url)
                            tr("The image “%1” couldn’t be read.").arg(QFileInfo(path).fileName())));
         return nullptr;
     }
-    const QString imageKind = QStringLiteral("ECImageObject");
-    if (!ECObjectKindRegistry::instance().contains(imageKind)) {
-        presentError(Error(MyDocument::errorDomain(), Document::ReadUnsupportedTypeError,
-                           tr("Images can’t be placed in documents yet.")));
-        return nullptr;
-    }
     ECDocument* core = ECDocument::configuredDocumentWithEmptyObjectsContainer();
     ECObjectsContainer* container = core->primaryObjectsContainer();
-    ECBaseObject* object = ECObjectKindRegistry::instance().create(imageKind, container);
-    if (!object || !invokeSelector(object, QStringLiteral("setImageRef:"), QVariant::fromValue(image))) {
-        delete object;
-        core->teardown();
-        delete core;
-        presentError(Error(MyDocument::errorDomain(), Document::ReadUnknownError,
-                           tr("The image “%1” couldn’t be placed.").arg(QFileInfo(path).fileName())));
-        return nullptr;
-    }
+    auto* object = new ECImageObject(container);
+    object->setImageRef(image);
+    // The document is the picture: one point per pixel.
+    object->setScale(QSizeF(image.size()));
     container->addNewlyCreatedObject(object);
     container->sizeToFit();
     auto* document = new MyDocument(core);
