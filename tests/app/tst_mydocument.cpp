@@ -237,7 +237,12 @@ private slots:
         QVERIFY2(document, qPrintable(error.localizedDescription()));
         env.controller()->addDocument(document);
         auto* opened = qobject_cast<MyDocument*>(document);
+        // The event loop turns before the user can reach Edit: nothing of the import may be
+        // left to undo then.
+        QTest::qWait(0);
         QCOMPARE(opened->document()->primaryObjectsContainer()->objectsCount(), objects);
+        QCOMPARE(opened->document()->primaryObjectsContainer()->size(), QSizeF(200, 100));
+        QVERIFY(!ECUndo::canUndo(opened->undoStack()));
         QVERIFY(opened->fileUrl().isEmpty());
         QCOMPARE(opened->fileType(), MyDocumentController::nativeDocumentTypeName);
         QCOMPARE(opened->undoStack()->count(), 0);
