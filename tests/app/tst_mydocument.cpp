@@ -7,7 +7,10 @@
 #include "core/import/ECSVGImporter.h"
 #include "core/support/ECUndo.h"
 #include "platform/appkit/ResponderChain.h"
+#include "platform/foundation/RectStrings.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QtEndian>
 #include <QUndoStack>
 
@@ -327,6 +330,43 @@ private slots:
         document->windowDidExitVersionBrowser();
         QVERIFY(!document->hasEnteredVersionsBrowser());
         QVERIFY(window->canvasView()->isUserEditable() && window->canvasView()->isUserZoomable());
+    }
+
+    // The window frame stored for a file is used only while it lies on a present screen.
+    void storedFrameMustLieOnAScreen_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<bool>("used");
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QTest::newRow("on the screen") << QRect(screen.x() + 20, screen.y() + 30, 900, 650) << true;
+        QTest::newRow("mostly off, 120 points on") << QRect(screen.right() - 119, screen.y() + 10, 900, 650) << true;
+        QTest::newRow("only 60 points on") << QRect(screen.right() - 59, screen.y() + 10, 900, 650) << false;
+        QTest::newRow("on a screen that is gone") << QRect(screen.right() + 500, screen.y() + 10, 900, 650) << false;
+        QTest::newRow("far above") << QRect(screen.x() + 10, screen.y() - 5000, 900, 650) << false;
+    }
+    void storedFrameMustLieOnAScreen()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(bool, used);
+        AppTestEnvironment env;
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("placed.emblara")), AppTestEnvironment::starDocumentBytes());
+        env.defaults()->setValue(MainWindow::positionsKeyForFileName(QStringLiteral("placed.emblara")), stringFromRect(QRectF(stored)));
+        Document* opened = nullptr;
+        env.controller()->openDocumentWithContentsOfUrl(env.url(QStringLiteral("placed.emblara")), true,
+                                                        [&](Document* document, bool, const Error&) { opened = document; });
+        auto* document = qobject_cast<MyDocument*>(opened);
+        QVERIFY(document);
+        MainWindow* window = document->mainWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        if (used) {
+            QCOMPARE(window->geometry(), stored);
+        } else {
+            QVERIFY(window->geometry() != stored);
+            const QRect shared = window->geometry() & QGuiApplication::primaryScreen()->geometry();
+            QVERIFY2(shared.width() >= 100 && shared.height() >= 100, qPrintable(QStringLiteral("%1,%2").arg(window->x()).arg(window->y())));
+        }
+        document->close();
     }
 
     void embeddedDocuments()
