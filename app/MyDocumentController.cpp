@@ -35,6 +35,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QMessageBox>
+#include <QAction>
 #include <QTimer>
 #include <QWidget>
 
@@ -48,6 +49,7 @@ const QString MyDocumentController::recentDocumentsChangedNotificationName =
 const QString MyDocumentController::nativeDocumentType = QStringLiteral("com.corvanesoftware.emblaradocument");
 const QString MyDocumentController::nativeDocumentTypeName = QStringLiteral("Emblara Document");
 const QString MyDocumentController::svgDocumentType = QStringLiteral("public.svg-image");
+const QString MyDocumentController::supportAddressKey = QStringLiteral("ContactSupportURL");
 
 namespace {
 
@@ -500,9 +502,19 @@ void MyDocumentController::openPreferenceWindow()
 
 void MyDocumentController::openUserGuide() { CVHelp::sharedHelp()->openManual(); }
 
+// Where Help ▸ Contact Support leads: a setting, so that whoever ships the program names their
+// own page. Empty (the default) hides the command.
+QUrl MyDocumentController::supportAddress()
+{
+    const QUrl url(UserDefaults::standard()->stringValue(supportAddressKey).trimmed(), QUrl::StrictMode);
+    return url.isValid() && !url.scheme().isEmpty() ? url : QUrl();
+}
+
 void MyDocumentController::contactSupport()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("https://emblara.example.org/support")));
+    const QUrl url = supportAddress();
+    if (!url.isEmpty())
+        QDesktopServices::openUrl(url);
 }
 
 void MyDocumentController::terminate()
@@ -549,6 +561,12 @@ bool MyDocumentController::respondsToAction(const QString& actionName) const
 
 bool MyDocumentController::validateAction(const QString& actionName, QAction* item)
 {
+    if (actionName == QLatin1String("contactSupport")) {
+        const bool hasAddress = !supportAddress().isEmpty();
+        if (item)
+            item->setVisible(hasAddress);
+        return hasAddress;
+    }
     if (controllerActions().contains(actionName))
         return true;
     return DocumentController::validateAction(actionName, item);

@@ -9,7 +9,10 @@
 #include "platform/appkit/ResponderChain.h"
 #include "platform/foundation/RectStrings.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QtEndian>
 #include <QUndoStack>
@@ -42,6 +45,15 @@ ECStarObject* addStar(ECDocument* document)
     ECUndo::closeImplicitGroup(document->undoManager());
     return star;
 }
+
+// Takes the addresses the program hands to the desktop instead of opening a browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 } // namespace
 
@@ -366,6 +378,47 @@ private slots:
             const QRect shared = window->geometry() & QGuiApplication::primaryScreen()->geometry();
             QVERIFY2(shared.width() >= 100 && shared.height() >= 100, qPrintable(QStringLiteral("%1,%2").arg(window->x()).arg(window->y())));
         }
+        document->close();
+    }
+
+    // Help ▸ Contact Support leads to the address the settings name, and is hidden without one.
+    void supportCommandFollowsTheSetting()
+    {
+        AppTestEnvironment env;
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("help.emblara")), AppTestEnvironment::starDocumentBytes());
+        MyDocument* document = openDocument(env, QStringLiteral("help.emblara"));
+        QVERIFY(document);
+        document->makeWindowControllers();
+        document->showWindows();
+        MainWindow* window = document->mainWindow();
+        QVERIFY(window);
+        QAction* item = window->responderChain()->action(QStringLiteral("contactSupport"));
+        QVERIFY(item);
+        QMenu* help = nullptr;
+        for (QAction* top : window->menuBar()->actions()) {
+            if (top->menu() && top->menu()->actions().contains(item))
+                help = top->menu();
+        }
+        QVERIFY(help);
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+
+        emit help->aboutToShow();
+        QVERIFY(!item->isVisible());
+        QVERIFY(!window->responderChain()->perform(QStringLiteral("contactSupport")) || catcher.opened.isEmpty());
+        QVERIFY(catcher.opened.isEmpty());
+
+        env.defaults()->setValue(MyDocumentController::supportAddressKey, QStringLiteral("https://help.example.net/emblara"));
+        emit help->aboutToShow();
+        QVERIFY(item->isVisible() && item->isEnabled());
+        item->trigger();
+        QCOMPARE(catcher.opened, QList<QUrl>{ QUrl(QStringLiteral("https://help.example.net/emblara")) });
+
+        // Text that is no address counts as none.
+        env.defaults()->setValue(MyDocumentController::supportAddressKey, QStringLiteral("not an address"));
+        emit help->aboutToShow();
+        QVERIFY(!item->isVisible());
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
         document->close();
     }
 
