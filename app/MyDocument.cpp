@@ -172,10 +172,14 @@ bool MyDocument::readFromData(const QByteArray& data, const QString& type, Error
         return true;
     }
     if (type == MyDocumentController::svgDocumentType) {
-        // Imported into the container init made, so the canvas keeps the default size.
+        // Imported into the container init made (of the default size); the importer gives
+        // that empty artboard the size the drawing declares.
         ECSVGImporter importer(data, m_document->primaryObjectsContainer());
         const Error importError = importer.import();
         importer.teardown();
+        // The import's changes sit in the event's open group until the event loop turns; they
+        // are closed into the stack first, or the cleared stack would get them back as a step.
+        ECUndo::closeImplicitGroup(undoStack());
         undoStack()->clear();
         if (!importError.isNull()) {
             if (error)

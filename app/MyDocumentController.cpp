@@ -11,6 +11,7 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECImageObject.h"
 #include "core/support/CrashChecker.h"
 #include "core/support/ECDrawingContextProvider.h"
 #include "core/support/ECPreferenceController.h"
@@ -34,6 +35,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QMessageBox>
+#include <QAction>
 #include <QTimer>
 #include <QWidget>
 
@@ -47,6 +49,7 @@ const QString MyDocumentController::recentDocumentsChangedNotificationName =
 const QString MyDocumentController::nativeDocumentType = QStringLiteral("com.corvanesoftware.emblaradocument");
 const QString MyDocumentController::nativeDocumentTypeName = QStringLiteral("Emblara Document");
 const QString MyDocumentController::svgDocumentType = QStringLiteral("public.svg-image");
+const QString MyDocumentController::supportAddressKey = QStringLiteral("ContactSupportURL");
 
 namespace {
 
@@ -368,23 +371,12 @@ MyDocument* MyDocumentController::newDocumentWithImageAtURL(const QUrl& url)
                            tr("The image “%1” couldn’t be read.").arg(QFileInfo(path).fileName())));
         return nullptr;
     }
-    const QString imageKind = QStringLiteral("ECImageObject");
-    if (!ECObjectKindRegistry::instance().contains(imageKind)) {
-        presentError(Error(MyDocument::errorDomain(), Document::ReadUnsupportedTypeError,
-                           tr("Images can’t be placed in documents yet.")));
-        return nullptr;
-    }
     ECDocument* core = ECDocument::configuredDocumentWithEmptyObjectsContainer();
     ECObjectsContainer* container = core->primaryObjectsContainer();
-    ECBaseObject* object = ECObjectKindRegistry::instance().create(imageKind, container);
-    if (!object || !invokeSelector(object, QStringLiteral("setImageRef:"), QVariant::fromValue(image))) {
-        delete object;
-        core->teardown();
-        delete core;
-        presentError(Error(MyDocument::errorDomain(), Document::ReadUnknownError,
-                           tr("The image “%1” couldn’t be placed.").arg(QFileInfo(path).fileName())));
-        return nullptr;
-    }
+    auto* object = new ECImageObject(container);
+    object->setImageRef(image);
+    // The document is the picture: one point per pixel.
+    object->setScale(QSizeF(image.size()));
     container->addNewlyCreatedObject(object);
     container->sizeToFit();
     auto* document = new MyDocument(core);
@@ -510,9 +502,19 @@ void MyDocumentController::openPreferenceWindow()
 
 void MyDocumentController::openUserGuide() { CVHelp::sharedHelp()->openManual(); }
 
+// Where Help ▸ Contact Support leads: a setting, so that whoever ships the program names their
+// own page. Empty (the default) hides the command.
+QUrl MyDocumentController::supportAddress()
+{
+    const QUrl url(UserDefaults::standard()->stringValue(supportAddressKey).trimmed(), QUrl::StrictMode);
+    return url.isValid() && !url.scheme().isEmpty() ? url : QUrl();
+}
+
 void MyDocumentController::contactSupport()
 {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("https://emblara.example.org/support")));
+    const QUrl url = supportAddress();
+    if (!url.isEmpty())
+        QDesktopServices::openUrl(url);
 }
 
 void MyDocumentController::terminate()
@@ -559,6 +561,12 @@ bool MyDocumentController::respondsToAction(const QString& actionName) const
 
 bool MyDocumentController::validateAction(const QString& actionName, QAction* item)
 {
+    if (actionName == QLatin1String("contactSupport")) {
+        const bool hasAddress = !supportAddress().isEmpty();
+        if (item)
+            item->setVisible(hasAddress);
+        return hasAddress;
+    }
     if (controllerActions().contains(actionName))
         return true;
     return DocumentController::validateAction(actionName, item);

@@ -24,6 +24,7 @@ public:
     static const QString nativeDocumentType;     // "com.corvanesoftware.emblaradocument"
     static const QString nativeDocumentTypeName; // "Emblara Document"
     static const QString svgDocumentType;        // "public.svg-image"
+    static const QString supportAddressKey;      // "ContactSupportURL": the support page, empty hides the command
 
     explicit MyDocumentController(QObject* parent = nullptr);
     ~MyDocumentController() override;
@@ -49,6 +50,8 @@ public:
     static QString userObjectTemplatesDirectory();
     // The application's own resource folder ("the main bundle"); samples live below it.
     static QString mainBundlePath();
+    // The support page from the settings; empty when none (or no valid address) is set.
+    static QUrl supportAddress();
     static void setMainBundlePath(const QString& path);
 
     // --- Documents

@@ -4,6 +4,9 @@
 #include "platform/foundation/RectStrings.h"
 #include "platform/foundation/UserDefaults.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 QString MainWindow::positionsKeyForFileName(const QString& fileName) { return fileName + QStringLiteral("MainWindowRect"); }
 
 void MainWindow::restorePositionsWithFileName(const QString& fileName)
@@ -17,7 +20,17 @@ void MainWindow::restorePositionsWithFileName(const QString& fileName)
     const std::optional<QRectF> frame = rectFromString(stored);
     if (!frame || frame->width() < 1 || frame->height() < 1)
         return;
-    setGeometry(frame->toRect());
+    // A frame on a screen that is gone (or barely on one) would leave the window out of
+    // reach: it is placed as a new document's window instead.
+    const QRect placed = frame->toRect();
+    bool reachable = false;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect shared = placed & screen->geometry();
+        reachable = reachable || (shared.width() >= 100 && shared.height() >= 100);
+    }
+    if (!reachable)
+        return;
+    setGeometry(placed);
 }
 
 void MainWindow::savePositionsWithFileName(const QString& fileName) const

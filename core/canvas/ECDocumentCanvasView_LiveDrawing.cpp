@@ -35,6 +35,16 @@ bool ECDocumentCanvasView::changeConcernsOnlyLiveDrawnObjects(const ECObjectsCon
 {
     if (!m_liveContainer || container != m_liveContainer || objects.isEmpty() || m_liveObjects.isEmpty())
         return false;
+    // Until a picture without the live objects has arrived, the cached one still shows them
+    // where they were: a change to them must renew it (a flick ends before that picture comes).
+    const ECObjectsContainerLayer* layer = objectsContainerLayerForObjectsContainer(container);
+    if (!layer || layer->cachedImage().isNull())
+        return false;
+    const QSet<QString> excluded = layer->cachedState().excludedRootIdentifiers;
+    for (const QPointer<ECBaseObject>& object : m_liveObjects) {
+        if (!object || !excluded.contains(object->uniqueIdentifier()))
+            return false;
+    }
     for (const ECBaseObject* object : objects) {
         bool live = false;
         for (const ECBaseObject* o = object; o && !live; o = o->enclosingGroupObject()) {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 ColorPickerViewTouchBarViewBaseSlideView::ColorPickerViewTouchBarViewBaseSlideView(ColorPickerViewTouchBarView* pickerView)
@@ -50,15 +51,18 @@ void ColorPickerViewTouchBarViewBaseSlideView::paintEvent(QPaintEvent*)
     QPainterPath clip;
     clip.addRoundedRect(bar, 4, 4);
     painter.setClipPath(clip);
+    // Each column shows the colour of its centre's position within the bar, the same
+    // position a press there picks.
     const double right = bar.x() + bar.width();
     for (int x = int(bar.x()); x < right; ++x) {
         double r, g, b;
-        returnColorValuesForPosition(x / right, r, g, b);
+        returnColorValuesForPosition(std::clamp((x + 0.5 - bar.x()) / bar.width(), 0.0, 1.0), r, g, b);
         painter.fillRect(QRectF(x, bar.y(), 1, bar.height()), QColor::fromRgbF(float(r), float(g), float(b)));
     }
     painter.restore();
 
-    const QRectF knob(bar.x() - 4 + currentPosition() * bar.width(), 4, 8, height() - 4);
+    // The knob spans the view's height; its 2-point outline stays inside.
+    const QRectF knob(bar.x() - 4 + currentPosition() * bar.width(), 1, 8, height() - 2);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(0, 0, 0, 64), 1));
     painter.drawRoundedRect(knob.translated(2, 0), 4, 4);

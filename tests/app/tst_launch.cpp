@@ -2,6 +2,8 @@
 #include "AppTestEnvironment.h"
 
 #include "app/MyEmbeddedDocument.h"
+#include "core/model/objects/ECImageObject.h"
+#include "platform/foundation/StringTables.h"
 #include "core/support/ECPreferenceController.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -98,6 +100,48 @@ private slots:
         QCOMPARE(document->document()->primaryObjectsContainer()->objectsCount(), 1);
         QCOMPARE(env.controller()->documentForECDocument(document->document()), document);
         QCOMPARE(env.controller()->recentDocumentUrls(), QList<QUrl>{ env.url(QStringLiteral("Star.EMBLARA")) });
+    }
+
+    // Opening a picture and answering "New Document with Image" gives a document that holds
+    // the picture at its own size.
+    void imageOpensAsANewDocument_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << "photo.png" << QByteArray("PNG");
+        QTest::newRow("jpeg") << "photo.jpg" << QByteArray("JPEG");
+    }
+    void imageOpensAsANewDocument()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, format);
+        AppTestEnvironment env;
+        QImage picture(120, 80, QImage::Format_RGB32);
+        picture.fill(QColor(200, 40, 30));
+        QVERIFY(picture.save(env.path(fileName), format.constData()));
+        env.controller()->openDocumentWithContentsOfUrl(env.url(fileName), true, [](Document*, bool, const Error&) { });
+        auto* box = qobject_cast<QMessageBox*>(env.controller()->imageOpenQuestion());
+        QVERIFY(box);
+        QCOMPARE(box->buttons().size(), 3);
+        QAbstractButton* newDocument = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == localized(QStringLiteral("_MyDocumentController_NewDocumentWithImageButton")))
+                newDocument = button;
+        }
+        QVERIFY(newDocument);
+        newDocument->click();
+        QTRY_COMPARE(env.controller()->documents().size(), 1);
+        auto* document = qobject_cast<MyDocument*>(env.controller()->documents().first());
+        QVERIFY(document);
+        ECObjectsContainer* container = document->document()->primaryObjectsContainer();
+        QCOMPARE(container->objectsCount(), 1);
+        auto* image = qobject_cast<ECImageObject*>(container->objects().first());
+        QVERIFY(image);
+        QCOMPARE(image->imageRef().size(), picture.size());
+        QCOMPARE(image->transformedBoundingRect().size(), QSizeF(picture.size()));
+        QVERIFY(container->size().width() >= picture.width() && container->size().height() >= picture.height());
+        QVERIFY(document->isDocumentEdited());
+        document->close();
     }
 
     void unreadableImageMakesNoDocument()

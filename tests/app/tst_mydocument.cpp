@@ -7,7 +7,13 @@
 #include "core/import/ECSVGImporter.h"
 #include "core/support/ECUndo.h"
 #include "platform/appkit/ResponderChain.h"
+#include "platform/foundation/RectStrings.h"
 
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QtEndian>
 #include <QUndoStack>
 
@@ -39,6 +45,15 @@ ECStarObject* addStar(ECDocument* document)
     ECUndo::closeImplicitGroup(document->undoManager());
     return star;
 }
+
+// Takes the addresses the program hands to the desktop instead of opening a browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 } // namespace
 
@@ -237,7 +252,12 @@ private slots:
         QVERIFY2(document, qPrintable(error.localizedDescription()));
         env.controller()->addDocument(document);
         auto* opened = qobject_cast<MyDocument*>(document);
+        // The event loop turns before the user can reach Edit: nothing of the import may be
+        // left to undo then.
+        QTest::qWait(0);
         QCOMPARE(opened->document()->primaryObjectsContainer()->objectsCount(), objects);
+        QCOMPARE(opened->document()->primaryObjectsContainer()->size(), QSizeF(200, 100));
+        QVERIFY(!ECUndo::canUndo(opened->undoStack()));
         QVERIFY(opened->fileUrl().isEmpty());
         QCOMPARE(opened->fileType(), MyDocumentController::nativeDocumentTypeName);
         QCOMPARE(opened->undoStack()->count(), 0);
@@ -322,6 +342,84 @@ private slots:
         document->windowDidExitVersionBrowser();
         QVERIFY(!document->hasEnteredVersionsBrowser());
         QVERIFY(window->canvasView()->isUserEditable() && window->canvasView()->isUserZoomable());
+    }
+
+    // The window frame stored for a file is used only while it lies on a present screen.
+    void storedFrameMustLieOnAScreen_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<bool>("used");
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QTest::newRow("on the screen") << QRect(screen.x() + 20, screen.y() + 30, 900, 650) << true;
+        QTest::newRow("mostly off, 120 points on") << QRect(screen.right() - 119, screen.y() + 10, 900, 650) << true;
+        QTest::newRow("only 60 points on") << QRect(screen.right() - 59, screen.y() + 10, 900, 650) << false;
+        QTest::newRow("on a screen that is gone") << QRect(screen.right() + 500, screen.y() + 10, 900, 650) << false;
+        QTest::newRow("far above") << QRect(screen.x() + 10, screen.y() - 5000, 900, 650) << false;
+    }
+    void storedFrameMustLieOnAScreen()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(bool, used);
+        AppTestEnvironment env;
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("placed.emblara")), AppTestEnvironment::starDocumentBytes());
+        env.defaults()->setValue(MainWindow::positionsKeyForFileName(QStringLiteral("placed.emblara")), stringFromRect(QRectF(stored)));
+        Document* opened = nullptr;
+        env.controller()->openDocumentWithContentsOfUrl(env.url(QStringLiteral("placed.emblara")), true,
+                                                        [&](Document* document, bool, const Error&) { opened = document; });
+        auto* document = qobject_cast<MyDocument*>(opened);
+        QVERIFY(document);
+        MainWindow* window = document->mainWindow();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        if (used) {
+            QCOMPARE(window->geometry(), stored);
+        } else {
+            QVERIFY(window->geometry() != stored);
+            const QRect shared = window->geometry() & QGuiApplication::primaryScreen()->geometry();
+            QVERIFY2(shared.width() >= 100 && shared.height() >= 100, qPrintable(QStringLiteral("%1,%2").arg(window->x()).arg(window->y())));
+        }
+        document->close();
+    }
+
+    // Help ▸ Contact Support leads to the address the settings name, and is hidden without one.
+    void supportCommandFollowsTheSetting()
+    {
+        AppTestEnvironment env;
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("help.emblara")), AppTestEnvironment::starDocumentBytes());
+        MyDocument* document = openDocument(env, QStringLiteral("help.emblara"));
+        QVERIFY(document);
+        document->makeWindowControllers();
+        document->showWindows();
+        MainWindow* window = document->mainWindow();
+        QVERIFY(window);
+        QAction* item = window->responderChain()->action(QStringLiteral("contactSupport"));
+        QVERIFY(item);
+        QMenu* help = nullptr;
+        for (QAction* top : window->menuBar()->actions()) {
+            if (top->menu() && top->menu()->actions().contains(item))
+                help = top->menu();
+        }
+        QVERIFY(help);
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+
+        emit help->aboutToShow();
+        QVERIFY(!item->isVisible());
+        QVERIFY(!window->responderChain()->perform(QStringLiteral("contactSupport")) || catcher.opened.isEmpty());
+        QVERIFY(catcher.opened.isEmpty());
+
+        env.defaults()->setValue(MyDocumentController::supportAddressKey, QStringLiteral("https://help.example.net/emblara"));
+        emit help->aboutToShow();
+        QVERIFY(item->isVisible() && item->isEnabled());
+        item->trigger();
+        QCOMPARE(catcher.opened, QList<QUrl>{ QUrl(QStringLiteral("https://help.example.net/emblara")) });
+
+        // Text that is no address counts as none.
+        env.defaults()->setValue(MyDocumentController::supportAddressKey, QStringLiteral("not an address"));
+        emit help->aboutToShow();
+        QVERIFY(!item->isVisible());
+        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+        document->close();
     }
 
     void embeddedDocuments()

@@ -116,6 +116,8 @@ private slots:
     void dragMovesByMouseDeltaAsOneStep();
     void escapeCancelsMoveWithoutStep();
     void draggedObjectIsDrawnLiveOverPictureOfTheRest();
+    void flickLeavesTheSamePictureAsAFreshCanvas_data();
+    void flickLeavesTheSamePictureAsAFreshCanvas();
     void resizeGripFollowsModifiers_data();
     void resizeGripFollowsModifiers();
     void snapsToGuideWithinThresholdOnly_data();
@@ -231,6 +233,70 @@ void TestCanvasEditing::draggedObjectIsDrawnLiveOverPictureOfTheRest()
     QTRY_VERIFY(layer->cachedState().excludedRootIdentifiers.isEmpty() && !f.canvas->anyObjectContainerLayerCompositorIsRebuilding());
     QCOMPARE(colorAt(QPointF(40, 185)), QColor(Qt::red));
     QCOMPARE(colorAt(QPointF(30, 30)), QColor(255, 255, 240));
+}
+
+void TestCanvasEditing::flickLeavesTheSamePictureAsAFreshCanvas_data()
+{
+    // A press, a single move past the threshold and a release, all before the event loop
+    // turns, as a quick flick of the mouse arrives.
+    QTest::addColumn<int>("handleKind"); // -1: the object's body
+    QTest::addColumn<QPointF>("step");
+    QTest::newRow("move") << -1 << QPointF(40, 60);
+    QTest::newRow("resize") << int(ECDocumentCanvasViewHandle::Resize) << QPointF(30, 20);
+    QTest::newRow("rotate") << int(ECDocumentCanvasViewHandle::Rotate) << QPointF(60, 40);
+}
+
+void TestCanvasEditing::flickLeavesTheSamePictureAsAFreshCanvas()
+{
+    QFETCH(int, handleKind);
+    QFETCH(QPointF, step);
+    CanvasFixture f;
+    f.artboard()->setSnappingEnabled(false);
+    ECBaseObject* a = f.object(QStringLiteral("A"));
+    f.canvas->setSelectedObjects({ a });
+    f.waitForRendering();
+    const QRectF frameBefore = a->frame();
+    const double rotationBefore = a->rotation();
+
+    QPointF from = f.viewPoint(QPointF(30, 30));
+    if (handleKind >= 0) {
+        ECDocumentCanvasViewHandle* grip = nullptr;
+        for (ECDocumentCanvasViewHandle* h : f.canvas->currentHandles()) {
+            if (h->kind() == handleKind && (handleKind != ECDocumentCanvasViewHandle::Resize || h->index() == 4))
+                grip = h;
+        }
+        QVERIFY(grip);
+        from = grip->currentPositionInViewCoordinates();
+    }
+    press(f.canvas.get(), from);
+    moveTo(f.canvas.get(), from + step);
+    release(f.canvas.get(), from + step);
+    QVERIFY(a->frame() != frameBefore || a->rotation() != rotationBefore);
+
+    f.canvas->setSelectedObjects({});
+    f.waitForRendering();
+    const QImage afterFlick = f.canvas->grab().toImage();
+
+    ECDocumentCanvasView fresh;
+    fresh.resize(f.canvas->size());
+    fresh.setDocument(f.document);
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    fresh.canvasZoom100Percent();
+    fresh.canvasCenter();
+    QCOMPARE(fresh.visibleRectInDocument(), f.canvas->visibleRectInDocument());
+    ECObjectsContainerLayer* layer = fresh.objectsContainerLayerForObjectsContainer(f.artboard());
+    QTRY_VERIFY(layer && !layer->cachedImage().isNull() && !fresh.anyObjectContainerLayerCompositorIsRebuilding());
+    const QImage reference = fresh.grab().toImage();
+    fresh.teardown();
+
+    QCOMPARE(afterFlick.size(), reference.size());
+    int differing = 0;
+    for (int y = 0; y < reference.height(); ++y) {
+        for (int x = 0; x < reference.width(); ++x)
+            differing += afterFlick.pixel(x, y) != reference.pixel(x, y) ? 1 : 0;
+    }
+    QCOMPARE(differing, 0);
 }
 
 void TestCanvasEditing::resizeGripFollowsModifiers_data()

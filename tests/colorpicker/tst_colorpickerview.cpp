@@ -458,6 +458,39 @@ private slots:
         QCOMPARE(view.s(), 1.0);
     }
 
+    // Under each slider's knob the bar shows the colour the knob stands for, and the knob
+    // reaches the top of its view.
+    void touchBarKnobSitsOnItsColour_data()
+    {
+        QTest::addColumn<int>("slider"); // 0 hue, 1 saturation, 2 brightness
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("hue") << 0 << QColor::fromHsvF(0.3f, 0.9f, 0.9f);
+        QTest::newRow("hue near the start") << 0 << QColor::fromHsvF(0.12f, 1.0f, 1.0f);
+        QTest::newRow("saturation") << 1 << QColor::fromHsvF(0.6f, 0.25f, 0.9f);
+        QTest::newRow("brightness") << 2 << QColor::fromHsvF(0.0f, 0.8f, 0.3f);
+    }
+    void touchBarKnobSitsOnItsColour()
+    {
+        QFETCH(int, slider);
+        QFETCH(QColor, color);
+        ColorPickerViewTouchBarView view;
+        view.resize(600, 30);
+        view.setColor(color);
+        ColorPickerViewTouchBarViewBaseSlideView* views[] = { view.hueSliderView(), view.saturationSliderView(), view.brightnessSliderView() };
+        ColorPickerViewTouchBarViewBaseSlideView* slide = views[slider];
+        const QImage shot = slide->grab().toImage();
+        const QRectF bar = slide->barRect();
+        const double position = slide->currentPosition();
+        double r, g, b;
+        slide->returnColorValuesForPosition(position, r, g, b);
+        const QColor under = shot.pixelColor(int(bar.x() + position * bar.width()), int(bar.center().y()));
+        const auto near = [](double expected, int actual) { return std::abs(expected * 255 - actual) <= 6; };
+        QVERIFY2(near(r, under.red()) && near(g, under.green()) && near(b, under.blue()),
+                 qPrintable(QStringLiteral("%1 under the knob, %2 wanted").arg(under.name(), QColor::fromRgbF(float(r), float(g), float(b)).name())));
+        const QColor top = shot.pixelColor(int(bar.x() + position * bar.width()), 1);
+        QCOMPARE(top, QColor(Qt::white));
+    }
+
     void touchBarSlideWritesTheHandle()
     {
         ColorBoard board;
