@@ -379,7 +379,7 @@ private slots:
         RecordingPanel* a = panel(container, 0);
         log.clear();
         container.teardown();
-        QCOMPARE(log, QStringList({ "A:willRemoveAsFrontView", "A:didRemoveAsFrontView" }));
+        QCOMPARE(log, QStringList({ "A:willRemoveAsFrontView", "A:didRemoveAsFrontView", "A:teardown" }));
         QVERIFY(a->isTornDown());
         container.teardown();
         QVERIFY(!container.document());
