@@ -13,6 +13,7 @@
 #include "mainwindow/MainWindowSplitView.h"
 #include "mainwindow/MainWindowSplitViewController.h"
 #include "panels/ContainerView.h"
+#include "panels/FloatingWindowContainerView.h"
 #include "platform/appkit/Document.h"
 #include "platform/appkit/InterfaceLibrary.h"
 #include "platform/appkit/ResponderChain.h"
@@ -106,6 +107,9 @@ void MainWindow::teardown()
     if (m_tornDown)
         return;
     m_tornDown = true;
+    for (const QMetaObject::Connection& connection : std::as_const(m_rolloverTargetConnections))
+        disconnect(connection);
+    m_rolloverTargetConnections.clear();
     m_owner = nullptr;
     m_document = nullptr;
     teardownSubViewPlacementObserving();
@@ -125,18 +129,11 @@ void MainWindow::teardown()
         if (container)
             container->teardown();
     }
-    for (const QPointer<ContainerView>& container : std::as_const(m_floatingContainerViews)) {
+    for (const QPointer<FloatingWindowContainerView>& container : std::as_const(m_floatingContainerViews)) {
         if (container)
             container->teardown();
     }
     m_floatingContainerViews.clear();
-    for (const QPointer<QWidget>& window : std::as_const(m_floatingWindows)) {
-        if (window) {
-            window->hide();
-            window->deleteLater();
-        }
-    }
-    m_floatingWindows.clear();
     teardownInPlaceColorPickerWidgets();
     teardownCanvasButtonBar();
 }
@@ -155,7 +152,7 @@ void MainWindow::setDocument(ECDocument* document)
         if (container)
             container->setDocument(document);
     }
-    for (const QPointer<ContainerView>& container : std::as_const(m_floatingContainerViews)) {
+    for (const QPointer<FloatingWindowContainerView>& container : std::as_const(m_floatingContainerViews)) {
         if (container)
             container->setDocument(document);
     }
@@ -239,22 +236,16 @@ void MainWindow::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event)
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    // Floating panels come and go with their window.
-    for (qsizetype i = 0; i < m_floatingWindows.size(); ++i) {
-        QWidget* window = m_floatingWindows.at(i);
-        ContainerView* container = m_floatingContainerViews.value(i);
-        if (window && container && container->hasContentViews() && !window->isVisible())
-            window->show();
-    }
+    // Floating panels show when this window becomes main (their containers follow that).
+    for (FloatingWindowContainerView* container : floatingContainerViews())
+        container->updateWindowVisibility();
 }
 
 void MainWindow::hideEvent(QHideEvent* event)
 {
     QMainWindow::hideEvent(event);
-    for (const QPointer<QWidget>& window : std::as_const(m_floatingWindows)) {
-        if (window)
-            window->hide();
-    }
+    for (FloatingWindowContainerView* container : floatingContainerViews())
+        container->updateWindowVisibility();
 }
 
 void MainWindow::logNotAvailableYet(const QString& what) const

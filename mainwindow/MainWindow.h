@@ -8,6 +8,7 @@
 #include "core/model/ECDocument.h"
 #include "mainwindow/MainWindowSplitView.h"
 #include "panels/ContainerView.h"
+#include "panels/ContainerViewRolloverTargetProvider.h"
 #include "platform/appkit/Document.h"
 #include "platform/appkit/SpinnerView.h"
 #include "platform/appkit/ActionResponder.h"
@@ -27,7 +28,9 @@ class BaseContainerContentView;
 class BaseFloatingWidget;
 class ButtonBar;
 class ContainerView;
+class ContainerViewRolloverTargetView;
 class Document;
+class FloatingWindowContainerView;
 class ECDocument;
 class ECDocumentCanvasView;
 class MainWindowSplitView;
@@ -48,7 +51,10 @@ class WindowUpdateTimer;
  * then calls setDocument, restorePositionsWithFileName and documentIsDoneLoadingMainWindow;
  * closing calls savePositionsWithFileName. The categories live in MainWindow_*.cpp.
  */
-class MainWindow : public QMainWindow, public ECDocumentCanvasViewDelegate, public ActionResponder {
+class MainWindow : public QMainWindow,
+                   public ECDocumentCanvasViewDelegate,
+                   public ActionResponder,
+                   public ContainerViewRolloverTargetProvider {
     Q_OBJECT
 public:
     // Placement numbers.
@@ -135,7 +141,7 @@ public:
     ContainerView* leftBottomContainerView() const { return m_leftBottomContainerView; }
     ContainerView* rightTopContainerView() const { return m_rightTopContainerView; }
     ContainerView* rightBottomContainerView() const { return m_rightBottomContainerView; }
-    QList<ContainerView*> floatingContainerViews() const;
+    QList<FloatingWindowContainerView*> floatingContainerViews() const;
     MainWindowSplitView* outerSplitView() const;
     MainWindowSplitView* leftSideSplitView() const { return m_leftSideSplitView; }
     MainWindowSplitView* rightSideSplitView() const { return m_rightSideSplitView; }
@@ -157,6 +163,11 @@ public:
     // --- RolloverTargetView ---
     // Where a roll-over panel that does not fit its container shows: along the right edge.
     QRect rolloverTargetFrameForContentView(BaseContainerContentView* contentView) const;
+    // A target along the right edge over the columns; the outer split view is disabled while
+    // one shows.
+    ContainerViewRolloverTargetView* rolloverTargetViewForContainerView(ContainerView* containerView,
+                                                                        BaseContainerContentView* andContentView) override;
+    QList<ContainerViewRolloverTargetView*> windowRolloverTargetViews() const;
 
     // --- Events ---
     // Whether the Delete key may delete now (no popover open, no objects being dragged).
@@ -227,6 +238,8 @@ private:
     void layoutCanvasOuterContainerView();
     void applySplitLimits();
     void logNotAvailableYet(const QString& what) const;
+    void layoutWindowRolloverTargetViews();
+    void windowRolloverTargetViewWillClose(ContainerViewRolloverTargetView* target);
 
     QPointer<Document> m_owner;
     bool m_documentHasFullyLoadedAndConfiguredMainWindow = false;
@@ -248,8 +261,11 @@ private:
     QPointer<MainWindowSplitView> m_rightSideSplitView;
     QPointer<ContainerView> m_rightTopContainerView;
     QPointer<ContainerView> m_rightBottomContainerView;
-    QList<QPointer<ContainerView>> m_floatingContainerViews;
-    QList<QPointer<QWidget>> m_floatingWindows;
+    QList<QPointer<FloatingWindowContainerView>> m_floatingContainerViews;
+    // Roll-over targets placed along the right edge, not yet closing.
+    QList<QPointer<ContainerViewRolloverTargetView>> m_windowRolloverTargetViews;
+    // Cut in teardown: targets may die with this window's children, after its members.
+    QList<QMetaObject::Connection> m_rolloverTargetConnections;
     QHash<QString, int> m_lastUsedContainerContentClassPlacements;
     // Canvas handle to the colour picker open for it; at most one per handle.
     struct InPlacePicker {

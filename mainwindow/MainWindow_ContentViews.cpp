@@ -9,6 +9,7 @@
 #include "mainwindow/MainWindowSplitViewController.h"
 #include "panels/BaseContainerContentView.h"
 #include "panels/ContainerView.h"
+#include "panels/FloatingWindowContainerView.h"
 #include "platform/appkit/SpinnerView.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -44,10 +45,10 @@ QSize combinedMaximum(const QList<ContainerView*>& containers)
 }
 }
 
-QList<ContainerView*> MainWindow::floatingContainerViews() const
+QList<FloatingWindowContainerView*> MainWindow::floatingContainerViews() const
 {
-    QList<ContainerView*> containers;
-    for (const QPointer<ContainerView>& container : m_floatingContainerViews) {
+    QList<FloatingWindowContainerView*> containers;
+    for (const QPointer<FloatingWindowContainerView>& container : m_floatingContainerViews) {
         if (container)
             containers.append(container);
     }
@@ -63,6 +64,8 @@ void MainWindow::createContentViews()
 {
     if (!m_backgroundView) {
         m_backgroundView = new BackgroundView;
+        // Roll-over targets along the right edge follow its size.
+        m_backgroundView->installEventFilter(this);
         setCentralWidget(m_backgroundView);
     }
     if (!m_outerSplitViewController) {
@@ -167,38 +170,23 @@ void MainWindow::updateContentViewStructure()
     }
 
     // Floating containers are always made anew.
-    for (const QPointer<ContainerView>& container : std::as_const(m_floatingContainerViews)) {
+    for (const QPointer<FloatingWindowContainerView>& container : std::as_const(m_floatingContainerViews)) {
         if (container)
             container->teardown();
     }
     m_floatingContainerViews.clear();
-    for (const QPointer<QWidget>& window : std::as_const(m_floatingWindows)) {
-        if (window) {
-            window->hide();
-            window->deleteLater();
-        }
-    }
-    m_floatingWindows.clear();
+    const QString positionName = m_owner ? m_owner->displayName() : QString();
     for (const QString& className : std::as_const(lists[PlacementFloating])) {
-        auto* window = new QWidget(this, Qt::Tool);
-        window->setObjectName(QStringLiteral("FloatingPanelWindow_") + className);
-        auto* layout = new QVBoxLayout(window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* container = new ContainerView(window);
+        auto* container = new FloatingWindowContainerView(this);
         container->setBackgroundMode(4);
+        container->setDefaultSubViewPlacementForClassName(&MainWindow::defaultSubViewPlacementForSubViewClassName);
         container->setDocument(m_document);
         container->setDocumentCanvasView(m_documentCanvasView);
         container->setContainerWindowToObserveForWindowState(this);
         container->setContentViewClassNames({ className });
-        layout->addWidget(container);
-        if (BaseContainerContentView* panel = container->currentFrontContentView()) {
-            window->setWindowTitle(panel->displayName());
-            window->resize(std::max(panel->minimumSize().width(), 250), std::max(panel->minimumSize().height(), 300));
-        }
-        if (isVisible() && container->hasContentViews())
-            window->show();
+        container->setInitialWindowPositionForName(positionName);
+        container->updateWindowVisibility();
         m_floatingContainerViews.append(container);
-        m_floatingWindows.append(window);
     }
 
     m_leftToolsContainerView->setContentViewClassNames(lists[PlacementTools]);
@@ -330,6 +318,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_canvasOuterContainerView && event->type() == QEvent::Resize)
         layoutCanvasOuterContainerView();
+    else if (watched == m_backgroundView && event->type() == QEvent::Resize)
+        layoutWindowRolloverTargetViews();
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -350,7 +340,8 @@ BaseContainerContentView* MainWindow::layersContentView() const
 {
     QList<ContainerView*> containers = { m_leftTopContainerView.data(), m_leftBottomContainerView.data(), m_rightTopContainerView.data(),
                                          m_rightBottomContainerView.data() };
-    containers.append(floatingContainerViews());
+    for (FloatingWindowContainerView* container : floatingContainerViews())
+        containers.append(container);
     for (ContainerView* container : std::as_const(containers)) {
         if (!container)
             continue;

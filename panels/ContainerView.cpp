@@ -8,6 +8,7 @@
 #include "panels/BaseContainerContentView.h"
 #include "panels/ContainerContentViewRegistry.h"
 #include "panels/ContainerViewContentViewSelectionView.h"
+#include "panels/ContainerViewRolloverTargetView.h"
 #include "platform/appkit/WindowActivityTracker.h"
 
 #include <QEvent>
@@ -24,7 +25,7 @@ void ContainerView::teardown()
     if (m_tornDown)
         return;
     m_tornDown = true;
-    removeRolloverContentView();
+    teardownRolloverContentView();
     setContainerWindowToObserveForWindowState(nullptr);
     m_userDataForContentViews = QVariant();
     if (m_selectionView) {
@@ -223,6 +224,7 @@ void ContainerView::rebuildAllContentViews()
         }
         m_selectionView->setGeometry(rectOfSelectionView());
         m_selectionView->raise();
+        raiseRolloverTargetView();
     } else if (m_selectionView) {
         ContainerViewContentViewSelectionView* strip = m_selectionView;
         m_selectionView = nullptr;
@@ -259,6 +261,7 @@ void ContainerView::setCurrentFrontContentView(BaseContainerContentView* view)
         view->show();
         if (m_selectionView)
             m_selectionView->raise();
+        raiseRolloverTargetView();
         view->didAddAsFrontView();
     }
     emit valueChanged(QStringLiteral("currentFrontContentView"));
@@ -276,32 +279,6 @@ void ContainerView::setContentEdgeInsets(const QMargins& insets)
         return;
     m_contentEdgeInsets = insets;
     frameDidChange();
-}
-
-void ContainerView::setCurrentRolloverContentView(BaseContainerContentView* view)
-{
-    if (m_currentRolloverContentView == view)
-        return;
-    removeRolloverContentView();
-    if (!view)
-        return;
-    view->setIsPresentedAsRolloverContentView(true);
-    m_currentRolloverContentView = view;
-}
-
-void ContainerView::removeRolloverContentView()
-{
-    if (BaseContainerContentView* panel = m_currentRolloverContentView) {
-        m_currentRolloverContentView = nullptr;
-        panel->teardown();
-        panel->hide();
-        panel->deleteLater();
-    }
-    if (QWidget* target = m_currentRolloverTargetView) {
-        m_currentRolloverTargetView = nullptr;
-        target->hide();
-        target->deleteLater();
-    }
 }
 
 QSize ContainerView::combinedMinimumSizeOfContentViews() const
@@ -464,5 +441,4 @@ void ContainerView::canvasValueChanged(const QString& key)
 ECDocument* ContainerView::document() const { return m_document; }
 ECDocumentCanvasView* ContainerView::documentCanvasView() const { return m_documentCanvasView; }
 BaseContainerContentView* ContainerView::currentFrontContentView() const { return m_currentFrontContentView; }
-BaseContainerContentView* ContainerView::currentRolloverContentView() const { return m_currentRolloverContentView; }
 ContainerViewContentViewSelectionView* ContainerView::selectionView() const { return m_selectionView; }

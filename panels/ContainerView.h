@@ -15,6 +15,7 @@
 
 class BaseContainerContentView;
 class ContainerViewContentViewSelectionView;
+class ContainerViewRolloverTargetView;
 class ECDocument;
 class ECDocumentCanvasView;
 class ECMeasurementUnitManager;
@@ -42,8 +43,8 @@ public:
 
     explicit ContainerView(QWidget* parent = nullptr);
     ~ContainerView() override;
-    // Idempotent.
-    void teardown();
+    // Idempotent; the roll-over panel goes first.
+    virtual void teardown();
 
     ECDocument* document() const;
     void setDocument(ECDocument* document);
@@ -58,7 +59,7 @@ public:
     QList<BaseContainerContentView*> allContentViews() const;
     QList<BaseContainerContentView*> allContentViewsIncludingRolloverContentView() const;
     BaseContainerContentView* currentFrontContentView() const;
-    void setCurrentFrontContentView(BaseContainerContentView* view);
+    virtual void setCurrentFrontContentView(BaseContainerContentView* view);
     bool isRebuildingContentViews() const { return m_isRebuildingContentViews; }
 
     QVariant userDataForContentViews() const { return m_userDataForContentViews; }
@@ -69,12 +70,20 @@ public:
     QMargins contentEdgeInsets() const { return m_contentEdgeInsets; }
     void setContentEdgeInsets(const QMargins& insets);
 
-    // The panel shown over the content for a while. The container takes it (it becomes a
-    // receiver of every hook, after the regular panels); nullptr tears the current one down.
+    // The panel shown over the content for a while (ContainerView_RolloverContentView.cpp).
+    // The container takes it: it slides in over the regular panels (or into the area the
+    // observed window supplies when the container is smaller than the panel's minimum) and
+    // receives every hook after the regular panels. nullptr or a new panel slides the current
+    // one out after the current event; no hook reaches it once its removal began. A panel of
+    // another container, another container's roll-over panel or a torn-down panel is refused.
     BaseContainerContentView* currentRolloverContentView() const;
-    void setCurrentRolloverContentView(BaseContainerContentView* view);
-    QWidget* currentRolloverTargetView() const { return m_currentRolloverTargetView; }
-    void setCurrentRolloverTargetView(QWidget* view) { m_currentRolloverTargetView = view; }
+    virtual void setCurrentRolloverContentView(BaseContainerContentView* view);
+    ContainerViewRolloverTargetView* currentRolloverTargetView() const;
+    QList<ContainerViewRolloverTargetView*> currentlyOrderingOutRolloverTargetViews() const;
+    void addRolloverContentView(BaseContainerContentView* view);
+    void removeRolloverContentView();
+    // Immediate: sliding panels and the current one are torn down now.
+    void teardownRolloverContentView();
 
     ContainerViewContentViewSelectionView* selectionView() const;
 
@@ -118,13 +127,14 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    virtual void rebuildAllContentViews();
+    // The observed window became or resigned main: every panel hears it.
+    virtual void windowStateDidChange(QWidget* window);
 
 private:
-    void rebuildAllContentViews();
-    void removeRolloverContentView();
     void forEachContentView(const std::function<void(BaseContainerContentView*)>& call) const;
     void canvasValueChanged(const QString& key);
-    void windowStateDidChange(QWidget* window);
+    void raiseRolloverTargetView();
 
     QPointer<ECDocument> m_document;
     QPointer<ECDocumentCanvasView> m_documentCanvasView;
@@ -139,7 +149,8 @@ private:
     bool m_isRebuildingContentViews = false;
     QVariant m_userDataForContentViews;
     QPointer<BaseContainerContentView> m_currentRolloverContentView;
-    QPointer<QWidget> m_currentRolloverTargetView;
+    QPointer<ContainerViewRolloverTargetView> m_currentRolloverTargetView;
+    QList<QPointer<ContainerViewRolloverTargetView>> m_currentlyOrderingOutRolloverTargetViews;
     bool m_vibrancyEnabled = false;
     QMargins m_contentEdgeInsets;
     QPointer<ContainerViewContentViewSelectionView> m_selectionView;

@@ -2,6 +2,7 @@
 #include "panels/ContainerViewContentViewSelectionView.h"
 
 #include "core/support/ECAppearanceHelper.h"
+#include "core/support/KTTextDrawingHelper.h"
 #include "panels/BaseContainerContentView.h"
 #include "panels/ContainerView.h"
 #include "platform/appkit/WindowActivityTracker.h"
@@ -9,6 +10,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 ContainerViewContentViewSelectionView::ContainerViewContentViewSelectionView(const QRect& frame, ContainerView* containerView, QWidget* parent)
     : QWidget(parent)
@@ -98,14 +100,55 @@ void ContainerViewContentViewSelectionView::paintEvent(QPaintEvent*)
             selection.setRight(bounds.right() + 1);
         appearance->drawSelectionGradientInRect(&painter, selection, 0.8, active);
     }
-    QFont font = painter.font();
-    font.setPointSizeF(12);
-    painter.setFont(font);
+    const QFont font = titleFont();
+    const QFontMetricsF metrics(font);
     for (int i = 0; i < n; ++i) {
-        const QRectF textRect(i * tw + 2, 2, tw - 4, h - 4);
-        painter.setPen(i == front ? appearance->labelColorOnSelection() : appearance->vibrantLabelColor());
-        const QString title = painter.fontMetrics().elidedText(panels.at(i)->displayName(), Qt::ElideRight, int(textRect.width()));
-        painter.drawText(textRect, Qt::AlignCenter, title);
+        const QSizeF available(tw - 4, h - 4);
+        const QStringList lines = titleLinesForTab(panels.at(i)->displayName(), font, available);
+        // Centred by the height the lines take, not by the line box of the tab.
+        const qreal measured = lines.size() * metrics.lineSpacing() - metrics.leading();
+        const qreal top = 2 + std::max<qreal>(0, (available.height() - measured) / 2);
+        const QColor color = i == front ? appearance->labelColorOnSelection() : appearance->vibrantLabelColor();
+        for (int line = 0; line < lines.size(); ++line) {
+            const QRectF lineRect(i * tw + 2, top + line * metrics.lineSpacing(), available.width(), metrics.height());
+            KTTextDrawingHelper::drawString(&painter, lines.at(line), lineRect, font, color, KTTextDrawingHelper::AlignCenter,
+                                            KTTextDrawingHelper::TruncateTail);
+        }
     }
 }
+
+QFont ContainerViewContentViewSelectionView::titleFont()
+{
+    QFont font;
+    font.setPixelSize(12);
+    return font;
+}
+
+QStringList ContainerViewContentViewSelectionView::titleLinesForTab(const QString& title, const QFont& font, const QSizeF& size)
+{
+    QStringList lines;
+    if (title.isEmpty() || size.width() <= 0)
+        return lines;
+    const QFontMetricsF metrics(font);
+    const int maxLines = std::max(1, int((size.height() + metrics.leading()) / metrics.lineSpacing()));
+    QTextLayout layout(title, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QList<std::pair<int, int>> ranges;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(size.width());
+        ranges.append({ line.textStart(), line.textLength() });
+    }
+    layout.endLayout();
+    for (int i = 0; i < ranges.size() && i < maxLines; ++i) {
+        const bool last = i == maxLines - 1 && ranges.size() > maxLines;
+        // The last line that fits carries the rest of the title, elided.
+        const QString text = last ? title.mid(ranges.at(i).first).simplified() : title.mid(ranges.at(i).first, ranges.at(i).second).trimmed();
+        lines.append(metrics.elidedText(text, Qt::ElideRight, size.width()));
+    }
+    return lines;
+}
+
 ContainerView* ContainerViewContentViewSelectionView::containerView() const { return m_containerView; }

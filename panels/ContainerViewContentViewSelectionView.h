@@ -23,6 +23,13 @@ public:
     // -1 where no tab is (right of the last whole tab, or no panels).
     int tabIndexAtPoint(const QPoint& point) const;
 
+    // The tab titles' font: the system font at 12 points.
+    static QFont titleFont();
+    // The lines a title is drawn in within size: word-wrapped, as many as fit the height (at
+    // least one), every line elided to the width and the last one ending in an ellipsis when
+    // the rest does not fit.
+    static QStringList titleLinesForTab(const QString& title, const QFont& font, const QSizeF& size);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -1,21 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a document in its window with stand-in panels in the tools, left and right columns.
-// Usage: emblara-window-preview [--dark] [--floating] FILE.emblara
-// With -o FILE it writes a picture of the window to FILE and quits.
+// Usage: emblara-window-preview [--dark] [--floating] [--floating-layers] [--rollover | --rollover-wide] FILE.emblara
+// With -o FILE it writes a picture of the window to FILE and quits. The roll-over options
+// slide a demo tool-mode panel over the inspector (the wide one is too large for its column);
+// F8 shows or hides it again, its Done button hides it.
 #include "app/MyDocument.h"
 #include "app/MyDocumentController.h"
 #include "controls/ButtonBarItem.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "mainwindow/MainWindow.h"
 #include "panels/BaseContainerContentView.h"
+#include "panels/BaseContainerContentViewViewForSubviews.h"
+#include "panels/ContainerView.h"
 #include "panels/ContainerContentViewRegistry.h"
 #include "platform/appkit/InterfaceLibrary.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCommandLineParser>
 #include <QFile>
+#include <QFormLayout>
 #include <QLabel>
+#include <QShortcut>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,6 +63,46 @@ private:
     QString m_message;
 };
 
+// Stands in for a tool-mode panel: a few controls under the roll-over bar.
+class DemoToolModePanel : public BaseContainerContentView {
+public:
+    DemoToolModePanel(ContainerView* container, bool wide)
+        : BaseContainerContentView(container)
+        , m_wide(wide)
+    {
+    }
+    QString displayName() const override { return m_wide ? QStringLiteral("Edit Path") : QStringLiteral("Gradient"); }
+    QSize minimumSize() const override { return m_wide ? QSize(420, 550) : QSize(250, 300); }
+    void createSubviews() override
+    {
+        auto* form = new QFormLayout(viewForSubviews());
+        form->setContentsMargins(12, 12, 12, 12);
+        form->addRow(QStringLiteral("Angle"), new QSlider(Qt::Horizontal));
+        form->addRow(QStringLiteral("Smoothness"), new QSlider(Qt::Horizontal));
+        form->addRow(QString(), new QCheckBox(QStringLiteral("Snap to points")));
+    }
+    void rolloverDoneButtonClicked(QObject*) override
+    {
+        if (ContainerView* container = containerView())
+            container->setCurrentRolloverContentView(nullptr);
+    }
+
+private:
+    bool m_wide;
+};
+
+ContainerView* inspectorContainer(MainWindow* window)
+{
+    for (ContainerView* container : { window->rightTopContainerView(), window->rightBottomContainerView(), window->leftTopContainerView(),
+                                      window->leftBottomContainerView() }) {
+        for (BaseContainerContentView* panel : container->allContentViews()) {
+            if (panel->displayName() == QLatin1String("Inspector"))
+                return container;
+        }
+    }
+    return nullptr;
+}
+
 void registerPreviewPanels()
 {
     const QList<QStringList> panels = {
@@ -78,6 +126,9 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.addOption({ QStringLiteral("dark"), QStringLiteral("Use the dark look.") });
     parser.addOption({ QStringLiteral("floating"), QStringLiteral("Put the style presets into a floating window.") });
+    parser.addOption({ QStringLiteral("floating-layers"), QStringLiteral("Put the layers into a floating window.") });
+    parser.addOption({ QStringLiteral("rollover"), QStringLiteral("Slide a tool-mode panel over the inspector.") });
+    parser.addOption({ QStringLiteral("rollover-wide"), QStringLiteral("Slide a tool-mode panel too large for its column in.") });
     parser.addOption({ QStringLiteral("o"), QStringLiteral("Write a picture to FILE and quit."), QStringLiteral("FILE") });
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to show."));
     parser.process(app);
@@ -87,6 +138,8 @@ int main(int argc, char** argv)
     UserDefaults::setStandard(&defaults);
     if (parser.isSet(QStringLiteral("floating")))
         defaults.setValue(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("StylePresetsContentView")), 5);
+    if (parser.isSet(QStringLiteral("floating-layers")))
+        defaults.setValue(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("LayersContentView")), 5);
     if (parser.isSet(QStringLiteral("dark")))
         ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(ECAppearanceHelper::GeneralTintDark);
     registerPreviewPanels();
@@ -113,6 +166,21 @@ int main(int argc, char** argv)
     window->canvasZoomSizeToFit();
     window->canvasCenter();
     window->documentIsDoneLoadingMainWindow();
+
+    const bool wide = parser.isSet(QStringLiteral("rollover-wide"));
+    auto toggleRollover = [window, wide]() {
+        ContainerView* container = inspectorContainer(window);
+        if (!container)
+            return;
+        if (container->currentRolloverContentView())
+            container->setCurrentRolloverContentView(nullptr);
+        else
+            container->setCurrentRolloverContentView(new DemoToolModePanel(container, wide));
+    };
+    if (wide || parser.isSet(QStringLiteral("rollover")))
+        QTimer::singleShot(300, window, toggleRollover);
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F8), window);
+    QObject::connect(shortcut, &QShortcut::activated, window, toggleRollover);
 
     const QString output = parser.value(QStringLiteral("o"));
     if (!output.isEmpty()) {

@@ -2,6 +2,7 @@
 #include "WindowTestEnvironment.h"
 
 #include "mainwindow/MainWindowSplitView.h"
+#include "panels/FloatingWindowContainerView.h"
 #include "platform/foundation/RectStrings.h"
 
 #include <QSplitterHandle>
@@ -112,7 +113,7 @@ private slots:
         QVERIFY(window->leftSideSplitView()->isHidden());
         QVERIFY(window->rightSideSplitView()->isHidden());
         QTRY_COMPARE(window->canvasOuterContainerView()->width(), window->centralWidget()->width());
-        const QList<ContainerView*> floating = window->floatingContainerViews();
+        const QList<FloatingWindowContainerView*> floating = window->floatingContainerViews();
         QCOMPARE(floating.size(), 5);
         for (ContainerView* container : floating) {
             QCOMPARE(container->allContentViews().size(), 1);

@@ -43,6 +43,19 @@ public:
     bool reportSizeWhileCreating = false;
     int createCount = 0;
     int doneClicks = 0;
+    int teardownCount = 0;
+
+    void teardown() override
+    {
+        ++teardownCount;
+        record(QStringLiteral("teardown"));
+        BaseContainerContentView::teardown();
+    }
+    void didAddToContainerView() override
+    {
+        record(QStringLiteral("didAddToContainerView"));
+        BaseContainerContentView::didAddToContainerView();
+    }
 
     void createSubviews() override
     {

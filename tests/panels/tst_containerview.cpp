@@ -6,6 +6,7 @@
 #include "panels/ContainerView.h"
 #include "panels/ContainerViewContentViewSelectionView.h"
 #include "platform/appkit/WindowActivityTracker.h"
+#include "platform/appkit/WindowState.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -279,6 +280,96 @@ private slots:
         QCOMPARE(container.currentFrontContentView(), panel(container, 2));
     }
 
+    // The selection gradient lies under the front tab only, follows a click, and the strip
+    // repaints for front changes of any kind and for its window's main state.
+    void tabStripDrawing()
+    {
+        QWidget window;
+        window.resize(300, 400);
+        ContainerView container(&window);
+        container.setGeometry(window.rect());
+        container.setContainerWindowToObserveForWindowState(&window);
+        container.setContentViewClassNames({ "A", "B", "C" });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        setActiveWindowProvider([&window]() -> QWidget* { return &window; });
+        WindowActivityTracker::shared().update();
+        ContainerViewContentViewSelectionView* strip = container.selectionView();
+        int paints = 0;
+        struct PaintCounter : QObject {
+            int* count;
+            explicit PaintCounter(int* c) : count(c) { }
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    ++*count;
+                return false;
+            }
+        } counter(&paints);
+        strip->installEventFilter(&counter);
+        // A spot in every tab away from the titles and lines.
+        auto tabColors = [strip]() {
+            const QImage image = strip->grab().toImage();
+            const qreal ratio = image.devicePixelRatio();
+            QList<QRgb> colors;
+            for (int i = 0; i < 3; ++i)
+                colors << image.pixel(int((i * strip->tabWidth() + 4) * ratio), int(29 * ratio));
+            return colors;
+        };
+        QList<QRgb> active = tabColors();
+        QVERIFY(active.at(0) != active.at(1));
+        QCOMPARE(active.at(1), active.at(2));
+        QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(250, 10));
+        const QList<QRgb> third = tabColors();
+        QCOMPARE(third.at(2), active.at(0));
+        QCOMPARE(third.at(0), active.at(1));
+
+        // Resigning main repaints in the inactive colours.
+        paints = 0;
+        setActiveWindowProvider([]() -> QWidget* { return nullptr; });
+        WindowActivityTracker::shared().update();
+        QTRY_VERIFY(paints > 0);
+        const QList<QRgb> inactive = tabColors();
+        QVERIFY(inactive.at(2) != third.at(2));
+        // A rebuild that changes the front panel repaints too.
+        paints = 0;
+        container.setContentViewClassNames({ "B", "A", "C" });
+        QTRY_VERIFY(paints > 0);
+        setActiveWindowProvider({});
+        WindowActivityTracker::shared().update();
+        container.teardown();
+    }
+
+    void tabTitleLines_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short") << "Layers" << 79 << 1 << false;
+        QTest::newRow("two words wrap") << "Style Presets" << 60 << 2 << false;
+        QTest::newRow("long name, two lines, the rest elided") << "Typography Suggestions And Many More Words" << 79 << 2 << true;
+        QTest::newRow("one long word") << "Supercalifragilisticexpialidocious" << 79 << 1 << true;
+        QTest::newRow("empty") << "" << 79 << 0 << false;
+    }
+    void tabTitleLines()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        QFETCH(bool, elided);
+        const QFont font = ContainerViewContentViewSelectionView::titleFont();
+        const QStringList shown = ContainerViewContentViewSelectionView::titleLinesForTab(title, font, QSizeF(width, 28));
+        QCOMPARE(shown.size(), lines);
+        const QFontMetricsF metrics(font);
+        for (const QString& line : shown)
+            QVERIFY2(metrics.horizontalAdvance(line) <= width, qPrintable(line));
+        QCOMPARE(!shown.isEmpty() && shown.last().endsWith(QChar(0x2026)), elided);
+        // A strip one line high keeps one line.
+        if (!title.isEmpty())
+            QCOMPARE(ContainerViewContentViewSelectionView::titleLinesForTab(title, font, QSizeF(width, 14)).size(), 1);
+    }
+
     void teardownIsIdempotentAndLeavesDelegates()
     {
         ECDocument document;
@@ -288,7 +379,7 @@ private slots:
         RecordingPanel* a = panel(container, 0);
         log.clear();
         container.teardown();
-        QCOMPARE(log, QStringList({ "A:willRemoveAsFrontView", "A:didRemoveAsFrontView" }));
+        QCOMPARE(log, QStringList({ "A:willRemoveAsFrontView", "A:didRemoveAsFrontView", "A:teardown" }));
         QVERIFY(a->isTornDown());
         container.teardown();
         QVERIFY(!container.document());
