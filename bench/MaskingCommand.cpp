@@ -217,9 +217,9 @@ int runMaskingCommand(const QStringList& arguments)
                 send(QEvent::MouseButtonRelease, p, Qt::NoButton);
             else
                 send(QEvent::MouseMove, p, Qt::LeftButton);
-            // The result arrives through the event loop; then the canvas repaints.
+            // The result arrives through the event loop, and so does the repaint of what changed.
             QCoreApplication::processEvents();
-            view->repaint();
+            QCoreApplication::processEvents();
             const double ms = timer.nsecsElapsed() / 1e6;
             longest = std::max(longest, ms);
             total += ms;

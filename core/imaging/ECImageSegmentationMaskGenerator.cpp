@@ -93,7 +93,7 @@ cv::Mat matOf(QImage& grey) { return cv::Mat(grey.height(), grey.width(), CV_8UC
 // The level's regions on the label grid: SLICO on the working image, brought to the grid by
 // nearest neighbour, then every pixel near a region border goes to the neighbouring region
 // whose mean colour is nearest its own, so borders follow the photo rather than the grid.
-LabelLevel computeLevel(const cv::Mat& workingLab, const QImage& rgb, int labelWidth, int labelHeight, int regionSize,
+LabelLevel computeLevel(const cv::Mat& workingLab, const cv::Mat& gridLab, int regionSize,
                         const std::atomic<bool>& cancelled, const std::function<void()>& stageDone)
 {
     LabelLevel level;
@@ -175,32 +175,19 @@ LabelLevel computeLevel(const cv::Mat& workingLab, const QImage& rgb, int labelW
         }
     }
 
+    const int labelWidth = gridLab.cols, labelHeight = gridLab.rows;
     level.width = labelWidth;
     level.height = labelHeight;
     level.labels.assign(size_t(labelWidth) * labelHeight, 0);
-    std::vector<int> cellX(static_cast<size_t>(labelWidth)), sourceX(static_cast<size_t>(labelWidth));
-    for (int x = 0; x < labelWidth; ++x) {
+    std::vector<int> cellX(static_cast<size_t>(labelWidth));
+    for (int x = 0; x < labelWidth; ++x)
         cellX[size_t(x)] = std::min(ww - 1, int((x + 0.5) * ww / labelWidth));
-        sourceX[size_t(x)] = std::min(rgb.width() - 1, int((x + 0.5) * rgb.width() / labelWidth));
-    }
-    const bool sameGrid = labelWidth == rgb.width() && labelHeight == rgb.height();
     cv::parallel_for_(cv::Range(0, labelHeight), [&](const cv::Range& range) {
-        std::vector<uchar> rowRgb(size_t(labelWidth) * 3);
-        cv::Mat rowLab;
         for (int y = range.start; y < range.end; ++y) {
             if (cancelled.load())
                 return;
             const int cy = std::min(wh - 1, int((y + 0.5) * wh / labelHeight));
-            const int sy = std::min(rgb.height() - 1, int((y + 0.5) * rgb.height() / labelHeight));
-            const uchar* source = rgb.constScanLine(sy);
-            if (sameGrid) {
-                std::copy(source, source + size_t(labelWidth) * 3, rowRgb.begin());
-            } else {
-                for (int x = 0; x < labelWidth; ++x)
-                    std::copy(source + 3 * sourceX[size_t(x)], source + 3 * sourceX[size_t(x)] + 3, rowRgb.begin() + 3 * x);
-            }
-            cv::cvtColor(cv::Mat(1, labelWidth, CV_8UC3, rowRgb.data()), rowLab, cv::COLOR_RGB2Lab);
-            const uchar* lab = rowLab.ptr<uchar>(0);
+            const uchar* lab = gridLab.ptr<uchar>(y);
             const int* cells = labels32.ptr<int>(cy);
             const uchar* borderRow = border.ptr<uchar>(cy);
             quint16* out = level.labels.data() + size_t(y) * labelWidth;
@@ -524,6 +511,32 @@ void ECImageSegmentationMaskGenerator::startWithCompletionBlock(std::function<vo
         const int lw = labelScale >= 1.0 ? rgb.width() : std::max(1, int(rgb.width() * labelScale));
         const int lh = labelScale >= 1.0 ? rgb.height() : std::max(1, int(rgb.height() * labelScale));
 
+        // The colours of the label grid, shared by the three levels' boundary passes.
+        cv::Mat gridLab(lh, lw, CV_8UC3);
+        {
+            std::vector<int> sourceX(static_cast<size_t>(lw));
+            for (int x = 0; x < lw; ++x)
+                sourceX[size_t(x)] = std::min(rgb.width() - 1, int((x + 0.5) * rgb.width() / lw));
+            const bool sameGrid = lw == rgb.width() && lh == rgb.height();
+            cv::parallel_for_(cv::Range(0, lh), [&](const cv::Range& range) {
+                std::vector<uchar> row(size_t(lw) * 3);
+                for (int y = range.start; y < range.end; ++y) {
+                    const int sy = sameGrid ? y : std::min(rgb.height() - 1, int((y + 0.5) * rgb.height() / lh));
+                    const uchar* source = rgb.constScanLine(sy);
+                    if (sameGrid) {
+                        std::copy(source, source + size_t(lw) * 3, row.begin());
+                    } else {
+                        for (int x = 0; x < lw; ++x)
+                            std::copy(source + 3 * sourceX[size_t(x)], source + 3 * sourceX[size_t(x)] + 3, row.begin() + 3 * x);
+                    }
+                    cv::Mat out = gridLab.row(y);
+                    cv::cvtColor(cv::Mat(1, lw, CV_8UC3, row.data()), out, cv::COLOR_RGB2Lab);
+                }
+            });
+        }
+        if (cancelled->load())
+            return;
+
         auto prepared = std::make_shared<Prepared>();
         prepared->levels.resize(size_t(levels));
         std::atomic<int> stagesDone { 0 };
@@ -541,7 +554,7 @@ void ECImageSegmentationMaskGenerator::startWithCompletionBlock(std::function<vo
             threads.emplace_back([&, level, regionSize] {
                 if (cancelled->load())
                     return;
-                prepared->levels[size_t(level)] = computeLevel(workingLab, rgb, lw, lh, regionSize, *cancelled, stageDone);
+                prepared->levels[size_t(level)] = computeLevel(workingLab, gridLab, regionSize, *cancelled, stageDone);
             });
         }
         for (auto& thread : threads)
