@@ -2,6 +2,7 @@
 #include "DragCommand.h"
 #include "ECBenchCommands.h"
 #include "ImportCommand.h"
+#include "MaskingCommand.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (isDragCommand(arguments))
         return runDragCommand(arguments);
+    if (isMaskingCommand(arguments))
+        return runMaskingCommand(arguments);
     if (ECBenchCommands::handles(arguments))
         return ECBenchCommands::run(arguments);
     benchmark::Initialize(&argc, argv);

@@ -13,6 +13,7 @@
 #include "platform/appkit/Beep.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
+#include "sheets/ImageMaskingSheet.h"
 #include "sheets/VectoriziationSheet.h"
 
 #include <QFileDialog>
@@ -116,7 +117,17 @@ void InspectorContentView::editBrush()
 
 void InspectorContentView::editLineDash() { announceSheetNotAvailable(QStringLiteral("EditLineDashSheet")); }
 
-void InspectorContentView::editImageMask() { announceSheetNotAvailable(QStringLiteral("ImageMaskingSheet")); }
+void InspectorContentView::editImageMask()
+{
+    auto* image = qobject_cast<ECImageObject*>(lastSelectedObject());
+    // Without pixels there is nothing to mask.
+    if (!image || image->imageRef().isNull()) {
+        beep();
+        return;
+    }
+    auto* sheet = KTBaseSheet::create<ImageMaskingSheet>(image);
+    sheet->openAsSheetModalForWindow(windowForSheets());
+}
 
 void InspectorContentView::enhanceImage() { announceSheetNotAvailable(QStringLiteral("ImageEnhanceSheet")); }
 
