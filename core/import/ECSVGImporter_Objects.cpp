@@ -3,10 +3,12 @@
 
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
+#include "core/filters/ECFillWithPatternFilter.h"
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECLineDashDescriptor.h"
 #include "core/filters/ECStrokeFilter.h"
 #include "core/import/ECSVGNode.h"
+#include "core/import/ECSVGNodePainter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
@@ -18,6 +20,7 @@
 #include "core/model/shapes/ECRectObject.h"
 
 #include <QFontDatabase>
+#include <QPainter>
 #include <QtMath>
 
 #include <cmath>
@@ -44,7 +47,57 @@ bool placeFrame(ECBaseObject* object, const QRectF& rect, const QTransform& t)
 // Fill and stroke of a node as filters. `toUnit` maps node coordinates to the unit square
 // of the object's outline bounds (where gradient points live); `scale` is the transform's
 // mean scale, for widths and dash lengths.
-void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function<QPointF(QPointF)>& toUnit, const QRectF& nodeBounds, double scale, QStringList& warnings)
+// A pattern as the tile of a pattern fill: drawn at a few pixels per point, shifted so that
+// the fill's tiles (anchored at the outline's top-left corner, `anchor` in artboard
+// coordinates) fall where the drawing has them.
+ECFillWithPatternFilter* patternFill(ECBaseObject* object, const ECSVGPattern& pattern, double opacity, const QTransform& t, const QPointF& anchor, QStringList& warnings)
+{
+    const QTransform toArtboard = pattern.transform * t;
+    if (std::abs(toArtboard.m12()) > 1e-9 || std::abs(toArtboard.m21()) > 1e-9 || toArtboard.m11() <= 0 || toArtboard.m22() <= 0) {
+        const QString note = QStringLiteral("Turned or mirrored patterns were imported upright: pattern fills tile along the axes.");
+        if (!warnings.contains(note))
+            warnings.append(note);
+    }
+    const double sx = std::hypot(toArtboard.m11(), toArtboard.m12()), sy = std::hypot(toArtboard.m21(), toArtboard.m22());
+    const double width = pattern.tile.width() * sx, height = pattern.tile.height() * sy;
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        return nullptr;
+    constexpr double pixelsPerPoint = 4;
+    const int columns = std::clamp(int(std::lround(width * pixelsPerPoint)), 1, 2048);
+    const double scale = std::clamp(width / columns, 0.05, 20.0);
+    const int rows = std::clamp(int(std::lround(height / scale)), 1, 2048);
+    QImage tile = ECSVGNodePainter::paintPatternTile(pattern, QSize(columns, rows));
+    if (tile.isNull())
+        return nullptr;
+    const QPointF origin = toArtboard.map(pattern.tile.topLeft());
+    auto wrap = [](double v, int period) {
+        const double r = std::fmod(v, double(period));
+        return int(std::lround(r < 0 ? r + period : r)) % period;
+    };
+    const int dx = wrap((origin.x() - anchor.x()) / scale, columns), dy = wrap((origin.y() - anchor.y()) / scale, rows);
+    QImage shifted(tile.size(), QImage::Format_ARGB32_Premultiplied);
+    shifted.fill(Qt::transparent);
+    {
+        QPainter p(&shifted);
+        for (int x : { dx - columns, dx })
+            for (int y : { dy - rows, dy })
+                p.drawImage(x, y, tile);
+        if (opacity < 1) {
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.fillRect(shifted.rect(), QColor(0, 0, 0, int(std::lround(std::clamp(opacity, 0.0, 1.0) * 255))));
+        }
+    }
+    auto imported = ECPattern::patternWithImage(shifted);
+    if (!imported)
+        return nullptr;
+    auto* filter = new ECFillWithPatternFilter(object);
+    filter->setCurrentPattern(imported);
+    filter->setPatternScale(scale);
+    return filter;
+}
+
+void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function<QPointF(QPointF)>& toUnit, const QRectF& nodeBounds, double scale,
+    const QTransform& t, const QPointF& anchor, QStringList& warnings)
 {
     auto withOpacity = [](QColor c, double opacity) {
         c.setAlphaF(float(c.alphaF() * opacity));
@@ -76,6 +129,14 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
                                   : g.spread == QGradient::RepeatSpread ? ECGradient::SpreadRepeat
                                                                         : ECGradient::SpreadPad);
         object->addFilter(filter);
+    } else if (node.fill.kind == ECSVGPaint::Pattern && node.fill.pattern) {
+        if (auto* filter = patternFill(object, *node.fill.pattern, node.fillOpacity, t, anchor, warnings)) {
+            object->addFilter(filter);
+        } else {
+            auto* clear = new ECFillWithColorFilter(object);
+            clear->setColor(QColor(0, 0, 0, 0));
+            object->addFilter(clear);
+        }
     } else {
         // Without a fill filter an object shows its plain fill, so "none" is a clear colour.
         auto* filter = new ECFillWithColorFilter(object);
@@ -90,6 +151,11 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
         const QString note = QStringLiteral("Gradient strokes were imported in their first colour: strokes carry a single colour.");
         if (!warnings.contains(note))
             warnings.append(note);
+    } else if (node.stroke.kind == ECSVGPaint::Pattern) {
+        const QString note = QStringLiteral("Pattern strokes were left out: strokes carry a single colour.");
+        if (!warnings.contains(note))
+            warnings.append(note);
+        return;
     }
     stroke->setColor(withOpacity(node.stroke.color, node.strokeOpacity));
     stroke->setWidth(node.strokeWidth * scale);
@@ -211,7 +277,7 @@ private:
             return QPointF(bounds.width() > 0 ? (q.x() - bounds.x()) / bounds.width() : 0.5,
                 bounds.height() > 0 ? (q.y() - bounds.y()) / bounds.height() : 0.5);
         };
-        applyPaint(path, node, toUnit, node.outline().boundingRect(), std::sqrt(std::abs(t.determinant())), m_warnings);
+        applyPaint(path, node, toUnit, node.outline().boundingRect(), std::sqrt(std::abs(t.determinant())), t, bounds.topLeft(), m_warnings);
         return path;
     }
 
@@ -253,7 +319,7 @@ private:
             outline.setFillRule(node.fillRule);
             return pathObject(node, outline, t);
         }
-        applyPaint(object, node, unitOfRect, node.path.boundingRect(), scale, m_warnings);
+        applyPaint(object, node, unitOfRect, node.path.boundingRect(), scale, t, t.mapRect(node.rect).topLeft(), m_warnings);
         return object;
     }
 
@@ -296,7 +362,7 @@ private:
         text->setPosition(t.map(drawn.center()) - rotated);
         const QRectF box = drawn;
         auto toUnit = [box](QPointF p) { return QPointF((p.x() - box.x()) / box.width(), (p.y() - box.y()) / box.height()); };
-        applyPaint(text, node, toUnit, drawn, la, m_warnings);
+        applyPaint(text, node, toUnit, drawn, la, t, t.mapRect(drawn).topLeft(), m_warnings);
         return text;
     }
 

@@ -196,6 +196,24 @@ QString installedFamily(const QString& familyList)
     return {};
 }
 
+// Whether a fill or stroke value can be read; one that cannot is ignored.
+bool isPaint(const QString& value)
+{
+    const QString v = value.trimmed();
+    if (v == QLatin1String("none") || v.compare(QLatin1String("currentColor"), Qt::CaseInsensitive) == 0
+        || v == QLatin1String("context-fill") || v == QLatin1String("context-stroke"))
+        return true;
+    if (v.startsWith(QLatin1String("url("))) {
+        // An unclosed reference runs to the end of the value, as CSS reads it.
+        const qsizetype close = v.indexOf(u')');
+        if (close < 0)
+            return true;
+        const QString fallback = v.mid(close + 1).trimmed();
+        return fallback.isEmpty() || (!fallback.startsWith(QLatin1String("url(")) && isPaint(fallback));
+    }
+    return ECSVGValueParser::parseColor(v).has_value();
+}
+
 class Builder {
 public:
     Builder(const QString& baseDirectory, QStringList& warnings) : m_baseDirectory(baseDirectory), m_warnings(warnings) {}
@@ -223,6 +241,8 @@ private:
 
     const QList<QPair<QString, QString>>& declarations(const Element* e);
     Style computeStyle(const Element* e, const Style& parent);
+    // The style an element has where it stands in the document.
+    Style documentStyle(const Element* e);
     void applyProperty(Style& s, const QString& name, const QString& value, const Style& parent);
 
     double length(const Element* e, const QString& key, int axis, double fallback, const Style& style);
@@ -241,7 +261,8 @@ private:
     std::unique_ptr<ECSVGNode> buildText(const Element* e, const Style& style);
     std::unique_ptr<ECSVGNode> buildImage(const Element* e, const Style& style);
     void applyPaint(ECSVGNode& node, const Style& style);
-    ECSVGPaint resolvePaint(const QString& spec, const QColor& currentColor);
+    ECSVGPaint resolvePaint(const QString& spec, const QColor& currentColor, const QRectF& box);
+    std::shared_ptr<const ECSVGPattern> resolvePattern(const Element* e, const QRectF& box);
     std::shared_ptr<const ECSVGGradient> resolveGradient(const Element* e);
     void applyClipAndMask(const Element* e, ECSVGNode& node, const Style& style);
     std::optional<QPainterPath> clipPathOutline(const QString& id, const QRectF& bbox, int depth);
@@ -254,6 +275,7 @@ private:
     ECSVGStyleSheet m_sheet;
     QHash<const Element*, QList<QPair<QString, QString>>> m_declarations;
     QHash<const Element*, std::shared_ptr<const ECSVGGradient>> m_gradients;
+    QHash<const Element*, Style> m_documentStyles;
     QSet<const Element*> m_active; // use, clip and mask references being expanded
     QList<QSizeF> m_viewports;
     int m_nodeCount = 0;
@@ -318,6 +340,24 @@ Style Builder::computeStyle(const Element* e, const Style& parent)
     return s;
 }
 
+Style Builder::documentStyle(const Element* e)
+{
+    if (!e)
+        return Style();
+    if (const auto it = m_documentStyles.constFind(e); it != m_documentStyles.constEnd())
+        return it.value();
+    // Iterative from the root down, so deep documents cannot exhaust the stack.
+    QList<const Element*> chain;
+    for (const Element* a = e; a && !m_documentStyles.contains(a); a = a->parent)
+        chain.prepend(a);
+    Style style = chain.first()->parent ? m_documentStyles.value(chain.first()->parent) : Style();
+    for (const Element* a : chain) {
+        style = computeStyle(a, style);
+        m_documentStyles.insert(a, style);
+    }
+    return style;
+}
+
 void Builder::applyProperty(Style& s, const QString& name, const QString& value, const Style& parent)
 {
     const bool inherit = value == QLatin1String("inherit");
@@ -327,12 +367,15 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
         if (const auto v = ECSVGValueParser::parseNumber(value))
             target = std::clamp(*v, low, high);
     };
+    // A value that cannot be read is ignored, as if the declaration were not there.
     if (name == QLatin1String("fill")) {
-        s.fill = inherit ? parent.fill : value;
+        if (inherit || isPaint(value))
+            s.fill = inherit ? parent.fill : value;
     } else if (name == QLatin1String("stroke")) {
-        s.stroke = inherit ? parent.stroke : value;
+        if (inherit || isPaint(value))
+            s.stroke = inherit ? parent.stroke : value;
     } else if (name == QLatin1String("color")) {
-        if (inherit)
+        if (inherit || value.compare(QLatin1String("currentColor"), Qt::CaseInsensitive) == 0)
             s.color = parent.color;
         else if (const auto c = ECSVGValueParser::parseColor(value))
             s.color = *c;
@@ -423,9 +466,12 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
     } else if (name == QLatin1String("mask")) {
         s.mask = value;
     } else if (name == QLatin1String("stop-color")) {
-        s.stopColor = value;
+        if (inherit)
+            s.stopColor = parent.stopColor;
+        else if (value.compare(QLatin1String("currentColor"), Qt::CaseInsensitive) == 0 || ECSVGValueParser::parseColor(value))
+            s.stopColor = value;
     } else if (name == QLatin1String("stop-opacity")) {
-        if (const auto v = parseOpacity(value))
+        if (const auto v = parseOpacity(inherit ? QString::number(parent.stopOpacity) : value))
             s.stopOpacity = *v;
     }
 }
@@ -540,7 +586,7 @@ std::unique_ptr<ECSVGNode> Builder::buildElement(const Element* e, const Style& 
     static const QSet<QString> silent { QStringLiteral("#text"), QStringLiteral("defs"), QStringLiteral("symbol"),
         QStringLiteral("clipPath"), QStringLiteral("mask"), QStringLiteral("linearGradient"), QStringLiteral("radialGradient"),
         QStringLiteral("style"), QStringLiteral("title"), QStringLiteral("desc"), QStringLiteral("metadata"), QStringLiteral("script"),
-        QStringLiteral("stop") };
+        QStringLiteral("stop"), QStringLiteral("pattern"), QStringLiteral("marker") };
     const QString& name = e->name;
     if (silent.contains(name))
         return nullptr;
@@ -665,8 +711,12 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
 
 void Builder::applyPaint(ECSVGNode& node, const Style& style)
 {
-    node.fill = style.visible ? resolvePaint(style.fill, style.color) : ECSVGPaint();
-    node.stroke = style.visible ? resolvePaint(style.stroke, style.color) : ECSVGPaint();
+    // Paint servers in bounding-box units need the outline's bounds.
+    QRectF box;
+    if (style.fill.startsWith(QLatin1String("url(")) || style.stroke.startsWith(QLatin1String("url(")))
+        box = node.outline().boundingRect();
+    node.fill = style.visible ? resolvePaint(style.fill, style.color, box) : ECSVGPaint();
+    node.stroke = style.visible ? resolvePaint(style.stroke, style.color, box) : ECSVGPaint();
     node.fillOpacity = style.fillOpacity;
     node.strokeOpacity = style.strokeOpacity;
     node.fillRule = style.fillRule;
@@ -699,13 +749,13 @@ void Builder::applyPaint(ECSVGNode& node, const Style& style)
     }
 }
 
-ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor)
+ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor, const QRectF& box)
 {
     ECSVGPaint paint;
     const QString value = spec.trimmed();
     if (value.isEmpty() || value == QLatin1String("none"))
         return paint;
-    if (value == QLatin1String("currentColor")) {
+    if (value.compare(QLatin1String("currentColor"), Qt::CaseInsensitive) == 0) {
         paint.kind = ECSVGPaint::Color;
         paint.color = currentColor;
         return paint;
@@ -714,26 +764,49 @@ ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor
         const QString id = ECSVGValueParser::parseUrlReference(value);
         // An unclosed "url(" has no fallback; taking the whole value again would recurse forever.
         const qsizetype close = value.indexOf(u')');
-        const QString fallback = close < 0 ? QString() : value.mid(close + 1).trimmed();
+        const QString fallbackText = close < 0 ? QString() : value.mid(close + 1).trimmed();
+        auto fallback = [&]() {
+            return fallbackText.isEmpty() || fallbackText.startsWith(QLatin1String("url(")) ? ECSVGPaint() : resolvePaint(fallbackText, currentColor, box);
+        };
         const Element* target = m_ids.value(id);
+        const bool emptyBox = !(box.width() > 0) || !(box.height() > 0);
         if (target && (target->name == QLatin1String("linearGradient") || target->name == QLatin1String("radialGradient"))) {
             const auto gradient = resolveGradient(target);
             if (!gradient || gradient->stops.isEmpty())
                 return paint;
+            // A gradient over a box without area, or a radial gradient with a negative
+            // radius, is not drawn; the fallback is.
+            if ((gradient->objectBoundingBox && emptyBox) || (gradient->type == ECSVGGradient::Radial && gradient->r < 0))
+                return fallback();
             paint.color = gradient->stops.first().second;
-            if (gradient->stops.size() == 1) {
+            // One stop, or a radial gradient without radius, is one colour: the last stop's.
+            if (gradient->stops.size() == 1 || (gradient->type == ECSVGGradient::Radial && gradient->r == 0)) {
                 paint.kind = ECSVGPaint::Color;
+                paint.color = gradient->stops.last().second;
                 return paint;
             }
             paint.kind = ECSVGPaint::Gradient;
             paint.gradient = gradient;
             return paint;
         }
+        if (target && target->name == QLatin1String("pattern")) {
+            if (m_active.contains(target)) {
+                warn(QStringLiteral("A pattern that paints itself was left out."));
+                return fallback();
+            }
+            if (auto pattern = resolvePattern(target, box)) {
+                paint.kind = ECSVGPaint::Pattern;
+                paint.pattern = std::move(pattern);
+                paint.color = QColor(0, 0, 0, 0);
+                return paint;
+            }
+            return fallback();
+        }
         if (target)
             warn(QStringLiteral("<%1> paint is not supported; its fallback was used.").arg(target->name));
         else
             warn(QStringLiteral("The paint \"%1\" refers to nothing.").arg(value.left(60)));
-        return fallback.isEmpty() ? paint : resolvePaint(fallback, currentColor);
+        return fallback();
     }
     if (const auto color = ECSVGValueParser::parseColor(value)) {
         paint.kind = ECSVGPaint::Color;
@@ -742,6 +815,98 @@ ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor
     }
     warn(QStringLiteral("The colour \"%1\" could not be read.").arg(value.left(40)));
     return paint;
+}
+
+std::shared_ptr<const ECSVGPattern> Builder::resolvePattern(const Element* e, const QRectF& box)
+{
+    // The chain of patterns this one takes missing attributes and children from.
+    QList<const Element*> chain;
+    for (const Element* g = e; g && chain.size() < 32 && !chain.contains(g);) {
+        if (g->name != QLatin1String("pattern"))
+            break;
+        chain.append(g);
+        const QString href = g->href();
+        g = href.startsWith(u'#') ? m_ids.value(href.mid(1)) : nullptr;
+    }
+    auto attribute = [&](const QString& key) -> QString {
+        for (const Element* g : chain)
+            if (g->has(key))
+                return g->attribute(key);
+        return {};
+    };
+    const Element* withChildren = nullptr;
+    for (const Element* g : chain) {
+        for (const auto& child : g->children)
+            if (child->name != QLatin1String("#text")) {
+                withChildren = g;
+                break;
+            }
+        if (withChildren)
+            break;
+    }
+    if (!withChildren)
+        return nullptr;
+    const bool boxUnits = attribute(QStringLiteral("patternUnits")) != QLatin1String("userSpaceOnUse");
+    const bool contentBoxUnits = attribute(QStringLiteral("patternContentUnits")) == QLatin1String("objectBoundingBox");
+    const bool emptyBox = !(box.width() > 0) || !(box.height() > 0);
+    if ((boxUnits || contentBoxUnits) && emptyBox)
+        return nullptr;
+    auto coordinate = [&](const char* key, int axis) {
+        auto l = ECSVGValueParser::parseLength(attribute(QString::fromLatin1(key)));
+        if (!l)
+            l = ECSVGValueParser::Length();
+        if (boxUnits) {
+            const double f = l->unit == ECSVGValueParser::UnitPercent ? l->value / 100 : l->value;
+            return axis == 0 ? box.x() + f * box.width() : axis == 1 ? box.y() + f * box.height() : axis == 2 ? f * box.width() : f * box.height();
+        }
+        return ECSVGValueParser::lengthToUserUnits(*l, percentBase(axis % 2), 16);
+    };
+    const QRectF tile(coordinate("x", 0), coordinate("y", 1), coordinate("width", 2), coordinate("height", 3));
+    if (!(tile.width() > 0) || !(tile.height() > 0) || !std::isfinite(tile.width()) || !std::isfinite(tile.height()))
+        return nullptr;
+    auto pattern = std::make_shared<ECSVGPattern>();
+    pattern->tile = tile;
+    if (const QString t = attribute(QStringLiteral("patternTransform")); !t.isEmpty()) {
+        if (const auto transform = ECSVGValueParser::parseTransform(t); transform && transform->isInvertible())
+            pattern->transform = *transform;
+        else
+            return nullptr;
+    }
+    // Content space → pattern space.
+    QTransform content;
+    const ViewBox viewBox = parseViewBox(attribute(QStringLiteral("viewBox")));
+    if (viewBox.valid) {
+        if (!(viewBox.rect.width() > 0) || !(viewBox.rect.height() > 0))
+            return nullptr;
+        content = viewBoxTransform(viewBox.rect, tile, attribute(QStringLiteral("preserveAspectRatio")));
+    } else {
+        if (contentBoxUnits)
+            content = QTransform(box.width(), 0, 0, box.height(), 0, 0);
+        content = content * QTransform::fromTranslate(tile.x(), tile.y());
+    }
+    if (!finiteTransform(content))
+        return nullptr;
+    auto group = std::make_unique<ECSVGNode>();
+    group->transform = content;
+    for (const Element* g : chain)
+        m_active.insert(g);
+    ++m_depth;
+    const Style style = documentStyle(withChildren);
+    if (m_depth <= 64) {
+        m_viewports.append(viewBox.valid ? viewBox.rect.size() : tile.size());
+        for (const auto& child : withChildren->children) {
+            if (!error.isEmpty())
+                break;
+            if (auto built = buildElement(child.get(), style))
+                group->children.push_back(std::move(built));
+        }
+        m_viewports.removeLast();
+    }
+    --m_depth;
+    for (const Element* g : chain)
+        m_active.remove(g);
+    pattern->content = std::move(group);
+    return pattern;
 }
 
 std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
@@ -792,9 +957,10 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
     } else {
         gradient->cx = coordinate("cx", 0, "50%");
         gradient->cy = coordinate("cy", 1, "50%");
-        gradient->r = std::max(0.0, coordinate("r", 2, "50%"));
+        gradient->r = coordinate("r", 2, "50%");
         gradient->fx = attribute(QStringLiteral("fx")).isEmpty() ? gradient->cx : coordinate("fx", 0, "50%");
         gradient->fy = attribute(QStringLiteral("fy")).isEmpty() ? gradient->cy : coordinate("fy", 1, "50%");
+        gradient->fr = std::max(0.0, coordinate("fr", 2, "0%"));
     }
     for (const Element* g : chain) {
         bool any = false;
@@ -811,9 +977,9 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
             offset = clamp01(percent ? offset / 100 : offset);
             offset = std::max(offset, last);
             last = offset;
-            Style stopStyle;
-            stopStyle = computeStyle(child.get(), stopStyle);
-            QColor color = stopStyle.stopColor == QLatin1String("currentColor")
+            // Stops inherit from where the gradient stands, not from what it paints.
+            const Style stopStyle = computeStyle(child.get(), documentStyle(g));
+            QColor color = stopStyle.stopColor.compare(QLatin1String("currentColor"), Qt::CaseInsensitive) == 0
                 ? stopStyle.color
                 : ECSVGValueParser::parseColor(stopStyle.stopColor).value_or(QColor(Qt::black));
             color.setAlphaF(float(color.alphaF() * stopStyle.stopOpacity));

@@ -158,6 +158,56 @@ private slots:
         QCOMPARE(found.join(QStringLiteral(", ")), kinds);
     }
 
+    // Each family of features: the objects it becomes, and a few pixels of our rendering
+    // against a reference rendering checked by eye and kept beside the fixture.
+    void familiesImportAsObjectsAndRender_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kinds");
+        QTest::addColumn<QString>("filters");
+        QTest::addColumn<QList<QPoint>>("probes");
+        QTest::newRow("patterns") << "patterns.svg" << "ECRectObject 3" << "ECFillWithPatternFilter 3, ECStrokeFilter 1"
+                                  << QList<QPoint> { { 12, 12 }, { 22, 22 }, { 17, 17 }, { 132, 12 }, { 147, 27 }, { 30, 85 }, { 35, 85 }, { 50, 85 } };
+        QTest::newRow("colours") << "colors.svg" << "ECGroupObject 1, ECRectObject 5" << "ECFillWithColorFilter 5"
+                                 << QList<QPoint> { { 20, 30 }, { 60, 30 }, { 100, 30 }, { 140, 30 }, { 180, 30 } };
+    }
+    void familiesImportAsObjectsAndRender()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kinds);
+        QFETCH(QString, filters);
+        QFETCH(QList<QPoint>, probes);
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(QUrl::fromLocalFile(fixtures + u'/' + name), container);
+        const Error error = importer.import();
+        QVERIFY2(!error, qPrintable(error.localizedDescription()));
+        QMap<QString, int> counts, filterCounts;
+        for (ECBaseObject* object : container->allObjectsIncludingSubObjects()) {
+            ++counts[object->className()];
+            for (QObject* filter : object->filters())
+                ++filterCounts[QString::fromLatin1(filter->metaObject()->className())];
+        }
+        auto listed = [](const QMap<QString, int>& map) {
+            QStringList found;
+            for (auto it = map.cbegin(); it != map.cend(); ++it)
+                found.append(it.key() + u' ' + QString::number(it.value()));
+            return found.join(QStringLiteral(", "));
+        };
+        QCOMPARE(listed(counts), kinds);
+        QCOMPARE(listed(filterCounts), filters);
+
+        const QImage reference = QImage(fixtures + u'/' + QFileInfo(name).completeBaseName() + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!reference.isNull());
+        const QImage ours = ECCompositor::imageFromObjectsContainer(container, container->size(), 1.0, false, false).createCGImageRef().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(ours.size(), reference.size());
+        for (const QPoint& probe : probes) {
+            const QColor a = ours.pixelColor(probe), b = reference.pixelColor(probe);
+            const int difference = std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha()) });
+            QVERIFY2(difference <= 24, qPrintable(QStringLiteral("(%1, %2): %3 against %4").arg(probe.x()).arg(probe.y()).arg(a.name(QColor::HexArgb), b.name(QColor::HexArgb))));
+        }
+    }
+
     void paintBecomesFilters()
     {
         auto document = newDocument();
