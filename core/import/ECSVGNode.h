@@ -96,6 +96,8 @@ struct ECSVGNode {
     // Images: drawn into `imageRect`; `rect` is the viewport it is clipped to.
     QImage image;
     QRectF imageRect;
+    // A frame kept where an image could not be read.
+    bool placeholder = false;
 
     std::vector<std::unique_ptr<ECSVGNode>> children;
 

@@ -216,7 +216,8 @@ bool isPaint(const QString& value)
 
 class Builder {
 public:
-    Builder(const QString& baseDirectory, QStringList& warnings) : m_baseDirectory(baseDirectory), m_warnings(warnings) {}
+    Builder(const QString& baseDirectory, const QString& rootDirectory, int imageDepth, QStringList& warnings)
+        : m_baseDirectory(baseDirectory), m_rootDirectory(rootDirectory), m_warnings(warnings), m_imageDepth(imageDepth) {}
 
     QString error;
 
@@ -267,10 +268,17 @@ private:
     void applyClipAndMask(const Element* e, ECSVGNode& node, const Style& style);
     std::optional<QPainterPath> clipPathOutline(const QString& id, const QRectF& bbox, int depth);
     void collectOutline(const Element* e, const Style& parentStyle, const QTransform& t, QPainterPath& into, int depth, bool useClipRule);
-    QImage loadImage(const QString& href);
+    struct ImageSource {
+        QImage image;
+        std::shared_ptr<ECSVGDocument> drawing; // an SVG placed as an image
+        bool found = false; // there were bytes, readable or not
+    };
+    ImageSource loadImage(const QString& href);
 
     QString m_baseDirectory;
+    QString m_rootDirectory;
     QStringList& m_warnings;
+    int m_imageDepth = 0;
     QHash<QString, const Element*> m_ids;
     ECSVGStyleSheet m_sheet;
     QHash<const Element*, QList<QPair<QString, QString>>> m_declarations;
@@ -1194,79 +1202,142 @@ std::unique_ptr<ECSVGNode> Builder::buildText(const Element* e, const Style& sty
     return group;
 }
 
-QImage Builder::loadImage(const QString& href)
+Builder::ImageSource Builder::loadImage(const QString& href)
 {
+    ImageSource source;
     QByteArray bytes;
+    bool svg = false;
+    QString folder;
     if (href.startsWith(QLatin1String("data:"))) {
         const qsizetype comma = href.indexOf(u',');
         if (comma < 0)
-            return {};
-        const QString header = href.mid(5, comma - 5);
+            return source;
+        const QString header = href.mid(5, comma - 5).toLower();
         const QByteArray payload = href.mid(comma + 1).toLatin1();
         bytes = header.endsWith(QLatin1String(";base64")) ? QByteArray::fromBase64(QByteArray(payload).replace(' ', "").replace('\n', "").replace('\r', "").replace('\t', ""))
                                                           : QByteArray::fromPercentEncoding(payload);
-        if (header.startsWith(QLatin1String("image/svg"))) {
-            warn(QStringLiteral("SVG drawings embedded as images are not supported."));
-            return {};
-        }
+        svg = header.startsWith(QLatin1String("image/svg"));
+        folder = m_baseDirectory;
     } else {
         const QUrl url(href);
         if (!url.scheme().isEmpty() && url.scheme() != QLatin1String("file")) {
             warn(QStringLiteral("The image \"%1\" is not a file and was not fetched.").arg(href.left(80)));
-            return {};
+            return source;
         }
         if (m_baseDirectory.isEmpty()) {
             warn(QStringLiteral("The image \"%1\" refers to a file, but the drawing has no folder.").arg(href.left(80)));
-            return {};
+            return source;
         }
         const QString path = url.scheme() == QLatin1String("file") ? url.toLocalFile() : QUrl::fromPercentEncoding(href.toUtf8());
-        const QString base = QFileInfo(m_baseDirectory).canonicalFilePath();
+        // Only files below the folder the user opened: the drawing's own, or for an SVG
+        // placed as an image, its outermost drawing's.
+        const QString base = QFileInfo(m_rootDirectory.isEmpty() ? m_baseDirectory : m_rootDirectory).canonicalFilePath();
         const QString resolved = QFileInfo(QDir(m_baseDirectory).filePath(path)).canonicalFilePath();
-        if (base.isEmpty() || resolved.isEmpty() || !resolved.startsWith(base + u'/')) {
+        if (base.isEmpty() || resolved.isEmpty() || !resolved.startsWith(base + u'/') || !QFileInfo(resolved).isFile()) {
             warn(QStringLiteral("The image \"%1\" is outside the drawing's folder or missing and was left out.").arg(href.left(80)));
-            return {};
-        }
-        if (resolved.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-            warn(QStringLiteral("SVG drawings placed as images are not supported."));
-            return {};
+            return source;
         }
         QFile file(resolved);
-        if (file.size() > ECSVGParser::maximumInputBytes || !file.open(QIODevice::ReadOnly))
-            return {};
+        if (file.size() > ECSVGParser::maximumInputBytes || !file.open(QIODevice::ReadOnly)) {
+            warn(QStringLiteral("The image \"%1\" could not be read.").arg(href.left(80)));
+            return source;
+        }
         bytes = file.readAll();
+        svg = resolved.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) || resolved.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive);
+        folder = QFileInfo(resolved).absolutePath();
+    }
+    source.found = !bytes.isEmpty();
+    if (!svg) {
+        // Without a type, markup is recognised by its start.
+        const QByteArray head = bytes.left(512).trimmed();
+        svg = head.startsWith("<?xml") || head.startsWith("<svg") || head.startsWith("<!DOCTYPE svg");
+    }
+    if (svg) {
+        // A drawing placed as an image is read by a parser of its own, with the same
+        // limits; drawings that place drawings stop after a few levels.
+        if (m_imageDepth >= 4) {
+            warn(QStringLiteral("Drawings placed in drawings more than four deep were left out."));
+            return source;
+        }
+        ECSVGParser parser(folder, m_rootDirectory.isEmpty() ? m_baseDirectory : m_rootDirectory, m_imageDepth + 1);
+        auto document = parser.parse(bytes);
+        for (const QString& warning : parser.warnings())
+            warn(warning);
+        if (!document || !document->root) {
+            warn(QStringLiteral("A drawing placed as an image could not be read: %1").arg(parser.errorReason()));
+            return source;
+        }
+        source.drawing = std::make_shared<ECSVGDocument>(std::move(*document));
+        return source;
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > ECSVGParser::maximumImagePixels) {
         warn(QStringLiteral("An image with no readable or too large a size was left out."));
-        return {};
+        return source;
     }
-    QImage image = reader.read();
-    if (image.isNull())
+    source.image = reader.read();
+    if (source.image.isNull())
         warn(QStringLiteral("An image could not be decoded: %1").arg(reader.errorString()));
-    return image;
+    return source;
 }
 
 std::unique_ptr<ECSVGNode> Builder::buildImage(const Element* e, const Style& style)
 {
     if (!style.visible)
         return nullptr;
-    QImage image = loadImage(e->href());
-    if (image.isNull())
+    const ImageSource source = loadImage(e->href());
+    const QSizeF natural = source.drawing ? source.drawing->size : QSizeF(source.image.size());
+    const bool sized = e->has(QStringLiteral("width")) && e->has(QStringLiteral("height"));
+    const QRectF viewport(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style),
+        length(e, QStringLiteral("width"), 0, natural.width(), style), length(e, QStringLiteral("height"), 1, natural.height(), style));
+    if (!(viewport.width() > 0) || !(viewport.height() > 0) || !std::isfinite(viewport.width()) || !std::isfinite(viewport.height()))
         return nullptr;
+    if (!source.drawing && source.image.isNull()) {
+        // What could not be read keeps its place as an empty frame, so that it can be found
+        // and replaced; the warning says why.
+        if (!source.found || !sized)
+            return nullptr;
+        auto placeholder = std::make_unique<ECSVGNode>();
+        placeholder->kind = ECSVGNode::Shape;
+        placeholder->shapeType = ECSVGNode::ShapeRect;
+        placeholder->rect = viewport;
+        placeholder->path.addRect(viewport);
+        placeholder->placeholder = true;
+        return placeholder;
+    }
+    bool slice = false;
+    const QString aspect = e->attribute(QStringLiteral("preserveAspectRatio"));
+    const QTransform t = viewBoxTransform(QRectF(QPointF(), natural), viewport, aspect, &slice);
+    if (!finiteTransform(t))
+        return nullptr;
+    if (source.drawing) {
+        // A placed drawing stays vector: its objects in one group, fitted into the
+        // image's frame and clipped to it.
+        ECSVGNode* root = source.drawing->root.get();
+        auto group = std::make_unique<ECSVGNode>();
+        group->transform = root->transform * t;
+        if (!group->transform.isInvertible() || !finiteTransform(group->transform))
+            return nullptr;
+        group->opacity = root->opacity;
+        QPainterPath clip;
+        clip.addRect(viewport);
+        group->clipPath = group->transform.inverted().map(clip);
+        if (root->clipPath)
+            group->clipPath = group->clipPath->intersected(*root->clipPath);
+        for (auto& child : root->children)
+            group->children.push_back(std::move(child));
+        m_nodeCount += group->subtreeCount();
+        return group;
+    }
     auto node = std::make_unique<ECSVGNode>();
     node->kind = ECSVGNode::Image;
-    const QRectF viewport(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style),
-        length(e, QStringLiteral("width"), 0, image.width(), style), length(e, QStringLiteral("height"), 1, image.height(), style));
-    if (!(viewport.width() > 0) || !(viewport.height() > 0))
-        return nullptr;
-    bool slice = false;
-    const QTransform t = viewBoxTransform(QRectF(QPointF(), image.size()), viewport, e->attribute(QStringLiteral("preserveAspectRatio")), &slice);
-    node->imageRect = t.mapRect(QRectF(QPointF(), image.size()));
+    node->imageRect = t.mapRect(QRectF(QPointF(), natural));
     node->rect = viewport;
-    node->image = std::move(image);
+    node->image = source.image;
     if (slice) {
         QPainterPath clip;
         clip.addRect(viewport);
@@ -1447,6 +1518,11 @@ int ECSVGNode::subtreeCount() const
 
 ECSVGParser::ECSVGParser(const QString& baseDirectory) : m_baseDirectory(baseDirectory) {}
 
+ECSVGParser::ECSVGParser(const QString& baseDirectory, const QString& rootDirectory, int imageDepth)
+    : m_baseDirectory(baseDirectory), m_rootDirectory(rootDirectory), m_imageDepth(imageDepth)
+{
+}
+
 std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
 {
     m_errorReason.clear();
@@ -1554,7 +1630,7 @@ std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
         return std::nullopt;
     }
 
-    Builder builder(m_baseDirectory, m_warnings);
+    Builder builder(m_baseDirectory, m_rootDirectory, m_imageDepth, m_warnings);
     auto document = builder.build(root.get());
     if (!document) {
         m_errorReason = builder.error;
