@@ -248,7 +248,8 @@ public:
             // A stroke that is clipped, or painted with more than one colour, becomes an
             // outline of its own: a stroke filter would follow the clip's edge, and carries
             // one colour.
-            if (!node.stroke.isNone() && (clip || node.stroke.kind != ECSVGPaint::Color) && !node.placeholder) {
+            if (!node.stroke.isNone() && (clip || node.stroke.kind != ECSVGPaint::Color || (node.strokeBelowFill && !node.fill.isNone()))
+                && !node.placeholder) {
                 if (node.fill.isNone()) {
                     object = strokeObject(node, t, clip);
                 } else {
@@ -278,10 +279,11 @@ public:
             m_withStroke = false;
             ECBaseObject* fill = node.kind == ECSVGNode::Shape ? mapShape(node, t, clip) : mapText(node, t, clip);
             m_withStroke = true;
-            if (fill)
-                pair->addSubObject(fill);
-            if (ECBaseObject* stroke = strokeObject(node, t, clip))
-                pair->addSubObject(stroke);
+            ECBaseObject* stroke = strokeObject(node, t, clip);
+            // The first member added is the back one.
+            for (ECBaseObject* member : node.strokeBelowFill ? QList<ECBaseObject*> { stroke, fill } : QList<ECBaseObject*> { fill, stroke })
+                if (member)
+                    pair->addSubObject(member);
             if (pair->subObjectsCount() == 0) {
                 m_container->removeObject(pair);
                 return nullptr;

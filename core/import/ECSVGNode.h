@@ -59,8 +59,12 @@ struct ECSVGNode {
     QString id;
     QTransform transform; // this node's coordinates → its parent's
     double opacity = 1;
-    // How the node composites onto what is below it (a QPainter::CompositionMode).
+    // How the node composites onto what is below it: a QPainter::CompositionMode, or one
+    // of the blend modes QPainter lacks.
+    enum { BlendHue = 1000, BlendSaturation, BlendColor, BlendLuminosity };
     int blendMode = 0;
+    // paint-order puts the stroke under the fill.
+    bool strokeBelowFill = false;
     // Clipping (clip paths and masks reduced to their outline), in this node's coordinates.
     std::optional<QPainterPath> clipPath;
 

@@ -7,6 +7,11 @@
 
 namespace {
 
+QPainter::CompositionMode qtMode(int blendMode)
+{
+    return blendMode >= ECSVGNode::BlendHue ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode(blendMode);
+}
+
 // Patterns that paint with patterns nest; the parser refuses cycles, this bounds the rest.
 constexpr int maximumDepth = 16;
 
@@ -99,7 +104,7 @@ void ECSVGNodePainter::paintNode(QPainter& p, const ECSVGNode& node, int depth)
         target = &layerPainter;
     } else {
         p.setOpacity(p.opacity() * node.opacity);
-        p.setCompositionMode(QPainter::CompositionMode(node.blendMode));
+        p.setCompositionMode(qtMode(node.blendMode));
     }
     switch (node.kind) {
     case ECSVGNode::Group:
@@ -134,7 +139,7 @@ void ECSVGNodePainter::paintNode(QPainter& p, const ECSVGNode& node, int depth)
         layerPainter.end();
         p.resetTransform();
         p.setOpacity(p.opacity() * node.opacity);
-        p.setCompositionMode(QPainter::CompositionMode(node.blendMode));
+        p.setCompositionMode(qtMode(node.blendMode));
         p.drawImage(0, 0, layer);
     }
     p.restore();

@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QSet>
 #include <QUrl>
+#include <QPainter>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -63,7 +64,9 @@ const QHash<QString, bool>& knownProperties()
         { QStringLiteral("font-style"), true }, { QStringLiteral("text-anchor"), true }, { QStringLiteral("visibility"), true },
         { QStringLiteral("clip-rule"), true }, { QStringLiteral("opacity"), false }, { QStringLiteral("display"), false },
         { QStringLiteral("clip-path"), false }, { QStringLiteral("mask"), false }, { QStringLiteral("stop-color"), false },
-        { QStringLiteral("stop-opacity"), false },
+        { QStringLiteral("stop-opacity"), false }, { QStringLiteral("transform"), false },
+        { QStringLiteral("transform-origin"), false }, { QStringLiteral("paint-order"), true },
+        { QStringLiteral("mix-blend-mode"), false }, { QStringLiteral("isolation"), false },
     };
     return properties;
 }
@@ -93,6 +96,9 @@ struct Style {
     QString clipPath, mask;
     QString stopColor = QStringLiteral("black");
     double stopOpacity = 1;
+    QString transform, transformOrigin;
+    int blendMode = 0; // a QPainter::CompositionMode, or one of ECSVGNode's own
+    bool strokeBelowFill = false; // inherited
 };
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
@@ -196,6 +202,14 @@ QString installedFamily(const QString& familyList)
     return {};
 }
 
+// CSS transforms may carry units ("rotate(45deg)", "translate(10px, 5px)"); the transform
+// list takes plain numbers in degrees and user units.
+QString withoutCSSUnits(const QString& text)
+{
+    static const QRegularExpression units(QStringLiteral("(\\d)(deg|px)\\b"));
+    return QString(text).replace(units, QStringLiteral("\\1"));
+}
+
 // Whether a fill or stroke value can be read; one that cannot is ignored.
 bool isPaint(const QString& value)
 {
@@ -248,6 +262,7 @@ private:
 
     double length(const Element* e, const QString& key, int axis, double fallback, const Style& style);
     double lengthValue(const QString& text, int axis, double fallback, double fontSize);
+    QPointF transformOrigin(const QString& text, const Style& style);
     double percentBase(int axis) const
     {
         const QSizeF v = m_viewports.last();
@@ -343,6 +358,9 @@ Style Builder::computeStyle(const Element* e, const Style& parent)
     s.mask.clear();
     s.stopColor = defaults.stopColor;
     s.stopOpacity = 1;
+    s.transform.clear();
+    s.transformOrigin.clear();
+    s.blendMode = 0;
     for (const auto& [name, value] : declarations(e))
         applyProperty(s, name, value, parent);
     return s;
@@ -473,6 +491,40 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
         s.clipPath = value;
     } else if (name == QLatin1String("mask")) {
         s.mask = value;
+    } else if (name == QLatin1String("transform")) {
+        s.transform = inherit ? parent.transform : value;
+    } else if (name == QLatin1String("transform-origin")) {
+        s.transformOrigin = inherit ? parent.transformOrigin : value;
+    } else if (name == QLatin1String("paint-order")) {
+        // Only whether the stroke comes before the fill matters to the objects.
+        if (inherit) {
+            s.strokeBelowFill = parent.strokeBelowFill;
+        } else if (value == QLatin1String("normal")) {
+            s.strokeBelowFill = false;
+        } else {
+            const QStringList parts = value.simplified().split(u' ');
+            static const QStringList known { QStringLiteral("fill"), QStringLiteral("stroke"), QStringLiteral("markers") };
+            bool valid = !parts.isEmpty() && parts.size() <= 3;
+            for (const QString& part : parts)
+                valid = valid && known.contains(part) && parts.count(part) == 1;
+            if (valid) {
+                const qsizetype fill = parts.indexOf(QStringLiteral("fill")), stroke = parts.indexOf(QStringLiteral("stroke"));
+                s.strokeBelowFill = stroke >= 0 && (fill < 0 || stroke < fill);
+            }
+        }
+    } else if (name == QLatin1String("mix-blend-mode")) {
+        static const QHash<QString, int> modes {
+            { QStringLiteral("normal"), QPainter::CompositionMode_SourceOver }, { QStringLiteral("multiply"), QPainter::CompositionMode_Multiply },
+            { QStringLiteral("screen"), QPainter::CompositionMode_Screen }, { QStringLiteral("overlay"), QPainter::CompositionMode_Overlay },
+            { QStringLiteral("darken"), QPainter::CompositionMode_Darken }, { QStringLiteral("lighten"), QPainter::CompositionMode_Lighten },
+            { QStringLiteral("color-dodge"), QPainter::CompositionMode_ColorDodge }, { QStringLiteral("color-burn"), QPainter::CompositionMode_ColorBurn },
+            { QStringLiteral("hard-light"), QPainter::CompositionMode_HardLight }, { QStringLiteral("soft-light"), QPainter::CompositionMode_SoftLight },
+            { QStringLiteral("difference"), QPainter::CompositionMode_Difference }, { QStringLiteral("exclusion"), QPainter::CompositionMode_Exclusion },
+            { QStringLiteral("hue"), ECSVGNode::BlendHue }, { QStringLiteral("saturation"), ECSVGNode::BlendSaturation },
+            { QStringLiteral("color"), ECSVGNode::BlendColor }, { QStringLiteral("luminosity"), ECSVGNode::BlendLuminosity },
+        };
+        if (const auto it = modes.constFind(value.trimmed().toLower()); it != modes.constEnd())
+            s.blendMode = it.value();
     } else if (name == QLatin1String("stop-color")) {
         if (inherit)
             s.stopColor = parent.stopColor;
@@ -482,6 +534,28 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
         if (const auto v = parseOpacity(inherit ? QString::number(parent.stopOpacity) : value))
             s.stopOpacity = *v;
     }
+}
+
+QPointF Builder::transformOrigin(const QString& text, const Style& style)
+{
+    // Keywords, lengths and percentages of the viewport; one value centres the other axis.
+    QStringList parts = text.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() == 1)
+        parts.append(QStringLiteral("center"));
+    // "top left" names the vertical one first.
+    if (parts.size() >= 2 && (parts[0] == QLatin1String("top") || parts[0] == QLatin1String("bottom"))
+        && (parts[1] == QLatin1String("left") || parts[1] == QLatin1String("right") || parts[1] == QLatin1String("center")))
+        std::swap(parts[0], parts[1]);
+    auto value = [&](const QString& part, int axis) {
+        if (part == QLatin1String("left") || part == QLatin1String("top"))
+            return 0.0;
+        if (part == QLatin1String("center"))
+            return percentBase(axis) / 2;
+        if (part == QLatin1String("right") || part == QLatin1String("bottom"))
+            return percentBase(axis);
+        return lengthValue(QString(part).remove(QLatin1String("px")), axis, 0, style.fontSize);
+    };
+    return QPointF(value(parts.value(0), 0), value(parts.value(1), 1));
 }
 
 double Builder::lengthValue(const QString& text, int axis, double fallback, double fontSize)
@@ -633,13 +707,19 @@ std::unique_ptr<ECSVGNode> Builder::buildElement(const Element* e, const Style& 
     node->elementName = name;
     node->id = e->attribute(QStringLiteral("id"));
     node->opacity = style.opacity;
-    if (e->has(QStringLiteral("transform")) && name != QLatin1String("svg")) {
-        if (const auto t = ECSVGValueParser::parseTransform(e->attribute(QStringLiteral("transform")))) {
+    node->blendMode = style.blendMode;
+    node->strokeBelowFill = style.strokeBelowFill;
+    if (!style.transform.isEmpty() && style.transform != QLatin1String("none") && name != QLatin1String("svg")) {
+        if (auto t = ECSVGValueParser::parseTransform(withoutCSSUnits(style.transform))) {
             if (!t->isInvertible())
                 return nullptr; // a singular transform collapses the element to nothing
+            if (!style.transformOrigin.isEmpty()) {
+                const QPointF origin = transformOrigin(style.transformOrigin, style);
+                *t = QTransform::fromTranslate(-origin.x(), -origin.y()) * *t * QTransform::fromTranslate(origin.x(), origin.y());
+            }
             node->transform = node->transform * *t;
         } else {
-            warn(QStringLiteral("A transform could not be read: \"%1\".").arg(e->attribute(QStringLiteral("transform")).left(60)));
+            warn(QStringLiteral("A transform could not be read: \"%1\".").arg(style.transform.left(60)));
         }
     }
     applyClipAndMask(e, *node, style);

@@ -175,6 +175,12 @@ private slots:
         QTest::newRow("images") << "images.svg" << "ECEllipseObject 1, ECGroupObject 1, ECImageObject 2, ECRectObject 2"
                                 << "ECFillWithColorFilter 3"
                                 << QList<QPoint> { { 40, 40 }, { 150, 40 }, { 125, 15 }, { 12, 90 }, { 30, 90 }, { 140, 95 } };
+        // paint-order puts the stroke under the fill (its own outline behind the shape); a
+        // CSS transform turns about its transform-origin. (The reference is drawn from the
+        // same drawing with the transform as an attribute.)
+        QTest::newRow("paint order and transform origin") << "order.svg" << "ECGroupObject 1, ECPathObject 1, ECRectObject 3"
+                                                          << "ECFillWithColorFilter 4, ECStrokeFilter 1"
+                                                          << QList<QPoint> { { 8, 50 }, { 20, 50 }, { 100, 50 }, { 200, 25 }, { 180, 50 } };
         QTest::newRow("colours") << "colors.svg" << "ECGroupObject 1, ECRectObject 5" << "ECFillWithColorFilter 5"
                                  << QList<QPoint> { { 20, 30 }, { 60, 30 }, { 100, 30 }, { 140, 30 }, { 180, 30 } };
     }
@@ -428,8 +434,10 @@ private slots:
         QTest::addColumn<double>("tolerance");
         // gradients.svg uses what gradient fills cannot show (a radial gradient squeezed
         // into an ellipse, a gradient stroke); the parser's own comparison covers it.
+        // order.svg uses CSS transforms, which rsvg-convert 2.54 does not read; its kept
+        // reference stands in.
         for (const QString& name : QDir(fixtures).entryList({ QStringLiteral("*.svg") }))
-            if (name != QLatin1String("gradients.svg"))
+            if (name != QLatin1String("gradients.svg") && name != QLatin1String("order.svg"))
                 QTest::newRow(qPrintable(name)) << name << 3.0;
     }
     void rendersLikeRsvgThroughTheCompositor()
