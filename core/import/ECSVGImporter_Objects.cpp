@@ -3,10 +3,12 @@
 
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
+#include "core/filters/ECFillWithPatternFilter.h"
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECLineDashDescriptor.h"
 #include "core/filters/ECStrokeFilter.h"
 #include "core/import/ECSVGNode.h"
+#include "core/import/ECSVGNodePainter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
@@ -18,6 +20,7 @@
 #include "core/model/shapes/ECRectObject.h"
 
 #include <QFontDatabase>
+#include <QPainter>
 #include <QtMath>
 
 #include <cmath>
@@ -44,7 +47,81 @@ bool placeFrame(ECBaseObject* object, const QRectF& rect, const QTransform& t)
 // Fill and stroke of a node as filters. `toUnit` maps node coordinates to the unit square
 // of the object's outline bounds (where gradient points live); `scale` is the transform's
 // mean scale, for widths and dash lengths.
-void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function<QPointF(QPointF)>& toUnit, const QRectF& nodeBounds, double scale, QStringList& warnings)
+// A pattern as the tile of a pattern fill: drawn at a few pixels per point, shifted so that
+// the fill's tiles (anchored at the outline's top-left corner, `anchor` in artboard
+// coordinates) fall where the drawing has them.
+ECFillWithPatternFilter* patternFill(ECBaseObject* object, const ECSVGPattern& pattern, double opacity, const QTransform& t, const QRectF& area)
+{
+    const QPointF anchor = area.topLeft();
+    const QTransform toArtboard = pattern.transform * t;
+    if (std::abs(toArtboard.m12()) > 1e-9 || std::abs(toArtboard.m21()) > 1e-9 || toArtboard.m11() <= 0 || toArtboard.m22() <= 0) {
+        // Tiles turned against the axes do not repeat along them: one tile covers the
+        // whole fill instead.
+        if (!(area.width() > 0) || !(area.height() > 0))
+            return nullptr;
+        const double density = std::min(4.0, 4096 / std::max(area.width(), area.height()));
+        const QSize pixels = (area.size() * density).toSize().expandedTo(QSize(1, 1));
+        QImage tile(pixels, QImage::Format_ARGB32_Premultiplied);
+        tile.fill(Qt::transparent);
+        QPainter p(&tile);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QTransform device = t * QTransform::fromTranslate(-area.x(), -area.y()) * QTransform::fromScale(pixels.width() / area.width(), pixels.height() / area.height());
+        p.setTransform(device);
+        ECSVGPaint paint;
+        paint.kind = ECSVGPaint::Pattern;
+        paint.pattern = std::shared_ptr<const ECSVGPattern>(&pattern, [](const ECSVGPattern*) {});
+        QPainterPath cover;
+        cover.addRect(area);
+        p.fillPath(t.inverted().map(cover), ECSVGNodePainter::brushFor(paint, opacity, QRectF(), device));
+        p.end();
+        auto imported = ECPattern::patternWithImage(tile);
+        if (!imported)
+            return nullptr;
+        auto* filter = new ECFillWithPatternFilter(object);
+        filter->setCurrentPattern(imported);
+        filter->setPatternScale(std::clamp(area.width() / pixels.width(), 0.05, 20.0));
+        return filter;
+    }
+    const double sx = std::hypot(toArtboard.m11(), toArtboard.m12()), sy = std::hypot(toArtboard.m21(), toArtboard.m22());
+    const double width = pattern.tile.width() * sx, height = pattern.tile.height() * sy;
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        return nullptr;
+    constexpr double pixelsPerPoint = 4;
+    const int columns = std::clamp(int(std::lround(width * pixelsPerPoint)), 1, 2048);
+    const double scale = std::clamp(width / columns, 0.05, 20.0);
+    const int rows = std::clamp(int(std::lround(height / scale)), 1, 2048);
+    QImage tile = ECSVGNodePainter::paintPatternTile(pattern, QSize(columns, rows));
+    if (tile.isNull())
+        return nullptr;
+    const QPointF origin = toArtboard.map(pattern.tile.topLeft());
+    auto wrap = [](double v, int period) {
+        const double r = std::fmod(v, double(period));
+        return int(std::lround(r < 0 ? r + period : r)) % period;
+    };
+    const int dx = wrap((origin.x() - anchor.x()) / scale, columns), dy = wrap((origin.y() - anchor.y()) / scale, rows);
+    QImage shifted(tile.size(), QImage::Format_ARGB32_Premultiplied);
+    shifted.fill(Qt::transparent);
+    {
+        QPainter p(&shifted);
+        for (int x : { dx - columns, dx })
+            for (int y : { dy - rows, dy })
+                p.drawImage(x, y, tile);
+        if (opacity < 1) {
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.fillRect(shifted.rect(), QColor(0, 0, 0, int(std::lround(std::clamp(opacity, 0.0, 1.0) * 255))));
+        }
+    }
+    auto imported = ECPattern::patternWithImage(shifted);
+    if (!imported)
+        return nullptr;
+    auto* filter = new ECFillWithPatternFilter(object);
+    filter->setCurrentPattern(imported);
+    filter->setPatternScale(scale);
+    return filter;
+}
+
+void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function<QPointF(QPointF)>& toUnit, const QRectF& nodeBounds, double scale,
+    const QTransform& t, const QRectF& area, QStringList& warnings, bool withStroke = true)
 {
     auto withOpacity = [](QColor c, double opacity) {
         c.setAlphaF(float(c.alphaF() * opacity));
@@ -76,13 +153,21 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
                                   : g.spread == QGradient::RepeatSpread ? ECGradient::SpreadRepeat
                                                                         : ECGradient::SpreadPad);
         object->addFilter(filter);
+    } else if (node.fill.kind == ECSVGPaint::Pattern && node.fill.pattern) {
+        if (auto* filter = patternFill(object, *node.fill.pattern, node.fillOpacity, t, area)) {
+            object->addFilter(filter);
+        } else {
+            auto* clear = new ECFillWithColorFilter(object);
+            clear->setColor(QColor(0, 0, 0, 0));
+            object->addFilter(clear);
+        }
     } else {
         // Without a fill filter an object shows its plain fill, so "none" is a clear colour.
         auto* filter = new ECFillWithColorFilter(object);
         filter->setColor(node.fill.isNone() ? QColor(0, 0, 0, 0) : withOpacity(node.fill.color, node.fillOpacity));
         object->addFilter(filter);
     }
-    if (node.stroke.isNone())
+    if (node.stroke.isNone() || !withStroke)
         return;
     auto* stroke = new ECStrokeFilter(object);
     // A stroke carries one colour: a gradient stroke keeps its first colour, and says so.
@@ -90,6 +175,11 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
         const QString note = QStringLiteral("Gradient strokes were imported in their first colour: strokes carry a single colour.");
         if (!warnings.contains(note))
             warnings.append(note);
+    } else if (node.stroke.kind == ECSVGPaint::Pattern) {
+        const QString note = QStringLiteral("Pattern strokes were left out: strokes carry a single colour.");
+        if (!warnings.contains(note))
+            warnings.append(note);
+        return;
     }
     stroke->setColor(withOpacity(node.stroke.color, node.strokeOpacity));
     stroke->setWidth(node.strokeWidth * scale);
@@ -134,12 +224,19 @@ public:
         // Clips are kept in artboard coordinates and cut into the outlines below them.
         std::optional<QPainterPath> clip = parentClip;
         if (node.clipPath) {
+            // A clip that leaves everything showing (a viewport around its content) is
+            // dropped: cutting outlines is costly and turns shapes into paths.
             const QPainterPath own = t.map(*node.clipPath);
-            clip = clip ? clip->intersected(own) : own;
+            const QRectF painted = t.mapRect(paintedBounds(node));
+            // (A hair inside, so that content that exactly fills its viewport counts.)
+            const double hair = 1e-6 * std::max(painted.width(), painted.height());
+            if (painted.isEmpty() || !own.contains(painted.adjusted(hair, hair, -hair, -hair)))
+                clip = clip ? clip->intersected(own) : own;
         }
         if (clip && clip->isEmpty())
             return nullptr;
         ECBaseObject* object = nullptr;
+        bool splitStroke = false;
         switch (node.kind) {
         case ECSVGNode::Group:
             if (!drawsSomething(node))
@@ -147,10 +244,21 @@ public:
             object = new ECGroupObject(m_container);
             break;
         case ECSVGNode::Shape:
-            object = mapShape(node, t, clip);
-            break;
         case ECSVGNode::Text:
-            object = mapText(node, t, clip);
+            // A stroke that is clipped, or painted with more than one colour, becomes an
+            // outline of its own: a stroke filter would follow the clip's edge, and carries
+            // one colour.
+            if (!node.stroke.isNone() && (clip || node.stroke.kind != ECSVGPaint::Color || (node.strokeBelowFill && !node.fill.isNone()))
+                && !node.placeholder) {
+                if (node.fill.isNone()) {
+                    object = strokeObject(node, t, clip);
+                } else {
+                    object = new ECGroupObject(m_container);
+                    splitStroke = true;
+                }
+            } else {
+                object = node.kind == ECSVGNode::Shape ? mapShape(node, t, clip) : mapText(node, t, clip);
+            }
             break;
         case ECSVGNode::Image:
             object = mapImage(node, t, clip);
@@ -166,6 +274,23 @@ public:
             group->addSubObject(object);
         else
             m_container->addObject(object);
+        if (splitStroke) {
+            auto* pair = static_cast<ECGroupObject*>(object);
+            m_withStroke = false;
+            ECBaseObject* fill = node.kind == ECSVGNode::Shape ? mapShape(node, t, clip) : mapText(node, t, clip);
+            m_withStroke = true;
+            ECBaseObject* stroke = strokeObject(node, t, clip);
+            // The first member added is the back one.
+            for (ECBaseObject* member : node.strokeBelowFill ? QList<ECBaseObject*> { stroke, fill } : QList<ECBaseObject*> { fill, stroke })
+                if (member)
+                    pair->addSubObject(member);
+            if (pair->subObjectsCount() == 0) {
+                m_container->removeObject(pair);
+                return nullptr;
+            }
+            pair->updateFrameFromSubObjects();
+            return pair;
+        }
         if (auto* newGroup = qobject_cast<ECGroupObject*>(object)) {
             for (const auto& child : node.children)
                 map(*child, t, newGroup, clip);
@@ -187,6 +312,24 @@ private:
     }
 
 public:
+    // Where a node may paint, in its own coordinates: outlines with their strokes.
+    static QRectF paintedBounds(const ECSVGNode& node, int depth = 0)
+    {
+        QRectF bounds;
+        if (node.kind == ECSVGNode::Group) {
+            if (depth < 256)
+                for (const auto& child : node.children)
+                    bounds = bounds.united(child->transform.mapRect(paintedBounds(*child, depth + 1)));
+        } else {
+            bounds = node.outline().boundingRect();
+            if (!node.stroke.isNone()) {
+                const double reach = node.strokeWidth / 2 * std::max(node.miterLimit, 1.5);
+                bounds.adjust(-reach, -reach, reach, reach);
+            }
+        }
+        return bounds;
+    }
+
     static bool drawsSomething(const ECSVGNode& node)
     {
         if (node.kind != ECSVGNode::Group)
@@ -211,8 +354,37 @@ private:
             return QPointF(bounds.width() > 0 ? (q.x() - bounds.x()) / bounds.width() : 0.5,
                 bounds.height() > 0 ? (q.y() - bounds.y()) / bounds.height() : 0.5);
         };
-        applyPaint(path, node, toUnit, node.outline().boundingRect(), std::sqrt(std::abs(t.determinant())), m_warnings);
+        applyPaint(path, node, toUnit, node.outline().boundingRect(), std::sqrt(std::abs(t.determinant())), t, bounds, m_warnings, m_withStroke);
         return path;
+    }
+
+    // The stroke's own outline as a path filled with the stroke's paint.
+    ECBaseObject* strokeObject(const ECSVGNode& node, const QTransform& t, const std::optional<QPainterPath>& clip)
+    {
+        QPainterPathStroker stroker;
+        stroker.setWidth(node.strokeWidth);
+        stroker.setCapStyle(node.lineCap);
+        stroker.setJoinStyle(node.lineJoin);
+        stroker.setMiterLimit(node.miterLimit);
+        if (!node.dashArray.isEmpty()) {
+            QList<qreal> dashes;
+            for (double d : node.dashArray)
+                dashes.append(std::max(d, 1e-3) / node.strokeWidth);
+            stroker.setDashPattern(dashes);
+            stroker.setDashOffset(node.dashOffset / node.strokeWidth);
+        }
+        QPainterPath outline = t.map(stroker.createStroke(node.outline())).simplified();
+        if (clip)
+            outline = outline.intersected(*clip);
+        if (outline.isEmpty())
+            return nullptr;
+        ECSVGNode painted;
+        painted.kind = ECSVGNode::Shape;
+        painted.fill = node.stroke;
+        painted.fillOpacity = node.strokeOpacity;
+        // Paint servers in box units measure the shape, not its stroke.
+        painted.path = node.outline();
+        return pathObject(painted, outline, t);
     }
 
     ECBaseObject* mapShape(const ECSVGNode& node, const QTransform& t, const std::optional<QPainterPath>& clip)
@@ -253,7 +425,7 @@ private:
             outline.setFillRule(node.fillRule);
             return pathObject(node, outline, t);
         }
-        applyPaint(object, node, unitOfRect, node.path.boundingRect(), scale, m_warnings);
+        applyPaint(object, node, unitOfRect, node.path.boundingRect(), scale, t, t.mapRect(node.rect), m_warnings, m_withStroke);
         return object;
     }
 
@@ -296,28 +468,53 @@ private:
         text->setPosition(t.map(drawn.center()) - rotated);
         const QRectF box = drawn;
         auto toUnit = [box](QPointF p) { return QPointF((p.x() - box.x()) / box.width(), (p.y() - box.y()) / box.height()); };
-        applyPaint(text, node, toUnit, drawn, la, m_warnings);
+        applyPaint(text, node, toUnit, drawn, la, t, t.mapRect(drawn), m_warnings, m_withStroke);
         return text;
     }
 
     ECBaseObject* mapImage(const ECSVGNode& node, const QTransform& t, const std::optional<QPainterPath>& clip)
     {
-        if (clip)
-            warn(QStringLiteral("Clipped images were imported whole."));
         auto* image = new ECImageObject(m_container);
-        image->setImageRef(node.image);
+        QImage pixels = node.image;
+        QTransform imageToArtboard = t;
         if (!placeFrame(image, node.imageRect, t)) {
             // A skewed image keeps its place and size but not the skew.
             const QRectF bounds = t.mapRect(node.imageRect);
             image->setScale(bounds.size());
             image->setPosition(bounds.center());
+            imageToArtboard = QTransform();
             warn(QStringLiteral("Skewed images were imported without their skew."));
+        }
+        if (clip && !clip->contains(t.map(node.outline()).boundingRect())) {
+            // A clip becomes the image's mask, drawn at the image's own resolution or at
+            // a few pixels per point where the image is coarser than that.
+            const QRectF shown = imageToArtboard.mapRect(node.imageRect);
+            const double density = std::max({ pixels.width() / std::max(shown.width(), 1e-9), 2.0 });
+            QSize maskSize = (QSizeF(shown.size()) * density).toSize().expandedTo(pixels.size());
+            maskSize = maskSize.boundedTo(QSize(4096, 4096)).expandedTo(QSize(1, 1));
+            if (maskSize != pixels.size())
+                pixels = pixels.scaled(maskSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QImage mask(maskSize, QImage::Format_Grayscale8);
+            mask.fill(0);
+            QPainter p(&mask);
+            p.setRenderHint(QPainter::Antialiasing);
+            // Artboard → image pixels.
+            const QRectF r = node.imageRect;
+            const QTransform pixelToNode = QTransform::fromScale(r.width() / maskSize.width(), r.height() / maskSize.height()) * QTransform::fromTranslate(r.x(), r.y());
+            p.setTransform((pixelToNode * imageToArtboard).inverted());
+            p.fillPath(*clip, Qt::white);
+            p.end();
+            image->setImageRef(pixels);
+            image->setMaskImageRef(mask);
+        } else {
+            image->setImageRef(pixels);
         }
         return image;
     }
 
     ECObjectsContainer* m_container;
     QStringList& m_warnings;
+    bool m_withStroke = true;
 };
 
 } // namespace

@@ -28,14 +28,25 @@ struct ECSVGGradient {
     QGradient::Spread spread = QGradient::PadSpread;
     QGradientStops stops;
     double x1 = 0, y1 = 0, x2 = 1, y2 = 0;
-    double cx = 0.5, cy = 0.5, r = 0.5, fx = 0.5, fy = 0.5;
+    double cx = 0.5, cy = 0.5, r = 0.5, fx = 0.5, fy = 0.5, fr = 0;
+};
+
+struct ECSVGNode;
+
+// A pattern resolved for the one shape it paints: the tile in pattern space and the
+// content drawn into it, in pattern space too (clipped to the tile).
+struct ECSVGPattern {
+    QRectF tile;
+    QTransform transform; // pattern space → the shape's coordinates
+    std::shared_ptr<const ECSVGNode> content;
 };
 
 struct ECSVGPaint {
-    enum Kind { None, Color, Gradient };
+    enum Kind { None, Color, Gradient, Pattern };
     Kind kind = None;
     QColor color; // the colour, or for a gradient its representative (first stop) colour
     std::shared_ptr<const ECSVGGradient> gradient;
+    std::shared_ptr<const ECSVGPattern> pattern;
     bool isNone() const { return kind == None; }
 };
 
@@ -48,6 +59,12 @@ struct ECSVGNode {
     QString id;
     QTransform transform; // this node's coordinates → its parent's
     double opacity = 1;
+    // How the node composites onto what is below it: a QPainter::CompositionMode, or one
+    // of the blend modes QPainter lacks.
+    enum { BlendHue = 1000, BlendSaturation, BlendColor, BlendLuminosity };
+    int blendMode = 0;
+    // paint-order puts the stroke under the fill.
+    bool strokeBelowFill = false;
     // Clipping (clip paths and masks reduced to their outline), in this node's coordinates.
     std::optional<QPainterPath> clipPath;
 
@@ -83,6 +100,8 @@ struct ECSVGNode {
     // Images: drawn into `imageRect`; `rect` is the viewport it is clipped to.
     QImage image;
     QRectF imageRect;
+    // A frame kept where an image could not be read.
+    bool placeholder = false;
 
     std::vector<std::unique_ptr<ECSVGNode>> children;
 

@@ -17,6 +17,7 @@
 #include <QImageReader>
 #include <QSet>
 #include <QUrl>
+#include <QPainter>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -63,7 +64,9 @@ const QHash<QString, bool>& knownProperties()
         { QStringLiteral("font-style"), true }, { QStringLiteral("text-anchor"), true }, { QStringLiteral("visibility"), true },
         { QStringLiteral("clip-rule"), true }, { QStringLiteral("opacity"), false }, { QStringLiteral("display"), false },
         { QStringLiteral("clip-path"), false }, { QStringLiteral("mask"), false }, { QStringLiteral("stop-color"), false },
-        { QStringLiteral("stop-opacity"), false },
+        { QStringLiteral("stop-opacity"), false }, { QStringLiteral("transform"), false },
+        { QStringLiteral("transform-origin"), false }, { QStringLiteral("paint-order"), true },
+        { QStringLiteral("mix-blend-mode"), false }, { QStringLiteral("isolation"), false },
     };
     return properties;
 }
@@ -93,6 +96,9 @@ struct Style {
     QString clipPath, mask;
     QString stopColor = QStringLiteral("black");
     double stopOpacity = 1;
+    QString transform, transformOrigin;
+    int blendMode = 0; // a QPainter::CompositionMode, or one of ECSVGNode's own
+    bool strokeBelowFill = false; // inherited
 };
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
@@ -196,9 +202,36 @@ QString installedFamily(const QString& familyList)
     return {};
 }
 
+// CSS transforms may carry units ("rotate(45deg)", "translate(10px, 5px)"); the transform
+// list takes plain numbers in degrees and user units.
+QString withoutCSSUnits(const QString& text)
+{
+    static const QRegularExpression units(QStringLiteral("(\\d)(deg|px)\\b"));
+    return QString(text).replace(units, QStringLiteral("\\1"));
+}
+
+// Whether a fill or stroke value can be read; one that cannot is ignored.
+bool isPaint(const QString& value)
+{
+    const QString v = value.trimmed();
+    if (v == QLatin1String("none") || v.compare(QLatin1String("currentColor"), Qt::CaseInsensitive) == 0
+        || v == QLatin1String("context-fill") || v == QLatin1String("context-stroke"))
+        return true;
+    if (v.startsWith(QLatin1String("url("))) {
+        // An unclosed reference runs to the end of the value, as CSS reads it.
+        const qsizetype close = v.indexOf(u')');
+        if (close < 0)
+            return true;
+        const QString fallback = v.mid(close + 1).trimmed();
+        return fallback.isEmpty() || (!fallback.startsWith(QLatin1String("url(")) && isPaint(fallback));
+    }
+    return ECSVGValueParser::parseColor(v).has_value();
+}
+
 class Builder {
 public:
-    Builder(const QString& baseDirectory, QStringList& warnings) : m_baseDirectory(baseDirectory), m_warnings(warnings) {}
+    Builder(const QString& baseDirectory, const QString& rootDirectory, int imageDepth, QStringList& warnings)
+        : m_baseDirectory(baseDirectory), m_rootDirectory(rootDirectory), m_warnings(warnings), m_imageDepth(imageDepth) {}
 
     QString error;
 
@@ -223,10 +256,13 @@ private:
 
     const QList<QPair<QString, QString>>& declarations(const Element* e);
     Style computeStyle(const Element* e, const Style& parent);
+    // The style an element has where it stands in the document.
+    Style documentStyle(const Element* e);
     void applyProperty(Style& s, const QString& name, const QString& value, const Style& parent);
 
     double length(const Element* e, const QString& key, int axis, double fallback, const Style& style);
     double lengthValue(const QString& text, int axis, double fallback, double fontSize);
+    QPointF transformOrigin(const QString& text, const Style& style);
     double percentBase(int axis) const
     {
         const QSizeF v = m_viewports.last();
@@ -241,19 +277,28 @@ private:
     std::unique_ptr<ECSVGNode> buildText(const Element* e, const Style& style);
     std::unique_ptr<ECSVGNode> buildImage(const Element* e, const Style& style);
     void applyPaint(ECSVGNode& node, const Style& style);
-    ECSVGPaint resolvePaint(const QString& spec, const QColor& currentColor);
+    ECSVGPaint resolvePaint(const QString& spec, const QColor& currentColor, const QRectF& box);
+    std::shared_ptr<const ECSVGPattern> resolvePattern(const Element* e, const QRectF& box);
     std::shared_ptr<const ECSVGGradient> resolveGradient(const Element* e);
     void applyClipAndMask(const Element* e, ECSVGNode& node, const Style& style);
     std::optional<QPainterPath> clipPathOutline(const QString& id, const QRectF& bbox, int depth);
     void collectOutline(const Element* e, const Style& parentStyle, const QTransform& t, QPainterPath& into, int depth, bool useClipRule);
-    QImage loadImage(const QString& href);
+    struct ImageSource {
+        QImage image;
+        std::shared_ptr<ECSVGDocument> drawing; // an SVG placed as an image
+        bool found = false; // there were bytes, readable or not
+    };
+    ImageSource loadImage(const QString& href);
 
     QString m_baseDirectory;
+    QString m_rootDirectory;
     QStringList& m_warnings;
+    int m_imageDepth = 0;
     QHash<QString, const Element*> m_ids;
     ECSVGStyleSheet m_sheet;
     QHash<const Element*, QList<QPair<QString, QString>>> m_declarations;
     QHash<const Element*, std::shared_ptr<const ECSVGGradient>> m_gradients;
+    QHash<const Element*, Style> m_documentStyles;
     QSet<const Element*> m_active; // use, clip and mask references being expanded
     QList<QSizeF> m_viewports;
     int m_nodeCount = 0;
@@ -313,9 +358,30 @@ Style Builder::computeStyle(const Element* e, const Style& parent)
     s.mask.clear();
     s.stopColor = defaults.stopColor;
     s.stopOpacity = 1;
+    s.transform.clear();
+    s.transformOrigin.clear();
+    s.blendMode = 0;
     for (const auto& [name, value] : declarations(e))
         applyProperty(s, name, value, parent);
     return s;
+}
+
+Style Builder::documentStyle(const Element* e)
+{
+    if (!e)
+        return Style();
+    if (const auto it = m_documentStyles.constFind(e); it != m_documentStyles.constEnd())
+        return it.value();
+    // Iterative from the root down, so deep documents cannot exhaust the stack.
+    QList<const Element*> chain;
+    for (const Element* a = e; a && !m_documentStyles.contains(a); a = a->parent)
+        chain.prepend(a);
+    Style style = chain.first()->parent ? m_documentStyles.value(chain.first()->parent) : Style();
+    for (const Element* a : chain) {
+        style = computeStyle(a, style);
+        m_documentStyles.insert(a, style);
+    }
+    return style;
 }
 
 void Builder::applyProperty(Style& s, const QString& name, const QString& value, const Style& parent)
@@ -327,12 +393,15 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
         if (const auto v = ECSVGValueParser::parseNumber(value))
             target = std::clamp(*v, low, high);
     };
+    // A value that cannot be read is ignored, as if the declaration were not there.
     if (name == QLatin1String("fill")) {
-        s.fill = inherit ? parent.fill : value;
+        if (inherit || isPaint(value))
+            s.fill = inherit ? parent.fill : value;
     } else if (name == QLatin1String("stroke")) {
-        s.stroke = inherit ? parent.stroke : value;
+        if (inherit || isPaint(value))
+            s.stroke = inherit ? parent.stroke : value;
     } else if (name == QLatin1String("color")) {
-        if (inherit)
+        if (inherit || value.compare(QLatin1String("currentColor"), Qt::CaseInsensitive) == 0)
             s.color = parent.color;
         else if (const auto c = ECSVGValueParser::parseColor(value))
             s.color = *c;
@@ -422,12 +491,71 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
         s.clipPath = value;
     } else if (name == QLatin1String("mask")) {
         s.mask = value;
+    } else if (name == QLatin1String("transform")) {
+        s.transform = inherit ? parent.transform : value;
+    } else if (name == QLatin1String("transform-origin")) {
+        s.transformOrigin = inherit ? parent.transformOrigin : value;
+    } else if (name == QLatin1String("paint-order")) {
+        // Only whether the stroke comes before the fill matters to the objects.
+        if (inherit) {
+            s.strokeBelowFill = parent.strokeBelowFill;
+        } else if (value == QLatin1String("normal")) {
+            s.strokeBelowFill = false;
+        } else {
+            const QStringList parts = value.simplified().split(u' ');
+            static const QStringList known { QStringLiteral("fill"), QStringLiteral("stroke"), QStringLiteral("markers") };
+            bool valid = !parts.isEmpty() && parts.size() <= 3;
+            for (const QString& part : parts)
+                valid = valid && known.contains(part) && parts.count(part) == 1;
+            if (valid) {
+                const qsizetype fill = parts.indexOf(QStringLiteral("fill")), stroke = parts.indexOf(QStringLiteral("stroke"));
+                s.strokeBelowFill = stroke >= 0 && (fill < 0 || stroke < fill);
+            }
+        }
+    } else if (name == QLatin1String("mix-blend-mode")) {
+        static const QHash<QString, int> modes {
+            { QStringLiteral("normal"), QPainter::CompositionMode_SourceOver }, { QStringLiteral("multiply"), QPainter::CompositionMode_Multiply },
+            { QStringLiteral("screen"), QPainter::CompositionMode_Screen }, { QStringLiteral("overlay"), QPainter::CompositionMode_Overlay },
+            { QStringLiteral("darken"), QPainter::CompositionMode_Darken }, { QStringLiteral("lighten"), QPainter::CompositionMode_Lighten },
+            { QStringLiteral("color-dodge"), QPainter::CompositionMode_ColorDodge }, { QStringLiteral("color-burn"), QPainter::CompositionMode_ColorBurn },
+            { QStringLiteral("hard-light"), QPainter::CompositionMode_HardLight }, { QStringLiteral("soft-light"), QPainter::CompositionMode_SoftLight },
+            { QStringLiteral("difference"), QPainter::CompositionMode_Difference }, { QStringLiteral("exclusion"), QPainter::CompositionMode_Exclusion },
+            { QStringLiteral("hue"), ECSVGNode::BlendHue }, { QStringLiteral("saturation"), ECSVGNode::BlendSaturation },
+            { QStringLiteral("color"), ECSVGNode::BlendColor }, { QStringLiteral("luminosity"), ECSVGNode::BlendLuminosity },
+        };
+        if (const auto it = modes.constFind(value.trimmed().toLower()); it != modes.constEnd())
+            s.blendMode = it.value();
     } else if (name == QLatin1String("stop-color")) {
-        s.stopColor = value;
+        if (inherit)
+            s.stopColor = parent.stopColor;
+        else if (value.compare(QLatin1String("currentColor"), Qt::CaseInsensitive) == 0 || ECSVGValueParser::parseColor(value))
+            s.stopColor = value;
     } else if (name == QLatin1String("stop-opacity")) {
-        if (const auto v = parseOpacity(value))
+        if (const auto v = parseOpacity(inherit ? QString::number(parent.stopOpacity) : value))
             s.stopOpacity = *v;
     }
+}
+
+QPointF Builder::transformOrigin(const QString& text, const Style& style)
+{
+    // Keywords, lengths and percentages of the viewport; one value centres the other axis.
+    QStringList parts = text.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() == 1)
+        parts.append(QStringLiteral("center"));
+    // "top left" names the vertical one first.
+    if (parts.size() >= 2 && (parts[0] == QLatin1String("top") || parts[0] == QLatin1String("bottom"))
+        && (parts[1] == QLatin1String("left") || parts[1] == QLatin1String("right") || parts[1] == QLatin1String("center")))
+        std::swap(parts[0], parts[1]);
+    auto value = [&](const QString& part, int axis) {
+        if (part == QLatin1String("left") || part == QLatin1String("top"))
+            return 0.0;
+        if (part == QLatin1String("center"))
+            return percentBase(axis) / 2;
+        if (part == QLatin1String("right") || part == QLatin1String("bottom"))
+            return percentBase(axis);
+        return lengthValue(QString(part).remove(QLatin1String("px")), axis, 0, style.fontSize);
+    };
+    return QPointF(value(parts.value(0), 0), value(parts.value(1), 1));
 }
 
 double Builder::lengthValue(const QString& text, int axis, double fallback, double fontSize)
@@ -540,7 +668,7 @@ std::unique_ptr<ECSVGNode> Builder::buildElement(const Element* e, const Style& 
     static const QSet<QString> silent { QStringLiteral("#text"), QStringLiteral("defs"), QStringLiteral("symbol"),
         QStringLiteral("clipPath"), QStringLiteral("mask"), QStringLiteral("linearGradient"), QStringLiteral("radialGradient"),
         QStringLiteral("style"), QStringLiteral("title"), QStringLiteral("desc"), QStringLiteral("metadata"), QStringLiteral("script"),
-        QStringLiteral("stop") };
+        QStringLiteral("stop"), QStringLiteral("pattern"), QStringLiteral("marker") };
     const QString& name = e->name;
     if (silent.contains(name))
         return nullptr;
@@ -579,13 +707,19 @@ std::unique_ptr<ECSVGNode> Builder::buildElement(const Element* e, const Style& 
     node->elementName = name;
     node->id = e->attribute(QStringLiteral("id"));
     node->opacity = style.opacity;
-    if (e->has(QStringLiteral("transform")) && name != QLatin1String("svg")) {
-        if (const auto t = ECSVGValueParser::parseTransform(e->attribute(QStringLiteral("transform")))) {
+    node->blendMode = style.blendMode;
+    node->strokeBelowFill = style.strokeBelowFill;
+    if (!style.transform.isEmpty() && style.transform != QLatin1String("none") && name != QLatin1String("svg")) {
+        if (auto t = ECSVGValueParser::parseTransform(withoutCSSUnits(style.transform))) {
             if (!t->isInvertible())
                 return nullptr; // a singular transform collapses the element to nothing
+            if (!style.transformOrigin.isEmpty()) {
+                const QPointF origin = transformOrigin(style.transformOrigin, style);
+                *t = QTransform::fromTranslate(-origin.x(), -origin.y()) * *t * QTransform::fromTranslate(origin.x(), origin.y());
+            }
             node->transform = node->transform * *t;
         } else {
-            warn(QStringLiteral("A transform could not be read: \"%1\".").arg(e->attribute(QStringLiteral("transform")).left(60)));
+            warn(QStringLiteral("A transform could not be read: \"%1\".").arg(style.transform.left(60)));
         }
     }
     applyClipAndMask(e, *node, style);
@@ -665,8 +799,12 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
 
 void Builder::applyPaint(ECSVGNode& node, const Style& style)
 {
-    node.fill = style.visible ? resolvePaint(style.fill, style.color) : ECSVGPaint();
-    node.stroke = style.visible ? resolvePaint(style.stroke, style.color) : ECSVGPaint();
+    // Paint servers in bounding-box units need the outline's bounds.
+    QRectF box;
+    if (style.fill.startsWith(QLatin1String("url(")) || style.stroke.startsWith(QLatin1String("url(")))
+        box = node.outline().boundingRect();
+    node.fill = style.visible ? resolvePaint(style.fill, style.color, box) : ECSVGPaint();
+    node.stroke = style.visible ? resolvePaint(style.stroke, style.color, box) : ECSVGPaint();
     node.fillOpacity = style.fillOpacity;
     node.strokeOpacity = style.strokeOpacity;
     node.fillRule = style.fillRule;
@@ -699,13 +837,13 @@ void Builder::applyPaint(ECSVGNode& node, const Style& style)
     }
 }
 
-ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor)
+ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor, const QRectF& box)
 {
     ECSVGPaint paint;
     const QString value = spec.trimmed();
     if (value.isEmpty() || value == QLatin1String("none"))
         return paint;
-    if (value == QLatin1String("currentColor")) {
+    if (value.compare(QLatin1String("currentColor"), Qt::CaseInsensitive) == 0) {
         paint.kind = ECSVGPaint::Color;
         paint.color = currentColor;
         return paint;
@@ -714,26 +852,49 @@ ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor
         const QString id = ECSVGValueParser::parseUrlReference(value);
         // An unclosed "url(" has no fallback; taking the whole value again would recurse forever.
         const qsizetype close = value.indexOf(u')');
-        const QString fallback = close < 0 ? QString() : value.mid(close + 1).trimmed();
+        const QString fallbackText = close < 0 ? QString() : value.mid(close + 1).trimmed();
+        auto fallback = [&]() {
+            return fallbackText.isEmpty() || fallbackText.startsWith(QLatin1String("url(")) ? ECSVGPaint() : resolvePaint(fallbackText, currentColor, box);
+        };
         const Element* target = m_ids.value(id);
+        const bool emptyBox = !(box.width() > 0) || !(box.height() > 0);
         if (target && (target->name == QLatin1String("linearGradient") || target->name == QLatin1String("radialGradient"))) {
             const auto gradient = resolveGradient(target);
             if (!gradient || gradient->stops.isEmpty())
                 return paint;
+            // A gradient over a box without area, or a radial gradient with a negative
+            // radius, is not drawn; the fallback is.
+            if ((gradient->objectBoundingBox && emptyBox) || (gradient->type == ECSVGGradient::Radial && gradient->r < 0))
+                return fallback();
             paint.color = gradient->stops.first().second;
-            if (gradient->stops.size() == 1) {
+            // One stop, or a radial gradient without radius, is one colour: the last stop's.
+            if (gradient->stops.size() == 1 || (gradient->type == ECSVGGradient::Radial && gradient->r == 0)) {
                 paint.kind = ECSVGPaint::Color;
+                paint.color = gradient->stops.last().second;
                 return paint;
             }
             paint.kind = ECSVGPaint::Gradient;
             paint.gradient = gradient;
             return paint;
         }
+        if (target && target->name == QLatin1String("pattern")) {
+            if (m_active.contains(target)) {
+                warn(QStringLiteral("A pattern that paints itself was left out."));
+                return fallback();
+            }
+            if (auto pattern = resolvePattern(target, box)) {
+                paint.kind = ECSVGPaint::Pattern;
+                paint.pattern = std::move(pattern);
+                paint.color = QColor(0, 0, 0, 0);
+                return paint;
+            }
+            return fallback();
+        }
         if (target)
             warn(QStringLiteral("<%1> paint is not supported; its fallback was used.").arg(target->name));
         else
             warn(QStringLiteral("The paint \"%1\" refers to nothing.").arg(value.left(60)));
-        return fallback.isEmpty() ? paint : resolvePaint(fallback, currentColor);
+        return fallback();
     }
     if (const auto color = ECSVGValueParser::parseColor(value)) {
         paint.kind = ECSVGPaint::Color;
@@ -742,6 +903,98 @@ ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor
     }
     warn(QStringLiteral("The colour \"%1\" could not be read.").arg(value.left(40)));
     return paint;
+}
+
+std::shared_ptr<const ECSVGPattern> Builder::resolvePattern(const Element* e, const QRectF& box)
+{
+    // The chain of patterns this one takes missing attributes and children from.
+    QList<const Element*> chain;
+    for (const Element* g = e; g && chain.size() < 32 && !chain.contains(g);) {
+        if (g->name != QLatin1String("pattern"))
+            break;
+        chain.append(g);
+        const QString href = g->href();
+        g = href.startsWith(u'#') ? m_ids.value(href.mid(1)) : nullptr;
+    }
+    auto attribute = [&](const QString& key) -> QString {
+        for (const Element* g : chain)
+            if (g->has(key))
+                return g->attribute(key);
+        return {};
+    };
+    const Element* withChildren = nullptr;
+    for (const Element* g : chain) {
+        for (const auto& child : g->children)
+            if (child->name != QLatin1String("#text")) {
+                withChildren = g;
+                break;
+            }
+        if (withChildren)
+            break;
+    }
+    if (!withChildren)
+        return nullptr;
+    const bool boxUnits = attribute(QStringLiteral("patternUnits")) != QLatin1String("userSpaceOnUse");
+    const bool contentBoxUnits = attribute(QStringLiteral("patternContentUnits")) == QLatin1String("objectBoundingBox");
+    const bool emptyBox = !(box.width() > 0) || !(box.height() > 0);
+    if ((boxUnits || contentBoxUnits) && emptyBox)
+        return nullptr;
+    auto coordinate = [&](const char* key, int axis) {
+        auto l = ECSVGValueParser::parseLength(attribute(QString::fromLatin1(key)));
+        if (!l)
+            l = ECSVGValueParser::Length();
+        if (boxUnits) {
+            const double f = l->unit == ECSVGValueParser::UnitPercent ? l->value / 100 : l->value;
+            return axis == 0 ? box.x() + f * box.width() : axis == 1 ? box.y() + f * box.height() : axis == 2 ? f * box.width() : f * box.height();
+        }
+        return ECSVGValueParser::lengthToUserUnits(*l, percentBase(axis % 2), 16);
+    };
+    const QRectF tile(coordinate("x", 0), coordinate("y", 1), coordinate("width", 2), coordinate("height", 3));
+    if (!(tile.width() > 0) || !(tile.height() > 0) || !std::isfinite(tile.width()) || !std::isfinite(tile.height()))
+        return nullptr;
+    auto pattern = std::make_shared<ECSVGPattern>();
+    pattern->tile = tile;
+    if (const QString t = attribute(QStringLiteral("patternTransform")); !t.isEmpty()) {
+        if (const auto transform = ECSVGValueParser::parseTransform(t); transform && transform->isInvertible())
+            pattern->transform = *transform;
+        else
+            return nullptr;
+    }
+    // Content space → pattern space.
+    QTransform content;
+    const ViewBox viewBox = parseViewBox(attribute(QStringLiteral("viewBox")));
+    if (viewBox.valid) {
+        if (!(viewBox.rect.width() > 0) || !(viewBox.rect.height() > 0))
+            return nullptr;
+        content = viewBoxTransform(viewBox.rect, tile, attribute(QStringLiteral("preserveAspectRatio")));
+    } else {
+        if (contentBoxUnits)
+            content = QTransform(box.width(), 0, 0, box.height(), 0, 0);
+        content = content * QTransform::fromTranslate(tile.x(), tile.y());
+    }
+    if (!finiteTransform(content))
+        return nullptr;
+    auto group = std::make_unique<ECSVGNode>();
+    group->transform = content;
+    for (const Element* g : chain)
+        m_active.insert(g);
+    ++m_depth;
+    const Style style = documentStyle(withChildren);
+    if (m_depth <= 64) {
+        m_viewports.append(viewBox.valid ? viewBox.rect.size() : tile.size());
+        for (const auto& child : withChildren->children) {
+            if (!error.isEmpty())
+                break;
+            if (auto built = buildElement(child.get(), style))
+                group->children.push_back(std::move(built));
+        }
+        m_viewports.removeLast();
+    }
+    --m_depth;
+    for (const Element* g : chain)
+        m_active.remove(g);
+    pattern->content = std::move(group);
+    return pattern;
 }
 
 std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
@@ -792,9 +1045,10 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
     } else {
         gradient->cx = coordinate("cx", 0, "50%");
         gradient->cy = coordinate("cy", 1, "50%");
-        gradient->r = std::max(0.0, coordinate("r", 2, "50%"));
+        gradient->r = coordinate("r", 2, "50%");
         gradient->fx = attribute(QStringLiteral("fx")).isEmpty() ? gradient->cx : coordinate("fx", 0, "50%");
         gradient->fy = attribute(QStringLiteral("fy")).isEmpty() ? gradient->cy : coordinate("fy", 1, "50%");
+        gradient->fr = std::max(0.0, coordinate("fr", 2, "0%"));
     }
     for (const Element* g : chain) {
         bool any = false;
@@ -811,9 +1065,9 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
             offset = clamp01(percent ? offset / 100 : offset);
             offset = std::max(offset, last);
             last = offset;
-            Style stopStyle;
-            stopStyle = computeStyle(child.get(), stopStyle);
-            QColor color = stopStyle.stopColor == QLatin1String("currentColor")
+            // Stops inherit from where the gradient stands, not from what it paints.
+            const Style stopStyle = computeStyle(child.get(), documentStyle(g));
+            QColor color = stopStyle.stopColor.compare(QLatin1String("currentColor"), Qt::CaseInsensitive) == 0
                 ? stopStyle.color
                 : ECSVGValueParser::parseColor(stopStyle.stopColor).value_or(QColor(Qt::black));
             color.setAlphaF(float(color.alphaF() * stopStyle.stopOpacity));
@@ -1028,79 +1282,142 @@ std::unique_ptr<ECSVGNode> Builder::buildText(const Element* e, const Style& sty
     return group;
 }
 
-QImage Builder::loadImage(const QString& href)
+Builder::ImageSource Builder::loadImage(const QString& href)
 {
+    ImageSource source;
     QByteArray bytes;
+    bool svg = false;
+    QString folder;
     if (href.startsWith(QLatin1String("data:"))) {
         const qsizetype comma = href.indexOf(u',');
         if (comma < 0)
-            return {};
-        const QString header = href.mid(5, comma - 5);
+            return source;
+        const QString header = href.mid(5, comma - 5).toLower();
         const QByteArray payload = href.mid(comma + 1).toLatin1();
         bytes = header.endsWith(QLatin1String(";base64")) ? QByteArray::fromBase64(QByteArray(payload).replace(' ', "").replace('\n', "").replace('\r', "").replace('\t', ""))
                                                           : QByteArray::fromPercentEncoding(payload);
-        if (header.startsWith(QLatin1String("image/svg"))) {
-            warn(QStringLiteral("SVG drawings embedded as images are not supported."));
-            return {};
-        }
+        svg = header.startsWith(QLatin1String("image/svg"));
+        folder = m_baseDirectory;
     } else {
         const QUrl url(href);
         if (!url.scheme().isEmpty() && url.scheme() != QLatin1String("file")) {
             warn(QStringLiteral("The image \"%1\" is not a file and was not fetched.").arg(href.left(80)));
-            return {};
+            return source;
         }
         if (m_baseDirectory.isEmpty()) {
             warn(QStringLiteral("The image \"%1\" refers to a file, but the drawing has no folder.").arg(href.left(80)));
-            return {};
+            return source;
         }
         const QString path = url.scheme() == QLatin1String("file") ? url.toLocalFile() : QUrl::fromPercentEncoding(href.toUtf8());
-        const QString base = QFileInfo(m_baseDirectory).canonicalFilePath();
+        // Only files below the folder the user opened: the drawing's own, or for an SVG
+        // placed as an image, its outermost drawing's.
+        const QString base = QFileInfo(m_rootDirectory.isEmpty() ? m_baseDirectory : m_rootDirectory).canonicalFilePath();
         const QString resolved = QFileInfo(QDir(m_baseDirectory).filePath(path)).canonicalFilePath();
-        if (base.isEmpty() || resolved.isEmpty() || !resolved.startsWith(base + u'/')) {
+        if (base.isEmpty() || resolved.isEmpty() || !resolved.startsWith(base + u'/') || !QFileInfo(resolved).isFile()) {
             warn(QStringLiteral("The image \"%1\" is outside the drawing's folder or missing and was left out.").arg(href.left(80)));
-            return {};
-        }
-        if (resolved.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-            warn(QStringLiteral("SVG drawings placed as images are not supported."));
-            return {};
+            return source;
         }
         QFile file(resolved);
-        if (file.size() > ECSVGParser::maximumInputBytes || !file.open(QIODevice::ReadOnly))
-            return {};
+        if (file.size() > ECSVGParser::maximumInputBytes || !file.open(QIODevice::ReadOnly)) {
+            warn(QStringLiteral("The image \"%1\" could not be read.").arg(href.left(80)));
+            return source;
+        }
         bytes = file.readAll();
+        svg = resolved.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) || resolved.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive);
+        folder = QFileInfo(resolved).absolutePath();
+    }
+    source.found = !bytes.isEmpty();
+    if (!svg) {
+        // Without a type, markup is recognised by its start.
+        const QByteArray head = bytes.left(512).trimmed();
+        svg = head.startsWith("<?xml") || head.startsWith("<svg") || head.startsWith("<!DOCTYPE svg");
+    }
+    if (svg) {
+        // A drawing placed as an image is read by a parser of its own, with the same
+        // limits; drawings that place drawings stop after a few levels.
+        if (m_imageDepth >= 4) {
+            warn(QStringLiteral("Drawings placed in drawings more than four deep were left out."));
+            return source;
+        }
+        ECSVGParser parser(folder, m_rootDirectory.isEmpty() ? m_baseDirectory : m_rootDirectory, m_imageDepth + 1);
+        auto document = parser.parse(bytes);
+        for (const QString& warning : parser.warnings())
+            warn(warning);
+        if (!document || !document->root) {
+            warn(QStringLiteral("A drawing placed as an image could not be read: %1").arg(parser.errorReason()));
+            return source;
+        }
+        source.drawing = std::make_shared<ECSVGDocument>(std::move(*document));
+        return source;
     }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > ECSVGParser::maximumImagePixels) {
         warn(QStringLiteral("An image with no readable or too large a size was left out."));
-        return {};
+        return source;
     }
-    QImage image = reader.read();
-    if (image.isNull())
+    source.image = reader.read();
+    if (source.image.isNull())
         warn(QStringLiteral("An image could not be decoded: %1").arg(reader.errorString()));
-    return image;
+    return source;
 }
 
 std::unique_ptr<ECSVGNode> Builder::buildImage(const Element* e, const Style& style)
 {
     if (!style.visible)
         return nullptr;
-    QImage image = loadImage(e->href());
-    if (image.isNull())
+    const ImageSource source = loadImage(e->href());
+    const QSizeF natural = source.drawing ? source.drawing->size : QSizeF(source.image.size());
+    const bool sized = e->has(QStringLiteral("width")) && e->has(QStringLiteral("height"));
+    const QRectF viewport(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style),
+        length(e, QStringLiteral("width"), 0, natural.width(), style), length(e, QStringLiteral("height"), 1, natural.height(), style));
+    if (!(viewport.width() > 0) || !(viewport.height() > 0) || !std::isfinite(viewport.width()) || !std::isfinite(viewport.height()))
         return nullptr;
+    if (!source.drawing && source.image.isNull()) {
+        // What could not be read keeps its place as an empty frame, so that it can be found
+        // and replaced; the warning says why.
+        if (!source.found || !sized)
+            return nullptr;
+        auto placeholder = std::make_unique<ECSVGNode>();
+        placeholder->kind = ECSVGNode::Shape;
+        placeholder->shapeType = ECSVGNode::ShapeRect;
+        placeholder->rect = viewport;
+        placeholder->path.addRect(viewport);
+        placeholder->placeholder = true;
+        return placeholder;
+    }
+    bool slice = false;
+    const QString aspect = e->attribute(QStringLiteral("preserveAspectRatio"));
+    const QTransform t = viewBoxTransform(QRectF(QPointF(), natural), viewport, aspect, &slice);
+    if (!finiteTransform(t))
+        return nullptr;
+    if (source.drawing) {
+        // A placed drawing stays vector: its objects in one group, fitted into the
+        // image's frame and clipped to it.
+        ECSVGNode* root = source.drawing->root.get();
+        auto group = std::make_unique<ECSVGNode>();
+        group->transform = root->transform * t;
+        if (!group->transform.isInvertible() || !finiteTransform(group->transform))
+            return nullptr;
+        group->opacity = root->opacity;
+        QPainterPath clip;
+        clip.addRect(viewport);
+        group->clipPath = group->transform.inverted().map(clip);
+        if (root->clipPath)
+            group->clipPath = group->clipPath->intersected(*root->clipPath);
+        for (auto& child : root->children)
+            group->children.push_back(std::move(child));
+        m_nodeCount += group->subtreeCount();
+        return group;
+    }
     auto node = std::make_unique<ECSVGNode>();
     node->kind = ECSVGNode::Image;
-    const QRectF viewport(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style),
-        length(e, QStringLiteral("width"), 0, image.width(), style), length(e, QStringLiteral("height"), 1, image.height(), style));
-    if (!(viewport.width() > 0) || !(viewport.height() > 0))
-        return nullptr;
-    bool slice = false;
-    const QTransform t = viewBoxTransform(QRectF(QPointF(), image.size()), viewport, e->attribute(QStringLiteral("preserveAspectRatio")), &slice);
-    node->imageRect = t.mapRect(QRectF(QPointF(), image.size()));
+    node->imageRect = t.mapRect(QRectF(QPointF(), natural));
     node->rect = viewport;
-    node->image = std::move(image);
+    node->image = source.image;
     if (slice) {
         QPainterPath clip;
         clip.addRect(viewport);
@@ -1281,6 +1598,11 @@ int ECSVGNode::subtreeCount() const
 
 ECSVGParser::ECSVGParser(const QString& baseDirectory) : m_baseDirectory(baseDirectory) {}
 
+ECSVGParser::ECSVGParser(const QString& baseDirectory, const QString& rootDirectory, int imageDepth)
+    : m_baseDirectory(baseDirectory), m_rootDirectory(rootDirectory), m_imageDepth(imageDepth)
+{
+}
+
 std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
 {
     m_errorReason.clear();
@@ -1388,7 +1710,7 @@ std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
         return std::nullopt;
     }
 
-    Builder builder(m_baseDirectory, m_warnings);
+    Builder builder(m_baseDirectory, m_rootDirectory, m_imageDepth, m_warnings);
     auto document = builder.build(root.get());
     if (!document) {
         m_errorReason = builder.error;

@@ -23,6 +23,9 @@ public:
     // `baseDirectory` is the folder of the file the data came from (empty: no files may be
     // read).
     explicit ECSVGParser(const QString& baseDirectory = {});
+    // For an SVG placed as an image in another: files are read only below `rootDirectory`
+    // (the outermost drawing's folder), and placements nest only so deep.
+    ECSVGParser(const QString& baseDirectory, const QString& rootDirectory, int imageDepth);
 
     // nullopt on failure; `errorReason()` tells why.
     std::optional<ECSVGDocument> parse(const QByteArray& data);
@@ -32,6 +35,8 @@ public:
 
 private:
     QString m_baseDirectory;
+    QString m_rootDirectory;
+    int m_imageDepth = 0;
     QString m_errorReason;
     QStringList m_warnings;
 };

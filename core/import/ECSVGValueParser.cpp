@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QtMath>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace {
@@ -136,47 +138,122 @@ QList<double> ECSVGValueParser::parseNumberList(QStringView text, bool* ok)
 std::optional<QColor> ECSVGValueParser::parseColor(QStringView text)
 {
     text = text.trimmed();
+    // "#cd853f icc-color(…)": the sRGB colour before the profile colour is the one shown.
+    if (const qsizetype icc = text.indexOf(QLatin1String("icc-color("), 0, Qt::CaseInsensitive); icc > 0)
+        text = text.left(icc).trimmed();
     if (text.isEmpty())
         return std::nullopt;
     if (text.startsWith(u'#')) {
         const QStringView hex = text.mid(1);
+        for (QChar c : hex)
+            if (!isxdigit(c.toLatin1()) || c.unicode() > 0x7f)
+                return std::nullopt;
         bool ok = false;
-        const uint value = hex.toUInt(&ok, 16);
+        const quint64 value = hex.toULongLong(&ok, 16);
         if (!ok)
             return std::nullopt;
-        if (hex.size() == 3)
-            return QColor(((value >> 8) & 0xf) * 17, ((value >> 4) & 0xf) * 17, (value & 0xf) * 17);
-        if (hex.size() == 6)
-            return QColor((value >> 16) & 0xff, (value >> 8) & 0xff, value & 0xff);
-        return std::nullopt;
+        auto nibble = [&](int shift) { return int((value >> shift) & 0xf) * 17; };
+        auto byte = [&](int shift) { return int((value >> shift) & 0xff); };
+        switch (hex.size()) {
+        case 3: return QColor(nibble(8), nibble(4), nibble(0));
+        case 4: return QColor(nibble(12), nibble(8), nibble(4), nibble(0));
+        case 6: return QColor(byte(16), byte(8), byte(0));
+        case 8: return QColor(byte(24), byte(16), byte(8), byte(0));
+        default: return std::nullopt;
+        }
     }
     const QString lower = text.toString().toLower();
-    if (lower.startsWith(QLatin1String("rgb(")) || lower.startsWith(QLatin1String("rgba("))) {
-        const qsizetype open = lower.indexOf(u'('), close = lower.lastIndexOf(u')');
-        if (close < open)
+    if (lower == QLatin1String("transparent"))
+        return QColor(0, 0, 0, 0);
+    const qsizetype open = lower.indexOf(u'(');
+    if (open > 0) {
+        const QString function = lower.left(open).trimmed();
+        if (!lower.endsWith(u')'))
             return std::nullopt;
-        const QStringList parts = lower.mid(open + 1, close - open - 1).split(u',');
+        QString inner = lower.mid(open + 1, lower.size() - open - 2);
+        // Both the comma form and the space form with "/ alpha".
+        QStringList parts;
+        if (inner.contains(u',')) {
+            parts = inner.split(u',');
+            if (inner.contains(u'/'))
+                return std::nullopt;
+        } else {
+            const QStringList halves = inner.split(u'/');
+            if (halves.size() > 2)
+                return std::nullopt;
+            parts = halves[0].simplified().split(u' ', Qt::SkipEmptyParts);
+            if (halves.size() == 2) {
+                if (parts.size() != 3)
+                    return std::nullopt;
+                parts.append(halves[1]);
+            }
+        }
+        for (QString& part : parts)
+            part = part.trimmed();
         if (parts.size() != 3 && parts.size() != 4)
             return std::nullopt;
-        int channels[3];
-        for (int i = 0; i < 3; ++i) {
-            QString part = parts[i].trimmed();
-            const bool percent = part.endsWith(u'%');
-            if (percent)
-                part.chop(1);
-            const auto v = parseNumber(part);
-            if (!v)
-                return std::nullopt;
-            channels[i] = clampByte(percent ? *v * 255.0 / 100.0 : *v);
-        }
-        QColor color(channels[0], channels[1], channels[2]);
+        auto component = [](const QString& part, bool* percent) -> std::optional<double> {
+            QString t = part;
+            *percent = t.endsWith(u'%');
+            if (*percent)
+                t.chop(1);
+            return parseNumber(t);
+        };
+        double alpha = 1;
         if (parts.size() == 4) {
-            const auto a = parseNumber(parts[3]);
+            bool percent = false;
+            const auto a = component(parts[3], &percent);
             if (!a)
                 return std::nullopt;
-            color.setAlphaF(float(std::clamp(*a, 0.0, 1.0)));
+            alpha = std::clamp(percent ? *a / 100 : *a, 0.0, 1.0);
         }
-        return color;
+        if (function == QLatin1String("rgb") || function == QLatin1String("rgba")) {
+            int channels[3];
+            bool firstPercent = false;
+            for (int i = 0; i < 3; ++i) {
+                bool percent = false;
+                const auto v = component(parts[i], &percent);
+                if (!v)
+                    return std::nullopt;
+                // Numbers and percentages do not mix.
+                if (i == 0)
+                    firstPercent = percent;
+                else if (percent != firstPercent)
+                    return std::nullopt;
+                channels[i] = clampByte(percent ? *v * 255.0 / 100.0 : *v);
+            }
+            QColor color(channels[0], channels[1], channels[2]);
+            color.setAlphaF(float(alpha));
+            return color;
+        }
+        if (function == QLatin1String("hsl") || function == QLatin1String("hsla")) {
+            QString hueText = parts[0];
+            double unit = 1;
+            if (hueText.endsWith(QLatin1String("deg")))
+                hueText.chop(3);
+            else if (hueText.endsWith(QLatin1String("grad")))
+                hueText.chop(4), unit = 0.9;
+            else if (hueText.endsWith(QLatin1String("rad")))
+                hueText.chop(3), unit = 180.0 / M_PI;
+            else if (hueText.endsWith(QLatin1String("turn")))
+                hueText.chop(4), unit = 360;
+            const auto hue = parseNumber(hueText);
+            bool sp = false, lp = false;
+            const auto saturation = component(parts[1], &sp);
+            const auto lightness = component(parts[2], &lp);
+            if (!hue || !saturation || !lightness || !sp || !lp)
+                return std::nullopt;
+            double h = std::fmod(*hue * unit, 360.0);
+            if (h < 0)
+                h += 360;
+            const double s = std::clamp(*saturation / 100, 0.0, 1.0);
+            const double l = std::clamp(*lightness / 100, 0.0, 1.0);
+            QColor color = QColor::fromHslF(float(h / 360.0), float(s), float(l));
+            color = color.toRgb();
+            color.setAlphaF(float(alpha));
+            return color;
+        }
+        return std::nullopt;
     }
     const auto it = namedColors().constFind(lower);
     if (it != namedColors().constEnd())

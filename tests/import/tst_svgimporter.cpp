@@ -139,7 +139,8 @@ private slots:
         QTest::newRow("boxes") << "boxes.svg" << "ECEllipseObject 2, ECGroupObject 1, ECRectObject 4";
         // Clipped and masked shapes take the clip into their outline.
         QTest::newRow("clips and masks") << "clipmask.svg" << "ECGroupObject 1, ECPathObject 4";
-        QTest::newRow("gradients") << "gradients.svg" << "ECEllipseObject 1, ECRectObject 4";
+        // The gradient stroke is an outline of its own beside its shape.
+        QTest::newRow("gradients") << "gradients.svg" << "ECEllipseObject 1, ECGroupObject 1, ECPathObject 1, ECRectObject 4";
     }
     void fixturesBecomeTheExpectedObjects()
     {
@@ -158,6 +159,76 @@ private slots:
         QCOMPARE(found.join(QStringLiteral(", ")), kinds);
     }
 
+    // Each family of features: the objects it becomes, and a few pixels of our rendering
+    // against a reference rendering checked by eye and kept beside the fixture.
+    void familiesImportAsObjectsAndRender_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kinds");
+        QTest::addColumn<QString>("filters");
+        QTest::addColumn<QList<QPoint>>("probes");
+        QTest::newRow("patterns") << "patterns.svg" << "ECRectObject 3" << "ECFillWithPatternFilter 3, ECStrokeFilter 1"
+                                  << QList<QPoint> { { 12, 12 }, { 22, 22 }, { 17, 17 }, { 132, 12 }, { 147, 27 }, { 30, 85 }, { 35, 85 }, { 50, 85 } };
+        // An embedded PNG, a file clipped to a circle (the clip becomes its mask), a drawing
+        // placed as an image (vector: a rectangle and an ellipse in a group), an image
+        // that cannot be decoded (an empty frame) and one outside the folder (left out).
+        QTest::newRow("images") << "images.svg" << "ECEllipseObject 1, ECGroupObject 1, ECImageObject 2, ECRectObject 2"
+                                << "ECFillWithColorFilter 3"
+                                << QList<QPoint> { { 40, 40 }, { 150, 40 }, { 125, 15 }, { 12, 90 }, { 30, 90 }, { 140, 95 } };
+        // paint-order puts the stroke under the fill (its own outline behind the shape); a
+        // CSS transform turns about its transform-origin. (The reference is drawn from the
+        // same drawing with the transform as an attribute.)
+        QTest::newRow("paint order and transform origin") << "order.svg" << "ECGroupObject 1, ECPathObject 1, ECRectObject 3"
+                                                          << "ECFillWithColorFilter 4, ECStrokeFilter 1"
+                                                          << QList<QPoint> { { 8, 50 }, { 20, 50 }, { 100, 50 }, { 200, 25 }, { 180, 50 } };
+        QTest::newRow("colours") << "colors.svg" << "ECGroupObject 1, ECRectObject 5" << "ECFillWithColorFilter 5"
+                                 << QList<QPoint> { { 20, 30 }, { 60, 30 }, { 100, 30 }, { 140, 30 }, { 180, 30 } };
+    }
+    void familiesImportAsObjectsAndRender()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kinds);
+        QFETCH(QString, filters);
+        QFETCH(QList<QPoint>, probes);
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(QUrl::fromLocalFile(fixtures + u'/' + name), container);
+        const Error error = importer.import();
+        QVERIFY2(!error, qPrintable(error.localizedDescription()));
+        QMap<QString, int> counts, filterCounts;
+        for (ECBaseObject* object : container->allObjectsIncludingSubObjects()) {
+            ++counts[object->className()];
+            for (QObject* filter : object->filters())
+                ++filterCounts[QString::fromLatin1(filter->metaObject()->className())];
+        }
+        auto listed = [](const QMap<QString, int>& map) {
+            QStringList found;
+            for (auto it = map.cbegin(); it != map.cend(); ++it)
+                found.append(it.key() + u' ' + QString::number(it.value()));
+            return found.join(QStringLiteral(", "));
+        };
+        QCOMPARE(listed(counts), kinds);
+        QCOMPARE(listed(filterCounts), filters);
+        if (name == QLatin1String("images.svg")) {
+            auto* clipped = qobject_cast<ECImageObject*>(named(container, QStringLiteral("file")));
+            QVERIFY(clipped && !clipped->maskImageRef().isNull());
+            QVERIFY(named(container, QStringLiteral("broken")));
+            QVERIFY(!named(container, QStringLiteral("outside")));
+            // Each unreadable reference is reported.
+            QCOMPARE(importer.warnings().filter(QStringLiteral("model-v1.emblara")).size(), 1);
+        }
+
+        const QImage reference = QImage(fixtures + u'/' + QFileInfo(name).completeBaseName() + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32);
+        QVERIFY(!reference.isNull());
+        const QImage ours = ECCompositor::imageFromObjectsContainer(container, container->size(), 1.0, false, false).createCGImageRef().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(ours.size(), reference.size());
+        for (const QPoint& probe : probes) {
+            const QColor a = ours.pixelColor(probe), b = reference.pixelColor(probe);
+            const int difference = std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha()) });
+            QVERIFY2(difference <= 24, qPrintable(QStringLiteral("(%1, %2): %3 against %4").arg(probe.x()).arg(probe.y()).arg(a.name(QColor::HexArgb), b.name(QColor::HexArgb))));
+        }
+    }
+
     void paintBecomesFilters()
     {
         auto document = newDocument();
@@ -174,7 +245,7 @@ private slots:
         QCOMPARE(fill->gradient()->endPoint(), QPointF(1, 0));
         // A user-space gradient is placed by where it lies on the shape: x 130..230 over a
         // shape spanning 130..190.
-        auto* user = qobject_cast<ECFillWithGradientFilter*>(container->objects().at(1)->filters().first());
+        auto* user = qobject_cast<ECFillWithGradientFilter*>(qobject_cast<ECGroupObject*>(container->objects().at(1))->subObjects().first()->filters().first());
         QVERIFY(user);
         QCOMPARE(user->gradient()->endPoint().x(), 100.0 / 60.0);
         QCOMPARE(user->gradient()->spreadMethod(), int(ECGradient::SpreadReflect));
@@ -187,11 +258,18 @@ private slots:
         auto* turned = qobject_cast<ECFillWithGradientFilter*>(container->objects().at(3)->filters().first());
         QVERIFY(turned);
         QCOMPARE(turned->gradient()->spreadMethod(), int(ECGradient::SpreadRepeat));
-        // Strokes carry one colour; the import says so instead of failing silently.
-        QVERIFY(importer.warnings().join(u'\n').contains(QStringLiteral("Gradient strokes")));
-        auto* stroke = qobject_cast<ECStrokeFilter*>(container->objects().at(1)->filters().last());
-        QVERIFY(stroke);
-        QCOMPARE(stroke->width(), 6.0);
+        // A gradient stroke keeps its gradient as an outline of its own, 6 wide around the
+        // 60 × 60 square, its gradient measured on the square.
+        auto* pair = qobject_cast<ECGroupObject*>(container->objects().at(1));
+        QVERIFY(pair);
+        QCOMPARE(pair->subObjectsCount(), 2);
+        auto* strokeOutline = qobject_cast<ECPathObject*>(pair->subObjects().last());
+        QVERIFY(strokeOutline);
+        QVERIFY(near(strokeOutline->transformedBoundingRect(), QRectF(127, 7, 66, 66), 0.5));
+        auto* strokeFill = qobject_cast<ECFillWithGradientFilter*>(strokeOutline->filters().first());
+        QVERIFY(strokeFill);
+        QVERIFY(std::abs(strokeFill->gradient()->startPoint().y() - 3.0 / 66) < 1e-6);
+        QVERIFY(std::abs(strokeFill->gradient()->endPoint().y() - 63.0 / 66) < 1e-6);
 
         auto second = newDocument();
         ECSVGImporter shapes(QUrl::fromLocalFile(fixtures + QStringLiteral("/shapes.svg")), second->primaryObjectsContainer());
@@ -356,8 +434,10 @@ private slots:
         QTest::addColumn<double>("tolerance");
         // gradients.svg uses what gradient fills cannot show (a radial gradient squeezed
         // into an ellipse, a gradient stroke); the parser's own comparison covers it.
+        // order.svg uses CSS transforms, which rsvg-convert 2.54 does not read; its kept
+        // reference stands in.
         for (const QString& name : QDir(fixtures).entryList({ QStringLiteral("*.svg") }))
-            if (name != QLatin1String("gradients.svg"))
+            if (name != QLatin1String("gradients.svg") && name != QLatin1String("order.svg"))
                 QTest::newRow(qPrintable(name)) << name << 3.0;
     }
     void rendersLikeRsvgThroughTheCompositor()

@@ -163,6 +163,18 @@ private slots:
         QTest::newRow("bad hex") << "#12345" << QColor();
         QTest::newRow("unknown name") << "notacolor" << QColor();
         QTest::newRow("unclosed") << "rgb(1,2" << QColor();
+        QTest::newRow("short hex with alpha") << "#f808" << QColor(255, 136, 0, 136);
+        QTest::newRow("long hex with alpha") << "#11223380" << QColor(0x11, 0x22, 0x33, 0x80);
+        QTest::newRow("rgb with alpha percent") << "rgb(0, 0, 255, 50%)" << QColor(0, 0, 255, 128);
+        QTest::newRow("space form") << "rgb(10 20 30 / 0.5)" << QColor(10, 20, 30, 128);
+        QTest::newRow("mixed units refused") << "rgb(100%, 20, 30)" << QColor();
+        QTest::newRow("hsl") << "hsl(120, 100%, 25%)" << QColor(0, 128, 0);
+        QTest::newRow("hsl hue wraps") << "hsl(-240, 100%, 50%)" << QColor(0, 255, 0);
+        QTest::newRow("hsla saturation clamps") << "hsla(0, 150%, 50%, 0.5)" << QColor(255, 0, 0, 128);
+        QTest::newRow("hsl needs percentages") << "hsl(0, 100, 50)" << QColor();
+        QTest::newRow("transparent") << "transparent" << QColor(0, 0, 0, 0);
+        QTest::newRow("icc fallback") << "#CD853F icc-color(acmecmyk, 0.11, 0.48, 0.83, 0.00)" << QColor(0xcd, 0x85, 0x3f);
+        QTest::newRow("bad hex digits") << "#12g" << QColor();
     }
     void colors()
     {
@@ -175,6 +187,48 @@ private slots:
         }
         QVERIFY(color);
         QCOMPARE(color->rgba(), expected.rgba());
+    }
+
+    // A value that cannot be read is ignored; references fall back as written.
+    void paintValuesFallBack_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QColor>("expected"); // invalid: no paint
+        QTest::newRow("unreadable colour keeps the inherited one") << QByteArray("<g fill='blue'><rect id='r' width='5' height='5' fill='bleu'/></g>") << QColor(Qt::blue);
+        QTest::newRow("unreadable style keeps the attribute") << QByteArray("<rect id='r' width='5' height='5' fill='red' style='fill: #12'/>") << QColor(Qt::red);
+        QTest::newRow("missing reference with fallback") << QByteArray("<rect id='r' width='5' height='5' fill='url(#missing) #0f0'/>") << QColor(0, 255, 0);
+        QTest::newRow("missing reference alone") << QByteArray("<rect id='r' width='5' height='5' fill='url(#missing)'/>") << QColor();
+        QTest::newRow("currentColor in capitals") << QByteArray("<g color='#00f'><rect id='r' width='5' height='5' fill='CURRENTCOLOR'/></g>") << QColor(Qt::blue);
+        QTest::newRow("stop takes currentColor where the gradient stands")
+            << QByteArray("<g color='#f00'><linearGradient id='g'><stop offset='0' stop-color='currentColor'/></linearGradient></g>"
+                          "<rect id='r' width='5' height='5' fill='url(#g)' color='#00f'/>") << QColor(Qt::red);
+        QTest::newRow("stop inherits from the gradient")
+            << QByteArray("<linearGradient id='g' stop-color='#0f0'><stop offset='0' stop-color='inherit'/></linearGradient>"
+                          "<rect id='r' width='5' height='5' fill='url(#g)'/>") << QColor(0, 255, 0);
+        QTest::newRow("gradient on a flat box uses the fallback")
+            << QByteArray("<linearGradient id='g'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient>"
+                          "<path id='r' d='M0 1 H 10' fill='url(#g) #0f0'/>") << QColor(0, 255, 0);
+        QTest::newRow("radial gradient without radius is its last stop")
+            << QByteArray("<radialGradient id='g' r='0'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></radialGradient>"
+                          "<rect id='r' width='5' height='5' fill='url(#g)'/>") << QColor(Qt::blue);
+        QTest::newRow("negative radius draws nothing")
+            << QByteArray("<radialGradient id='g' r='-1'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></radialGradient>"
+                          "<rect id='r' width='5' height='5' fill='url(#g)'/>") << QColor();
+    }
+    void paintValuesFallBack()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QColor, expected);
+        const auto document = parseText("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>" + content + "</svg>");
+        QVERIFY(document);
+        const ECSVGNode* rect = findNode(document->root.get(), QStringLiteral("r"));
+        QVERIFY(rect);
+        if (!expected.isValid()) {
+            QVERIFY(rect->fill.isNone());
+            return;
+        }
+        QCOMPARE(rect->fill.kind, ECSVGPaint::Color);
+        QCOMPARE(rect->fill.color.rgba(), expected.rgba());
     }
 
     void transforms_data()

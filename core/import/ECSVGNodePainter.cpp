@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/import/ECSVGNodePainter.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+QPainter::CompositionMode qtMode(int blendMode)
+{
+    return blendMode >= ECSVGNode::BlendHue ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode(blendMode);
+}
+
+// Patterns that paint with patterns nest; the parser refuses cycles, this bounds the rest.
+constexpr int maximumDepth = 16;
+
+} // namespace
+
+QImage ECSVGNodePainter::paintPatternTile(const ECSVGPattern& pattern, const QSize& pixelSize, int depth)
+{
+    if (pixelSize.isEmpty() || qint64(pixelSize.width()) * pixelSize.height() > maximumPixels || !pattern.content
+        || depth > maximumDepth || !(pattern.tile.width() > 0) || !(pattern.tile.height() > 0))
+        return {};
+    QImage tile(pixelSize, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    QPainter p(&tile);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(pixelSize.width() / pattern.tile.width(), pixelSize.height() / pattern.tile.height());
+    p.translate(-pattern.tile.x(), -pattern.tile.y());
+    paintNode(p, *pattern.content, depth + 1);
+    return tile;
+}
+
+QBrush ECSVGNodePainter::brushFor(const ECSVGPaint& paint, double opacity, const QRectF& box, const QTransform& deviceTransform, int depth)
+{
+    if (paint.kind == ECSVGPaint::Color) {
+        QColor c = paint.color;
+        c.setAlphaF(float(c.alphaF() * opacity));
+        return c;
+    }
+    if (paint.kind == ECSVGPaint::Pattern && paint.pattern) {
+        const ECSVGPattern& pattern = *paint.pattern;
+        // Draw the tile at the resolution it reaches the device with.
+        const QTransform toDevice = pattern.transform * deviceTransform;
+        const double sx = std::hypot(toDevice.m11(), toDevice.m12()), sy = std::hypot(toDevice.m21(), toDevice.m22());
+        const QSize pixels(std::max(1, int(std::ceil(pattern.tile.width() * sx))), std::max(1, int(std::ceil(pattern.tile.height() * sy))));
+        QImage tile = paintPatternTile(pattern, pixels, depth);
+        if (tile.isNull())
+            return Qt::NoBrush;
+        if (opacity < 1) {
+            QPainter fade(&tile);
+            fade.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            fade.fillRect(tile.rect(), QColor(0, 0, 0, int(std::lround(opacity * 255))));
+        }
+        QBrush brush(tile);
+        brush.setTransform(QTransform::fromScale(pattern.tile.width() / pixels.width(), pattern.tile.height() / pixels.height())
+            * QTransform::fromTranslate(pattern.tile.x(), pattern.tile.y()) * pattern.transform);
+        return brush;
+    }
+    if (paint.kind != ECSVGPaint::Gradient || !paint.gradient)
+        return Qt::NoBrush;
+    const ECSVGGradient& g = *paint.gradient;
+    QGradientStops stops = g.stops;
+    for (auto& stop : stops)
+        stop.second.setAlphaF(float(stop.second.alphaF() * opacity));
+    QTransform t = g.transform;
+    if (g.objectBoundingBox)
+        t = t * QTransform(box.width(), 0, 0, box.height(), box.x(), box.y());
+    QBrush brush;
+    if (g.type == ECSVGGradient::Linear) {
+        QLinearGradient lg(g.x1, g.y1, g.x2, g.y2);
+        lg.setStops(stops);
+        lg.setSpread(g.spread);
+        brush = QBrush(lg);
+    } else {
+        QRadialGradient rg(QPointF(g.cx, g.cy), g.r, QPointF(g.fx, g.fy), g.fr);
+        rg.setStops(stops);
+        rg.setSpread(g.spread);
+        brush = QBrush(rg);
+    }
+    brush.setTransform(t);
+    return brush;
+}
+
+void ECSVGNodePainter::paintNode(QPainter& p, const ECSVGNode& node, int depth)
+{
+    if (depth > 512)
+        return;
+    p.save();
+    p.setTransform(node.transform * p.transform());
+    if (node.clipPath)
+        p.setClipPath(*node.clipPath, Qt::IntersectClip);
+    const bool layered = node.kind == ECSVGNode::Group && (node.opacity < 1 || node.blendMode != QPainter::CompositionMode_SourceOver);
+    QImage layer;
+    QPainter* target = &p;
+    QPainter layerPainter;
+    if (layered) {
+        layer = QImage(p.device()->width(), p.device()->height(), QImage::Format_ARGB32_Premultiplied);
+        layer.fill(Qt::transparent);
+        layerPainter.begin(&layer);
+        layerPainter.setRenderHint(QPainter::Antialiasing);
+        layerPainter.setTransform(p.transform());
+        target = &layerPainter;
+    } else {
+        p.setOpacity(p.opacity() * node.opacity);
+        p.setCompositionMode(qtMode(node.blendMode));
+    }
+    switch (node.kind) {
+    case ECSVGNode::Group:
+        for (const auto& child : node.children)
+            paintNode(*target, *child, depth + 1);
+        break;
+    case ECSVGNode::Shape:
+    case ECSVGNode::Text: {
+        const QPainterPath outline = node.outline();
+        const QRectF box = outline.boundingRect();
+        if (!node.fill.isNone())
+            p.fillPath(outline, brushFor(node.fill, node.fillOpacity, box, p.deviceTransform(), depth));
+        if (!node.stroke.isNone()) {
+            QPen pen(brushFor(node.stroke, node.strokeOpacity, box, p.deviceTransform(), depth), node.strokeWidth, Qt::SolidLine, node.lineCap, node.lineJoin);
+            pen.setMiterLimit(node.miterLimit);
+            if (!node.dashArray.isEmpty()) {
+                QList<qreal> pattern;
+                for (double d : node.dashArray)
+                    pattern.append(std::max(d, 1e-3) / node.strokeWidth);
+                pen.setDashPattern(pattern);
+                pen.setDashOffset(node.dashOffset / node.strokeWidth);
+            }
+            p.strokePath(outline, pen);
+        }
+        break;
+    }
+    case ECSVGNode::Image:
+        p.drawImage(node.imageRect, node.image);
+        break;
+    }
+    if (layered) {
+        layerPainter.end();
+        p.resetTransform();
+        p.setOpacity(p.opacity() * node.opacity);
+        p.setCompositionMode(qtMode(node.blendMode));
+        p.drawImage(0, 0, layer);
+    }
+    p.restore();
+}
+
+QImage ECSVGNodePainter::paintDocument(const ECSVGDocument& document, const QSize& size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (!document.root || size.isEmpty())
+        return image;
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size.width() / document.size.width(), size.height() / document.size.height());
+    paintNode(p, *document.root);
+    return image;
+}
