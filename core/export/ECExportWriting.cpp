@@ -13,23 +13,30 @@
 #include "core/export/writers/ECEPSWriter.h"
 #include "core/export/writers/ECHEIFWriter.h"
 #include "core/export/writers/ECPNGLayersWriter.h"
+#include "core/export/writers/ECPNGStreamWriter.h"
 #include "core/export/writers/ECPSDWriter.h"
 #include "core/export/writers/ECStripRenderer.h"
 #include "core/export/writers/ECWriterSupport.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositor.h"
+#include "core/render/ECObjectRepresentation.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
+#include <QThreadPool>
+
+#include <atomic>
+#include <cmath>
 
 namespace {
 
@@ -86,7 +93,85 @@ bool writeRasterInStrips(const Job& job, const ECBaseExportControllerJob::Snapsh
     return ok;
 }
 
+// One full-canvas PNG of a layer whose pixels lie in rect: only the rectangle is rendered,
+// the rows around it are written transparent (cheap to deflate), so the files still stack.
+bool writeCanvasSizedLayerPNG(const QString& path, const QSize& size, const QRect& rect, const ECStripRenderer::PaintCallback& paint,
+                              const ECStripRenderer::Options& options, QString* errorMessage)
+{
+    if (!ECPNGStreamWriter::isAvailable())
+        return ECStripRenderer::renderToPNG(path, size, 72.0, paint, options, errorMessage);
+    QSaveFile file(path);
+    if (!ECWriterSupport::openSaveFile(file, errorMessage))
+        return false;
+    ECPNGStreamWriter writer(&file, size, 72.0);
+    // Blocks stay small so that the writer filters them on this thread.
+    constexpr int blockRows = 64;
+    QImage block(size.width(), blockRows, QImage::Format_ARGB32_Premultiplied);
+    if (block.isNull()) {
+        file.cancelWriting();
+        return ECWriterSupport::fail(errorMessage, QStringLiteral("There is not enough memory to render the image."));
+    }
+    const auto transparentRows = [&](int count) {
+        block.fill(Qt::transparent);
+        for (int written = 0; written < count; written += blockRows) {
+            const int rows = qMin(blockRows, count - written);
+            if (!writer.appendRows(rows == blockRows ? block : block.copy(0, 0, size.width(), rows), errorMessage))
+                return false;
+        }
+        return true;
+    };
+    bool ok = writer.begin(errorMessage);
+    if (ok && rect.isEmpty()) {
+        ok = transparentRows(size.height());
+    } else if (ok) {
+        const QPoint origin = rect.topLeft();
+        const ECStripRenderer::PaintCallback cropped = [&paint, origin](QPainter* painter, const QRectF& region) {
+            painter->translate(-origin);
+            paint(painter, region.translated(origin));
+        };
+        ok = transparentRows(rect.top())
+            && ECStripRenderer::renderStrips(rect.size(), cropped, [&](const QImage& strip, int) {
+                   for (int first = 0; first < strip.height(); first += blockRows) {
+                       const int rows = qMin(blockRows, strip.height() - first);
+                       block.fill(Qt::transparent);
+                       for (int y = 0; y < rows; ++y)
+                           memcpy(block.scanLine(y) + qsizetype(rect.left()) * 4, strip.constScanLine(first + y), size_t(rect.width()) * 4);
+                       if (!writer.appendRows(rows == blockRows ? block : block.copy(0, 0, size.width(), rows), errorMessage))
+                           return false;
+                   }
+                   return true;
+               }, options, errorMessage)
+            && transparentRows(size.height() - rect.bottom() - 1);
+    }
+    if (!ok || !writer.finish(errorMessage)) {
+        file.cancelWriting();
+        return false;
+    }
+    return ECWriterSupport::commitSaveFile(file, errorMessage);
+}
+
 } // namespace
+
+std::optional<QRect> ECExportWriting::layerRectForObject(const ECCompositor& compositor, const ECBaseObject* object, const QSize& size)
+{
+    const ECObjectRepresentation* representation = compositor.findObjectRepresentationForObject(object);
+    ECObjectsContainer* container = compositor.objectsContainer();
+    if (!representation || !container || container->size().isEmpty())
+        return std::nullopt;
+    const QRectF bounds = representation->drawingBounds();
+    if (bounds.isEmpty() || !std::isfinite(bounds.left()) || !std::isfinite(bounds.top()) || !std::isfinite(bounds.right())
+        || !std::isfinite(bounds.bottom()))
+        return QRect();
+    const double scaleX = size.width() / container->size().width();
+    const double scaleY = size.height() / container->size().height();
+    const QRect canvas(QPoint(), size);
+    // Clamped before rounding, so that far-off bounds cannot overflow.
+    const auto clampX = [&](double v) { return std::clamp(v * scaleX, -1.0, size.width() + 1.0); };
+    const auto clampY = [&](double v) { return std::clamp(v * scaleY, -1.0, size.height() + 1.0); };
+    const QRect pixels(QPoint(int(std::floor(clampX(bounds.left()))), int(std::floor(clampY(bounds.top())))),
+                       QPoint(int(std::ceil(clampX(bounds.right()))) - 1, int(std::ceil(clampY(bounds.bottom()))) - 1));
+    return pixels.intersected(canvas);
+}
 
 bool ECExportWriting::writePNG(const ECPNGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
 {
@@ -246,16 +331,21 @@ bool ECExportWriting::writePSD(const ECPSDExportControllerJob& job, const Snapsh
     if (size.isEmpty())
         return false;
     // Layers and the merged image are rendered in strips and packed as they come, so memory
-    // stays bounded at the largest sizes.
+    // stays bounded at the largest sizes. Each layer covers its object's drawing bounds only;
+    // layers and strips are drawn on several threads through the one compositor, whose
+    // representations are built here first so that the drawing threads only read them.
     ECCompositor compositor(container, nullptr, 2);
     ECStripRenderer::Options options;
     options.supersampling = ECExportRendering::supersamplingForFactor(job.additionalContentScaleFactor());
     options.cancelled = snapshot.cancelled.get();
+    options.threads = ECStripRenderer::defaultThreadCount();
+    compositor.rebuildAndRenderObjectRepresentationsSynchronously();
     QList<ECPSDWriter::RenderedLayer> layers;
     // Index 0 is the back, so the layers come bottom first.
     for (ECBaseObject* object : container->objects()) {
         if (object->enabled())
-            layers.append({ object->displayName(), ECExportRendering::paintCallback(&compositor, size, QColor(), options.supersampling, { object }) });
+            layers.append({ object->displayName(), ECExportRendering::paintCallback(&compositor, size, QColor(), options.supersampling, { object }),
+                            layerRectForObject(compositor, object, size) });
     }
     const QColor background = job.backgroundColorForObjectsContainer(container);
     // The merged image is the compositor's own picture, not a re-blend of the layers.
@@ -277,29 +367,58 @@ bool ECExportWriting::writePNGLayers(const ECPNGLayersExportControllerJob& job, 
         return false;
     if (!ECPNGLayersWriter::prepareFolder(path, size, errorMessage))
         return false;
-    // Each layer is rendered in strips straight into its own file, so only one strip of one
-    // layer is ever in memory, whatever the size.
+    // Every file keeps the canvas size (they stack in other programs), but only the part an
+    // object covers is rendered. Layers are drawn at once on several threads through the one
+    // compositor, whose representations are built first so that the threads only read them;
+    // each renders in strips of its share of the budget, so memory stays bounded.
     ECCompositor compositor(container, nullptr, 2);
     ECStripRenderer::Options options;
     options.supersampling = ECExportRendering::supersamplingForFactor(job.additionalContentScaleFactor());
     options.cancelled = snapshot.cancelled.get();
-    QList<QPair<QString, ECStripRenderer::PaintCallback>> layers;
+    const int threads = ECStripRenderer::defaultThreadCount();
+    options.maximumStripBytes = qMax<qsizetype>(options.maximumStripBytes / threads, 1 << 20);
+    compositor.rebuildAndRenderObjectRepresentationsSynchronously();
+    struct Layer {
+        QString name;
+        ECStripRenderer::PaintCallback paint;
+        QRect rect;
+    };
+    QList<Layer> layers;
+    const QRect canvas(QPoint(), size);
     const QColor background = job.backgroundColorForObjectsContainer(container);
     if (background.isValid() && background.alpha() > 0) {
         layers.append({ localized(QStringLiteral("_ExportJob_BackgroundLayerName")),
-                        [background, size](QPainter* painter, const QRectF&) { painter->fillRect(QRect(QPoint(), size), background); } });
+                        [background, size](QPainter* painter, const QRectF&) { painter->fillRect(QRect(QPoint(), size), background); }, canvas });
     }
     // Index 0 is the back, so the layers come bottom first.
     for (ECBaseObject* object : container->objects()) {
         if (object->enabled())
-            layers.append({ object->displayName(), ECExportRendering::paintCallback(&compositor, size, QColor(), options.supersampling, { object }) });
+            layers.append({ object->displayName(), ECExportRendering::paintCallback(&compositor, size, QColor(), options.supersampling, { object }),
+                            layerRectForObject(compositor, object, size).value_or(canvas) });
     }
     const QDir folder(path);
-    bool ok = true;
-    for (int i = 0; i < layers.size() && ok; ++i) {
-        const QString file = folder.absoluteFilePath(ECPNGLayersWriter::fileNameForLayer(i, int(layers.size()), layers.at(i).first));
-        ok = ECStripRenderer::renderToPNG(file, size, 72.0, layers.at(i).second, options, errorMessage);
+    std::atomic_bool failed { false };
+    QMutex failureLock;
+    QString failure;
+    QThreadPool pool;
+    pool.setMaxThreadCount(threads);
+    for (int i = 0; i < layers.size(); ++i) {
+        pool.start([&, i] {
+            if (failed.load())
+                return;
+            const Layer& layer = layers.at(i);
+            const QString file = folder.absoluteFilePath(ECPNGLayersWriter::fileNameForLayer(i, int(layers.size()), layer.name));
+            QString reason;
+            if (!writeCanvasSizedLayerPNG(file, size, layer.rect, layer.paint, options, &reason)) {
+                const QMutexLocker locker(&failureLock);
+                if (!failed.exchange(true))
+                    failure = reason;
+            }
+        });
     }
+    pool.waitForDone();
     compositor.teardown();
-    return ok;
+    if (failed.load())
+        return ECWriterSupport::fail(errorMessage, failure);
+    return true;
 }

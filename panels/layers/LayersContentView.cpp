@@ -88,6 +88,7 @@ void LayersContentView::teardown()
         delete row;
     }
     m_objectsToCalculatePreviews.clear();
+    m_queuedPreviewObjects.clear();
     BaseContainerContentView::teardown();
 }
 
@@ -807,33 +808,56 @@ void LayersContentView::invalidatePreviewCacheForObject(QObject* object)
 
 void LayersContentView::addObjectToCalculatePreview(QObject* object)
 {
-    if (!object)
+    if (!object || m_queuedPreviewObjects.contains(object))
         return;
-    for (const QPointer<QObject>& queued : std::as_const(m_objectsToCalculatePreviews))
-        if (queued == object)
-            return;
-    m_objectsToCalculatePreviews.append(object);
+    // Rows outside the view tree wait until they are scrolled near; a document of thousands
+    // of objects would otherwise render (and keep) a preview for every row.
+    LayersContentViewBaseRowView* row = findRowForObject(object);
+    if (!row || !m_rowsContainerView || row->parentWidget() != m_rowsContainerView)
+        return;
+    m_objectsToCalculatePreviews.append({ object, QPointer<QObject>(object) });
+    m_queuedPreviewObjects.insert(object);
     if (!m_previewTimer.isActive())
         m_previewTimer.start();
 }
 
+void LayersContentView::rowDidEnterRowsContainer(LayersContentViewBaseRowView* row)
+{
+    if (row && row->previewImage().isNull())
+        addObjectToCalculatePreview(row->representedObject());
+}
+
 void LayersContentView::calculateNextPreview()
 {
-    // Rows in view first; a few per tick keep the panel responsive.
+    // Rows in view first; a few per tick keep the panel responsive. Rows that left the view
+    // tree meanwhile are dropped: they ask again when they come back.
     const QRect visible = visibleRectToTestForRowsWithOutset(false);
-    for (int rendered = 0; rendered < 8 && !m_objectsToCalculatePreviews.isEmpty(); ++rendered) {
-        qsizetype pick = 0;
-        for (qsizetype i = 0; i < m_objectsToCalculatePreviews.size(); ++i) {
-            LayersContentViewBaseRowView* row = findRowForObject(m_objectsToCalculatePreviews.at(i));
-            if (row && row->parentWidget() == m_rowsContainerView && row->frameFromLastAlign().intersects(visible)) {
+    for (int rendered = 0; rendered < 8 && !m_objectsToCalculatePreviews.isEmpty();) {
+        qsizetype pick = -1;
+        for (qsizetype i = 0; i < m_objectsToCalculatePreviews.size();) {
+            const auto& [address, queued] = m_objectsToCalculatePreviews.at(i);
+            LayersContentViewBaseRowView* row = queued ? findRowForObject(queued) : nullptr;
+            if (!row || row->parentWidget() != m_rowsContainerView) {
+                m_queuedPreviewObjects.remove(address);
+                m_objectsToCalculatePreviews.removeAt(i);
+                continue;
+            }
+            if (pick < 0)
+                pick = i;
+            if (row->frameFromLastAlign().intersects(visible)) {
                 pick = i;
                 break;
             }
+            ++i;
         }
-        QPointer<QObject> object = m_objectsToCalculatePreviews.takeAt(pick);
+        if (pick < 0)
+            break;
+        const auto [address, object] = m_objectsToCalculatePreviews.takeAt(pick);
+        m_queuedPreviewObjects.remove(address);
         LayersContentViewBaseRowView* row = findRowForObject(object);
         if (!row)
             continue;
+        ++rendered;
         const double scale = std::max(1.0, devicePixelRatioF());
         m_lastKnownBackingStoreScale = devicePixelRatioF();
         const QSizeF size(row->previewImageSizeToRequest());

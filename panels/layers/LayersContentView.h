@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <optional>
+#include <utility>
 
 #include "panels/layers/LayersContentViewBaseRowView.h"
 class LayersContentViewRowsContainerView;
@@ -108,8 +109,12 @@ public:
     bool isInFocusMode() const;
     bool isFirstRebuildAndAlign() const { return m_isFirstRebuildAndAlign; }
 
-    // Preview queue: visible rows are rendered first, one per timer tick.
+    // Preview queue: only rows in the view tree (in or near the visible area) are queued,
+    // visible ones rendered first, a few per timer tick; a row that enters the tree without
+    // a preview asks for its own.
     void addObjectToCalculatePreview(QObject* object);
+    void rowDidEnterRowsContainer(LayersContentViewBaseRowView* row);
+    int pendingPreviewCount() const { return int(m_objectsToCalculatePreviews.size()); }
     void invalidatePreviewCacheForObject(QObject* object);
     static void collectObjectsToInvalidateForObject(ECBaseObject* object, QSet<ECBaseObject*>& set);
 
@@ -145,7 +150,10 @@ private:
     QPointer<LayersContentViewBaseRowView> m_lastClickedRowForShiftSelection;
     QPointer<QWidget> m_viewToMakeKey;
     QSet<LayersContentViewBaseRowView*> m_hoveredRows;
-    QList<QPointer<QObject>> m_objectsToCalculatePreviews;
+    // The queue keeps each object's address beside its guard, so that the set entry of an
+    // object deleted while queued still goes with it.
+    QList<std::pair<QObject*, QPointer<QObject>>> m_objectsToCalculatePreviews;
+    QSet<QObject*> m_queuedPreviewObjects; // the queue's members, for the duplicate check
     QTimer m_previewTimer;
     QTimer m_highlightTimer;
     QTimer m_finalFramesTimer;

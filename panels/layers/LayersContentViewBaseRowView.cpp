@@ -364,6 +364,8 @@ void LayersContentViewBaseRowView::addToRowContainerView(QWidget* container, boo
     updateButtons();
     updateRightSideButtons();
     layoutContentAnimated(false);
+    if (m_layersContentView)
+        m_layersContentView->rowDidEnterRowsContainer(this);
 }
 
 void LayersContentViewBaseRowView::rowHasBeenAddedToSuperView()

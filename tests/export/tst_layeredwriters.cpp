@@ -2,6 +2,7 @@
 #include "core/export/writers/ECPNGLayersWriter.h"
 #include "core/export/writers/ECPSDWriter.h"
 #include "helper_exportimages.h"
+#include "helper_psdreader.h"
 
 #include <QPainter>
 #include <QDataStream>
@@ -11,106 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-struct PSDLayerRecord
-{
-    QRect bounds;
-    int channels = 0;
-    bool visible = true;
-    QString pascalName;
-    QString unicodeName;
-};
-
-struct PSDSummary
-{
-    bool valid = false;
-    QSize size;
-    int channels = 0;
-    int layerCount = 0;
-    QList<PSDLayerRecord> layers;
-};
-
-// A small independent reader of the header and the layer records.
-PSDSummary readPSD(const QByteArray &data)
-{
-    PSDSummary summary;
-    QDataStream in(data);
-    char signature[4];
-    in.readRawData(signature, 4);
-    if (QByteArray(signature, 4) != "8BPS")
-        return summary;
-    quint16 version, channels, depth, mode;
-    quint32 height, width, length;
-    in >> version;
-    in.skipRawData(6);
-    in >> channels >> height >> width >> depth >> mode;
-    if (version != 1 || depth != 8 || mode != 3)
-        return summary;
-    summary.size = QSize(int(width), int(height));
-    summary.channels = channels;
-    in >> length;
-    in.skipRawData(int(length)); // colour mode data
-    in >> length;
-    in.skipRawData(int(length)); // resources
-    quint32 layerAndMask, layerInfo;
-    in >> layerAndMask >> layerInfo;
-    qint16 count;
-    in >> count;
-    summary.layerCount = qAbs(count);
-    for (int i = 0; i < summary.layerCount; ++i) {
-        PSDLayerRecord record;
-        qint32 top, left, bottom, right;
-        in >> top >> left >> bottom >> right;
-        record.bounds = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-        quint16 channelCount;
-        in >> channelCount;
-        record.channels = channelCount;
-        in.skipRawData(channelCount * 6);
-        char blend[8];
-        in.readRawData(blend, 8);
-        quint8 opacity, clipping, flags, filler;
-        in >> opacity >> clipping >> flags >> filler;
-        record.visible = !(flags & 2);
-        quint32 extraLength;
-        in >> extraLength;
-        const QByteArray extra = data.mid(in.device()->pos(), extraLength);
-        in.skipRawData(int(extraLength));
-        QDataStream e(extra);
-        quint32 maskLength, rangesLength;
-        e >> maskLength;
-        e.skipRawData(int(maskLength));
-        e >> rangesLength;
-        e.skipRawData(int(rangesLength));
-        quint8 nameLength;
-        e >> nameLength;
-        QByteArray name(nameLength, Qt::Uninitialized);
-        e.readRawData(name.data(), nameLength);
-        record.pascalName = QString::fromUtf8(name);
-        e.skipRawData((4 - (1 + nameLength) % 4) % 4);
-        while (!e.atEnd()) {
-            char sig[4], key[4];
-            quint32 blockLength;
-            e.readRawData(sig, 4);
-            e.readRawData(key, 4);
-            e >> blockLength;
-            const QByteArray block = extra.mid(e.device()->pos(), blockLength);
-            e.skipRawData(int(blockLength));
-            if (QByteArray(key, 4) == "luni") {
-                QDataStream b(block);
-                quint32 chars;
-                b >> chars;
-                for (quint32 c = 0; c < chars; ++c) {
-                    quint16 unit;
-                    b >> unit;
-                    record.unicodeName.append(QChar(unit));
-                }
-            }
-        }
-        summary.layers.append(record);
-    }
-    summary.valid = in.status() == QDataStream::Ok;
-    return summary;
-}
 
 QList<ECExportLayer> sampleLayers()
 {

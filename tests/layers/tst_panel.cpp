@@ -440,6 +440,49 @@ private slots:
         QCOMPARE(f.row("G1")->previewImage().cacheKey(), keys.value("G1"));
     }
 
+    void previewsOnlyForRowsInViewAndArriveWhenScrolledIn()
+    {
+        LayersFixture f(300);
+        const auto inTree = [&](LayersContentViewBaseRowView* row) { return row->parentWidget() == f.panel->rowsContainerView(); };
+        const auto check = [&] {
+            QTRY_COMPARE(f.panel->pendingPreviewCount(), 0);
+            int inTreeCount = 0;
+            for (LayersContentViewBaseRowView* row : f.panel->currentRows()) {
+                if (inTree(row)) {
+                    ++inTreeCount;
+                    QVERIFY2(!row->previewImage().isNull(), qPrintable(row->representedBaseObject() ? row->representedBaseObject()->userName() : QString()));
+                } else {
+                    QVERIFY2(row->previewImage().isNull(), qPrintable(row->representedBaseObject()->userName()));
+                }
+            }
+            QVERIFY(inTreeCount > 10);
+            QVERIFY(inTreeCount < f.panel->currentRows().size() / 3);
+        };
+        check();
+        // A report that everything changed asks again only for the rows near the view.
+        f.panel->objectsDidChange({}, nullptr);
+        QVERIFY(f.panel->pendingPreviewCount() < f.panel->currentRows().size() / 3);
+        check();
+        // A jump to the end: the far rows ask for theirs, the rows jumped over stay without.
+        LayersContentViewBaseRowView* last = f.panel->currentRows().last();
+        QVERIFY(last->previewImage().isNull());
+        QScrollBar* bar = f.panel->rowsScrollView()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QTRY_VERIFY(!last->previewImage().isNull());
+        LayersContentViewBaseRowView* middle = f.panel->currentRows().at(f.panel->currentRows().size() / 2);
+        QVERIFY(!inTree(middle));
+        QVERIFY(middle->previewImage().isNull());
+        QTRY_COMPARE(f.panel->pendingPreviewCount(), 0);
+        // Rows that left the tree keep what they had; changed ones drop it and wait.
+        LayersContentViewBaseRowView* first = f.panel->currentRows().at(1);
+        QVERIFY(!inTree(first) && !first->previewImage().isNull());
+        f.panel->objectsDidChange({ first->representedBaseObject() }, nullptr);
+        QVERIFY(first->previewImage().isNull());
+        QCOMPARE(f.panel->pendingPreviewCount(), 0);
+        bar->setValue(0);
+        QTRY_VERIFY(!first->previewImage().isNull());
+    }
+
     void artboardTogglesAndRename()
     {
         LayersFixture f;

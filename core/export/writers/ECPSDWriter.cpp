@@ -4,11 +4,14 @@
 #include "core/export/writers/ECWriterSupport.h"
 
 #include <QBuffer>
+#include <QMutex>
 #include <QSaveFile>
+#include <QThreadPool>
 #include <QTemporaryFile>
 #include <QDataStream>
 #include <QPainter>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -119,20 +122,28 @@ QByteArray unicodeNameBlock(const QString &name)
 }
 
 
-// Channel data packed strip by strip: one spool file per channel with the packed rows, and
-// every row's packed size. Rows of a strip arrive for all channels at once, while the file
-// keeps each channel whole, so the channels wait in their spool files.
+// Channel data packed strip by strip: one spool per channel with the packed rows, and every
+// row's packed size. Rows of a strip arrive for all channels at once, while the file keeps
+// each channel whole, so the channels wait in their spools: buffers in memory for small
+// layers, temporary files for large ones.
 class ChannelSpool
 {
 public:
     explicit ChannelSpool(int channels) : m_files(channels), m_rowCounts(channels) {}
 
-    bool open(QString *errorMessage)
+    bool open(QString *errorMessage, bool inMemory = false)
     {
-        for (std::unique_ptr<QTemporaryFile> &file : m_files) {
-            file = std::make_unique<QTemporaryFile>();
-            if (!file->open())
+        for (std::unique_ptr<QIODevice> &file : m_files) {
+            if (inMemory) {
+                auto buffer = std::make_unique<QBuffer>();
+                buffer->open(QIODevice::ReadWrite);
+                file = std::move(buffer);
+                continue;
+            }
+            auto temporary = std::make_unique<QTemporaryFile>();
+            if (!temporary->open())
                 return ECWriterSupport::fail(errorMessage, QStringLiteral("No temporary file could be made for the Photoshop layers."));
+            file = std::move(temporary);
         }
         return true;
     }
@@ -174,7 +185,7 @@ public:
     // Copies the packed rows of a channel to out.
     bool copyRows(int channel, QIODevice *out, QString *errorMessage)
     {
-        QTemporaryFile &file = *m_files[channel];
+        QIODevice &file = *m_files[channel];
         if (!file.seek(0))
             return ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop layers could not be read back."));
         QByteArray chunk;
@@ -182,12 +193,13 @@ public:
             if (out->write(chunk) != chunk.size())
                 return ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop document could not be written."));
         }
-        return file.error() == QFileDevice::NoError
+        const auto *spoolFile = qobject_cast<const QFileDevice *>(&file);
+        return !spoolFile || spoolFile->error() == QFileDevice::NoError
             || ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop layers could not be read back."));
     }
 
 private:
-    std::vector<std::unique_ptr<QTemporaryFile>> m_files;
+    std::vector<std::unique_ptr<QIODevice>> m_files;
     std::vector<QList<quint16>> m_rowCounts;
 };
 
@@ -361,18 +373,73 @@ bool ECPSDWriter::writeRendered(const QString &path, const QSize &canvasSize, co
     }
     layers.append(givenLayers);
 
-    // Every layer is packed into its spool; only the sizes stay in memory until the end.
-    std::vector<std::unique_ptr<ChannelSpool>> spools;
-    for (const RenderedLayer &layer : std::as_const(layers)) {
-        auto spool = std::make_unique<ChannelSpool>(4);
-        if (!spool->open(errorMessage)
-            || !ECStripRenderer::renderStrips(canvasSize, layer.paint, [&](const QImage &strip, int) {
-                   return spool->append(straightRows(strip), false, nullptr, errorMessage);
-               }, options, errorMessage)) {
-            file.cancelWriting();
-            return false;
+    // Each layer covers its own rectangle only. Layers render at once on the pool, each
+    // in strips of its share of the strip budget, and are packed into their spools: small
+    // ones in memory within a budget, the rest in temporary files.
+    const QRect canvas(QPoint(), canvasSize);
+    std::vector<QRect> rects;
+    rects.reserve(size_t(layers.size()));
+    for (const RenderedLayer &layer : std::as_const(layers))
+        rects.push_back(layer.bounds ? layer.bounds->intersected(canvas) : canvas);
+    const int threads = qBound(1, options.threads, 64);
+    ECStripRenderer::Options layerOptions = options;
+    layerOptions.threads = 1;
+    layerOptions.maximumStripBytes = qMax<qsizetype>(options.maximumStripBytes / threads, 1 << 20);
+    constexpr qsizetype memoryBudget = 64 << 20;
+    constexpr qsizetype largestLayerInMemory = 8 << 20;
+    qsizetype inMemory = 0;
+    std::vector<std::unique_ptr<ChannelSpool>> spools(size_t(layers.size()));
+    std::vector<bool> spoolInMemory(size_t(layers.size()), false);
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const qsizetype bytes = qsizetype(rects[i].width()) * rects[i].height() * 4;
+        if (rects[i].isEmpty() || (bytes <= largestLayerInMemory && inMemory + bytes <= memoryBudget)) {
+            spoolInMemory[i] = true;
+            inMemory += rects[i].isEmpty() ? 0 : bytes;
         }
-        spools.push_back(std::move(spool));
+    }
+    QMutex failureLock;
+    QString failure;
+    std::atomic_bool failed { false };
+    const auto renderLayer = [&](size_t i) {
+        if (failed.load())
+            return;
+        QString reason;
+        auto spool = std::make_unique<ChannelSpool>(4);
+        bool ok = spool->open(&reason, spoolInMemory[i]);
+        const QRect rect = rects[i];
+        if (ok && !rect.isEmpty()) {
+            const ECStripRenderer::PaintCallback &paint = layers.at(qsizetype(i)).paint;
+            const QPoint origin = rect.topLeft();
+            // The layer's pixels are the canvas's pixels in its rectangle: the same grid, moved.
+            const ECStripRenderer::PaintCallback cropped = [&paint, origin](QPainter *painter, const QRectF &region) {
+                painter->translate(-origin);
+                paint(painter, region.translated(origin));
+            };
+            ok = ECStripRenderer::renderStrips(rect.size(), cropped, [&](const QImage &strip, int) {
+                return spool->append(straightRows(strip), false, nullptr, &reason);
+            }, layerOptions, &reason);
+        }
+        if (!ok) {
+            const QMutexLocker locker(&failureLock);
+            if (!failed.exchange(true))
+                failure = reason;
+            return;
+        }
+        spools[i] = std::move(spool);
+    };
+    if (threads == 1 || layers.size() < 2) {
+        for (size_t i = 0; i < rects.size(); ++i)
+            renderLayer(i);
+    } else {
+        QThreadPool pool;
+        pool.setMaxThreadCount(threads);
+        for (size_t i = 0; i < rects.size(); ++i)
+            pool.start([&renderLayer, i] { renderLayer(i); });
+        pool.waitForDone();
+    }
+    if (failed.load()) {
+        file.cancelWriting();
+        return ECWriterSupport::fail(errorMessage, failure);
     }
     // The merged image, matted on white; its transparency decides the fourth channel.
     ChannelSpool composite(4);
@@ -391,10 +458,15 @@ bool ECPSDWriter::writeRendered(const QString &path, const QSize &canvasSize, co
         QDataStream out(&records, QIODevice::WriteOnly);
         const std::pair<qint16, int> channels[] = {{-1, 3}, {0, 0}, {1, 1}, {2, 2}};
         for (int i = 0; i < layers.size(); ++i) {
-            out << qint32(0) << qint32(0) << qint32(canvasSize.height()) << qint32(canvasSize.width());
+            const QRect rect = rects[size_t(i)];
+            if (rect.isEmpty())
+                out << qint32(0) << qint32(0) << qint32(0) << qint32(0);
+            else
+                out << qint32(rect.top()) << qint32(rect.left()) << qint32(rect.bottom() + 1) << qint32(rect.right() + 1);
             out << quint16(4);
             for (const auto &[id, channel] : channels) {
-                const qint64 size = spools[size_t(i)]->layerChannelSize(channel);
+                // A layer without pixels stores its channels raw and empty.
+                const qint64 size = rect.isEmpty() ? 2 : spools[size_t(i)]->layerChannelSize(channel);
                 if (size > 0xFFFFFFFFll)
                     return ECWriterSupport::fail(errorMessage, QStringLiteral("A layer is too large for a Photoshop document."));
                 out << id << quint32(size);
@@ -441,6 +513,10 @@ bool ECPSDWriter::writeRendered(const QString &path, const QSize &canvasSize, co
     const int order[] = {3, 0, 1, 2};
     for (size_t i = 0; ok && i < spools.size(); ++i) {
         for (const int channel : order) {
+            if (rects[i].isEmpty()) {
+                out << quint16(0);
+                continue;
+            }
             out << quint16(1);
             for (const quint16 rowCount : spools[i]->rowCounts(channel))
                 out << rowCount;

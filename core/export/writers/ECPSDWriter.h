@@ -7,8 +7,11 @@
 
 #include <QColor>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
+
+#include <optional>
 
 class QByteArray;
 
@@ -28,12 +31,17 @@ public:
                                    const QString &backgroundLayerName = QStringLiteral("Background"),
                                    QString *errorMessage = nullptr);
     // The same document with every layer and the merged image rendered in strips and packed
-    // as they come (through temporary files), so memory stays within a few strips whatever
-    // the size. Layers are canvas-sized, bottom first; merged draws the composite.
+    // as they come (small layers in memory, large ones through temporary files), so memory
+    // stays within a few strips whatever the size. Layers come bottom first and are rendered
+    // at once on options.threads threads; merged draws the composite.
     struct RenderedLayer
     {
         QString name;
+        // Draws the whole canvas in output pixels, like the merged image.
         ECStripRenderer::PaintCallback paint;
+        // The layer's rectangle in canvas pixels (clipped to the canvas; empty: a layer without
+        // pixels); none for the whole canvas. Only this part is rendered and stored.
+        std::optional<QRect> bounds = std::nullopt;
     };
     static bool writeRendered(const QString &path, const QSize &canvasSize, const QList<RenderedLayer> &layers,
                               const QColor &backgroundColor, const ECStripRenderer::PaintCallback &merged,
