@@ -154,51 +154,71 @@ void ECGroupObject::onFrameChangedByUser(const QRectF& oldFrame, const QRectF& n
     m_updatingFrame = false;
 }
 
-QPainterPath ECGroupObject::outlinePath() const
+bool ECGroupObject::combinesMembers() const
 {
-    const QTransform toGroup = QTransform::fromTranslate(-frame().left(), -frame().top());
-    // Boolean groups join every member by a boolean operation; plain groups keep the cheap
-    // side-by-side outline (bounds and hit tests of large groups stay fast).
-    bool combines = false;
-    bool firstMember = true;
-    for (ECBaseObject* sub : m_subObjects) {
+    bool first = true;
+    for (const ECBaseObject* sub : m_subObjects) {
         if (!sub->enabled())
             continue;
-        combines = combines || (!firstMember && sub->enclosingGroupObjectCombineMode() != 0);
-        firstMember = false;
+        if (!first && sub->enclosingGroupObjectCombineMode() != 0)
+            return true;
+        first = false;
     }
+    return false;
+}
+
+QPainterPath ECGroupObject::combineMemberOutlines(const QList<MemberOutline>& members)
+{
     QPainterPath result;
     bool first = true;
-    for (ECBaseObject* sub : m_subObjects) {
-        if (!sub->enabled())
-            continue;
-        const QPainterPath path = (sub->transform() * toGroup).map(sub->outlinePath());
+    for (const MemberOutline& member : members) {
         if (first) {
-            result = path;
+            // Normalise the start so later boolean steps see the member's own fill rule.
+            result = member.path.simplified();
             first = false;
             continue;
         }
-        switch (sub->enclosingGroupObjectCombineMode()) {
+        switch (member.combineMode) {
         case 1:
-            result = result.subtracted(path);
+            result = result.subtracted(member.path);
             break;
         case 2:
-            result = result.intersected(path);
+            result = result.intersected(member.path);
             break;
-        case 3:
-            result = result.subtracted(path).united(path.subtracted(result));
+        case 3: {
+            const QPainterPath both = result.intersected(member.path);
+            result = result.united(member.path).subtracted(both);
             break;
+        }
         default:
-            // In a boolean group a true union: side-by-side sub-paths would cancel where
-            // they overlap before the next operation.
-            if (combines)
-                result = result.united(path);
-            else
-                result.addPath(path);
+            // A true union: side-by-side sub-paths would cancel where they overlap before
+            // the next operation.
+            result = result.united(member.path);
             break;
         }
     }
     return result;
+}
+
+QPainterPath ECGroupObject::outlinePath() const
+{
+    const QTransform toGroup = QTransform::fromTranslate(-frame().left(), -frame().top());
+    // Plain groups keep the cheap side-by-side outline (bounds and hit tests of large groups
+    // stay fast); boolean groups join their members as they are drawn.
+    const bool combines = combinesMembers();
+    QPainterPath result;
+    result.setFillRule(Qt::WindingFill);
+    QList<MemberOutline> members;
+    for (ECBaseObject* sub : m_subObjects) {
+        if (!sub->enabled())
+            continue;
+        const QPainterPath path = (sub->transform() * toGroup).map(sub->outlinePath());
+        if (combines)
+            members.append({ path, sub->enclosingGroupObjectCombineMode() });
+        else
+            result.addPath(path);
+    }
+    return combines ? combineMemberOutlines(members) : result;
 }
 
 void ECGroupObject::drawPlain(QPainter* painter) const

@@ -36,6 +36,15 @@ public:
     void updateFrameFromSubObjects();
 
     QPainterPath outlinePath() const override;
+    // Whether any enabled member after the first subtracts, intersects or excludes.
+    bool combinesMembers() const;
+    // Joins enabled members' outlines (given in group coordinates, in member order) by their
+    // combine modes. Drawing and hit testing both use it, so they agree on every pixel.
+    struct MemberOutline {
+        QPainterPath path;
+        int combineMode = 0;
+    };
+    static QPainterPath combineMemberOutlines(const QList<MemberOutline>& members);
     void drawPlain(QPainter* painter) const override;
     QRectF transformedBoundingRect() const override;
     bool hasAnyContentToPreview() const override;

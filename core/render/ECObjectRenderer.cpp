@@ -153,51 +153,16 @@ bool ECObjectRenderer::kindHasOwnContent(const ECBaseObject* object)
     return object && ECObjectKindRegistry::instance().info(object->className(), QStringLiteral("hasOwnContent")).toBool();
 }
 
-bool ECObjectRenderer::groupCombinesMembers(const ECGroupObject* group)
-{
-    bool first = true;
-    for (const ECBaseObject* sub : group->subObjects()) {
-        if (!sub->enabled())
-            continue;
-        if (!first && sub->enclosingGroupObjectCombineMode() != 0)
-            return true;
-        first = false;
-    }
-    return false;
-}
+bool ECObjectRenderer::groupCombinesMembers(const ECGroupObject* group) { return group && group->combinesMembers(); }
 
 QPainterPath ECObjectRenderer::combinedOutlineOfGroup(const ECGroupObject* group, const Options& options)
 {
-    QPainterPath result;
-    bool first = true;
+    QList<ECGroupObject::MemberOutline> members;
     for (const ECBaseObject* sub : group->subObjects()) {
-        if (!sub->enabled())
-            continue;
-        QPainterPath path = memberToGroup(sub, group).map(filteredOutline(sub, options));
-        if (first) {
-            // Normalise the start so later boolean steps see the member's own fill rule.
-            result = path.simplified();
-            first = false;
-            continue;
-        }
-        switch (sub->enclosingGroupObjectCombineMode()) {
-        case 1:
-            result = result.subtracted(path);
-            break;
-        case 2:
-            result = result.intersected(path);
-            break;
-        case 3: {
-            const QPainterPath both = result.intersected(path);
-            result = result.united(path).subtracted(both);
-            break;
-        }
-        default:
-            result = result.united(path);
-            break;
-        }
+        if (sub->enabled())
+            members.append({ memberToGroup(sub, group).map(filteredOutline(sub, options)), sub->enclosingGroupObjectCombineMode() });
     }
-    return result;
+    return ECGroupObject::combineMemberOutlines(members);
 }
 
 namespace {

@@ -117,6 +117,56 @@ int differingSamples(const QPainterPath& a, const QPainterPath& b, const QRectF&
 class TestCompositor : public QObject {
     Q_OBJECT
 private slots:
+    // A boolean group is hit exactly where it is drawn, for every combine mode: clicking and
+    // drawing share one boolean engine.
+    void combinedGroupHitsWhereItDraws_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("add") << 0;
+        QTest::newRow("subtract") << 1;
+        QTest::newRow("intersect") << 2;
+        QTest::newRow("exclude") << 3;
+    }
+
+    void combinedGroupHitsWhereItDraws()
+    {
+        QFETCH(int, mode);
+        ECObjectsContainer container;
+        container.setSize(QSizeF(160, 160));
+        auto* group = new ECGroupObject();
+        // A star (its outline has crossing edges) and an ellipse over part of it.
+        group->addSubObject(shape("ECStarObject", QRectF(10, 10, 110, 110), Qt::black));
+        ECBaseObject* second = shape("ECEllipseObject", QRectF(50, 40, 100, 90), Qt::black);
+        group->addSubObject(second);
+        second->setEnclosingGroupObjectCombineMode(mode);
+        group->updateFrameFromSubObjects();
+        container.addObject(group);
+        const QImage drawn = composite(&container, 1.0, Qt::white);
+        const QPainterPath hit = group->transform().map(group->outlinePath());
+        int differ = 0;
+        int inside = 0;
+        for (int y = 0; y < 160; y += 3) {
+            for (int x = 0; x < 160; x += 3) {
+                const QPointF p(x + 0.5, y + 0.5);
+                QPainterPath probe;
+                probe.addEllipse(p, 1.5, 1.5);
+                bool nearEdge = false;
+                for (const ECBaseObject* member : group->subObjects()) {
+                    const QPainterPath outline = member->transform().map(member->outlinePath());
+                    nearEdge = nearEdge || (outline.intersects(probe) && !outline.contains(probe));
+                }
+                if (nearEdge)
+                    continue;
+                const bool isDrawn = qGray(drawn.pixel(x, y)) < 128;
+                inside += isDrawn ? 1 : 0;
+                if (isDrawn != hit.contains(p))
+                    ++differ;
+            }
+        }
+        QVERIFY(inside > 0);
+        QCOMPARE(differ, 0);
+    }
+
     void compositeProbes()
     {
         ECObjectsContainer container;
