@@ -120,7 +120,13 @@ private:
         scroll->setFocusPolicy(Qt::NoFocus);
         auto* grid = new QWidget;
         grid->setObjectName(QStringLiteral("ExportSheetModeGrid"));
-        auto* gridLayout = new QGridLayout(grid);
+        // The modes sit a little above the middle of the free space.
+        auto* centering = new QVBoxLayout(grid);
+        centering->setContentsMargins(0, 0, 0, 0);
+        centering->addStretch(1);
+        auto* gridLayout = new QGridLayout;
+        centering->addLayout(gridLayout);
+        centering->addStretch(2);
         gridLayout->setContentsMargins(0, 0, 0, 0);
         gridLayout->setSpacing(Gap);
         const QList<int> modes = ECExportController::allAvailableExportControllerModeEnumNumbers();
@@ -128,7 +134,7 @@ private:
         for (int index = 0; index < modes.size(); ++index) {
             auto* item = new ExportSheetSelectExportModeCollectionViewItem(grid);
             item->configureWithMode(modes.at(index));
-            item->setMinimumHeight(96);
+            item->setMinimumHeight(104);
             gridLayout->addWidget(item, index / PickerColumns, index % PickerColumns);
             QObject::connect(item, &ExportSheetSelectExportModeCollectionViewItem::chosen, grid, [guarded](int mode) {
                 if (guarded)
@@ -136,7 +142,6 @@ private:
             });
             sheet->m_modeItems.append(item);
         }
-        gridLayout->setRowStretch(int((modes.size() + PickerColumns - 1) / PickerColumns), 1);
         scroll->setWidget(grid);
         layout->addWidget(scroll, 1);
 

@@ -19,6 +19,21 @@ constexpr int IconSize = 32;
 constexpr int Margin = 8;
 constexpr int ButtonSize = 26;
 
+// The icon as a template: its dark ink becomes the mask, its light page goes transparent.
+QImage templateMask(const QImage& icon)
+{
+    QImage mask = icon.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < mask.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(mask.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x) {
+            const QRgb pixel = line[x];
+            const int ink = 255 - qGray(pixel);
+            line[x] = qRgba(0, 0, 0, qAlpha(pixel) * ink / 255);
+        }
+    }
+    return mask;
+}
+
 QFont fontOfSize(const QFont& base, int points, bool bold)
 {
     QFont font = base;
@@ -72,14 +87,28 @@ void ExportSheetJobListViewTableViewCell::configureWithJob(ECBaseExportControlle
     const QImage icon = job->jobPlatformIcon();
     if (!icon.isNull()) {
         // A template image: drawn in the text colour of the current look.
-        const QImage tinted = KTImageHelper::colorizeMask(icon, palette().color(QPalette::WindowText));
+        const QImage tinted = KTImageHelper::colorizeMask(templateMask(icon), palette().color(m_selected ? QPalette::HighlightedText : QPalette::WindowText));
         const qreal ratio = devicePixelRatioF();
         QPixmap pixmap = QPixmap::fromImage(tinted.scaled(QSize(IconSize, IconSize) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         pixmap.setDevicePixelRatio(ratio);
         m_iconImageView->setPixmap(pixmap);
     }
     ExportSheet* sheet = m_exportSheetJobListView ? m_exportSheetJobListView->exportSheet() : nullptr;
-    m_infoLabel->setText(job->infoStringForUserDisplayForDocument(sheet ? sheet->document() : nullptr));
+    m_info = job->infoStringForUserDisplayForDocument(sheet ? sheet->document() : nullptr);
+    m_infoLabel->setToolTip(m_info);
+    m_infoLabel->setText(m_infoLabel->fontMetrics().elidedText(m_info, Qt::ElideRight, qMax(20, m_infoLabel->width())));
+}
+
+void ExportSheetJobListViewTableViewCell::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    // Text on the selection takes the selection's text colour.
+    const QPalette::ColorRole role = selected ? QPalette::HighlightedText : QPalette::WindowText;
+    for (QLabel* label : { m_typeLabel, m_pathLabel, m_infoLabel })
+        label->setForegroundRole(role);
+    reconfigureWithLastJob();
 }
 
 void ExportSheetJobListViewTableViewCell::updatePathLabelText()
@@ -167,6 +196,7 @@ void ExportSheetJobListViewTableViewCell::resizeEvent(QResizeEvent* event)
     m_infoLabel->setGeometry(textX, 4 + 2 * lineHeight, textWidth, lineHeight);
     m_selectPathButton->setGeometry(w - ButtonSize - Margin, (h - ButtonSize) / 2, ButtonSize, ButtonSize);
     updatePathLabelText();
+    m_infoLabel->setText(m_infoLabel->fontMetrics().elidedText(m_info, Qt::ElideRight, qMax(20, m_infoLabel->width())));
 }
 
 void ExportSheetJobListViewTableViewCell::changeEvent(QEvent* event)

@@ -25,6 +25,9 @@ public:
     void configureWithJob(ECBaseExportControllerJob* job);
     void reconfigureWithLastJob();
     void forgetJob();
+    // Drawn on the row's selection.
+    void setSelected(bool selected);
+    bool isSelected() const { return m_selected; }
 
     QLabel* typeLabel() const { return m_typeLabel; }
     QLabel* iconImageView() const { return m_iconImageView; }
@@ -56,4 +59,6 @@ private:
     QLabel* m_infoLabel = nullptr;
     QToolButton* m_selectPathButton = nullptr;
     QString m_fullPath;
+    QString m_info;
+    bool m_selected = false;
 };

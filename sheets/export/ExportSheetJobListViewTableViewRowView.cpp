@@ -24,6 +24,7 @@ void ExportSheetJobListViewTableViewRowView::setCell(ExportSheetJobListViewTable
     m_cell = cell;
     if (cell) {
         cell->setParent(this);
+        cell->setSelected(m_selected);
         cell->setGeometry(rect());
         cell->show();
     }
@@ -34,6 +35,8 @@ void ExportSheetJobListViewTableViewRowView::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
+    if (m_cell)
+        m_cell->setSelected(selected);
     update();
 }
 
