@@ -4,6 +4,7 @@
 
 #include "controls/KTBaseSheetWindow.h"
 #include "core/export/ECExportController.h"
+#include "core/export/writers/ECHEIFWriter.h"
 #include "core/export/ECPDFExportControllerJob.h"
 #include "core/export/ECPNGExportControllerJob.h"
 #include "core/export/ECPNGLayersExportControllerJob.h"
@@ -300,6 +301,14 @@ private slots:
             QCOMPARE(fixture.openSheetCount(), 0);
         }
         KTImageHelper::setHEIFImageEncodeSupportOverride(std::nullopt);
+    }
+
+    void theMenuAndThePickerAgreeOnHEIF()
+    {
+        // The menu asks the image helper, the picker the writer; both must see the encoder.
+        const bool menu = KTImageHelper::supportsHEIFImageEncode();
+        QCOMPARE(ECExportController::allAvailableExportControllerModeEnumNumbers().contains(12), menu);
+        QCOMPARE(ECHEIFWriter::isEncoderAvailable(), menu);
     }
 
     void escapeClosesThePickerAndWritesNothing()
