@@ -30,7 +30,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -205,6 +207,18 @@ QAction* menuItem(const QList<QAction*>& actions, const QString& actionName)
 QAction* menuItem(QMenuBar* bar, const QString& actionName)
 {
     return bar ? menuItem(bar->actions(), actionName) : nullptr;
+}
+
+// Runs a program and answers what it printed (empty when it failed).
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning().noquote() << program << "failed:" << process.readAllStandardError();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
 QStringList jobClassNames(const QList<QObject*>& jobs)
@@ -760,17 +774,20 @@ private slots:
         QCOMPARE(fixture.openSheetCount(), 0);
         QTRY_VERIFY(!guarded);
 
-        // The files are what their names say.
-        QImage png(fixture.out(QStringLiteral("logo.png")));
-        QCOMPARE(png.size(), QSize(300, 200));
-        QVERIFY(png.hasAlphaChannel());
-        QFile pdf(fixture.out(QStringLiteral("logo.pdf")));
-        QVERIFY(pdf.open(QIODevice::ReadOnly));
-        QVERIFY(pdf.read(5) == "%PDF-");
-        QFile svg(fixture.out(QStringLiteral("logo.svg")));
-        QVERIFY(svg.open(QIODevice::ReadOnly));
-        QVERIFY(svg.readAll().contains("<svg"));
-        QVERIFY(!QDir(fixture.out(QStringLiteral("layers"))).entryList({ QStringLiteral("*.png") }, QDir::Files).isEmpty());
+        // The files are what their names say, read by programs of their own.
+        QCOMPARE(run(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%m %w %h %A"), fixture.out(QStringLiteral("logo.png")) }),
+                 QStringLiteral("PNG 300 200 True"));
+        const QString info = run(QStringLiteral("pdfinfo"), { fixture.out(QStringLiteral("logo.pdf")) });
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+300 x 200 pts"))), qPrintable(info));
+        const QString rendered = fixture.out(QStringLiteral("svg-rendered.png"));
+        run(QStringLiteral("rsvg-convert"), { QStringLiteral("-o"), rendered, fixture.out(QStringLiteral("logo.svg")) });
+        QCOMPARE(QImage(rendered).size(), QSize(300, 200));
+        const QStringList layers = QDir(fixture.out(QStringLiteral("layers"))).entryList({ QStringLiteral("*.png") }, QDir::Files);
+        QCOMPARE(layers.size(), 1); // the one star
+        QCOMPARE(run(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%m %w %h %A"),
+                                                   fixture.out(QStringLiteral("layers/") + layers.first()) }),
+                 QStringLiteral("PNG 300 200 True"));
 
         // Saved, closed and opened again, the jobs come back with their locations.
         Error error;
