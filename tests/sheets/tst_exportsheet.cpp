@@ -11,11 +11,13 @@
 #include "core/export/ECSVGExportControllerJob.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECExportControllerJobContainer.h"
+#include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTImageHelper.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/appkit/OpacityHelper.h"
 #include "platform/appkit/ResponderChain.h"
+#include "platform/appkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/export/ExportSheetJobListView.h"
@@ -439,6 +441,37 @@ private slots:
         QVERIFY(sheet->exportContentView()->isHidden());
     }
 
+    void modesLightUpUnderTheMouse()
+    {
+        Fixture fixture;
+        QVERIFY(fixture.perform(QStringLiteral("export")));
+        ExportSheetSelectExportModeCollectionViewItemBackgroundView* background
+            = fixture.sheet()->availableExportModeItems().first()->backgroundView();
+        const ECAppearanceHelper* helper = ECAppearanceHelper::sharedAppearanceHelper();
+        // The view alone, on nothing, so that its own colour shows.
+        auto centre = [background] {
+            QImage image(background->size(), QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            background->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+            return image.pixelColor(background->width() / 2, background->height() / 2);
+        };
+        auto near = [](const QColor& a, const QColor& b) {
+            return qAbs(a.red() - b.red()) <= 2 && qAbs(a.green() - b.green()) <= 2 && qAbs(a.blue() - b.blue()) <= 2
+                && qAbs(a.alpha() - b.alpha()) <= 2;
+        };
+        const bool active = isWindowActive(background);
+        QVERIFY(!near(helper->emphasizedBackgroundColor(active), helper->emphasizedHoveredBackgroundColor(active)));
+        QVERIFY(!background->mouseIsInside());
+        QVERIFY(near(centre(), helper->emphasizedBackgroundColor(active)));
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), background->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(background, &enter);
+        QVERIFY(background->mouseIsInside());
+        QVERIFY(near(centre(), helper->emphasizedHoveredBackgroundColor(active)));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(background, &leave);
+        QVERIFY(!background->mouseIsInside());
+    }
+
     void anEmptyBatchShowsTheHint()
     {
         Fixture fixture;
@@ -521,6 +554,29 @@ private slots:
         list->setCurrentJobs(list->currentJobs());
         QCOMPARE(announced.count(), before);
         QCOMPARE(list->currentSelectedJob(), list->currentJobs().first());
+    }
+
+    void theLocationButtonAsksForOneJob()
+    {
+        Fixture fixture;
+        auto* png = fixture.addJob<ECPNGExportControllerJob>(0, QString());
+        auto* svg = fixture.addJob<ECSVGExportControllerJob>(0, QString());
+        QVERIFY(fixture.perform(QStringLiteral("batchExport")));
+        ExportSheetJobListView* list = fixture.sheet()->jobListView();
+        QTest::mouseClick(list->cellForJob(svg)->selectPathButton(), Qt::LeftButton);
+        QTRY_VERIFY(fixture.panel());
+        QCOMPARE(Fixture::panelName(fixture.panel()), QStringLiteral("Logo.final.svg"));
+        QVERIFY(fixture.panel()->windowTitle() != localized(QStringLiteral("_ExportSheet_BatchExport_NeedToReSelectURL")));
+        fixture.panel()->reject();
+        QTRY_VERIFY(!fixture.panel());
+        QVERIFY(svg->urlToFinallySaveTo().isEmpty());
+
+        QTest::mouseClick(list->cellForJob(svg)->selectPathButton(), Qt::LeftButton);
+        QTRY_VERIFY(fixture.panel());
+        Fixture::answer(fixture.panel(), fixture.out(QStringLiteral("mark")));
+        QTRY_COMPARE(svg->urlToFinallySaveTo(), fixture.outUrl(QStringLiteral("mark.svg")));
+        QVERIFY(png->urlToFinallySaveTo().isEmpty());
+        QCOMPARE(list->cellForJob(svg)->pathLabel()->toolTip(), QDir::toNativeSeparators(fixture.out(QStringLiteral("mark.svg"))));
     }
 
     void duplicateMarksFollowEveryLocationChange()
