@@ -60,11 +60,14 @@ void ExportSheet::executeCurrentJobs(int runToken)
         return;
     QPointer<ExportSheet> self(this);
     m_exportController->executeJobs(m_jobListView->currentJobs(), true,
-        [self, runToken](double progress, int, int, const QString& jobDisplayName) {
+        [self, runToken](double progress, int, int jobCount, const QString& jobDisplayName) {
             if (!self || runToken != self->m_runToken)
                 return;
             self->setExportProgress(progress);
             self->setExportProgressLabel(jobDisplayName);
+            // A single job has no steps to show; the bar runs busy until it is done.
+            if (jobCount == 1 && progress < 1.0 && self->m_progressIndicatorForExport)
+                self->m_progressIndicatorForExport->setRange(0, 0);
         },
         [self, runToken](const Error& error) {
             if (!self || runToken != self->m_runToken)

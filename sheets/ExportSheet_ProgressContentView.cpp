@@ -7,8 +7,10 @@
 
 void ExportSheet::setExportProgress(double progress)
 {
-    if (m_progressIndicatorForExport)
-        m_progressIndicatorForExport->setValue(int(qBound(0.0, progress, 1.0) * 1000));
+    if (!m_progressIndicatorForExport)
+        return;
+    m_progressIndicatorForExport->setRange(0, 1000);
+    m_progressIndicatorForExport->setValue(int(qBound(0.0, progress, 1.0) * 1000));
 }
 
 void ExportSheet::setExportProgressLabel(const QString& label)
