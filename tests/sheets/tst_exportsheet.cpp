@@ -683,13 +683,13 @@ private slots:
         Fixture fixture;
         const QString missingFolder = fixture.out(QStringLiteral("missing"));
         QList<QObject*> stored;
-        for (const QString& spec : jobs) {
+        for (const QString& description : jobs) {
             QObject* job = ECValueObjectRegistry::instance().create(ECExportControllerJobContainer::defaultJobClassNameForMode(mode), nullptr);
             auto* exportJob = qobject_cast<ECBaseExportControllerJob*>(job);
             QVERIFY(exportJob);
-            if (spec.startsWith(QLatin1String("ok:")) || spec.startsWith(QLatin1String("same:")))
-                exportJob->setUrlToFinallySaveTo(fixture.outUrl(spec.section(QLatin1Char(':'), 1)));
-            else if (spec == QLatin1String("unwritable"))
+            if (description.startsWith(QLatin1String("ok:")) || description.startsWith(QLatin1String("same:")))
+                exportJob->setUrlToFinallySaveTo(fixture.outUrl(description.section(QLatin1Char(':'), 1)));
+            else if (description == QLatin1String("unwritable"))
                 exportJob->setUrlToFinallySaveTo(QUrl::fromLocalFile(missingFolder + QStringLiteral("/x.png")));
             stored.append(job);
         }
