@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainMenu.h"
 
+#include "core/support/KTImageHelper.h"
 #include "platform/appkit/Document.h"
 #include "platform/appkit/DocumentController.h"
 #include "platform/appkit/ResponderChain.h"
@@ -95,6 +96,23 @@ void addObjectMenus(QMenuBar* bar, QMenu* edit, ResponderChain* chain)
                                   QStringLiteral("convertToPath"), {}, QStringLiteral("focus") });
 }
 
+// Export…, Batch Export… and the Export As submenu, one item per format this system writes.
+void addExportItems(QMenu* file, ResponderChain* chain)
+{
+    addNamed(file, chain, QStringLiteral("export"), QStringLiteral("_Menu_Export"), QKeySequence(Qt::CTRL | Qt::Key_E));
+    addCommand(file, chain, QStringLiteral("batchExport"));
+    QMenu* exportAs = file->addMenu(localized(QStringLiteral("_Menu_ExportAs")));
+    exportAs->setObjectName(QStringLiteral("ExportAsMenu"));
+    addCommand(exportAs, chain, QStringLiteral("exportAsPNG"));
+    addCommand(exportAs, chain, QStringLiteral("exportAsJPG"));
+    if (KTImageHelper::supportsHEIFImageEncode())
+        addCommand(exportAs, chain, QStringLiteral("exportAsHEIF"));
+    addCommand(exportAs, chain, QStringLiteral("exportAsPhotoshop"));
+    addCommand(exportAs, chain, QStringLiteral("exportAsLayers"));
+    exportAs->addSeparator();
+    addCommands(exportAs, chain, { QStringLiteral("exportAsPDF"), QStringLiteral("exportAsEPS"), QStringLiteral("exportAsSVG") });
+}
+
 } // namespace
 
 QMenuBar* MainMenu::install(QMainWindow* window, ResponderChain* chain)
@@ -121,6 +139,8 @@ QMenuBar* MainMenu::install(QMainWindow* window, ResponderChain* chain)
     addStandard(file, chain, QStringLiteral("saveDocumentAs"), QStringLiteral("_Menu_SaveAs"), QKeySequence::SaveAs);
     addNamed(file, chain, QStringLiteral("saveDocumentTo"), QStringLiteral("_Menu_SaveTo"));
     addNamed(file, chain, QStringLiteral("revertDocumentToSaved"), QStringLiteral("_Menu_Revert"));
+    file->addSeparator();
+    addExportItems(file, chain);
     file->addSeparator();
     addNamed(file, chain, QStringLiteral("showStartupWindow"), QStringLiteral("_Menu_ShowStartupWindow"));
     addStandard(file, chain, QStringLiteral("openPreferenceWindow"), QStringLiteral("_Menu_Preferences"),

@@ -237,6 +237,10 @@ bool MyDocument::performAction(const QString& actionName, QObject* sender)
         delete_(sender);
         return true;
     }
+    if (actionName == QLatin1String("export")) {
+        export_(sender);
+        return true;
+    }
     return Document::performAction(actionName, sender);
 }
 

@@ -157,6 +157,19 @@ public slots:
     void embedAsFileLink(QObject* sender = nullptr);
     void embedNewEmpty(QObject* sender = nullptr);
 
+    // Export commands (MyDocument_ExportActions.cpp): each opens the export sheet on the
+    // document's window. "export" is a keyword; the action "export" reaches export_.
+    void export_(QObject* sender = nullptr);
+    void batchExport(QObject* sender = nullptr);
+    void exportAsPNG(QObject* sender = nullptr);
+    void exportAsJPG(QObject* sender = nullptr);
+    void exportAsHEIF(QObject* sender = nullptr);
+    void exportAsPDF(QObject* sender = nullptr);
+    void exportAsEPS(QObject* sender = nullptr);
+    void exportAsSVG(QObject* sender = nullptr);
+    void exportAsPhotoshop(QObject* sender = nullptr);
+    void exportAsLayers(QObject* sender = nullptr);
+
 public:
     // ECDocumentDelegate
     void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
@@ -182,6 +195,8 @@ private:
     void arrangeSelection(void (ECObjectsContainer::*call)(const QList<ECBaseObject*>&), const QString& undoKey);
     void restackSelection(void (*call)(const QList<ECBaseObject*>&));
     void addEmbeddedDocumentObject(ECBaseObject* object);
+    // Opens the export sheet in a mode, with or without the mode picker first.
+    void openExportSheet(bool presentExportSelectionAtStart, int exportMode);
 
     ECDocument* m_document = nullptr;
     QPointer<MainWindow> m_mainWindow;

@@ -92,7 +92,7 @@ void MyDocument::runOpenPanel(QWidget* window, const QString& message, const QSt
 
 bool MyDocument::respondsToAction(const QString& actionName) const
 {
-    if (actionName == QLatin1String("delete"))
+    if (actionName == QLatin1String("delete") || actionName == QLatin1String("export"))
         return true;
     return Document::respondsToAction(actionName);
 }

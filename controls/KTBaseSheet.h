@@ -48,6 +48,9 @@ public:
     void openAsSheetModalForWindow(QWidget* window);
     // Closes the sheet (an action: any sender).
     Q_INVOKABLE void close(QObject* sender = nullptr);
+    // Escape and the window's close box. The base closes the sheet; a sheet with work to stop
+    // first (a running operation, a live edit to undo) answers it its own way.
+    virtual void cancelOperation() { close(); }
 
     bool isOpen() const { return m_isOpen; }
     QWidget* windowForSheet() const { return m_windowForSheet; }

@@ -53,9 +53,9 @@ void KTBaseSheetWindow::endSheet()
 
 void KTBaseSheetWindow::reject()
 {
-    // Escape: the sheet closes the proper way, so it is torn down and released.
+    // Escape: the sheet cancels the proper way (closing, torn down and released).
     if (m_baseSheet && !m_ending && m_baseSheet->isOpen())
-        m_baseSheet->close();
+        m_baseSheet->cancelOperation();
     else
         QDialog::reject();
 }
@@ -63,8 +63,13 @@ void KTBaseSheetWindow::reject()
 void KTBaseSheetWindow::closeEvent(QCloseEvent* event)
 {
     if (m_baseSheet && !m_ending && m_baseSheet->isOpen()) {
-        m_baseSheet->close();
-        event->accept();
+        QPointer<KTBaseSheet> sheet = m_baseSheet;
+        sheet->cancelOperation();
+        // A sheet that stopped work instead of closing stays on screen.
+        if (sheet && sheet->isOpen())
+            event->ignore();
+        else
+            event->accept();
         return;
     }
     QDialog::closeEvent(event);

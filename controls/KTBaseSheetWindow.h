@@ -10,7 +10,7 @@ class KTBaseSheet;
 class TouchBar;
 
 // The window of a KTBaseSheet: a window-modal dialog that points back at its sheet. Closing
-// it from the keyboard or the window system goes through the sheet's close:.
+// it from the keyboard or the window system goes through the sheet's cancelOperation().
 class KTBaseSheetWindow : public QDialog {
     Q_OBJECT
     Q_PROPERTY(QObject* touchBar READ touchBarObject)

@@ -203,6 +203,9 @@ QCborMap encodeExportJobs(const ECDocument* document)
             QCborArray list;
             for (const QObject* job : jobContainer->jobsForMode(mode, false))
                 list.append(ECArchiver::encodeValueObject(job));
+            // Jobs of classes this build lacks go back as they came.
+            for (const QCborValue& unknown : jobContainer->unknownArchivedJobs().value(mode))
+                list.append(unknown);
             jobs.insert(qint64(mode), list);
         } else {
             jobs.insert(qint64(mode), jobContainer->unknownArchivedJobs().value(mode));

@@ -425,16 +425,17 @@ ECDocument* ECUnarchiver::decodeDocument(const QCborMap& map, QString* reason)
         }
         const int mode = int(std::clamp<qint64>(it.key().toInteger(), -1000000, 1000000));
         QList<QObject*> list;
-        bool known = true;
+        QCborArray unknownJobs;
         for (const QCborValue& job : it.value().toArray()) {
             if (!job.isMap()) {
                 qDeleteAll(list);
                 fail(reason, QStringLiteral("an export job is not a map"));
                 return nullptr;
             }
+            // Jobs of classes this build lacks stay archived values until it has them.
             if (!ECValueObjectRegistry::instance().contains(job.toMap().value(kClass).toString())) {
-                known = false;
-                break;
+                unknownJobs.append(job);
+                continue;
             }
             QObject* decoded = decodeValueObject(job.toMap(), jobContainer, nullptr, 2, reason);
             if (!decoded) {
@@ -443,13 +444,10 @@ ECDocument* ECUnarchiver::decodeDocument(const QCborMap& map, QString* reason)
             }
             list.append(decoded);
         }
-        if (known) {
+        if (!list.isEmpty() || unknownJobs.isEmpty())
             jobContainer->setJobsRaw(list, mode);
-        } else {
-            // Jobs of classes this build lacks stay archived values until it has them.
-            qDeleteAll(list);
-            jobContainer->setUnknownArchivedJobs(mode, it.value().toArray());
-        }
+        if (!unknownJobs.isEmpty())
+            jobContainer->setUnknownArchivedJobs(mode, unknownJobs);
     }
     return document.release();
 }

@@ -43,6 +43,7 @@ QList<QObject*> ECExportControllerJobContainer::jobsForMode(int mode, bool andCr
         if (QObject* job = ECValueObjectRegistry::instance().create(className, this)) {
             job->setParent(this);
             m_jobs.insert(mode, { job });
+            watchJobs(mode);
         }
     }
     return m_jobs.value(mode);
@@ -65,13 +66,49 @@ void ECExportControllerJobContainer::setJobsRaw(const QList<QObject*>& jobs, int
             kept.append(job);
     }
     m_jobs.insert(forMode, kept);
-    m_unknownJobs.remove(forMode);
+    m_changedModes.remove(forMode);
+    watchJobs(forMode);
+}
+
+void ECExportControllerJobContainer::watchJobs(int mode)
+{
+    for (const QMetaObject::Connection& connection : m_jobWatches.take(mode))
+        disconnect(connection);
+    QList<QMetaObject::Connection> connections;
+    for (QObject* job : m_jobs.value(mode)) {
+        // Jobs announce every change of a setting with valueChanged(QString).
+        if (job->metaObject()->indexOfSignal("valueChanged(QString)") < 0)
+            continue;
+        connections.append(connect(job, SIGNAL(valueChanged(QString)), this, SLOT(jobDidChange())));
+    }
+    m_jobWatches.insert(mode, connections);
+}
+
+void ECExportControllerJobContainer::jobDidChange()
+{
+    QObject* job = sender();
+    for (auto it = m_jobs.constBegin(); it != m_jobs.constEnd(); ++it) {
+        if (it.value().contains(job))
+            m_changedModes.insert(it.key());
+    }
 }
 
 void ECExportControllerJobContainer::setJobs(const QList<QObject*>& jobs, int forMode)
 {
-    setJobsRaw(jobs, forMode);
-    if (m_document)
+    QList<QObject*> kept;
+    for (QObject* job : jobs) {
+        if (job)
+            kept.append(job);
+    }
+    const bool changed = m_jobs.value(forMode) != kept || m_changedModes.contains(forMode)
+        || (!m_jobs.contains(forMode) && !m_unknownJobs.contains(forMode));
+    // Jobs of classes this build lacks are not in the list; they must not be lost with it.
+    const bool hadUnknown = m_unknownJobs.contains(forMode);
+    const QCborArray unknown = m_unknownJobs.value(forMode);
+    setJobsRaw(kept, forMode);
+    if (hadUnknown)
+        m_unknownJobs.insert(forMode, unknown);
+    if (changed && m_document)
         m_document->markEditedWithoutUndoRegistration();
 }
 

@@ -6,13 +6,14 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 
 class ECDocument;
 
 // The document's export jobs, per export mode (0 batch, 10 PNG, 11 JPEG, 12 HEIF, 20 PDF,
 // 21 EPS, 30 SVG, 40 Photoshop, 50 PNG layers). Jobs are QObjects created by class name
 // through ECValueObjectRegistry and owned here; their stored properties are archived.
-// Storing jobs marks the document edited without an undo step.
+// Storing a changed job list marks the document edited without an undo step.
 class ECExportControllerJobContainer : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +24,9 @@ public:
     // batch mode one PNG job) is made only when the mode has no entry at all and the job
     // class is registered; a stored empty list stays empty.
     QList<QObject*> jobsForMode(int mode, bool andCreateDefaultIfNoneExists);
+    // Marks the document edited only when the list differs from the stored one or a stored
+    // job of the mode announced a change since it was stored. The mode's jobs of unknown
+    // classes stay.
     void setJobs(const QList<QObject*>& jobs, int forMode);
     bool hasEntryForMode(int mode) const { return m_jobs.contains(mode); }
     QList<int> modes() const;
@@ -34,8 +38,15 @@ public:
     // Restores without marking the document edited (the archive).
     void setJobsRaw(const QList<QObject*>& jobs, int forMode);
 
+private slots:
+    void jobDidChange();
+
 private:
+    void watchJobs(int mode);
     ECDocument* m_document;
     QHash<int, QList<QObject*>> m_jobs;
     QHash<int, QCborArray> m_unknownJobs;
+    // Modes whose stored jobs changed since they were stored.
+    QSet<int> m_changedModes;
+    QHash<int, QList<QMetaObject::Connection>> m_jobWatches;
 };

@@ -66,8 +66,19 @@ QImage KTImageHelper::colorizeMask(const QImage& mask, const QColor& color)
     return result;
 }
 
+namespace {
+std::optional<bool> s_heifEncodeOverride;
+}
+
+void KTImageHelper::setHEIFImageEncodeSupportOverride(std::optional<bool> supported)
+{
+    s_heifEncodeOverride = supported;
+}
+
 bool KTImageHelper::supportsHEIFImageEncode()
 {
+    if (s_heifEncodeOverride)
+        return *s_heifEncodeOverride;
     static const bool supported = [] {
         heif_init(nullptr);
         const bool has = heif_have_encoder_for_format(heif_compression_HEVC) != 0;

@@ -7,6 +7,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <optional>
+
 // Reading, encoding and recolouring images. Images are QImage values so that they can be
 // used off the main thread; QPixmap only appears where the interface hands one over.
 class KTImageHelper {
@@ -24,4 +26,6 @@ public:
     static QImage colorizeMask(const QImage& mask, const QColor& color);
     // Whether HEIF (HEVC) files can be written here.
     static bool supportsHEIFImageEncode();
+    // Makes supportsHEIFImageEncode answer `supported` (tests); std::nullopt asks the encoder again.
+    static void setHEIFImageEncodeSupportOverride(std::optional<bool> supported);
 };

@@ -36,6 +36,13 @@ heif_error appendToByteArray(heif_context *, const void *data, size_t size, void
 
 bool ECHEIFWriter::isEncoderAvailable()
 {
+    // The encoders are plug-ins that libheif loads in heif_init; the library stays
+    // initialised for the process, so a deinit elsewhere cannot unload them under a run.
+    static const bool initialised = [] {
+        heif_init(nullptr);
+        return true;
+    }();
+    Q_UNUSED(initialised);
     return heif_have_encoder_for_format(heif_compression_HEVC) != 0;
 }
 
