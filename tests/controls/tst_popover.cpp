@@ -74,7 +74,7 @@ private slots:
     {
         QTest::addColumn<int>("behavior");
         QTest::addColumn<int>("windowType");
-        QTest::newRow("transient") << int(Popover::Transient) << int(Qt::Popup);
+        QTest::newRow("transient") << int(Popover::Transient) << int(Qt::Tool);
         QTest::newRow("semi-transient") << int(Popover::SemiTransient) << int(Qt::Tool);
         QTest::newRow("application-defined") << int(Popover::ApplicationDefined) << int(Qt::Tool);
     }
@@ -207,6 +207,54 @@ private slots:
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(-30, -30));
         QTRY_COMPARE(didClose.count(), 1);
         QVERIFY(!popover.isShown());
+    }
+
+    // The press that closes a transient popover reaches the control under it, as a person
+    // expects: another well opens at once. A click on the popover's own control is that
+    // control's to answer, and Escape closes it wherever the focus is.
+    void transientLetsTheClosingPressThrough()
+    {
+        QWidget host;
+        host.resize(600, 400);
+        auto* anchor = new QPushButton(QStringLiteral("Fill"), &host);
+        anchor->setGeometry(10, 10, 80, 30);
+        auto* other = new QPushButton(QStringLiteral("Stroke"), &host);
+        other->setGeometry(300, 300, 80, 30);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        Popover popover;
+        popover.setBehavior(Popover::Transient);
+        popover.setContentWidget(new QLineEdit);
+        popover.setContentSize(QSize(100, 60));
+        // As the colour wells do: a click opens it, a second click closes it.
+        connect(anchor, &QPushButton::clicked, &popover, [&] {
+            if (popover.isShown())
+                popover.close();
+            else
+                popover.showRelativeToRect(anchor->rect(), anchor, Popover::MinYEdge);
+        });
+        QSignalSpy otherClicked(other, &QPushButton::clicked);
+
+        QTest::mouseClick(anchor, Qt::LeftButton);
+        QVERIFY(popover.isShown());
+        QTest::mouseClick(other, Qt::LeftButton);
+        QVERIFY(!popover.isShown());
+        QCOMPARE(otherClicked.count(), 1);
+
+        // Presses inside the popover keep it.
+        QTest::mouseClick(anchor, Qt::LeftButton);
+        QVERIFY(popover.isShown());
+        QTest::mouseClick(popover.contentWidget(), Qt::LeftButton);
+        QVERIFY(popover.isShown());
+        // A click on its own control reaches the control, which closes it.
+        QTest::mouseClick(anchor, Qt::LeftButton);
+        QVERIFY(!popover.isShown());
+
+        QTest::mouseClick(anchor, Qt::LeftButton);
+        QVERIFY(popover.isShown());
+        QTest::keyClick(&host, Qt::Key_Escape);
+        QVERIFY(!popover.isShown());
+        QCOMPARE(otherClicked.count(), 1);
     }
 
     void escapeClosesAllButApplicationDefined_data()
