@@ -257,6 +257,41 @@ private slots:
         QCOMPARE(otherClicked.count(), 1);
     }
 
+    // Without a compositing manager a see-through window shows black: the popover is then an
+    // opaque rectangle; with one it keeps its rounded, see-through outline.
+    void opaqueWithoutCompositing_data()
+    {
+        QTest::addColumn<bool>("composites");
+        QTest::newRow("compositing") << true;
+        QTest::newRow("no compositing") << false;
+    }
+
+    void opaqueWithoutCompositing()
+    {
+        QFETCH(bool, composites);
+        PopoverWindow::setCompositingProbe([composites] { return composites; });
+        QWidget host;
+        host.resize(400, 300);
+        host.show();
+        Popover popover;
+        popover.setBehavior(Popover::SemiTransient);
+        popover.setContentWidget(new QWidget);
+        popover.setContentSize(QSize(120, 60));
+        popover.showRelativeToRect(QRect(150, 10, 20, 20), &host, Popover::MinYEdge);
+        QWidget* window = popover.window();
+        QCOMPARE(window->testAttribute(Qt::WA_TranslucentBackground), composites);
+        const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int clear = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                clear += qAlpha(picture.pixel(x, y)) < 255 ? 1 : 0;
+        // The corners beside the arrow are see-through only where the screen can show it.
+        QCOMPARE(clear > 0, composites);
+        QCOMPARE(qAlpha(picture.pixel(0, 0)) == 255, !composites);
+        popover.close();
+        PopoverWindow::setCompositingProbe({});
+    }
+
     void escapeClosesAllButApplicationDefined_data()
     {
         QTest::addColumn<int>("behavior");
