@@ -203,8 +203,14 @@ void Popover::close()
     emit willClose();
     qApp->removeEventFilter(this);
     watchAnchor(false);
-    if (m_window)
+    if (m_window) {
+        // Keys go back to the window the popover belongs to, as they did before it opened.
+        QWidget* owner = m_window->parentWidget() ? m_window->parentWidget()->window() : nullptr;
+        const bool wasActive = m_window->isActiveWindow();
         m_window->hide();
+        if (wasActive && owner && owner->isVisible())
+            owner->activateWindow();
+    }
     m_shown = false;
     m_closing = false;
     emit didClose();
@@ -245,13 +251,17 @@ bool Popover::isInsidePopover(const QWidget* widget, const QPoint& globalPositio
     return false;
 }
 
-bool Popover::isOnAnchor(const QWidget* widget) const
+bool Popover::isOnAnchor(const QWidget* widget, const QPoint& globalPosition) const
 {
-    for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        if (w == m_positioningView)
-            return true;
-    }
-    return false;
+    if (!m_positioningView)
+        return false;
+    bool inView = false;
+    for (const QWidget* w = widget; w && !inView; w = w->isWindow() ? nullptr : w->parentWidget())
+        inView = w == m_positioningView;
+    // The rectangle pointed at, with a little room: controls often point at their inset
+    // middle, while a large view (the canvas) points at a small part of itself.
+    constexpr int slack = 8;
+    return inView && m_positioningRect.adjusted(-slack, -slack, slack, slack).contains(m_positioningView->mapFromGlobal(globalPosition));
 }
 
 bool Popover::handleApplicationEvent(QObject* watched, QEvent* event)
@@ -273,7 +283,7 @@ bool Popover::handleApplicationEvent(QObject* watched, QEvent* event)
             return false;
         // The control that opened it decides itself (a second click closes it there); were
         // it closed first, the control would open it again at once.
-        if (isOnAnchor(target))
+        if (isOnAnchor(target, global))
             return false;
         // Any other press closes it and goes on to its target.
         close();

@@ -84,7 +84,7 @@ private:
     // event is taken.
     bool handleApplicationEvent(QObject* watched, QEvent* event);
     bool isInsidePopover(const QWidget* widget, const QPoint& globalPosition) const;
-    bool isOnAnchor(const QWidget* widget) const;
+    bool isOnAnchor(const QWidget* widget, const QPoint& globalPosition) const;
 
     QPointer<PopoverWindow> m_window;
     QPointer<QWidget> m_content;

@@ -255,6 +255,18 @@ private slots:
         QTest::keyClick(&host, Qt::Key_Escape);
         QVERIFY(!popover.isShown());
         QCOMPARE(otherClicked.count(), 1);
+
+        // Pointing at a small part of a large view (a handle on the canvas): a press elsewhere
+        // on that view closes it and reaches the view.
+        auto* canvas = new QPushButton(QStringLiteral("Canvas"), &host);
+        canvas->setGeometry(100, 60, 400, 300);
+        canvas->show();
+        QSignalSpy canvasClicked(canvas, &QPushButton::clicked);
+        popover.showRelativeToRect(QRect(10, 10, 12, 12), canvas, Popover::MinYEdge);
+        QVERIFY(popover.isShown());
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(300, 250));
+        QVERIFY(!popover.isShown());
+        QCOMPARE(canvasClicked.count(), 1);
     }
 
     // Without a compositing manager a see-through window shows black: the popover is then an
