@@ -19,7 +19,6 @@
 #include "core/support/KTRandomHelper.h"
 #include "marketing/CVAds.h"
 #include "platform/appkit/ReviewRequest.h"
-#include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sheets/VectoriziationSheet.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/render/ECObjectRenderer.h"
 
+#include "core/export/writers/ECCairoPaintEngine.h"
+
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
@@ -65,7 +67,11 @@ void drawStyled(QPainter* painter, const ECBaseObject* object, const QPainterPat
 // PDF keeps text as text (with its font embedded); every other device gets outlines.
 bool keepsTextAsText(QPainter* painter)
 {
-    return painter && painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Pdf;
+    // Engines that embed the fonts: Qt's PDF engine, the PDF writer's cairo engine.
+    const QPaintEngine* engine = painter ? painter->paintEngine() : nullptr;
+    if (engine && engine->type() == ECCairoPaintEngine::engineType)
+        return static_cast<const ECCairoPaintEngine*>(engine)->keepsTextAsText();
+    return engine && engine->type() == QPaintEngine::Pdf;
 }
 
 // The body of a member-drawing group: each member with its own filters.

@@ -3,8 +3,12 @@
 
 #include "platform/appkit/PopoverWindow.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTabletEvent>
 #include <QScreen>
 #include <QWidget>
 
@@ -68,9 +72,11 @@ QWidget* Popover::window() const
 
 void Popover::ensureWindow()
 {
-    const Qt::WindowFlags flags = m_behavior == Transient
-        ? Qt::WindowFlags(Qt::Popup | Qt::FramelessWindowHint)
-        : Qt::WindowFlags(Qt::Tool | Qt::FramelessWindowHint);
+    // Every behaviour gets a frameless tool window. A transient popover watches the
+    // application's presses itself (see eventFilter) instead of being a popup: on X11 the
+    // press that closes a popup never reaches the widget under it, so a second control
+    // clicked while a popover is open would need a second click.
+    const Qt::WindowFlags flags = Qt::WindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     QWidget* owner = m_positioningView ? m_positioningView->window() : nullptr;
     if (!m_window) {
         m_window = new PopoverWindow(this, flags);
@@ -172,9 +178,13 @@ void Popover::showRelativeToRect(const QRect& rect, QWidget* positioningView, in
     m_shown = true;
     reposition();
     m_window->show();
-    if (m_behavior != Transient)
-        m_window->raise();
+    m_window->raise();
     watchAnchor(true);
+    if (m_behavior == Transient) {
+        // Keys go to the popover as they went to a popup.
+        m_window->activateWindow();
+        qApp->installEventFilter(this);
+    }
     emit didShow();
 }
 
@@ -191,9 +201,16 @@ void Popover::close()
         return;
     m_closing = true;
     emit willClose();
+    qApp->removeEventFilter(this);
     watchAnchor(false);
-    if (m_window)
+    if (m_window) {
+        // Keys go back to the window the popover belongs to, as they did before it opened.
+        QWidget* owner = m_window->parentWidget() ? m_window->parentWidget()->window() : nullptr;
+        const bool wasActive = m_window->isActiveWindow();
         m_window->hide();
+        if (wasActive && owner && owner->isVisible())
+            owner->activateWindow();
+    }
     m_shown = false;
     m_closing = false;
     emit didClose();
@@ -222,11 +239,78 @@ void Popover::watchAnchor(bool watch)
     m_viewDestroyed = connect(m_positioningView, &QObject::destroyed, this, [this] { close(); });
 }
 
+bool Popover::isInsidePopover(const QWidget* widget, const QPoint& globalPosition) const
+{
+    if (!m_window || !widget)
+        return false;
+    // Windows the popover opened (its alerts, a combo box's list) count as the popover.
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w == m_window)
+            return widget->window() != m_window || m_window->frameGeometry().contains(globalPosition);
+    }
+    return false;
+}
+
+bool Popover::isOnAnchor(const QWidget* widget, const QPoint& globalPosition) const
+{
+    if (!m_positioningView)
+        return false;
+    bool inView = false;
+    for (const QWidget* w = widget; w && !inView; w = w->isWindow() ? nullptr : w->parentWidget())
+        inView = w == m_positioningView;
+    // The rectangle pointed at, with a little room: controls often point at their inset
+    // middle, while a large view (the canvas) points at a small part of itself.
+    constexpr int slack = 8;
+    return inView && m_positioningRect.adjusted(-slack, -slack, slack, slack).contains(m_positioningView->mapFromGlobal(globalPosition));
+}
+
+bool Popover::handleApplicationEvent(QObject* watched, QEvent* event)
+{
+    if (!m_shown || m_behavior != Transient || !watched->isWidgetType())
+        return false;
+    auto* target = static_cast<QWidget*>(watched);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::TabletPress) {
+        // A menu or list opened inside the popover takes its own presses.
+        if (QApplication::activePopupWidget())
+            return false;
+        const QPoint global = type == QEvent::TabletPress ? static_cast<QTabletEvent*>(event)->globalPosition().toPoint()
+                                                          : static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (isInsidePopover(target, global))
+            return false;
+        // While its alert is open the popover stays, as the alert needs it.
+        if (auto* window = static_cast<PopoverWindow*>(m_window.data()); window && window->hasVisibleChildDialog())
+            return false;
+        // The control that opened it decides itself (a second click closes it there); were
+        // it closed first, the control would open it again at once.
+        if (isOnAnchor(target, global))
+            return false;
+        // Any other press closes it and goes on to its target.
+        close();
+        return false;
+    }
+    if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        auto* window = static_cast<PopoverWindow*>(m_window.data());
+        if (QApplication::activePopupWidget() || QApplication::activeModalWidget() || (window && window->hasVisibleChildDialog()))
+            return false;
+        close();
+        return true;
+    }
+    return false;
+}
+
 bool Popover::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_shown && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
-        if (watched->isWidgetType())
-            reposition();
+    if (handleApplicationEvent(watched, event))
+        return true;
+    if (m_shown && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && watched->isWidgetType()) {
+        // Only the anchor's widgets matter; the application's filter sees every widget's moves.
+        for (const QPointer<QWidget>& w : std::as_const(m_watched)) {
+            if (w == watched) {
+                reposition();
+                break;
+            }
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -10,9 +10,9 @@
 #include <QWidget>
 class PopoverWindow;
 
-// A frameless window with an arrow pointing at a rectangle of a view. The content widget is
-// shown inside it at the content size. Transient popovers close on a click outside them
-// (Qt::Popup); semi-transient and application-defined ones are frameless tool windows that
+// A frameless tool window with an arrow pointing at a rectangle of a view. The content widget
+// is shown inside it at the content size. A transient popover closes on a press outside it,
+// which still reaches its target, and on Escape; semi-transient and application-defined ones
 // stay until closed (a semi-transient one also closes on Escape). While shown the popover
 // follows its anchor when the view or its window moves or resizes.
 class Popover : public QObject {
@@ -80,6 +80,11 @@ private:
     void windowClosedByUser();
     void finishClose();
     void watchAnchor(bool watch);
+    // A transient popover's watch over the application's presses and Escape; true when the
+    // event is taken.
+    bool handleApplicationEvent(QObject* watched, QEvent* event);
+    bool isInsidePopover(const QWidget* widget, const QPoint& globalPosition) const;
+    bool isOnAnchor(const QWidget* widget, const QPoint& globalPosition) const;
 
     QPointer<PopoverWindow> m_window;
     QPointer<QWidget> m_content;

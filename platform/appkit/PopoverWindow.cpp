@@ -6,15 +6,72 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace {
+
+std::function<bool()>& compositingProbe()
+{
+    static std::function<bool()> probe;
+    return probe;
+}
+
+// The X11 convention: a compositing manager owns the selection _NET_WM_CM_S<screen>.
+bool x11ScreenHasCompositingManager()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    // The screen number is the part after the dot in DISPLAY (":1.0"); 0 without one.
+    int screen = 0;
+    const QByteArray display = qgetenv("DISPLAY");
+    const qsizetype colon = display.lastIndexOf(':');
+    const qsizetype dot = display.indexOf('.', colon < 0 ? 0 : colon);
+    if (dot >= 0)
+        screen = display.mid(dot + 1).toInt();
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    xcb_intern_atom_reply_t* atomReply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()), nullptr);
+    const xcb_atom_t atom = atomReply ? atomReply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(atomReply);
+    if (atom == XCB_ATOM_NONE)
+        return false; // nobody ever asked for the selection
+    xcb_get_selection_owner_reply_t* ownerReply = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom), nullptr);
+    const bool owned = ownerReply && ownerReply->owner != XCB_NONE;
+    free(ownerReply);
+    return owned;
+}
+
+} // namespace
+
+bool PopoverWindow::windowSystemComposites()
+{
+    if (const std::function<bool()>& probe = compositingProbe())
+        return probe();
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return x11ScreenHasCompositingManager();
+    // Wayland always composites; off-screen and other back ends draw into their own images.
+    return true;
+}
+
+void PopoverWindow::setCompositingProbe(std::function<bool()> probe)
+{
+    compositingProbe() = std::move(probe);
+}
 
 PopoverWindow::PopoverWindow(Popover* popover, Qt::WindowFlags flags)
     : QWidget(nullptr, flags)
     , m_popover(popover)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Decided before the native window exists: its visual depends on it.
+    setAttribute(Qt::WA_TranslucentBackground, windowSystemComposites());
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
@@ -91,6 +148,15 @@ bool PopoverWindow::forwardToChildDialog(QKeyEvent* event)
 void PopoverWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    if (!testAttribute(Qt::WA_TranslucentBackground)) {
+        // An opaque window: every pixel is drawn, no arrow or rounded corners over black.
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        QColor border = palette().color(QPalette::WindowText);
+        border.setAlphaF(0.35f);
+        p.setPen(QPen(border, 1));
+        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        return;
+    }
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(contentRect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;

@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <functional>
+
 class Popover;
 
 // The window of a Popover: a rounded bubble with an arrow on the side facing the anchor,
@@ -21,6 +23,13 @@ public:
     void detachFromPopover() { m_popover = nullptr; }
     // True while a dialog (an alert) opened on this window is visible.
     bool hasVisibleChildDialog() const;
+
+    // Whether windows can be see-through: the X11 screen has a compositing manager, or the
+    // windowing system composites anyway. Without one, a popover is an opaque rectangle
+    // (see-through parts would show black). Asked when a popover window is made.
+    static bool windowSystemComposites();
+    // Replaces the question to the windowing system (for tests); an empty function restores it.
+    static void setCompositingProbe(std::function<bool()> probe);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

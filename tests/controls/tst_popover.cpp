@@ -74,7 +74,7 @@ private slots:
     {
         QTest::addColumn<int>("behavior");
         QTest::addColumn<int>("windowType");
-        QTest::newRow("transient") << int(Popover::Transient) << int(Qt::Popup);
+        QTest::newRow("transient") << int(Popover::Transient) << int(Qt::Tool);
         QTest::newRow("semi-transient") << int(Popover::SemiTransient) << int(Qt::Tool);
         QTest::newRow("application-defined") << int(Popover::ApplicationDefined) << int(Qt::Tool);
     }
@@ -207,6 +207,101 @@ private slots:
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(-30, -30));
         QTRY_COMPARE(didClose.count(), 1);
         QVERIFY(!popover.isShown());
+    }
+
+    // The press that closes a transient popover reaches the control under it, as a person
+    // expects: another well opens at once. A click on the popover's own control is that
+    // control's to answer, and Escape closes it wherever the focus is.
+    void transientLetsTheClosingPressThrough()
+    {
+        QWidget host;
+        host.resize(600, 400);
+        auto* anchor = new QPushButton(QStringLiteral("Fill"), &host);
+        anchor->setGeometry(10, 10, 80, 30);
+        auto* other = new QPushButton(QStringLiteral("Stroke"), &host);
+        other->setGeometry(300, 300, 80, 30);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        Popover popover;
+        popover.setBehavior(Popover::Transient);
+        popover.setContentWidget(new QLineEdit);
+        popover.setContentSize(QSize(100, 60));
+        // As the colour wells do: a click opens it, a second click closes it.
+        connect(anchor, &QPushButton::clicked, &popover, [&] {
+            if (popover.isShown())
+                popover.close();
+            else
+                popover.showRelativeToRect(anchor->rect(), anchor, Popover::MinYEdge);
+        });
+        QSignalSpy otherClicked(other, &QPushButton::clicked);
+
+        QTest::mouseClick(anchor, Qt::LeftButton);
+        QVERIFY(popover.isShown());
+        QTest::mouseClick(other, Qt::LeftButton);
+        QVERIFY(!popover.isShown());
+        QCOMPARE(otherClicked.count(), 1);
+
+        // Presses inside the popover keep it.
+        QTest::mouseClick(anchor, Qt::LeftButton);
+        QVERIFY(popover.isShown());
+        QTest::mouseClick(popover.contentWidget(), Qt::LeftButton);
+        QVERIFY(popover.isShown());
+        // A click on its own control reaches the control, which closes it.
+        QTest::mouseClick(anchor, Qt::LeftButton);
+        QVERIFY(!popover.isShown());
+
+        QTest::mouseClick(anchor, Qt::LeftButton);
+        QVERIFY(popover.isShown());
+        QTest::keyClick(&host, Qt::Key_Escape);
+        QVERIFY(!popover.isShown());
+        QCOMPARE(otherClicked.count(), 1);
+
+        // Pointing at a small part of a large view (a handle on the canvas): a press elsewhere
+        // on that view closes it and reaches the view.
+        auto* canvas = new QPushButton(QStringLiteral("Canvas"), &host);
+        canvas->setGeometry(100, 60, 400, 300);
+        canvas->show();
+        QSignalSpy canvasClicked(canvas, &QPushButton::clicked);
+        popover.showRelativeToRect(QRect(10, 10, 12, 12), canvas, Popover::MinYEdge);
+        QVERIFY(popover.isShown());
+        QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(300, 250));
+        QVERIFY(!popover.isShown());
+        QCOMPARE(canvasClicked.count(), 1);
+    }
+
+    // Without a compositing manager a see-through window shows black: the popover is then an
+    // opaque rectangle; with one it keeps its rounded, see-through outline.
+    void opaqueWithoutCompositing_data()
+    {
+        QTest::addColumn<bool>("composites");
+        QTest::newRow("compositing") << true;
+        QTest::newRow("no compositing") << false;
+    }
+
+    void opaqueWithoutCompositing()
+    {
+        QFETCH(bool, composites);
+        PopoverWindow::setCompositingProbe([composites] { return composites; });
+        QWidget host;
+        host.resize(400, 300);
+        host.show();
+        Popover popover;
+        popover.setBehavior(Popover::SemiTransient);
+        popover.setContentWidget(new QWidget);
+        popover.setContentSize(QSize(120, 60));
+        popover.showRelativeToRect(QRect(150, 10, 20, 20), &host, Popover::MinYEdge);
+        QWidget* window = popover.window();
+        QCOMPARE(window->testAttribute(Qt::WA_TranslucentBackground), composites);
+        const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int clear = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                clear += qAlpha(picture.pixel(x, y)) < 255 ? 1 : 0;
+        // The corners beside the arrow are see-through only where the screen can show it.
+        QCOMPARE(clear > 0, composites);
+        QCOMPARE(qAlpha(picture.pixel(0, 0)) == 255, !composites);
+        popover.close();
+        PopoverWindow::setCompositingProbe({});
     }
 
     void escapeClosesAllButApplicationDefined_data()

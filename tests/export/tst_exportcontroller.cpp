@@ -152,6 +152,42 @@ bool near(const QColor& actual, const QColor& expected, int tolerance)
     return colorDistance(actual, expected) <= tolerance;
 }
 
+// The share of pixels of a vector export, read back by another program, that differ
+// visibly from the PNG export of the same artboard (both on the artboard's background).
+double shareDifferingFromPNG(ECDocument* document, int mode, const QString& scratch, QString* error)
+{
+    ECBaseExportControllerJob* png = jobForMode(document, 10);
+    ECBaseExportControllerJob* vector = jobForMode(document, mode);
+    if (!png || !vector) {
+        *error = QStringLiteral("no job");
+        return 1;
+    }
+    const QString pngPath = QDir(scratch).filePath(QStringLiteral("reference.png"));
+    const QString vectorPath = QDir(scratch).filePath(mode == 20 ? QStringLiteral("vector.pdf") : QStringLiteral("vector.eps"));
+    for (ECBaseExportControllerJob* job : { png, vector }) {
+        job->setBackgroundColorMode(1);
+        job->setObjectContainerIdentifiersToExport({ document->primaryObjectsContainer()->uniqueIdentifier() });
+    }
+    png->setUrlToFinallySaveTo(QUrl::fromLocalFile(pngPath));
+    vector->setUrlToFinallySaveTo(QUrl::fromLocalFile(vectorPath));
+    const RunResult result = runJobs(document, 0, { png, vector });
+    if (result.error) {
+        *error = result.error.localizedDescription();
+        return 1;
+    }
+    const QImage expected = QImage(pngPath).convertToFormat(QImage::Format_ARGB32);
+    const QImage written = readBack(mode, vectorPath, scratch, error).convertToFormat(QImage::Format_ARGB32);
+    if (expected.isNull() || written.size() != expected.size()) {
+        *error += QStringLiteral(" sizes %1x%2 and %3x%4").arg(written.width()).arg(written.height()).arg(expected.width()).arg(expected.height());
+        return 1;
+    }
+    qint64 differing = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            differing += colorDistance(written.pixelColor(x, y), expected.pixelColor(x, y)) > 24 ? 1 : 0;
+    return double(differing) / (double(expected.width()) * expected.height());
+}
+
 } // namespace
 
 class TestExportController : public QObject {
@@ -387,6 +423,76 @@ private slots:
             QVERIFY2(qAbs(drawn.left()) < 0.1 && qAbs(drawn.top()) < 0.1 && qAbs(drawn.right() - 120) < 0.1 && qAbs(drawn.bottom() - 80) < 0.1,
                      qPrintable(box));
         }
+    }
+
+    // A fill that fades to transparent keeps its fade in PDF and PostScript, blended as on
+    // the canvas: no solid band (PDF) and no pale tint (EPS) over a dark artboard.
+    void fadeToTransparentSurvivesVectorExport_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QColor>("clearEnd"); // the colour of the transparent stop
+        QTest::newRow("pdf, clear white") << 20 << QColor(255, 255, 255, 0);
+        QTest::newRow("pdf, clear black") << 20 << QColor(0, 0, 0, 0);
+        QTest::newRow("eps, clear white") << 21 << QColor(255, 255, 255, 0);
+        QTest::newRow("eps, half clear") << 21 << QColor(255, 255, 255, 128);
+    }
+
+    void fadeToTransparentSurvivesVectorExport()
+    {
+        QFETCH(int, mode);
+        QFETCH(QColor, clearEnd);
+        const QString tool = toolForMode(mode);
+        if (!hasTool(tool))
+            QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
+        ExportDocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        container->setSize(QSizeF(200, 120));
+        container->setBackgroundColor(QColor(30, 30, 60));
+        ECBaseObject* ray = ECBaseObject::createObjectOfKind(QStringLiteral("ECRectObject"));
+        ray->setFrame(QRectF(10, 10, 180, 100));
+        auto* fill = new ECFillWithGradientFilter();
+        fill->gradient()->removeAllGradientSteps();
+        fill->gradient()->addGradientStep(0.0, QColor(250, 140, 20));
+        fill->gradient()->addGradientStep(1.0, clearEnd);
+        ray->addFilter(fill);
+        container->addObject(ray);
+        document->undoManager()->clear();
+        QTemporaryDir dir;
+        QString error;
+        const double share = shareDifferingFromPNG(document.get(), mode, dir.path(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY2(share < 0.03, qPrintable(QStringLiteral("%1 % of the pixels differ").arg(share * 100, 0, 'f', 1)));
+    }
+
+    // Each shipped sample looks the same in PDF and EPS as in PNG.
+    void samplesLookAlikeInEveryVectorFormat_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<int>("mode");
+        const QDir samples(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/emblara/SamplesEmblara"));
+        for (const QString& name : samples.entryList({ QStringLiteral("*.emblara") }, QDir::Files, QDir::Name)) {
+            QTest::addRow("%s pdf", qPrintable(name)) << samples.filePath(name) << 20;
+            QTest::addRow("%s eps", qPrintable(name)) << samples.filePath(name) << 21;
+        }
+    }
+
+    void samplesLookAlikeInEveryVectorFormat()
+    {
+        QFETCH(QString, sample);
+        QFETCH(int, mode);
+        const QString tool = toolForMode(mode);
+        if (!hasTool(tool))
+            QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
+        QFile file(sample);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        ExportDocumentPtr document(ECDocument::unarchiveDocumentWithData(file.readAll()));
+        QVERIFY(document);
+        QTemporaryDir dir;
+        QString error;
+        const double share = shareDifferingFromPNG(document.get(), mode, dir.path(), &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        qInfo("%s: %.2f %% of the pixels differ", qPrintable(QFileInfo(sample).completeBaseName()), share * 100);
+        QVERIFY2(share < 0.03, qPrintable(QStringLiteral("%1 % of the pixels differ").arg(share * 100, 0, 'f', 1)));
     }
 
     // The Photoshop file names its layers after the objects, bottom first, over a background.

@@ -148,7 +148,11 @@ private slots:
         QCOMPARE(gallery->objectsToApplyTo(), QList<ECBaseObject*>({ object }));
         QCOMPARE(gallery->objectsContainer(), f.artboard());
         QCOMPARE(gallery->attachedToView(), stroke);
+        // The gallery is a window beside the button, which keeps the pointer until the release;
+        // the release leaves the gallery open.
+        QTest::mouseRelease(stroke, Qt::LeftButton, {}, stroke->rect().center());
         QVERIFY(!stroke->mouseIsDown());
+        QCOMPARE(openGallery(), gallery);
         const ECBaseObject* preview = gallery->objectToPreview();
         QVERIFY(preview);
         QVERIFY(preview != object);

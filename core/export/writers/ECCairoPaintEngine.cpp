@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/export/writers/ECCairoPaintEngine.h"
 
+#include "core/export/writers/ECCairoGlyphs.h"
 #include "core/export/writers/ECWriterSupport.h"
 
 #include <QImage>
@@ -8,6 +9,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -201,12 +203,90 @@ cairo_pattern_t *ECCairoPaintEngine::gradientPattern(const QGradient &gradient)
     default:
         return nullptr;
     }
-    for (const QGradientStop &stop : gradient.stops()) {
+    for (const QGradientStop &stop : cairoStops(gradient.stops())) {
         const QColor c = stop.second.toRgb();
         cairo_pattern_add_color_stop_rgba(pattern, stop.first, c.redF(), c.greenF(), c.blueF(), c.alphaF());
     }
     cairo_pattern_set_extend(pattern, extendForSpread(gradient.spread()));
     return pattern;
+}
+
+QGradientStops ECCairoPaintEngine::cairoStops(const QGradientStops &stops)
+{
+    if (stops.size() < 2)
+        return stops;
+    struct Premultiplied {
+        double r, g, b, a;
+    };
+    const auto premultiplied = [](const QColor &c) {
+        return Premultiplied{c.redF() * c.alphaF(), c.greenF() * c.alphaF(), c.blueF() * c.alphaF(), c.alphaF()};
+    };
+    // A clear stop shows nothing of its own colour when blended premultiplied: it takes the
+    // colour of the other end of its stretch.
+    const auto clearAs = [](const QColor &c, const QColor &other) {
+        return c.alpha() == 0 ? QColor(other.red(), other.green(), other.blue(), 0) : c;
+    };
+    // Steps of at most 2 % of the gradient: blending plainly between two of them differs
+    // too little to see.
+    constexpr double spacing = 0.02;
+    QGradientStops result;
+    for (qsizetype i = 0; i + 1 < stops.size(); ++i) {
+        const double fromAt = stops.at(i).first;
+        const double toAt = stops.at(i + 1).first;
+        const QColor from = stops.at(i).second.toRgb();
+        const QColor to = stops.at(i + 1).second.toRgb();
+        const QGradientStop start(fromAt, clearAs(from, to));
+        if (result.isEmpty() || result.last() != start)
+            result.append(start); // two stops at one offset where a clear stop joins two colours
+        if (from.alpha() != to.alpha()) {
+            const Premultiplied a = premultiplied(from);
+            const Premultiplied b = premultiplied(to);
+            const int parts = int(std::ceil((toAt - fromAt) / spacing));
+            for (int j = 1; j < parts; ++j) {
+                const double t = double(j) / parts;
+                // The opacities differ, so the blend is never clear inside the stretch.
+                const double alpha = a.a + (b.a - a.a) * t;
+                const auto channel = [&](double x, double y) { return float(qBound(0.0, (x + (y - x) * t) / alpha, 1.0)); };
+                result.append(QGradientStop(fromAt + (toAt - fromAt) * t,
+                                            QColor::fromRgbF(channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), float(alpha))));
+            }
+        }
+        result.append(QGradientStop(toAt, clearAs(to, from)));
+    }
+    return result;
+}
+
+void ECCairoPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
+{
+    if (!m_context || !m_transform.isInvertible())
+        return;
+    std::vector<ECCairoGlyphs::Run> runs;
+    QRectF bounds;
+    if (!m_keepsTextAsText || !ECCairoGlyphs::runsForTextItem(p, textItem, &runs, &bounds)) {
+        QPaintEngine::drawTextItem(p, textItem); // as outlines
+        return;
+    }
+    const QBrush brush = m_pen.brush();
+    if (runs.empty() || brush.style() == Qt::NoBrush)
+        return;
+    cairo_save(m_context);
+    applyClip();
+    beginOpacityGroup();
+    setMatrix(m_transform);
+    cairo_font_options_t *options = cairo_font_options_create();
+    // Outlines as the font draws them: hinting would move glyphs off Qt's layout.
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_set_font_options(m_context, options);
+    cairo_font_options_destroy(options);
+    for (const ECCairoGlyphs::Run &run : runs) {
+        cairo_set_font_face(m_context, run.face);
+        cairo_set_font_size(m_context, run.pixelSize);
+        setSourceBrush(brush, bounds, QTransform());
+        cairo_show_glyphs(m_context, run.glyphs.data(), int(run.glyphs.size()));
+    }
+    endOpacityGroup();
+    cairo_restore(m_context);
 }
 
 void ECCairoPaintEngine::setSourceBrush(const QBrush &brush, const QRectF &objectBounds,
@@ -491,5 +571,5 @@ void ECCairoPaintEngine::drawTiledPixmap(const QRectF &rectangle, const QPixmap 
 
 QPaintEngine::Type ECCairoPaintEngine::type() const
 {
-    return Type(User + 21);
+    return engineType;
 }

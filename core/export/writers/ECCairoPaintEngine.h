@@ -12,17 +12,23 @@ typedef struct _cairo cairo_t;
 typedef struct _cairo_pattern cairo_pattern_t;
 
 // A QPainter back end that forwards paths, pens, brushes (solid, linear and radial gradients,
-// textures), transforms, clipping and images to a cairo context. Text arrives as outlines
-// (QPaintEngine's own text-to-path step). Whatever cairo's target cannot show natively, such as
-// transparency in PostScript, cairo itself turns into images.
+// textures), transforms, clipping and images to a cairo context. Text becomes outlines, or,
+// when asked, glyphs of the font files it uses, which the target embeds (text whose font has
+// no file still becomes outlines). Whatever cairo's target cannot show natively, such as transparency in
+// PostScript, cairo itself turns into images.
 class ECCairoPaintEngine : public QPaintEngine
 {
 public:
+    static constexpr Type engineType = Type(User + 21);
+
     ECCairoPaintEngine();
     ~ECCairoPaintEngine() override;
 
     // The context to draw into; not owned, must outlive the painting.
     void setCairoContext(cairo_t *context);
+    // Text as glyphs with embedded fonts (PDF) rather than outlines (the default, for EPS).
+    void setKeepsTextAsText(bool keeps) { m_keepsTextAsText = keeps; }
+    bool keepsTextAsText() const { return m_keepsTextAsText; }
 
     bool begin(QPaintDevice *device) override;
     bool end() override;
@@ -38,6 +44,7 @@ public:
                    Qt::ImageConversionFlags flags = Qt::AutoColor) override;
     void drawPixmap(const QRectF &rectangle, const QPixmap &pixmap, const QRectF &sourceRect) override;
     void drawTiledPixmap(const QRectF &rectangle, const QPixmap &pixmap, const QPointF &offset) override;
+    void drawTextItem(const QPointF &p, const QTextItem &textItem) override;
 
     Type type() const override;
 
@@ -55,7 +62,15 @@ private:
     void setMatrix(const QTransform &transform);
     void beginOpacityGroup();
     void endOpacityGroup();
-    cairo_pattern_t *gradientPattern(const QGradient &gradient);
+public:
+    // A cairo gradient for a Qt one. Qt blends stops of different opacity premultiplied, cairo's
+    // vector targets do not (a fade to transparent white would turn pale): such stretches get
+    // intermediate stops, each the premultiplied blend of its ends.
+    static cairo_pattern_t *gradientPattern(const QGradient &gradient);
+    // The stops gradientPattern hands to cairo.
+    static QGradientStops cairoStops(const QGradientStops &stops);
+
+private:
     QSize deviceSize() const;
 
     cairo_t *m_context = nullptr;
@@ -67,4 +82,5 @@ private:
     bool m_clipEnabled = false;
     qreal m_opacity = 1.0;
     bool m_smoothImages = true;
+    bool m_keepsTextAsText = false;
 };

@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/export/writers/ECPDFWriter.h"
+
+#include "core/export/writers/ECCairoPaintEngine.h"
+#include "core/export/writers/ECWriterSupport.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+#include <QSaveFile>
+#include <QtMath>
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <climits>
+#include <memory>
+
+namespace {
+
+// A paint device over a cairo PDF surface; one unit is one point. Pages change size with
+// startPage; the painter stays open across them.
+class PDFPaintDevice : public QPaintDevice
+{
+public:
+    PDFPaintDevice(QIODevice *output, const QSizeF &firstPage, const ECPDFWriter::Options &options)
+        : m_output(output)
+        , m_size(firstPage)
+        , m_engine(std::make_unique<ECCairoPaintEngine>())
+    {
+        m_surface = cairo_pdf_surface_create_for_stream(&PDFPaintDevice::writeChunk, this, m_size.width(), m_size.height());
+        if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS)
+            return;
+        if (options.fallbackResolution > 0)
+            cairo_surface_set_fallback_resolution(m_surface, options.fallbackResolution, options.fallbackResolution);
+        if (!options.title.isEmpty())
+            cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE, options.title.toUtf8().constData());
+        if (!options.creator.isEmpty())
+            cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_CREATOR, options.creator.toUtf8().constData());
+        m_context = cairo_create(m_surface);
+        m_engine->setCairoContext(m_context);
+        m_engine->setKeepsTextAsText(true);
+    }
+
+    ~PDFPaintDevice() override
+    {
+        // An unfinished file is not completed behind the caller's back.
+        m_abandoned = true;
+        if (m_context)
+            cairo_destroy(m_context);
+        if (m_surface)
+            cairo_surface_destroy(m_surface);
+    }
+
+    bool isValid() const
+    {
+        return m_surface && m_context && cairo_surface_status(m_surface) == CAIRO_STATUS_SUCCESS
+            && cairo_status(m_context) == CAIRO_STATUS_SUCCESS;
+    }
+
+    // Ends the current page and starts one of the given size.
+    void startPage(const QSizeF &size)
+    {
+        cairo_show_page(m_context);
+        m_size = size;
+        cairo_pdf_surface_set_size(m_surface, size.width(), size.height());
+    }
+
+    bool finish(QString *errorMessage)
+    {
+        m_engine->setCairoContext(nullptr);
+        cairo_show_page(m_context);
+        const cairo_status_t drawStatus = cairo_status(m_context);
+        cairo_destroy(m_context);
+        m_context = nullptr;
+        cairo_surface_finish(m_surface);
+        const cairo_status_t surfaceStatus = cairo_surface_status(m_surface);
+        cairo_surface_destroy(m_surface);
+        m_surface = nullptr;
+        if (m_writeFailed)
+            return ECWriterSupport::fail(errorMessage, QStringLiteral("The PDF file could not be written: %1").arg(m_output->errorString()));
+        const cairo_status_t status = drawStatus != CAIRO_STATUS_SUCCESS ? drawStatus : surfaceStatus;
+        if (status != CAIRO_STATUS_SUCCESS)
+            return ECWriterSupport::fail(errorMessage, QStringLiteral("The PDF file could not be made: %1")
+                                                           .arg(QString::fromUtf8(cairo_status_to_string(status))));
+        return true;
+    }
+
+    QPaintEngine *paintEngine() const override { return m_engine.get(); }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth: return qCeil(m_size.width());
+        case PdmHeight: return qCeil(m_size.height());
+        case PdmWidthMM: return qRound(m_size.width() * 25.4 / 72.0);
+        case PdmHeightMM: return qRound(m_size.height() * 25.4 / 72.0);
+        case PdmNumColors: return INT_MAX;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return 72;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        }
+        return 0;
+    }
+
+private:
+    static cairo_status_t writeChunk(void *closure, const unsigned char *data, unsigned int length)
+    {
+        auto *device = static_cast<PDFPaintDevice *>(closure);
+        if (device->m_abandoned)
+            return CAIRO_STATUS_SUCCESS;
+        if (device->m_output->write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length)) {
+            device->m_writeFailed = true;
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+        return CAIRO_STATUS_SUCCESS;
+    }
+
+    QIODevice *m_output;
+    QSizeF m_size;
+    std::unique_ptr<ECCairoPaintEngine> m_engine;
+    cairo_surface_t *m_surface = nullptr;
+    cairo_t *m_context = nullptr;
+    bool m_writeFailed = false;
+    bool m_abandoned = false;
+};
+
+bool pageSizeAllowed(const QSizeF &size)
+{
+    // Finite and of a size a painter's coordinates can hold.
+    constexpr double limit = 1.0e6;
+    return size.width() > 0 && size.height() > 0 && size.width() <= limit && size.height() <= limit;
+}
+
+} // namespace
+
+bool ECPDFWriter::write(const QString &path, const QList<QSizeF> &pageSizes, const PaintCallback &paint,
+                        const Options &options, QString *errorMessage)
+{
+    if (pageSizes.isEmpty())
+        return ECWriterSupport::fail(errorMessage, QStringLiteral("A PDF file needs at least one page."));
+    for (const QSizeF &size : pageSizes) {
+        if (!pageSizeAllowed(size))
+            return ECWriterSupport::fail(errorMessage, QStringLiteral("A PDF page of %1 × %2 points cannot be made.")
+                                                           .arg(size.width()).arg(size.height()));
+    }
+    // Written next to the target and renamed in place, so a failure leaves no half file.
+    QSaveFile file(path);
+    if (!ECWriterSupport::openSaveFile(file, errorMessage))
+        return false;
+    {
+        PDFPaintDevice device(&file, pageSizes.first(), options);
+        if (!device.isValid()) {
+            file.cancelWriting();
+            return ECWriterSupport::fail(errorMessage, QStringLiteral("The PDF page could not be created."));
+        }
+        QPainter painter;
+        if (!painter.begin(&device)) {
+            file.cancelWriting();
+            return ECWriterSupport::fail(errorMessage, QStringLiteral("The PDF page could not be painted."));
+        }
+        for (qsizetype i = 0; i < pageSizes.size(); ++i) {
+            if (options.cancelled && options.cancelled()) {
+                painter.end();
+                file.cancelWriting();
+                return ECWriterSupport::fail(errorMessage, options.cancelledReason);
+            }
+            if (i > 0)
+                device.startPage(pageSizes.at(i));
+            painter.save();
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+            if (paint)
+                paint(int(i), &painter);
+            painter.restore();
+        }
+        painter.end();
+        if (!device.finish(errorMessage)) {
+            file.cancelWriting();
+            return false;
+        }
+    }
+    return ECWriterSupport::commitSaveFile(file, errorMessage);
+}
