@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
-#include <QStackedLayout>
+#include <QGridLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -70,8 +70,9 @@ void ImageMaskingSheet::registerInterface()
             auto* root = new QWidget;
             root->setObjectName(QStringLiteral("ImageMaskingSheetContentView"));
             root->resize(950, 560);
-            auto* stack = new QStackedLayout(root);
-            stack->setStackingMode(QStackedLayout::StackAll);
+            // Progress and content share the space; one of them shows at a time.
+            auto* stack = new QGridLayout(root);
+            stack->setContentsMargins(0, 0, 0, 0);
 
             // Progress while the generator prepares.
             auto* progress = new QWidget(root);
@@ -113,6 +114,7 @@ void ImageMaskingSheet::registerInterface()
 
             auto radiusGroup = [&](QPointer<QWidget>& view, QPointer<QSlider>& slider) {
                 view = new QWidget(content);
+                view->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
                 auto* layout = new QHBoxLayout(view);
                 layout->setContentsMargins(0, 0, 0, 0);
                 layout->addWidget(new QLabel(localized(QStringLiteral("_ImageMaskingSheet_Radius")), view));
@@ -128,8 +130,9 @@ void ImageMaskingSheet::registerInterface()
                 owner->m_iconViews.append({ high, QStringLiteral("ImageMaskingSheetLargeRadiusIcon") });
                 toolBar->addWidget(view);
             };
-            auto modeGroup = [&](QPointer<QWidget>& view, QButtonGroup*& group) {
-                view = new QWidget(content);
+            // Hide and show segments, in a view of their own placed by the caller.
+            auto modeGroup = [&](QWidget* parent, QButtonGroup*& group) -> QWidget* {
+                auto* view = new QWidget(parent);
                 auto* layout = new QHBoxLayout(view);
                 layout->setContentsMargins(0, 0, 0, 0);
                 layout->setSpacing(0);
@@ -137,11 +140,12 @@ void ImageMaskingSheet::registerInterface()
                 group->setExclusive(true);
                 layout->addWidget(segment(localized(QStringLiteral("_ImageMaskingSheet_ModeHide")), group, 0, view));
                 layout->addWidget(segment(localized(QStringLiteral("_ImageMaskingSheet_ModeShow")), group, 1, view));
-                toolBar->addWidget(view);
+                return view;
             };
 
             radiusGroup(owner->m_magicWandLeft, owner->m_magicWandRadiusSlider);
             owner->m_magicWandRight = new QWidget(content);
+            owner->m_magicWandRight->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
             {
                 auto* layout = new QHBoxLayout(owner->m_magicWandRight);
                 layout->setContentsMargins(0, 0, 0, 0);
@@ -162,11 +166,10 @@ void ImageMaskingSheet::registerInterface()
                 owner->m_iconViews.append({ low, QStringLiteral("ImageMaskingSheetLowToleranceIcon") });
                 toolBar->addWidget(owner->m_magicWandRight);
             }
-            QPointer<QWidget> wandModes;
-            modeGroup(wandModes, owner->m_magicWandModeGroup);
-            owner->m_magicWandRight->layout()->addWidget(wandModes);
+            owner->m_magicWandRight->layout()->addWidget(modeGroup(owner->m_magicWandRight, owner->m_magicWandModeGroup));
             radiusGroup(owner->m_brushLeft, owner->m_brushRadiusSlider);
-            modeGroup(owner->m_brushRight, owner->m_brushModeGroup);
+            owner->m_brushRight = modeGroup(content, owner->m_brushModeGroup);
+            toolBar->addWidget(owner->m_brushRight);
             toolBar->addStretch();
             owner->m_similarColorsButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_SimilarColors")), content);
             owner->m_expandContractButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_GrowShrink")), content);
@@ -214,8 +217,9 @@ void ImageMaskingSheet::registerInterface()
             bottom->addWidget(owner->m_saveButton);
             contentLayout->addLayout(bottom);
 
-            stack->addWidget(progress);
-            stack->addWidget(content);
+            stack->addWidget(progress, 0, 0);
+            stack->addWidget(content, 0, 0);
+            content->hide();
 
             owner->m_progressContainerView = progress;
             owner->m_progressIndicator = bar;
