@@ -296,6 +296,25 @@ void ImageMaskingSheet::appearanceChanged()
 {
     BaseSheet::appearanceChanged();
     loadIcons();
+    styleSegments();
+}
+
+void ImageMaskingSheet::styleSegments()
+{
+    // The segments show their chosen button in the selection colour, in either look.
+    const ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
+    const QString style = QStringLiteral(
+        "QToolButton { padding: 3px 8px; border: 1px solid %1; border-radius: 3px; background-color: %2; color: %3; }"
+        "QToolButton:checked { background-color: %4; color: %5; border-color: %4; }")
+                              .arg(appearance->backgroundSeparatorColor(true).name(QColor::HexArgb),
+                                   appearance->opaqueBackgroundColorForControls(true).name(QColor::HexArgb),
+                                   appearance->opaqueLabelColor().name(QColor::HexArgb),
+                                   appearance->selectionStartColor(true).name(QColor::HexArgb),
+                                   appearance->labelColorOnSelection().name(QColor::HexArgb));
+    for (QButtonGroup* group : { m_toolGroup, m_magicWandModeGroup, m_brushModeGroup })
+        if (group)
+            for (QAbstractButton* button : group->buttons())
+                button->setStyleSheet(style);
 }
 
 void ImageMaskingSheet::loadIcons()

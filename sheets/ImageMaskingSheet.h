@@ -132,6 +132,7 @@ protected:
 private:
     void applyUserDefaults();
     void loadIcons();
+    void styleSegments();
 
     QPointer<ECImageObject> m_imageObject;
     ECImageSegmentationMaskGenerator* m_generator = nullptr;

@@ -855,13 +855,19 @@ void ImageMaskingSheetShapeModeWidget::registerInterface()
             auto* content = new QWidget;
             auto* layout = new QHBoxLayout(content);
             layout->setContentsMargins(0, 0, 0, 0);
+            const qreal ratio = owner->m_imageView ? owner->m_imageView->devicePixelRatioF() : 1.0;
             auto button = [&](const QString& key, void (ImageMaskingSheetShapeModeWidget::*action)(QObject*)) {
                 auto* b = new QToolButton(content);
                 b->setText(localized(key));
                 b->setToolTip(localized(key));
                 b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
                 b->setIconSize(QSize(32, 32));
-                b->setMinimumWidth(96);
+                // A placeholder of the icon's size, so the popover is measured with it.
+                QPixmap blank(QSize(32, 32) * ratio);
+                blank.setDevicePixelRatio(ratio);
+                blank.fill(Qt::transparent);
+                b->setIcon(QIcon(blank));
+                b->setMinimumSize(104, 64);
                 QObject::connect(b, &QToolButton::clicked, owner, [owner, action] { (owner->*action)(nullptr); });
                 layout->addWidget(b);
                 return b;
@@ -884,9 +890,10 @@ void ImageMaskingSheetShapeModeWidget::nibDidLoad()
 {
     BaseFloatingWidget::nibDidLoad();
     const qreal ratio = m_imageView ? m_imageView->devicePixelRatioF() : 1.0;
+    // In the popover's own colours, which need not follow the general tint.
     auto set = [ratio](QAbstractButton* button, const QString& name) {
         if (button)
-            button->setIcon(QIcon(ImageMaskingSheetIcons::templateIcon(name, 32, ratio)));
+            button->setIcon(QIcon(ImageMaskingSheetIcons::templateIcon(name, 32, ratio, button->palette().color(QPalette::ButtonText))));
     };
     set(m_makeInvisible, QStringLiteral("ImageMaskingSheetMakeInvisibleIcon"));
     set(m_makeEverythingElseInvisible, QStringLiteral("ImageMaskingSheetMakeEverythingElseInvisibleIcon"));
