@@ -281,6 +281,10 @@ void ImageMaskingSheet::teardown()
     if (m_tornDown)
         return;
     m_tornDown = true;
+    // A popover of this sheet still open takes its preview back before the generator goes.
+    for (BaseFloatingWidget* widget : BaseFloatingWidget::currentlyOpenWidgets())
+        if (auto* preview = qobject_cast<ImageMaskingSheetPreviewWidget*>(widget); preview && preview->imageMaskingSheet() == this)
+            preview->close();
     if (m_imageView)
         m_imageView->teardown();
     if (m_generator)

@@ -575,6 +575,19 @@ private slots:
         sheet->close();
     }
 
+    void closingTheSheetTakesBackAnOpenPreview()
+    {
+        Fixture f;
+        RecordingGenerator* fake = nullptr;
+        ImageMaskingSheet* sheet = f.open(&fake);
+        sheet->expandContract(sheet->expandContractButton());
+        QCOMPARE(BaseFloatingWidget::currentlyOpenWidgets().size(), 1);
+        fake->calls.clear();
+        sheet->close();
+        QVERIFY(BaseFloatingWidget::currentlyOpenWidgets().isEmpty());
+        QCOMPARE(fake->generatorCalls(), QStringList({ "discardLastUndoStep", "donePreview(0)" }));
+    }
+
     void saveAndCancel()
     {
         Fixture f;
