@@ -212,7 +212,6 @@ void ImageMaskingSheet::registerInterface()
             owner->m_cancelButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_Cancel")), content);
             owner->m_saveButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_Save")), content);
             owner->m_saveButton->setDefault(true);
-            owner->m_cancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
             bottom->addWidget(owner->m_cancelButton);
             bottom->addWidget(owner->m_saveButton);
             contentLayout->addLayout(bottom);
