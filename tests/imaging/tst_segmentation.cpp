@@ -121,14 +121,20 @@ private slots:
 
     void wandFollowsColourEdge_data()
     {
-        QTest::addColumn<int>("scale");
-        QTest::newRow("400 x 300") << 1;
-        QTest::newRow("4000 x 3000") << 10;
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("split");
+        QTest::newRow("400 x 300") << 400 << 300 << 199;
+        QTest::newRow("4000 x 3000") << 4000 << 3000 << 1999;
+        // Above 16 megapixels the regions live on a smaller grid; edges stay within a column.
+        QTest::newRow("5000 x 3750") << 5000 << 3750 << 2499;
     }
     void wandFollowsColourEdge()
     {
-        QFETCH(int, scale);
-        const int width = 400 * scale, height = 300 * scale, split = 199 + 200 * (scale - 1) / 1;
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, split);
+        const int scale = width / 400;
         auto generator = prepared(twoColours(width, height, split));
         QVERIFY(generator);
         for (int level = 0; level < 3; ++level) {
