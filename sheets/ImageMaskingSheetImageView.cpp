@@ -309,10 +309,14 @@ void ImageMaskingSheetImageView::setAlwaysZoomToFit(bool fit)
 
 void ImageMaskingSheetImageView::createLayers()
 {
-    m_levels.clear();
-    m_previewOverlay = QImage();
     ECImageSegmentationMaskGenerator* g = generator();
     auto image = g ? g->imageDescriptor() : nullptr;
+    // Made once per image and pixel ratio: the sheet asks again before it shows.
+    if (image && image.get() == m_layersImage && devicePixelRatioF() == m_devicePixelRatio && !m_levels.empty())
+        return;
+    m_levels.clear();
+    m_previewOverlay = QImage();
+    m_layersImage = image.get();
     if (!image || image->isNull())
         return;
     // A pyramid, each level half the one before; the masked images are made when first drawn.
@@ -329,11 +333,8 @@ void ImageMaskingSheetImageView::createLayers()
 
 void ImageMaskingSheetImageView::layoutLayers()
 {
-    const qreal ratio = devicePixelRatioF();
-    if (m_devicePixelRatio != 0 && ratio != m_devicePixelRatio) {
-        m_devicePixelRatio = ratio;
+    if (m_devicePixelRatio != 0 && devicePixelRatioF() != m_devicePixelRatio)
         createLayers();
-    }
     update();
 }
 
@@ -535,10 +536,8 @@ void ImageMaskingSheetImageView::watchScreen()
     disconnect(m_screenConnection);
     // Qt has no event for a change of the backing scale: compare on each screen change.
     m_screenConnection = connect(window, &QWindow::screenChanged, this, [this] {
-        if (devicePixelRatioF() != m_devicePixelRatio) {
-            m_devicePixelRatio = devicePixelRatioF();
+        if (devicePixelRatioF() != m_devicePixelRatio)
             createLayers();
-        }
         layoutLayers();
         updateToolLayer();
     });
