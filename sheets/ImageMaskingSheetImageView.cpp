@@ -11,6 +11,7 @@
 #include "sheets/ImageMaskingSheetIcons.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -191,8 +192,18 @@ void ImageMaskingSheetImageView::setScrollView(QScrollArea* scrollView)
     if (m_scrollView)
         m_scrollView->viewport()->removeEventFilter(this);
     m_scrollView = scrollView;
-    if (m_scrollView)
+    if (m_scrollView) {
         m_scrollView->viewport()->installEventFilter(this);
+        // Scrolling moves the canvas under a resting pointer: the indicator follows the pointer.
+        auto follow = [this] {
+            if (m_tornDown || m_strokeButton != Qt::NoButton || m_mousePosition == QPointF(-1, -1))
+                return;
+            m_mousePosition = mapFromGlobal(QCursor::pos());
+            updateToolLayer();
+        };
+        connect(m_scrollView->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
+        connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
+    }
     updateFrame();
 }
 
@@ -835,10 +846,14 @@ void ImageMaskingSheetImageView::wheelEvent(QWheelEvent* event)
     // The image point under the cursor stays under it.
     const QPointF offset((c0.x() - r0.x()) * r1.width() / r0.width(), (c0.y() - r0.y()) * r1.height() / r0.height());
     const QPointF inViewport = c0 - scroll0;
-    Q_UNUSED(global);
     const QPointF target = r1.topLeft() + offset - inViewport;
     m_scrollView->horizontalScrollBar()->setValue(int(std::lround(target.x())));
     m_scrollView->verticalScrollBar()->setValue(int(std::lround(target.y())));
+    // The indicator keeps to the pointer at the new scale.
+    if (m_mousePosition != QPointF(-1, -1)) {
+        m_mousePosition = mapFromGlobal(global);
+        updateToolLayer();
+    }
 }
 
 // MARK: - Shape mode widget

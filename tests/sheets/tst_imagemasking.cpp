@@ -380,7 +380,13 @@ private slots:
         };
         const QPointF cursor(300, 200);
         const QPointF imagePoint = view->pointInViewToPointInImage(view->mapFrom(scroll->viewport(), cursor.toPoint()));
+        sheet->setCurrentTool(0);
+        send(view, QEvent::MouseMove, view->mapFrom(scroll->viewport(), cursor.toPoint()), Qt::NoButton);
         wheel(cursor, 120, Qt::NoScrollPhase, Qt::ControlModifier);
+        // The wand circle stays on the pointer.
+        const QPointF circle = view->mapTo(scroll->viewport(), view->toolLayerFrame().center());
+        QVERIFY2(std::abs(circle.x() - cursor.x()) <= 1 && std::abs(circle.y() - cursor.y()) <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(circle.x()).arg(circle.y())));
         QVERIFY(std::abs(view->zoomFactor() - 2.2) < 1e-6);
         QVERIFY(!view->alwaysZoomToFit());
         const QPointF after = view->mapTo(scroll->viewport(), view->pointInImageToPointInView(imagePoint));
