@@ -281,13 +281,18 @@ void ImageMaskingSheet::teardown()
         return;
     m_tornDown = true;
     // A popover of this sheet still open takes its preview back before the generator goes.
-    for (BaseFloatingWidget* widget : BaseFloatingWidget::currentlyOpenWidgets())
-        if (auto* preview = qobject_cast<ImageMaskingSheetPreviewWidget*>(widget); preview && preview->imageMaskingSheet() == this)
-            preview->close();
+    closePreviewWidgets();
     if (m_imageView)
         m_imageView->teardown();
     if (m_generator)
         m_generator->teardown();
+}
+
+void ImageMaskingSheet::closePreviewWidgets()
+{
+    for (BaseFloatingWidget* widget : BaseFloatingWidget::currentlyOpenWidgets())
+        if (auto* preview = qobject_cast<ImageMaskingSheetPreviewWidget*>(widget); preview && preview->imageMaskingSheet() == this)
+            preview->close();
 }
 
 void ImageMaskingSheet::nibDidLoad()
@@ -485,6 +490,8 @@ void ImageMaskingSheet::magicWandDetailLevelSliderDidChange()
 
 void ImageMaskingSheet::save(QObject*)
 {
+    // A preview not applied is not saved.
+    closePreviewWidgets();
     if (m_imageObject && !m_tornDown) {
         std::shared_ptr<const ECImageDescriptor> mask = m_generator->maskImageDescriptor();
         QImage image;

@@ -133,6 +133,7 @@ private:
     void applyUserDefaults();
     void loadIcons();
     void styleSegments();
+    void closePreviewWidgets();
 
     QPointer<ECImageObject> m_imageObject;
     ECImageSegmentationMaskGenerator* m_generator = nullptr;

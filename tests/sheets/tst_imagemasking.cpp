@@ -641,6 +641,21 @@ private slots:
         QVERIFY(f.image->maskImageRef().isNull());
     }
 
+    void saveLeavesOutAPreviewNotApplied()
+    {
+        Fixture f;
+        ImageMaskingSheet* sheet = f.open();
+        ECImageSegmentationMaskGenerator* generator = sheet->imageSegmentationGenerator();
+        generator->createShapeWithPoints({ QPointF(50, 40), QPointF(150, 110) }, 0, 0);
+        const QByteArray before = bytesOf(generator->mask());
+        sheet->expandContract(sheet->expandContractButton());
+        generator->waitForPendingPreviewRequest();
+        QVERIFY(bytesOf(generator->mask()) != before);
+        sheet->save();
+        QCOMPARE(bytesOf(f.image->maskImageRef()), before);
+        QVERIFY(BaseFloatingWidget::currentlyOpenWidgets().isEmpty());
+    }
+
     void cancelWhilePreparing()
     {
         Fixture f;
