@@ -183,6 +183,26 @@ private slots:
         generator->addLabelsAtPointsToMask({ QPointF(qQNaN(), 5), QPointF(-500, -500) }, 3, 1);
     }
 
+    void oddSizesPrepare_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1 x 1") << QSize(1, 1);
+        QTest::newRow("3 x 2") << QSize(3, 2);
+        QTest::newRow("thin") << QSize(5000, 3);
+        QTest::newRow("tall") << QSize(2, 4000);
+    }
+    void oddSizesPrepare()
+    {
+        QFETCH(QSize, size);
+        auto generator = prepared(twoColours(size.width(), size.height(), size.width() / 2));
+        QVERIFY(generator);
+        QVERIFY(generator->labelCountAtLevel(2) >= 1);
+        generator->addLabelsAtPointsToMask({ QPointF(0.5, 0.5) }, 1, 2);
+        QCOMPARE(valueAt(*generator, QPoint(0, 0)), 0);
+        generator->undo();
+        QVERIFY(generator->maskIsCompletelyOpaque());
+    }
+
     void brushCoversCapsule_data()
     {
         QTest::addColumn<int>("radius");
