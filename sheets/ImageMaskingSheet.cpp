@@ -39,6 +39,8 @@ QToolButton* segment(const QString& text, QButtonGroup* group, int id, QWidget* 
     button->setCheckable(true);
     button->setAutoRaise(false);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Segments keep their text whole; the bar is laid out to fit the sheet's smallest width.
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     group->addButton(button, id);
     return button;
 }
@@ -121,7 +123,7 @@ void ImageMaskingSheet::registerInterface()
                 QLabel* low = iconLabel(view);
                 slider = new QSlider(Qt::Horizontal, view);
                 slider->setRange(int(MinimumRadius), int(MaximumRadius));
-                slider->setFixedWidth(140);
+                slider->setFixedWidth(120);
                 QLabel* high = iconLabel(view);
                 layout->addWidget(low);
                 layout->addWidget(slider);
@@ -171,10 +173,6 @@ void ImageMaskingSheet::registerInterface()
             owner->m_brushRight = modeGroup(content, owner->m_brushModeGroup);
             toolBar->addWidget(owner->m_brushRight);
             toolBar->addStretch();
-            owner->m_similarColorsButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_SimilarColors")), content);
-            owner->m_expandContractButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_GrowShrink")), content);
-            toolBar->addWidget(owner->m_similarColorsButton);
-            toolBar->addWidget(owner->m_expandContractButton);
             contentLayout->addLayout(toolBar);
 
             auto* scroll = new QScrollArea(content);
@@ -193,7 +191,12 @@ void ImageMaskingSheet::registerInterface()
             bottom->addWidget(owner->m_resetButton);
             bottom->addWidget(owner->m_undoButton);
             bottom->addWidget(owner->m_redoButton);
-            bottom->addSpacing(16);
+            bottom->addSpacing(12);
+            owner->m_similarColorsButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_SimilarColors")), content);
+            owner->m_expandContractButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_GrowShrink")), content);
+            bottom->addWidget(owner->m_similarColorsButton);
+            bottom->addWidget(owner->m_expandContractButton);
+            bottom->addSpacing(12);
             auto* zoomOut = new QPushButton(QStringLiteral("−"), content);
             zoomOut->setToolTip(localized(QStringLiteral("_ImageMaskingSheet_ZoomOut")));
             zoomOut->setFixedWidth(32);
