@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -206,11 +207,18 @@ int runMaskingCommand(const QStringList& arguments)
             QMouseEvent event(type, p, view->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, {});
             QApplication::sendEvent(view, &event);
         };
-        double longest = 0, total = 0;
+        double longest = 0, total = 0, longestCpu = 0;
         QElapsedTimer timer;
+        // The main thread's own CPU time too: on a busy machine the wall clock also counts waiting.
+        auto threadCpuMs = [] {
+            timespec ts {};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+            return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+        };
         for (int i = 0; i <= 101; ++i) {
             const QPointF p(r.left() + r.width() * (0.1 + 0.8 * i / 101.0), r.top() + r.height() * (0.3 + 0.4 * std::sin(i * 0.1)));
             timer.start();
+            const double cpu0 = threadCpuMs();
             if (i == 0)
                 send(QEvent::MouseButtonPress, p, Qt::LeftButton);
             else if (i == 101)
@@ -221,10 +229,12 @@ int runMaskingCommand(const QStringList& arguments)
             QCoreApplication::processEvents();
             QCoreApplication::processEvents();
             const double ms = timer.nsecsElapsed() / 1e6;
+            longestCpu = std::max(longestCpu, threadCpuMs() - cpu0);
             longest = std::max(longest, ms);
             total += ms;
         }
         figure("wand drag in the sheet, longest stall (limit 16)", longest, "ms");
+        figure("wand drag in the sheet, longest main-thread CPU", longestCpu, "ms");
         figure("wand drag in the sheet, mean per dab", total / 102, "ms");
         sheet->close();
         QCoreApplication::processEvents();

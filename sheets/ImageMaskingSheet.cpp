@@ -21,7 +21,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
-#include <QStackedLayout>
+#include <QGridLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -39,6 +39,8 @@ QToolButton* segment(const QString& text, QButtonGroup* group, int id, QWidget* 
     button->setCheckable(true);
     button->setAutoRaise(false);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Segments keep their text whole; the bar is laid out to fit the sheet's smallest width.
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     group->addButton(button, id);
     return button;
 }
@@ -70,8 +72,9 @@ void ImageMaskingSheet::registerInterface()
             auto* root = new QWidget;
             root->setObjectName(QStringLiteral("ImageMaskingSheetContentView"));
             root->resize(950, 560);
-            auto* stack = new QStackedLayout(root);
-            stack->setStackingMode(QStackedLayout::StackAll);
+            // Progress and content share the space; one of them shows at a time.
+            auto* stack = new QGridLayout(root);
+            stack->setContentsMargins(0, 0, 0, 0);
 
             // Progress while the generator prepares.
             auto* progress = new QWidget(root);
@@ -113,13 +116,14 @@ void ImageMaskingSheet::registerInterface()
 
             auto radiusGroup = [&](QPointer<QWidget>& view, QPointer<QSlider>& slider) {
                 view = new QWidget(content);
+                view->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
                 auto* layout = new QHBoxLayout(view);
                 layout->setContentsMargins(0, 0, 0, 0);
                 layout->addWidget(new QLabel(localized(QStringLiteral("_ImageMaskingSheet_Radius")), view));
                 QLabel* low = iconLabel(view);
                 slider = new QSlider(Qt::Horizontal, view);
                 slider->setRange(int(MinimumRadius), int(MaximumRadius));
-                slider->setFixedWidth(140);
+                slider->setFixedWidth(120);
                 QLabel* high = iconLabel(view);
                 layout->addWidget(low);
                 layout->addWidget(slider);
@@ -128,8 +132,9 @@ void ImageMaskingSheet::registerInterface()
                 owner->m_iconViews.append({ high, QStringLiteral("ImageMaskingSheetLargeRadiusIcon") });
                 toolBar->addWidget(view);
             };
-            auto modeGroup = [&](QPointer<QWidget>& view, QButtonGroup*& group) {
-                view = new QWidget(content);
+            // Hide and show segments, in a view of their own placed by the caller.
+            auto modeGroup = [&](QWidget* parent, QButtonGroup*& group) -> QWidget* {
+                auto* view = new QWidget(parent);
                 auto* layout = new QHBoxLayout(view);
                 layout->setContentsMargins(0, 0, 0, 0);
                 layout->setSpacing(0);
@@ -137,11 +142,12 @@ void ImageMaskingSheet::registerInterface()
                 group->setExclusive(true);
                 layout->addWidget(segment(localized(QStringLiteral("_ImageMaskingSheet_ModeHide")), group, 0, view));
                 layout->addWidget(segment(localized(QStringLiteral("_ImageMaskingSheet_ModeShow")), group, 1, view));
-                toolBar->addWidget(view);
+                return view;
             };
 
             radiusGroup(owner->m_magicWandLeft, owner->m_magicWandRadiusSlider);
             owner->m_magicWandRight = new QWidget(content);
+            owner->m_magicWandRight->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
             {
                 auto* layout = new QHBoxLayout(owner->m_magicWandRight);
                 layout->setContentsMargins(0, 0, 0, 0);
@@ -162,16 +168,11 @@ void ImageMaskingSheet::registerInterface()
                 owner->m_iconViews.append({ low, QStringLiteral("ImageMaskingSheetLowToleranceIcon") });
                 toolBar->addWidget(owner->m_magicWandRight);
             }
-            QPointer<QWidget> wandModes;
-            modeGroup(wandModes, owner->m_magicWandModeGroup);
-            owner->m_magicWandRight->layout()->addWidget(wandModes);
+            owner->m_magicWandRight->layout()->addWidget(modeGroup(owner->m_magicWandRight, owner->m_magicWandModeGroup));
             radiusGroup(owner->m_brushLeft, owner->m_brushRadiusSlider);
-            modeGroup(owner->m_brushRight, owner->m_brushModeGroup);
+            owner->m_brushRight = modeGroup(content, owner->m_brushModeGroup);
+            toolBar->addWidget(owner->m_brushRight);
             toolBar->addStretch();
-            owner->m_similarColorsButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_SimilarColors")), content);
-            owner->m_expandContractButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_GrowShrink")), content);
-            toolBar->addWidget(owner->m_similarColorsButton);
-            toolBar->addWidget(owner->m_expandContractButton);
             contentLayout->addLayout(toolBar);
 
             auto* scroll = new QScrollArea(content);
@@ -190,7 +191,12 @@ void ImageMaskingSheet::registerInterface()
             bottom->addWidget(owner->m_resetButton);
             bottom->addWidget(owner->m_undoButton);
             bottom->addWidget(owner->m_redoButton);
-            bottom->addSpacing(16);
+            bottom->addSpacing(12);
+            owner->m_similarColorsButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_SimilarColors")), content);
+            owner->m_expandContractButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_GrowShrink")), content);
+            bottom->addWidget(owner->m_similarColorsButton);
+            bottom->addWidget(owner->m_expandContractButton);
+            bottom->addSpacing(12);
             auto* zoomOut = new QPushButton(QStringLiteral("−"), content);
             zoomOut->setToolTip(localized(QStringLiteral("_ImageMaskingSheet_ZoomOut")));
             zoomOut->setFixedWidth(32);
@@ -209,13 +215,13 @@ void ImageMaskingSheet::registerInterface()
             owner->m_cancelButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_Cancel")), content);
             owner->m_saveButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_Save")), content);
             owner->m_saveButton->setDefault(true);
-            owner->m_cancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
             bottom->addWidget(owner->m_cancelButton);
             bottom->addWidget(owner->m_saveButton);
             contentLayout->addLayout(bottom);
 
-            stack->addWidget(progress);
-            stack->addWidget(content);
+            stack->addWidget(progress, 0, 0);
+            stack->addWidget(content, 0, 0);
+            content->hide();
 
             owner->m_progressContainerView = progress;
             owner->m_progressIndicator = bar;
@@ -277,10 +283,19 @@ void ImageMaskingSheet::teardown()
     if (m_tornDown)
         return;
     m_tornDown = true;
+    // A popover of this sheet still open takes its preview back before the generator goes.
+    closePreviewWidgets();
     if (m_imageView)
         m_imageView->teardown();
     if (m_generator)
         m_generator->teardown();
+}
+
+void ImageMaskingSheet::closePreviewWidgets()
+{
+    for (BaseFloatingWidget* widget : BaseFloatingWidget::currentlyOpenWidgets())
+        if (auto* preview = qobject_cast<ImageMaskingSheetPreviewWidget*>(widget); preview && preview->imageMaskingSheet() == this)
+            preview->close();
 }
 
 void ImageMaskingSheet::nibDidLoad()
@@ -292,6 +307,25 @@ void ImageMaskingSheet::appearanceChanged()
 {
     BaseSheet::appearanceChanged();
     loadIcons();
+    styleSegments();
+}
+
+void ImageMaskingSheet::styleSegments()
+{
+    // The segments show their chosen button in the selection colour, in either look.
+    const ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
+    const QString style = QStringLiteral(
+        "QToolButton { padding: 3px 8px; border: 1px solid %1; border-radius: 3px; background-color: %2; color: %3; }"
+        "QToolButton:checked { background-color: %4; color: %5; border-color: %4; }")
+                              .arg(appearance->backgroundSeparatorColor(true).name(QColor::HexArgb),
+                                   appearance->opaqueBackgroundColorForControls(true).name(QColor::HexArgb),
+                                   appearance->opaqueLabelColor().name(QColor::HexArgb),
+                                   appearance->selectionStartColor(true).name(QColor::HexArgb),
+                                   appearance->labelColorOnSelection().name(QColor::HexArgb));
+    for (QButtonGroup* group : { m_toolGroup, m_magicWandModeGroup, m_brushModeGroup })
+        if (group)
+            for (QAbstractButton* button : group->buttons())
+                button->setStyleSheet(style);
 }
 
 void ImageMaskingSheet::loadIcons()
@@ -459,6 +493,8 @@ void ImageMaskingSheet::magicWandDetailLevelSliderDidChange()
 
 void ImageMaskingSheet::save(QObject*)
 {
+    // A preview not applied is not saved.
+    closePreviewWidgets();
     if (m_imageObject && !m_tornDown) {
         std::shared_ptr<const ECImageDescriptor> mask = m_generator->maskImageDescriptor();
         QImage image;

@@ -132,6 +132,8 @@ protected:
 private:
     void applyUserDefaults();
     void loadIcons();
+    void styleSegments();
+    void closePreviewWidgets();
 
     QPointer<ECImageObject> m_imageObject;
     ECImageSegmentationMaskGenerator* m_generator = nullptr;

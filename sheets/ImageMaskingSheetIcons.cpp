@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-QPixmap ImageMaskingSheetIcons::templateIcon(const QString& name, int side, qreal devicePixelRatio)
+QPixmap ImageMaskingSheetIcons::templateIcon(const QString& name, int side, qreal devicePixelRatio, const QColor& colour)
 {
     QSvgRenderer renderer(QStringLiteral(":/images/%1.svg").arg(name));
     if (!renderer.isValid() || side <= 0)
@@ -20,6 +20,13 @@ QPixmap ImageMaskingSheetIcons::templateIcon(const QString& name, int side, qrea
     image.fill(Qt::transparent);
     QPainter painter(&image);
     renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+    if (colour.isValid()) {
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), colour);
+        painter.end();
+        image.setDevicePixelRatio(ratio);
+        return QPixmap::fromImage(image);
+    }
     painter.end();
     QImage tinted = ECAppearanceHelper::sharedAppearanceHelper()->tintPlatformImageAccordingToGeneralTint(image);
     tinted.setDevicePixelRatio(ratio);

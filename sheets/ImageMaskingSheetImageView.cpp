@@ -11,6 +11,7 @@
 #include "sheets/ImageMaskingSheetIcons.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -191,8 +192,18 @@ void ImageMaskingSheetImageView::setScrollView(QScrollArea* scrollView)
     if (m_scrollView)
         m_scrollView->viewport()->removeEventFilter(this);
     m_scrollView = scrollView;
-    if (m_scrollView)
+    if (m_scrollView) {
         m_scrollView->viewport()->installEventFilter(this);
+        // Scrolling moves the canvas under a resting pointer: the indicator follows the pointer.
+        auto follow = [this] {
+            if (m_tornDown || m_strokeButton != Qt::NoButton || m_mousePosition == QPointF(-1, -1))
+                return;
+            m_mousePosition = mapFromGlobal(QCursor::pos());
+            updateToolLayer();
+        };
+        connect(m_scrollView->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
+        connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
+    }
     updateFrame();
 }
 
@@ -309,10 +320,14 @@ void ImageMaskingSheetImageView::setAlwaysZoomToFit(bool fit)
 
 void ImageMaskingSheetImageView::createLayers()
 {
-    m_levels.clear();
-    m_previewOverlay = QImage();
     ECImageSegmentationMaskGenerator* g = generator();
     auto image = g ? g->imageDescriptor() : nullptr;
+    // Made once per image and pixel ratio: the sheet asks again before it shows.
+    if (image && image.get() == m_layersImage && devicePixelRatioF() == m_devicePixelRatio && !m_levels.empty())
+        return;
+    m_levels.clear();
+    m_previewOverlay = QImage();
+    m_layersImage = image.get();
     if (!image || image->isNull())
         return;
     // A pyramid, each level half the one before; the masked images are made when first drawn.
@@ -329,11 +344,8 @@ void ImageMaskingSheetImageView::createLayers()
 
 void ImageMaskingSheetImageView::layoutLayers()
 {
-    const qreal ratio = devicePixelRatioF();
-    if (m_devicePixelRatio != 0 && ratio != m_devicePixelRatio) {
-        m_devicePixelRatio = ratio;
+    if (m_devicePixelRatio != 0 && devicePixelRatioF() != m_devicePixelRatio)
         createLayers();
-    }
     update();
 }
 
@@ -535,10 +547,8 @@ void ImageMaskingSheetImageView::watchScreen()
     disconnect(m_screenConnection);
     // Qt has no event for a change of the backing scale: compare on each screen change.
     m_screenConnection = connect(window, &QWindow::screenChanged, this, [this] {
-        if (devicePixelRatioF() != m_devicePixelRatio) {
-            m_devicePixelRatio = devicePixelRatioF();
+        if (devicePixelRatioF() != m_devicePixelRatio)
             createLayers();
-        }
         layoutLayers();
         updateToolLayer();
     });
@@ -836,10 +846,14 @@ void ImageMaskingSheetImageView::wheelEvent(QWheelEvent* event)
     // The image point under the cursor stays under it.
     const QPointF offset((c0.x() - r0.x()) * r1.width() / r0.width(), (c0.y() - r0.y()) * r1.height() / r0.height());
     const QPointF inViewport = c0 - scroll0;
-    Q_UNUSED(global);
     const QPointF target = r1.topLeft() + offset - inViewport;
     m_scrollView->horizontalScrollBar()->setValue(int(std::lround(target.x())));
     m_scrollView->verticalScrollBar()->setValue(int(std::lround(target.y())));
+    // The indicator keeps to the pointer at the new scale.
+    if (m_mousePosition != QPointF(-1, -1)) {
+        m_mousePosition = mapFromGlobal(global);
+        updateToolLayer();
+    }
 }
 
 // MARK: - Shape mode widget
@@ -855,13 +869,19 @@ void ImageMaskingSheetShapeModeWidget::registerInterface()
             auto* content = new QWidget;
             auto* layout = new QHBoxLayout(content);
             layout->setContentsMargins(0, 0, 0, 0);
+            const qreal ratio = owner->m_imageView ? owner->m_imageView->devicePixelRatioF() : 1.0;
             auto button = [&](const QString& key, void (ImageMaskingSheetShapeModeWidget::*action)(QObject*)) {
                 auto* b = new QToolButton(content);
                 b->setText(localized(key));
                 b->setToolTip(localized(key));
                 b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
                 b->setIconSize(QSize(32, 32));
-                b->setMinimumWidth(96);
+                // A placeholder of the icon's size, so the popover is measured with it.
+                QPixmap blank(QSize(32, 32) * ratio);
+                blank.setDevicePixelRatio(ratio);
+                blank.fill(Qt::transparent);
+                b->setIcon(QIcon(blank));
+                b->setMinimumSize(104, 64);
                 QObject::connect(b, &QToolButton::clicked, owner, [owner, action] { (owner->*action)(nullptr); });
                 layout->addWidget(b);
                 return b;
@@ -884,9 +904,10 @@ void ImageMaskingSheetShapeModeWidget::nibDidLoad()
 {
     BaseFloatingWidget::nibDidLoad();
     const qreal ratio = m_imageView ? m_imageView->devicePixelRatioF() : 1.0;
+    // In the popover's own colours, which need not follow the general tint.
     auto set = [ratio](QAbstractButton* button, const QString& name) {
         if (button)
-            button->setIcon(QIcon(ImageMaskingSheetIcons::templateIcon(name, 32, ratio)));
+            button->setIcon(QIcon(ImageMaskingSheetIcons::templateIcon(name, 32, ratio, button->palette().color(QPalette::ButtonText))));
     };
     set(m_makeInvisible, QStringLiteral("ImageMaskingSheetMakeInvisibleIcon"));
     set(m_makeEverythingElseInvisible, QStringLiteral("ImageMaskingSheetMakeEverythingElseInvisibleIcon"));

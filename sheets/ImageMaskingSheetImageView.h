@@ -152,6 +152,7 @@ private:
     double m_previewOpacity = 0.0;
     QPointer<QVariantAnimation> m_previewAnimation;
     qreal m_devicePixelRatio = 0;
+    const void* m_layersImage = nullptr;
     QMetaObject::Connection m_screenConnection;
     bool m_tornDown = false;
 };

@@ -490,19 +490,22 @@ void ECImageSegmentationMaskGenerator::startWithCompletionBlock(std::function<vo
     };
 
     d->preparation = QtConcurrent::run(&d->pool, [this, guard, cancelled, original, levels, report, completion] {
-        const QImage rgb = original.convertToFormat(QImage::Format_RGB888);
+        // Read in place when possible: no full-size copy of a large photo (B, G, R, A in memory).
+        const bool direct = original.format() == QImage::Format_RGB32 || original.format() == QImage::Format_ARGB32
+            || original.format() == QImage::Format_ARGB32_Premultiplied;
+        const QImage rgb = direct ? original : original.convertToFormat(QImage::Format_RGB32);
         const qint64 pixels = qint64(rgb.width()) * rgb.height();
         // The working image: at most 2 megapixels, in Lab.
         const double workScale = std::min(1.0, std::sqrt(double(MaximumWorkingPixels) / double(pixels)));
         const int ww = std::max(1, int(std::lround(rgb.width() * workScale)));
         const int wh = std::max(1, int(std::lround(rgb.height() * workScale)));
-        cv::Mat source(rgb.height(), rgb.width(), CV_8UC3, const_cast<uchar*>(rgb.constBits()), size_t(rgb.bytesPerLine()));
+        cv::Mat source(rgb.height(), rgb.width(), CV_8UC4, const_cast<uchar*>(rgb.constBits()), size_t(rgb.bytesPerLine()));
         cv::Mat working, workingLab;
         if (ww == rgb.width() && wh == rgb.height())
             working = source;
         else
             cv::resize(source, working, cv::Size(ww, wh), 0, 0, cv::INTER_AREA);
-        cv::cvtColor(working, workingLab, cv::COLOR_RGB2Lab);
+        cv::cvtColor(working, workingLab, cv::COLOR_BGR2Lab);
         report(0.1);
         if (cancelled->load())
             return;
@@ -519,18 +522,18 @@ void ECImageSegmentationMaskGenerator::startWithCompletionBlock(std::function<vo
                 sourceX[size_t(x)] = std::min(rgb.width() - 1, int((x + 0.5) * rgb.width() / lw));
             const bool sameGrid = lw == rgb.width() && lh == rgb.height();
             cv::parallel_for_(cv::Range(0, lh), [&](const cv::Range& range) {
-                std::vector<uchar> row(size_t(lw) * 3);
+                std::vector<quint32> row(static_cast<size_t>(sameGrid ? 0 : lw));
                 for (int y = range.start; y < range.end; ++y) {
                     const int sy = sameGrid ? y : std::min(rgb.height() - 1, int((y + 0.5) * rgb.height() / lh));
-                    const uchar* source = rgb.constScanLine(sy);
-                    if (sameGrid) {
-                        std::copy(source, source + size_t(lw) * 3, row.begin());
-                    } else {
+                    const auto* source = reinterpret_cast<const quint32*>(rgb.constScanLine(sy));
+                    const void* data = source;
+                    if (!sameGrid) {
                         for (int x = 0; x < lw; ++x)
-                            std::copy(source + 3 * sourceX[size_t(x)], source + 3 * sourceX[size_t(x)] + 3, row.begin() + 3 * x);
+                            row[size_t(x)] = source[sourceX[size_t(x)]];
+                        data = row.data();
                     }
                     cv::Mat out = gridLab.row(y);
-                    cv::cvtColor(cv::Mat(1, lw, CV_8UC3, row.data()), out, cv::COLOR_RGB2Lab);
+                    cv::cvtColor(cv::Mat(1, lw, CV_8UC4, const_cast<void*>(data)), out, cv::COLOR_BGR2Lab);
                 }
             });
         }

@@ -121,14 +121,20 @@ private slots:
 
     void wandFollowsColourEdge_data()
     {
-        QTest::addColumn<int>("scale");
-        QTest::newRow("400 x 300") << 1;
-        QTest::newRow("4000 x 3000") << 10;
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("split");
+        QTest::newRow("400 x 300") << 400 << 300 << 199;
+        QTest::newRow("4000 x 3000") << 4000 << 3000 << 1999;
+        // Above 16 megapixels the regions live on a smaller grid; edges stay within a column.
+        QTest::newRow("5000 x 3750") << 5000 << 3750 << 2499;
     }
     void wandFollowsColourEdge()
     {
-        QFETCH(int, scale);
-        const int width = 400 * scale, height = 300 * scale, split = 199 + 200 * (scale - 1) / 1;
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, split);
+        const int scale = width / 400;
         auto generator = prepared(twoColours(width, height, split));
         QVERIFY(generator);
         for (int level = 0; level < 3; ++level) {
@@ -175,6 +181,26 @@ private slots:
         generator->addLabelsAtPointsToMask({ QPointF(150, 50) }, 0, -3);
         QCOMPARE(valueAt(*generator, QPoint(150, 50)), 0);
         generator->addLabelsAtPointsToMask({ QPointF(qQNaN(), 5), QPointF(-500, -500) }, 3, 1);
+    }
+
+    void oddSizesPrepare_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1 x 1") << QSize(1, 1);
+        QTest::newRow("3 x 2") << QSize(3, 2);
+        QTest::newRow("thin") << QSize(5000, 3);
+        QTest::newRow("tall") << QSize(2, 4000);
+    }
+    void oddSizesPrepare()
+    {
+        QFETCH(QSize, size);
+        auto generator = prepared(twoColours(size.width(), size.height(), size.width() / 2));
+        QVERIFY(generator);
+        QVERIFY(generator->labelCountAtLevel(2) >= 1);
+        generator->addLabelsAtPointsToMask({ QPointF(0.5, 0.5) }, 1, 2);
+        QCOMPARE(valueAt(*generator, QPoint(0, 0)), 0);
+        generator->undo();
+        QVERIFY(generator->maskIsCompletelyOpaque());
     }
 
     void brushCoversCapsule_data()

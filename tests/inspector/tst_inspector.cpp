@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper_InspectorFixture.h"
 
+#include "controls/KTBaseSheetWindow.h"
 #include "controls/PlaceholderView.h"
 #include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECColor.h"
@@ -25,6 +26,7 @@
 #include "propertyeditor/GroupValueEditor.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewButton.h"
+#include "sheets/ImageMaskingSheet.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -829,6 +831,36 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
         QTRY_COMPARE(openAlerts().size(), 1);
         QCOMPARE(openAlerts().first()->informativeText(), localized(QStringLiteral("_InspectorContentView_SaveImageNoImage")));
+    }
+
+    void editMaskOpensTheMaskingSheetOnTheImage()
+    {
+        InspectorFixture f;
+        auto sheetWindows = [] {
+            QList<KTBaseSheetWindow*> found;
+            for (QWidget* widget : QApplication::topLevelWidgets())
+                if (auto* window = qobject_cast<KTBaseSheetWindow*>(widget); window && window->isVisible())
+                    if (qobject_cast<ImageMaskingSheet*>(window->baseSheet()))
+                        found.append(window);
+            return found;
+        };
+        // Without pixels there is nothing to mask: no sheet.
+        auto* empty = new ECImageObject;
+        f.artboard()->addObject(empty);
+        f.select({ empty });
+        f.inspector()->editImageMask();
+        QVERIFY(sheetWindows().isEmpty());
+
+        auto* image = new ECImageObject;
+        image->setImageRefFromPlatformImage(sampleImage());
+        f.addObject(image, QRectF(300, 200, 30, 20), Qt::transparent, QStringLiteral("Photo"));
+        f.select({ f.objects.value("R1"), image });
+        f.inspector()->editImageMask();
+        const QList<KTBaseSheetWindow*> windows = sheetWindows();
+        QCOMPARE(windows.size(), 1);
+        auto* sheet = qobject_cast<ImageMaskingSheet*>(windows.first()->baseSheet());
+        QCOMPARE(sheet->imageObject(), image);
+        sheet->close();
     }
 
     void teardownLetsGoOfEverything()

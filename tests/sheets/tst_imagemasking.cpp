@@ -380,7 +380,13 @@ private slots:
         };
         const QPointF cursor(300, 200);
         const QPointF imagePoint = view->pointInViewToPointInImage(view->mapFrom(scroll->viewport(), cursor.toPoint()));
+        sheet->setCurrentTool(0);
+        send(view, QEvent::MouseMove, view->mapFrom(scroll->viewport(), cursor.toPoint()), Qt::NoButton);
         wheel(cursor, 120, Qt::NoScrollPhase, Qt::ControlModifier);
+        // The wand circle stays on the pointer.
+        const QPointF circle = view->mapTo(scroll->viewport(), view->toolLayerFrame().center());
+        QVERIFY2(std::abs(circle.x() - cursor.x()) <= 1 && std::abs(circle.y() - cursor.y()) <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(circle.x()).arg(circle.y())));
         QVERIFY(std::abs(view->zoomFactor() - 2.2) < 1e-6);
         QVERIFY(!view->alwaysZoomToFit());
         const QPointF after = view->mapTo(scroll->viewport(), view->pointInImageToPointInView(imagePoint));
@@ -575,6 +581,19 @@ private slots:
         sheet->close();
     }
 
+    void closingTheSheetTakesBackAnOpenPreview()
+    {
+        Fixture f;
+        RecordingGenerator* fake = nullptr;
+        ImageMaskingSheet* sheet = f.open(&fake);
+        sheet->expandContract(sheet->expandContractButton());
+        QCOMPARE(BaseFloatingWidget::currentlyOpenWidgets().size(), 1);
+        fake->calls.clear();
+        sheet->close();
+        QVERIFY(BaseFloatingWidget::currentlyOpenWidgets().isEmpty());
+        QCOMPARE(fake->generatorCalls(), QStringList({ "discardLastUndoStep", "donePreview(0)" }));
+    }
+
     void saveAndCancel()
     {
         Fixture f;
@@ -620,6 +639,21 @@ private slots:
         sheet->save();
         ECUndo::closeImplicitGroup(stack);
         QVERIFY(f.image->maskImageRef().isNull());
+    }
+
+    void saveLeavesOutAPreviewNotApplied()
+    {
+        Fixture f;
+        ImageMaskingSheet* sheet = f.open();
+        ECImageSegmentationMaskGenerator* generator = sheet->imageSegmentationGenerator();
+        generator->createShapeWithPoints({ QPointF(50, 40), QPointF(150, 110) }, 0, 0);
+        const QByteArray before = bytesOf(generator->mask());
+        sheet->expandContract(sheet->expandContractButton());
+        generator->waitForPendingPreviewRequest();
+        QVERIFY(bytesOf(generator->mask()) != before);
+        sheet->save();
+        QCOMPARE(bytesOf(f.image->maskImageRef()), before);
+        QVERIFY(BaseFloatingWidget::currentlyOpenWidgets().isEmpty());
     }
 
     void cancelWhilePreparing()
