@@ -233,7 +233,11 @@ private slots:
         QTRY_COMPARE(rectFromString(env.defaults()->stringValue(key)), std::optional<QRectF>(QRectF(floating->geometry())));
         const QPoint placed = floating->pos();
 
-        // Resigning main hides it; the floating window itself being active counts as main.
+        // No active window (a window manager's grab while the user drags the floating
+        // window, on X11) leaves it where it is; another of our windows becoming main hides it;
+        // the floating window itself being active counts as main.
+        makeMain(nullptr);
+        QVERIFY(floating->isVisible());
         QWidget other;
         other.show();
         makeMain(&other);
