@@ -120,6 +120,7 @@ private slots:
             env.closeWindow();
             QVERIFY(!target);
             QVERIFY(!panel);
+            QCOMPARE(NamedPanel::s_teardowns.value("TextToolsMode"), 1);
             QTest::qWait(ContainerViewRolloverTargetView::animationDuration() + 50);
             return;
         }
@@ -127,6 +128,7 @@ private slots:
         QVERIFY(!column->currentRolloverContentView());
         QTRY_VERIFY(!target);
         QTRY_VERIFY(!panel);
+        QCOMPARE(NamedPanel::s_teardowns.value("TextToolsMode"), 1);
         QVERIFY(!window->outerSplitView()->isDisabled());
     }
 
