@@ -208,8 +208,12 @@ void BaseContainerContentView::principalBackgroundColorDidChange()
 {
     if (m_placeholderView)
         m_placeholderView->setBackgroundColor(placeholderColorFromBrush(principalBackgroundColor()));
-    if (m_isPresentedAsRolloverContentView)
+    if (m_isPresentedAsRolloverContentView) {
+        // The name in the bar takes the colours of the new look.
+        if (m_topButtonBar)
+            updateButtonBars();
         update();
+    }
 }
 
 QString BaseContainerContentView::displayName() const { return QString::fromLatin1(metaObject()->className()); }
@@ -226,7 +230,9 @@ QList<ButtonBarItemPtr> BaseContainerContentView::topButtonBarItems()
         field->setReadOnly(true);
         field->setFocusPolicy(Qt::NoFocus);
         field->setAttribute(Qt::WA_TransparentForMouseEvents);
-        field->setStyleSheet(QStringLiteral("background: transparent;"));
+        // The field is made without a parent, so it cannot inherit the look's text colour.
+        const QColor text = ECAppearanceHelper::sharedAppearanceHelper()->appearanceForGeneralTint().color(QPalette::WindowText);
+        field->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(text.name(QColor::HexArgb)));
         QFont font = field->font();
         font.setPointSizeF(13);
         field->setFont(font);

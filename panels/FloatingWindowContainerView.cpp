@@ -138,7 +138,13 @@ void FloatingWindowContainerView::updateWindowVisibility()
     if (!m_window || m_floatingTornDown)
         return;
     QWidget* documentWindow = containerWindowToObserveForWindowState();
-    const bool shown = documentWindow && documentWindow->isVisible() && hasContentViews() && windowIsInActiveState(documentWindow);
+    bool shown = documentWindow && documentWindow->isVisible() && hasContentViews();
+    if (shown && !windowIsInActiveState(documentWindow)) {
+        // No active window at all is also what X11 reports while the window manager holds
+        // its grab to move this very window: hiding then would drop the window mid-drag.
+        // Only another window of ours becoming active hides it.
+        shown = !currentActiveWindow() && m_window->isVisible();
+    }
     if (shown && !m_window->isVisible())
         m_window->show();
     else if (!shown && m_window->isVisible())
@@ -176,6 +182,7 @@ void FloatingWindowContainerView::rebuildAllContentViews()
 void FloatingWindowContainerView::windowStateDidChange(QWidget* window)
 {
     ContainerView::windowStateDidChange(window);
-    if (window && window == containerWindowToObserveForWindowState())
-        updateWindowVisibility();
+    // Any window's change counts: after a spell without an active window, another of our
+    // windows becoming main is what hides this one.
+    updateWindowVisibility();
 }

@@ -40,7 +40,8 @@ public:
     void setInitialWindowPositionForName(const QString& name);
     void savePositionIfPossible();
     void updateMinMaxSizeOfWindow();
-    // Shown while the document window is visible and in the active state, hidden otherwise.
+    // Shown while the document window is visible and in the active state; hidden when it is
+    // hidden or another of our windows is active. While no window is active it stays as it is.
     void updateWindowVisibility();
 
     // The window origin (top-left) for a default placement in a screen's available area;

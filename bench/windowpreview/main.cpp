@@ -3,7 +3,8 @@
 // Usage: emblara-window-preview [--dark] [--floating] [--floating-layers] [--rollover | --rollover-wide] FILE.emblara
 // With -o FILE it writes a picture of the window to FILE and quits. The roll-over options
 // slide a demo tool-mode panel over the inspector (the wide one is too large for its column);
-// F8 shows or hides it again, its Done button hides it.
+// F8 shows or hides it again, its Done button hides it. F9 opens the presets panel in a
+// popover at the pointer.
 #include "app/MyDocument.h"
 #include "app/MyDocumentController.h"
 #include "controls/ButtonBarItem.h"
@@ -12,6 +13,7 @@
 #include "panels/BaseContainerContentView.h"
 #include "panels/BaseContainerContentViewViewForSubviews.h"
 #include "panels/ContainerView.h"
+#include "panels/ContainerViewWidget.h"
 #include "panels/ContainerContentViewRegistry.h"
 #include "platform/appkit/InterfaceLibrary.h"
 #include "platform/foundation/UserDefaults.h"
@@ -181,6 +183,13 @@ int main(int argc, char** argv)
         QTimer::singleShot(300, window, toggleRollover);
     auto* shortcut = new QShortcut(QKeySequence(Qt::Key_F8), window);
     QObject::connect(shortcut, &QShortcut::activated, window, toggleRollover);
+    auto* popoverShortcut = new QShortcut(QKeySequence(Qt::Key_F9), window);
+    QObject::connect(popoverShortcut, &QShortcut::activated, window, [window]() {
+        BaseFloatingWidget::closeCurrentlyOpenWidgets();
+        auto* widget = BaseFloatingWidget::create<ContainerViewWidget>(QStringLiteral("StylePresetsContentView"),
+                                                                       window->documentCanvasView(), QVariant());
+        widget->showAtCursorPositionInView(window->documentCanvasView());
+    });
 
     const QString output = parser.value(QStringLiteral("o"));
     if (!output.isEmpty()) {

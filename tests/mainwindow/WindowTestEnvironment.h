@@ -31,8 +31,16 @@ public:
     QSize minimumSize() const override { return s_minimum.value(m_name, BaseContainerContentView::minimumSize()); }
     QSize maximumSize() const override { return s_maximum.value(m_name, BaseContainerContentView::maximumSize()); }
 
+    void teardown() override
+    {
+        ++s_teardowns[m_name];
+        BaseContainerContentView::teardown();
+    }
+
     static inline QHash<QString, QSize> s_minimum;
     static inline QHash<QString, QSize> s_maximum;
+    // Teardowns per panel name, counted past the panels' deletion.
+    static inline QHash<QString, int> s_teardowns;
 
 private:
     QString m_name;
@@ -76,6 +84,7 @@ public:
             ContainerContentViewRegistry::shared().registerClass(name, [name](ContainerView* c) { return new NamedPanel(c, name); });
         NamedPanel::s_minimum.clear();
         NamedPanel::s_maximum.clear();
+        NamedPanel::s_teardowns.clear();
     }
     ~WindowTestEnvironment()
     {

@@ -120,6 +120,7 @@ private slots:
             env.closeWindow();
             QVERIFY(!target);
             QVERIFY(!panel);
+            QCOMPARE(NamedPanel::s_teardowns.value("TextToolsMode"), 1);
             QTest::qWait(ContainerViewRolloverTargetView::animationDuration() + 50);
             return;
         }
@@ -127,6 +128,7 @@ private slots:
         QVERIFY(!column->currentRolloverContentView());
         QTRY_VERIFY(!target);
         QTRY_VERIFY(!panel);
+        QCOMPARE(NamedPanel::s_teardowns.value("TextToolsMode"), 1);
         QVERIFY(!window->outerSplitView()->isDisabled());
     }
 
@@ -233,7 +235,11 @@ private slots:
         QTRY_COMPARE(rectFromString(env.defaults()->stringValue(key)), std::optional<QRectF>(QRectF(floating->geometry())));
         const QPoint placed = floating->pos();
 
-        // Resigning main hides it; the floating window itself being active counts as main.
+        // No active window (a window manager's grab while the user drags the floating
+        // window, on X11) leaves it where it is; another of our windows becoming main hides it;
+        // the floating window itself being active counts as main.
+        makeMain(nullptr);
+        QVERIFY(floating->isVisible());
         QWidget other;
         other.show();
         makeMain(&other);
