@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicklook/GenerateImage.h"
 
+#include "core/export/writers/ECPNGStreamWriter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositor.h"
@@ -9,7 +10,9 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
+#include <QImageWriter>
 #include <QPainter>
+#include <QSaveFile>
 
 #include <cmath>
 #include <memory>
@@ -60,7 +63,7 @@ QImage GenerateImage::renderDocument(const ECDocument* document, int size)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage GenerateImage::renderDocumentAtPath(const QString& path, int size, QString* reason)
+QImage GenerateImage::renderDocumentAtPath(const QString& path, int size, QString* reason, bool discardWithProcess)
 {
     initEmblaraCoreStuff();
     int version = 0;
@@ -73,8 +76,33 @@ QImage GenerateImage::renderDocumentAtPath(const QString& path, int size, QStrin
     }
     std::unique_ptr<ECDocument> owned(document);
     const QImage image = renderDocument(document, size);
-    document->teardown();
+    // Tearing down a large document costs more than drawing it; a process about to exit
+    // leaves that to the system.
+    if (discardWithProcess)
+        (void)owned.release();
+    else
+        document->teardown();
     if (image.isNull() && reason)
         *reason = QStringLiteral("the document has nothing to draw");
     return image;
+}
+
+bool GenerateImage::writePNG(const QImage& image, const QString& path)
+{
+    // Written whole or not at all: a file manager must never cache a broken thumbnail.
+    QSaveFile output(path);
+    if (image.isNull() || !output.open(QIODevice::WriteOnly))
+        return false;
+    bool written = false;
+    if (ECPNGStreamWriter::isAvailable()) {
+        ECPNGStreamWriter writer(&output, image.size(), 0);
+        written = writer.begin() && writer.appendRows(image) && writer.finish();
+    } else {
+        written = QImageWriter(&output, "png").write(image);
+    }
+    if (!written) {
+        output.cancelWriting();
+        return false;
+    }
+    return output.commit();
 }
