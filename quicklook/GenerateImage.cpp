@@ -10,11 +10,13 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -89,9 +91,14 @@ QImage GenerateImage::renderDocumentAtPath(const QString& path, int size, QStrin
 
 bool GenerateImage::writePNG(const QImage& image, const QString& path)
 {
-    // Written whole or not at all: a file manager must never cache a broken thumbnail.
-    QSaveFile output(path);
-    if (image.isNull() || !output.open(QIODevice::WriteOnly))
+    // Written whole or not at all: a file manager must never cache a broken thumbnail. A
+    // file beside the target renamed over it gives that; a thumbnail is a cache entry, so it
+    // is not synced to disk first (that alone took longer than drawing a small logo).
+    if (image.isNull())
+        return false;
+    const QFileInfo target(path);
+    QTemporaryFile output(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    if (!output.open())
         return false;
     bool written = false;
     if (ECPNGStreamWriter::isAvailable()) {
@@ -100,9 +107,10 @@ bool GenerateImage::writePNG(const QImage& image, const QString& path)
     } else {
         written = QImageWriter(&output, "png").write(image);
     }
-    if (!written) {
-        output.cancelWriting();
-        return false;
-    }
-    return output.commit();
+    written = written && output.flush()
+        && output.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (!written || std::rename(QFile::encodeName(output.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return false; // the temporary file removes itself
+    output.setAutoRemove(false);
+    return true;
 }

@@ -19,8 +19,9 @@ public:
     // image (with a reason) for unreadable, foreign or newer files.
     // With discardWithProcess the document is not torn down: the caller is about to exit.
     static QImage renderDocumentAtPath(const QString& path, int size, QString* reason = nullptr, bool discardWithProcess = false);
-    // Writes the image as PNG, whole or not at all, with the core's streaming writer at its
-    // fast level (no image plug-in lookup); false when the file cannot be written.
+    // Writes the image as PNG, whole or not at all (a file beside it renamed over it), with the
+    // core's streaming writer at its fast level (no image plug-in lookup); false when the file
+    // cannot be written.
     static bool writePNG(const QImage& image, const QString& path);
     static QImage renderDocument(const ECDocument* document, int size);
 };
