@@ -97,6 +97,17 @@ private slots:
         outside->setFrame(QRectF(-60, -60, 20, 20));
         outside->setUserName(QStringLiteral("Outside"));
         artboard->addObject(outside);
+        // Far beyond any pixel coordinate: no pixels, and no overflow on the way.
+        ECBaseObject* farAway = ECBaseObject::createObjectOfKind(QStringLiteral("ECRectObject"));
+        farAway->setFrame(QRectF(4e12, 3e12, 50, 50));
+        farAway->setUserName(QStringLiteral("Far away"));
+        artboard->addObject(farAway);
+        // Larger than the canvas on every side: the whole canvas.
+        ECBaseObject* huge = ECBaseObject::createObjectOfKind(QStringLiteral("ECRectObject"));
+        huge->setFrame(QRectF(-3e9, -3e9, 6e9, 6e9));
+        huge->setUserName(QStringLiteral("Huge"));
+        huge->setOpacity(0.2);
+        artboard->addObject(huge);
 
         QTemporaryDir dir;
         ECBaseExportControllerJob* psd = jobForMode(document.get(), 40);
@@ -144,6 +155,14 @@ private slots:
             const PSDLayerRecord& layer = summary.layers.at(first + i);
             const QString name = objects.at(i)->displayName();
             QCOMPARE(layer.unicodeName, name);
+            if (objects.at(i) == huge) {
+                QCOMPARE(layer.bounds, QRect(QPoint(), canvas));
+                continue;
+            }
+            if (objects.at(i) == farAway) {
+                QVERIFY(layer.bounds.isEmpty());
+                continue;
+            }
             const QRect expected = expectedRect(artboard, objects.at(i), double(canvas.width()) / artboard->size().width());
             QCOMPARE(layer.bounds, expected);
             if (objects.at(i) == outside) {
