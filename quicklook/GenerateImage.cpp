@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicklook/GenerateImage.h"
 
+#include "core/export/writers/ECPNGStreamWriter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositor.h"
@@ -9,9 +10,13 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QPainter>
+#include <QTemporaryFile>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 
@@ -60,7 +65,7 @@ QImage GenerateImage::renderDocument(const ECDocument* document, int size)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage GenerateImage::renderDocumentAtPath(const QString& path, int size, QString* reason)
+QImage GenerateImage::renderDocumentAtPath(const QString& path, int size, QString* reason, bool discardWithProcess)
 {
     initEmblaraCoreStuff();
     int version = 0;
@@ -73,8 +78,39 @@ QImage GenerateImage::renderDocumentAtPath(const QString& path, int size, QStrin
     }
     std::unique_ptr<ECDocument> owned(document);
     const QImage image = renderDocument(document, size);
-    document->teardown();
+    // Tearing down a large document costs more than drawing it; a process about to exit
+    // leaves that to the system.
+    if (discardWithProcess)
+        (void)owned.release();
+    else
+        document->teardown();
     if (image.isNull() && reason)
         *reason = QStringLiteral("the document has nothing to draw");
     return image;
+}
+
+bool GenerateImage::writePNG(const QImage& image, const QString& path)
+{
+    // Written whole or not at all: a file manager must never cache a broken thumbnail. A
+    // file beside the target renamed over it gives that; a thumbnail is a cache entry, so it
+    // is not synced to disk first (that alone took longer than drawing a small logo).
+    if (image.isNull())
+        return false;
+    const QFileInfo target(path);
+    QTemporaryFile output(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    if (!output.open())
+        return false;
+    bool written = false;
+    if (ECPNGStreamWriter::isAvailable()) {
+        ECPNGStreamWriter writer(&output, image.size(), 0);
+        written = writer.begin() && writer.appendRows(image) && writer.finish();
+    } else {
+        written = QImageWriter(&output, "png").write(image);
+    }
+    written = written && output.flush()
+        && output.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    if (!written || std::rename(QFile::encodeName(output.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        return false; // the temporary file removes itself
+    output.setAutoRemove(false);
+    return true;
 }

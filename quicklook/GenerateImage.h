@@ -17,6 +17,11 @@ public:
     static QSize drawingContextSize(const QSizeF& artboardSize);
     // The primary artboard as vectors, fitted into size × size on transparency. A null
     // image (with a reason) for unreadable, foreign or newer files.
-    static QImage renderDocumentAtPath(const QString& path, int size, QString* reason = nullptr);
+    // With discardWithProcess the document is not torn down: the caller is about to exit.
+    static QImage renderDocumentAtPath(const QString& path, int size, QString* reason = nullptr, bool discardWithProcess = false);
+    // Writes the image as PNG, whole or not at all (a file beside it renamed over it), with the
+    // core's streaming writer at its fast level (no image plug-in lookup); false when the file
+    // cannot be written.
+    static bool writePNG(const QImage& image, const QString& path);
     static QImage renderDocument(const ECDocument* document, int size);
 };

@@ -4,9 +4,9 @@
 #include "core/model/ECDocument.h"
 
 #include <QGuiApplication>
-#include <QSaveFile>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 int usage()
@@ -29,19 +29,17 @@ int main(int argc, char** argv)
         return usage();
 
     QString reason;
-    const QImage image = GenerateImage::renderDocumentAtPath(arguments.at(2), size, &reason);
+    const QImage image = GenerateImage::renderDocumentAtPath(arguments.at(2), size, &reason, true);
     int status = 0;
     if (image.isNull()) {
         std::fprintf(stderr, "emblara-thumbnailer: %s: %s\n", qPrintable(arguments.at(2)), qPrintable(reason));
         status = 1;
-    } else {
-        // Written whole or not at all: a file manager must never cache a broken thumbnail.
-        QSaveFile output(arguments.at(3));
-        if (!output.open(QIODevice::WriteOnly) || !image.save(&output, "PNG") || !output.commit()) {
-            std::fprintf(stderr, "emblara-thumbnailer: cannot write %s\n", qPrintable(arguments.at(3)));
-            status = 1;
-        }
+    } else if (!GenerateImage::writePNG(image, arguments.at(3))) {
+        std::fprintf(stderr, "emblara-thumbnailer: cannot write %s\n", qPrintable(arguments.at(3)));
+        status = 1;
     }
     ECDocument::teardownTempPath();
-    return status;
+    // Everything else the process holds goes with it; tearing it down would only cost time.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

@@ -24,6 +24,7 @@
 #include "platform/foundation/StringTables.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -104,18 +105,24 @@ bool writeCanvasSizedLayerPNG(const QString& path, const QSize& size, const QRec
     if (!ECWriterSupport::openSaveFile(file, errorMessage))
         return false;
     ECPNGStreamWriter writer(&file, size, 72.0);
-    // Blocks stay small so that the writer filters them on this thread.
+    // Blocks stay small so that the writer filters them on this thread. They are straight RGBA
+    // in sRGB, as the writer stores them: the transparent rows around the object then need no
+    // conversion, only the object's pixels are unpremultiplied.
     constexpr int blockRows = 64;
-    QImage block(size.width(), blockRows, QImage::Format_ARGB32_Premultiplied);
+    QImage block(size.width(), blockRows, QImage::Format_RGBA8888);
     if (block.isNull()) {
         file.cancelWriting();
         return ECWriterSupport::fail(errorMessage, QStringLiteral("There is not enough memory to render the image."));
     }
+    block.setColorSpace(QColorSpace(QColorSpace::SRgb));
+    block.fill(Qt::transparent);
+    const auto append = [&](int rows) {
+        return writer.appendRows(rows == blockRows ? block : block.copy(0, 0, size.width(), rows), errorMessage);
+    };
     const auto transparentRows = [&](int count) {
         block.fill(Qt::transparent);
         for (int written = 0; written < count; written += blockRows) {
-            const int rows = qMin(blockRows, count - written);
-            if (!writer.appendRows(rows == blockRows ? block : block.copy(0, 0, size.width(), rows), errorMessage))
+            if (!append(qMin(blockRows, count - written)))
                 return false;
         }
         return true;
@@ -131,12 +138,21 @@ bool writeCanvasSizedLayerPNG(const QString& path, const QSize& size, const QRec
         };
         ok = transparentRows(rect.top())
             && ECStripRenderer::renderStrips(rect.size(), cropped, [&](const QImage& strip, int) {
+                   // Only the object's columns change; the rest of the block stays transparent.
                    for (int first = 0; first < strip.height(); first += blockRows) {
                        const int rows = qMin(blockRows, strip.height() - first);
-                       block.fill(Qt::transparent);
-                       for (int y = 0; y < rows; ++y)
-                           memcpy(block.scanLine(y) + qsizetype(rect.left()) * 4, strip.constScanLine(first + y), size_t(rect.width()) * 4);
-                       if (!writer.appendRows(rows == blockRows ? block : block.copy(0, 0, size.width(), rows), errorMessage))
+                       for (int y = 0; y < rows; ++y) {
+                           const QRgb* source = reinterpret_cast<const QRgb*>(strip.constScanLine(first + y));
+                           uchar* target = block.scanLine(y) + qsizetype(rect.left()) * 4;
+                           for (int x = 0; x < rect.width(); ++x) {
+                               const QRgb p = qUnpremultiply(source[x]);
+                               target[4 * x] = uchar(qRed(p));
+                               target[4 * x + 1] = uchar(qGreen(p));
+                               target[4 * x + 2] = uchar(qBlue(p));
+                               target[4 * x + 3] = uchar(qAlpha(p));
+                           }
+                       }
+                       if (!append(rows))
                            return false;
                    }
                    return true;

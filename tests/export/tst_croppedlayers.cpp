@@ -8,6 +8,7 @@
 
 #include "core/export/ECBaseExportControllerJob.h"
 #include "core/export/ECExportController.h"
+#include "core/export/ECExportRendering.h"
 #include "core/export/ECExportWriting.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
@@ -16,6 +17,7 @@
 #include "core/render/ECCompositor.h"
 #include "core/render/ECObjectRepresentation.h"
 
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -71,15 +73,18 @@ private slots:
     {
         QTest::addColumn<double>("zoom");
         QTest::addColumn<int>("backgroundMode");
-        QTest::newRow("zoom 1, transparent") << 1.0 << 0;
-        QTest::newRow("zoom 2.5, background") << 2.5 << 1;
-        QTest::newRow("zoom 0.3, background") << 0.3 << 1;
+        QTest::addColumn<double>("contentScale");
+        QTest::newRow("zoom 1, transparent") << 1.0 << 0 << 1.0;
+        QTest::newRow("zoom 2.5, background") << 2.5 << 1 << 1.0;
+        QTest::newRow("zoom 0.3, background") << 0.3 << 1 << 1.0;
+        QTest::newRow("zoom 1.7, supersampled") << 1.7 << 0 << 3.0;
     }
 
     void layersCoverTheirObjectsDrawingBounds()
     {
         QFETCH(double, zoom);
         QFETCH(int, backgroundMode);
+        QFETCH(double, contentScale);
         ExportDocumentPtr document = makeExportDocument();
         ECObjectsContainer* artboard = document->primaryObjectsContainer();
         // Partly outside the artboard: its layer stops at the canvas edge.
@@ -92,6 +97,17 @@ private slots:
         outside->setFrame(QRectF(-60, -60, 20, 20));
         outside->setUserName(QStringLiteral("Outside"));
         artboard->addObject(outside);
+        // Far beyond any pixel coordinate: no pixels, and no overflow on the way.
+        ECBaseObject* farAway = ECBaseObject::createObjectOfKind(QStringLiteral("ECRectObject"));
+        farAway->setFrame(QRectF(4e12, 3e12, 50, 50));
+        farAway->setUserName(QStringLiteral("Far away"));
+        artboard->addObject(farAway);
+        // Larger than the canvas on every side: the whole canvas.
+        ECBaseObject* huge = ECBaseObject::createObjectOfKind(QStringLiteral("ECRectObject"));
+        huge->setFrame(QRectF(-3e9, -3e9, 6e9, 6e9));
+        huge->setUserName(QStringLiteral("Huge"));
+        huge->setOpacity(0.2);
+        artboard->addObject(huge);
 
         QTemporaryDir dir;
         ECBaseExportControllerJob* psd = jobForMode(document.get(), 40);
@@ -102,6 +118,7 @@ private slots:
         for (ECBaseExportControllerJob* job : { psd, layers }) {
             job->setZoomFactor(zoom);
             job->setBackgroundColorMode(backgroundMode);
+            QVERIFY(job->setProperty("additionalContentScaleFactor", contentScale));
         }
         psd->setUrlToFinallySaveTo(QUrl::fromLocalFile(target));
         layers->setUrlToFinallySaveTo(QUrl::fromLocalFile(folder));
@@ -125,10 +142,27 @@ private slots:
             if (object->enabled())
                 objects.append(object);
         QCOMPARE(summary.layers.size(), first + objects.size());
+        // Each layer as it looks rendered over the whole canvas.
+        ECCompositor compositor(artboard, nullptr, 2);
+        ECStripRenderer::Options options;
+        options.supersampling = ECExportRendering::supersamplingForFactor(contentScale);
+        const auto wholeCanvas = [&](ECBaseObject* object) {
+            return ECStripRenderer::renderImage(canvas, ECExportRendering::paintCallback(&compositor, canvas, QColor(), options.supersampling, { object }),
+                                                options)
+                .convertToFormat(QImage::Format_ARGB32);
+        };
         for (int i = 0; i < objects.size(); ++i) {
             const PSDLayerRecord& layer = summary.layers.at(first + i);
             const QString name = objects.at(i)->displayName();
             QCOMPARE(layer.unicodeName, name);
+            if (objects.at(i) == huge) {
+                QCOMPARE(layer.bounds, QRect(QPoint(), canvas));
+                continue;
+            }
+            if (objects.at(i) == farAway) {
+                QVERIFY(layer.bounds.isEmpty());
+                continue;
+            }
             const QRect expected = expectedRect(artboard, objects.at(i), double(canvas.width()) / artboard->size().width());
             QCOMPARE(layer.bounds, expected);
             if (objects.at(i) == outside) {
@@ -138,15 +172,20 @@ private slots:
             QVERIFY(!layer.bounds.isEmpty());
             QVERIFY(layer.bounds.width() < canvas.width());
 
-            // The PNG layer keeps the canvas size; its pixels are the Photoshop layer's, placed at
-            // the layer's rectangle, and nothing else.
-            const QImage png = QImage(QDir(folder).filePath(files.at(first + i))).convertToFormat(QImage::Format_ARGB32);
+            // The PNG layer keeps the canvas size and shows what the whole canvas would; the
+            // Photoshop layer holds the same pixels at its rectangle.
+            QImage png = QImage(QDir(folder).filePath(files.at(first + i))).convertToFormat(QImage::Format_ARGB32);
+            png.setColorSpace(QColorSpace());
             QCOMPARE(png.size(), canvas);
+            const QImage whole = wholeCanvas(objects.at(i));
             int differing = 0;
+            int differingFromWhole = 0;
             int ink = 0;
             for (int y = 0; y < canvas.height(); ++y) {
                 for (int x = 0; x < canvas.width(); ++x) {
                     const QRgb full = png.pixel(x, y);
+                    if (colorDistance(QColor::fromRgba(full), QColor::fromRgba(whole.pixel(x, y))) > 1 && qAlpha(full) + qAlpha(whole.pixel(x, y)) > 8)
+                        ++differingFromWhole;
                     if (!layer.bounds.contains(x, y)) {
                         QVERIFY2(qAlpha(full) == 0, qPrintable(QStringLiteral("%1 has ink at %2,%3").arg(name).arg(x).arg(y)));
                         continue;
@@ -159,7 +198,10 @@ private slots:
             }
             QVERIFY2(ink > 0, qPrintable(name));
             QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1: %2 pixels differ").arg(name).arg(differing)));
+            QVERIFY2(differingFromWhole == 0, qPrintable(QStringLiteral("%1: %2 pixels differ from the whole canvas").arg(name).arg(differingFromWhole)));
         }
+
+        compositor.teardown();
 
         // Other readers place every layer where it belongs.
         if (hasTool(QStringLiteral("identify"))) {

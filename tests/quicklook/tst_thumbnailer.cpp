@@ -6,6 +6,7 @@
 
 #include <QtConcurrent>
 #include <QtEndian>
+#include <QColorSpace>
 #include <QtTest>
 
 // The thumbnail program as a file manager runs it.
@@ -154,6 +155,10 @@ private slots:
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
         QVERIFY2(painted > image.width() * image.height() / 20, qPrintable(QString::number(painted)));
         QVERIFY2(colours.size() > 200, qPrintable(QString::number(colours.size())));
+        // The file holds exactly the picture the renderer made (tagged as sRGB).
+        QImage pixels = image;
+        pixels.setColorSpace(QColorSpace());
+        QVERIFY(pixels == GenerateImage::renderDocumentAtPath(sample, size));
     }
 
     // Thumbnails are made on worker threads: the same file gives the same picture on each.
@@ -178,6 +183,9 @@ private slots:
         QVERIFY(run({ QStringLiteral("-s"), QStringLiteral("zero"), path(QStringLiteral("fixture.emblara")), path(QStringLiteral("x.png")) }) != 0);
         QVERIFY(run({ QStringLiteral("-s"), QStringLiteral("64"), path(QStringLiteral("missing.emblara")), path(QStringLiteral("x.png")) }) != 0);
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("x.png"))));
+        // An output that cannot be written fails and leaves nothing behind.
+        QVERIFY(run({ QStringLiteral("-s"), QStringLiteral("64"), path(QStringLiteral("fixture.emblara")), path(QStringLiteral("missing/x.png")) }) != 0);
+        QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing"))));
     }
 };
 
