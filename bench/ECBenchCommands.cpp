@@ -18,6 +18,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QFile>
+#include <QSaveFile>
 #include <QImageWriter>
 #include <QRandomGenerator>
 
@@ -210,8 +211,9 @@ int ECBenchCommands::stress(const QStringList& arguments)
     if (data.isEmpty())
         return fail(QStringLiteral("archiving failed"));
     if (present) {
-        QFile file(out);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush())
+        // Written whole or not at all: a full disk leaves the old file as it was.
+        QSaveFile file(out);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
             return fail(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
     }
     timer.restart();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicklook/GenerateImage.h"
 
+#include "core/archive/ECUnarchiver.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositor.h"
@@ -64,11 +65,12 @@ QImage GenerateImage::renderDocumentAtPath(const QString& path, int size, QStrin
 {
     initEmblaraCoreStuff();
     int version = 0;
-    ECDocument* document = ECDocument::unarchiveDocumentFromPath(path, &version);
+    QString readReason;
+    ECDocument* document = ECUnarchiver::unarchiveDocumentFromPath(path, &version, &readReason);
     if (!document) {
         if (reason)
             *reason = version > ECDocument::currentDocumentVersion() ? QStringLiteral("the document is of a newer version")
-                                                                      : QStringLiteral("not a readable document");
+                                                                      : QStringLiteral("not a readable document (%1)").arg(readReason);
         return {};
     }
     std::unique_ptr<ECDocument> owned(document);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicklook/GenerateImage.h"
 
+#include "core/archive/ECDocumentLimits.h"
 #include "core/model/ECDocument.h"
 
 #include <QGuiApplication>
@@ -20,6 +21,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // Run by the file manager on downloaded files: no file a document names is opened;
+    // linked documents are drawn as placeholders.
+    ECDocumentLimits::setFollowsDocumentLinks(false);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.size() != 4 || arguments.at(0) != QLatin1String("-s"))
         return usage();
