@@ -76,8 +76,10 @@ Document::Document(QObject* parent)
     m_autosaveTimer->setSingleShot(true);
     connect(m_autosaveTimer, &QTimer::timeout, this, [this] {
         Error error;
-        if (!autosave(&error))
+        if (!autosave(&error)) {
             qCWarning(lcDocument) << "Autosave of" << displayName() << "failed:" << error.localizedDescription();
+            emit autosaveFailed(error);
+        }
     });
     connect(m_undoStack, &QUndoStack::indexChanged, this, &Document::contentsChanged);
     connect(m_undoStack, &QUndoStack::cleanChanged, this, &Document::editedStateMayHaveChanged);
