@@ -30,7 +30,7 @@ public:
     // Characters of one text object; a text is laid out line by line.
     static constexpr int maximumTextLength = 200000;
     // Points of one path (moves, lines and the three points of each curve).
-    static constexpr qint64 maximumPathElements = 3000000;
+    static constexpr qint64 maximumPathElements = 1000000;
 
     static QString nestingTooDeepReason();
     static QString textTooLongReason(qint64 length);

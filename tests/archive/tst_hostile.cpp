@@ -3,6 +3,7 @@
 
 #include "core/archive/ECDocumentLimits.h"
 #include "core/archive/ECUnarchiver.h"
+#include "core/import/ECSVGImporter.h"
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/objects/ECInstanceObject.h"
 #include "core/render/ECCompositor.h"
@@ -249,6 +250,39 @@ private slots:
         QCOMPARE(instance->rootObjectOfInstance(), nullptr);
         QVERIFY(instance->outlinePath().isEmpty());
         drawEverything(document.get());
+        document->teardown();
+    }
+
+    // A drawing whose document could not be saved is refused when it is imported, not at
+    // the next save.
+    void importRefusesWhatCouldNotBeSaved_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<QString>("message");
+        const QByteArray head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\">";
+        const int levels = ECDocumentLimits::maximumObjectNesting + 50;
+        QTest::newRow("150 nested groups") << head + QByteArray("<g>").repeated(levels) + "<rect width=\"10\" height=\"10\"/>"
+                + QByteArray("</g>").repeated(levels) + "</svg>"
+                                           << QStringLiteral("nested more than 100 levels deep, so a document holding the drawing could not be saved");
+        QByteArray path = "M0 0";
+        for (qint64 i = 1; i <= ECDocumentLimits::maximumPathElements; ++i)
+            path += " L" + QByteArray::number(i % 1000) + ' ' + QByteArray::number(i / 1000);
+        QTest::newRow("a path over the limit of points") << head + "<path d=\"" + path + "\"/></svg>"
+                                                         << QStringLiteral("is larger than the limit of 1000000 points");
+    }
+    void importRefusesWhatCouldNotBeSaved()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(QString, message);
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECSVGImporter importer(svg, document->primaryObjectsContainer());
+        const Error error = importer.import();
+        importer.teardown();
+        QVERIFY(!error.isNull());
+        QVERIFY2(error.localizedDescription().contains(message), qPrintable(error.localizedDescription()));
+        QCOMPARE(document->primaryObjectsContainer()->objectsCount(), 0);
+        QString reason;
+        QVERIFY2(!ECArchiver::archiveDocument(document.get(), &reason).isEmpty(), qPrintable(reason));
         document->teardown();
     }
 
