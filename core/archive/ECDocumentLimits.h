@@ -28,7 +28,7 @@ public:
     // One image's pixels, four bytes each.
     static constexpr qint64 maximumImagePixels = qint64(16384) * 16384 / 4;
     // Characters of one text object; a text is laid out line by line.
-    static constexpr int maximumTextLength = 200000;
+    static constexpr int maximumTextLength = 50000;
     // Points of one path (moves, lines and the three points of each curve).
     static constexpr qint64 maximumPathElements = 1000000;
 
