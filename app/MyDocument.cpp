@@ -18,7 +18,6 @@
 
 #include <QAction>
 #include <QMessageBox>
-#include <QStorageInfo>
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -279,17 +278,12 @@ bool MyDocument::writeToUrl(const QUrl& url, const QString& type, Error* error)
     }
     // The system's words for a full disk are often lost on the way ("Unknown error"); the
     // free space tells it plainly.
-    const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
-    const QStorageInfo storage(folder);
-    if (writeError.code() == Document::WriteUnknownError && m_lastDataSize > 0 && storage.isValid()
-        && storage.bytesAvailable() < m_lastDataSize + 4096) {
-        const QLocale locale;
+    const QString path = url.toLocalFile();
+    const QString cause = m_lastDataSize > 0 ? ECArchiveFormat::describeWriteFailure(path, m_lastDataSize, QString()) : QString();
+    if (writeError.code() == Document::WriteUnknownError && cause.startsWith(QStringLiteral("the disk is full"))) {
         writeError = Error(Document::errorDomain(), Document::WriteUnknownError,
-                           tr("The document “%1” couldn’t be saved as “%2” because the disk is full (%3 free, %4 needed). "
-                              "The file on disk is unchanged.")
-                               .arg(displayName(), QFileInfo(url.toLocalFile()).fileName(),
-                                    locale.formattedDataSize(std::max<qint64>(0, storage.bytesAvailable())),
-                                    locale.formattedDataSize(m_lastDataSize)));
+                           tr("The document “%1” couldn’t be saved as “%2” because %3. The file on disk is unchanged.")
+                               .arg(displayName(), QFileInfo(path).fileName(), cause));
     }
     if (error)
         *error = writeError;

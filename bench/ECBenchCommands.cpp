@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ECBenchCommands.h"
 
+#include "core/archive/ECArchiveFormat.h"
 #include "core/export/ECBaseExportControllerJob.h"
 #include "core/export/ECExportController.h"
 #include "core/filters/ECFillWithColorFilter.h"
@@ -214,7 +215,7 @@ int ECBenchCommands::stress(const QStringList& arguments)
         // Written whole or not at all: a full disk leaves the old file as it was.
         QSaveFile file(out);
         if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-            return fail(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+            return fail(QStringLiteral("cannot write %1: %2").arg(out, ECArchiveFormat::describeWriteFailure(out, data.size(), file.errorString())));
     }
     timer.restart();
     DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(data));

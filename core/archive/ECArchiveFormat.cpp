@@ -6,6 +6,9 @@
 #include <QCborStreamReader>
 #include <QCborStreamWriter>
 #include <QCborValue>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
 #include <QString>
 #include <QtEndian>
 
@@ -204,4 +207,15 @@ QByteArray ECArchiveFormat::unwrapView(const QByteArray& data, QString* reason)
     if (quint32(checksum.toInteger()) != (crc32Update(crc32Update(0xFFFFFFFFu, data.left(headerSize)), bytes) ^ 0xFFFFFFFFu) || checksum.toInteger() < 0 || checksum.toInteger() > 0xFFFFFFFFll)
         return fail(QStringLiteral("its checksum does not match its contents"));
     return bytes;
+}
+
+QString ECArchiveFormat::describeWriteFailure(const QString& path, qint64 size, const QString& errorString)
+{
+    const QStorageInfo storage(QFileInfo(path).absolutePath());
+    if (storage.isValid() && storage.bytesAvailable() < size + 4096) {
+        const QLocale locale;
+        return QStringLiteral("the disk is full (%1 free, %2 needed)")
+            .arg(locale.formattedDataSize(std::max<qint64>(0, storage.bytesAvailable())), locale.formattedDataSize(size));
+    }
+    return errorString.isEmpty() ? QStringLiteral("the file could not be written") : errorString;
 }

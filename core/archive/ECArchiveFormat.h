@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 /*
@@ -41,4 +42,7 @@ public:
     // must outlive the answer.
     static QByteArray unwrapView(const QByteArray& data, QString* reason);
     static quint32 crc32(const QByteArray& data);
+    // Words for a failed write of size bytes to path. A full disk is named as such: once the
+    // data is flushed, the system's own words are often just "Unknown error".
+    static QString describeWriteFailure(const QString& path, qint64 size, const QString& errorString);
 };

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStorageInfo>
 #include <QUndoStack>
 
@@ -204,6 +205,28 @@ private slots:
         // Nothing half-written is left beside it.
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({ QStringLiteral("filler"), QStringLiteral("logo.emblara") }));
         QVERIFY(document.isDocumentEdited());
+        QFile::remove(folder + QStringLiteral("/filler"));
+    }
+
+    // emblara-bench stress --out writes whole or not at all.
+    void benchStressOutOnAFullDisk()
+    {
+        if (tinyDisk().isEmpty())
+            QSKIP("this system does not let the test mount a small file system");
+        const QString folder = tinyDisk() + QStringLiteral("/bench");
+        QDir().mkpath(folder);
+        const QString out = folder + QStringLiteral("/stress.emblara");
+        const QByteArray before = AppTestEnvironment::starDocumentBytes();
+        AppTestEnvironment::writeFile(out, before);
+        fillDisk(folder, 8 * 1024);
+        QProcess bench;
+        bench.start(QCoreApplication::applicationDirPath() + QStringLiteral("/emblara-bench"),
+                    { QStringLiteral("stress"), QStringLiteral("--objects"), QStringLiteral("2000"), QStringLiteral("--out"), out });
+        QVERIFY(bench.waitForFinished(120000));
+        QVERIFY(bench.exitCode() != 0);
+        const QByteArray said = bench.readAllStandardError();
+        QVERIFY2(said.contains("the disk is full"), said.constData());
+        QCOMPARE(AppTestEnvironment::readFile(out), before);
         QFile::remove(folder + QStringLiteral("/filler"));
     }
 

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QProcess>
+#include <QUndoStack>
 #include <QtTest>
 
 using namespace HostileFixtures;
@@ -244,6 +245,14 @@ private slots:
         auto* second = new ECInstanceObject(container);
         container->addObject(second);
         QVERIFY(!second->setRootObjectOfInstance(instance));
+        // Nor by naming it (the property editor, a script): nothing changes, no undo step.
+        QUndoStack stack;
+        document->setUndoManager(&stack);
+        second->setRootObjectIdentifier(instance->uniqueIdentifier());
+        second->setRootObjectIdentifier(second->uniqueIdentifier());
+        QVERIFY(second->rootObjectIdentifier().isEmpty());
+        QCOMPARE(stack.count(), 0);
+        document->setUndoManager(nullptr);
         // Grouped into the group it shows, it shows nothing instead of itself without end.
         container->removeObject(instance);
         group->addSubObject(instance);

@@ -6,6 +6,7 @@
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECObjectIconPainter.h"
+#include "core/support/ECLogging.h"
 
 #include <QImage>
 #include <QPainter>
@@ -115,6 +116,22 @@ bool ECInstanceObject::needsToWarnAboutOrphanedInstancesWhenDeletingObjects(cons
 
 void ECInstanceObject::setRootObjectIdentifier(const QString& identifier)
 {
+    // An edit that would make the instance show an instance or itself is refused, with no
+    // undo step (a document being read is checked when it is drawn instead).
+    if (!identifier.isEmpty() && identifier != m_rootObjectIdentifier && !ECLoadScope::isLoading() && objectsContainer()) {
+        ECObjectsContainer* container = objectsContainer();
+        QList<ECBaseObject*> everything = container->objects();
+        if (ECDocument* document = container->document()) {
+            everything.clear();
+            for (ECObjectsContainer* artboard : document->objectsContainers())
+                everything.append(artboard->objects());
+        }
+        ECBaseObject* root = findAmong(everything, identifier);
+        if (root && (root == this || !isRootObjectValidForInstanceObject(root))) {
+            qCWarning(ecCore) << "instance: refused a root that is an instance or holds one";
+            return;
+        }
+    }
     if (setValueWithUndo("rootObjectIdentifier", m_rootObjectIdentifier, identifier)) {
         m_snapshot.reset();
         connectToRoot();
