@@ -214,7 +214,7 @@ int ECBenchCommands::stress(const QStringList& arguments)
     if (present) {
         // Written whole or not at all: a full disk leaves the old file as it was.
         QSaveFile file(out);
-        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() || !file.commit())
             return fail(QStringLiteral("cannot write %1: %2").arg(out, ECArchiveFormat::describeWriteFailure(out, data.size(), file.errorString())));
     }
     timer.restart();

@@ -36,7 +36,7 @@ int runImportCommand(int argc, char** argv)
         return 1;
     }
     QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         err << "Cannot write " << output << ": " << file.errorString() << '\n';
         return 1;
     }

@@ -41,7 +41,7 @@ int main(int argc, char** argv)
     } else {
         // Written whole or not at all: a file manager must never cache a broken thumbnail.
         QSaveFile output(arguments.at(3));
-        if (!output.open(QIODevice::WriteOnly) || !image.save(&output, "PNG") || !output.commit()) {
+        if (!output.open(QIODevice::WriteOnly) || !image.save(&output, "PNG") || !output.flush() || !output.commit()) {
             std::fprintf(stderr, "emblara-thumbnailer: cannot write %s\n", qPrintable(arguments.at(3)));
             status = 1;
         }

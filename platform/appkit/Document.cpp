@@ -233,7 +233,9 @@ bool Document::writeToUrl(const QUrl& url, const QString& type, Error* error)
         }
         return false;
     }
-    if (file.write(data) != data.size() || !file.commit()) {
+    // Flushed before the commit: a commit does not notice that writing out what was still
+    // buffered failed, and would put an empty file in place of the old one.
+    if (file.write(data) != data.size() || !file.flush() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         if (error)

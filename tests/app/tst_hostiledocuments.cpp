@@ -180,9 +180,19 @@ private slots:
         QCOMPARE(AppTestEnvironment::readFile(path), before);
     }
 
-    // A save on a full disk keeps the old file whole and says the disk is full.
+    // A save on a full disk keeps the old file whole and says the disk is full; a document
+    // small enough to sit in the write buffer must fail as surely as a large one.
+    void saveOnAFullDisk_data()
+    {
+        QTest::addColumn<int>("addedStars");
+        QTest::addColumn<int>("freeBytes");
+        QTest::newRow("larger than the write buffer") << 400 << 8 * 1024;
+        QTest::newRow("within the write buffer") << 1 << 0;
+    }
     void saveOnAFullDisk()
     {
+        QFETCH(int, addedStars);
+        QFETCH(int, freeBytes);
         if (tinyDisk().isEmpty())
             QSKIP("this system does not let the test mount a small file system");
         AppTestEnvironment env;
@@ -196,8 +206,8 @@ private slots:
                  qPrintable(error.localizedDescription()));
         const QByteArray before = AppTestEnvironment::readFile(url.toLocalFile());
         QVERIFY(!before.isEmpty());
-        fillDisk(folder, 8 * 1024);
-        addStars(document.document(), 400);
+        fillDisk(folder, freeBytes);
+        addStars(document.document(), addedStars);
         QVERIFY(!document.saveToUrl(url, MyDocumentController::nativeDocumentType, Document::SaveOperation, &error));
         qInfo().noquote() << error.localizedDescription();
         QVERIFY2(error.localizedDescription().contains(QStringLiteral("because the disk is full")), qPrintable(error.localizedDescription()));

@@ -45,8 +45,9 @@ struct Registry {
 
 Registry& registry()
 {
-    static Registry instance;
-    return instance;
+    // Never destroyed: objects that go at exit after it still unregister.
+    static Registry* instance = new Registry;
+    return *instance;
 }
 
 QString canonicalPathOfLink(const QUrl& url)
