@@ -281,9 +281,12 @@ bool MyDocument::writeToUrl(const QUrl& url, const QString& type, Error* error)
     const QString path = url.toLocalFile();
     const QString cause = m_lastDataSize > 0 ? ECArchiveFormat::describeWriteFailure(path, m_lastDataSize, QString()) : QString();
     if (writeError.code() == Document::WriteUnknownError && cause.startsWith(QStringLiteral("the disk is full"))) {
+        // The autosaved copy has a made-up name: it is called what it is.
+        const bool autosavedCopy = url != fileUrl();
         writeError = Error(Document::errorDomain(), Document::WriteUnknownError,
-                           tr("The document “%1” couldn’t be saved as “%2” because %3. The file on disk is unchanged.")
-                               .arg(displayName(), QFileInfo(path).fileName(), cause));
+                           autosavedCopy ? tr("The autosaved copy of “%1” couldn’t be written because %2.").arg(displayName(), cause)
+                                         : tr("The document “%1” couldn’t be saved as “%2” because %3. The file on disk is unchanged.")
+                                               .arg(displayName(), QFileInfo(path).fileName(), cause));
     }
     if (error)
         *error = writeError;

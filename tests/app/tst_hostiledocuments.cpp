@@ -274,6 +274,11 @@ private slots:
         };
         addStars(document->document(), 300);
         QTRY_COMPARE(warnings(), 1);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->objectName() == QLatin1String("autosaveFailureWarning"))
+                QVERIFY2(box->text().contains(QStringLiteral("The autosaved copy of “logo.emblara” couldn’t be written because the disk is full")),
+                         qPrintable(box->text()));
+        }
         addStars(document->document(), 300);
         QTest::qWait(300);
         QCOMPARE(warnings(), 1);
