@@ -26,7 +26,6 @@ QList<ECBaseObject*> withMembers(const QList<ECBaseObject*>& objects)
 class ActiveInstance {
 public:
     explicit ActiveInstance(const ECInstanceObject* instance)
-        : m_instance(instance)
     {
         QList<const ECInstanceObject*>& list = active();
         m_reentered = list.contains(instance) || list.size() >= ECDocumentLimits::maximumObjectNesting;
@@ -48,7 +47,6 @@ private:
         thread_local QList<const ECInstanceObject*> list;
         return list;
     }
-    const ECInstanceObject* m_instance;
     bool m_reentered = false;
 };
 
