@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicklook/GenerateImage.h"
 
-#include "core/archive/ECUnarchiver.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/archive/ECDocumentLimits.h"
 #include "core/render/ECCompositor.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/KTRandomHelper.h"
@@ -22,6 +22,9 @@ void GenerateImage::initEmblaraCoreStuff()
     std::call_once(once, [] {
         ECDocument::initTempPath();
         KTRandomHelper::initRandomHelper();
+        // Thumbnails are made for downloaded files without the user asking: no file a
+        // document names is opened; linked documents are drawn as placeholders.
+        ECDocumentLimits::setFollowsDocumentLinks(false);
         // A store of our own in the temporary folder: the application's settings are never read.
         const QString store = QDir(ECDocument::urlToTemporaryDirectory().toLocalFile()).filePath(QStringLiteral("thumbnailer.ini"));
         static UserDefaults defaults(store);
@@ -65,12 +68,11 @@ QImage GenerateImage::renderDocumentAtPath(const QString& path, int size, QStrin
 {
     initEmblaraCoreStuff();
     int version = 0;
-    QString readReason;
-    ECDocument* document = ECUnarchiver::unarchiveDocumentFromPath(path, &version, &readReason);
+    ECDocument* document = ECDocument::unarchiveDocumentFromPath(path, &version);
     if (!document) {
         if (reason)
             *reason = version > ECDocument::currentDocumentVersion() ? QStringLiteral("the document is of a newer version")
-                                                                      : QStringLiteral("not a readable document (%1)").arg(readReason);
+                                                                      : QStringLiteral("not a readable document");
         return {};
     }
     std::unique_ptr<ECDocument> owned(document);

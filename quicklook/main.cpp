@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicklook/GenerateImage.h"
 
-#include "core/archive/ECDocumentLimits.h"
 #include "core/model/ECDocument.h"
 
 #include <QGuiApplication>
@@ -21,9 +20,6 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    // Run by the file manager on downloaded files: no file a document names is opened;
-    // linked documents are drawn as placeholders.
-    ECDocumentLimits::setFollowsDocumentLinks(false);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.size() != 4 || arguments.at(0) != QLatin1String("-s"))
         return usage();
@@ -41,7 +37,7 @@ int main(int argc, char** argv)
     } else {
         // Written whole or not at all: a file manager must never cache a broken thumbnail.
         QSaveFile output(arguments.at(3));
-        if (!output.open(QIODevice::WriteOnly) || !image.save(&output, "PNG") || !output.flush() || !output.commit()) {
+        if (!output.open(QIODevice::WriteOnly) || !image.save(&output, "PNG") || !output.commit()) {
             std::fprintf(stderr, "emblara-thumbnailer: cannot write %s\n", qPrintable(arguments.at(3)));
             status = 1;
         }
