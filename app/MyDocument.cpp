@@ -5,13 +5,19 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "platform/appkit/InterfaceLibrary.h"
 #include "app/StartupWindowController.h"
+#include "core/archive/ECArchiveFormat.h"
+#include "core/archive/ECArchiver.h"
+#include "core/archive/ECDocumentLimits.h"
+#include "core/archive/ECUnarchiver.h"
 #include "core/import/ECSVGImporter.h"
+#include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QAction>
+#include <QMessageBox>
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -48,11 +54,35 @@ const QString kNewerVersionReason = QStringLiteral(
 
 QString MyDocument::errorDomain() { return QStringLiteral("EmblaraDocument"); }
 
-Error MyDocument::readError(ErrorCode code)
+Error MyDocument::readError(ErrorCode code, const QString& detail)
 {
-    if (code == NewerDocumentVersionError)
+    switch (code) {
+    case NewerDocumentVersionError:
         return Error(errorDomain(), NewerDocumentVersionError, kNewerVersionReason);
+    case DamagedDocumentError:
+        return Error(errorDomain(), DamagedDocumentError,
+                     tr("This Emblara document is damaged and can’t be opened: %1.").arg(detail));
+    case UnreadableDocumentError:
+        return Error(errorDomain(), UnreadableDocumentError, tr("This Emblara document can’t be opened: %1.").arg(detail));
+    case NotADocumentError:
+        break;
+    }
     return Error(errorDomain(), NotADocumentError, QStringLiteral("This is not a Emblara document"));
+}
+
+Error MyDocument::readErrorForData(const QByteArray& data, int foundVersion, const QString& reason)
+{
+    if (foundVersion > ECDocument::currentDocumentVersion())
+        return readError(NewerDocumentVersionError);
+    if (!ECArchiveFormat::readHeader(data).valid)
+        return readError(NotADocumentError);
+    // A wrong checksum or a cut-off file is damage; anything else is refused for the
+    // reason the reader gives (a limit, a malformed part).
+    QString damage;
+    ECArchiveFormat::unwrap(data, &damage);
+    if (!damage.isEmpty())
+        return readError(DamagedDocumentError, damage);
+    return readError(UnreadableDocumentError, reason.isEmpty() ? tr("it cannot be read") : reason);
 }
 
 QVariantMap MyDocument::sharedPrintInfo()
@@ -80,6 +110,7 @@ MyDocument::MyDocument(QObject* parent)
     applyDefaultCanvasSize();
     m_document->setUndoManager(undoStack());
     undoStack()->setUndoLimit(0);
+    connectSignals();
 }
 
 MyDocument::MyDocument(ECDocument* document, QObject* parent)
@@ -93,6 +124,14 @@ MyDocument::MyDocument(ECDocument* document, QObject* parent)
     m_printInfo = sharedPrintInfo();
     m_document->setUndoManager(undoStack());
     undoStack()->setUndoLimit(0);
+    connectSignals();
+}
+
+void MyDocument::connectSignals()
+{
+    connect(this, &Document::fileUrlChanged, this, [this] { rememberFileLocation(); });
+    connect(this, &Document::autosaveFailed, this, [this](const Error& error) { autosaveDidFail(error); });
+    connect(this, &Document::didSave, this, [this] { m_autosaveFailureShown = false; });
 }
 
 MyDocument::~MyDocument()
@@ -110,6 +149,7 @@ void MyDocument::teardownCoreDocument()
     if (!m_document)
         return;
     m_document->removeDelegate(this);
+    ECEmbeddedDocumentObject::setFileLocationOfDocument(m_document, QString());
     if (m_ownsCoreDocument) {
         m_document->teardown();
         delete m_document;
@@ -142,6 +182,7 @@ void MyDocument::adoptCoreDocument(ECDocument* document)
     m_document = document;
     m_document->addDelegate(this);
     m_document->setUndoManager(undoStack());
+    rememberFileLocation();
     const QVariantMap stored = m_document->createPrintInfoFromPrintInfoData();
     m_printInfo = stored.isEmpty() ? sharedPrintInfo() : stored;
     undoStack()->clear();
@@ -153,19 +194,15 @@ bool MyDocument::readFromData(const QByteArray& data, const QString& type, Error
 {
     if (isNativeType(type)) {
         int foundVersion = 0;
-        ECDocument* read = ECDocument::unarchiveDocumentWithData(data, &foundVersion);
-        if (foundVersion > ECDocument::currentDocumentVersion()) {
+        QString reason;
+        ECDocument* read = ECUnarchiver::unarchiveDocument(data, &foundVersion, &reason);
+        if (foundVersion > ECDocument::currentDocumentVersion() || !read) {
             if (read) {
                 read->teardown();
                 delete read;
             }
             if (error)
-                *error = readError(NewerDocumentVersionError);
-            return false;
-        }
-        if (!read) {
-            if (error)
-                *error = readError(NotADocumentError);
+                *error = readErrorForData(data, foundVersion, reason);
             return false;
         }
         adoptCoreDocument(read);
@@ -202,10 +239,86 @@ QByteArray MyDocument::dataOfType(const QString&, Error* error)
         m_document->setPrintInfoDataFromPrintInfo(m_printInfo);
         m_writingPrintInfo = false;
     }
-    const QByteArray bytes = ECDocument::archiveDocument(m_document);
+    // Refused before any file is touched when the reader would refuse the result.
+    QString reason;
+    const QByteArray bytes = ECArchiver::archiveDocument(m_document, &reason);
+    m_lastDataSize = bytes.size();
     if (bytes.isEmpty() && error)
-        *error = Error(Document::errorDomain(), Document::WriteUnknownError, tr("The document couldn’t be written."));
+        *error = Error(Document::errorDomain(), Document::WriteUnknownError,
+                       reason.isEmpty() ? tr("The document couldn’t be written.")
+                                        : tr("The document “%1” couldn’t be saved because %2. The file on disk is unchanged.").arg(displayName(), reason));
     return bytes;
+}
+
+bool MyDocument::readFromUrl(const QUrl& url, const QString& type, Error* error)
+{
+    // Anything else (a device, a pipe, a link to one) would read without end or block.
+    const QFileInfo info(url.toLocalFile());
+    const QFileInfo target(info.canonicalFilePath());
+    if (info.exists() && !target.isFile()) {
+        if (error)
+            *error = Error(Document::errorDomain(), Document::ReadUnknownError,
+                           tr("The file “%1” couldn’t be opened because it is not a regular file.").arg(info.fileName()));
+        return false;
+    }
+    if (info.exists() && target.size() > ECDocumentLimits::maximumFileSize) {
+        if (error)
+            *error = Error(Document::errorDomain(), Document::ReadUnknownError,
+                           tr("The file “%1” couldn’t be opened because it is too large (%2 MB; the limit is %3 MB).")
+                               .arg(info.fileName())
+                               .arg(target.size() >> 20)
+                               .arg(ECDocumentLimits::maximumFileSize >> 20));
+        return false;
+    }
+    return Document::readFromUrl(url, type, error);
+}
+
+bool MyDocument::writeToUrl(const QUrl& url, const QString& type, Error* error)
+{
+    m_lastDataSize = 0;
+    Error writeError;
+    if (Document::writeToUrl(url, type, &writeError)) {
+        return true;
+    }
+    // The system's words for a full disk are often lost on the way ("Unknown error"); the
+    // free space tells it plainly.
+    const QString path = url.toLocalFile();
+    const QString cause = m_lastDataSize > 0 ? ECArchiveFormat::describeWriteFailure(path, m_lastDataSize, QString()) : QString();
+    if (writeError.code() == Document::WriteUnknownError && cause.startsWith(QStringLiteral("the disk is full"))) {
+        // The autosaved copy has a made-up name: it is called what it is.
+        const bool autosavedCopy = url != fileUrl();
+        writeError = Error(Document::errorDomain(), Document::WriteUnknownError,
+                           autosavedCopy ? tr("The autosaved copy of “%1” couldn’t be written because %2.").arg(displayName(), cause)
+                                         : tr("The document “%1” couldn’t be saved as “%2” because %3. The file on disk is unchanged.")
+                                               .arg(displayName(), QFileInfo(path).fileName(), cause));
+    }
+    if (error)
+        *error = writeError;
+    return false;
+}
+
+void MyDocument::rememberFileLocation()
+{
+    // Links that lead back to this file would make it show itself: they are refused.
+    if (m_document)
+        ECEmbeddedDocumentObject::setFileLocationOfDocument(m_document, fileUrl().isLocalFile() ? fileUrl().toLocalFile() : QString());
+}
+
+void MyDocument::autosaveDidFail(const Error& error)
+{
+    // Told once, without stopping the work: the user may free space and save by hand.
+    if (m_autosaveFailureShown || !m_mainWindow)
+        return;
+    m_autosaveFailureShown = true;
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Autosave failed"),
+                                tr("“%1” couldn’t be saved automatically. Your changes are kept in this window; save the "
+                                   "document to keep them.\n\n%2")
+                                    .arg(displayName(), error.localizedDescription()),
+                                QMessageBox::Ok, m_mainWindow);
+    box->setObjectName(QStringLiteral("autosaveFailureWarning"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 QStringList MyDocument::writableTypes() const { return { MyDocumentController::nativeDocumentType }; }

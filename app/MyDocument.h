@@ -21,9 +21,12 @@ class MyDocument : public Document, public ECDocumentDelegate {
     Q_OBJECT
 public:
     static QString errorDomain(); // "EmblaraDocument"
-    enum ErrorCode { NewerDocumentVersionError = 100, NotADocumentError = 200 };
-    // The reading error of the code, with its failure reason.
-    static Error readError(ErrorCode code);
+    enum ErrorCode { NewerDocumentVersionError = 100, NotADocumentError = 200, DamagedDocumentError = 300, UnreadableDocumentError = 400 };
+    // The reading error of the code, with its failure reason (the reader's own words for the
+    // damaged and unreadable kinds).
+    static Error readError(ErrorCode code, const QString& detail = QString());
+    // The error for core document bytes the reader refused.
+    static Error readErrorForData(const QByteArray& data, int foundVersion, const QString& reason);
 
     // A document around a new core document with one artboard of the default canvas size.
     explicit MyDocument(QObject* parent = nullptr);
@@ -46,6 +49,9 @@ public:
 
     bool readFromData(const QByteArray& data, const QString& type, Error* error) override;
     QByteArray dataOfType(const QString& type, Error* error) override;
+    // Only regular files of a bounded size are read; a failed write names a full disk.
+    bool readFromUrl(const QUrl& url, const QString& type, Error* error) override;
+    bool writeToUrl(const QUrl& url, const QString& type, Error* error) override;
     QStringList writableTypes() const override;
     bool autosavesInPlace() const override { return true; }
     virtual bool shouldTeardownECDocumentIfClosed() const { return true; }
@@ -204,4 +210,10 @@ private:
     bool m_hasEnteredVersionsBrowser = false;
     bool m_ownsCoreDocument = true;
     bool m_writingPrintInfo = false;
+    qint64 m_lastDataSize = 0;
+    // A failed autosave is told once, until a save succeeds again.
+    bool m_autosaveFailureShown = false;
+    void autosaveDidFail(const Error& error);
+    void rememberFileLocation();
+    void connectSignals();
 };

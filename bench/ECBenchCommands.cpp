@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ECBenchCommands.h"
 
+#include "core/archive/ECArchiveFormat.h"
 #include "core/export/ECBaseExportControllerJob.h"
 #include "core/export/ECExportController.h"
 #include "core/filters/ECFillWithColorFilter.h"
@@ -19,6 +20,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QHash>
+#include <QSaveFile>
 #include <QImageWriter>
 #include <QRandomGenerator>
 
@@ -248,9 +250,10 @@ int ECBenchCommands::stress(const QStringList& arguments)
             if (data.isEmpty())
                 return fail(QStringLiteral("archiving failed"));
             if (writeOut && run == 0) {
-                QFile file(out);
-                if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush())
-                    return fail(QStringLiteral("cannot write %1: %2").arg(out, file.errorString()));
+                // Written whole or not at all: a full disk leaves the old file as it was.
+                QSaveFile file(out);
+                if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() || !file.commit())
+                    return fail(QStringLiteral("cannot write %1: %2").arg(out, ECArchiveFormat::describeWriteFailure(out, data.size(), file.errorString())));
             }
             timer.restart();
             DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(data));

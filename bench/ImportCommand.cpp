@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ImportCommand.h"
 
+#include "core/archive/ECArchiver.h"
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECDocument.h"
 
@@ -28,13 +29,14 @@ int runImportCommand(int argc, char** argv)
         err << error.localizedDescription() << '\n';
         return 1;
     }
-    const QByteArray bytes = ECDocument::archiveDocument(document.get());
+    QString reason;
+    const QByteArray bytes = ECArchiver::archiveDocument(document.get(), &reason);
     if (bytes.isEmpty()) {
-        err << "The document could not be archived.\n";
+        err << "The document could not be archived: " << reason << '\n';
         return 1;
     }
     QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
         err << "Cannot write " << output << ": " << file.errorString() << '\n';
         return 1;
     }

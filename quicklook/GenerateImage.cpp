@@ -4,6 +4,7 @@
 #include "core/export/writers/ECPNGStreamWriter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/archive/ECDocumentLimits.h"
 #include "core/render/ECCompositor.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/KTRandomHelper.h"
@@ -26,6 +27,9 @@ void GenerateImage::initEmblaraCoreStuff()
     std::call_once(once, [] {
         ECDocument::initTempPath();
         KTRandomHelper::initRandomHelper();
+        // Thumbnails are made for downloaded files without the user asking: no file a
+        // document names is opened; linked documents are drawn as placeholders.
+        ECDocumentLimits::setFollowsDocumentLinks(false);
         // A store of our own in the temporary folder: the application's settings are never read.
         const QString store = QDir(ECDocument::urlToTemporaryDirectory().toLocalFile()).filePath(QStringLiteral("thumbnailer.ini"));
         static UserDefaults defaults(store);

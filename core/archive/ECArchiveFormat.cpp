@@ -6,6 +6,9 @@
 #include <QCborStreamReader>
 #include <QCborStreamWriter>
 #include <QCborValue>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStorageInfo>
 #include <QString>
 #include <QtEndian>
 
@@ -161,6 +164,15 @@ QByteArray ECArchiveFormat::wrap(const QByteArray& payload, quint32 documentVers
 
 QByteArray ECArchiveFormat::unwrap(const QByteArray& data, QString* reason)
 {
+    QByteArray payload = unwrapView(data, reason);
+    // Detached from data: the caller may let it go.
+    if (payload.constData() >= data.constData() && payload.constData() < data.constData() + data.size())
+        payload = QByteArray(payload.constData(), payload.size());
+    return payload;
+}
+
+QByteArray ECArchiveFormat::unwrapView(const QByteArray& data, QString* reason)
+{
     auto fail = [reason](const QString& text) {
         if (reason)
             *reason = text;
@@ -175,8 +187,8 @@ QByteArray ECArchiveFormat::unwrap(const QByteArray& data, QString* reason)
         // The usual case: check the payload where it lies, copy it once.
         const quint32 actual = crc32Update(crc32Update(0xFFFFFFFFu, data.constData(), headerSize), data.constData() + offset, length) ^ 0xFFFFFFFFu;
         if (stored != actual)
-            return fail(QStringLiteral("the checksum does not match: the file is damaged"));
-        return data.mid(offset, length);
+            return fail(QStringLiteral("its checksum does not match its contents"));
+        return QByteArray::fromRawData(data.constData() + offset, length);
     }
     const QByteArray body = data.mid(headerSize);
     QCborStreamReader reader(body);
@@ -193,6 +205,17 @@ QByteArray ECArchiveFormat::unwrap(const QByteArray& data, QString* reason)
         return fail(QStringLiteral("the body lacks its checksum or payload"));
     const QByteArray bytes = payload.toByteArray();
     if (quint32(checksum.toInteger()) != (crc32Update(crc32Update(0xFFFFFFFFu, data.left(headerSize)), bytes) ^ 0xFFFFFFFFu) || checksum.toInteger() < 0 || checksum.toInteger() > 0xFFFFFFFFll)
-        return fail(QStringLiteral("the checksum does not match: the file is damaged"));
+        return fail(QStringLiteral("its checksum does not match its contents"));
     return bytes;
+}
+
+QString ECArchiveFormat::describeWriteFailure(const QString& path, qint64 size, const QString& errorString)
+{
+    const QStorageInfo storage(QFileInfo(path).absolutePath());
+    if (storage.isValid() && storage.bytesAvailable() < size + 4096) {
+        const QLocale locale;
+        return QStringLiteral("the disk is full (%1 free, %2 needed)")
+            .arg(locale.formattedDataSize(std::max<qint64>(0, storage.bytesAvailable())), locale.formattedDataSize(size));
+    }
+    return errorString.isEmpty() ? QStringLiteral("the file could not be written") : errorString;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 /*
@@ -23,9 +24,6 @@ public:
     static constexpr int headerSize = 16;
     static constexpr quint16 formatMajor = 1;
     static constexpr quint16 formatMinor = 0;
-    // Bounds that keep a hostile file from costing unbounded memory or time.
-    static constexpr qint64 maximumFileSize = qint64(1) << 30;
-    static constexpr int maximumNestingDepth = 200;
 
     struct Header {
         bool valid = false; // magic present and long enough
@@ -40,5 +38,11 @@ public:
     static QByteArray wrap(const QByteArray& payload, quint32 documentVersion, quint16 minor = formatMinor);
     // The payload of a file whose header was accepted; empty with a reason when damaged.
     static QByteArray unwrap(const QByteArray& data, QString* reason);
+    // As unwrap, but the usual layout answers a view into data without copying it: data
+    // must outlive the answer.
+    static QByteArray unwrapView(const QByteArray& data, QString* reason);
     static quint32 crc32(const QByteArray& data);
+    // Words for a failed write of size bytes to path. A full disk is named as such: once the
+    // data is flushed, the system's own words are often just "Unknown error".
+    static QString describeWriteFailure(const QString& path, qint64 size, const QString& errorString);
 };

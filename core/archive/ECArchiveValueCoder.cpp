@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/archive/ECArchiveValueCoder.h"
 
+#include "core/archive/ECDocumentLimits.h"
+
 #include <QBuffer>
 #include <QCborArray>
 #include <QCborMap>
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QImageReader>
 #include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
@@ -59,7 +62,7 @@ QCborValue encodePath(const QPainterPath& path)
     return map;
 }
 
-bool decodePath(const QCborValue& value, QPainterPath* out)
+bool decodePath(const QCborValue& value, QPainterPath* out, QString* reason)
 {
     if (!value.isMap())
         return false;
@@ -70,6 +73,11 @@ bool decodePath(const QCborValue& value, QPainterPath* out)
     QPainterPath path;
     path.setFillRule(map.value(QStringLiteral("fillRule")).toInteger() == 1 ? Qt::WindingFill : Qt::OddEvenFill);
     const QCborArray array = elements.toArray();
+    if (array.size() > ECDocumentLimits::maximumPathElements) {
+        if (reason)
+            *reason = ECDocumentLimits::pathTooLargeReason(array.size());
+        return false;
+    }
     for (qsizetype i = 0; i < array.size(); ++i) {
         double e[3];
         if (!readNumbers(array.at(i), 3, e))
@@ -246,9 +254,14 @@ QCborValue ECArchiveValueCoder::encode(const QVariant& value)
 
 bool ECArchiveValueCoder::decode(const QCborValue& value, QMetaType type, QVariant* out)
 {
+    return decode(value, type, out, nullptr);
+}
+
+bool ECArchiveValueCoder::decode(const QCborValue& value, QMetaType type, QVariant* out, QString* reason)
+{
     if (type == QMetaType::fromType<QPainterPath>()) {
         QPainterPath path;
-        if (!decodePath(value, &path))
+        if (!decodePath(value, &path, reason))
             return false;
         *out = QVariant::fromValue(path);
         return true;
@@ -364,8 +377,22 @@ bool ECArchiveValueCoder::decode(const QCborValue& value, QMetaType type, QVaria
         }
         if (!value.isByteArray())
             return false;
+        // Measured before decoding: a small file can hold a picture of gigabytes.
+        QByteArray bytes = value.toByteArray();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "PNG");
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() > ECDocumentLimits::maximumImagePixels) {
+            if (reason)
+                *reason = ECDocumentLimits::imageTooLargeReason(size.width(), size.height());
+            return false;
+        }
+        if (size.isValid() && !ECLoadScope::charge(qint64(size.width()) * size.height() * 4, reason))
+            return false;
+        reader.setAllocationLimit(int((ECDocumentLimits::maximumImagePixels * 4 >> 20) + 1));
         QImage image;
-        if (!image.loadFromData(value.toByteArray(), "PNG"))
+        if (!reader.read(&image))
             return false;
         *out = image;
         return true;

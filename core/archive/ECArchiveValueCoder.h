@@ -13,4 +13,6 @@ public:
     // An undefined CBOR value means "cannot be stored".
     static QCborValue encode(const QVariant& value);
     static bool decode(const QCborValue& value, QMetaType type, QVariant* out);
+    // As above; a value refused for its size (an image, a path) says why in reason.
+    static bool decode(const QCborValue& value, QMetaType type, QVariant* out, QString* reason);
 };

@@ -3,6 +3,7 @@
 
 #include "core/archive/ECArchiveFormat.h"
 #include "core/archive/ECArchiveValueCoder.h"
+#include "core/archive/ECDocumentLimits.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
@@ -323,22 +324,28 @@ QCborMap ECArchiver::encodeDocument(const ECDocument* document)
     return map;
 }
 
-QByteArray ECArchiver::archiveDocument(const ECDocument* document)
+QByteArray ECArchiver::archiveDocument(const ECDocument* document) { return archiveDocument(document, nullptr); }
+
+QByteArray ECArchiver::archiveDocument(const ECDocument* document, QString* reason)
 {
-    if (!document) {
-        qCWarning(ecArchive) << "Cannot archive: no document";
-        return {};
-    }
+    auto refuse = [reason](const QString& text) {
+        qCWarning(ecArchive).noquote() << "Cannot archive:" << text;
+        if (reason)
+            *reason = text;
+        return QByteArray();
+    };
+    if (!document)
+        return refuse(QStringLiteral("no document"));
     // The reader refuses a document without artboards; writing one would report success for
     // a file that never opens again.
-    if (document->objectsContainersCount() == 0) {
-        qCWarning(ecArchive) << "Cannot archive: the document has no artboards";
-        return {};
-    }
+    if (document->objectsContainersCount() == 0)
+        return refuse(QStringLiteral("the document has no artboards"));
+    // Likewise for whatever else the reader refuses: checked before any byte is written.
+    QString limitReason;
+    if (!ECDocumentLimits::checkWritable(document, &limitReason))
+        return refuse(limitReason);
     const QByteArray payload = writeDocument(document);
-    if (payload.isEmpty()) {
-        qCWarning(ecArchive) << "Cannot archive: the document encoded to nothing";
-        return {};
-    }
+    if (payload.isEmpty())
+        return refuse(QStringLiteral("the document encoded to nothing"));
     return ECArchiveFormat::wrap(payload, quint32(ECDocument::currentDocumentVersion()));
 }

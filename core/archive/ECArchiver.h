@@ -14,6 +14,9 @@ class QObject;
 class ECArchiver {
 public:
     static QByteArray archiveDocument(const ECDocument* document);
+    // As above; a document the reader would refuse (too deeply nested, a text or path over
+    // its limit) is not written, and reason says why.
+    static QByteArray archiveDocument(const ECDocument* document, QString* reason);
     // The document map without header (also used for clipboard data).
     static QCborMap encodeDocument(const ECDocument* document);
     static QCborMap encodeObjectsContainer(const ECObjectsContainer* container);

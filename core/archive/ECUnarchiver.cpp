@@ -3,6 +3,7 @@
 
 #include "core/archive/ECArchiveFormat.h"
 #include "core/archive/ECArchiveValueCoder.h"
+#include "core/archive/ECDocumentLimits.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
@@ -13,11 +14,13 @@
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
+#include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/support/ECLogging.h"
 
 #include <QCborArray>
 #include <QCborStreamReader>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMetaProperty>
 
@@ -93,7 +96,7 @@ bool restoreValueObject(QObject* object, const QCborMap& map, ECObjectsContainer
 bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCborMap* unknown, ECObjectsContainer* colorsFrom,
                                     int depth, QString* reason)
 {
-    if (depth > ECArchiveFormat::maximumNestingDepth)
+    if (depth + ECLoadScope::levelBase() > ECDocumentLimits::maximumStructureDepth)
         return fail(reason, QStringLiteral("the structure is nested too deeply"));
     const QHash<QString, QMetaProperty> properties = cachedProperties(object->metaObject());
     QCborMap unknownProps;
@@ -148,8 +151,12 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
             continue;
         }
         QVariant value;
-        if (!ECArchiveValueCoder::decode(it.value(), property.metaType(), &value))
+        QString valueReason;
+        if (!ECArchiveValueCoder::decode(it.value(), property.metaType(), &value, &valueReason)) {
+            if (!valueReason.isEmpty())
+                return fail(reason, valueReason);
             return fail(reason, QStringLiteral("property %1 of %2 has a value of the wrong kind").arg(name, QString::fromLatin1(object->metaObject()->className())));
+        }
         property.write(object, value);
     }
     if (unknown && !unknownProps.isEmpty())
@@ -207,8 +214,11 @@ bool restoreValueObject(QObject* object, const QCborMap& map, ECObjectsContainer
 std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* container, const QCborValue& value, int depth, QString* reason)
 {
     {
-        if (depth > ECArchiveFormat::maximumNestingDepth) {
-            fail(reason, QStringLiteral("groups are nested too deeply"));
+        // Top-level objects are read at depth 2; documents nested in an object continue
+        // below it, so the limit holds across them.
+        const int level = depth - 1 + ECLoadScope::levelBase();
+        if (level > ECDocumentLimits::maximumObjectNesting) {
+            fail(reason, ECDocumentLimits::nestingTooDeepReason());
             return nullptr;
         }
         if (!value.isMap()) {
@@ -232,8 +242,16 @@ std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* conta
             return nullptr;
         }
         QCborMap unknown;
+        ECLoadScope::setCurrentObjectLevel(level);
         if (!ECUnarchiver::decodeProperties(object.get(), props.toMap(), &unknown, container, depth + 1, reason))
             return nullptr;
+        if (auto* embedded = qobject_cast<ECEmbeddedDocumentObject*>(object.get())) {
+            // A document stored inside that cannot be read would be lost at the next save.
+            if (embedded->fileURL().isEmpty() && !embedded->loadFailureReason().isEmpty()) {
+                fail(reason, embedded->loadFailureReason());
+                return nullptr;
+            }
+        }
         const QCborValue filters = map.value(QStringLiteral("filters"));
         if (!filters.isUndefined()) {
             if (!filters.isArray()) {
@@ -280,6 +298,8 @@ std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* conta
         const QCborValue extra = map.value(QStringLiteral("extra"));
         if (extra.isMap())
             object->unarchiveAdditionalData(extra.toMap());
+        if (!ECDocumentLimits::checkOwnContent(object.get(), reason))
+            return nullptr;
         for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
             const QString key = it.key().toString();
             if (key != kClass && key != kProps && key != QLatin1String("filters") && key != QLatin1String("subObjects")
@@ -327,6 +347,7 @@ bool readList(const QCborMap& map, const QString& key, QString* reason, T&& each
 
 ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QString* reason)
 {
+    ECLoadScope scope;
     auto container = std::make_unique<ECObjectsContainer>(nullptr);
     QCborMap unknown;
     if (!decodeProperties(container.get(), map.value(kProps).toMap(), &unknown, container.get(), 1, reason))
@@ -383,6 +404,8 @@ ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QS
 
 ECDocument* ECUnarchiver::decodeDocument(const QCborMap& map, QString* reason)
 {
+    // Entered directly too (the payload alone): the documents nested in it still add up.
+    ECLoadScope scope;
     auto document = std::make_unique<ECDocument>();
     const QCborValue props = map.value(kProps);
     if (!props.isUndefined() && !props.isMap()) {
@@ -472,6 +495,9 @@ ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVe
     QString reason;
     if (foundVersion)
         *foundVersion = 0;
+    // Shared with the documents nested in this one: their levels and memory add up.
+    ECLoadScope scope;
+    ECLoadScope::NestedDocument nested;
     const ECArchiveFormat::Header header = ECArchiveFormat::readHeader(data);
     if (!header.valid) {
         qCWarning(ecArchive) << "Cannot open document: not an Emblara document";
@@ -486,12 +512,17 @@ ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVe
                      .arg(header.documentVersion).arg(header.major).arg(header.minor);
     } else if (header.documentVersion < 1 || header.major < 1) {
         reason = QStringLiteral("the header is damaged");
-    } else if (data.size() > ECArchiveFormat::maximumFileSize) {
+    } else if (data.size() > ECDocumentLimits::maximumFileSize) {
         reason = QStringLiteral("the file is too large");
+    } else {
+        // A nested document's bytes are held twice while it is read: in the embedding
+        // document's decoded tree and as its own data.
+        ECLoadScope::charge(ECLoadScope::levelBase() > 0 ? 2 * data.size() : data.size(), &reason);
     }
     ECDocument* document = nullptr;
     if (reason.isEmpty()) {
-        const QByteArray payload = ECArchiveFormat::unwrap(data, &reason);
+        // A view into data: nested documents would otherwise hold one more copy per level.
+        const QByteArray payload = ECArchiveFormat::unwrapView(data, &reason);
         if (reason.isEmpty())
             document = decodeDocumentPayload(payload, &reason);
     }
@@ -511,18 +542,37 @@ ECDocument* ECUnarchiver::unarchiveDocumentFromPath(const QString& path, int* fo
 {
     if (foundVersion)
         *foundVersion = 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qCWarning(ecArchive).noquote() << "Cannot open document" << path << ":" << file.errorString();
+    auto refuse = [&](const QString& text) -> ECDocument* {
+        qCWarning(ecArchive).noquote() << "Cannot open document" << path << ":" << text;
         if (reason)
-            *reason = file.errorString();
+            *reason = text;
         return nullptr;
-    }
-    if (file.size() > ECArchiveFormat::maximumFileSize) {
-        qCWarning(ecArchive).noquote() << "Cannot open document" << path << ": the file is too large";
-        if (reason)
-            *reason = QStringLiteral("the file is too large");
-        return nullptr;
-    }
-    return unarchiveDocument(file.readAll(), foundVersion, reason);
+    };
+    // Only a regular file is read, and only after its size is known: a device or a pipe
+    // would read without end or block, and a link may name either.
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    if (canonical.isEmpty())
+        return refuse(QStringLiteral("the file does not exist"));
+    const QFileInfo target(canonical);
+    if (!target.isFile())
+        return refuse(QStringLiteral("it is not a regular file"));
+    if (target.size() > ECDocumentLimits::maximumFileSize)
+        return refuse(QStringLiteral("the file is too large (%1 MB; the limit is %2 MB)")
+                          .arg(target.size() >> 20)
+                          .arg(ECDocumentLimits::maximumFileSize >> 20));
+    ECLoadScope scope;
+    if (ECLoadScope::isInLinkChain(canonical))
+        return refuse(QStringLiteral("the linked documents form a cycle"));
+    QFile file(canonical);
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(file.errorString());
+    // Read no more than was measured (a file that grows meanwhile is cut, then refused),
+    // and ask for no more: a read reserves what it is asked for.
+    const QByteArray data = file.read(target.size());
+    file.close();
+    ECLoadScope::pushLink(canonical);
+    ECDocument* document = unarchiveDocument(data, foundVersion, reason);
+    ECLoadScope::popLink(canonical);
+    return document;
 }

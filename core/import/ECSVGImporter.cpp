@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/import/ECSVGImporter.h"
 
+#include "core/archive/ECDocumentLimits.h"
+
 #include "core/import/ECSVGParser.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECGroupObject.h"
@@ -68,7 +70,11 @@ Error ECSVGImporter::import()
         if (!m_fileURL.isLocalFile())
             return failure(ErrorCodeUnreadableFile, localized(QStringLiteral("_SVGImport_NotAFile")).arg(m_fileURL.toString()));
         const QString path = m_fileURL.toLocalFile();
-        QFile file(path);
+        // Measured before reading: a device or a pipe reports no size and reads without end.
+        const QFileInfo target(QFileInfo(path).canonicalFilePath());
+        if (QFileInfo::exists(path) && !target.isFile())
+            return failure(ErrorCodeUnreadableFile, localized(QStringLiteral("_SVGImport_NotRegularFile")).arg(path));
+        QFile file(target.isFile() ? target.filePath() : path);
         if (file.size() > ECSVGParser::maximumInputBytes)
             return failure(ErrorCodeUnreadableFile, localized(QStringLiteral("_SVGImport_FileTooLarge")).arg(ECSVGParser::maximumInputBytes / (1024 * 1024)));
         if (!file.open(QIODevice::ReadOnly))
@@ -84,6 +90,16 @@ Error ECSVGImporter::import()
     if (!document)
         return failure(ErrorCodeInvalidDrawing, parser.errorReason());
     const QList<ECBaseObject*> objects = createObjects(*document);
+    // A result the document could not save (nested too deeply, a path too large) is refused
+    // now rather than at the next save.
+    for (ECBaseObject* object : objects) {
+        QString reason;
+        if (!ECDocumentLimits::checkWritable(object, &reason)) {
+            // Taken out as an edit, so an undo stack that recorded the adding stays whole.
+            m_container->deleteObjects(objects);
+            return failure(ErrorCodeInvalidDrawing, localized(QStringLiteral("_SVGImport_TooLargeToSave")).arg(reason));
+        }
+    }
     for (ECBaseObject* object : objects)
         m_imported.append(object);
     return {};

@@ -136,6 +136,10 @@ void ECBaseObject::setRotation(double degrees)
     degrees = std::fmod(degrees, 360.0);
     if (degrees < 0)
         degrees += 360.0;
+    // A tiny negative angle rounds up to 360 when moved into range; 0 is the same turn and
+    // stays itself when set again.
+    if (degrees >= 360.0)
+        degrees = 0.0;
     setValueWithUndo("rotation", m_rotation, degrees);
 }
 

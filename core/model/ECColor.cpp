@@ -136,9 +136,13 @@ QString ECColor::colorHash() const
 QList<ECColorHandle*> ECColor::colorHandles() const
 {
     QList<ECColorHandle*> handles;
+    QSet<ECColorHandle*> seen;
     for (const QPointer<ECColorHandle>& handle : m_handles) {
-        if (handle && handle->m_color == this)
+        // Entries not yet swept may repeat a handle or name one that left.
+        if (handle && handle->m_color == this && m_handleIndex.contains(handle.data()) && !seen.contains(handle.data())) {
+            seen.insert(handle.data());
             handles.append(handle);
+        }
     }
     return handles;
 }
@@ -225,19 +229,40 @@ void ECColor::drawColorIndicatorOfColor(const ECColor* color, QPainter* painter,
 
 void ECColor::registerHandle(ECColorHandle* handle)
 {
-    for (const QPointer<ECColorHandle>& h : std::as_const(m_handles)) {
-        if (h == handle)
-            return;
-    }
-    m_handles.removeIf([](const QPointer<ECColorHandle>& h) { return h.isNull(); });
+    // Looked up in a set: a colour shared by many objects registers each in constant time.
+    // An entry whose handle is gone may carry a reused address; it counts as absent.
+    const auto known = m_handleIndex.constFind(handle);
+    if (known != m_handleIndex.constEnd() && known.value() == handle)
+        return;
+    m_handleIndex.insert(handle, handle);
     m_handles.append(handle);
+    sweepHandles();
     emit valueChanged(QStringLiteral("colorHandles"));
 }
 
 void ECColor::unregisterHandle(ECColorHandle* handle)
 {
-    m_handles.removeIf([handle](const QPointer<ECColorHandle>& h) { return h.isNull() || h == handle; });
+    m_handleIndex.remove(handle);
+    sweepHandles();
     emit valueChanged(QStringLiteral("colorHandles"));
+}
+
+void ECColor::sweepHandles()
+{
+    // Entries of handles that are gone or unregistered are swept once they could make up
+    // half the list: constant time per registration, however many objects share the colour.
+    if (m_handles.size() <= 2 * m_handleIndex.size() + 16)
+        return;
+    QSet<ECColorHandle*> kept;
+    m_handles.removeIf([&](const QPointer<ECColorHandle>& h) {
+        ECColorHandle* raw = h.data();
+        const auto known = m_handleIndex.constFind(raw);
+        if (!raw || known == m_handleIndex.constEnd() || known.value() != raw || kept.contains(raw))
+            return true;
+        kept.insert(raw);
+        return false;
+    });
+    m_handleIndex.removeIf([](const QHash<ECColorHandle*, QPointer<ECColorHandle>>::iterator it) { return it.value().isNull(); });
 }
 
 ECColorsContainer* ECColor::colorsContainer() const { return m_container.data(); }

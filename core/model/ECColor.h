@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 
@@ -90,11 +91,14 @@ private:
     void announceComponents();
     void registerHandle(ECColorHandle* handle);
     void unregisterHandle(ECColorHandle* handle);
+    void sweepHandles();
 
     QString m_uniqueIdentifier;
     float m_r = 0, m_g = 0, m_b = 0, m_a = 1;
     bool m_isUserCreated = false;
     QString m_userColorDescription;
     QList<QPointer<ECColorHandle>> m_handles;
+    // The same handles by address, for registration without a walk of the list.
+    QHash<ECColorHandle*, QPointer<ECColorHandle>> m_handleIndex;
     QPointer<ECColorsContainer> m_container;
 };

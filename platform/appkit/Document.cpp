@@ -76,8 +76,10 @@ Document::Document(QObject* parent)
     m_autosaveTimer->setSingleShot(true);
     connect(m_autosaveTimer, &QTimer::timeout, this, [this] {
         Error error;
-        if (!autosave(&error))
+        if (!autosave(&error)) {
             qCWarning(lcDocument) << "Autosave of" << displayName() << "failed:" << error.localizedDescription();
+            emit autosaveFailed(error);
+        }
     });
     connect(m_undoStack, &QUndoStack::indexChanged, this, &Document::contentsChanged);
     connect(m_undoStack, &QUndoStack::cleanChanged, this, &Document::editedStateMayHaveChanged);
@@ -231,7 +233,9 @@ bool Document::writeToUrl(const QUrl& url, const QString& type, Error* error)
         }
         return false;
     }
-    if (file.write(data) != data.size() || !file.commit()) {
+    // Flushed before the commit: a commit does not notice that writing out what was still
+    // buffered failed, and would put an empty file in place of the old one.
+    if (file.write(data) != data.size() || !file.flush() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         if (error)

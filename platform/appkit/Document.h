@@ -156,6 +156,8 @@ signals:
     void fileUrlChanged(const QUrl& url);
     void displayNameChanged();
     void didSave(const QUrl& url);
+    // A timed autosave that could not write; the document stays edited.
+    void autosaveFailed(const Error& error);
     void didRevert();
     void didClose();
 

@@ -69,7 +69,8 @@ private slots:
         QTest::newRow("newer version") << withDocumentVersion(good, ECDocument::currentDocumentVersion() + 1) << 100;
         QTest::newRow("garbage") << QByteArray("garbage bytes, no header at all") << 200;
         QTest::newRow("empty") << QByteArray() << 200;
-        QTest::newRow("truncated") << good.left(good.size() / 2) << 200;
+        // A cut-off file is damage, told apart from a file that never was a document.
+        QTest::newRow("truncated") << good.left(good.size() / 2) << 300;
     }
     void readErrors()
     {

@@ -3,6 +3,8 @@
 // linked with a replay-and-mutate driver under GCC (fuzz_driver.cpp).
 #include "fuzz_archive.h"
 
+#include "archive/HostileFixtures.h"
+
 #include "core/archive/ECArchiveFormat.h"
 #include "core/archive/ECUnarchiver.h"
 #include "core/model/ECDocument.h"
@@ -10,6 +12,7 @@
 #include <QCborMap>
 #include <QCborStreamReader>
 #include <QCborValue>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 
@@ -44,12 +47,39 @@ QByteArray payloadInside(const QByteArray& data)
 
 } // namespace
 
+QList<QByteArray> fuzzArchiveHostileSeeds()
+{
+    using namespace HostileFixtures;
+    QCborMap turned = rectangle();
+    turned = withProp(turned, QStringLiteral("rotation"), -1.5e-154);
+    return {
+        instancesShowingEachOther(),
+        instanceShowingItself(),
+        instanceInsideTheGroupItShows(),
+        instanceChain(50),
+        nestedEmbeddedDocuments(ECDocumentLimits::maximumObjectNesting + 1),
+        nestedGroups(250),
+        documentWithImage(pngHeaderOnly(20000, 20000)),
+        longText(ECDocumentLimits::maximumTextLength + 1),
+        linkingDocument(QStringLiteral("/dev/zero")),
+        documentWithObjects({ turned }),
+    };
+}
+
 void fuzzArchiveInitialize(int* argc, char*** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Every refused input logs its reason; millions of lines would only slow the run.
     QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
     static QGuiApplication app(*argc, *argv);
+    // libFuzzer reads its corpus from folders: the hostile seeds are written into the one
+    // named here (the build's corpus), so that every run starts from them.
+    const QString folder = qEnvironmentVariable("EMBLARA_FUZZ_SEED_DIR");
+    if (!folder.isEmpty()) {
+        const QList<QByteArray> seeds = fuzzArchiveHostileSeeds();
+        for (qsizetype i = 0; i < seeds.size(); ++i)
+            HostileFixtures::write(QDir(folder).filePath(QStringLiteral("hostile-%1.emblara").arg(i)), seeds.at(i));
+    }
 }
 
 void fuzzArchiveOneInput(const QByteArray& data)

@@ -193,6 +193,7 @@ int main(int argc, char** argv)
     QList<QByteArray> seeds = readSeeds(paths);
     seeds.append(archiveOf(makeRichDocument()));
     seeds.append(everyKindDocument());
+    seeds.append(fuzzArchiveHostileSeeds());
     seeds.append(archiveOf(ECDocument::configuredDocumentWithEmptyObjectsContainer()));
     for (const QByteArray& bytes : seeds) {
         if (bytes.isEmpty()) {

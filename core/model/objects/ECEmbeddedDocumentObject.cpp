@@ -1,12 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
 
+#include "core/archive/ECArchiveFormat.h"
+#include "core/archive/ECDocumentLimits.h"
+#include "core/archive/ECUnarchiver.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "core/support/ECLogging.h"
 
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborStreamReader>
+#include <QCborValue>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QUndoStack>
 
@@ -23,7 +34,131 @@ void disposeDocument(ECDocument* document)
     document->teardown();
     delete document;
 }
+
+// Which object holds each embedded document, and where the application keeps its own
+// documents: together they name the files a document comes from.
+struct Registry {
+    QMutex mutex;
+    QHash<const ECDocument*, const ECEmbeddedDocumentObject*> owners;
+    QHash<const ECDocument*, QString> locations;
+};
+
+Registry& registry()
+{
+    // Never destroyed: objects that go at exit after it still unregister.
+    static Registry* instance = new Registry;
+    return *instance;
+}
+
+QString canonicalPathOfLink(const QUrl& url)
+{
+    const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    return QFileInfo(path).canonicalFilePath();
+}
+
+const QString& embeddedFailurePrefix()
+{
+    static const QString prefix = ECEmbeddedDocumentObject::tr("The embedded document cannot be read");
+    return prefix;
+}
+
+// The links named in a document file and in the documents stored inside it, found in the
+// stored data without building a document (and so without following any link).
+QStringList linksInDocumentData(const QByteArray& fileData)
+{
+    QStringList links;
+    QList<QByteArray> files { fileData };
+    int documentsLeft = 10000;
+    while (!files.isEmpty() && documentsLeft-- > 0) {
+        const QByteArray data = files.takeLast();
+        if (!ECArchiveFormat::readHeader(data).valid)
+            continue;
+        QString reason;
+        const QByteArray payload = ECArchiveFormat::unwrap(data, &reason);
+        if (!reason.isEmpty())
+            continue;
+        QCborStreamReader reader(payload);
+        QList<QCborValue> pending { QCborValue::fromCbor(reader) };
+        while (!pending.isEmpty()) {
+            const QCborValue value = pending.takeLast();
+            if (value.isArray()) {
+                for (const QCborValue& item : value.toArray())
+                    pending.append(item);
+            } else if (value.isMap()) {
+                const QCborMap map = value.toMap();
+                for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+                    const QString key = it.key().toString();
+                    if (key == QLatin1String("fileURL") && it.value().isString() && !it.value().toString().isEmpty())
+                        links.append(it.value().toString());
+                    else if (key == QLatin1String("embeddedDocumentData") && it.value().isByteArray())
+                        files.append(it.value().toByteArray());
+                    else if (it.value().isMap() || it.value().isArray())
+                        pending.append(it.value());
+                }
+            }
+        }
+    }
+    return links;
+}
 } // namespace
+
+void ECEmbeddedDocumentObject::setFileLocationOfDocument(const ECDocument* document, const QString& path)
+{
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    const QString canonical = path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        r.locations.remove(document);
+    else
+        r.locations.insert(document, canonical);
+}
+
+bool ECEmbeddedDocumentObject::linkWouldFormCycle(const QString& path, const QSet<QString>& canonicalAncestors)
+{
+    QSet<QString> visited;
+    QStringList pending { QFileInfo(path).canonicalFilePath() };
+    while (!pending.isEmpty()) {
+        const QString file = pending.takeLast();
+        if (file.isEmpty() || visited.contains(file))
+            continue;
+        if (canonicalAncestors.contains(file))
+            return true;
+        visited.insert(file);
+        const QFileInfo info(file);
+        if (!info.isFile() || info.size() > ECDocumentLimits::maximumFileSize)
+            continue;
+        QFile input(file);
+        if (!input.open(QIODevice::ReadOnly))
+            continue;
+        for (const QString& link : linksInDocumentData(input.read(info.size())))
+            pending.append(canonicalPathOfLink(QUrl(link)));
+    }
+    return false;
+}
+
+QSet<QString> ECEmbeddedDocumentObject::ancestorFiles() const
+{
+    QSet<QString> files;
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    QSet<const ECDocument*> seen;
+    const ECBaseObject* object = this;
+    while (object) {
+        const auto* embedded = qobject_cast<const ECEmbeddedDocumentObject*>(object);
+        if (embedded && object != this && !embedded->fileURL().isEmpty())
+            files.insert(canonicalPathOfLink(embedded->fileURL()));
+        const ECObjectsContainer* container = object->objectsContainer();
+        const ECDocument* document = container ? container->document() : nullptr;
+        if (!document || seen.contains(document))
+            break;
+        seen.insert(document);
+        if (const QString location = r.locations.value(document); !location.isEmpty())
+            files.insert(location);
+        object = r.owners.value(document);
+    }
+    files.remove(QString());
+    return files;
+}
 
 ECEmbeddedDocumentObject::ECEmbeddedDocumentObject(ECObjectsContainer* container)
     : ECBaseObject(container)
@@ -38,6 +173,14 @@ void ECEmbeddedDocumentObject::adoptDocument(ECDocument* document)
 {
     if (document == m_document)
         return;
+    {
+        Registry& r = registry();
+        QMutexLocker lock(&r.mutex);
+        if (m_document && r.owners.value(m_document) == this)
+            r.owners.remove(m_document);
+        if (document)
+            r.owners.insert(document, this);
+    }
     if (m_document) {
         m_document->removeDelegate(this);
         disposeDocument(m_document);
@@ -81,10 +224,12 @@ void ECEmbeddedDocumentObject::setEmbeddedDocumentData(const QByteArray& data)
     ECDocument* document = nullptr;
     m_loadFailureReason.clear();
     if (!data.isEmpty()) {
-        document = ECDocument::unarchiveDocumentWithData(data);
+        QString reason;
+        document = ECUnarchiver::unarchiveDocument(data, nullptr, &reason);
         if (!document) {
-            m_loadFailureReason = tr("The embedded document cannot be read.");
-            qCWarning(ecCore) << "embedded document object:" << m_loadFailureReason;
+            // Said once: a failure deep inside nested documents is not wrapped at every level.
+            m_loadFailureReason = reason.startsWith(embeddedFailurePrefix()) ? reason : embeddedFailurePrefix() + QStringLiteral(": ") + reason;
+            qCWarning(ecCore).noquote() << "embedded document object:" << m_loadFailureReason;
             return;
         }
     }
@@ -100,18 +245,33 @@ void ECEmbeddedDocumentObject::setFileURL(const QUrl& url)
 {
     if (url == m_fileURL)
         return;
+    const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    const bool follow = ECDocumentLimits::followsDocumentLinks();
+    if (follow && !url.isEmpty() && !ECLoadScope::isLoading()) {
+        // An edit that would make a document show itself is refused: nothing changes and
+        // no undo step is recorded. (While reading, the chain of open links catches it.)
+        const QSet<QString> ancestors = ancestorFiles();
+        if (!ancestors.isEmpty() && linkWouldFormCycle(path, ancestors)) {
+            m_loadFailureReason = tr("The document “%1” cannot be linked: it leads back to this document.").arg(QFileInfo(path).fileName());
+            qCWarning(ecCore).noquote() << "embedded document object:" << m_loadFailureReason;
+            return;
+        }
+    }
     const QVariant oldURL = m_fileURL;
     const QVariant oldData = embeddedDocumentData();
     m_fileURL = url;
     m_loadFailureReason.clear();
     ECDocument* document = nullptr;
-    if (!url.isEmpty()) {
-        const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
-        document = ECDocument::unarchiveDocumentFromPath(path);
+    if (!url.isEmpty() && !follow) {
+        // This process opens no files on a document's behalf; a placeholder stands in.
+        m_loadFailureReason = tr("Linked documents are not opened here.");
+    } else if (!url.isEmpty()) {
+        QString reason;
+        document = ECUnarchiver::unarchiveDocumentFromPath(path, nullptr, &reason);
         if (!document) {
             // The link is kept (the file may come back); the object shows nothing meanwhile.
-            m_loadFailureReason = tr("The linked document “%1” cannot be read.").arg(path);
-            qCWarning(ecCore) << "embedded document object:" << m_loadFailureReason;
+            m_loadFailureReason = tr("The linked document “%1” cannot be read: %2.").arg(path, reason);
+            qCWarning(ecCore).noquote() << "embedded document object:" << m_loadFailureReason;
         }
     }
     adoptDocument(document);
@@ -181,13 +341,28 @@ QPainterPath ECEmbeddedDocumentObject::outlinePath() const
 
 bool ECEmbeddedDocumentObject::hasAnyContentToPreview() const
 {
-    return m_document && m_document->primaryObjectsContainer();
+    return (m_document && m_document->primaryObjectsContainer()) || (!m_fileURL.isEmpty() && !ECDocumentLimits::followsDocumentLinks());
 }
 
 void ECEmbeddedDocumentObject::drawPlain(QPainter* painter) const
 {
+    if (!painter)
+        return;
+    if (!m_document && !m_fileURL.isEmpty() && !ECDocumentLimits::followsDocumentLinks()) {
+        // A linked document that is not opened: a crossed frame marks where it goes.
+        const QRectF frame(QPointF(), scale());
+        painter->save();
+        painter->fillRect(frame, QColor(0, 0, 0, 20));
+        painter->setPen(QPen(QColor(0, 0, 0, 90), 0));
+        painter->drawRect(frame);
+        painter->drawLine(frame.topLeft(), frame.bottomRight());
+        painter->drawLine(frame.topRight(), frame.bottomLeft());
+        painter->restore();
+        return;
+    }
     const ECObjectsContainer* artboard = m_document ? m_document->primaryObjectsContainer() : nullptr;
-    if (!artboard || !painter)
+    const ECWalkDepthGuard depth;
+    if (!artboard || !depth.isWithinLimit())
         return;
     painter->save();
     painter->setTransform(artboardToObject(), true);

@@ -5,6 +5,7 @@
 #include "core/model/ECDocumentDelegate.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QUrl>
 
 class ECDocument;
@@ -36,6 +37,17 @@ public:
     QUrl fileURL() const { return m_fileURL; }
     void setFileURL(const QUrl& url);
     QString loadFailureReason() const { return m_loadFailureReason; }
+
+    // Where the application keeps a document (empty to forget it): links that lead back to
+    // it are cycles. Safe from any thread.
+    static void setFileLocationOfDocument(const ECDocument* document, const QString& path);
+    // True when the document file at path leads, through its links and those of the
+    // documents stored in it, to one of the given files. Reads each file once, without
+    // recursion, so chains of any length are covered.
+    static bool linkWouldFormCycle(const QString& path, const QSet<QString>& canonicalAncestors);
+    // The files this object's document comes from: its own file and the linked files of
+    // the objects that hold it.
+    QSet<QString> ancestorFiles() const;
 
     QPainterPath outlinePath() const override;
     void drawPlain(QPainter* painter) const override;

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/objects/ECInstanceObject.h"
 
+#include "core/archive/ECDocumentLimits.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECObjectIconPainter.h"
+#include "core/support/ECLogging.h"
 
 #include <QImage>
 #include <QPainter>
@@ -17,6 +19,50 @@ const bool registered = ECBaseObject::registerKind<ECInstanceObject>(QStringLite
 QList<ECBaseObject*> withMembers(const QList<ECBaseObject*>& objects)
 {
     return ECObjectsContainer::collectAllObjectsAndSubObjectsFromObjects(objects);
+}
+
+// Instances being drawn or outlined on this thread: one that comes round again is a cycle
+// (possible only in a hostile file or while an edit settles) and shows nothing there.
+class ActiveInstance {
+public:
+    explicit ActiveInstance(const ECInstanceObject* instance)
+    {
+        QList<const ECInstanceObject*>& list = active();
+        m_reentered = list.contains(instance) || list.size() >= ECDocumentLimits::maximumObjectNesting;
+        if (!m_reentered)
+            list.append(instance);
+    }
+    ~ActiveInstance()
+    {
+        if (!m_reentered)
+            active().removeLast();
+    }
+    ActiveInstance(const ActiveInstance&) = delete;
+    ActiveInstance& operator=(const ActiveInstance&) = delete;
+    bool isCycle() const { return m_reentered; }
+
+private:
+    static QList<const ECInstanceObject*>& active()
+    {
+        thread_local QList<const ECInstanceObject*> list;
+        return list;
+    }
+    bool m_reentered = false;
+};
+
+// The object with the identifier among the given objects and their members, walked without
+// recursion.
+ECBaseObject* findAmong(const QList<ECBaseObject*>& objects, const QString& identifier)
+{
+    QList<ECBaseObject*> pending = objects;
+    while (!pending.isEmpty()) {
+        ECBaseObject* object = pending.takeLast();
+        if (object->uniqueIdentifier() == identifier)
+            return object;
+        if (auto* group = qobject_cast<ECGroupObject*>(object))
+            pending.append(group->subObjects());
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -31,9 +77,16 @@ bool ECInstanceObject::isRootObjectValidForInstanceObject(const ECBaseObject* ob
 {
     if (!object || object->isBackgroundObject() || object->inherits("ECBackgroundObject"))
         return false;
-    for (ECBaseObject* member : withMembers({ const_cast<ECBaseObject*>(object) })) {
-        if (qobject_cast<ECInstanceObject*>(member))
+    // Walked without recursion: a root may be a deeply nested group.
+    QList<const ECBaseObject*> pending { object };
+    while (!pending.isEmpty()) {
+        const ECBaseObject* member = pending.takeLast();
+        if (qobject_cast<const ECInstanceObject*>(member))
             return false;
+        if (const auto* group = qobject_cast<const ECGroupObject*>(member)) {
+            for (const ECBaseObject* sub : group->subObjects())
+                pending.append(sub);
+        }
     }
     return true;
 }
@@ -61,6 +114,22 @@ bool ECInstanceObject::needsToWarnAboutOrphanedInstancesWhenDeletingObjects(cons
 
 void ECInstanceObject::setRootObjectIdentifier(const QString& identifier)
 {
+    // An edit that would make the instance show an instance or itself is refused, with no
+    // undo step (a document being read is checked when it is drawn instead).
+    if (!identifier.isEmpty() && identifier != m_rootObjectIdentifier && !ECLoadScope::isLoading() && objectsContainer()) {
+        ECObjectsContainer* container = objectsContainer();
+        QList<ECBaseObject*> everything = container->objects();
+        if (ECDocument* document = container->document()) {
+            everything.clear();
+            for (ECObjectsContainer* artboard : document->objectsContainers())
+                everything.append(artboard->objects());
+        }
+        ECBaseObject* root = findAmong(everything, identifier);
+        if (root && (root == this || !isRootObjectValidForInstanceObject(root))) {
+            qCWarning(ecCore) << "instance: refused a root that is an instance or holds one";
+            return;
+        }
+    }
     if (setValueWithUndo("rootObjectIdentifier", m_rootObjectIdentifier, identifier)) {
         m_snapshot.reset();
         connectToRoot();
@@ -84,6 +153,14 @@ ECBaseObject* ECInstanceObject::liveRoot() const
     ECObjectsContainer* container = objectsContainer();
     if (m_rootObjectIdentifier.isEmpty() || !container)
         return nullptr;
+    // The connected root answers without a search while it is still the one named and
+    // still in this document.
+    if (ECBaseObject* connected = m_connectedRoot.data()) {
+        const ECObjectsContainer* its = connected->objectsContainer();
+        if (connected->uniqueIdentifier() == m_rootObjectIdentifier && its
+            && (its == container || (its->document() && its->document() == container->document())))
+            return connected;
+    }
     ECBaseObject* root = container->objectWithUniqueIdentifier(m_rootObjectIdentifier);
     if (!root && container->document()) {
         for (ECObjectsContainer* other : container->document()->objectsContainers()) {
@@ -91,7 +168,7 @@ ECBaseObject* ECInstanceObject::liveRoot() const
                 break;
         }
     }
-    return root == this ? nullptr : root;
+    return root == this || !isRootObjectValidForInstanceObject(root) ? nullptr : root;
 }
 
 const ECBaseObject* ECInstanceObject::rootObjectOfInstance() const
@@ -103,18 +180,37 @@ const ECBaseObject* ECInstanceObject::rootObjectOfInstance() const
 
 void ECInstanceObject::connectToRoot()
 {
+    // Dropped first, so the search below sees the document as it is now.
+    ECBaseObject* previous = m_connectedRoot.data();
+    m_connectedRoot = nullptr;
     ECBaseObject* root = liveRoot();
-    if (root == m_connectedRoot && root)
+    if (root == previous && root) {
+        m_connectedRoot = root;
         return;
+    }
     QObject::disconnect(m_rootConnection);
     m_connectedRoot = root;
     if (root) {
-        // The root's changes show in the instance at once.
-        m_rootConnection = connect(root, &ECBaseObject::valueChanged, this, [this] {
+        // The root's changes show in the instance at once; a change that makes it an invalid
+        // root (an instance grouped into it) lets go of it.
+        m_rootConnection = connect(root, &ECBaseObject::valueChanged, this, [this](const QString& key) {
+            if (key == QLatin1String("subObjects") && m_connectedRoot && !isRootObjectValidForInstanceObject(m_connectedRoot))
+                connectToRoot();
             markContentDirty();
             emit valueChanged(QStringLiteral("rootObject"));
         });
     }
+}
+
+void ECInstanceObject::connectToAddedObjects(const QList<ECBaseObject*>& objects)
+{
+    // Only the new objects can be the missing root: no search of the whole document for
+    // every object a load or a paste adds.
+    if (m_connectedRoot || m_rootObjectIdentifier.isEmpty())
+        return;
+    ECBaseObject* root = findAmong(objects, m_rootObjectIdentifier);
+    if (root && root != this && isRootObjectValidForInstanceObject(root))
+        connectToRoot();
 }
 
 void ECInstanceObject::setObjectsContainer(ECObjectsContainer* container)
@@ -123,7 +219,8 @@ void ECInstanceObject::setObjectsContainer(ECObjectsContainer* container)
     QObject::disconnect(m_containerConnection);
     if (container) {
         // The root may arrive after the instance (loading, undo of a delete).
-        m_containerConnection = connect(container, &ECObjectsContainer::objectsWereAdded, this, [this] { connectToRoot(); });
+        m_containerConnection = connect(container, &ECObjectsContainer::objectsWereAdded, this,
+                                        [this](const QList<ECBaseObject*>& objects) { connectToAddedObjects(objects); });
     }
     connectToRoot();
 }
@@ -138,7 +235,8 @@ QTransform ECInstanceObject::rootToInstance(const ECBaseObject* root) const
 
 QPainterPath ECInstanceObject::outlinePath() const
 {
-    const ECBaseObject* root = rootObjectOfInstance();
+    const ActiveInstance active(this);
+    const ECBaseObject* root = active.isCycle() ? nullptr : rootObjectOfInstance();
     if (!root)
         return {};
     return rootToInstance(root).map(root->outlinePath());
@@ -146,7 +244,8 @@ QPainterPath ECInstanceObject::outlinePath() const
 
 void ECInstanceObject::drawPlain(QPainter* painter) const
 {
-    const ECBaseObject* root = rootObjectOfInstance();
+    const ActiveInstance active(this);
+    const ECBaseObject* root = active.isCycle() ? nullptr : rootObjectOfInstance();
     if (!root || !painter)
         return;
     painter->save();

@@ -47,6 +47,7 @@ private:
     ECBaseObject* liveRoot() const;
     QTransform rootToInstance(const ECBaseObject* root) const;
     void connectToRoot();
+    void connectToAddedObjects(const QList<ECBaseObject*>& objects);
 
     QString m_rootObjectIdentifier;
     QPointer<ECBaseObject> m_connectedRoot;

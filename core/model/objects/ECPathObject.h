@@ -44,6 +44,7 @@ public:
     static ECPathObject* pathObjectWithPainterPath(const QPainterPath& containerPath, ECObjectsContainer* container = nullptr);
 
     QList<ECPathElement> pathElements() const { return m_elements; }
+    qsizetype pathElementCount() const { return m_elements.size(); }
     // Elements in object coordinates of the current frame; one undo step. Elements before
     // the first move get a move inserted; a close outside a run is dropped.
     void setPathElements(const QList<ECPathElement>& elements);

@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/objects/ECTextContainer.h"
 
+#include "core/archive/ECDocumentLimits.h"
+
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECPropertyUndo.h"
+#include "core/support/ECLogging.h"
 
 #include <QFontDatabase>
 #include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QRawFont>
 #include <QTextBoundaryFinder>
@@ -50,6 +54,31 @@ QList<QPair<int, int>> graphemes(const QString& text)
     return result;
 }
 
+// A glyph's outline by font and glyph: a font's hinting program runs once per glyph, not
+// once per letter of a long text.
+QPainterPath glyphOutline(const QRawFont& font, quint32 glyph)
+{
+    thread_local QHash<QString, QHash<quint32, QPainterPath>> cache;
+    thread_local qsizetype cached = 0;
+    const QString fontKey = font.familyName() + QLatin1Char('\n') + font.styleName() + QLatin1Char('\n')
+        + QString::number(font.pixelSize()) + QLatin1Char('\n') + QString::number(font.weight()) + QLatin1Char('\n')
+        + QString::number(int(font.style())) + QLatin1Char('\n') + QString::number(int(font.hintingPreference()));
+    QHash<quint32, QPainterPath>& outlines = cache[fontKey];
+    const auto found = outlines.constFind(glyph);
+    if (found != outlines.constEnd())
+        return found.value();
+    if (cached > 20000) {
+        // Bounded: many fonts and scripts start over rather than grow without end.
+        cache.clear();
+        cached = 0;
+        return font.pathForGlyph(glyph);
+    }
+    const QPainterPath outline = font.pathForGlyph(glyph);
+    outlines.insert(glyph, outline);
+    ++cached;
+    return outline;
+}
+
 QPainterPath glyphsPath(const QList<QGlyphRun>& runs)
 {
     QPainterPath path;
@@ -59,7 +88,7 @@ QPainterPath glyphsPath(const QList<QGlyphRun>& runs)
         const QList<quint32> indexes = run.glyphIndexes();
         const QList<QPointF> positions = run.positions();
         for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
-            path.addPath(font.pathForGlyph(indexes.at(i)).translated(positions.at(i)));
+            path.addPath(glyphOutline(font, indexes.at(i)).translated(positions.at(i)));
     }
     return path;
 }
@@ -88,7 +117,16 @@ void ECTextContainer::setValue(const char* key, T& member, const T& value)
         emit valueChanged(QStringLiteral("font"));
 }
 
-void ECTextContainer::setText(const QString& text) { setValue("text", m_text, text); }
+void ECTextContainer::setText(const QString& text)
+{
+    // A reader takes the text whole and refuses the document with the reason; an edit past
+    // the limit is refused here.
+    if (text.size() > ECDocumentLimits::maximumTextLength && !ECLoadScope::isLoading()) {
+        qCWarning(ecCore).noquote() << "text:" << ECDocumentLimits::textTooLongReason(text.size());
+        return;
+    }
+    setValue("text", m_text, text);
+}
 void ECTextContainer::setFontFamily(const QString& family)
 {
     setValue("fontFamily", m_fontFamily, family.isEmpty() ? defaultFamily() : family);
@@ -206,7 +244,7 @@ void ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
         layoutFont.setLetterSpacing(QFont::AbsoluteSpacing, m_letterSpacing / factor);
 
     const bool onGuide = !guide.isEmpty() && guide.length() > 0;
-    QString text = m_text;
+    QString text = m_text.left(ECDocumentLimits::maximumTextLength);
     if (onGuide)
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
@@ -236,24 +274,51 @@ void ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
 
     const QList<QPair<int, int>> letters = graphemes(text);
     const double guideLength = onGuide ? guide.length() : 0;
-    for (int i = 0; i < letters.size(); ++i) {
-        const QTextLine line = layout.lineForTextPosition(letters.at(i).first);
-        if (!line.isValid())
-            continue;
-        const QList<QGlyphRun> runs = layout.glyphRuns(letters.at(i).first, letters.at(i).second);
-        const QPainterPath glyphs = glyphsPath(runs);
-        if (glyphs.isEmpty())
-            continue;
+    qsizetype lineIndex = 0;
+    for (qsizetype i = 0; i < letters.size();) {
+        const int letterStart = letters.at(i).first;
+        while (lineIndex < lines.size() && letterStart >= lines.at(lineIndex).textStart() + lines.at(lineIndex).textLength())
+            ++lineIndex;
+        if (lineIndex >= lines.size())
+            break;
+        const QTextLine& line = lines.at(lineIndex);
+        const int lineEnd = line.textStart() + line.textLength();
         // Lines are aligned by moving their letters: left, centred or right in the box.
         const double shift = m_alignment * (width - line.naturalTextWidth()) / 2.0;
-        const double x0 = line.cursorToX(letters.at(i).first) + shift;
-        const double x1 = line.cursorToX(letters.at(i).first + letters.at(i).second) + shift;
+        if (!onGuide) {
+            // Letters that sit where their line puts them are visited a run at a time: a long
+            // text costs its length, not its length squared.
+            qsizetype end = i;
+            while (end < letters.size() && letters.at(end).first < lineEnd && letterTransformAtIndex(int(end)).isIdentity())
+                ++end;
+            if (end > i) {
+                const int from = letterStart;
+                const int to = letters.at(end - 1).first + letters.at(end - 1).second;
+                const QList<QGlyphRun> runs = line.glyphRuns(from, to - from);
+                const QPainterPath glyphs = glyphsPath(runs);
+                if (!glyphs.isEmpty())
+                    visit(runs, glyphs, QTransform::fromTranslate(shift, 0) * QTransform::fromScale(factor, factor));
+                i = end;
+                continue;
+            }
+        }
+        const int letterLength = letters.at(i).second;
+        const QList<QGlyphRun> runs = line.glyphRuns(letterStart, letterLength);
+        const QPainterPath glyphs = glyphsPath(runs);
+        if (glyphs.isEmpty()) {
+            ++i;
+            continue;
+        }
+        const double x0 = line.cursorToX(letterStart) + shift;
+        const double x1 = line.cursorToX(letterStart + letterLength) + shift;
         QTransform placement;
         if (onGuide) {
             // The letter's baseline centre goes onto the guide, turned along it.
             const double along = m_alignmentOffset * guideLength + (x0 + x1) / 2 * factor;
-            if (along > guideLength)
+            if (along > guideLength) {
+                ++i;
                 continue;
+            }
             const double t = guide.percentAtLength(along);
             const QPointF at = guide.pointAtPercent(t);
             QTransform onPath;
@@ -266,7 +331,7 @@ void ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
             placement = QTransform::fromScale(factor, factor);
         }
         placement = QTransform::fromTranslate(shift, 0) * placement;
-        const LetterTransform own = letterTransformAtIndex(i);
+        const LetterTransform own = letterTransformAtIndex(int(i));
         if (!own.isIdentity()) {
             const QPointF centre = placement.map(glyphs).boundingRect().center();
             QTransform t;
@@ -277,6 +342,7 @@ void ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
             placement = placement * t;
         }
         visit(runs, glyphs, placement);
+        ++i;
     }
 }
 

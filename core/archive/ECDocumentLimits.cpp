@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/archive/ECDocumentLimits.h"
+
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECGroupObject.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECEmbeddedDocumentObject.h"
+#include "core/model/objects/ECPathObject.h"
+#include "core/model/objects/ECTextContainer.h"
+#include "core/model/objects/ECTextObject.h"
+
+#include <QCoreApplication>
+#include <QList>
+
+#include <atomic>
+#include <utility>
+
+namespace {
+
+std::atomic<bool> followsLinks { true };
+
+struct LoadState {
+    qint64 bytesUsed = 0;
+    int levelBase = 0;
+    int currentLevel = 0;
+    QList<QString> linkChain;
+};
+
+thread_local LoadState* loadState = nullptr;
+
+QString tr(const char* text) { return QCoreApplication::translate("ECDocumentLimits", text); }
+
+} // namespace
+
+QString ECDocumentLimits::nestingTooDeepReason()
+{
+    return tr("groups and embedded documents are nested more than %1 levels deep").arg(maximumObjectNesting);
+}
+
+QString ECDocumentLimits::textTooLongReason(qint64 length)
+{
+    return tr("a text of %1 characters is longer than the limit of %2 characters").arg(length).arg(maximumTextLength);
+}
+
+QString ECDocumentLimits::pathTooLargeReason(qint64 elements)
+{
+    return tr("a path of %1 points is larger than the limit of %2 points").arg(elements).arg(maximumPathElements);
+}
+
+QString ECDocumentLimits::imageTooLargeReason(qint64 width, qint64 height)
+{
+    return tr("an image of %1 × %2 pixels is larger than the limit of %3 megapixels")
+        .arg(width)
+        .arg(height)
+        .arg(maximumImagePixels / 1000000);
+}
+
+void ECDocumentLimits::setFollowsDocumentLinks(bool follow) { followsLinks.store(follow); }
+
+bool ECDocumentLimits::followsDocumentLinks() { return followsLinks.load(); }
+
+bool ECDocumentLimits::checkWritable(const QObject* root, QString* reason)
+{
+    auto fail = [reason](const QString& text) {
+        if (reason)
+            *reason = text;
+        return false;
+    };
+    // An explicit stack of (object, level): documents of any depth are measured without
+    // recursing, so the check itself never runs off the stack.
+    QList<std::pair<const ECBaseObject*, int>> pending;
+    auto pushDocument = [&pending](const ECDocument* document, int level) {
+        for (const ECObjectsContainer* container : document->objectsContainers()) {
+            for (const ECBaseObject* object : container->objects())
+                pending.append({ object, level });
+        }
+    };
+    if (const auto* document = qobject_cast<const ECDocument*>(root))
+        pushDocument(document, 1);
+    else if (const auto* object = qobject_cast<const ECBaseObject*>(root))
+        pending.append({ object, 1 });
+    while (!pending.isEmpty()) {
+        const auto [object, level] = pending.takeLast();
+        if (level > maximumObjectNesting)
+            return fail(nestingTooDeepReason());
+        if (const auto* group = qobject_cast<const ECGroupObject*>(object)) {
+            for (const ECBaseObject* member : group->subObjects())
+                pending.append({ member, level + 1 });
+        } else if (const auto* embedded = qobject_cast<const ECEmbeddedDocumentObject*>(object)) {
+            // A linked document is a file of its own; only a document stored inside counts.
+            if (embedded->fileURL().isEmpty() && embedded->embeddedDocument())
+                pushDocument(embedded->embeddedDocument(), level + 1);
+        } else if (!checkOwnContent(object, reason)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ECDocumentLimits::checkOwnContent(const QObject* object, QString* reason)
+{
+    QString text;
+    if (const auto* textObject = qobject_cast<const ECTextObject*>(object)) {
+        const qsizetype length = textObject->textContainer()->text().size();
+        if (length > maximumTextLength)
+            text = textTooLongReason(length);
+    } else if (const auto* path = qobject_cast<const ECPathObject*>(object)) {
+        const qsizetype elements = path->pathElementCount();
+        if (elements > maximumPathElements)
+            text = pathTooLargeReason(elements);
+    }
+    if (text.isEmpty())
+        return true;
+    if (reason && reason->isEmpty())
+        *reason = text;
+    return false;
+}
+
+ECLoadScope::ECLoadScope()
+{
+    if (!loadState) {
+        loadState = new LoadState;
+        m_owner = true;
+    }
+}
+
+ECLoadScope::~ECLoadScope()
+{
+    if (m_owner) {
+        delete loadState;
+        loadState = nullptr;
+    }
+}
+
+bool ECLoadScope::isLoading() { return loadState != nullptr; }
+
+bool ECLoadScope::charge(qint64 bytes, QString* reason)
+{
+    if (!loadState)
+        return true;
+    if (bytes < 0 || bytes > ECDocumentLimits::memoryBudget - loadState->bytesUsed) {
+        if (reason && reason->isEmpty())
+            *reason = tr("the document needs more than %1 MB of memory to open").arg(ECDocumentLimits::memoryBudget >> 20);
+        return false;
+    }
+    loadState->bytesUsed += bytes;
+    return true;
+}
+
+int ECLoadScope::levelBase() { return loadState ? loadState->levelBase : 0; }
+
+int ECLoadScope::currentObjectLevel() { return loadState ? loadState->currentLevel : 0; }
+
+void ECLoadScope::setCurrentObjectLevel(int level)
+{
+    if (loadState)
+        loadState->currentLevel = level;
+}
+
+bool ECLoadScope::isInLinkChain(const QString& canonicalPath) { return loadState && loadState->linkChain.contains(canonicalPath); }
+
+void ECLoadScope::pushLink(const QString& canonicalPath)
+{
+    if (loadState)
+        loadState->linkChain.append(canonicalPath);
+}
+
+void ECLoadScope::popLink(const QString& canonicalPath)
+{
+    if (loadState && !loadState->linkChain.isEmpty() && loadState->linkChain.constLast() == canonicalPath)
+        loadState->linkChain.removeLast();
+}
+
+ECLoadScope::NestedDocument::NestedDocument()
+{
+    if (loadState) {
+        m_savedBase = loadState->levelBase;
+        m_savedLevel = loadState->currentLevel;
+        loadState->levelBase = loadState->currentLevel;
+    }
+}
+
+ECLoadScope::NestedDocument::~NestedDocument()
+{
+    if (loadState) {
+        loadState->levelBase = m_savedBase;
+        loadState->currentLevel = m_savedLevel;
+    }
+}
+
+int& ECWalkDepthGuard::depth()
+{
+    thread_local int value = 0;
+    return value;
+}
+
+ECWalkDepthGuard::ECWalkDepthGuard() { ++depth(); }
+
+ECWalkDepthGuard::~ECWalkDepthGuard() { --depth(); }
+
+bool ECWalkDepthGuard::isWithinLimit() const { return depth() <= ECDocumentLimits::maximumObjectNesting; }

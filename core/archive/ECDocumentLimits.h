@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QtGlobal>
+
+class QObject;
+
+/*
+ * The bounds every reader, writer and walk of a document keeps. Documents come from
+ * strangers (downloads, mail, the file manager's thumbnailer): each limit is checked before
+ * the work or the memory it guards, and the writer refuses what the reader would refuse.
+ */
+class ECDocumentLimits {
+public:
+    // Objects inside groups and inside embedded documents, counted together: an artboard's
+    // own objects are at level 1, the members of a group one level below the group, the
+    // objects of an embedded document one level below the object that holds it.
+    static constexpr int maximumObjectNesting = 100;
+    // Nested structure within the stored data (object levels plus the value objects they own).
+    static constexpr int maximumStructureDepth = 200;
+    // Any document file, linked ones too; checked from the file's metadata before reading.
+    static constexpr qint64 maximumFileSize = qint64(1) << 30;
+    // Decoded memory of one load: the document's bytes, those of every document nested in it
+    // and the pixels of its images.
+    static constexpr qint64 memoryBudget = qint64(2) << 30;
+    // One image's pixels, four bytes each.
+    static constexpr qint64 maximumImagePixels = qint64(16384) * 16384 / 4;
+    // Characters of one text object; a text is laid out line by line.
+    static constexpr int maximumTextLength = 50000;
+    // Points of one path (moves, lines and the three points of each curve).
+    static constexpr qint64 maximumPathElements = 1000000;
+
+    static QString nestingTooDeepReason();
+    static QString textTooLongReason(qint64 length);
+    static QString pathTooLargeReason(qint64 elements);
+    static QString imageTooLargeReason(qint64 width, qint64 height);
+
+    // A process that must never open other files on a document's behalf (the thumbnailer)
+    // turns this off: linked documents are then drawn as placeholders.
+    static void setFollowsDocumentLinks(bool follow);
+    static bool followsDocumentLinks();
+
+    // The checks a writer makes before it touches a file: nesting, text and path sizes as
+    // the reader counts them, walked without recursion. False with the reason when the
+    // reader would refuse the result.
+    static bool checkWritable(const QObject* documentOrObject, QString* reason);
+    // The size checks of one object alone (its text, its path), as read or written.
+    static bool checkOwnContent(const QObject* object, QString* reason);
+};
+
+/*
+ * State shared by the reads of one load on this thread: the outermost read makes it, the
+ * documents nested or linked inside it share it, so that their nesting, memory and chain
+ * of linked files add up.
+ */
+class ECLoadScope {
+public:
+    ECLoadScope();
+    ~ECLoadScope();
+    ECLoadScope(const ECLoadScope&) = delete;
+    ECLoadScope& operator=(const ECLoadScope&) = delete;
+
+    static bool isLoading();
+    // Charges decoded bytes against the load's budget; false with the reason when over.
+    static bool charge(qint64 bytes, QString* reason);
+    // Object level of the object whose document is being read (0 for a document of its own).
+    static int levelBase();
+    // Level of the object being decoded now; documents read while decoding it sit below it.
+    static int currentObjectLevel();
+    static void setCurrentObjectLevel(int level);
+
+    // Linked documents being read, outermost first (canonical paths).
+    static bool isInLinkChain(const QString& canonicalPath);
+    static void pushLink(const QString& canonicalPath);
+    static void popLink(const QString& canonicalPath);
+
+    // Nested reads move the level base below the embedding object for their lifetime.
+    class NestedDocument {
+    public:
+        NestedDocument();
+        ~NestedDocument();
+        NestedDocument(const NestedDocument&) = delete;
+        NestedDocument& operator=(const NestedDocument&) = delete;
+
+    private:
+        int m_savedBase = 0;
+        int m_savedLevel = 0;
+    };
+
+private:
+    bool m_owner = false;
+};
+
+// A walk that recurses through objects (drawing, outlines) stops at the nesting limit
+// instead of running off the stack; the counter is per thread.
+class ECWalkDepthGuard {
+public:
+    ECWalkDepthGuard();
+    ~ECWalkDepthGuard();
+    ECWalkDepthGuard(const ECWalkDepthGuard&) = delete;
+    ECWalkDepthGuard& operator=(const ECWalkDepthGuard&) = delete;
+    bool isWithinLimit() const;
+
+private:
+    static int& depth();
+};

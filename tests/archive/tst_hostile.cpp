@@ -1,0 +1,355 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "HostileFixtures.h"
+
+#include "core/archive/ECDocumentLimits.h"
+#include "core/archive/ECUnarchiver.h"
+#include "core/import/ECSVGImporter.h"
+#include "core/model/objects/ECEmbeddedDocumentObject.h"
+#include "core/model/objects/ECInstanceObject.h"
+#include "core/render/ECCompositor.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QProcess>
+#include <QUndoStack>
+#include <QtTest>
+
+using namespace HostileFixtures;
+
+namespace {
+
+ECDocument* read(const QString& path, QString* reason)
+{
+    return ECUnarchiver::unarchiveDocumentFromPath(path, nullptr, reason);
+}
+
+// Draws the primary artboard and every object's outline: the walks that recursed without end.
+void drawEverything(ECDocument* document)
+{
+    ECObjectsContainer* container = document->primaryObjectsContainer();
+    QImage image(200, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    for (ECBaseObject* object : container->allObjectsIncludingSubObjects()) {
+        (void)object->outlinePath();
+        painter.save();
+        painter.setTransform(object->transform(), true);
+        object->drawPlain(&painter);
+        painter.restore();
+    }
+}
+
+} // namespace
+
+// Documents from strangers: cycles, devices, deep nesting, enormous parts and damage are
+// answered with a reason, in bounded time and memory, by every reader.
+class TestHostileDocuments : public QObject {
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QList<Fixture> m_fixtures;
+
+    static QString binary(const QString& name) { return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name; }
+    void fixtureRows()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("seconds");
+        for (const Fixture& fixture : std::as_const(m_fixtures))
+            QTest::newRow(qPrintable(fixture.name)) << m_dir.filePath(fixture.fileName) << fixture.opens << fixture.message << fixture.seconds;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // Kept for a look by hand (in the application, the file manager) when asked.
+        if (qEnvironmentVariableIsSet("EMBLARA_KEEP_FIXTURES")) {
+            m_dir.setAutoRemove(false);
+            qInfo().noquote() << "fixtures in" << m_dir.path();
+        }
+        m_fixtures = writeAll(m_dir.path());
+    }
+
+    // The core reader: no crash or hang, the stated reason, and what opens can be drawn,
+    // outlined and written again.
+    void coreReader_data() { fixtureRows(); }
+    void coreReader()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, opens);
+        QFETCH(QString, message);
+        QFETCH(int, seconds);
+        QElapsedTimer timer;
+        timer.start();
+        QString reason;
+        std::unique_ptr<ECDocument> document(read(file, &reason));
+        QCOMPARE(document != nullptr, opens);
+        if (!opens)
+            QVERIFY2(reason.contains(message), qPrintable(reason));
+        if (document) {
+            drawEverything(document.get());
+            QString writeReason;
+            QVERIFY2(!ECArchiver::archiveDocument(document.get(), &writeReason).isEmpty(), qPrintable(writeReason));
+            document->teardown();
+        }
+        QVERIFY2(timer.elapsed() < seconds * 1000, qPrintable(QStringLiteral("took %1 ms").arg(timer.elapsed())));
+    }
+
+    // The thumbnail program opens no link: every fixture ends, with a picture or an error.
+    void thumbnailer_data() { fixtureRows(); }
+    void thumbnailer()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, opens);
+        QFETCH(int, seconds);
+        const QString out = m_dir.filePath(QStringLiteral("thumb.png"));
+        QFile::remove(out);
+        QProcess process;
+        process.start(binary(QStringLiteral("emblara-thumbnailer")), { QStringLiteral("-s"), QStringLiteral("128"), file, out });
+        QVERIFY2(process.waitForFinished(seconds * 1000), "the thumbnailer hung");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode() == 0, opens);
+        QCOMPARE(QFile::exists(out), opens);
+    }
+
+    // emblara-bench render, likewise.
+    void benchRender_data() { fixtureRows(); }
+    void benchRender()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, opens);
+        QFETCH(int, seconds);
+        QProcess process;
+        process.start(binary(QStringLiteral("emblara-bench")), { QStringLiteral("render"), file, m_dir.filePath(QStringLiteral("render.png")), QStringLiteral("--size"), QStringLiteral("64") });
+        QVERIFY2(process.waitForFinished(seconds * 1000), "emblara-bench render hung");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode() == 0, opens);
+    }
+
+    // Links are refused for what they name, with the reason on the object.
+    void linkReasons_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("itself") << QStringLiteral("self.emblara") << QStringLiteral("form a cycle");
+        QTest::newRow("each other") << QStringLiteral("ping.emblara") << QStringLiteral("form a cycle");
+        QTest::newRow("device") << QStringLiteral("zero.emblara") << QStringLiteral("not a regular file");
+        QTest::newRow("pipe") << QStringLiteral("pipe.emblara") << QStringLiteral("not a regular file");
+        QTest::newRow("symbolic link to a device") << QStringLiteral("symlink.emblara") << QStringLiteral("not a regular file");
+        QTest::newRow("text file") << QStringLiteral("textlink.emblara") << QStringLiteral("not an Emblara document");
+        QTest::newRow("folder") << QStringLiteral("folderlink.emblara") << QStringLiteral("not a regular file");
+    }
+    void linkReasons()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        QString ignored;
+        std::unique_ptr<ECDocument> document(read(m_dir.filePath(file), &ignored));
+        QVERIFY(document);
+        // The cycle closes one link further in for a pair; find the object that says so.
+        QStringList reasons;
+        QList<ECDocument*> documents { document.get() };
+        while (!documents.isEmpty()) {
+            ECDocument* next = documents.takeLast();
+            for (ECBaseObject* object : next->primaryObjectsContainer()->allObjectsIncludingSubObjects()) {
+                if (auto* embedded = qobject_cast<ECEmbeddedDocumentObject*>(object)) {
+                    reasons << embedded->loadFailureReason();
+                    if (embedded->embeddedDocument())
+                        documents << embedded->embeddedDocument();
+                }
+            }
+        }
+        QVERIFY2(reasons.join(QLatin1Char('|')).contains(reason), qPrintable(reasons.join(QLatin1Char('|'))));
+        document->teardown();
+    }
+
+    // A device or a pipe named as the document itself is refused before it is read.
+    void documentThatIsNoFile_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero");
+        QTest::newRow("named pipe") << m_dir.filePath(QStringLiteral("pipe"));
+        QTest::newRow("symbolic link to /dev/zero") << m_dir.filePath(QStringLiteral("zero-link"));
+        QTest::newRow("folder") << m_dir.path();
+    }
+    void documentThatIsNoFile()
+    {
+        QFETCH(QString, path);
+        QString reason;
+        QVERIFY(!read(path, &reason));
+        QVERIFY2(reason.contains(QStringLiteral("not a regular file")), qPrintable(reason));
+    }
+
+    // Memory stays bounded where nesting multiplied it: measured in a child process whose
+    // address space may grow by a fixed amount (the unfixed reader took gigabytes here).
+    void memoryIsBounded_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("levels");
+        QTest::newRow("1,500 nested documents") << QStringLiteral("documents") << 1500;
+        QTest::newRow("5,000 nested groups") << QStringLiteral("groups") << 5000;
+    }
+    void memoryIsBounded()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, levels);
+        const QString path = m_dir.filePath(QStringLiteral("memory.emblara"));
+        write(path, kind == QLatin1String("documents") ? nestedEmbeddedDocuments(levels) : nestedGroups(levels));
+        // The thumbnail program reads it under a cap of 1 GB of address space: it must
+        // refuse the file (status 1), not crash or be stopped.
+        const int status = runCapped(binary(QStringLiteral("emblara-thumbnailer")),
+                                     { QStringLiteral("-s"), QStringLiteral("64"), path, m_dir.filePath(QStringLiteral("memory.png")) },
+                                     qint64(1024) << 20, 60);
+        QCOMPARE(status, 1);
+    }
+
+    // What the reader refuses the writer refuses too, before writing anything.
+    void writerRefusesWhatTheReaderRefuses()
+    {
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        auto* outer = new ECGroupObject(container);
+        container->addObject(outer);
+        ECGroupObject* group = outer;
+        for (int level = 2; level <= ECDocumentLimits::maximumObjectNesting; ++level) {
+            auto* inner = new ECGroupObject(container);
+            group->addSubObject(inner);
+            group = inner;
+        }
+        QString reason;
+        QVERIFY(!ECArchiver::archiveDocument(document.get(), &reason).isEmpty());
+        // One more level is one too many.
+        group->addSubObject(new ECRectObject(container));
+        QVERIFY(ECArchiver::archiveDocument(document.get(), &reason).isEmpty());
+        QVERIFY2(reason.contains(QStringLiteral("nested more than")), qPrintable(reason));
+        document->teardown();
+    }
+
+    // An instance that would show itself through a group draws nothing there, however it came.
+    void instanceGroupedIntoItsRootShowsNothing()
+    {
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        auto* group = new ECGroupObject(container);
+        auto* rect = new ECRectObject(container);
+        rect->setScale(QSizeF(20, 20));
+        group->addSubObject(rect);
+        container->addObject(group);
+        auto* instance = new ECInstanceObject(container);
+        container->addObject(instance);
+        QVERIFY(instance->setRootObjectOfInstance(group));
+        QCOMPARE(instance->rootObjectOfInstance(), group);
+        // An instance cannot show another one.
+        auto* second = new ECInstanceObject(container);
+        container->addObject(second);
+        QVERIFY(!second->setRootObjectOfInstance(instance));
+        // Nor by naming it (the property editor, a script): nothing changes, no undo step.
+        QUndoStack stack;
+        document->setUndoManager(&stack);
+        second->setRootObjectIdentifier(instance->uniqueIdentifier());
+        second->setRootObjectIdentifier(second->uniqueIdentifier());
+        QVERIFY(second->rootObjectIdentifier().isEmpty());
+        QCOMPARE(stack.count(), 0);
+        document->setUndoManager(nullptr);
+        // Grouped into the group it shows, it shows nothing instead of itself without end.
+        container->removeObject(instance);
+        group->addSubObject(instance);
+        QCOMPARE(instance->rootObjectOfInstance(), nullptr);
+        QVERIFY(instance->outlinePath().isEmpty());
+        drawEverything(document.get());
+        document->teardown();
+    }
+
+    // A drawing whose document could not be saved is refused when it is imported, not at
+    // the next save.
+    void importRefusesWhatCouldNotBeSaved_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<QString>("message");
+        const QByteArray head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\">";
+        const int levels = ECDocumentLimits::maximumObjectNesting + 50;
+        QTest::newRow("150 nested groups") << head + QByteArray("<g>").repeated(levels) + "<rect width=\"10\" height=\"10\"/>"
+                + QByteArray("</g>").repeated(levels) + "</svg>"
+                                           << QStringLiteral("nested more than 100 levels deep, so a document holding the drawing could not be saved");
+        QByteArray path = "M0 0";
+        for (qint64 i = 1; i <= ECDocumentLimits::maximumPathElements; ++i)
+            path += " L" + QByteArray::number(i % 1000) + ' ' + QByteArray::number(i / 1000);
+        QTest::newRow("a path over the limit of points") << head + "<path d=\"" + path + "\"/></svg>"
+                                                         << QStringLiteral("is larger than the limit of 1000000 points");
+    }
+    void importRefusesWhatCouldNotBeSaved()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(QString, message);
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECSVGImporter importer(svg, document->primaryObjectsContainer());
+        const Error error = importer.import();
+        importer.teardown();
+        QVERIFY(!error.isNull());
+        QVERIFY2(error.localizedDescription().contains(message), qPrintable(error.localizedDescription()));
+        QCOMPARE(document->primaryObjectsContainer()->objectsCount(), 0);
+        QString reason;
+        QVERIFY2(!ECArchiver::archiveDocument(document.get(), &reason).isEmpty(), qPrintable(reason));
+        document->teardown();
+    }
+
+    // A rotation a hair below zero settles on a value that stays itself.
+    void rotationSettles_data()
+    {
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("-1.5e-154") << -1.5e-154 << 0.0;
+        QTest::newRow("-1e-14") << -1e-14 << 0.0;
+        QTest::newRow("-360") << -360.0 << 0.0;
+        QTest::newRow("720.5") << 720.5 << 0.5;
+        QTest::newRow("-90") << -90.0 << 270.0;
+    }
+    void rotationSettles()
+    {
+        QFETCH(double, degrees);
+        QFETCH(double, expected);
+        ECRectObject rect(nullptr);
+        rect.setRotation(degrees);
+        QCOMPARE(rect.rotation(), expected);
+        rect.setRotation(rect.rotation());
+        QCOMPARE(rect.rotation(), expected);
+    }
+
+    // A link that would lead back to the document is refused at edit time, without an undo step.
+    void editThatClosesALinkCycleIsRefused()
+    {
+        const QString own = m_dir.filePath(QStringLiteral("own.emblara"));
+        const QString other = m_dir.filePath(QStringLiteral("other.emblara"));
+        write(own, plainDocument());
+        write(other, linkingDocument(own));
+        std::unique_ptr<ECDocument> document(read(own, nullptr));
+        QVERIFY(document);
+        ECEmbeddedDocumentObject::setFileLocationOfDocument(document.get(), own);
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        auto* object = new ECEmbeddedDocumentObject(container);
+        container->addObject(object);
+        QUndoStack stack;
+        document->setUndoManager(&stack);
+        const int steps = stack.count();
+        for (const QString& target : { own, other }) {
+            object->setFileURL(QUrl::fromLocalFile(target));
+            QVERIFY(object->fileURL().isEmpty());
+            QVERIFY2(object->loadFailureReason().contains(QStringLiteral("leads back")), qPrintable(object->loadFailureReason()));
+        }
+        QCOMPARE(stack.count(), steps);
+        // A harmless link is taken.
+        const QString plain = m_dir.filePath(QStringLiteral("plain.emblara"));
+        write(plain, plainDocument());
+        object->setFileURL(QUrl::fromLocalFile(plain));
+        QCOMPARE(object->fileURL(), QUrl::fromLocalFile(plain));
+        QVERIFY(object->embeddedDocument());
+        ECEmbeddedDocumentObject::setFileLocationOfDocument(document.get(), QString());
+        document->setUndoManager(nullptr);
+        document->teardown();
+    }
+};
+
+QTEST_MAIN(TestHostileDocuments)
+#include "tst_hostile.moc"
