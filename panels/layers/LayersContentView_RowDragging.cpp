@@ -17,6 +17,7 @@
 #include "platform/foundation/StringTables.h"
 
 #include <QDrag>
+#include <QFontMetrics>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QJsonArray>
@@ -141,10 +142,16 @@ QPixmap LayersContentView::pictureOfDraggedRows(QPoint* hotSpot) const
         if (moving && (row == dragging || (row->parentWidget() == m_rowsContainerView && row->frameFromLastAlign().intersects(visible))))
             rows.append(row);
     }
+    // As wide as the rows' icons and titles: the marker line, which runs the full width of
+    // the list, stays visible beside the picture even where the picture cannot be
+    // translucent (no compositing).
     int height = 0;
-    int width = dragging->width();
-    for (LayersContentViewBaseRowView* row : rows)
+    int width = 0;
+    for (LayersContentViewBaseRowView* row : rows) {
         height += row->height();
+        const int titleEnd = int(row->rectForTitle().left()) + QFontMetrics(row->titleFont()).horizontalAdvance(row->title()) + 16;
+        width = std::max(width, std::min(row->width(), std::max(120, titleEnd)));
+    }
     const qreal ratio = std::max<qreal>(1.0, devicePixelRatioF());
     QPixmap picture(QSize(std::max(1, width), std::max(1, height)) * ratio);
     picture.setDevicePixelRatio(ratio);
@@ -518,12 +525,14 @@ void LayersContentView::concludeRowDragging()
                 }
             }
         }
+        if (!newSelection.isEmpty()) {
+            canvas->addToObjectFocusModeRootObjects(newSelection);
+            canvas->validateFocusMode();
+        }
+        rebuildRowsAnimated(true);
+        // Inside the group: what views do to the model when the selection changes (an
+        // artboard's unused colours going) belongs to the same step.
+        if (!newSelection.isEmpty())
+            canvas->setSelectedObjects(newSelection);
     }
-    if (!newSelection.isEmpty()) {
-        canvas->addToObjectFocusModeRootObjects(newSelection);
-        canvas->validateFocusMode();
-    }
-    rebuildRowsAnimated(true);
-    if (!newSelection.isEmpty())
-        canvas->setSelectedObjects(newSelection);
 }
