@@ -13,6 +13,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QUndoStack>
 
@@ -363,6 +365,32 @@ private slots:
         QCOMPARE(f.structure(), QStringLiteral("artboard: G B A | G: G1 G2 H | H: H1 | artboard2: C D IG"));
         QVERIFY(!f.panel->draggingRow());
         QVERIFY(!f.panel->dragTargetMarkerView());
+    }
+
+    void restingNearTheBottomEdgeScrolls()
+    {
+        LayersFixture f(60);
+        QScrollBar* bar = f.panel->rowsScrollView()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QVERIFY(f.panel->beginDraggingWithRow(f.row("B"), Qt::NoModifier, QPoint(20, 6)));
+        QDrag* drag = f.panel->prepareRowDrag();
+        const QPoint nearBottom(40, bar->value() + f.panel->rowsScrollView()->viewport()->height() - 5);
+        QDragMoveEvent move(nearBottom, Qt::MoveAction, drag->mimeData(), Qt::LeftButton, Qt::NoModifier);
+        deliver(f.panel->rowsContainerView(), &move);
+        // The pointer rests; the list keeps moving under it, and the marker with it.
+        QTRY_VERIFY(bar->value() > 40);
+        QVERIFY(f.panel->dragTargetMarkerView());
+        const QRect marker = f.panel->dragTargetMarkerView()->geometry();
+        QVERIFY(marker.bottom() > f.panel->rowsScrollView()->viewport()->height());
+        // Leaving the list stops it.
+        QDragLeaveEvent leave;
+        deliver(f.panel->rowsContainerView(), &leave);
+        const int stopped = bar->value();
+        QTest::qWait(150);
+        QCOMPARE(bar->value(), stopped);
+        QVERIFY(!f.panel->dragTargetMarkerView());
+        QVERIFY(f.panel->draggingRow()); // the drag itself goes on
+        f.panel->cancelRowDragging();
     }
 
     void documentChangeCancelsTheDrag()
