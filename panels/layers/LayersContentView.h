@@ -122,7 +122,8 @@ public:
     // without a preview asks for its own.
     void addObjectToCalculatePreview(QObject* object);
     void rowDidEnterRowsContainer(LayersContentViewBaseRowView* row);
-    int pendingPreviewCount() const { return int(m_objectsToCalculatePreviews.size()); }
+    // Queued ones and the one rendering now.
+    int pendingPreviewCount() const { return int(m_objectsToCalculatePreviews.size()) + (m_previewInFlight ? 1 : 0); }
     bool isCalculatingPreview() const { return m_previewInFlight; }
     void invalidatePreviewCacheForObject(QObject* object);
     void invalidatePreviewCache();

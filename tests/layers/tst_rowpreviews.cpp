@@ -2,6 +2,7 @@
 #include "helper_LayersFixture.h"
 
 #include "core/model/objects/ECInstanceObject.h"
+#include "core/support/ECDrawingContextProvider.h"
 
 #include <QTest>
 
@@ -195,6 +196,23 @@ private slots:
         QTest::qWait(300);
         QVERIFY(!f.panel->hasCachedPreviewForObject(f.object("A")));
         QCOMPARE(f.panel->pendingPreviewCount(), 0);
+    }
+
+    void drawingRefusedAtExitGivesNoPicture()
+    {
+        LayersFixture f;
+        waitForAll(f, { "A" });
+        f.panel->invalidatePreviewCacheForObject(f.object("A"));
+        ECDrawingContextProvider::preventAnybodyFromExecutingDrawingCallsFromThisPointForward();
+        f.panel->addObjectToCalculatePreview(f.object("A"));
+        QTRY_VERIFY(settled(f));
+        QTest::qWait(100);
+        const bool empty = f.row("A")->previewImage().isNull() && !f.panel->hasCachedPreviewForObject(f.object("A"));
+        ECDrawingContextProvider::resetForTesting();
+        QVERIFY(empty);
+        // Nothing bad was filed: once drawing is back, the picture comes.
+        f.panel->addObjectToCalculatePreview(f.object("A"));
+        QTRY_VERIFY(!f.row("A")->previewImage().isNull());
     }
 
     void rowRemovedWhileRenderingGetsNothing()
