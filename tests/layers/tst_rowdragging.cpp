@@ -219,6 +219,10 @@ private slots:
                                        << "artboard2: C D IG | artboard: A G B" + rest << QStringList();
         QTest::newRow("artboard up") << QStringList() << "artboard2" << probe("artboard", 0.25)
                                      << "artboard2: C D IG | artboard: A G B" + rest << QStringList();
+        QTest::newRow("focus mode: beside a root") << QStringList{ "focus:A,B" } << "A" << probe("B", 0.25)
+                                                   << "artboard: G B A" + rest + board2 << QStringList{ "A" };
+        QTest::newRow("focus mode: into the root group") << QStringList{ "focus:G" } << "G1" << probe("G", 0.25)
+                                                         << "artboard: A G B | G: G2 H G1 | H: H1" + board2 << QStringList{ "G1" };
         QTest::newRow("onto itself: nothing moves") << QStringList() << "G" << probe("G", 0.75)
                                                     << "artboard: A G B" + rest + board2 << QStringList{ "G" };
     }
