@@ -223,7 +223,8 @@ bool LayersContentView::startDraggingWithRow(LayersContentViewBaseRowView* row, 
     if (action == Qt::IgnoreAction || m_draggingRow)
         cancelRowDragging();
     m_drag = nullptr;
-    alignRowsAnimated(true);
+    if (!isTornDown())
+        alignRowsAnimated(true);
     return true;
 }
 
