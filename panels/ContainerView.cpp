@@ -393,6 +393,11 @@ void ContainerView::documentDidRemoveObjectsContainer(ECDocument*, ECObjectsCont
     forEachContentView([](BaseContainerContentView* panel) { panel->documentInContainerDidChange(); });
 }
 
+void ContainerView::documentDidReorderObjectsContainers(ECDocument*)
+{
+    forEachContentView([](BaseContainerContentView* panel) { panel->documentInContainerDidChange(); });
+}
+
 void ContainerView::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument*, const QList<ECBaseObject*>& withChangedObjects)
 {
     forEachContentView([&](BaseContainerContentView* panel) { panel->objectsDidChange(withChangedObjects, container); });

@@ -110,6 +110,7 @@ public:
     // ECDocumentDelegate
     void documentDidAddObjectsContainer(ECDocument* document, ECObjectsContainer* container) override;
     void documentDidRemoveObjectsContainer(ECDocument* document, ECObjectsContainer* container) override;
+    void documentDidReorderObjectsContainers(ECDocument* document) override;
     void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
                                    const QList<ECBaseObject*>& withChangedObjects) override;
     // ECDocumentCanvasViewDelegate

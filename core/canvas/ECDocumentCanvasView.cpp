@@ -166,6 +166,8 @@ void ECDocumentCanvasView::containerDidChange(ECObjectsContainer* container)
 
 void ECDocumentCanvasView::documentDidAddObjectsContainer(ECDocument*, ECObjectsContainer*) { rebuildLayers(); }
 
+void ECDocumentCanvasView::documentDidReorderObjectsContainers(ECDocument*) { rebuildLayers(); }
+
 void ECDocumentCanvasView::documentDidRemoveObjectsContainer(ECDocument*, ECObjectsContainer* container)
 {
     if (m_directlySelectedContainer == container)

@@ -268,6 +268,7 @@ public:
     // ECDocumentDelegate
     void documentDidAddObjectsContainer(ECDocument* document, ECObjectsContainer* container) override;
     void documentDidRemoveObjectsContainer(ECDocument* document, ECObjectsContainer* container) override;
+    void documentDidReorderObjectsContainers(ECDocument* document) override;
     void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
                                    const QList<ECBaseObject*>& withChangedObjects) override;
     void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument* inDocumentDidChange,

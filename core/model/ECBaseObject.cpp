@@ -9,12 +9,14 @@
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECPropertyUndo.h"
+#include "core/model/objects/ECInstanceObject.h"
 #include "core/support/ECLogging.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QImage>
 #include <QMetaProperty>
+#include <QMultiHash>
 #include <QPainter>
 #include <QUuid>
 
@@ -609,3 +611,33 @@ void ECBaseObject::didChangeValue(const QString& key)
 }
 
 ECObjectsContainer* ECBaseObject::objectsContainer() const { return m_container.data(); }
+
+QList<ECBaseObject*> ECBaseObject::recursivelyCollectAllReferencingInstanceObjects() const
+{
+    QList<ECBaseObject*> result;
+    ECObjectsContainer* container = objectsContainer();
+    ECDocument* document = container ? container->document() : nullptr;
+    if (!document)
+        return result;
+    // Every instance of the document by the identifier of the object it shows.
+    QMultiHash<QString, ECBaseObject*> instancesByRoot;
+    for (ECObjectsContainer* c : document->objectsContainers())
+        for (ECBaseObject* object : c->allObjectsIncludingSubObjects())
+            if (auto* instance = qobject_cast<ECInstanceObject*>(object); instance && !instance->rootObjectIdentifier().isEmpty())
+                instancesByRoot.insert(instance->rootObjectIdentifier(), instance);
+    if (instancesByRoot.isEmpty())
+        return result;
+    QSet<const ECBaseObject*> seen { this };
+    QList<const ECBaseObject*> pending { this };
+    while (!pending.isEmpty()) {
+        const ECBaseObject* root = pending.takeFirst();
+        for (ECBaseObject* instance : instancesByRoot.values(root->uniqueIdentifier())) {
+            if (seen.contains(instance))
+                continue; // a loop or a second path
+            seen.insert(instance);
+            result.append(instance);
+            pending.append(instance);
+        }
+    }
+    return result;
+}

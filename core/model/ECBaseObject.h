@@ -206,6 +206,9 @@ public:
     // Grouping
     ECGroupObject* enclosingGroupObject() const;
     QList<ECGroupObject*> allEnclosingGroupObjects() const; // inner to outer
+    // The instance objects in this object's document that show it, and those that show
+    // such an instance, each once.
+    QList<ECBaseObject*> recursivelyCollectAllReferencingInstanceObjects() const;
     int enclosingGroupObjectCombineMode() const { return m_combineMode; }
     void setEnclosingGroupObjectCombineMode(int mode); // 0 add, 1 subtract, 2 intersect, 3 exclude
     bool canAssignEnclosingGroupObjectCombineMode() const;

@@ -235,6 +235,7 @@ void ECDocument::reorderObjectsContainer(ECObjectsContainer* container, qint64 t
         return;
     m_containers.move(from, to);
     emit valueChanged(QStringLiteral("objectsContainers"));
+    forEachDelegate([&](ECDocumentDelegate* d) { d->documentDidReorderObjectsContainers(this); });
     QPointer<ECDocument> self = this;
     auto move = [self, container](int index) {
         if (!self)
@@ -244,6 +245,8 @@ void ECDocument::reorderObjectsContainer(ECObjectsContainer* container, qint64 t
             return;
         self->m_containers.move(current, index);
         emit self->valueChanged(QStringLiteral("objectsContainers"));
+        ECDocument* document = self.data();
+        document->forEachDelegate([document](ECDocumentDelegate* d) { d->documentDidReorderObjectsContainers(document); });
     };
     ECUndo::record(undoManager(), tr("Change Artboard Order"), [move, from] { move(from); }, [move, to] { move(to); });
 }

@@ -22,6 +22,8 @@ public:
         (void)document;
         (void)container;
     }
+    // The order of the objects containers changed (also by undo and redo).
+    virtual void documentDidReorderObjectsContainers(ECDocument* document) { (void)document; }
     // Objects changed through a recorded (undoable) change.
     virtual void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
                                            const QList<ECBaseObject*>& withChangedObjects)

@@ -42,6 +42,8 @@ inline const QString PopUpActionAction = QStringLiteral("action");
 inline const QString PopUpActionTarget = QStringLiteral("target");
 inline const QString PopUpActionObject = QStringLiteral("object");
 inline const QString ObjectsContainer = QStringLiteral("ObjectsContainer");
+// The picker lists an object only when its artboard is in the list too: producers put the
+// artboards of their candidates in it.
 inline const QString ObjectsToSelect = QStringLiteral("ObjectsToSelect");
 inline const QString Document = QStringLiteral("Document");
 inline const QString DisableColorsFromCanvas = QStringLiteral("DisableColorsFromCanvas");

@@ -21,6 +21,7 @@
 #include "panels/layers/LayersContentViewRowsContainerView.h"
 #include "platform/foundation/StringTables.h"
 
+#include <QDrag>
 #include <QLabel>
 #include <QScreen>
 #include <QWindow>
@@ -63,7 +64,9 @@ LayersContentView::LayersContentView(ContainerView* containerView)
     connect(&m_finalFramesTimer, &QTimer::timeout, this, &LayersContentView::setFinalFramesAfterAnimation);
     m_previewTimer.setSingleShot(true);
     m_previewTimer.setInterval(50);
-    connect(&m_previewTimer, &QTimer::timeout, this, &LayersContentView::calculateNextPreview);
+    connect(&m_previewTimer, &QTimer::timeout, this, &LayersContentView::rebuildNextPreview);
+    m_autoscrollTimer.setInterval(50);
+    connect(&m_autoscrollTimer, &QTimer::timeout, this, &LayersContentView::autoscrollForDrag);
 }
 
 LayersContentView::~LayersContentView() { teardown(); }
@@ -74,6 +77,9 @@ void LayersContentView::teardown()
         return;
     m_revealToken.release();
     m_tintToken.release();
+    if (m_dragIsExecuting)
+        QDrag::cancel();
+    cancelRowDragging();
     m_finalFramesTimer.stop();
     m_highlightTimer.stop();
     m_previewTimer.stop();
@@ -89,6 +95,7 @@ void LayersContentView::teardown()
     }
     m_objectsToCalculatePreviews.clear();
     m_queuedPreviewObjects.clear();
+    invalidatePreviewCache();
     BaseContainerContentView::teardown();
 }
 
@@ -137,13 +144,19 @@ void LayersContentView::objectsDidChange(const QList<ECBaseObject*>& changedObje
         QSet<ECBaseObject*> set;
         for (ECBaseObject* object : changedObjects)
             collectObjectsToInvalidateForObject(object, set);
+        QSet<ECObjectsContainer*> containers;
+        if (inObjectsContainer)
+            containers.insert(inObjectsContainer);
         for (ECBaseObject* object : std::as_const(set)) {
             invalidatePreviewCacheForObject(object);
             addObjectToCalculatePreview(object);
+            // An instance on another artboard changes that artboard's picture too.
+            if (ECObjectsContainer* container = object->objectsContainer())
+                containers.insert(container);
         }
-        if (inObjectsContainer) {
-            invalidatePreviewCacheForObject(inObjectsContainer);
-            addObjectToCalculatePreview(inObjectsContainer);
+        for (ECObjectsContainer* container : std::as_const(containers)) {
+            invalidatePreviewCacheForObject(container);
+            addObjectToCalculatePreview(container);
         }
     } else {
         for (LayersContentViewBaseRowView* row : std::as_const(m_currentRows)) {
@@ -771,105 +784,10 @@ bool LayersContentView::event(QEvent* event)
 {
     // Qt 6.4 reports no pixel-ratio change: watch the window's screen instead.
     if (event->type() == QEvent::Show && !m_screenConnection)
-        if (QWindow* handle = window()->windowHandle())
+        if (QWindow* handle = window()->windowHandle()) {
             m_screenConnection = connect(handle, &QWindow::screenChanged, this, &LayersContentView::backingStoreScaleMayHaveChanged);
+            backingStoreScaleMayHaveChanged();
+        }
     return BaseContainerContentView::event(event);
 }
 
-void LayersContentView::backingStoreScaleMayHaveChanged()
-{
-    const qreal scale = devicePixelRatioF();
-    if (qFuzzyCompare(scale, m_lastKnownBackingStoreScale))
-        return;
-    const bool first = m_lastKnownBackingStoreScale == 0;
-    m_lastKnownBackingStoreScale = scale;
-    if (first)
-        return;
-    for (LayersContentViewBaseRowView* row : std::as_const(m_currentRows)) {
-        invalidatePreviewCacheForObject(row->representedObject());
-        addObjectToCalculatePreview(row->representedObject());
-    }
-}
-
-void LayersContentView::collectObjectsToInvalidateForObject(ECBaseObject* object, QSet<ECBaseObject*>& set)
-{
-    if (!object)
-        return;
-    for (ECGroupObject* group : object->allEnclosingGroupObjects())
-        set.insert(group);
-    set.insert(object);
-}
-
-void LayersContentView::invalidatePreviewCacheForObject(QObject* object)
-{
-    if (LayersContentViewBaseRowView* row = findRowForObject(object))
-        row->setPreviewImage(QImage());
-}
-
-void LayersContentView::addObjectToCalculatePreview(QObject* object)
-{
-    if (!object || m_queuedPreviewObjects.contains(object))
-        return;
-    // Rows outside the view tree wait until they are scrolled near; a document of thousands
-    // of objects would otherwise render (and keep) a preview for every row.
-    LayersContentViewBaseRowView* row = findRowForObject(object);
-    if (!row || !m_rowsContainerView || row->parentWidget() != m_rowsContainerView)
-        return;
-    m_objectsToCalculatePreviews.append({ object, QPointer<QObject>(object) });
-    m_queuedPreviewObjects.insert(object);
-    if (!m_previewTimer.isActive())
-        m_previewTimer.start();
-}
-
-void LayersContentView::rowDidEnterRowsContainer(LayersContentViewBaseRowView* row)
-{
-    if (row && row->previewImage().isNull())
-        addObjectToCalculatePreview(row->representedObject());
-}
-
-void LayersContentView::calculateNextPreview()
-{
-    // Rows in view first; a few per tick keep the panel responsive. Rows that left the view
-    // tree meanwhile are dropped: they ask again when they come back.
-    const QRect visible = visibleRectToTestForRowsWithOutset(false);
-    for (int rendered = 0; rendered < 8 && !m_objectsToCalculatePreviews.isEmpty();) {
-        qsizetype pick = -1;
-        for (qsizetype i = 0; i < m_objectsToCalculatePreviews.size();) {
-            const auto& [address, queued] = m_objectsToCalculatePreviews.at(i);
-            LayersContentViewBaseRowView* row = queued ? findRowForObject(queued) : nullptr;
-            if (!row || row->parentWidget() != m_rowsContainerView) {
-                m_queuedPreviewObjects.remove(address);
-                m_objectsToCalculatePreviews.removeAt(i);
-                continue;
-            }
-            if (pick < 0)
-                pick = i;
-            if (row->frameFromLastAlign().intersects(visible)) {
-                pick = i;
-                break;
-            }
-            ++i;
-        }
-        if (pick < 0)
-            break;
-        const auto [address, object] = m_objectsToCalculatePreviews.takeAt(pick);
-        m_queuedPreviewObjects.remove(address);
-        LayersContentViewBaseRowView* row = findRowForObject(object);
-        if (!row)
-            continue;
-        ++rendered;
-        const double scale = std::max(1.0, devicePixelRatioF());
-        m_lastKnownBackingStoreScale = devicePixelRatioF();
-        const QSizeF size(row->previewImageSizeToRequest());
-        QImage image;
-        if (auto* base = qobject_cast<ECBaseObject*>(object.data()))
-            image = ECCompositor::imageFromObject(base, size, scale, false, true).createCGImageRef();
-        else if (auto* container = qobject_cast<ECObjectsContainer*>(object.data()))
-            image = ECCompositor::imageFromObjectsContainer(container, size, scale, true, true).createCGImageRef();
-        if (!image.isNull())
-            image.setDevicePixelRatio(scale);
-        row->setPreviewImage(image);
-    }
-    if (!m_objectsToCalculatePreviews.isEmpty())
-        m_previewTimer.start();
-}

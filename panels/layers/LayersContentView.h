@@ -14,7 +14,13 @@
 #include <utility>
 
 #include "panels/layers/LayersContentViewBaseRowView.h"
+#include "panels/layers/LayersContentViewDragTarget.h"
+#include "panels/layers/LayersContentViewDragTargetMarkerView.h"
 class LayersContentViewRowsContainerView;
+class QDrag;
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 class QScrollArea;
 
 /*
@@ -109,20 +115,57 @@ public:
     bool isInFocusMode() const;
     bool isFirstRebuildAndAlign() const { return m_isFirstRebuildAndAlign; }
 
-    // Preview queue: only rows in the view tree (in or near the visible area) are queued,
-    // visible ones rendered first, a few per timer tick; a row that enters the tree without
-    // a preview asks for its own.
+    // Previews: an ordered queue of objects (each once), rendered one at a time on a worker
+    // from detached copies, rows in view first; results are cached by unique identifier
+    // with the content number the copy was made from and the requested size. Only rows in
+    // the view tree (in or near the visible area) are queued; a row that enters the tree
+    // without a preview asks for its own.
     void addObjectToCalculatePreview(QObject* object);
     void rowDidEnterRowsContainer(LayersContentViewBaseRowView* row);
-    int pendingPreviewCount() const { return int(m_objectsToCalculatePreviews.size()); }
+    // Queued ones and the one rendering now.
+    int pendingPreviewCount() const { return int(m_objectsToCalculatePreviews.size()) + (m_previewInFlight ? 1 : 0); }
+    bool isCalculatingPreview() const { return m_previewInFlight; }
     void invalidatePreviewCacheForObject(QObject* object);
+    void invalidatePreviewCache();
+    bool hasCachedPreviewForObject(QObject* object) const;
+    // The object, its enclosing groups and the instances showing any of them, transitively.
     static void collectObjectsToInvalidateForObject(ECBaseObject* object, QSet<ECBaseObject*>& set);
-
-    // Row drag entry points (the drag itself comes with row dragging).
-    void cancelRowDragging() {}
+    void beginRebuildPreviewsTimerIfNecessary();
+    void rebuildNextPreview();
+    void backingStoreScaleDidChangeToForObjectPreviews(qreal scale);
+    qreal backingStoreScaleForObjectPreviews() const { return m_lastKnownBackingStoreScale; }
 
     // Previews follow the screen's pixel ratio.
     void backingStoreScaleMayHaveChanged();
+
+    // Row dragging. A drag carries the dragged objects' identifiers and a token of this
+    // panel's drag under a private type; only this panel, while its drag runs, takes it.
+    static const QString LayerRowsMimeType; // "application/x-emblara-layer-rows"
+    static const QString MoveLayersUndoKey; // "_LayersContentView_Undo_MoveLayers"
+    // From the row's first drag step; runs the whole drag (a nested loop) and answers
+    // whether one was started.
+    bool startDraggingWithRow(LayersContentViewBaseRowView* row, Qt::KeyboardModifiers modifiers, const QPoint& hotSpot);
+    // The parts of a start: the dragging state (refused without an editable canvas), then
+    // the QDrag, not yet executed.
+    bool beginDraggingWithRow(LayersContentViewBaseRowView* row, Qt::KeyboardModifiers modifiers, const QPoint& hotSpot);
+    QDrag* prepareRowDrag();
+    void draggingRowDraggedToPoint(const QPoint& point);
+    void concludeRowDragging();
+    void cancelRowDragging();
+    // Where the rows would land now; the container of an artboard drag stays null.
+    LayersDragTarget getDraggingTarget() const;
+    bool reorderRowWithRepresentedObject(ECBaseObject* object, QObject* toContainer, ECBaseObject* inFrontOf,
+                                         ECBaseObject** representedObjectUsed);
+    LayersContentViewBaseRowView* draggingRow() const { return m_draggingRow.data(); }
+    QList<LayersContentViewBaseRowView*> furtherDraggingRows() const;
+    LayersContentViewDragTargetMarkerView* dragTargetMarkerView() const { return m_dragTargetMarkerView.data(); }
+    // The table the target computation runs on.
+    LayersDragTargetQuery dragTargetQuery() const;
+    // Drag events of the rows container.
+    bool acceptsRowDrag(const QMimeData* data, QObject* source) const;
+    void rowsContainerDragMoved(QDragMoveEvent* event);
+    void rowsContainerDragLeft();
+    void rowsContainerDropped(QDropEvent* event);
 
 signals:
     // After every rebuild; the count of rows.
@@ -140,8 +183,19 @@ private:
     void delayedUpdateHighlightedObjectInCanvas();
     void scheduleHighlightUpdate();
     void updateTopButtonBar();
-    void calculateNextPreview();
+    struct PreviewCacheEntry {
+        QImage image;
+        quint64 contentNumber = 0;
+        QSize requestedSize;
+    };
+    void previewDidFinish(const QPointer<QObject>& object, const QString& identifier, quint64 contentNumber,
+                          quint64 invalidation, const QSize& size, const QImage& image);
+    static QString previewIdentifierForObject(QObject* object);
+    static quint64 previewContentNumberForObject(QObject* object);
     bool animatesNow(bool animated) const;
+    void removeDragTargetMarker();
+    void autoscrollForDrag();
+    QPixmap pictureOfDraggedRows(QPoint* hotSpot) const;
 
     QList<LayersContentViewBaseRowView*> m_currentRows;
     QHash<QObject*, LayersContentViewBaseRowView*> m_rowMap;
@@ -155,6 +209,11 @@ private:
     QList<std::pair<QObject*, QPointer<QObject>>> m_objectsToCalculatePreviews;
     QSet<QObject*> m_queuedPreviewObjects; // the queue's members, for the duplicate check
     QTimer m_previewTimer;
+    QHash<QString, PreviewCacheEntry> m_objectIdentifierToPreviewImageMap;
+    // Bumped per identifier by every invalidation: a result that was rendered before one
+    // is shown no longer and never cached.
+    QHash<QString, quint64> m_previewInvalidations;
+    bool m_previewInFlight = false;
     QTimer m_highlightTimer;
     QTimer m_finalFramesTimer;
     bool m_isFirstRebuildAndAlign = true;
@@ -163,6 +222,16 @@ private:
     QRect m_visibleWithoutOutset;
     qreal m_lastKnownBackingStoreScale = 0;
     QMetaObject::Connection m_screenConnection;
+    QPointer<LayersContentViewBaseRowView> m_draggingRow;
+    QList<QPointer<LayersContentViewBaseRowView>> m_furtherDraggingRows;
+    QPointer<LayersContentViewDragTargetMarkerView> m_dragTargetMarkerView;
+    QPointer<QDrag> m_drag;
+    QPoint m_dragHotSpot;
+    QPoint m_dragOrigin;
+    QString m_dragToken;
+    QTimer m_autoscrollTimer;
+    int m_autoscrollStep = 0;
+    bool m_dragIsExecuting = false;
     NotificationCenter::Token m_revealToken;
     NotificationCenter::Token m_tintToken;
 };

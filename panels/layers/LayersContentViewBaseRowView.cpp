@@ -771,9 +771,19 @@ void LayersContentViewBaseRowView::mouseMoveEvent(QMouseEvent* event)
     const QPointF d = event->position() - m_mouseDownPoint;
     if (!m_mouseDraggedAfterDown && std::abs(d.x()) + std::abs(d.y()) <= 3)
         return;
-    // Reordering by dragging comes with its own issue; the threshold already decides that
-    // this press is no longer a click.
+    // Past the threshold this press is no longer a click; the first step starts the drag.
+    const bool firstStep = !m_mouseDraggedAfterDown;
     m_mouseDraggedAfterDown = true;
+    if (!firstStep || !m_layersContentView)
+        return;
+    QPointer<LayersContentViewBaseRowView> self = this;
+    const bool started = m_layersContentView->startDraggingWithRow(this, event->modifiers(), m_mouseDownPoint.toPoint());
+    if (!self || !started)
+        return;
+    // The drag took the release.
+    m_mouseIsDown = false;
+    m_mouseDraggedAfterDown = false;
+    m_mouseDownPoint = QPointF();
 }
 
 void LayersContentViewBaseRowView::mouseReleaseEvent(QMouseEvent* event)

@@ -4,6 +4,9 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "panels/layers/LayersContentView.h"
 
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDropEvent>
 #include <QMouseEvent>
 
 LayersContentViewRowsContainerView::LayersContentViewRowsContainerView(const QRect& frame,
@@ -11,6 +14,7 @@ LayersContentViewRowsContainerView::LayersContentViewRowsContainerView(const QRe
     : m_layersContentView(layersContentView)
 {
     setGeometry(frame);
+    setAcceptDrops(true);
 }
 
 void LayersContentViewRowsContainerView::mousePressEvent(QMouseEvent* event)
@@ -24,3 +28,40 @@ void LayersContentViewRowsContainerView::mousePressEvent(QMouseEvent* event)
 }
 
 LayersContentView* LayersContentViewRowsContainerView::layersContentView() const { return m_layersContentView.data(); }
+
+void LayersContentViewRowsContainerView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!m_layersContentView || !m_layersContentView->acceptsRowDrag(event->mimeData(), event->source())) {
+        event->ignore();
+        return;
+    }
+    // Entering is always accepted, so that moves keep coming; each move answers for itself.
+    m_layersContentView->rowsContainerDragMoved(event);
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void LayersContentViewRowsContainerView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!m_layersContentView || !m_layersContentView->acceptsRowDrag(event->mimeData(), event->source())) {
+        event->ignore();
+        return;
+    }
+    m_layersContentView->rowsContainerDragMoved(event);
+}
+
+void LayersContentViewRowsContainerView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    event->accept();
+    if (m_layersContentView)
+        m_layersContentView->rowsContainerDragLeft();
+}
+
+void LayersContentViewRowsContainerView::dropEvent(QDropEvent* event)
+{
+    if (!m_layersContentView || !m_layersContentView->acceptsRowDrag(event->mimeData(), event->source())) {
+        event->ignore();
+        return;
+    }
+    m_layersContentView->rowsContainerDropped(event);
+}

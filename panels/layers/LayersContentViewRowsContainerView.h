@@ -15,6 +15,11 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    // Layer rows dragged within the panel; everything else is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QPointer<LayersContentView> m_layersContentView;

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper_LayersFixture.h"
 
+#include "core/model/objects/ECInstanceObject.h"
 #include "core/support/ECPreferenceController.h"
+#include "core/support/ECUndo.h"
 
 #include <QTest>
+
+#include <functional>
 #include <QUndoStack>
 
 static ECBaseObject* makeRect(const QString& name, double x)
@@ -14,7 +18,7 @@ static ECBaseObject* makeRect(const QString& name, double x)
     return object;
 }
 
-LayersFixture::LayersFixture(int extraObjects)
+LayersFixture::LayersFixture(int extraObjects, int extras)
 {
     LayersContentView::registerPanelClass();
     document = ECDocument::configuredDocumentWithEmptyObjectsContainer();
@@ -38,6 +42,23 @@ LayersFixture::LayersFixture(int extraObjects)
         objects.insert(name, makeRect(name, i));
         artboard()->addObject(objects.value(name));
     }
+    firstArtboard = artboard();
+    if (extras & SecondArtboard) {
+        secondArtboard = new ECObjectsContainer(document);
+        document->addObjectsContainer(secondArtboard, true);
+        for (const char* name : { "C", "D" }) {
+            objects.insert(QString::fromLatin1(name), makeRect(QString::fromLatin1(name), 10 * objects.size()));
+            secondArtboard->addObject(objects.value(QString::fromLatin1(name)));
+        }
+        auto* instance = new ECInstanceObject();
+        instance->setFrame(QRectF(60, 60, 40, 40));
+        instance->setUserName("IG");
+        secondArtboard->addObject(instance);
+        instance->setRootObjectOfInstance(g);
+        objects.insert("IG", instance);
+    }
+    // The set-up is no step the tests could undo.
+    ECUndo::closeImplicitGroup(document->undoManager());
     document->undoManager()->clear();
 
     canvas = std::make_unique<ECDocumentCanvasView>();
@@ -64,20 +85,55 @@ LayersFixture::~LayersFixture()
     delete document;
 }
 
-LayersContentViewBaseRowView* LayersFixture::row(const QString& name) const
+QObject* LayersFixture::named(const QString& name) const
 {
     if (name == QLatin1String("artboard"))
-        return panel->findRowForObject(artboard());
-    return panel->findRowForObject(objects.value(name));
+        return firstArtboard;
+    if (name == QLatin1String("artboard2"))
+        return secondArtboard;
+    return objects.value(name);
+}
+
+QString LayersFixture::nameOf(const QObject* object) const
+{
+    if (!object)
+        return QStringLiteral("-");
+    if (object == firstArtboard)
+        return QStringLiteral("artboard");
+    if (secondArtboard && object == secondArtboard)
+        return QStringLiteral("artboard2");
+    if (auto* base = qobject_cast<const ECBaseObject*>(object))
+        return base->userName();
+    return QStringLiteral("?");
+}
+
+QString LayersFixture::structure() const
+{
+    QStringList parts;
+    std::function<void(const QObject*, const QList<ECBaseObject*>&)> walk = [&](const QObject* parent, const QList<ECBaseObject*>& children) {
+        QStringList names;
+        for (ECBaseObject* child : children)
+            names.append(nameOf(child));
+        parts.append(nameOf(parent) + QStringLiteral(": ") + names.join(QLatin1Char(' ')));
+        for (ECBaseObject* child : children)
+            if (auto* group = qobject_cast<ECGroupObject*>(child))
+                walk(group, group->subObjects());
+    };
+    for (ECObjectsContainer* container : document->objectsContainers())
+        walk(container, container->objects());
+    return parts.join(QStringLiteral(" | "));
+}
+
+LayersContentViewBaseRowView* LayersFixture::row(const QString& name) const
+{
+    return panel->findRowForObject(named(name));
 }
 
 QStringList LayersFixture::rowsAndLevels() const
 {
     QStringList result;
     for (LayersContentViewBaseRowView* row : panel->currentRows()) {
-        QString name = QStringLiteral("artboard");
-        if (auto* base = row->representedBaseObject())
-            name = base->userName();
+        const QString name = nameOf(row->representedObject());
         result.append(QStringLiteral("%1@%2").arg(name).arg(row->rowLevel()));
     }
     return result;

@@ -16,12 +16,20 @@
 
 // A document with one artboard holding, back to front:
 //   A, G { G1, G2, H { H1 } }, B
-// shown in a layers panel inside a container with a canvas.
+// shown in a layers panel inside a container with a canvas. With SecondArtboard a second
+// artboard ("artboard2") follows, holding C, D and an instance IG of G, back to front.
 struct LayersFixture {
-    explicit LayersFixture(int extraObjects = 0);
+    enum Extra { SecondArtboard = 1 };
+    explicit LayersFixture(int extraObjects = 0, int extras = 0);
     ~LayersFixture();
 
     ECObjectsContainer* artboard() const { return document->primaryObjectsContainer(); }
+    ECObjectsContainer* artboard2() const { return secondArtboard; }
+    // An object or artboard by name ("artboard", "artboard2").
+    QObject* named(const QString& name) const;
+    QString nameOf(const QObject* object) const;
+    // Per parent, back to front: "artboard: A G B | G: G1 G2 H | ..." in document order.
+    QString structure() const;
     ECBaseObject* object(const QString& name) const { return objects.value(name); }
     ECGroupObject* group(const QString& name) const { return qobject_cast<ECGroupObject*>(objects.value(name)); }
     LayersContentViewBaseRowView* row(const QString& name) const;
@@ -34,6 +42,8 @@ struct LayersFixture {
     std::unique_ptr<ContainerView> container;
     LayersContentView* panel = nullptr;
     QHash<QString, ECBaseObject*> objects;
+    ECObjectsContainer* firstArtboard = nullptr;
+    ECObjectsContainer* secondArtboard = nullptr;
 };
 
 // Switches animations off for the whole test program.

@@ -398,13 +398,18 @@ private slots:
         QFETCH(bool, isClick);
         LayersFixture f;
         LayersContentViewBaseRowView* row = f.row("B");
+        // A Ctrl click on a selected row deselects it; a drag (which starts past the
+        // threshold) keeps the selection it drags.
+        f.canvas->setSelectedObjects({ f.object("B") });
         const QPoint start(row->width() / 2, row->height() / 2);
-        QTest::mousePress(row, Qt::LeftButton, {}, start);
+        QTest::mousePress(row, Qt::LeftButton, Qt::ControlModifier, start);
         QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, dy)), row->mapToGlobal(QPointF(start + QPoint(dx, dy))),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+                         Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
         QCoreApplication::sendEvent(row, &move);
-        QTest::mouseRelease(row, Qt::LeftButton, {}, start + QPoint(dx, dy));
-        QCOMPARE(f.canvas->selectedObjects().contains(f.object("B")), isClick);
+        QTest::mouseRelease(row, Qt::LeftButton, Qt::ControlModifier, start + QPoint(dx, dy));
+        QCOMPARE(!f.canvas->selectedObjects().contains(f.object("B")), isClick);
+        QVERIFY(!f.panel->draggingRow());
+        QVERIFY(!row->isCurrentlyDragging());
     }
 
     void focusModeBarOffersDone()

@@ -781,6 +781,93 @@ private slots:
         QCOMPARE(target.writes.value(QStringLiteral("choicePointer")), 0);
     }
 
+    // A real click outside the open picker closes it; nothing is written.
+    void selectObjectOutsideClickWritesNothing()
+    {
+        std::unique_ptr<ECDocument> owned(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECDocument& document = *owned;
+        ECObjectsContainer* artboard = document.primaryObjectsContainer();
+        auto* star = new ECStarObject(artboard);
+        artboard->addObject(star);
+        PropertyEditorTestTarget target;
+        QWidget window;
+        window.resize(320, 400);
+        PropertyEditorView view(&target,
+                                { desc(QStringLiteral("SelectObjectValueEditor"), QStringLiteral("select"),
+                                       { { K::ValueTargetKey, QStringLiteral("choicePointer") },
+                                         { K::ObjectsToSelect, QVariantList { QVariant::fromValue<QObject*>(artboard),
+                                                                              QVariant::fromValue<QObject*>(star) } },
+                                         { K::Document, QVariant::fromValue<QObject*>(&document) } }) },
+                                {}, nullptr, &window);
+        view.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* editor = firstEditor<SelectObjectValueEditor>(&view);
+        QTest::mouseClick(editor->selectButton(), Qt::LeftButton);
+        QPointer<SelectObjectWidget> widget = editor->selectObjectWidget();
+        QVERIFY(widget);
+        QTRY_VERIFY(widget->isOpen());
+        auto* panel = qobject_cast<SelectObjectWidgetLayersContentView*>(widget->layersContentContainerView()->allContentViews().value(0));
+        QVERIFY(panel && panel->findRowForObject(star));
+        // The picker never reorders the document: a drag on its rows starts nothing.
+        QVERIFY(!panel->startDraggingWithRow(panel->findRowForObject(star), Qt::NoModifier, QPoint(5, 5)));
+        QVERIFY(!panel->draggingRow());
+        QVERIFY(!panel->findRowForObject(star)->isCurrentlyDragging());
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        // The press lands in the popup's window, outside its frame, as the system delivers it.
+        const QPoint outside = popup->mapFromGlobal(window.mapToGlobal(QPoint(window.width() - 5, window.height() - 5)));
+        QVERIFY(!popup->rect().contains(outside));
+        QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, outside);
+        QTRY_VERIFY(!widget || !widget->isOpen());
+        QCOMPARE(target.writes.value(QStringLiteral("choicePointer")), 0);
+        QCOMPARE(target.choicePointer(), static_cast<QObject*>(nullptr));
+    }
+
+    void selectObjectEmptyCandidatesListNothing_data()
+    {
+        QTest::addColumn<bool>("emptyDocument");
+        QTest::newRow("document with objects") << false;
+        QTest::newRow("empty document") << true;
+    }
+    void selectObjectEmptyCandidatesListNothing()
+    {
+        QFETCH(bool, emptyDocument);
+        std::unique_ptr<ECDocument> owned(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECDocument& document = *owned;
+        ECObjectsContainer* artboard = document.primaryObjectsContainer();
+        if (!emptyDocument)
+            artboard->addObject(new ECStarObject(artboard));
+        PropertyEditorTestTarget target;
+        QWidget window;
+        window.resize(320, 200);
+        PropertyEditorView view(&target,
+                                { desc(QStringLiteral("SelectObjectValueEditor"), QStringLiteral("select"),
+                                       { { K::ValueTargetKey, QStringLiteral("choicePointer") },
+                                         { K::ObjectsToSelect, QVariantList {} },
+                                         { K::Document, QVariant::fromValue<QObject*>(&document) } }) },
+                                {}, nullptr, &window);
+        view.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* editor = firstEditor<SelectObjectValueEditor>(&view);
+        QTest::mouseClick(editor->selectButton(), Qt::LeftButton);
+        QPointer<SelectObjectWidget> widget = editor->selectObjectWidget();
+        QVERIFY(widget);
+        QTRY_VERIFY(widget->isOpen());
+        auto* panel = qobject_cast<SelectObjectWidgetLayersContentView*>(widget->layersContentContainerView()->allContentViews().value(0));
+        QVERIFY(panel);
+        QVERIFY(panel->currentRows().isEmpty());
+        // The placeholder follows the document, as in the layers panel.
+        if (emptyDocument)
+            QCOMPARE(panel->placeholderString(), localized(QStringLiteral("_LayersContentView_NoLayersPlaceholderMessage")));
+        else
+            QVERIFY(panel->placeholderString().isEmpty());
+        widget->close();
+        QTRY_VERIFY(!widget);
+        QCOMPARE(target.writes.value(QStringLiteral("choicePointer")), 0);
+    }
+
     void registeredByName_data()
     {
         QTest::addColumn<QString>("className");

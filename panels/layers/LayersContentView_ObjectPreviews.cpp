@@ -1,0 +1,243 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Row previews: rendered one at a time on a worker from detached copies, visible rows
+// first, and cached so that unchanged content is never rendered twice.
+#include "panels/layers/LayersContentView.h"
+
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECGroupObject.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECBackgroundObject.h"
+#include "core/render/ECCompositor.h"
+#include "panels/layers/LayersContentViewRowsContainerView.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QThreadPool>
+
+QString LayersContentView::previewIdentifierForObject(QObject* object)
+{
+    if (auto* base = qobject_cast<ECBaseObject*>(object))
+        return base->uniqueIdentifier();
+    if (auto* container = qobject_cast<ECObjectsContainer*>(object))
+        return container->uniqueIdentifier();
+    return {};
+}
+
+quint64 LayersContentView::previewContentNumberForObject(QObject* object)
+{
+    if (auto* base = qobject_cast<ECBaseObject*>(object))
+        return base->contentIsDirtyMagicNumber();
+    if (auto* container = qobject_cast<ECObjectsContainer*>(object))
+        return container->contentIsDirtyMagicNumber();
+    return 0;
+}
+
+void LayersContentView::collectObjectsToInvalidateForObject(ECBaseObject* object, QSet<ECBaseObject*>& set)
+{
+    // The object and its groups, then whatever shows one of them, and so on: an instance of
+    // a group holding an instance of the object changes with it.
+    QList<ECBaseObject*> pending;
+    if (object)
+        pending.append(object);
+    while (!pending.isEmpty()) {
+        ECBaseObject* current = pending.takeFirst();
+        if (set.contains(current))
+            continue;
+        set.insert(current);
+        for (ECGroupObject* group : current->allEnclosingGroupObjects())
+            if (!set.contains(group))
+                pending.append(group);
+        for (ECBaseObject* instance : current->recursivelyCollectAllReferencingInstanceObjects())
+            if (!set.contains(instance))
+                pending.append(instance);
+    }
+}
+
+bool LayersContentView::hasCachedPreviewForObject(QObject* object) const
+{
+    return m_objectIdentifierToPreviewImageMap.contains(previewIdentifierForObject(object));
+}
+
+void LayersContentView::invalidatePreviewCacheForObject(QObject* object)
+{
+    const QString identifier = previewIdentifierForObject(object);
+    if (!identifier.isEmpty()) {
+        m_objectIdentifierToPreviewImageMap.remove(identifier);
+        ++m_previewInvalidations[identifier];
+    }
+    if (LayersContentViewBaseRowView* row = findRowForObject(object))
+        row->setPreviewImage(QImage());
+}
+
+void LayersContentView::invalidatePreviewCache()
+{
+    for (auto it = m_objectIdentifierToPreviewImageMap.cbegin(); it != m_objectIdentifierToPreviewImageMap.cend(); ++it)
+        ++m_previewInvalidations[it.key()];
+    m_objectIdentifierToPreviewImageMap.clear();
+}
+
+void LayersContentView::addObjectToCalculatePreview(QObject* object)
+{
+    if (!object || isTornDown())
+        return;
+    LayersContentViewBaseRowView* row = findRowForObject(object);
+    if (!row)
+        return;
+    // A picture of this very content at this size is served at once.
+    const QString identifier = previewIdentifierForObject(object);
+    if (auto it = m_objectIdentifierToPreviewImageMap.find(identifier); it != m_objectIdentifierToPreviewImageMap.end()) {
+        if (it->contentNumber == previewContentNumberForObject(object) && it->requestedSize == row->previewImageSizeToRequest()) {
+            row->setPreviewImage(it->image);
+            return;
+        }
+        m_objectIdentifierToPreviewImageMap.erase(it);
+    }
+    if (m_queuedPreviewObjects.contains(object))
+        return;
+    // Rows outside the view tree wait until they are scrolled near; a document of thousands
+    // of objects would otherwise render (and keep) a preview for every row.
+    if (!m_rowsContainerView || row->parentWidget() != m_rowsContainerView)
+        return;
+    m_objectsToCalculatePreviews.append({ object, QPointer<QObject>(object) });
+    m_queuedPreviewObjects.insert(object);
+    beginRebuildPreviewsTimerIfNecessary();
+}
+
+void LayersContentView::rowDidEnterRowsContainer(LayersContentViewBaseRowView* row)
+{
+    if (row && row->previewImage().isNull())
+        addObjectToCalculatePreview(row->representedObject());
+}
+
+void LayersContentView::beginRebuildPreviewsTimerIfNecessary()
+{
+    if (!isTornDown() && !m_previewInFlight && !m_objectsToCalculatePreviews.isEmpty() && !m_previewTimer.isActive())
+        m_previewTimer.start();
+}
+
+void LayersContentView::rebuildNextPreview()
+{
+    if (isTornDown() || m_previewInFlight)
+        return;
+    // Rows in view first. Queued objects whose rows went (or left the view tree) are
+    // dropped: they ask again when they come back.
+    qsizetype pick = -1;
+    beginCalculatingVisibility();
+    for (qsizetype i = 0; i < m_objectsToCalculatePreviews.size();) {
+        const auto& [address, queued] = m_objectsToCalculatePreviews.at(i);
+        LayersContentViewBaseRowView* row = queued ? findRowForObject(queued) : nullptr;
+        if (!row || row->parentWidget() != m_rowsContainerView) {
+            m_queuedPreviewObjects.remove(address);
+            m_objectsToCalculatePreviews.removeAt(i);
+            if (pick > i)
+                --pick;
+            continue;
+        }
+        if (pick < 0)
+            pick = i;
+        if (isRowWithFrameVisible(row->frameFromLastAlign(), false)) {
+            pick = i;
+            break;
+        }
+        ++i;
+    }
+    endCalculatingVisibility();
+    if (pick < 0)
+        return;
+    const auto [address, object] = m_objectsToCalculatePreviews.takeAt(pick);
+    m_queuedPreviewObjects.remove(address);
+    LayersContentViewBaseRowView* row = object ? findRowForObject(object) : nullptr;
+
+    // The copy is made here, from the live object; nothing live crosses to the worker.
+    QObject* copy = nullptr;
+    bool isContainer = false;
+    if (auto* base = row ? qobject_cast<ECBaseObject*>(object.data()) : nullptr) {
+        auto* group = qobject_cast<ECGroupObject*>(base);
+        if ((base->hasValidMaskRect() || qobject_cast<ECBackgroundObject*>(base)) && !(group && group->subObjectsCount() == 0)) {
+            ECBaseObject* objectCopy = base->copy();
+            if (objectCopy) {
+                // Hidden and transparent objects still show in their rows.
+                objectCopy->setEnabled(true);
+                objectCopy->setOpacity(1.0);
+                copy = objectCopy;
+            }
+        }
+    } else if (auto* container = row ? qobject_cast<ECObjectsContainer*>(object.data()) : nullptr) {
+        if (container->objectsCount() > 0) {
+            copy = container->copy();
+            isContainer = true;
+        }
+    }
+    if (!copy) {
+        // Nothing to render: go on with the next one, but not within this call.
+        QMetaObject::invokeMethod(this, &LayersContentView::rebuildNextPreview, Qt::QueuedConnection);
+        return;
+    }
+    const QString identifier = previewIdentifierForObject(object);
+    const quint64 contentNumber = previewContentNumberForObject(object);
+    const quint64 invalidation = m_previewInvalidations.value(identifier);
+    const QSize size = row->previewImageSizeToRequest();
+    if (m_lastKnownBackingStoreScale == 0)
+        m_lastKnownBackingStoreScale = devicePixelRatioF();
+    const double scale = std::max<qreal>(1.0, m_lastKnownBackingStoreScale);
+
+    m_previewInFlight = true;
+    copy->moveToThread(nullptr); // adopted by the worker
+    QPointer<LayersContentView> guard(this);
+    QThreadPool::globalInstance()->start(
+        [copy, isContainer, size, scale, guard, object, identifier, contentNumber, invalidation]() {
+            copy->moveToThread(QThread::currentThread());
+            QImage image;
+            if (isContainer)
+                image = ECCompositor::imageFromObjectsContainer(static_cast<ECObjectsContainer*>(copy), QSizeF(size), scale, true, true)
+                            .createCGImageRef();
+            else
+                image = ECCompositor::imageFromObject(static_cast<ECBaseObject*>(copy), QSizeF(size), scale, false, true)
+                            .createCGImageRef();
+            delete copy;
+            if (!image.isNull())
+                image.setDevicePixelRatio(scale);
+            // qApp lives on the interface thread; the guard is checked there.
+            QMetaObject::invokeMethod(
+                qApp,
+                [guard, object, identifier, contentNumber, invalidation, size, image]() {
+                    if (guard)
+                        guard->previewDidFinish(object, identifier, contentNumber, invalidation, size, image);
+                },
+                Qt::QueuedConnection);
+        },
+        -1);
+}
+
+void LayersContentView::previewDidFinish(const QPointer<QObject>& object, const QString& identifier, quint64 contentNumber,
+                                         quint64 invalidation, const QSize& size, const QImage& image)
+{
+    m_previewInFlight = false;
+    if (isTornDown())
+        return;
+    // Filed under the content the copy was made from, and only when nothing invalidated
+    // the object meanwhile (its new content is queued and comes next).
+    const bool current = object && m_previewInvalidations.value(identifier) == invalidation
+        && previewContentNumberForObject(object) == contentNumber;
+    if (current && !image.isNull()) {
+        m_objectIdentifierToPreviewImageMap.insert(identifier, { image, contentNumber, size });
+        if (LayersContentViewBaseRowView* row = findRowForObject(object); row && row->previewImageSizeToRequest() == size)
+            row->setPreviewImage(image);
+    }
+    // The timer paces the start of a batch; within one the next follows at once.
+    if (!m_objectsToCalculatePreviews.isEmpty())
+        QMetaObject::invokeMethod(this, &LayersContentView::rebuildNextPreview, Qt::QueuedConnection);
+}
+
+void LayersContentView::backingStoreScaleMayHaveChanged() { backingStoreScaleDidChangeToForObjectPreviews(devicePixelRatioF()); }
+
+void LayersContentView::backingStoreScaleDidChangeToForObjectPreviews(qreal scale)
+{
+    if (qFuzzyCompare(scale, m_lastKnownBackingStoreScale))
+        return;
+    const bool first = m_lastKnownBackingStoreScale == 0;
+    m_lastKnownBackingStoreScale = scale;
+    invalidatePreviewCache();
+    if (!first)
+        objectsDidChange({}, nullptr);
+}
