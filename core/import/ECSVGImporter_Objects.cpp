@@ -199,6 +199,28 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
     object->addFilter(stroke);
 }
 
+int objectBlendMode(int nodeMode)
+{
+    switch (nodeMode) {
+    case QPainter::CompositionMode_Multiply: return ECBaseObject::BlendMultiply;
+    case QPainter::CompositionMode_Screen: return ECBaseObject::BlendScreen;
+    case QPainter::CompositionMode_Overlay: return ECBaseObject::BlendOverlay;
+    case QPainter::CompositionMode_Darken: return ECBaseObject::BlendDarken;
+    case QPainter::CompositionMode_Lighten: return ECBaseObject::BlendLighten;
+    case QPainter::CompositionMode_ColorDodge: return ECBaseObject::BlendColorDodge;
+    case QPainter::CompositionMode_ColorBurn: return ECBaseObject::BlendColorBurn;
+    case QPainter::CompositionMode_HardLight: return ECBaseObject::BlendHardLight;
+    case QPainter::CompositionMode_SoftLight: return ECBaseObject::BlendSoftLight;
+    case QPainter::CompositionMode_Difference: return ECBaseObject::BlendDifference;
+    case QPainter::CompositionMode_Exclusion: return ECBaseObject::BlendExclusion;
+    case ECSVGNode::BlendHue: return ECBaseObject::BlendHue;
+    case ECSVGNode::BlendSaturation: return ECBaseObject::BlendSaturation;
+    case ECSVGNode::BlendColor: return ECBaseObject::BlendColor;
+    case ECSVGNode::BlendLuminosity: return ECBaseObject::BlendLuminosity;
+    default: return ECBaseObject::BlendNormal;
+    }
+}
+
 bool isFinite(const QTransform& t)
 {
     return std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) && std::isfinite(t.m22())
@@ -237,6 +259,23 @@ public:
             return nullptr;
         ECBaseObject* object = nullptr;
         bool splitStroke = false;
+        if (node.mask) {
+            // What a mask of more than one opacity shows is an image with that mask.
+            object = mapMasked(node, parentTransform, clip);
+            if (!object)
+                return nullptr;
+            if (!node.id.isEmpty())
+                object->setUserName(node.id);
+            if (node.opacity < 1)
+                object->setOpacity(node.opacity);
+            if (node.blendMode != 0)
+                object->setBlendMode(objectBlendMode(node.blendMode));
+            if (group)
+                group->addSubObject(object);
+            else
+                m_container->addObject(object);
+            return object;
+        }
         switch (node.kind) {
         case ECSVGNode::Group:
             if (!drawsSomething(node))
@@ -270,6 +309,8 @@ public:
             object->setUserName(node.id);
         if (node.opacity < 1)
             object->setOpacity(object->opacity() * node.opacity);
+        if (node.blendMode != 0)
+            object->setBlendMode(objectBlendMode(node.blendMode));
         if (group)
             group->addSubObject(object);
         else
@@ -356,6 +397,42 @@ private:
         };
         applyPaint(path, node, toUnit, node.outline().boundingRect(), std::sqrt(std::abs(t.determinant())), t, bounds, m_warnings, m_withStroke);
         return path;
+    }
+
+    ECBaseObject* mapMasked(const ECSVGNode& node, const QTransform& parentTransform, const std::optional<QPainterPath>& clip)
+    {
+        const QTransform t = node.transform * parentTransform;
+        QRectF area = t.mapRect(paintedBounds(node).intersected(node.mask->region));
+        if (clip)
+            area = area.intersected(clip->boundingRect());
+        if (!(area.width() > 0) || !(area.height() > 0))
+            return nullptr;
+        const double density = std::min(3.0, 4096 / std::max(area.width(), area.height()));
+        const QSize pixels = (area.size() * density).toSize().expandedTo(QSize(1, 1));
+        const QTransform toPixels = QTransform::fromTranslate(-area.x(), -area.y()) * QTransform::fromScale(pixels.width() / area.width(), pixels.height() / area.height());
+        QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setTransform(parentTransform * toPixels);
+            ECSVGNodePainter::paintNode(p, node, 0, false);
+        }
+        QImage mask = ECSVGNodePainter::paintMask(*node.mask, t * toPixels, pixels);
+        if (clip) {
+            QPainter p(&mask);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath outside;
+            outside.addRect(QRectF(QPointF(), QSizeF(pixels)));
+            p.fillPath(outside.subtracted(toPixels.map(*clip)), Qt::black);
+        }
+        auto* image = new ECImageObject(m_container);
+        image->setImageRef(drawn);
+        image->setMaskImageRef(mask);
+        image->setScale(area.size());
+        image->setPosition(area.center());
+        warn(QStringLiteral("Masks of more than one opacity were imported as images with their masks."));
+        return image;
     }
 
     // The stroke's own outline as a path filled with the stroke's paint.

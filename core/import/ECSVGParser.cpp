@@ -66,7 +66,7 @@ const QHash<QString, bool>& knownProperties()
         { QStringLiteral("clip-path"), false }, { QStringLiteral("mask"), false }, { QStringLiteral("stop-color"), false },
         { QStringLiteral("stop-opacity"), false }, { QStringLiteral("transform"), false },
         { QStringLiteral("transform-origin"), false }, { QStringLiteral("paint-order"), true },
-        { QStringLiteral("mix-blend-mode"), false }, { QStringLiteral("isolation"), false },
+        { QStringLiteral("mix-blend-mode"), false }, { QStringLiteral("isolation"), false }, { QStringLiteral("mask-type"), false },
     };
     return properties;
 }
@@ -1503,8 +1503,7 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
     auto intersect = [&](const QPainterPath& clip) {
         node.clipPath = node.clipPath ? node.clipPath->intersected(clip) : clip;
     };
-    // The clip applies in the element's user space, after its transform.
-    const QTransform toNode = node.transform.inverted();
+    // Clip and mask apply in the element's user space, inside its transform.
     Q_UNUSED(e);
     if (auto clip = clipPathOutline(ECSVGValueParser::parseUrlReference(style.clipPath), bbox, 0))
         intersect(*clip);
@@ -1517,10 +1516,9 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
             intersect(QPainterPath());
         return;
     }
-    // A mask becomes the outline of what it shows, with the opacity of its luminance.
     m_active.insert(mask);
     const bool boxUnits = mask->attribute(QStringLiteral("maskUnits")) != QLatin1String("userSpaceOnUse");
-    const Style maskStyle = computeStyle(mask, Style());
+    const Style maskStyle = computeStyle(mask, documentStyle(mask->parent));
     auto region = [&](const char* key, int axis, double fraction) {
         const QString text = mask->attribute(QString::fromLatin1(key));
         if (boxUnits) {
@@ -1528,32 +1526,77 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
             const double f = l ? (l->unit == ECSVGValueParser::UnitPercent ? l->value / 100 : l->value) : fraction;
             return axis == 0 ? bbox.x() + f * bbox.width() : axis == 1 ? bbox.y() + f * bbox.height() : axis == 2 ? f * bbox.width() : f * bbox.height();
         }
-        return lengthValue(text, axis % 2, (axis % 2 == 0 ? percentBase(0) : percentBase(1)) * fraction, maskStyle.fontSize);
+        const double base = axis % 2 == 0 ? percentBase(0) : percentBase(1);
+        return lengthValue(text, axis % 2, base * fraction, maskStyle.fontSize);
     };
+    const QRectF regionRect(region("x", 0, -0.1), region("y", 1, -0.1), region("width", 2, 1.2), region("height", 3, 1.2));
     QPainterPath regionPath;
-    regionPath.addRect(QRectF(region("x", 0, -0.1), region("y", 1, -0.1), region("width", 2, 1.2), region("height", 3, 1.2)));
+    regionPath.addRect(regionRect);
     QTransform contentTransform;
-    if (mask->attribute(QStringLiteral("maskContentUnits")) == QLatin1String("objectBoundingBox"))
+    const bool contentBoxUnits = mask->attribute(QStringLiteral("maskContentUnits")) == QLatin1String("objectBoundingBox");
+    if (contentBoxUnits)
         contentTransform = QTransform(bbox.width(), 0, 0, bbox.height(), bbox.x(), bbox.y());
-    QPainterPath shown;
-    double luminance = -1;
+    QString type = mask->attribute(QStringLiteral("mask-type"));
+    for (const auto& [key, value] : declarations(mask))
+        if (key == QLatin1String("mask-type"))
+            type = value;
+    const bool luminance = type.trimmed() != QLatin1String("alpha");
+    auto content = std::make_shared<ECSVGNode>();
+    content->transform = contentTransform;
+    // A mask of shapes in one plain colour is their outline at one opacity; anything else
+    // (gradients, several opacities, images, text, strokes) is kept whole.
+    if (!(regionRect.width() > 0) || !(regionRect.height() > 0) || ((boxUnits || contentBoxUnits) && bbox.isEmpty())) {
+        // A mask without area shows nothing.
+        m_active.remove(mask);
+        intersect(QPainterPath());
+        return;
+    }
+    bool plain = true;
+    double level = -1;
+    std::function<void(const ECSVGNode&, double)> inspect = [&](const ECSVGNode& n, double opacity) {
+        opacity *= n.opacity;
+        if (n.kind == ECSVGNode::Group) {
+            if (n.clipPath || n.blendMode)
+                plain = false;
+            for (const auto& child : n.children)
+                inspect(*child, opacity);
+            return;
+        }
+        if (n.kind != ECSVGNode::Shape || n.fill.kind != ECSVGPaint::Color || !n.stroke.isNone() || n.clipPath) {
+            plain = false;
+            return;
+        }
+        const QColor c = n.fill.color;
+        const double own = (luminance ? 0.2125 * c.redF() + 0.7154 * c.greenF() + 0.0721 * c.blueF() : 1.0) * c.alphaF() * n.fillOpacity * opacity;
+        if (level >= 0 && std::abs(level - own) > 1e-3)
+            plain = false;
+        level = own;
+    };
     for (const auto& child : mask->children) {
         if (child->name == QLatin1String("#text"))
             continue;
-        auto content = buildElement(child.get(), maskStyle);
-        if (!content)
-            continue;
-        if (luminance < 0 && content->kind == ECSVGNode::Shape && !content->fill.isNone()) {
-            const QColor c = content->fill.color;
-            luminance = (0.2125 * c.redF() + 0.7154 * c.greenF() + 0.0721 * c.blueF()) * c.alphaF() * content->fillOpacity * content->opacity;
+        if (auto built = buildElement(child.get(), maskStyle)) {
+            inspect(*built, 1);
+            content->children.push_back(std::move(built));
         }
-        collectOutline(child.get(), maskStyle, contentTransform, shown, 0, false);
+    }
+    if (plain) {
+        QPainterPath shown;
+        for (const auto& child : mask->children)
+            if (child->name != QLatin1String("#text"))
+                collectOutline(child.get(), maskStyle, contentTransform, shown, 0, false);
+        m_active.remove(mask);
+        intersect(shown.intersected(regionPath));
+        if (level >= 0)
+            node.opacity *= level;
+        return;
     }
     m_active.remove(mask);
-    Q_UNUSED(toNode);
-    intersect(shown.intersected(regionPath));
-    if (luminance >= 0)
-        node.opacity *= luminance;
+    auto kept = std::make_shared<ECSVGMask>();
+    kept->content = std::move(content);
+    kept->region = regionRect;
+    kept->luminance = luminance;
+    node.mask = std::move(kept);
 }
 
 } // namespace

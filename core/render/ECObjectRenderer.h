@@ -57,4 +57,8 @@ public:
     // The class info key kinds register ("hasOwnContent" = true) when their drawPlain shows
     // content (images, PDF pages, instances) that the fallback colour must not flatten.
     static bool kindHasOwnContent(const ECBaseObject* object);
+
+private:
+    // Draws the object alone into an image, then mixes it in by its opacity and blend mode.
+    static void drawObjectInLayer(QPainter* painter, const ECBaseObject* object, const Options& options);
 };

@@ -181,6 +181,14 @@ private slots:
         QTest::newRow("paint order and transform origin") << "order.svg" << "ECGroupObject 1, ECPathObject 1, ECRectObject 3"
                                                           << "ECFillWithColorFilter 4, ECStrokeFilter 1"
                                                           << QList<QPoint> { { 8, 50 }, { 20, 50 }, { 100, 50 }, { 200, 25 }, { 180, 50 } };
+        // Blend modes land on the objects (multiply, screen, and luminosity which the
+        // painter lacks); a faded group is faded as one.
+        QTest::newRow("blending") << "blending.svg" << "ECEllipseObject 3, ECGroupObject 1, ECRectObject 3" << "ECFillWithColorFilter 6"
+                                  << QList<QPoint> { { 40, 40 }, { 100, 40 }, { 160, 40 }, { 200, 20 }, { 215, 40 } };
+        // A gradient mask makes the shape an image with that mask; a mask of one opacity
+        // stays the shape at that opacity, an alpha mask of one shape its outline.
+        QTest::newRow("masks") << "masks.svg" << "ECImageObject 1, ECPathObject 1, ECRectObject 1" << "ECFillWithColorFilter 2"
+                               << QList<QPoint> { { 15, 40 }, { 40, 40 }, { 65, 40 }, { 110, 40 }, { 190, 40 }, { 163, 13 } };
         QTest::newRow("colours") << "colors.svg" << "ECGroupObject 1, ECRectObject 5" << "ECFillWithColorFilter 5"
                                  << QList<QPoint> { { 20, 30 }, { 60, 30 }, { 100, 30 }, { 140, 30 }, { 180, 30 } };
     }
@@ -209,6 +217,19 @@ private slots:
         };
         QCOMPARE(listed(counts), kinds);
         QCOMPARE(listed(filterCounts), filters);
+        if (name == QLatin1String("blending.svg")) {
+            QCOMPARE(named(container, QStringLiteral("multiply"))->blendMode(), int(ECBaseObject::BlendMultiply));
+            QCOMPARE(named(container, QStringLiteral("luminosity"))->blendMode(), int(ECBaseObject::BlendLuminosity));
+            // The mode is the object's own: it survives the archive, and unknown modes are refused.
+            std::unique_ptr<ECDocument> reopened(ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(document.get())));
+            QVERIFY(reopened);
+            ECBaseObject* again = named(reopened->primaryObjectsContainer(), QStringLiteral("multiply"));
+            QVERIFY(again);
+            QCOMPARE(again->blendMode(), int(ECBaseObject::BlendMultiply));
+            again->setBlendMode(ECBaseObject::BlendModeCount);
+            again->setBlendMode(-1);
+            QCOMPARE(again->blendMode(), int(ECBaseObject::BlendMultiply));
+        }
         if (name == QLatin1String("images.svg")) {
             auto* clipped = qobject_cast<ECImageObject*>(named(container, QStringLiteral("file")));
             QVERIFY(clipped && !clipped->maskImageRef().isNull());

@@ -619,8 +619,10 @@ private slots:
     void rendersLikeRsvg_data()
     {
         QTest::addColumn<QString>("name");
+        // order.svg uses CSS transforms, which rsvg-convert 2.54 does not read.
         for (const QString& name : QDir(fixtures).entryList({ QStringLiteral("*.svg") }))
-            QTest::newRow(qPrintable(name)) << name;
+            if (name != QLatin1String("order.svg"))
+                QTest::newRow(qPrintable(name)) << name;
     }
     void rendersLikeRsvg()
     {
