@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QPainter>
 #include <QXmlStreamReader>
+#include <QtMath>
 
 #include <cmath>
 #include <functional>
@@ -66,7 +67,8 @@ const QHash<QString, bool>& knownProperties()
         { QStringLiteral("clip-path"), false }, { QStringLiteral("mask"), false }, { QStringLiteral("stop-color"), false },
         { QStringLiteral("stop-opacity"), false }, { QStringLiteral("transform"), false },
         { QStringLiteral("transform-origin"), false }, { QStringLiteral("paint-order"), true },
-        { QStringLiteral("mix-blend-mode"), false }, { QStringLiteral("isolation"), false }, { QStringLiteral("mask-type"), false },
+        { QStringLiteral("marker-start"), true }, { QStringLiteral("marker-mid"), true }, { QStringLiteral("marker-end"), true },
+        { QStringLiteral("marker"), true }, { QStringLiteral("mix-blend-mode"), false }, { QStringLiteral("isolation"), false }, { QStringLiteral("mask-type"), false },
     };
     return properties;
 }
@@ -84,6 +86,7 @@ struct Style {
     double miterLimit = 4;
     QString dashArray = QStringLiteral("none");
     QString dashOffset = QStringLiteral("0");
+    QString markerStart, markerMid, markerEnd;
     QString fontFamily = QStringLiteral("sans-serif");
     double fontSize = 16;
     int fontWeight = 400;
@@ -272,6 +275,7 @@ private:
     std::unique_ptr<ECSVGNode> buildElement(const Element* e, const Style& parentStyle);
     void buildChildren(const Element* e, ECSVGNode* node, const Style& style);
     std::unique_ptr<ECSVGNode> buildShape(const Element* e, const Style& style);
+    std::vector<std::unique_ptr<ECSVGNode>> buildMarkers(const ECSVGNode& shape, const Style& style);
     std::unique_ptr<ECSVGNode> buildUse(const Element* e, const Style& style);
     std::unique_ptr<ECSVGNode> buildViewport(const Element* e, const Style& style, const QRectF& viewport);
     std::unique_ptr<ECSVGNode> buildText(const Element* e, const Style& style);
@@ -299,6 +303,8 @@ private:
     QHash<const Element*, QList<QPair<QString, QString>>> m_declarations;
     QHash<const Element*, std::shared_ptr<const ECSVGGradient>> m_gradients;
     QHash<const Element*, Style> m_documentStyles;
+    // The fill and stroke that context-fill and context-stroke stand for (markers, use).
+    QList<QPair<ECSVGPaint, ECSVGPaint>> m_contextPaint;
     QSet<const Element*> m_active; // use, clip and mask references being expanded
     QList<QSizeF> m_viewports;
     int m_nodeCount = 0;
@@ -336,8 +342,9 @@ const QList<QPair<QString, QString>>& Builder::declarations(const Element* e)
     if (it != m_declarations.end())
         return it.value();
     QList<QPair<QString, QString>> list;
+    // "marker" is a shorthand of style sheets only, not an attribute.
     for (auto a = e->attributes.cbegin(); a != e->attributes.cend(); ++a)
-        if (knownProperties().contains(a.key()))
+        if (knownProperties().contains(a.key()) && a.key() != QLatin1String("marker"))
             list.append({ a.key(), a.value().trimmed() });
     if (!m_sheet.isEmpty()) {
         const QStringList classes = e->attribute(QStringLiteral("class")).simplified().split(u' ', Qt::SkipEmptyParts);
@@ -491,6 +498,15 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
         s.clipPath = value;
     } else if (name == QLatin1String("mask")) {
         s.mask = value;
+    } else if (name == QLatin1String("marker-start")) {
+        s.markerStart = inherit ? parent.markerStart : value;
+    } else if (name == QLatin1String("marker-mid")) {
+        s.markerMid = inherit ? parent.markerMid : value;
+    } else if (name == QLatin1String("marker-end")) {
+        s.markerEnd = inherit ? parent.markerEnd : value;
+    } else if (name == QLatin1String("marker")) {
+        // The shorthand sets all three.
+        s.markerStart = s.markerMid = s.markerEnd = inherit ? parent.markerStart : value;
     } else if (name == QLatin1String("transform")) {
         s.transform = inherit ? parent.transform : value;
     } else if (name == QLatin1String("transform-origin")) {
@@ -794,7 +810,164 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
         return nullptr;
     applyPaint(*node, style);
     node->path.setFillRule(node->fillRule);
-    return node;
+    if (name == QLatin1String("rect") || name == QLatin1String("circle") || name == QLatin1String("ellipse")
+        || (style.markerStart.isEmpty() && style.markerMid.isEmpty() && style.markerEnd.isEmpty()))
+        return node;
+    // Markers join the shape in a group, drawn over it.
+    auto markers = buildMarkers(*node, style);
+    if (markers.empty())
+        return node;
+    auto group = std::make_unique<ECSVGNode>();
+    group->children.push_back(std::move(node));
+    for (auto& marker : markers)
+        group->children.push_back(std::move(marker));
+    return group;
+}
+
+std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& shape, const Style& style)
+{
+    std::vector<std::unique_ptr<ECSVGNode>> result;
+    // Vertices with the directions of the segments that arrive and leave.
+    struct Vertex {
+        QPointF point;
+        double in = 0, out = 0;
+        bool hasIn = false, hasOut = false;
+    };
+    QList<Vertex> vertices;
+    const QPainterPath& path = shape.path;
+    auto angle = [](QPointF a, QPointF b) { return qRadiansToDegrees(std::atan2(b.y() - a.y(), b.x() - a.x())); };
+    for (int i = 0; i < path.elementCount() && vertices.size() < 10000; ++i) {
+        const QPainterPath::Element el = path.elementAt(i);
+        if (el.isMoveTo()) {
+            vertices.append({ QPointF(el.x, el.y) });
+            continue;
+        }
+        if (vertices.isEmpty())
+            break;
+        QPointF from = vertices.last().point, c1, c2, to;
+        if (el.isLineTo()) {
+            to = el;
+            c1 = from;
+            c2 = to;
+        } else if (el.isCurveTo() && i + 2 < path.elementCount()) {
+            c1 = el;
+            c2 = path.elementAt(i + 1);
+            to = path.elementAt(i + 2);
+            i += 2;
+        } else {
+            continue;
+        }
+        // Tangents of a curve whose control points coincide with its ends fall back to
+        // the next distinct point.
+        const QPointF startDir = c1 != from ? c1 : (c2 != from ? c2 : to);
+        const QPointF endDir = c2 != to ? c2 : (c1 != to ? c1 : from);
+        Vertex& last = vertices.last();
+        last.out = angle(from, startDir);
+        last.hasOut = startDir != from;
+        Vertex next { to };
+        next.in = angle(endDir, to);
+        next.hasIn = endDir != to;
+        vertices.append(next);
+    }
+    if (vertices.isEmpty())
+        return result;
+    auto bisect = [](const Vertex& v) {
+        if (!v.hasIn)
+            return v.out;
+        if (!v.hasOut)
+            return v.in;
+        double d = v.out - v.in;
+        while (d > 180)
+            d -= 360;
+        while (d < -180)
+            d += 360;
+        return v.in + d / 2;
+    };
+    auto place = [&](const QString& reference, const Vertex& v, double direction, bool isStart) {
+        const QString id = ECSVGValueParser::parseUrlReference(reference);
+        if (id.isEmpty())
+            return;
+        const Element* marker = m_ids.value(id);
+        if (!marker || marker->name != QLatin1String("marker"))
+            return;
+        if (m_active.contains(marker) || m_depth > 16) {
+            warn(QStringLiteral("A marker that draws itself was left out."));
+            return;
+        }
+        if (!spend())
+            return;
+        const Style markerStyle = documentStyle(marker);
+        if (!markerStyle.displayed)
+            return;
+        const double width = length(marker, QStringLiteral("markerWidth"), 0, 3, markerStyle);
+        const double height = length(marker, QStringLiteral("markerHeight"), 1, 3, markerStyle);
+        if (!(width > 0) || !(height > 0))
+            return;
+        const QString orient = marker->attribute(QStringLiteral("orient")).trimmed();
+        double rotation = 0;
+        if (orient == QLatin1String("auto"))
+            rotation = direction;
+        else if (orient == QLatin1String("auto-start-reverse"))
+            rotation = isStart ? direction + 180 : direction;
+        else if (const auto degrees = ECSVGValueParser::parseNumber(QString(orient).remove(QLatin1String("deg"))))
+            rotation = *degrees;
+        QTransform t;
+        if (marker->attribute(QStringLiteral("markerUnits")) != QLatin1String("userSpaceOnUse"))
+            t = QTransform::fromScale(shape.strokeWidth, shape.strokeWidth);
+        t = t * QTransform().rotate(rotation) * QTransform::fromTranslate(v.point.x(), v.point.y());
+        const ViewBox box = parseViewBox(marker->attribute(QStringLiteral("viewBox")));
+        QTransform content;
+        if (box.valid) {
+            if (!(box.rect.width() > 0) || !(box.rect.height() > 0))
+                return;
+            content = viewBoxTransform(box.rect, QRectF(0, 0, width, height), marker->attribute(QStringLiteral("preserveAspectRatio")));
+        }
+        // refX/refY are in the marker's content coordinates and land on the vertex.
+        const QPointF ref = content.map(QPointF(length(marker, QStringLiteral("refX"), 0, 0, markerStyle), length(marker, QStringLiteral("refY"), 1, 0, markerStyle)));
+        auto node = std::make_unique<ECSVGNode>();
+        node->elementName = QStringLiteral("marker");
+        node->id = marker->attribute(QStringLiteral("id"));
+        node->transform = content * QTransform::fromTranslate(-ref.x(), -ref.y()) * t;
+        if (!finiteTransform(node->transform) || !node->transform.isInvertible())
+            return;
+        const QString overflow = marker->attribute(QStringLiteral("overflow"));
+        if (overflow != QLatin1String("visible") && overflow != QLatin1String("auto")) {
+            // The marker's viewport, in its content's coordinates.
+            QPainterPath clip;
+            clip.addRect(QRectF(0, 0, width, height));
+            node->clipPath = content.inverted().map(clip);
+        }
+        m_active.insert(marker);
+        ++m_depth;
+        m_viewports.append(box.valid ? box.rect.size() : QSizeF(width, height));
+        // Marker content inherits from where the marker stands, with the shape's paint
+        // as context-fill and context-stroke.
+        m_contextPaint.append({ shape.fill, shape.stroke });
+        for (const auto& child : marker->children) {
+            if (!error.isEmpty())
+                break;
+            if (auto built = buildElement(child.get(), markerStyle))
+                node->children.push_back(std::move(built));
+        }
+        m_contextPaint.removeLast();
+        m_viewports.removeLast();
+        --m_depth;
+        m_active.remove(marker);
+        if (!node->children.empty())
+            result.push_back(std::move(node));
+    };
+    for (qsizetype i = 0; i < vertices.size() && error.isEmpty(); ++i) {
+        const Vertex& v = vertices[i];
+        if (i == 0)
+            place(style.markerStart, v, v.hasOut ? v.out : v.in, true);
+        else if (i == vertices.size() - 1)
+            place(style.markerEnd, v, v.hasIn ? v.in : v.out, false);
+        else
+            place(style.markerMid, v, bisect(v), false);
+    }
+    if (vertices.size() == 1)
+        place(style.markerEnd, vertices.first(), 0, false);
+    return result;
 }
 
 void Builder::applyPaint(ECSVGNode& node, const Style& style)
@@ -847,6 +1020,12 @@ ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor
         paint.kind = ECSVGPaint::Color;
         paint.color = currentColor;
         return paint;
+    }
+    if (value == QLatin1String("context-fill") || value == QLatin1String("context-stroke")) {
+        // Outside a marker or a use there is no context: nothing is painted.
+        if (m_contextPaint.isEmpty())
+            return paint;
+        return value == QLatin1String("context-fill") ? m_contextPaint.last().first : m_contextPaint.last().second;
     }
     if (value.startsWith(QLatin1String("url("))) {
         const QString id = ECSVGValueParser::parseUrlReference(value);
@@ -1103,6 +1282,7 @@ std::unique_ptr<ECSVGNode> Builder::buildUse(const Element* e, const Style& styl
     node->transform = QTransform::fromTranslate(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style));
     m_active.insert(target);
     ++m_depth;
+    m_contextPaint.append({ resolvePaint(style.fill, style.color, QRectF()), resolvePaint(style.stroke, style.color, QRectF()) });
     std::unique_ptr<ECSVGNode> child;
     if (target->name == QLatin1String("symbol") || target->name == QLatin1String("svg")) {
         const Style targetStyle = computeStyle(target, style);
@@ -1123,6 +1303,7 @@ std::unique_ptr<ECSVGNode> Builder::buildUse(const Element* e, const Style& styl
     } else {
         child = buildElement(target, style);
     }
+    m_contextPaint.removeLast();
     --m_depth;
     m_active.remove(target);
     if (!child)

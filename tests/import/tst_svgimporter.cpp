@@ -189,6 +189,11 @@ private slots:
         // stays the shape at that opacity, an alpha mask of one shape its outline.
         QTest::newRow("masks") << "masks.svg" << "ECImageObject 1, ECPathObject 1, ECRectObject 1" << "ECFillWithColorFilter 2"
                                << QList<QPoint> { { 15, 40 }, { 40, 40 }, { 65, 40 }, { 110, 40 }, { 190, 40 }, { 163, 13 } };
+        // Markers become objects of their own beside their shape, turned along it, scaled
+        // by the stroke, painted with context-stroke.
+        QTest::newRow("markers") << "markers.svg" << "ECEllipseObject 3, ECGroupObject 6, ECPathObject 3"
+                                 << "ECFillWithColorFilter 6, ECStrokeFilter 2"
+                                 << QList<QPoint> { { 60, 50 }, { 100, 20 }, { 95, 28 }, { 170, 20 }, { 130, 80 }, { 150, 50 } };
         QTest::newRow("colours") << "colors.svg" << "ECGroupObject 1, ECRectObject 5" << "ECFillWithColorFilter 5"
                                  << QList<QPoint> { { 20, 30 }, { 60, 30 }, { 100, 30 }, { 140, 30 }, { 180, 30 } };
     }
