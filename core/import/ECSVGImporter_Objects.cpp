@@ -609,12 +609,16 @@ QList<ECBaseObject*> ECSVGImporter::createObjects(const ECSVGDocument& document)
         placement = QTransform::fromTranslate((free.width() - document.size.width()) / 2, (free.height() - document.size.height()) / 2);
     }
     QList<ECBaseObject*> objects;
+    // A clip on the drawing itself cuts every object.
+    std::optional<QPainterPath> rootClip;
+    if (document.root->clipPath)
+        rootClip = (document.root->transform * placement).map(*document.root->clipPath);
     if (placing && ObjectMapper::drawsSomething(*document.root)) {
         auto* wrapper = new ECGroupObject(m_container);
         wrapper->setUserName(document.root->id);
         m_container->addObject(wrapper);
         for (const auto& child : document.root->children)
-            mapper.map(*child, document.root->transform * placement, wrapper);
+            mapper.map(*child, document.root->transform * placement, wrapper, rootClip);
         wrapper->updateFrameFromSubObjects();
         if (document.root->opacity < 1)
             wrapper->setOpacity(document.root->opacity);
@@ -622,7 +626,7 @@ QList<ECBaseObject*> ECSVGImporter::createObjects(const ECSVGDocument& document)
     } else if (!placing) {
         // The root's own transform (the viewBox) and opacity apply to each top-level object.
         for (const auto& child : document.root->children)
-            if (ECBaseObject* object = mapper.map(*child, document.root->transform * placement, nullptr)) {
+            if (ECBaseObject* object = mapper.map(*child, document.root->transform * placement, nullptr, rootClip)) {
                 if (document.root->opacity < 1)
                     object->setOpacity(object->opacity() * document.root->opacity);
                 objects.append(object);

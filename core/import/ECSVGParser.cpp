@@ -273,6 +273,7 @@ private:
     }
 
     std::unique_ptr<ECSVGNode> buildElement(const Element* e, const Style& parentStyle);
+    bool passesConditions(const Element* e);
     void buildChildren(const Element* e, ECSVGNode* node, const Style& style);
     std::unique_ptr<ECSVGNode> buildShape(const Element* e, const Style& style);
     std::vector<std::unique_ptr<ECSVGNode>> buildMarkers(const ECSVGNode& shape, const Style& style);
@@ -609,11 +610,28 @@ std::optional<ECSVGDocument> Builder::build(Element* root)
             return false;
         }
         out = ECSVGValueParser::lengthToUserUnits(*l, axis == 0 ? fallbackSize.width() : fallbackSize.height(), rootStyle.fontSize);
+        // A negative size is an error the drawing survives: it takes its natural size.
+        if (out < 0)
+            out = axis == 0 ? fallbackSize.width() : fallbackSize.height();
         return true;
     };
     double width = 0, height = 0;
     if (!side(QStringLiteral("width"), 0, width) || !side(QStringLiteral("height"), 1, height))
         return std::nullopt;
+    // With one side given, the other follows the viewBox's proportions.
+    // (A percentage is of the viewBox itself, and stays so.)
+    auto absolute = [&](const QString& key) {
+        const QString text = root->attribute(key).trimmed();
+        return !text.isEmpty() && text != QLatin1String("auto") && !text.endsWith(u'%');
+    };
+    const bool hasWidth = absolute(QStringLiteral("width"));
+    const bool hasHeight = absolute(QStringLiteral("height"));
+    if (viewBox.valid && viewBox.rect.width() > 0 && viewBox.rect.height() > 0) {
+        if (hasWidth && root->attribute(QStringLiteral("height")).trimmed().isEmpty())
+            height = width * viewBox.rect.height() / viewBox.rect.width();
+        else if (hasHeight && root->attribute(QStringLiteral("width")).trimmed().isEmpty())
+            width = height * viewBox.rect.width() / viewBox.rect.height();
+    }
     if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
         error = localized(QStringLiteral("_SVGImport_NoArea"));
         return std::nullopt;
@@ -645,22 +663,41 @@ std::optional<ECSVGDocument> Builder::build(Element* root)
         m_viewports.last() = document.size;
     }
     rootNode->opacity = rootStyle.opacity;
-    buildChildren(root, rootNode.get(), rootStyle);
+    rootNode->blendMode = rootStyle.blendMode;
+    // A drawing that is not displayed keeps its size and shows nothing.
+    if (rootStyle.displayed)
+        buildChildren(root, rootNode.get(), rootStyle);
     if (!error.isEmpty())
         return std::nullopt;
+    applyClipAndMask(root, *rootNode, rootStyle);
+    if (rootNode->mask) {
+        // The root has no object of its own to carry an image mask; the mask's outline stands in.
+        warn(QStringLiteral("A mask on the whole drawing was imported as its outline."));
+        rootNode->mask.reset();
+    }
     document.root = std::move(rootNode);
     return document;
+}
+
+bool Builder::passesConditions(const Element* e)
+{
+    // We claim no extensions and speak English.
+    if (e->has(QStringLiteral("requiredExtensions")))
+        return false;
+    if (e->has(QStringLiteral("systemLanguage"))) {
+        const QString languages = e->attribute(QStringLiteral("systemLanguage"));
+        if (languages.trimmed().isEmpty() || !languages.split(u',').filter(QRegularExpression(QStringLiteral("^\\s*en"))).size())
+            return false;
+    }
+    return true;
 }
 
 void Builder::buildChildren(const Element* e, ECSVGNode* node, const Style& style)
 {
     if (e->name == QLatin1String("switch")) {
-        // The first child that applies; we claim no extensions and speak English.
+        // The first child that applies.
         for (const auto& child : e->children) {
-            if (child->name == QLatin1String("#text") || child->has(QStringLiteral("requiredExtensions")))
-                continue;
-            const QString languages = child->attribute(QStringLiteral("systemLanguage"));
-            if (!languages.isEmpty() && !languages.split(u',').filter(QRegularExpression(QStringLiteral("^\\s*en"))).size())
+            if (child->name == QLatin1String("#text") || !passesConditions(child.get()))
                 continue;
             if (auto built = buildElement(child.get(), style))
                 node->children.push_back(std::move(built));
@@ -699,6 +736,9 @@ std::unique_ptr<ECSVGNode> Builder::buildElement(const Element* e, const Style& 
         return nullptr;
     const Style style = computeStyle(e, parentStyle);
     if (!style.displayed)
+        return nullptr;
+    // Conditions apply everywhere, not only in a switch.
+    if (!passesConditions(e))
         return nullptr;
 
     std::unique_ptr<ECSVGNode> node;
@@ -1666,7 +1706,8 @@ std::optional<QPainterPath> Builder::clipPathOutline(const QString& id, const QR
     if (clip->attribute(QStringLiteral("clipPathUnits")) == QLatin1String("objectBoundingBox"))
         t = t * QTransform(bbox.width(), 0, 0, bbox.height(), bbox.x(), bbox.y());
     QPainterPath outline;
-    const Style clipStyle = computeStyle(clip, Style());
+    // Clip children inherit (clip-rule among others) from where the clip path stands.
+    const Style clipStyle = documentStyle(clip);
     for (const auto& child : clip->children)
         if (child->name != QLatin1String("#text"))
             collectOutline(child.get(), clipStyle, t, outline, depth + 1, true);

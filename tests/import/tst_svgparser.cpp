@@ -231,6 +231,27 @@ private slots:
         QCOMPARE(rect->fill.color.rgba(), expected.rgba());
     }
 
+    void structureRules_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<int>("drawn"); // nodes under the root
+        QTest::addColumn<bool>("rootClipped");
+        const QByteArray head = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'";
+        QTest::newRow("language outside a switch") << head + "><rect width='5' height='5' systemLanguage='fr'/><rect width='5' height='5' systemLanguage='en-GB'/></svg>" << 1 << false;
+        QTest::newRow("drawing not displayed") << head + " style='display:none'><rect width='5' height='5'/></svg>" << 0 << false;
+        QTest::newRow("clip on the drawing") << head + " clip-path='url(#c)'><clipPath id='c'><rect width='5' height='5'/></clipPath><rect width='8' height='8'/></svg>" << 1 << true;
+    }
+    void structureRules()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(int, drawn);
+        QFETCH(bool, rootClipped);
+        const auto document = parseText(svg);
+        QVERIFY(document);
+        QCOMPARE(int(document->root->children.size()), drawn);
+        QCOMPARE(document->root->clipPath.has_value(), rootClipped);
+    }
+
     void transforms_data()
     {
         QTest::addColumn<QString>("text");
@@ -286,6 +307,8 @@ private slots:
         QTest::newRow("xMinYMin") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 10 10' preserveAspectRatio='xMinYMin'/>") << QSizeF(200, 100) << QPointF(10, 10) << QPointF(100, 100);
         QTest::newRow("slice") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 10 10' preserveAspectRatio='xMidYMid slice'/>") << QSizeF(200, 100) << QPointF(5, 5) << QPointF(100, 50);
         QTest::newRow("none stretches") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 10 10' preserveAspectRatio='none'/>") << QSizeF(200, 100) << QPointF(10, 10) << QPointF(200, 100);
+        QTest::newRow("width alone keeps the proportions") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='80' viewBox='0 0 40 30'/>") << QSizeF(80, 60) << QPointF(40, 30) << QPointF(80, 60);
+        QTest::newRow("negative size is natural") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='-5' height='-5' viewBox='0 0 40 30'/>") << QSizeF(40, 30) << QPointF(40, 30) << QPointF(40, 30);
         QTest::newRow("percent of viewBox") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='50%' viewBox='0 0 40 30'/>") << QSizeF(20, 30) << QPointF(40, 0) << QPointF(20, 7.5);
     }
     void sizing()
