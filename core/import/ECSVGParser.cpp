@@ -347,12 +347,41 @@ const QList<QPair<QString, QString>>& Builder::declarations(const Element* e)
     for (auto a = e->attributes.cbegin(); a != e->attributes.cend(); ++a)
         if (knownProperties().contains(a.key()) && a.key() != QLatin1String("marker"))
             list.append({ a.key(), a.value().trimmed() });
+    // Attributes, then the sheets, then the style attribute; important declarations of
+    // the sheets and then of the style attribute come last.
+    ECSVGStyleSheet::Declarations important;
     if (!m_sheet.isEmpty()) {
-        const QStringList classes = e->attribute(QStringLiteral("class")).simplified().split(u' ', Qt::SkipEmptyParts);
-        list.append(m_sheet.declarationsForElement(e->name, classes, e->attribute(QStringLiteral("id"))));
+        // The element and its ancestors, as selectors see them.
+        std::vector<ECSVGStyleSheet::Subject> chain;
+        for (const Element* a = e; a && chain.size() < 300; a = a->parent) {
+            ECSVGStyleSheet::Subject subject;
+            subject.type = a->name;
+            subject.classes = a->attribute(QStringLiteral("class")).simplified().split(u' ', Qt::SkipEmptyParts);
+            subject.id = a->attribute(QStringLiteral("id"));
+            subject.attribute = [a](const QString& name) -> std::optional<QString> {
+                if (!a->has(name))
+                    return std::nullopt;
+                return a->attribute(name);
+            };
+            subject.firstChild = true;
+            if (a->parent)
+                for (const auto& sibling : a->parent->children) {
+                    if (sibling.get() == a)
+                        break;
+                    if (sibling->name != QLatin1String("#text")) {
+                        subject.firstChild = false;
+                        break;
+                    }
+                }
+            chain.push_back(std::move(subject));
+        }
+        for (size_t i = 0; i + 1 < chain.size(); ++i)
+            chain[i].parent = &chain[i + 1];
+        list.append(m_sheet.declarationsForElement(chain.front(), &important));
     }
     if (e->has(QStringLiteral("style")))
-        list.append(ECSVGStyleSheet::parseDeclarations(e->attribute(QStringLiteral("style"))));
+        list.append(ECSVGStyleSheet::parseDeclarations(e->attribute(QStringLiteral("style")), &important));
+    list.append(important);
     return m_declarations.insert(e, list).value();
 }
 

@@ -231,6 +231,36 @@ private slots:
         QCOMPARE(rect->fill.color.rgba(), expected.rgba());
     }
 
+    void selectors_data()
+    {
+        QTest::addColumn<QByteArray>("css");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("descendant") << QByteArray("g rect { fill: #0f0 }") << QColor(0, 255, 0);
+        QTest::newRow("child") << QByteArray("svg > g > rect { fill: #0f0 } svg > rect { fill: red }") << QColor(0, 255, 0);
+        QTest::newRow("child does not skip") << QByteArray("svg > rect { fill: red }") << QColor(Qt::black);
+        QTest::newRow("attribute present") << QByteArray("rect[data-k] { fill: #0f0 }") << QColor(0, 255, 0);
+        QTest::newRow("attribute value") << QByteArray("[data-k='a b'] { fill: #0f0 } [data-k=a] { fill: red }") << QColor(0, 255, 0);
+        QTest::newRow("attribute word") << QByteArray("[data-k~=b] { fill: #0f0 }") << QColor(0, 255, 0);
+        QTest::newRow("first child") << QByteArray("rect:first-child { fill: #0f0 }") << QColor(0, 255, 0);
+        QTest::newRow("id beats later classes") << QByteArray("#t { fill: #0f0 } .c.d { fill: red }") << QColor(0, 255, 0);
+        QTest::newRow("important beats the style attribute") << QByteArray("rect { fill: #0f0 !important }") << QColor(0, 255, 0);
+        QTest::newRow("sibling combinators are skipped") << QByteArray("g ~ rect { fill: red } g + rect { fill: red }") << QColor(Qt::black);
+    }
+    void selectors()
+    {
+        QFETCH(QByteArray, css);
+        QFETCH(QColor, expected);
+        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><style>" + css
+            + "</style><g><rect id='t' class='c d' data-k='a b' width='5' height='5' style='fill: black'/></g></svg>";
+        const QByteArray unstyled = QByteArray(svg).replace("style='fill: black'", "");
+        // Without "!important" the style attribute wins over every rule.
+        const auto document = parseText(css.contains("!important") ? svg : unstyled);
+        QVERIFY(document);
+        const ECSVGNode* rect = findNode(document->root.get(), QStringLiteral("t"));
+        QVERIFY(rect);
+        QCOMPARE(rect->fill.color.rgba(), expected.rgba());
+    }
+
     void structureRules_data()
     {
         QTest::addColumn<QByteArray>("svg");
