@@ -22,6 +22,7 @@
 #include <QtMath>
 
 #include <cmath>
+#include <deque>
 #include <functional>
 
 namespace {
@@ -352,8 +353,7 @@ const QList<QPair<QString, QString>>& Builder::declarations(const Element* e)
     ECSVGStyleSheet::Declarations important;
     if (!m_sheet.isEmpty()) {
         // The element and its ancestors, as selectors see them.
-        std::vector<ECSVGStyleSheet::Subject> chain;
-        for (const Element* a = e; a && chain.size() < 300; a = a->parent) {
+        auto describe = [](const Element* a) {
             ECSVGStyleSheet::Subject subject;
             subject.type = a->name;
             subject.classes = a->attribute(QStringLiteral("class")).simplified().split(u' ', Qt::SkipEmptyParts);
@@ -373,11 +373,39 @@ const QList<QPair<QString, QString>>& Builder::declarations(const Element* e)
                         break;
                     }
                 }
-            chain.push_back(std::move(subject));
+            return subject;
+        };
+        // Stable storage: subjects point at each other.
+        std::deque<ECSVGStyleSheet::Subject> subjects;
+        std::vector<ECSVGStyleSheet::Subject*> chain;
+        for (const Element* a = e; a && chain.size() < 300; a = a->parent) {
+            subjects.push_back(describe(a));
+            chain.push_back(&subjects.back());
         }
         for (size_t i = 0; i + 1 < chain.size(); ++i)
-            chain[i].parent = &chain[i + 1];
-        list.append(m_sheet.declarationsForElement(chain.front(), &important));
+            chain[i]->parent = chain[i + 1];
+        if (m_sheet.usesSiblings()) {
+            // Earlier siblings of the element and of its ancestors, a bounded number each.
+            const Element* a = e;
+            for (size_t level = 0; level < chain.size() && a; ++level, a = a->parent) {
+                if (!a->parent)
+                    continue;
+                ECSVGStyleSheet::Subject* later = chain[level];
+                const auto& siblings = a->parent->children;
+                auto it = std::find_if(siblings.begin(), siblings.end(), [a](const auto& s) { return s.get() == a; });
+                for (int count = 0; it != siblings.begin() && count < 64;) {
+                    --it;
+                    if ((*it)->name == QLatin1String("#text"))
+                        continue;
+                    subjects.push_back(describe(it->get()));
+                    subjects.back().parent = chain[level]->parent;
+                    later->previous = &subjects.back();
+                    later = &subjects.back();
+                    ++count;
+                }
+            }
+        }
+        list.append(m_sheet.declarationsForElement(*chain.front(), &important));
     }
     if (e->has(QStringLiteral("style")))
         list.append(ECSVGStyleSheet::parseDeclarations(e->attribute(QStringLiteral("style")), &important));
@@ -1202,7 +1230,10 @@ std::shared_ptr<const ECSVGPattern> Builder::resolvePattern(const Element* e, co
         return nullptr;
     auto pattern = std::make_shared<ECSVGPattern>();
     pattern->tile = tile;
-    if (const QString t = attribute(QStringLiteral("patternTransform")); !t.isEmpty()) {
+    QString patternTransform = attribute(QStringLiteral("patternTransform"));
+    if (patternTransform.isEmpty())
+        patternTransform = attribute(QStringLiteral("transform"));
+    if (const QString t = withoutCSSUnits(patternTransform); !t.isEmpty()) {
         if (const auto transform = ECSVGValueParser::parseTransform(t); transform && transform->isInvertible())
             pattern->transform = *transform;
         else
@@ -1267,7 +1298,11 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
     auto gradient = std::make_shared<ECSVGGradient>();
     gradient->type = e->name == QLatin1String("radialGradient") ? ECSVGGradient::Radial : ECSVGGradient::Linear;
     gradient->objectBoundingBox = attribute(QStringLiteral("gradientUnits")) != QLatin1String("userSpaceOnUse");
-    if (const QString t = attribute(QStringLiteral("gradientTransform")); !t.isEmpty())
+    // A transform written as "transform" means the gradient's transform.
+    QString gradientTransform = attribute(QStringLiteral("gradientTransform"));
+    if (gradientTransform.isEmpty())
+        gradientTransform = attribute(QStringLiteral("transform"));
+    if (const QString t = withoutCSSUnits(gradientTransform); !t.isEmpty())
         if (const auto transform = ECSVGValueParser::parseTransform(t); transform && transform->isInvertible())
             gradient->transform = *transform;
     const QString spread = attribute(QStringLiteral("spreadMethod"));

@@ -98,14 +98,14 @@ void ECSVGStyleSheet::addSheet(QStringView css)
                 return selector.mid(start, i - start);
             };
             QList<Compound> leftToRight;
-            bool childCombinator = false;
+            Compound::Combinator combinator = Compound::Descendant;
             while (supported && i < selector.size()) {
                 Compound compound;
                 if (selector[i] == u'*')
                     ++i;
                 else if (isIdentChar(selector[i]))
                     compound.type = ident();
-                while (supported && i < selector.size() && selector[i] != u' ' && selector[i] != u'>') {
+                while (supported && i < selector.size() && selector[i] != u' ' && selector[i] != u'>' && selector[i] != u'+' && selector[i] != u'~') {
                     const QChar c = selector[i++];
                     if (c == u'.') {
                         const QString name = ident();
@@ -137,19 +137,25 @@ void ECSVGStyleSheet::addSheet(QStringView css)
                 if (!supported)
                     break;
                 // The combinator before this compound belongs to the pair (left, this).
-                compound.childOfNext = childCombinator;
+                compound.combinator = combinator;
                 leftToRight.append(compound);
-                childCombinator = false;
-                while (i < selector.size() && (selector[i] == u' ' || selector[i] == u'>')) {
-                    if (selector[i] == u'>')
-                        childCombinator = true;
+                combinator = Compound::Descendant;
+                bool pending = false;
+                while (i < selector.size() && (selector[i] == u' ' || selector[i] == u'>' || selector[i] == u'+' || selector[i] == u'~')) {
+                    if (selector[i] != u' ') {
+                        supported = supported && !pending;
+                        pending = true;
+                        combinator = selector[i] == u'>' ? Compound::Child : selector[i] == u'+' ? Compound::Adjacent : Compound::Sibling;
+                    }
                     ++i;
                 }
-                if (i < selector.size() && (selector[i] == u'+' || selector[i] == u'~'))
+                if (i >= selector.size() && pending)
                     supported = false;
             }
-            if (!supported || leftToRight.isEmpty() || childCombinator)
+            if (!supported || leftToRight.isEmpty())
                 continue;
+            for (const Compound& c : leftToRight)
+                m_usesSiblings = m_usesSiblings || c.combinator == Compound::Adjacent || c.combinator == Compound::Sibling;
             int ids = 0, classes = 0, types = 0;
             for (const Compound& c : leftToRight) {
                 ids += c.id.isEmpty() ? 0 : 1;
@@ -210,8 +216,19 @@ bool ECSVGStyleSheet::matches(const Rule& rule, int index, const Subject& subjec
     if (index + 1 >= rule.compounds.size())
         return true;
     // compounds[index] was joined to compounds[index + 1] by its own combinator.
-    if (rule.compounds[index].childOfNext)
+    switch (rule.compounds[index].combinator) {
+    case Compound::Child:
         return subject.parent && matches(rule, index + 1, *subject.parent);
+    case Compound::Adjacent:
+        return subject.previous && matches(rule, index + 1, *subject.previous);
+    case Compound::Sibling:
+        for (const Subject* sibling = subject.previous; sibling; sibling = sibling->previous)
+            if (matches(rule, index + 1, *sibling))
+                return true;
+        return false;
+    case Compound::Descendant:
+        break;
+    }
     for (const Subject* ancestor = subject.parent; ancestor; ancestor = ancestor->parent)
         if (matches(rule, index + 1, *ancestor))
             return true;

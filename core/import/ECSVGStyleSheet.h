@@ -12,10 +12,9 @@
 
 // The rules of <style> elements: compound selectors of a type, classes, an id, attribute
 // tests ([a], [a=v], [a~=v], [a|=v], [a^=v], [a$=v], [a*=v]) and :first-child, joined by
-// descendant and child combinators, in groups with ","; applied in order of specificity
-// and then of appearance, "!important" declarations after all others. Rules with other
-// selectors (sibling combinators, other pseudo-classes) are skipped rather than applied
-// too widely.
+// descendant, child and sibling combinators, in groups with ","; applied in order of
+// specificity and then of appearance, "!important" declarations after all others. Rules
+// with other pseudo-classes are skipped rather than applied too widely.
 class ECSVGStyleSheet {
 public:
     // What a selector may ask of an element; `parent` is null at the root.
@@ -26,11 +25,14 @@ public:
         std::function<std::optional<QString>(const QString&)> attribute;
         bool firstChild = false;
         const Subject* parent = nullptr;
+        const Subject* previous = nullptr; // the element sibling before, when rules ask for it
     };
     using Declarations = QList<QPair<QString, QString>>;
 
     void addSheet(QStringView css);
     bool isEmpty() const { return m_rules.isEmpty(); }
+    // Whether a rule asks for earlier siblings ("+" or "~").
+    bool usesSiblings() const { return m_usesSiblings; }
     // The declarations that apply to an element, in cascade order (later wins); the
     // important ones go to `important` when given.
     Declarations declarationsForElement(const Subject& subject, Declarations* important = nullptr) const;
@@ -53,7 +55,9 @@ private:
         QString id;
         QList<AttributeTest> attributes;
         bool firstChild = false;
-        bool childOfNext = false; // joined to the compound on its left by ">"
+        // How this compound is joined to the one on its left.
+        enum Combinator { Descendant, Child, Adjacent, Sibling };
+        Combinator combinator = Descendant;
     };
     struct Rule {
         QList<Compound> compounds; // the subject first, then leftwards
@@ -65,4 +69,5 @@ private:
     static bool matches(const Compound& compound, const Subject& subject);
     static bool matches(const Rule& rule, int index, const Subject& subject);
     QList<Rule> m_rules;
+    bool m_usesSiblings = false;
 };

@@ -244,14 +244,18 @@ private slots:
         QTest::newRow("first child") << QByteArray("rect:first-child { fill: #0f0 }") << QColor(0, 255, 0);
         QTest::newRow("id beats later classes") << QByteArray("#t { fill: #0f0 } .c.d { fill: red }") << QColor(0, 255, 0);
         QTest::newRow("important beats the style attribute") << QByteArray("rect { fill: #0f0 !important }") << QColor(0, 255, 0);
-        QTest::newRow("sibling combinators are skipped") << QByteArray("g ~ rect { fill: red } g + rect { fill: red }") << QColor(Qt::black);
+        QTest::newRow("adjacent sibling") << QByteArray("circle + rect { fill: #0f0 } desc + rect { fill: red }") << QColor(0, 255, 0);
+        QTest::newRow("general sibling") << QByteArray("desc ~ rect { fill: #0f0 } line ~ rect { fill: red }") << QColor(0, 255, 0);
+        QTest::newRow("other pseudo-classes are skipped") << QByteArray("rect:hover { fill: red } rect:nth-child(2) { fill: red }") << QColor(Qt::black);
     }
     void selectors()
     {
         QFETCH(QByteArray, css);
         QFETCH(QColor, expected);
+        // Siblings come before the rectangle only where a row asks about them.
+        const QByteArray before = css.contains(" + ") || css.contains(" ~ ") ? "<desc>d</desc><circle r='1'/>" : "";
         const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><style>" + css
-            + "</style><g><rect id='t' class='c d' data-k='a b' width='5' height='5' style='fill: black'/></g></svg>";
+            + "</style><g>" + before + "<rect id='t' class='c d' data-k='a b' width='5' height='5' style='fill: black'/></g></svg>";
         const QByteArray unstyled = QByteArray(svg).replace("style='fill: black'", "");
         // Without "!important" the style attribute wins over every rule.
         const auto document = parseText(css.contains("!important") ? svg : unstyled);
