@@ -452,12 +452,6 @@ Style Builder::documentStyle(const Element* e)
 void Builder::applyProperty(Style& s, const QString& name, const QString& value, const Style& parent)
 {
     const bool inherit = value == QLatin1String("inherit");
-    auto number = [&](double& target, double low, double high) {
-        if (inherit)
-            return;
-        if (const auto v = ECSVGValueParser::parseNumber(value))
-            target = std::clamp(*v, low, high);
-    };
     // A value that cannot be read is ignored, as if the declaration were not there.
     if (name == QLatin1String("fill")) {
         if (inherit || isPaint(value))
@@ -504,8 +498,11 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
         else if (value == QLatin1String("miter"))
             s.lineJoin = Qt::SvgMiterJoin;
     } else if (name == QLatin1String("stroke-miterlimit")) {
-        s.miterLimit = inherit ? parent.miterLimit : s.miterLimit;
-        number(s.miterLimit, 1, 1e6);
+        // A limit under 1 is an error, and ignored.
+        if (inherit)
+            s.miterLimit = parent.miterLimit;
+        else if (const auto v = ECSVGValueParser::parseNumber(value); v && *v >= 1)
+            s.miterLimit = std::min(*v, 1e6);
     } else if (name == QLatin1String("stroke-dasharray")) {
         s.dashArray = inherit ? parent.dashArray : value;
     } else if (name == QLatin1String("stroke-dashoffset")) {
@@ -822,7 +819,8 @@ std::unique_ptr<ECSVGNode> Builder::buildElement(const Element* e, const Style& 
     node->opacity = style.opacity;
     node->blendMode = style.blendMode;
     node->strokeBelowFill = style.strokeBelowFill;
-    if (!style.transform.isEmpty() && style.transform != QLatin1String("none") && name != QLatin1String("svg")) {
+    // A nested svg may carry a transform too; the root's is the viewBox's business.
+    if (!style.transform.isEmpty() && style.transform != QLatin1String("none")) {
         if (auto t = ECSVGValueParser::parseTransform(withoutCSSUnits(style.transform))) {
             if (!t->isInvertible())
                 return nullptr; // a singular transform collapses the element to nothing
@@ -1523,6 +1521,34 @@ std::unique_ptr<ECSVGNode> Builder::buildText(const Element* e, const Style& sty
                 const Style childStyle = computeStyle(child.get(), s);
                 if (childStyle.displayed)
                     walk(child.get(), childStyle);
+            } else if (child->name == QLatin1String("tref")) {
+                // The characters of the referenced element, as if written here.
+                if (!spend())
+                    return;
+                const Style childStyle = computeStyle(child.get(), s);
+                const Element* target = child->href().startsWith(u'#') ? m_ids.value(child->href().mid(1)) : nullptr;
+                if (!childStyle.displayed || !target)
+                    continue;
+                QString characters;
+                std::vector<const Element*> stack { target };
+                while (!stack.empty() && characters.size() < 100000) {
+                    const Element* el = stack.back();
+                    stack.pop_back();
+                    if (el->name == QLatin1String("#text"))
+                        characters += el->text;
+                    for (auto it = el->children.rbegin(); it != el->children.rend(); ++it)
+                        stack.push_back(it->get());
+                }
+                Element stand;
+                stand.name = QStringLiteral("tspan");
+                stand.attributes = child->attributes;
+                stand.parent = child->parent;
+                auto text = std::make_unique<Element>();
+                text->name = QStringLiteral("#text");
+                text->text = characters;
+                text->parent = &stand;
+                stand.children.push_back(std::move(text));
+                walk(&stand, childStyle);
             }
         }
     };

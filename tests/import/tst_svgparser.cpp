@@ -265,6 +265,21 @@ private slots:
         QCOMPARE(rect->fill.color.rgba(), expected.rgba());
     }
 
+    void textReferencesAndMiterLimits()
+    {
+        const auto document = parseText("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='40'>"
+                                         "<defs><text id='src'>Hello <tspan>there</tspan></text></defs>"
+                                         "<text id='t' x='5' y='20'><tref xlink:href='#src'/></text>"
+                                         "<path id='p' d='M0 0 L10 10' stroke='red' stroke-miterlimit='7' style='stroke-miterlimit: 0.5'/></svg>");
+        QVERIFY(document);
+        const ECSVGNode* text = findNode(document->root.get(), QStringLiteral("t"));
+        QVERIFY(text);
+        QCOMPARE(text->text, QStringLiteral("Hello there"));
+        const ECSVGNode* path = findNode(document->root.get(), QStringLiteral("p"));
+        QVERIFY(path);
+        QCOMPARE(path->miterLimit, 7.0); // under 1 is ignored
+    }
+
     void structureRules_data()
     {
         QTest::addColumn<QByteArray>("svg");
