@@ -82,9 +82,9 @@ RGB setSat(RGB c, double s)
 
 // Source-over with a non-separable blend: the layer `source` (premultiplied, already at
 // the object's opacity) onto `target` at `origin`.
-void blendNonSeparable(QImage& target, const QImage& source, const QPoint& origin, int mode)
+void blendNonSeparable(QImage& target, const QImage& source, const QPoint& origin, int mode, const QRect& within)
 {
-    const QRect area = QRect(origin, source.size()).intersected(target.rect());
+    const QRect area = QRect(origin, source.size()).intersected(target.rect()).intersected(within);
     for (int y = area.top(); y <= area.bottom(); ++y) {
         auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y));
         const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y - origin.y()));
@@ -493,13 +493,14 @@ void ECObjectRenderer::drawObjectInLayer(QPainter* painter, const ECBaseObject* 
     const int mode = object->blendMode();
     const double opacity = painter->opacity() * object->opacity();
     auto* target = painter->device()->devType() == QInternal::Image ? static_cast<QImage*>(painter->device()) : nullptr;
-    if (isNonSeparable(mode) && target && target->format() == QImage::Format_ARGB32_Premultiplied && !painter->hasClipping()) {
+    if (isNonSeparable(mode) && target && target->format() == QImage::Format_ARGB32_Premultiplied) {
+        // Mixed by hand, so the painter's clip is honoured by its bounds.
         if (opacity < 1) {
             QPainter fade(&layer);
             fade.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             fade.fillRect(layer.rect(), QColor(0, 0, 0, int(std::lround(opacity * 255))));
         }
-        blendNonSeparable(*target, layer, area.topLeft(), mode);
+        blendNonSeparable(*target, layer, area.topLeft(), mode, area);
         return;
     }
     painter->save();
