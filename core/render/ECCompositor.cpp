@@ -291,9 +291,21 @@ void ECCompositor::drawList(QPainter* painter, const QList<ECBaseObject*>& list,
             return nullptr;
         return &(*it)->outline();
     };
-    for (const ECBaseObject* object : list) {
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        const ECBaseObject* object = list[index];
         if (!object->enabled())
             continue;
+        if (isVector) {
+            // What lies below an object that blends, for outputs that cannot blend.
+            options.drawBackdrop = [&, index](QPainter* p) {
+                ECObjectRenderer::Options below = options;
+                below.isVectorContext = false;
+                below.drawBackdrop = nullptr;
+                for (qsizetype i = 0; i < index; ++i)
+                    if (list[i]->enabled())
+                        ECObjectRenderer::drawObject(p, list[i], below);
+            };
+        }
         if (!area.isNull()) {
             const auto it = m_representations.constFind(object);
             const QRectF bounds = (it != m_representations.constEnd() && (*it)->contentMagicNumber() == object->contentIsDirtyMagicNumber())
@@ -563,6 +575,15 @@ QVariantList ECCompositor::generateComplaintsForVectorExportAndReturnObjectsAndR
     for (ECBaseObject* object : m_container->allObjectsIncludingSubObjects()) {
         if (!object->visible())
             continue;
+        // Outputs that cannot blend get such objects as images (see ECObjectRenderer).
+        const auto* group = qobject_cast<const ECGroupObject*>(object);
+        if (object->blendMode() != ECBaseObject::BlendNormal || (group && object->opacity() < 1 && group->subObjectsCount() > 1)) {
+            complaints.append(QVariantMap {
+                { QStringLiteral("objectToSelect"), QVariant::fromValue(object) },
+                { QStringLiteral("reason"), localized(object->blendMode() != ECBaseObject::BlendNormal ? QStringLiteral("_VectorExportComplaint_Blending")
+                                                                                                       : QStringLiteral("_VectorExportComplaint_GroupOpacity")) } });
+            continue;
+        }
         for (QObject* f : object->filters()) {
             auto* filter = qobject_cast<ECBaseFilter*>(f);
             if (!filter || !filter->enabled() || filter->rendersAsVector())

@@ -366,10 +366,16 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
     const bool raster = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster;
     // Blending, and a group's opacity over members that overlap, need the object drawn
     // alone first (on raster devices; vector outputs take the separable modes as they are).
-    if (!inLayer && raster && options.renderingMode != 2
-        && (object->blendMode() != ECBaseObject::BlendNormal || (layeredGroup && object->opacity() < 1 && layeredGroup->subObjectsCount() > 1))) {
-        drawObjectInLayer(painter, object, options);
-        return;
+    const bool needsLayer = object->blendMode() != ECBaseObject::BlendNormal || (layeredGroup && object->opacity() < 1 && layeredGroup->subObjectsCount() > 1);
+    if (!inLayer && options.renderingMode != 2 && needsLayer) {
+        if (raster) {
+            drawObjectInLayer(painter, object, options);
+            return;
+        }
+        if (options.isVectorContext) {
+            drawObjectAsBlendedImage(painter, object, options);
+            return;
+        }
     }
     painter->save();
     if (!inLayer && object->blendMode() != ECBaseObject::BlendNormal && !isNonSeparable(object->blendMode()))
@@ -427,7 +433,10 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
         drawStyled(painter, object, outline, options, [&](QPainter* p) {
             if (groupHasFills)
                 return;
-            drawMembers(p, group, options);
+            // What lies below a member is not what lies below its group.
+            Options memberOptions = options;
+            memberOptions.drawBackdrop = nullptr;
+            drawMembers(p, group, memberOptions);
         });
     } else {
         // A distorted outline replaces the kind's own shape: plain kinds fill it, kinds with
@@ -508,5 +517,71 @@ void ECObjectRenderer::drawObjectInLayer(QPainter* painter, const ECBaseObject* 
     painter->setOpacity(opacity);
     painter->setCompositionMode(compositionMode(mode));
     painter->drawImage(QRectF(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio), layer);
+    painter->restore();
+}
+
+void ECObjectRenderer::drawObjectAsBlendedImage(QPainter* painter, const ECBaseObject* object, const Options& options)
+{
+    QRectF bounds = drawingBounds(object, options);
+    if (painter->hasClipping())
+        bounds = bounds.intersected(painter->clipBoundingRect());
+    if (!(bounds.width() > 0) || !(bounds.height() > 0))
+        return;
+    const double density = std::min(std::max(options.imageScale, 2.0), 4096 / std::max(bounds.width(), bounds.height()));
+    const QSize pixels = (bounds.size() * density).toSize().expandedTo(QSize(1, 1));
+    const QTransform toPixels = QTransform::fromTranslate(-bounds.x(), -bounds.y())
+        * QTransform::fromScale(pixels.width() / bounds.width(), pixels.height() / bounds.height());
+    Options raster = options;
+    raster.isVectorContext = false;
+    raster.imageScale = density;
+    raster.drawBackdrop = nullptr;
+    QImage backdrop(pixels, QImage::Format_ARGB32_Premultiplied);
+    backdrop.fill(Qt::transparent);
+    if (options.drawBackdrop) {
+        QPainter p(&backdrop);
+        p.setRenderHints(painter->renderHints());
+        p.setTransform(toPixels);
+        options.drawBackdrop(&p);
+    }
+    QImage source(pixels, QImage::Format_ARGB32_Premultiplied);
+    source.fill(Qt::transparent);
+    {
+        QPainter p(&source);
+        p.setRenderHints(painter->renderHints());
+        p.setTransform(toPixels);
+        t_layerObject = object;
+        drawObject(&p, object, raster);
+        t_layerObject = nullptr;
+        const double opacity = painter->opacity() * object->opacity();
+        if (opacity < 1) {
+            p.resetTransform();
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.fillRect(source.rect(), QColor(0, 0, 0, int(std::lround(opacity * 255))));
+        }
+    }
+    // The whole mix, then less what the backdrop shows through the object: drawn over the
+    // backdrop, that gives the mix back.
+    QImage mixed = backdrop.copy();
+    const int mode = object->blendMode();
+    if (isNonSeparable(mode)) {
+        blendNonSeparable(mixed, source, QPoint(), mode, mixed.rect());
+    } else {
+        QPainter p(&mixed);
+        p.setCompositionMode(compositionMode(mode));
+        p.drawImage(0, 0, source);
+    }
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(mixed.scanLine(y));
+        const auto* back = reinterpret_cast<const QRgb*>(backdrop.constScanLine(y));
+        const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const int a = qAlpha(src[x]);
+            auto channel = [&](int f, int b) { return std::clamp(f - (255 - a) * b / 255, 0, a); };
+            out[x] = a == 0 ? 0 : qRgba(channel(qRed(out[x]), qRed(back[x])), channel(qGreen(out[x]), qGreen(back[x])), channel(qBlue(out[x]), qBlue(back[x])), a);
+        }
+    }
+    painter->save();
+    painter->setOpacity(1);
+    painter->drawImage(bounds, mixed);
     painter->restore();
 }

@@ -13,9 +13,13 @@
 #include "core/model/objects/ECTextContainer.h"
 #include "core/model/objects/ECTextObject.h"
 #include "core/model/shapes/ECRectObject.h"
+#include "core/export/ECExportRendering.h"
 #include "core/render/ECCompositor.h"
 
 #include <QBuffer>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -252,6 +256,43 @@ private slots:
             const QColor a = ours.pixelColor(probe), b = reference.pixelColor(probe);
             const int difference = std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha()) });
             QVERIFY2(difference <= 24, qPrintable(QStringLiteral("(%1, %2): %3 against %4").arg(probe.x()).arg(probe.y()).arg(a.name(QColor::HexArgb), b.name(QColor::HexArgb))));
+        }
+    }
+
+    // Vector outputs cannot blend: blending objects and faded groups become images of the
+    // mix, so that other programs show what the canvas shows.
+    void blendingSurvivesVectorOutput()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(QUrl::fromLocalFile(fixtures + QStringLiteral("/blending.svg")), container);
+        QVERIFY(!importer.import());
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(container->size().toSize());
+        generator.setViewBox(QRectF(QPointF(), container->size()));
+        QPainter painter(&generator);
+        ECExportRendering::paintObjectsContainer(container, &painter, QColor(), true, 2.0);
+        painter.end();
+        QSvgRenderer renderer(buffer.data());
+        QVERIFY(renderer.isValid());
+        QImage drawn(container->size().toSize(), QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        QPainter onto(&drawn);
+        renderer.render(&onto);
+        onto.end();
+        // The export says which objects become images, and why.
+        ECCompositor compositor(container);
+        const QVariantList complaints = compositor.generateComplaintsForVectorExportAndReturnObjectsAndReasonDescriptions();
+        QCOMPARE(complaints.size(), 4);
+        QVERIFY(!complaints.first().toMap().value(QStringLiteral("reason")).toString().isEmpty());
+        const QImage reference(fixtures + QStringLiteral("/blending.png"));
+        for (const QPoint& probe : { QPoint(40, 40), QPoint(100, 40), QPoint(160, 40), QPoint(200, 20), QPoint(215, 40) }) {
+            const QColor a = drawn.pixelColor(probe), b = reference.pixelColor(probe);
+            const int difference = std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()) });
+            QVERIFY2(difference <= 24, qPrintable(QStringLiteral("(%1, %2): %3 against %4").arg(probe.x()).arg(probe.y()).arg(a.name(), b.name())));
         }
     }
 
