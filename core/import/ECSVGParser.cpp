@@ -15,11 +15,14 @@
 #include <QRegularExpression>
 #include <QHash>
 #include <QImageReader>
+#include <QLibrary>
 #include <QSet>
 #include <QUrl>
 #include <QPainter>
 #include <QXmlStreamReader>
 #include <QtMath>
+
+#include <zlib.h>
 
 #include <cmath>
 #include <deque>
@@ -230,6 +233,65 @@ bool isPaint(const QString& value)
         return fallback.isEmpty() || (!fallback.startsWith(QLatin1String("url(")) && isPaint(fallback));
     }
     return ECSVGValueParser::parseColor(v).has_value();
+}
+
+// zlib is not linked into the core; the system's copy, which Qt already loads, is resolved
+// once at run time.
+struct Inflater {
+    decltype(&::inflateInit2_) init = nullptr;
+    decltype(&::inflate) inflate = nullptr;
+    decltype(&::inflateEnd) end = nullptr;
+    bool isValid() const { return init && inflate && end; }
+};
+
+const Inflater& inflater()
+{
+    static const Inflater functions = [] {
+        Inflater f;
+        QLibrary library(QStringLiteral("z"), 1);
+        if (library.load()) {
+            f.init = reinterpret_cast<decltype(&::inflateInit2_)>(library.resolve("inflateInit2_"));
+            f.inflate = reinterpret_cast<decltype(&::inflate)>(library.resolve("inflate"));
+            f.end = reinterpret_cast<decltype(&::inflateEnd)>(library.resolve("inflateEnd"));
+        }
+        return f;
+    }();
+    return functions;
+}
+
+// A gzip stream unpacked, or nothing when it is broken or would pass `limit` bytes.
+std::optional<QByteArray> gunzip(const QByteArray& data, qint64 limit)
+{
+    const Inflater& z = inflater();
+    if (!z.isValid())
+        return std::nullopt;
+    z_stream stream {};
+    // 16 + 15: a gzip header, the largest window.
+    if (z.init(&stream, 16 + MAX_WBITS, ZLIB_VERSION, int(sizeof(z_stream))) != Z_OK)
+        return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    QByteArray out;
+    char chunk[65536];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof(chunk);
+        status = z.inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            break;
+        out.append(chunk, qsizetype(sizeof(chunk) - stream.avail_out));
+        if (out.size() > limit) {
+            status = Z_MEM_ERROR;
+            break;
+        }
+        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
+            break; // truncated
+    }
+    z.end(&stream);
+    if (status != Z_STREAM_END)
+        return std::nullopt;
+    return out;
 }
 
 class Builder {
@@ -1967,8 +2029,14 @@ std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
         return std::nullopt;
     }
     if (data.startsWith("\x1f\x8b")) {
-        m_errorReason = localized(QStringLiteral("_SVGImport_Compressed"));
-        return std::nullopt;
+        // Compressed drawings (.svgz) are unpacked, no larger than any drawing may be.
+        const std::optional<QByteArray> unpacked = gunzip(data, maximumInputBytes);
+        // (Once: a stream that unpacks to another would never end.)
+        if (!unpacked || unpacked->startsWith("\x1f\x8b")) {
+            m_errorReason = localized(QStringLiteral("_SVGImport_Compressed"));
+            return std::nullopt;
+        }
+        return parse(*unpacked);
     }
     if (data.trimmed().isEmpty()) {
         m_errorReason = localized(QStringLiteral("_SVGImport_Empty"));

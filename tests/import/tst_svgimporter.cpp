@@ -452,6 +452,37 @@ private slots:
             QVERIFY(std::isfinite(object->frame().x()) && std::isfinite(object->frame().width()));
     }
 
+    // A compressed drawing reads as the drawing; one that unpacks beyond the input limit
+    // is refused without unpacking it all.
+    void compressedDrawingsAreUnpackedWithinBounds()
+    {
+        auto plain = newDocument(), packed = newDocument();
+        ECSVGImporter a(QUrl::fromLocalFile(fixtures + QStringLiteral("/shapes.svg")), plain->primaryObjectsContainer());
+        ECSVGImporter b(QUrl::fromLocalFile(fixtures + QStringLiteral("/shapes.svgz")), packed->primaryObjectsContainer());
+        QVERIFY(!a.import());
+        const Error error = b.import();
+        QVERIFY2(!error, qPrintable(error.localizedDescription()));
+        QCOMPARE(classNames(packed->primaryObjectsContainer()->allObjectsIncludingSubObjects()),
+            classNames(plain->primaryObjectsContainer()->allObjectsIncludingSubObjects()));
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QProcess gzip;
+        gzip.setStandardOutputFile(dir.filePath(QStringLiteral("bomb.svgz")));
+        gzip.start(QStringLiteral("gzip"), { QStringLiteral("-c") });
+        QVERIFY(gzip.waitForStarted());
+        const QByteArray zeros(1024 * 1024, ' ');
+        for (int i = 0; i < 70; ++i)
+            gzip.write(zeros);
+        gzip.closeWriteChannel();
+        QVERIFY(gzip.waitForFinished(60000));
+        auto bombed = newDocument();
+        ECSVGImporter c(QUrl::fromLocalFile(dir.filePath(QStringLiteral("bomb.svgz"))), bombed->primaryObjectsContainer());
+        const Error refused = c.import();
+        QVERIFY(refused);
+        QCOMPARE(refused.code(), int(ECSVGImporter::ErrorCodeInvalidDrawing));
+    }
+
     void missingFileAnswersAnError()
     {
         auto document = newDocument();
