@@ -132,8 +132,12 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
         auto* filter = new ECFillWithGradientFilter(object);
         ECGradient* gradient = filter->gradient();
         gradient->removeAllGradientSteps();
+        // A focal radius (fr) about the centre starts the colours further out.
+        const double start = g.type == ECSVGGradient::Radial && g.r > 0 && g.fx == g.cx && g.fy == g.cy ? std::clamp(g.fr / g.r, 0.0, 1.0) : 0.0;
+        if (start > 0 && !g.stops.isEmpty())
+            gradient->addGradientStep(0, withOpacity(g.stops.first().second, node.fillOpacity));
         for (const auto& stop : g.stops)
-            gradient->addGradientStep(stop.first, withOpacity(stop.second, node.fillOpacity));
+            gradient->addGradientStep(start + stop.first * (1 - start), withOpacity(stop.second, node.fillOpacity));
         // Gradient space → node coordinates.
         QTransform space = g.transform;
         if (g.objectBoundingBox)

@@ -2,6 +2,7 @@
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
+#include "core/filters/ECGradientStep.h"
 #include "core/filters/ECStrokeFilter.h"
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECBaseObject.h"
@@ -481,6 +482,25 @@ private slots:
         const Error refused = c.import();
         QVERIFY(refused);
         QCOMPARE(refused.code(), int(ECSVGImporter::ErrorCodeInvalidDrawing));
+    }
+
+    // A focal radius about the centre starts the colours further out.
+    void focalRadiusShiftsTheSteps()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer("<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                               "<radialGradient id='g' r='0.5' fr='0.25'><stop offset='0' stop-color='#c00'/><stop offset='1' stop-color='#00c'/></radialGradient>"
+                               "<rect width='100' height='100' fill='url(#g)'/></svg>",
+            container);
+        QVERIFY(!importer.import());
+        auto* fill = qobject_cast<ECFillWithGradientFilter*>(container->objects().first()->filters().first());
+        QVERIFY(fill);
+        QList<double> positions;
+        for (const ECGradientStep* step : fill->gradient()->gradientSteps())
+            positions.append(step->position());
+        QCOMPARE(positions, QList<double>({ 0.0, 0.5, 1.0 }));
+        QCOMPARE(fill->gradient()->gradientSteps().at(1)->color(), QColor(0xcc, 0, 0));
     }
 
     void missingFileAnswersAnError()
