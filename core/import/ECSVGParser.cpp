@@ -963,10 +963,38 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
         if (node->shapeType == ECSVGNode::ShapePolygon)
             node->path.closeSubpath();
     }
-    if (node->path.isEmpty())
+    // A path of one point still shows its caps (below).
+    // (A lone moveto is not stroked; a segment that goes nowhere is, though the outline
+    // drops it.)
+    static const QRegularExpression drawing(QStringLiteral("[LlHhVvCcSsQqTtAaZz]"));
+    const bool onePoint = node->path.elementCount() > 0 && node->path.controlPointRect().isNull()
+        && (name == QLatin1String("line") || (name == QLatin1String("path") && e->attribute(QStringLiteral("d")).contains(drawing)));
+    if (node->path.isEmpty() && !onePoint)
         return nullptr;
     applyPaint(*node, style);
     node->path.setFillRule(node->fillRule);
+    // A path that stays on one point shows only its round or square cap: a dot in the
+    // stroke's paint.
+    const QRectF extent = node->path.controlPointRect();
+    if (extent.width() == 0 && extent.height() == 0 && (onePoint || name == QLatin1String("polyline"))) {
+        if (node->stroke.isNone() || node->lineCap == Qt::FlatCap)
+            return nullptr;
+        const double half = node->strokeWidth / 2;
+        const QRectF box(extent.center() - QPointF(half, half), QSizeF(2 * half, 2 * half));
+        node->shapeType = node->lineCap == Qt::RoundCap ? ECSVGNode::ShapeEllipse : ECSVGNode::ShapeRect;
+        node->rect = box;
+        node->rx = node->ry = node->lineCap == Qt::RoundCap ? half : 0;
+        node->path = QPainterPath();
+        if (node->lineCap == Qt::RoundCap)
+            node->path.addEllipse(box);
+        else
+            node->path.addRect(box);
+        node->fill = node->stroke;
+        node->fillOpacity = node->strokeOpacity;
+        node->fillRule = Qt::WindingFill;
+        node->stroke = ECSVGPaint();
+        return node;
+    }
     if (name == QLatin1String("rect") || name == QLatin1String("circle") || name == QLatin1String("ellipse")
         || (style.markerStart.isEmpty() && style.markerMid.isEmpty() && style.markerEnd.isEmpty()))
         return node;

@@ -280,6 +280,33 @@ private slots:
         QCOMPARE(path->miterLimit, 7.0); // under 1 is ignored
     }
 
+    void zeroLengthSegmentsShowTheirCaps_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("shape"); // -1: nothing drawn
+        QTest::newRow("round") << QByteArray("d='M20 20 L20 20' stroke-linecap='round'") << int(ECSVGNode::ShapeEllipse);
+        QTest::newRow("square") << QByteArray("d='M20 20 h0' stroke-linecap='square'") << int(ECSVGNode::ShapeRect);
+        QTest::newRow("butt") << QByteArray("d='M20 20 L20 20'") << -1;
+        QTest::newRow("lone moveto") << QByteArray("d='M20 20' stroke-linecap='round'") << -1;
+    }
+    void zeroLengthSegmentsShowTheirCaps()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(int, shape);
+        const auto document = parseText("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><path id='p' stroke='red' stroke-width='10' " + path + "/></svg>");
+        QVERIFY(document);
+        const ECSVGNode* node = findNode(document->root.get(), QStringLiteral("p"));
+        if (shape < 0) {
+            QVERIFY(!node);
+            return;
+        }
+        QVERIFY(node);
+        QCOMPARE(int(node->shapeType), shape);
+        QCOMPARE(node->rect, QRectF(15, 15, 10, 10));
+        QCOMPARE(node->fill.color, QColor(Qt::red));
+        QVERIFY(node->stroke.isNone());
+    }
+
     void structureRules_data()
     {
         QTest::addColumn<QByteArray>("svg");
