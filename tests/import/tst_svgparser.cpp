@@ -589,6 +589,25 @@ private slots:
         const auto detached = parseText(svg, &error);
         QVERIFY(detached);
         QCOMPARE(countKind(detached->root.get(), ECSVGNode::Image), 1);
+
+        // A drawing placed as an image reads its own files relative to itself, but only
+        // below the folder the user opened.
+        QFile nested(dir.filePath(QStringLiteral("sub/placed.svg")));
+        QVERIFY(nested.open(QIODevice::WriteOnly));
+        nested.write("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
+                     "<image id='up' href='../inside.png' width='10' height='10'/>"
+                     "<image id='beside' href='deeper.png' x='10' width='10' height='10'/>"
+                     "<image id='escape' href='../../outside.png' width='10' height='10'/></svg>");
+        nested.close();
+        QImage(2, 2, QImage::Format_ARGB32).save(QFileInfo(dir.path()).dir().filePath(QStringLiteral("outside.png")));
+        const auto placing = parseText("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'>"
+                                       "<image id='placed' href='sub/placed.svg' width='40' height='40'/></svg>",
+            &error, dir.path());
+        QFile::remove(QFileInfo(dir.path()).dir().filePath(QStringLiteral("outside.png")));
+        QVERIFY2(placing, qPrintable(error));
+        QCOMPARE(countKind(placing->root.get(), ECSVGNode::Image), 2);
+        QVERIFY(findNode(placing->root.get(), QStringLiteral("up")));
+        QVERIFY(!findNode(placing->root.get(), QStringLiteral("escape")));
     }
 
     void hostileInput_data()
