@@ -252,12 +252,14 @@ public:
         if (node.clipPath) {
             // A clip that leaves everything showing (a viewport around its content) is
             // dropped: cutting outlines is costly and turns shapes into paths.
-            const QPainterPath own = t.map(*node.clipPath);
-            const QRectF painted = t.mapRect(paintedBounds(node));
-            // (A hair inside, so that content that exactly fills its viewport counts.)
+            // (Compared in the node's own coordinates, where a turned viewport is still a
+            // rectangle; a hair inside, so that content that exactly fills it counts.)
+            const QRectF painted = paintedBounds(node);
             const double hair = 1e-6 * std::max(painted.width(), painted.height());
-            if (painted.isEmpty() || !own.contains(painted.adjusted(hair, hair, -hair, -hair)))
+            if (painted.isEmpty() || !node.clipPath->contains(painted.adjusted(hair, hair, -hair, -hair))) {
+                const QPainterPath own = t.map(*node.clipPath);
                 clip = clip ? clip->intersected(own) : own;
+            }
         }
         if (clip && clip->isEmpty())
             return nullptr;
@@ -284,6 +286,14 @@ public:
         case ECSVGNode::Group:
             if (!drawsSomething(node))
                 return nullptr;
+            // A marker of one shape is that shape, named after its marker.
+            if (node.elementName == QLatin1String("marker") && node.children.size() == 1 && !clip.has_value() && node.opacity >= 1
+                && node.blendMode == 0 && !node.mask) {
+                ECBaseObject* only = map(*node.children.front(), t, group, clip);
+                if (only && only->userName().isEmpty())
+                    only->setUserName(node.id);
+                return only;
+            }
             object = new ECGroupObject(m_container);
             break;
         case ECSVGNode::Shape:

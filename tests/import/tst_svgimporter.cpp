@@ -196,7 +196,7 @@ private slots:
                                << QList<QPoint> { { 15, 40 }, { 40, 40 }, { 65, 40 }, { 110, 40 }, { 190, 40 }, { 163, 13 } };
         // Markers become objects of their own beside their shape, turned along it, scaled
         // by the stroke, painted with context-stroke.
-        QTest::newRow("markers") << "markers.svg" << "ECEllipseObject 3, ECGroupObject 6, ECPathObject 3"
+        QTest::newRow("markers") << "markers.svg" << "ECEllipseObject 3, ECGroupObject 2, ECPathObject 3"
                                  << "ECFillWithColorFilter 6, ECStrokeFilter 2"
                                  << QList<QPoint> { { 60, 50 }, { 100, 20 }, { 95, 28 }, { 170, 20 }, { 130, 80 }, { 150, 50 } };
         QTest::newRow("colours") << "colors.svg" << "ECGroupObject 1, ECRectObject 5" << "ECFillWithColorFilter 5"
