@@ -132,8 +132,12 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
         auto* filter = new ECFillWithGradientFilter(object);
         ECGradient* gradient = filter->gradient();
         gradient->removeAllGradientSteps();
+        // A focal radius (fr) about the centre starts the colours further out.
+        const double start = g.type == ECSVGGradient::Radial && g.r > 0 && g.fx == g.cx && g.fy == g.cy ? std::clamp(g.fr / g.r, 0.0, 1.0) : 0.0;
+        if (start > 0 && !g.stops.isEmpty())
+            gradient->addGradientStep(0, withOpacity(g.stops.first().second, node.fillOpacity));
         for (const auto& stop : g.stops)
-            gradient->addGradientStep(stop.first, withOpacity(stop.second, node.fillOpacity));
+            gradient->addGradientStep(start + stop.first * (1 - start), withOpacity(stop.second, node.fillOpacity));
         // Gradient space → node coordinates.
         QTransform space = g.transform;
         if (g.objectBoundingBox)
@@ -199,6 +203,28 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
     object->addFilter(stroke);
 }
 
+int objectBlendMode(int nodeMode)
+{
+    switch (nodeMode) {
+    case QPainter::CompositionMode_Multiply: return ECBaseObject::BlendMultiply;
+    case QPainter::CompositionMode_Screen: return ECBaseObject::BlendScreen;
+    case QPainter::CompositionMode_Overlay: return ECBaseObject::BlendOverlay;
+    case QPainter::CompositionMode_Darken: return ECBaseObject::BlendDarken;
+    case QPainter::CompositionMode_Lighten: return ECBaseObject::BlendLighten;
+    case QPainter::CompositionMode_ColorDodge: return ECBaseObject::BlendColorDodge;
+    case QPainter::CompositionMode_ColorBurn: return ECBaseObject::BlendColorBurn;
+    case QPainter::CompositionMode_HardLight: return ECBaseObject::BlendHardLight;
+    case QPainter::CompositionMode_SoftLight: return ECBaseObject::BlendSoftLight;
+    case QPainter::CompositionMode_Difference: return ECBaseObject::BlendDifference;
+    case QPainter::CompositionMode_Exclusion: return ECBaseObject::BlendExclusion;
+    case ECSVGNode::BlendHue: return ECBaseObject::BlendHue;
+    case ECSVGNode::BlendSaturation: return ECBaseObject::BlendSaturation;
+    case ECSVGNode::BlendColor: return ECBaseObject::BlendColor;
+    case ECSVGNode::BlendLuminosity: return ECBaseObject::BlendLuminosity;
+    default: return ECBaseObject::BlendNormal;
+    }
+}
+
 bool isFinite(const QTransform& t)
 {
     return std::isfinite(t.m11()) && std::isfinite(t.m12()) && std::isfinite(t.m21()) && std::isfinite(t.m22())
@@ -226,21 +252,48 @@ public:
         if (node.clipPath) {
             // A clip that leaves everything showing (a viewport around its content) is
             // dropped: cutting outlines is costly and turns shapes into paths.
-            const QPainterPath own = t.map(*node.clipPath);
-            const QRectF painted = t.mapRect(paintedBounds(node));
-            // (A hair inside, so that content that exactly fills its viewport counts.)
+            // (Compared in the node's own coordinates, where a turned viewport is still a
+            // rectangle; a hair inside, so that content that exactly fills it counts.)
+            const QRectF painted = paintedBounds(node);
             const double hair = 1e-6 * std::max(painted.width(), painted.height());
-            if (painted.isEmpty() || !own.contains(painted.adjusted(hair, hair, -hair, -hair)))
+            if (painted.isEmpty() || !node.clipPath->contains(painted.adjusted(hair, hair, -hair, -hair))) {
+                const QPainterPath own = t.map(*node.clipPath);
                 clip = clip ? clip->intersected(own) : own;
+            }
         }
         if (clip && clip->isEmpty())
             return nullptr;
         ECBaseObject* object = nullptr;
         bool splitStroke = false;
+        if (node.mask) {
+            // What a mask of more than one opacity shows is an image with that mask.
+            object = mapMasked(node, parentTransform, clip);
+            if (!object)
+                return nullptr;
+            if (!node.id.isEmpty())
+                object->setUserName(node.id);
+            if (node.opacity < 1)
+                object->setOpacity(node.opacity);
+            if (node.blendMode != 0)
+                object->setBlendMode(objectBlendMode(node.blendMode));
+            if (group)
+                group->addSubObject(object);
+            else
+                m_container->addObject(object);
+            return object;
+        }
         switch (node.kind) {
         case ECSVGNode::Group:
             if (!drawsSomething(node))
                 return nullptr;
+            // A marker of one shape is that shape, named after its marker.
+            if (node.elementName == QLatin1String("marker") && node.children.size() == 1 && !clip.has_value() && node.opacity >= 1
+                && node.blendMode == 0 && !node.mask) {
+                ECBaseObject* only = map(*node.children.front(), t, group, clip);
+                if (only && only->userName().isEmpty())
+                    only->setUserName(node.id);
+                return only;
+            }
             object = new ECGroupObject(m_container);
             break;
         case ECSVGNode::Shape:
@@ -270,6 +323,8 @@ public:
             object->setUserName(node.id);
         if (node.opacity < 1)
             object->setOpacity(object->opacity() * node.opacity);
+        if (node.blendMode != 0)
+            object->setBlendMode(objectBlendMode(node.blendMode));
         if (group)
             group->addSubObject(object);
         else
@@ -356,6 +411,42 @@ private:
         };
         applyPaint(path, node, toUnit, node.outline().boundingRect(), std::sqrt(std::abs(t.determinant())), t, bounds, m_warnings, m_withStroke);
         return path;
+    }
+
+    ECBaseObject* mapMasked(const ECSVGNode& node, const QTransform& parentTransform, const std::optional<QPainterPath>& clip)
+    {
+        const QTransform t = node.transform * parentTransform;
+        QRectF area = t.mapRect(paintedBounds(node).intersected(node.mask->region));
+        if (clip)
+            area = area.intersected(clip->boundingRect());
+        if (!(area.width() > 0) || !(area.height() > 0))
+            return nullptr;
+        const double density = std::min(3.0, 4096 / std::max(area.width(), area.height()));
+        const QSize pixels = (area.size() * density).toSize().expandedTo(QSize(1, 1));
+        const QTransform toPixels = QTransform::fromTranslate(-area.x(), -area.y()) * QTransform::fromScale(pixels.width() / area.width(), pixels.height() / area.height());
+        QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        {
+            QPainter p(&drawn);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setTransform(parentTransform * toPixels);
+            ECSVGNodePainter::paintNode(p, node, 0, false);
+        }
+        QImage mask = ECSVGNodePainter::paintMask(*node.mask, t * toPixels, pixels);
+        if (clip) {
+            QPainter p(&mask);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath outside;
+            outside.addRect(QRectF(QPointF(), QSizeF(pixels)));
+            p.fillPath(outside.subtracted(toPixels.map(*clip)), Qt::black);
+        }
+        auto* image = new ECImageObject(m_container);
+        image->setImageRef(drawn);
+        image->setMaskImageRef(mask);
+        image->setScale(area.size());
+        image->setPosition(area.center());
+        warn(QStringLiteral("Masks of more than one opacity were imported as images with their masks."));
+        return image;
     }
 
     // The stroke's own outline as a path filled with the stroke's paint.
@@ -532,12 +623,16 @@ QList<ECBaseObject*> ECSVGImporter::createObjects(const ECSVGDocument& document)
         placement = QTransform::fromTranslate((free.width() - document.size.width()) / 2, (free.height() - document.size.height()) / 2);
     }
     QList<ECBaseObject*> objects;
+    // A clip on the drawing itself cuts every object.
+    std::optional<QPainterPath> rootClip;
+    if (document.root->clipPath)
+        rootClip = (document.root->transform * placement).map(*document.root->clipPath);
     if (placing && ObjectMapper::drawsSomething(*document.root)) {
         auto* wrapper = new ECGroupObject(m_container);
         wrapper->setUserName(document.root->id);
         m_container->addObject(wrapper);
         for (const auto& child : document.root->children)
-            mapper.map(*child, document.root->transform * placement, wrapper);
+            mapper.map(*child, document.root->transform * placement, wrapper, rootClip);
         wrapper->updateFrameFromSubObjects();
         if (document.root->opacity < 1)
             wrapper->setOpacity(document.root->opacity);
@@ -545,7 +640,7 @@ QList<ECBaseObject*> ECSVGImporter::createObjects(const ECSVGDocument& document)
     } else if (!placing) {
         // The root's own transform (the viewBox) and opacity apply to each top-level object.
         for (const auto& child : document.root->children)
-            if (ECBaseObject* object = mapper.map(*child, document.root->transform * placement, nullptr)) {
+            if (ECBaseObject* object = mapper.map(*child, document.root->transform * placement, nullptr, rootClip)) {
                 if (document.root->opacity < 1)
                     object->setOpacity(object->opacity() * document.root->opacity);
                 objects.append(object);

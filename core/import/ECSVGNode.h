@@ -50,6 +50,14 @@ struct ECSVGPaint {
     bool isNone() const { return kind == None; }
 };
 
+// A mask kept whole: its content in the masked node's coordinates, shown inside `region`;
+// the content's luminance (or its alpha) is the node's opacity.
+struct ECSVGMask {
+    std::shared_ptr<const ECSVGNode> content;
+    QRectF region;
+    bool luminance = true;
+};
+
 struct ECSVGNode {
     enum Kind { Group, Shape, Text, Image };
     enum ShapeType { ShapePath, ShapeRect, ShapeEllipse, ShapeLine, ShapePolyline, ShapePolygon };
@@ -67,6 +75,8 @@ struct ECSVGNode {
     bool strokeBelowFill = false;
     // Clipping (clip paths and masks reduced to their outline), in this node's coordinates.
     std::optional<QPainterPath> clipPath;
+    // A mask that is more than an outline at one opacity.
+    std::shared_ptr<const ECSVGMask> mask;
 
     // Shapes: the outline in this node's coordinates. `rect` with `rx`/`ry` for rects,
     // the bounding rect of the ellipse for circles and ellipses.

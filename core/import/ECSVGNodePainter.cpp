@@ -83,7 +83,7 @@ QBrush ECSVGNodePainter::brushFor(const ECSVGPaint& paint, double opacity, const
     return brush;
 }
 
-void ECSVGNodePainter::paintNode(QPainter& p, const ECSVGNode& node, int depth)
+void ECSVGNodePainter::paintNode(QPainter& p, const ECSVGNode& node, int depth, bool ownEffects)
 {
     if (depth > 512)
         return;
@@ -91,7 +91,8 @@ void ECSVGNodePainter::paintNode(QPainter& p, const ECSVGNode& node, int depth)
     p.setTransform(node.transform * p.transform());
     if (node.clipPath)
         p.setClipPath(*node.clipPath, Qt::IntersectClip);
-    const bool layered = node.kind == ECSVGNode::Group && (node.opacity < 1 || node.blendMode != QPainter::CompositionMode_SourceOver);
+    const bool masked = ownEffects && node.mask;
+    const bool layered = masked || (ownEffects && node.kind == ECSVGNode::Group && (node.opacity < 1 || node.blendMode != 0));
     QImage layer;
     QPainter* target = &p;
     QPainter layerPainter;
@@ -102,23 +103,24 @@ void ECSVGNodePainter::paintNode(QPainter& p, const ECSVGNode& node, int depth)
         layerPainter.setRenderHint(QPainter::Antialiasing);
         layerPainter.setTransform(p.transform());
         target = &layerPainter;
-    } else {
+    } else if (ownEffects) {
         p.setOpacity(p.opacity() * node.opacity);
         p.setCompositionMode(qtMode(node.blendMode));
     }
+    QPainter& q = *target;
     switch (node.kind) {
     case ECSVGNode::Group:
         for (const auto& child : node.children)
-            paintNode(*target, *child, depth + 1);
+            paintNode(q, *child, depth + 1);
         break;
     case ECSVGNode::Shape:
     case ECSVGNode::Text: {
         const QPainterPath outline = node.outline();
         const QRectF box = outline.boundingRect();
         if (!node.fill.isNone())
-            p.fillPath(outline, brushFor(node.fill, node.fillOpacity, box, p.deviceTransform(), depth));
+            q.fillPath(outline, brushFor(node.fill, node.fillOpacity, box, q.deviceTransform(), depth));
         if (!node.stroke.isNone()) {
-            QPen pen(brushFor(node.stroke, node.strokeOpacity, box, p.deviceTransform(), depth), node.strokeWidth, Qt::SolidLine, node.lineCap, node.lineJoin);
+            QPen pen(brushFor(node.stroke, node.strokeOpacity, box, q.deviceTransform(), depth), node.strokeWidth, Qt::SolidLine, node.lineCap, node.lineJoin);
             pen.setMiterLimit(node.miterLimit);
             if (!node.dashArray.isEmpty()) {
                 QList<qreal> pattern;
@@ -127,22 +129,60 @@ void ECSVGNodePainter::paintNode(QPainter& p, const ECSVGNode& node, int depth)
                 pen.setDashPattern(pattern);
                 pen.setDashOffset(node.dashOffset / node.strokeWidth);
             }
-            p.strokePath(outline, pen);
+            q.strokePath(outline, pen);
         }
         break;
     }
     case ECSVGNode::Image:
-        p.drawImage(node.imageRect, node.image);
+        q.drawImage(node.imageRect, node.image);
         break;
     }
     if (layered) {
         layerPainter.end();
+        if (masked) {
+            const QImage mask = paintMask(*node.mask, p.transform(), layer.size(), depth);
+            for (int y = 0; y < layer.height(); ++y) {
+                auto* row = reinterpret_cast<QRgb*>(layer.scanLine(y));
+                const uchar* m = mask.constScanLine(y);
+                for (int x = 0; x < layer.width(); ++x) {
+                    const QRgb c = row[x];
+                    row[x] = qRgba(qRed(c) * m[x] / 255, qGreen(c) * m[x] / 255, qBlue(c) * m[x] / 255, qAlpha(c) * m[x] / 255);
+                }
+            }
+        }
         p.resetTransform();
         p.setOpacity(p.opacity() * node.opacity);
         p.setCompositionMode(qtMode(node.blendMode));
         p.drawImage(0, 0, layer);
     }
     p.restore();
+}
+
+QImage ECSVGNodePainter::paintMask(const ECSVGMask& mask, const QTransform& nodeToPixels, const QSize& size, int depth)
+{
+    QImage gray(size, QImage::Format_Grayscale8);
+    gray.fill(0);
+    if (!mask.content || size.isEmpty() || qint64(size.width()) * size.height() > 4 * maximumPixels || depth > maximumDepth)
+        return gray;
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    {
+        QPainter p(&drawn);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(nodeToPixels);
+        p.setClipRect(mask.region);
+        paintNode(p, *mask.content, depth + 1);
+    }
+    for (int y = 0; y < size.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
+        uchar* out = gray.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb c = row[x];
+            // Premultiplied channels already carry the alpha.
+            out[x] = uchar(mask.luminance ? std::clamp(int(std::lround(0.2125 * qRed(c) + 0.7154 * qGreen(c) + 0.0721 * qBlue(c))), 0, 255) : qAlpha(c));
+        }
+    }
+    return gray;
 }
 
 QImage ECSVGNodePainter::paintDocument(const ECSVGDocument& document, const QSize& size)

@@ -16,7 +16,12 @@ public:
     // The largest tile or mask image drawn, in pixels.
     static constexpr qint64 maximumPixels = 16 * 1024 * 1024;
 
-    static void paintNode(QPainter& painter, const ECSVGNode& node, int depth = 0);
+    // `ownEffects` false draws the node without its own opacity, blend mode and mask (for
+    // an object that carries them itself).
+    static void paintNode(QPainter& painter, const ECSVGNode& node, int depth = 0, bool ownEffects = true);
+    // A mask as 8-bit coverage over `size` pixels; `nodeToPixels` maps the masked node's
+    // coordinates to them.
+    static QImage paintMask(const ECSVGMask& mask, const QTransform& nodeToPixels, const QSize& size, int depth = 0);
     static QImage paintDocument(const ECSVGDocument& document, const QSize& size);
     // A brush for a paint on a shape whose outline bounds are `box`, for a painter with
     // `deviceTransform` (patterns are drawn at that resolution).

@@ -15,12 +15,17 @@
 #include <QRegularExpression>
 #include <QHash>
 #include <QImageReader>
+#include <QLibrary>
 #include <QSet>
 #include <QUrl>
 #include <QPainter>
 #include <QXmlStreamReader>
+#include <QtMath>
+
+#include <zlib.h>
 
 #include <cmath>
+#include <deque>
 #include <functional>
 
 namespace {
@@ -66,7 +71,8 @@ const QHash<QString, bool>& knownProperties()
         { QStringLiteral("clip-path"), false }, { QStringLiteral("mask"), false }, { QStringLiteral("stop-color"), false },
         { QStringLiteral("stop-opacity"), false }, { QStringLiteral("transform"), false },
         { QStringLiteral("transform-origin"), false }, { QStringLiteral("paint-order"), true },
-        { QStringLiteral("mix-blend-mode"), false }, { QStringLiteral("isolation"), false },
+        { QStringLiteral("marker-start"), true }, { QStringLiteral("marker-mid"), true }, { QStringLiteral("marker-end"), true },
+        { QStringLiteral("marker"), true }, { QStringLiteral("mix-blend-mode"), false }, { QStringLiteral("isolation"), false }, { QStringLiteral("mask-type"), false },
     };
     return properties;
 }
@@ -84,6 +90,7 @@ struct Style {
     double miterLimit = 4;
     QString dashArray = QStringLiteral("none");
     QString dashOffset = QStringLiteral("0");
+    QString markerStart, markerMid, markerEnd;
     QString fontFamily = QStringLiteral("sans-serif");
     double fontSize = 16;
     int fontWeight = 400;
@@ -228,6 +235,65 @@ bool isPaint(const QString& value)
     return ECSVGValueParser::parseColor(v).has_value();
 }
 
+// zlib is not linked into the core; the system's copy, which Qt already loads, is resolved
+// once at run time.
+struct Inflater {
+    decltype(&::inflateInit2_) init = nullptr;
+    decltype(&::inflate) inflate = nullptr;
+    decltype(&::inflateEnd) end = nullptr;
+    bool isValid() const { return init && inflate && end; }
+};
+
+const Inflater& inflater()
+{
+    static const Inflater functions = [] {
+        Inflater f;
+        QLibrary library(QStringLiteral("z"), 1);
+        if (library.load()) {
+            f.init = reinterpret_cast<decltype(&::inflateInit2_)>(library.resolve("inflateInit2_"));
+            f.inflate = reinterpret_cast<decltype(&::inflate)>(library.resolve("inflate"));
+            f.end = reinterpret_cast<decltype(&::inflateEnd)>(library.resolve("inflateEnd"));
+        }
+        return f;
+    }();
+    return functions;
+}
+
+// A gzip stream unpacked, or nothing when it is broken or would pass `limit` bytes.
+std::optional<QByteArray> gunzip(const QByteArray& data, qint64 limit)
+{
+    const Inflater& z = inflater();
+    if (!z.isValid())
+        return std::nullopt;
+    z_stream stream {};
+    // 16 + 15: a gzip header, the largest window.
+    if (z.init(&stream, 16 + MAX_WBITS, ZLIB_VERSION, int(sizeof(z_stream))) != Z_OK)
+        return std::nullopt;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    QByteArray out;
+    char chunk[65536];
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = reinterpret_cast<Bytef*>(chunk);
+        stream.avail_out = sizeof(chunk);
+        status = z.inflate(&stream, Z_NO_FLUSH);
+        if (status != Z_OK && status != Z_STREAM_END)
+            break;
+        out.append(chunk, qsizetype(sizeof(chunk) - stream.avail_out));
+        if (out.size() > limit) {
+            status = Z_MEM_ERROR;
+            break;
+        }
+        if (status == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)
+            break; // truncated
+    }
+    z.end(&stream);
+    if (status != Z_STREAM_END)
+        return std::nullopt;
+    return out;
+}
+
 class Builder {
 public:
     Builder(const QString& baseDirectory, const QString& rootDirectory, int imageDepth, QStringList& warnings)
@@ -270,8 +336,10 @@ private:
     }
 
     std::unique_ptr<ECSVGNode> buildElement(const Element* e, const Style& parentStyle);
+    bool passesConditions(const Element* e);
     void buildChildren(const Element* e, ECSVGNode* node, const Style& style);
     std::unique_ptr<ECSVGNode> buildShape(const Element* e, const Style& style);
+    std::vector<std::unique_ptr<ECSVGNode>> buildMarkers(const ECSVGNode& shape, const Style& style);
     std::unique_ptr<ECSVGNode> buildUse(const Element* e, const Style& style);
     std::unique_ptr<ECSVGNode> buildViewport(const Element* e, const Style& style, const QRectF& viewport);
     std::unique_ptr<ECSVGNode> buildText(const Element* e, const Style& style);
@@ -299,6 +367,8 @@ private:
     QHash<const Element*, QList<QPair<QString, QString>>> m_declarations;
     QHash<const Element*, std::shared_ptr<const ECSVGGradient>> m_gradients;
     QHash<const Element*, Style> m_documentStyles;
+    // The fill and stroke that context-fill and context-stroke stand for (markers, use).
+    QList<QPair<ECSVGPaint, ECSVGPaint>> m_contextPaint;
     QSet<const Element*> m_active; // use, clip and mask references being expanded
     QList<QSizeF> m_viewports;
     int m_nodeCount = 0;
@@ -336,15 +406,72 @@ const QList<QPair<QString, QString>>& Builder::declarations(const Element* e)
     if (it != m_declarations.end())
         return it.value();
     QList<QPair<QString, QString>> list;
+    // "marker" is a shorthand of style sheets only, not an attribute.
     for (auto a = e->attributes.cbegin(); a != e->attributes.cend(); ++a)
-        if (knownProperties().contains(a.key()))
+        if (knownProperties().contains(a.key()) && a.key() != QLatin1String("marker"))
             list.append({ a.key(), a.value().trimmed() });
+    // Attributes, then the sheets, then the style attribute; important declarations of
+    // the sheets and then of the style attribute come last.
+    ECSVGStyleSheet::Declarations important;
     if (!m_sheet.isEmpty()) {
-        const QStringList classes = e->attribute(QStringLiteral("class")).simplified().split(u' ', Qt::SkipEmptyParts);
-        list.append(m_sheet.declarationsForElement(e->name, classes, e->attribute(QStringLiteral("id"))));
+        // The element and its ancestors, as selectors see them.
+        auto describe = [](const Element* a) {
+            ECSVGStyleSheet::Subject subject;
+            subject.type = a->name;
+            subject.classes = a->attribute(QStringLiteral("class")).simplified().split(u' ', Qt::SkipEmptyParts);
+            subject.id = a->attribute(QStringLiteral("id"));
+            subject.attribute = [a](const QString& name) -> std::optional<QString> {
+                if (!a->has(name))
+                    return std::nullopt;
+                return a->attribute(name);
+            };
+            subject.firstChild = true;
+            if (a->parent)
+                for (const auto& sibling : a->parent->children) {
+                    if (sibling.get() == a)
+                        break;
+                    if (sibling->name != QLatin1String("#text")) {
+                        subject.firstChild = false;
+                        break;
+                    }
+                }
+            return subject;
+        };
+        // Stable storage: subjects point at each other.
+        std::deque<ECSVGStyleSheet::Subject> subjects;
+        std::vector<ECSVGStyleSheet::Subject*> chain;
+        for (const Element* a = e; a && chain.size() < 300; a = a->parent) {
+            subjects.push_back(describe(a));
+            chain.push_back(&subjects.back());
+        }
+        for (size_t i = 0; i + 1 < chain.size(); ++i)
+            chain[i]->parent = chain[i + 1];
+        if (m_sheet.usesSiblings()) {
+            // Earlier siblings of the element and of its ancestors, a bounded number each.
+            const Element* a = e;
+            for (size_t level = 0; level < chain.size() && a; ++level, a = a->parent) {
+                if (!a->parent)
+                    continue;
+                ECSVGStyleSheet::Subject* later = chain[level];
+                const auto& siblings = a->parent->children;
+                auto it = std::find_if(siblings.begin(), siblings.end(), [a](const auto& s) { return s.get() == a; });
+                for (int count = 0; it != siblings.begin() && count < 64;) {
+                    --it;
+                    if ((*it)->name == QLatin1String("#text"))
+                        continue;
+                    subjects.push_back(describe(it->get()));
+                    subjects.back().parent = chain[level]->parent;
+                    later->previous = &subjects.back();
+                    later = &subjects.back();
+                    ++count;
+                }
+            }
+        }
+        list.append(m_sheet.declarationsForElement(*chain.front(), &important));
     }
     if (e->has(QStringLiteral("style")))
-        list.append(ECSVGStyleSheet::parseDeclarations(e->attribute(QStringLiteral("style"))));
+        list.append(ECSVGStyleSheet::parseDeclarations(e->attribute(QStringLiteral("style")), &important));
+    list.append(important);
     return m_declarations.insert(e, list).value();
 }
 
@@ -387,12 +514,6 @@ Style Builder::documentStyle(const Element* e)
 void Builder::applyProperty(Style& s, const QString& name, const QString& value, const Style& parent)
 {
     const bool inherit = value == QLatin1String("inherit");
-    auto number = [&](double& target, double low, double high) {
-        if (inherit)
-            return;
-        if (const auto v = ECSVGValueParser::parseNumber(value))
-            target = std::clamp(*v, low, high);
-    };
     // A value that cannot be read is ignored, as if the declaration were not there.
     if (name == QLatin1String("fill")) {
         if (inherit || isPaint(value))
@@ -439,8 +560,11 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
         else if (value == QLatin1String("miter"))
             s.lineJoin = Qt::SvgMiterJoin;
     } else if (name == QLatin1String("stroke-miterlimit")) {
-        s.miterLimit = inherit ? parent.miterLimit : s.miterLimit;
-        number(s.miterLimit, 1, 1e6);
+        // A limit under 1 is an error, and ignored.
+        if (inherit)
+            s.miterLimit = parent.miterLimit;
+        else if (const auto v = ECSVGValueParser::parseNumber(value); v && *v >= 1)
+            s.miterLimit = std::min(*v, 1e6);
     } else if (name == QLatin1String("stroke-dasharray")) {
         s.dashArray = inherit ? parent.dashArray : value;
     } else if (name == QLatin1String("stroke-dashoffset")) {
@@ -491,6 +615,15 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
         s.clipPath = value;
     } else if (name == QLatin1String("mask")) {
         s.mask = value;
+    } else if (name == QLatin1String("marker-start")) {
+        s.markerStart = inherit ? parent.markerStart : value;
+    } else if (name == QLatin1String("marker-mid")) {
+        s.markerMid = inherit ? parent.markerMid : value;
+    } else if (name == QLatin1String("marker-end")) {
+        s.markerEnd = inherit ? parent.markerEnd : value;
+    } else if (name == QLatin1String("marker")) {
+        // The shorthand sets all three.
+        s.markerStart = s.markerMid = s.markerEnd = inherit ? parent.markerStart : value;
     } else if (name == QLatin1String("transform")) {
         s.transform = inherit ? parent.transform : value;
     } else if (name == QLatin1String("transform-origin")) {
@@ -593,11 +726,28 @@ std::optional<ECSVGDocument> Builder::build(Element* root)
             return false;
         }
         out = ECSVGValueParser::lengthToUserUnits(*l, axis == 0 ? fallbackSize.width() : fallbackSize.height(), rootStyle.fontSize);
+        // A negative size is an error the drawing survives: it takes its natural size.
+        if (out < 0)
+            out = axis == 0 ? fallbackSize.width() : fallbackSize.height();
         return true;
     };
     double width = 0, height = 0;
     if (!side(QStringLiteral("width"), 0, width) || !side(QStringLiteral("height"), 1, height))
         return std::nullopt;
+    // With one side given, the other follows the viewBox's proportions.
+    // (A percentage is of the viewBox itself, and stays so.)
+    auto absolute = [&](const QString& key) {
+        const QString text = root->attribute(key).trimmed();
+        return !text.isEmpty() && text != QLatin1String("auto") && !text.endsWith(u'%');
+    };
+    const bool hasWidth = absolute(QStringLiteral("width"));
+    const bool hasHeight = absolute(QStringLiteral("height"));
+    if (viewBox.valid && viewBox.rect.width() > 0 && viewBox.rect.height() > 0) {
+        if (hasWidth && root->attribute(QStringLiteral("height")).trimmed().isEmpty())
+            height = width * viewBox.rect.height() / viewBox.rect.width();
+        else if (hasHeight && root->attribute(QStringLiteral("width")).trimmed().isEmpty())
+            width = height * viewBox.rect.width() / viewBox.rect.height();
+    }
     if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) {
         error = localized(QStringLiteral("_SVGImport_NoArea"));
         return std::nullopt;
@@ -629,22 +779,41 @@ std::optional<ECSVGDocument> Builder::build(Element* root)
         m_viewports.last() = document.size;
     }
     rootNode->opacity = rootStyle.opacity;
-    buildChildren(root, rootNode.get(), rootStyle);
+    rootNode->blendMode = rootStyle.blendMode;
+    // A drawing that is not displayed keeps its size and shows nothing.
+    if (rootStyle.displayed)
+        buildChildren(root, rootNode.get(), rootStyle);
     if (!error.isEmpty())
         return std::nullopt;
+    applyClipAndMask(root, *rootNode, rootStyle);
+    if (rootNode->mask) {
+        // The root has no object of its own to carry an image mask; the mask's outline stands in.
+        warn(QStringLiteral("A mask on the whole drawing was imported as its outline."));
+        rootNode->mask.reset();
+    }
     document.root = std::move(rootNode);
     return document;
+}
+
+bool Builder::passesConditions(const Element* e)
+{
+    // We claim no extensions and speak English.
+    if (e->has(QStringLiteral("requiredExtensions")))
+        return false;
+    if (e->has(QStringLiteral("systemLanguage"))) {
+        const QString languages = e->attribute(QStringLiteral("systemLanguage"));
+        if (languages.trimmed().isEmpty() || !languages.split(u',').filter(QRegularExpression(QStringLiteral("^\\s*en"))).size())
+            return false;
+    }
+    return true;
 }
 
 void Builder::buildChildren(const Element* e, ECSVGNode* node, const Style& style)
 {
     if (e->name == QLatin1String("switch")) {
-        // The first child that applies; we claim no extensions and speak English.
+        // The first child that applies.
         for (const auto& child : e->children) {
-            if (child->name == QLatin1String("#text") || child->has(QStringLiteral("requiredExtensions")))
-                continue;
-            const QString languages = child->attribute(QStringLiteral("systemLanguage"));
-            if (!languages.isEmpty() && !languages.split(u',').filter(QRegularExpression(QStringLiteral("^\\s*en"))).size())
+            if (child->name == QLatin1String("#text") || !passesConditions(child.get()))
                 continue;
             if (auto built = buildElement(child.get(), style))
                 node->children.push_back(std::move(built));
@@ -684,6 +853,9 @@ std::unique_ptr<ECSVGNode> Builder::buildElement(const Element* e, const Style& 
     const Style style = computeStyle(e, parentStyle);
     if (!style.displayed)
         return nullptr;
+    // Conditions apply everywhere, not only in a switch.
+    if (!passesConditions(e))
+        return nullptr;
 
     std::unique_ptr<ECSVGNode> node;
     if (isGroup) {
@@ -709,7 +881,8 @@ std::unique_ptr<ECSVGNode> Builder::buildElement(const Element* e, const Style& 
     node->opacity = style.opacity;
     node->blendMode = style.blendMode;
     node->strokeBelowFill = style.strokeBelowFill;
-    if (!style.transform.isEmpty() && style.transform != QLatin1String("none") && name != QLatin1String("svg")) {
+    // A nested svg may carry a transform too; the root's is the viewBox's business.
+    if (!style.transform.isEmpty() && style.transform != QLatin1String("none")) {
         if (auto t = ECSVGValueParser::parseTransform(withoutCSSUnits(style.transform))) {
             if (!t->isInvertible())
                 return nullptr; // a singular transform collapses the element to nothing
@@ -790,11 +963,196 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
         if (node->shapeType == ECSVGNode::ShapePolygon)
             node->path.closeSubpath();
     }
-    if (node->path.isEmpty())
+    // A path of one point still shows its caps (below).
+    // (A lone moveto is not stroked; a segment that goes nowhere is, though the outline
+    // drops it.)
+    static const QRegularExpression drawing(QStringLiteral("[LlHhVvCcSsQqTtAaZz]"));
+    const bool onePoint = node->path.elementCount() > 0 && node->path.controlPointRect().isNull()
+        && (name == QLatin1String("line") || (name == QLatin1String("path") && e->attribute(QStringLiteral("d")).contains(drawing)));
+    if (node->path.isEmpty() && !onePoint)
         return nullptr;
     applyPaint(*node, style);
     node->path.setFillRule(node->fillRule);
-    return node;
+    // A path that stays on one point shows only its round or square cap: a dot in the
+    // stroke's paint.
+    const QRectF extent = node->path.controlPointRect();
+    if (extent.width() == 0 && extent.height() == 0 && (onePoint || name == QLatin1String("polyline"))) {
+        if (node->stroke.isNone() || node->lineCap == Qt::FlatCap)
+            return nullptr;
+        const double half = node->strokeWidth / 2;
+        const QRectF box(extent.center() - QPointF(half, half), QSizeF(2 * half, 2 * half));
+        node->shapeType = node->lineCap == Qt::RoundCap ? ECSVGNode::ShapeEllipse : ECSVGNode::ShapeRect;
+        node->rect = box;
+        node->rx = node->ry = node->lineCap == Qt::RoundCap ? half : 0;
+        node->path = QPainterPath();
+        if (node->lineCap == Qt::RoundCap)
+            node->path.addEllipse(box);
+        else
+            node->path.addRect(box);
+        node->fill = node->stroke;
+        node->fillOpacity = node->strokeOpacity;
+        node->fillRule = Qt::WindingFill;
+        node->stroke = ECSVGPaint();
+        return node;
+    }
+    if (name == QLatin1String("rect") || name == QLatin1String("circle") || name == QLatin1String("ellipse")
+        || (style.markerStart.isEmpty() && style.markerMid.isEmpty() && style.markerEnd.isEmpty()))
+        return node;
+    // Markers join the shape in a group, drawn over it.
+    auto markers = buildMarkers(*node, style);
+    if (markers.empty())
+        return node;
+    auto group = std::make_unique<ECSVGNode>();
+    group->children.push_back(std::move(node));
+    for (auto& marker : markers)
+        group->children.push_back(std::move(marker));
+    return group;
+}
+
+std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& shape, const Style& style)
+{
+    std::vector<std::unique_ptr<ECSVGNode>> result;
+    // Vertices with the directions of the segments that arrive and leave.
+    struct Vertex {
+        QPointF point;
+        double in = 0, out = 0;
+        bool hasIn = false, hasOut = false;
+    };
+    QList<Vertex> vertices;
+    const QPainterPath& path = shape.path;
+    auto angle = [](QPointF a, QPointF b) { return qRadiansToDegrees(std::atan2(b.y() - a.y(), b.x() - a.x())); };
+    for (int i = 0; i < path.elementCount() && vertices.size() < 10000; ++i) {
+        const QPainterPath::Element el = path.elementAt(i);
+        if (el.isMoveTo()) {
+            vertices.append({ QPointF(el.x, el.y) });
+            continue;
+        }
+        if (vertices.isEmpty())
+            break;
+        QPointF from = vertices.last().point, c1, c2, to;
+        if (el.isLineTo()) {
+            to = el;
+            c1 = from;
+            c2 = to;
+        } else if (el.isCurveTo() && i + 2 < path.elementCount()) {
+            c1 = el;
+            c2 = path.elementAt(i + 1);
+            to = path.elementAt(i + 2);
+            i += 2;
+        } else {
+            continue;
+        }
+        // Tangents of a curve whose control points coincide with its ends fall back to
+        // the next distinct point.
+        const QPointF startDir = c1 != from ? c1 : (c2 != from ? c2 : to);
+        const QPointF endDir = c2 != to ? c2 : (c1 != to ? c1 : from);
+        Vertex& last = vertices.last();
+        last.out = angle(from, startDir);
+        last.hasOut = startDir != from;
+        Vertex next { to };
+        next.in = angle(endDir, to);
+        next.hasIn = endDir != to;
+        vertices.append(next);
+    }
+    if (vertices.isEmpty())
+        return result;
+    auto bisect = [](const Vertex& v) {
+        if (!v.hasIn)
+            return v.out;
+        if (!v.hasOut)
+            return v.in;
+        double d = v.out - v.in;
+        while (d > 180)
+            d -= 360;
+        while (d < -180)
+            d += 360;
+        return v.in + d / 2;
+    };
+    auto place = [&](const QString& reference, const Vertex& v, double direction, bool isStart) {
+        const QString id = ECSVGValueParser::parseUrlReference(reference);
+        if (id.isEmpty())
+            return;
+        const Element* marker = m_ids.value(id);
+        if (!marker || marker->name != QLatin1String("marker"))
+            return;
+        if (m_active.contains(marker) || m_depth > 16) {
+            warn(QStringLiteral("A marker that draws itself was left out."));
+            return;
+        }
+        if (!spend())
+            return;
+        const Style markerStyle = documentStyle(marker);
+        if (!markerStyle.displayed)
+            return;
+        const double width = length(marker, QStringLiteral("markerWidth"), 0, 3, markerStyle);
+        const double height = length(marker, QStringLiteral("markerHeight"), 1, 3, markerStyle);
+        if (!(width > 0) || !(height > 0))
+            return;
+        const QString orient = marker->attribute(QStringLiteral("orient")).trimmed();
+        double rotation = 0;
+        if (orient == QLatin1String("auto"))
+            rotation = direction;
+        else if (orient == QLatin1String("auto-start-reverse"))
+            rotation = isStart ? direction + 180 : direction;
+        else if (const auto degrees = ECSVGValueParser::parseNumber(QString(orient).remove(QLatin1String("deg"))))
+            rotation = *degrees;
+        QTransform t;
+        if (marker->attribute(QStringLiteral("markerUnits")) != QLatin1String("userSpaceOnUse"))
+            t = QTransform::fromScale(shape.strokeWidth, shape.strokeWidth);
+        t = t * QTransform().rotate(rotation) * QTransform::fromTranslate(v.point.x(), v.point.y());
+        const ViewBox box = parseViewBox(marker->attribute(QStringLiteral("viewBox")));
+        QTransform content;
+        if (box.valid) {
+            if (!(box.rect.width() > 0) || !(box.rect.height() > 0))
+                return;
+            content = viewBoxTransform(box.rect, QRectF(0, 0, width, height), marker->attribute(QStringLiteral("preserveAspectRatio")));
+        }
+        // refX/refY are in the marker's content coordinates and land on the vertex.
+        const QPointF ref = content.map(QPointF(length(marker, QStringLiteral("refX"), 0, 0, markerStyle), length(marker, QStringLiteral("refY"), 1, 0, markerStyle)));
+        auto node = std::make_unique<ECSVGNode>();
+        node->elementName = QStringLiteral("marker");
+        node->id = marker->attribute(QStringLiteral("id"));
+        node->transform = content * QTransform::fromTranslate(-ref.x(), -ref.y()) * t;
+        if (!finiteTransform(node->transform) || !node->transform.isInvertible())
+            return;
+        const QString overflow = marker->attribute(QStringLiteral("overflow"));
+        if (overflow != QLatin1String("visible") && overflow != QLatin1String("auto")) {
+            // The marker's viewport, in its content's coordinates.
+            QPainterPath clip;
+            clip.addRect(QRectF(0, 0, width, height));
+            node->clipPath = content.inverted().map(clip);
+        }
+        m_active.insert(marker);
+        ++m_depth;
+        m_viewports.append(box.valid ? box.rect.size() : QSizeF(width, height));
+        // Marker content inherits from where the marker stands, with the shape's paint
+        // as context-fill and context-stroke.
+        m_contextPaint.append({ shape.fill, shape.stroke });
+        for (const auto& child : marker->children) {
+            if (!error.isEmpty())
+                break;
+            if (auto built = buildElement(child.get(), markerStyle))
+                node->children.push_back(std::move(built));
+        }
+        m_contextPaint.removeLast();
+        m_viewports.removeLast();
+        --m_depth;
+        m_active.remove(marker);
+        if (!node->children.empty())
+            result.push_back(std::move(node));
+    };
+    for (qsizetype i = 0; i < vertices.size() && error.isEmpty(); ++i) {
+        const Vertex& v = vertices[i];
+        if (i == 0)
+            place(style.markerStart, v, v.hasOut ? v.out : v.in, true);
+        else if (i == vertices.size() - 1)
+            place(style.markerEnd, v, v.hasIn ? v.in : v.out, false);
+        else
+            place(style.markerMid, v, bisect(v), false);
+    }
+    if (vertices.size() == 1)
+        place(style.markerEnd, vertices.first(), 0, false);
+    return result;
 }
 
 void Builder::applyPaint(ECSVGNode& node, const Style& style)
@@ -847,6 +1205,12 @@ ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor
         paint.kind = ECSVGPaint::Color;
         paint.color = currentColor;
         return paint;
+    }
+    if (value == QLatin1String("context-fill") || value == QLatin1String("context-stroke")) {
+        // Outside a marker or a use there is no context: nothing is painted.
+        if (m_contextPaint.isEmpty())
+            return paint;
+        return value == QLatin1String("context-fill") ? m_contextPaint.last().first : m_contextPaint.last().second;
     }
     if (value.startsWith(QLatin1String("url("))) {
         const QString id = ECSVGValueParser::parseUrlReference(value);
@@ -954,7 +1318,10 @@ std::shared_ptr<const ECSVGPattern> Builder::resolvePattern(const Element* e, co
         return nullptr;
     auto pattern = std::make_shared<ECSVGPattern>();
     pattern->tile = tile;
-    if (const QString t = attribute(QStringLiteral("patternTransform")); !t.isEmpty()) {
+    QString patternTransform = attribute(QStringLiteral("patternTransform"));
+    if (patternTransform.isEmpty())
+        patternTransform = attribute(QStringLiteral("transform"));
+    if (const QString t = withoutCSSUnits(patternTransform); !t.isEmpty()) {
         if (const auto transform = ECSVGValueParser::parseTransform(t); transform && transform->isInvertible())
             pattern->transform = *transform;
         else
@@ -1019,7 +1386,11 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
     auto gradient = std::make_shared<ECSVGGradient>();
     gradient->type = e->name == QLatin1String("radialGradient") ? ECSVGGradient::Radial : ECSVGGradient::Linear;
     gradient->objectBoundingBox = attribute(QStringLiteral("gradientUnits")) != QLatin1String("userSpaceOnUse");
-    if (const QString t = attribute(QStringLiteral("gradientTransform")); !t.isEmpty())
+    // A transform written as "transform" means the gradient's transform.
+    QString gradientTransform = attribute(QStringLiteral("gradientTransform"));
+    if (gradientTransform.isEmpty())
+        gradientTransform = attribute(QStringLiteral("transform"));
+    if (const QString t = withoutCSSUnits(gradientTransform); !t.isEmpty())
         if (const auto transform = ECSVGValueParser::parseTransform(t); transform && transform->isInvertible())
             gradient->transform = *transform;
     const QString spread = attribute(QStringLiteral("spreadMethod"));
@@ -1103,6 +1474,7 @@ std::unique_ptr<ECSVGNode> Builder::buildUse(const Element* e, const Style& styl
     node->transform = QTransform::fromTranslate(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style));
     m_active.insert(target);
     ++m_depth;
+    m_contextPaint.append({ resolvePaint(style.fill, style.color, QRectF()), resolvePaint(style.stroke, style.color, QRectF()) });
     std::unique_ptr<ECSVGNode> child;
     if (target->name == QLatin1String("symbol") || target->name == QLatin1String("svg")) {
         const Style targetStyle = computeStyle(target, style);
@@ -1123,6 +1495,7 @@ std::unique_ptr<ECSVGNode> Builder::buildUse(const Element* e, const Style& styl
     } else {
         child = buildElement(target, style);
     }
+    m_contextPaint.removeLast();
     --m_depth;
     m_active.remove(target);
     if (!child)
@@ -1238,6 +1611,34 @@ std::unique_ptr<ECSVGNode> Builder::buildText(const Element* e, const Style& sty
                 const Style childStyle = computeStyle(child.get(), s);
                 if (childStyle.displayed)
                     walk(child.get(), childStyle);
+            } else if (child->name == QLatin1String("tref")) {
+                // The characters of the referenced element, as if written here.
+                if (!spend())
+                    return;
+                const Style childStyle = computeStyle(child.get(), s);
+                const Element* target = child->href().startsWith(u'#') ? m_ids.value(child->href().mid(1)) : nullptr;
+                if (!childStyle.displayed || !target)
+                    continue;
+                QString characters;
+                std::vector<const Element*> stack { target };
+                while (!stack.empty() && characters.size() < 100000) {
+                    const Element* el = stack.back();
+                    stack.pop_back();
+                    if (el->name == QLatin1String("#text"))
+                        characters += el->text;
+                    for (auto it = el->children.rbegin(); it != el->children.rend(); ++it)
+                        stack.push_back(it->get());
+                }
+                Element stand;
+                stand.name = QStringLiteral("tspan");
+                stand.attributes = child->attributes;
+                stand.parent = child->parent;
+                auto text = std::make_unique<Element>();
+                text->name = QStringLiteral("#text");
+                text->text = characters;
+                text->parent = &stand;
+                stand.children.push_back(std::move(text));
+                walk(&stand, childStyle);
             }
         }
     };
@@ -1485,7 +1886,8 @@ std::optional<QPainterPath> Builder::clipPathOutline(const QString& id, const QR
     if (clip->attribute(QStringLiteral("clipPathUnits")) == QLatin1String("objectBoundingBox"))
         t = t * QTransform(bbox.width(), 0, 0, bbox.height(), bbox.x(), bbox.y());
     QPainterPath outline;
-    const Style clipStyle = computeStyle(clip, Style());
+    // Clip children inherit (clip-rule among others) from where the clip path stands.
+    const Style clipStyle = documentStyle(clip);
     for (const auto& child : clip->children)
         if (child->name != QLatin1String("#text"))
             collectOutline(child.get(), clipStyle, t, outline, depth + 1, true);
@@ -1503,8 +1905,7 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
     auto intersect = [&](const QPainterPath& clip) {
         node.clipPath = node.clipPath ? node.clipPath->intersected(clip) : clip;
     };
-    // The clip applies in the element's user space, after its transform.
-    const QTransform toNode = node.transform.inverted();
+    // Clip and mask apply in the element's user space, inside its transform.
     Q_UNUSED(e);
     if (auto clip = clipPathOutline(ECSVGValueParser::parseUrlReference(style.clipPath), bbox, 0))
         intersect(*clip);
@@ -1517,10 +1918,9 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
             intersect(QPainterPath());
         return;
     }
-    // A mask becomes the outline of what it shows, with the opacity of its luminance.
     m_active.insert(mask);
     const bool boxUnits = mask->attribute(QStringLiteral("maskUnits")) != QLatin1String("userSpaceOnUse");
-    const Style maskStyle = computeStyle(mask, Style());
+    const Style maskStyle = computeStyle(mask, documentStyle(mask->parent));
     auto region = [&](const char* key, int axis, double fraction) {
         const QString text = mask->attribute(QString::fromLatin1(key));
         if (boxUnits) {
@@ -1528,32 +1928,77 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
             const double f = l ? (l->unit == ECSVGValueParser::UnitPercent ? l->value / 100 : l->value) : fraction;
             return axis == 0 ? bbox.x() + f * bbox.width() : axis == 1 ? bbox.y() + f * bbox.height() : axis == 2 ? f * bbox.width() : f * bbox.height();
         }
-        return lengthValue(text, axis % 2, (axis % 2 == 0 ? percentBase(0) : percentBase(1)) * fraction, maskStyle.fontSize);
+        const double base = axis % 2 == 0 ? percentBase(0) : percentBase(1);
+        return lengthValue(text, axis % 2, base * fraction, maskStyle.fontSize);
     };
+    const QRectF regionRect(region("x", 0, -0.1), region("y", 1, -0.1), region("width", 2, 1.2), region("height", 3, 1.2));
     QPainterPath regionPath;
-    regionPath.addRect(QRectF(region("x", 0, -0.1), region("y", 1, -0.1), region("width", 2, 1.2), region("height", 3, 1.2)));
+    regionPath.addRect(regionRect);
     QTransform contentTransform;
-    if (mask->attribute(QStringLiteral("maskContentUnits")) == QLatin1String("objectBoundingBox"))
+    const bool contentBoxUnits = mask->attribute(QStringLiteral("maskContentUnits")) == QLatin1String("objectBoundingBox");
+    if (contentBoxUnits)
         contentTransform = QTransform(bbox.width(), 0, 0, bbox.height(), bbox.x(), bbox.y());
-    QPainterPath shown;
-    double luminance = -1;
+    QString type = mask->attribute(QStringLiteral("mask-type"));
+    for (const auto& [key, value] : declarations(mask))
+        if (key == QLatin1String("mask-type"))
+            type = value;
+    const bool luminance = type.trimmed() != QLatin1String("alpha");
+    auto content = std::make_shared<ECSVGNode>();
+    content->transform = contentTransform;
+    // A mask of shapes in one plain colour is their outline at one opacity; anything else
+    // (gradients, several opacities, images, text, strokes) is kept whole.
+    if (!(regionRect.width() > 0) || !(regionRect.height() > 0) || ((boxUnits || contentBoxUnits) && bbox.isEmpty())) {
+        // A mask without area shows nothing.
+        m_active.remove(mask);
+        intersect(QPainterPath());
+        return;
+    }
+    bool plain = true;
+    double level = -1;
+    std::function<void(const ECSVGNode&, double)> inspect = [&](const ECSVGNode& n, double opacity) {
+        opacity *= n.opacity;
+        if (n.kind == ECSVGNode::Group) {
+            if (n.clipPath || n.blendMode)
+                plain = false;
+            for (const auto& child : n.children)
+                inspect(*child, opacity);
+            return;
+        }
+        if (n.kind != ECSVGNode::Shape || n.fill.kind != ECSVGPaint::Color || !n.stroke.isNone() || n.clipPath) {
+            plain = false;
+            return;
+        }
+        const QColor c = n.fill.color;
+        const double own = (luminance ? 0.2125 * c.redF() + 0.7154 * c.greenF() + 0.0721 * c.blueF() : 1.0) * c.alphaF() * n.fillOpacity * opacity;
+        if (level >= 0 && std::abs(level - own) > 1e-3)
+            plain = false;
+        level = own;
+    };
     for (const auto& child : mask->children) {
         if (child->name == QLatin1String("#text"))
             continue;
-        auto content = buildElement(child.get(), maskStyle);
-        if (!content)
-            continue;
-        if (luminance < 0 && content->kind == ECSVGNode::Shape && !content->fill.isNone()) {
-            const QColor c = content->fill.color;
-            luminance = (0.2125 * c.redF() + 0.7154 * c.greenF() + 0.0721 * c.blueF()) * c.alphaF() * content->fillOpacity * content->opacity;
+        if (auto built = buildElement(child.get(), maskStyle)) {
+            inspect(*built, 1);
+            content->children.push_back(std::move(built));
         }
-        collectOutline(child.get(), maskStyle, contentTransform, shown, 0, false);
+    }
+    if (plain) {
+        QPainterPath shown;
+        for (const auto& child : mask->children)
+            if (child->name != QLatin1String("#text"))
+                collectOutline(child.get(), maskStyle, contentTransform, shown, 0, false);
+        m_active.remove(mask);
+        intersect(shown.intersected(regionPath));
+        if (level >= 0)
+            node.opacity *= level;
+        return;
     }
     m_active.remove(mask);
-    Q_UNUSED(toNode);
-    intersect(shown.intersected(regionPath));
-    if (luminance >= 0)
-        node.opacity *= luminance;
+    auto kept = std::make_shared<ECSVGMask>();
+    kept->content = std::move(content);
+    kept->region = regionRect;
+    kept->luminance = luminance;
+    node.mask = std::move(kept);
 }
 
 } // namespace
@@ -1612,8 +2057,14 @@ std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
         return std::nullopt;
     }
     if (data.startsWith("\x1f\x8b")) {
-        m_errorReason = localized(QStringLiteral("_SVGImport_Compressed"));
-        return std::nullopt;
+        // Compressed drawings (.svgz) are unpacked, no larger than any drawing may be.
+        const std::optional<QByteArray> unpacked = gunzip(data, maximumInputBytes);
+        // (Once: a stream that unpacks to another would never end.)
+        if (!unpacked || unpacked->startsWith("\x1f\x8b")) {
+            m_errorReason = localized(QStringLiteral("_SVGImport_Compressed"));
+            return std::nullopt;
+        }
+        return parse(*unpacked);
     }
     if (data.trimmed().isEmpty()) {
         m_errorReason = localized(QStringLiteral("_SVGImport_Empty"));

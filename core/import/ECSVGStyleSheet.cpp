@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/import/ECSVGStyleSheet.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -29,9 +32,9 @@ bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'-' || c == u'_
 
 } // namespace
 
-QList<QPair<QString, QString>> ECSVGStyleSheet::parseDeclarations(QStringView text)
+ECSVGStyleSheet::Declarations ECSVGStyleSheet::parseDeclarations(QStringView text, Declarations* important)
 {
-    QList<QPair<QString, QString>> result;
+    Declarations result;
     const QString clean = withoutComments(text);
     for (const QString& part : clean.split(u';', Qt::SkipEmptyParts)) {
         const qsizetype colon = part.indexOf(u':');
@@ -39,9 +42,18 @@ QList<QPair<QString, QString>> ECSVGStyleSheet::parseDeclarations(QStringView te
             continue;
         const QString name = part.left(colon).trimmed().toLower();
         QString value = part.mid(colon + 1).trimmed();
-        if (value.endsWith(QLatin1String("!important"), Qt::CaseInsensitive))
-            value = value.left(value.size() - 10).trimmed();
-        if (!name.isEmpty() && !value.isEmpty())
+        bool isImportant = false;
+        static const QRegularExpression bang(QStringLiteral("!\\s*important\\s*$"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match = bang.match(value);
+        if (match.hasMatch()) {
+            value = value.left(match.capturedStart()).trimmed();
+            isImportant = true;
+        }
+        if (name.isEmpty() || value.isEmpty())
+            continue;
+        if (isImportant && important)
+            important->append({ name, value });
+        else
             result.append({ name, value });
     }
     return result;
@@ -51,7 +63,7 @@ void ECSVGStyleSheet::addSheet(QStringView css)
 {
     const QString text = withoutComments(css);
     qsizetype pos = 0;
-    while (pos < text.size()) {
+    while (pos < text.size() && m_rules.size() < 10000) {
         const qsizetype open = text.indexOf(u'{', pos);
         if (open < 0)
             break;
@@ -70,9 +82,10 @@ void ECSVGStyleSheet::addSheet(QStringView css)
         pos = close;
         if (selectorText.startsWith(u'@') || depth != 0)
             continue;
-        const auto declarations = parseDeclarations(body);
+        Declarations important;
+        const Declarations declarations = parseDeclarations(body, &important);
         for (QString selector : selectorText.split(u',', Qt::SkipEmptyParts)) {
-            selector = selector.trimmed();
+            selector = selector.simplified();
             if (selector.isEmpty())
                 continue;
             Rule rule;
@@ -84,52 +97,167 @@ void ECSVGStyleSheet::addSheet(QStringView css)
                     ++i;
                 return selector.mid(start, i - start);
             };
-            if (selector[0] == u'*') {
-                i = 1;
-            } else if (isIdentChar(selector[0])) {
-                rule.type = ident();
-            }
+            QList<Compound> leftToRight;
+            Compound::Combinator combinator = Compound::Descendant;
             while (supported && i < selector.size()) {
-                const QChar c = selector[i++];
-                if (c == u'.') {
-                    const QString name = ident();
-                    supported = !name.isEmpty();
-                    rule.classes.append(name);
-                } else if (c == u'#') {
-                    const QString name = ident();
-                    supported = !name.isEmpty() && rule.id.isEmpty();
-                    rule.id = name;
-                } else {
-                    supported = false;
+                Compound compound;
+                if (selector[i] == u'*')
+                    ++i;
+                else if (isIdentChar(selector[i]))
+                    compound.type = ident();
+                while (supported && i < selector.size() && selector[i] != u' ' && selector[i] != u'>' && selector[i] != u'+' && selector[i] != u'~') {
+                    const QChar c = selector[i++];
+                    if (c == u'.') {
+                        const QString name = ident();
+                        supported = !name.isEmpty();
+                        compound.classes.append(name);
+                    } else if (c == u'#') {
+                        const QString name = ident();
+                        supported = !name.isEmpty() && compound.id.isEmpty();
+                        compound.id = name;
+                    } else if (c == u'[') {
+                        const qsizetype end = selector.indexOf(u']', i);
+                        if (end < 0) {
+                            supported = false;
+                            break;
+                        }
+                        static const QRegularExpression test(QStringLiteral("^\\s*([\\w:-]+)\\s*(?:([~|^$*]?=)\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"']+)))?\\s*$"));
+                        const QRegularExpressionMatch m = test.match(selector.mid(i, end - i));
+                        supported = m.hasMatch();
+                        if (supported)
+                            compound.attributes.append({ m.captured(1), m.captured(2), m.captured(3) + m.captured(4) + m.captured(5) });
+                        i = end + 1;
+                    } else if (c == u':') {
+                        supported = ident() == QLatin1String("first-child");
+                        compound.firstChild = true;
+                    } else {
+                        supported = false;
+                    }
                 }
+                if (!supported)
+                    break;
+                // The combinator before this compound belongs to the pair (left, this).
+                compound.combinator = combinator;
+                leftToRight.append(compound);
+                combinator = Compound::Descendant;
+                bool pending = false;
+                while (i < selector.size() && (selector[i] == u' ' || selector[i] == u'>' || selector[i] == u'+' || selector[i] == u'~')) {
+                    if (selector[i] != u' ') {
+                        supported = supported && !pending;
+                        pending = true;
+                        combinator = selector[i] == u'>' ? Compound::Child : selector[i] == u'+' ? Compound::Adjacent : Compound::Sibling;
+                    }
+                    ++i;
+                }
+                if (i >= selector.size() && pending)
+                    supported = false;
             }
-            if (!supported)
+            if (!supported || leftToRight.isEmpty())
                 continue;
-            rule.specificity = (rule.id.isEmpty() ? 0 : 10000) + int(rule.classes.size()) * 100 + (rule.type.isEmpty() ? 0 : 1);
+            for (const Compound& c : leftToRight)
+                m_usesSiblings = m_usesSiblings || c.combinator == Compound::Adjacent || c.combinator == Compound::Sibling;
+            int ids = 0, classes = 0, types = 0;
+            for (const Compound& c : leftToRight) {
+                ids += c.id.isEmpty() ? 0 : 1;
+                classes += int(c.classes.size() + c.attributes.size()) + (c.firstChild ? 1 : 0);
+                types += c.type.isEmpty() ? 0 : 1;
+            }
+            for (auto it = leftToRight.rbegin(); it != leftToRight.rend(); ++it)
+                rule.compounds.append(*it);
+            rule.specificity = ids * 10000 + classes * 100 + types;
             rule.order = int(m_rules.size());
             rule.declarations = declarations;
+            rule.important = important;
             m_rules.append(rule);
         }
     }
 }
 
-QList<QPair<QString, QString>> ECSVGStyleSheet::declarationsForElement(const QString& type, const QStringList& classes, const QString& id) const
+bool ECSVGStyleSheet::matches(const Compound& compound, const Subject& subject)
+{
+    if (!compound.type.isEmpty() && compound.type != subject.type)
+        return false;
+    if (!compound.id.isEmpty() && compound.id != subject.id)
+        return false;
+    if (compound.firstChild && !subject.firstChild)
+        return false;
+    for (const QString& c : compound.classes)
+        if (!subject.classes.contains(c))
+            return false;
+    for (const AttributeTest& test : compound.attributes) {
+        const std::optional<QString> value = subject.attribute ? subject.attribute(test.name) : std::nullopt;
+        if (!value)
+            return false;
+        const QString& v = *value;
+        const QString& w = test.value;
+        bool ok = true;
+        if (test.op == QLatin1String("="))
+            ok = v == w;
+        else if (test.op == QLatin1String("~="))
+            ok = v.simplified().split(u' ').contains(w);
+        else if (test.op == QLatin1String("|="))
+            ok = v == w || v.startsWith(w + u'-');
+        else if (test.op == QLatin1String("^="))
+            ok = !w.isEmpty() && v.startsWith(w);
+        else if (test.op == QLatin1String("$="))
+            ok = !w.isEmpty() && v.endsWith(w);
+        else if (test.op == QLatin1String("*="))
+            ok = !w.isEmpty() && v.contains(w);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool ECSVGStyleSheet::matches(const Rule& rule, int index, const Subject& subject)
+{
+    if (!matches(rule.compounds[index], subject))
+        return false;
+    if (index + 1 >= rule.compounds.size())
+        return true;
+    // compounds[index] was joined to compounds[index + 1] by its own combinator.
+    switch (rule.compounds[index].combinator) {
+    case Compound::Child:
+        return subject.parent && matches(rule, index + 1, *subject.parent);
+    case Compound::Adjacent:
+        return subject.previous && matches(rule, index + 1, *subject.previous);
+    case Compound::Sibling:
+        for (const Subject* sibling = subject.previous; sibling; sibling = sibling->previous)
+            if (matches(rule, index + 1, *sibling))
+                return true;
+        return false;
+    case Compound::Descendant:
+        break;
+    }
+    for (const Subject* ancestor = subject.parent; ancestor; ancestor = ancestor->parent)
+        if (matches(rule, index + 1, *ancestor))
+            return true;
+    return false;
+}
+
+ECSVGStyleSheet::Declarations ECSVGStyleSheet::declarationsForElement(const Subject& subject, Declarations* important) const
 {
     QList<const Rule*> matching;
-    for (const Rule& rule : m_rules) {
-        if (!rule.type.isEmpty() && rule.type != type)
-            continue;
-        if (!rule.id.isEmpty() && rule.id != id)
-            continue;
-        if (!std::all_of(rule.classes.begin(), rule.classes.end(), [&](const QString& c) { return classes.contains(c); }))
-            continue;
-        matching.append(&rule);
-    }
+    for (const Rule& rule : m_rules)
+        if (matches(rule, 0, subject))
+            matching.append(&rule);
     std::stable_sort(matching.begin(), matching.end(), [](const Rule* a, const Rule* b) {
         return a->specificity != b->specificity ? a->specificity < b->specificity : a->order < b->order;
     });
-    QList<QPair<QString, QString>> result;
-    for (const Rule* rule : matching)
+    Declarations result;
+    for (const Rule* rule : matching) {
         result.append(rule->declarations);
+        if (important)
+            important->append(rule->important);
+    }
     return result;
+}
+
+ECSVGStyleSheet::Declarations ECSVGStyleSheet::declarationsForElement(const QString& type, const QStringList& classes, const QString& id) const
+{
+    Subject subject;
+    subject.type = type;
+    subject.classes = classes;
+    subject.id = id;
+    return declarationsForElement(subject);
 }

@@ -123,6 +123,13 @@ void ECBaseObject::setOpacity(double opacity)
     setValueWithUndo("opacity", m_opacity, std::clamp(opacity, 0.0, 1.0));
 }
 
+void ECBaseObject::setBlendMode(int mode)
+{
+    if (mode < 0 || mode >= BlendModeCount)
+        return;
+    setValueWithUndo("blendMode", m_blendMode, mode);
+}
+
 void ECBaseObject::setEffectsScaling(double scaling)
 {
     if (!std::isfinite(scaling) || scaling <= 0 || scaling == m_effectsScaling)
@@ -523,6 +530,13 @@ QVariantList ECBaseObject::propertyEditDictionaries() const
     list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("opacity"), 960,
                              QStringLiteral("opacity"), tr("Opacity"),
                              { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 1.0 } });
+    list << valueDescription(QStringLiteral("PopUpValueEditor"), prefix + QStringLiteral("blendMode"), 955,
+                             QStringLiteral("blendMode"), tr("Blend Mode"),
+                             { { QStringLiteral("PopUpMenuTitles"),
+                                 QStringList { tr("Normal"), tr("Multiply"), tr("Screen"), tr("Overlay"), tr("Darken"), tr("Lighten"),
+                                     tr("Color Dodge"), tr("Color Burn"), tr("Hard Light"), tr("Soft Light"), tr("Difference"),
+                                     tr("Exclusion"), tr("Hue"), tr("Saturation"), tr("Color"), tr("Luminosity") } },
+                               { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 } } });
     list << valueDescription(QStringLiteral("BoolValueEditor"), prefix + QStringLiteral("enabled"), 950,
                              QStringLiteral("enabled"), tr("Visible"));
     list << valueDescription(QStringLiteral("BoolValueEditor"), prefix + QStringLiteral("locked"), 940,
@@ -577,11 +591,22 @@ ECBaseObject* ECBaseObject::copy() const
     return object;
 }
 
-void ECBaseObject::copyAdditionalDataFrom(const ECBaseObject& source) { (void)source; }
+void ECBaseObject::copyAdditionalDataFrom(const ECBaseObject& source) { m_blendMode = source.m_blendMode; }
 
-void ECBaseObject::archiveAdditionalData(QCborMap& map) const { (void)map; }
+// The blend mode is written only where it is not normal, so that documents without blending
+// keep their bytes.
+void ECBaseObject::archiveAdditionalData(QCborMap& map) const
+{
+    if (m_blendMode != BlendNormal)
+        map.insert(QStringLiteral("blendMode"), m_blendMode);
+}
 
-void ECBaseObject::unarchiveAdditionalData(const QCborMap& map) { (void)map; }
+void ECBaseObject::unarchiveAdditionalData(const QCborMap& map)
+{
+    const QCborValue mode = map.value(QStringLiteral("blendMode"));
+    if (mode.isInteger() && mode.toInteger() >= 0 && mode.toInteger() < BlendModeCount)
+        m_blendMode = int(mode.toInteger());
+}
 
 void ECBaseObject::recordPropertyUndo(const char* key, const QVariant& oldValue, const QVariant& newValue)
 {

@@ -105,6 +105,7 @@ class ECBaseObject : public QObject {
     Q_PROPERTY(bool visible READ visible STORED false)
     Q_PROPERTY(bool locked READ locked WRITE setLocked)
     Q_PROPERTY(double opacity READ opacity WRITE setOpacity)
+    Q_PROPERTY(int blendMode READ blendMode WRITE setBlendMode STORED false)
     Q_PROPERTY(double rotation READ rotation WRITE setRotation)
     Q_PROPERTY(QPointF position READ position WRITE setPosition)
     Q_PROPERTY(QSizeF scale READ scale WRITE setScale)
@@ -164,6 +165,14 @@ public:
 
     double opacity() const { return m_opacity; }
     void setOpacity(double opacity); // clamped to 0..1
+    // How the object mixes with what lies below it; unknown values are refused.
+    enum BlendMode {
+        BlendNormal, BlendMultiply, BlendScreen, BlendOverlay, BlendDarken, BlendLighten, BlendColorDodge, BlendColorBurn,
+        BlendHardLight, BlendSoftLight, BlendDifference, BlendExclusion, BlendHue, BlendSaturation, BlendColor, BlendLuminosity,
+        BlendModeCount
+    };
+    int blendMode() const { return m_blendMode; }
+    void setBlendMode(int mode);
     double effectsScaling() const { return m_effectsScaling; }
     void setEffectsScaling(double scaling); // preview only: no undo
 
@@ -308,6 +317,7 @@ private:
     bool m_locked = false;
     bool m_isBackgroundObject = false;
     double m_opacity = 1.0;
+    int m_blendMode = BlendNormal;
     double m_effectsScaling = 1.0;
     double m_rotation = 0.0;
     QPointF m_position;

@@ -15,6 +15,7 @@
 #include "platform/foundation/StringTables.h"
 
 #include <QCoreApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QSet>
@@ -313,9 +314,21 @@ void ECCompositor::drawList(QPainter* painter, const QList<ECBaseObject*>& list,
             return nullptr;
         return &(*it)->outline();
     };
-    for (const ECBaseObject* object : list) {
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        const ECBaseObject* object = list[index];
         if (!object->enabled())
             continue;
+        if (isVector) {
+            // What lies below an object that blends, for outputs that cannot blend.
+            options.drawBackdrop = [&, index](QPainter* p) {
+                ECObjectRenderer::Options below = options;
+                below.isVectorContext = false;
+                below.drawBackdrop = nullptr;
+                for (qsizetype i = 0; i < index; ++i)
+                    if (list[i]->enabled())
+                        ECObjectRenderer::drawObject(p, list[i], below);
+            };
+        }
         if (!area.isNull()) {
             const auto it = m_representations.constFind(object);
             const QRectF bounds = (it != m_representations.constEnd() && (*it)->contentMagicNumber() == object->contentIsDirtyMagicNumber())
@@ -345,9 +358,41 @@ void ECCompositor::drawObjectRepresentationsOnlyIncludingObjects(const QList<ECB
     inDrawingContext->setRenderHint(QPainter::SmoothPixmapTransform);
     if (!area.isEmpty())
         inDrawingContext->setClipRect(area, Qt::IntersectClip);
+    const QList<ECBaseObject*> list = drawList(objects);
+    // Hue, saturation, colour and luminosity are mixed pixel by pixel, which needs an image
+    // to draw into; other raster devices (a window) get the drawing through one.
+    const bool mixedByHand = std::any_of(list.cbegin(), list.cend(), [](const ECBaseObject* object) {
+        const auto* group = qobject_cast<const ECGroupObject*>(object);
+        const QList<ECBaseObject*> all = group ? group->collectAllSubObjectsRecursively() : QList<ECBaseObject*>();
+        auto nonSeparable = [](const ECBaseObject* o) { return o->blendMode() >= ECBaseObject::BlendHue; };
+        return nonSeparable(object) || std::any_of(all.cbegin(), all.cend(), nonSeparable);
+    });
+    QPaintDevice* device = inDrawingContext->device();
+    if (mixedByHand && !isVectorContext && device && device->devType() != QInternal::Image && inDrawingContext->paintEngine()
+        && inDrawingContext->paintEngine()->type() == QPaintEngine::Raster && !area.isEmpty()) {
+        const double ratio = device->devicePixelRatioF();
+        const QRect pixels = inDrawingContext->deviceTransform().mapRect(area).toAlignedRect().intersected(
+            QRect(0, 0, int(device->width() * ratio), int(device->height() * ratio)));
+        if (!pixels.isEmpty()) {
+            QImage image(pixels.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            {
+                QPainter offscreen(&image);
+                offscreen.setRenderHints(inDrawingContext->renderHints());
+                offscreen.setTransform(inDrawingContext->deviceTransform() * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+                if (andBackgroundColorToDraw.isValid() && andBackgroundColorToDraw.alpha() > 0)
+                    offscreen.fillRect(area, andBackgroundColorToDraw);
+                drawList(&offscreen, list, area, false, andImageScale > 0 ? andImageScale : 1.0);
+            }
+            inDrawingContext->resetTransform();
+            inDrawingContext->drawImage(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio), image);
+            inDrawingContext->restore();
+            return;
+        }
+    }
     if (andBackgroundColorToDraw.isValid() && andBackgroundColorToDraw.alpha() > 0)
         inDrawingContext->fillRect(area, andBackgroundColorToDraw);
-    drawList(inDrawingContext, drawList(objects), area, isVectorContext, andImageScale > 0 ? andImageScale : 1.0);
+    drawList(inDrawingContext, list, area, isVectorContext, andImageScale > 0 ? andImageScale : 1.0);
     inDrawingContext->restore();
 }
 
@@ -553,6 +598,15 @@ QVariantList ECCompositor::generateComplaintsForVectorExportAndReturnObjectsAndR
     for (ECBaseObject* object : m_container->allObjectsIncludingSubObjects()) {
         if (!object->visible())
             continue;
+        // Outputs that cannot blend get such objects as images (see ECObjectRenderer).
+        const auto* group = qobject_cast<const ECGroupObject*>(object);
+        if (object->blendMode() != ECBaseObject::BlendNormal || (group && object->opacity() < 1 && group->subObjectsCount() > 1)) {
+            complaints.append(QVariantMap {
+                { QStringLiteral("objectToSelect"), QVariant::fromValue(object) },
+                { QStringLiteral("reason"), localized(object->blendMode() != ECBaseObject::BlendNormal ? QStringLiteral("_VectorExportComplaint_Blending")
+                                                                                                       : QStringLiteral("_VectorExportComplaint_GroupOpacity")) } });
+            continue;
+        }
         for (QObject* f : object->filters()) {
             auto* filter = qobject_cast<ECBaseFilter*>(f);
             if (!filter || !filter->enabled() || filter->rendersAsVector())

@@ -31,6 +31,92 @@ QList<const ECBaseFilter*> enabledFilters(const ECBaseObject* object)
 
 bool isFill(const ECBaseFilter* filter) { return filter->filterType() == ECBaseFilter::FilterTypeMaskReplace; }
 
+// The object being drawn into its own layer: inside it, its opacity and blend mode wait for
+// the layer to be composited.
+thread_local const ECBaseObject* t_layerObject = nullptr;
+
+// The blend modes QPainter composites itself; the last four (hue, saturation, colour,
+// luminosity) are mixed here.
+QPainter::CompositionMode compositionMode(int blendMode)
+{
+    static const QPainter::CompositionMode modes[] = { QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_Multiply,
+        QPainter::CompositionMode_Screen, QPainter::CompositionMode_Overlay, QPainter::CompositionMode_Darken,
+        QPainter::CompositionMode_Lighten, QPainter::CompositionMode_ColorDodge, QPainter::CompositionMode_ColorBurn,
+        QPainter::CompositionMode_HardLight, QPainter::CompositionMode_SoftLight, QPainter::CompositionMode_Difference,
+        QPainter::CompositionMode_Exclusion };
+    return blendMode >= 0 && blendMode < int(std::size(modes)) ? modes[blendMode] : QPainter::CompositionMode_SourceOver;
+}
+
+bool isNonSeparable(int blendMode) { return blendMode >= ECBaseObject::BlendHue && blendMode <= ECBaseObject::BlendLuminosity; }
+
+struct RGB {
+    double r, g, b;
+};
+double lum(const RGB& c) { return 0.3 * c.r + 0.59 * c.g + 0.11 * c.b; }
+RGB clipColor(RGB c)
+{
+    const double l = lum(c), n = std::min({ c.r, c.g, c.b }), x = std::max({ c.r, c.g, c.b });
+    if (n < 0)
+        c = { l + (c.r - l) * l / (l - n), l + (c.g - l) * l / (l - n), l + (c.b - l) * l / (l - n) };
+    if (x > 1)
+        c = { l + (c.r - l) * (1 - l) / (x - l), l + (c.g - l) * (1 - l) / (x - l), l + (c.b - l) * (1 - l) / (x - l) };
+    return c;
+}
+RGB setLum(const RGB& c, double l)
+{
+    const double d = l - lum(c);
+    return clipColor({ c.r + d, c.g + d, c.b + d });
+}
+double sat(const RGB& c) { return std::max({ c.r, c.g, c.b }) - std::min({ c.r, c.g, c.b }); }
+RGB setSat(RGB c, double s)
+{
+    double* v[3] = { &c.r, &c.g, &c.b };
+    std::sort(v, v + 3, [](double* a, double* b) { return *a < *b; });
+    if (*v[2] > *v[0]) {
+        *v[1] = (*v[1] - *v[0]) * s / (*v[2] - *v[0]);
+        *v[2] = s;
+    } else {
+        *v[1] = *v[2] = 0;
+    }
+    *v[0] = 0;
+    return c;
+}
+
+// Source-over with a non-separable blend: the layer `source` (premultiplied, already at
+// the object's opacity) onto `target` at `origin`.
+void blendNonSeparable(QImage& target, const QImage& source, const QPoint& origin, int mode, const QRect& within)
+{
+    const QRect area = QRect(origin, source.size()).intersected(target.rect()).intersected(within);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        auto* dst = reinterpret_cast<QRgb*>(target.scanLine(y));
+        const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y - origin.y()));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb sp = src[x - origin.x()];
+            const int sa = qAlpha(sp);
+            if (sa == 0)
+                continue;
+            const QRgb dp = dst[x];
+            const double as = sa / 255.0, ab = qAlpha(dp) / 255.0;
+            const RGB cs { qRed(sp) / 255.0 / as, qGreen(sp) / 255.0 / as, qBlue(sp) / 255.0 / as };
+            const RGB cb = ab > 0 ? RGB { qRed(dp) / 255.0 / ab, qGreen(dp) / 255.0 / ab, qBlue(dp) / 255.0 / ab } : RGB { 0, 0, 0 };
+            RGB b;
+            switch (mode) {
+            case ECBaseObject::BlendHue: b = setLum(setSat(cs, sat(cb)), lum(cb)); break;
+            case ECBaseObject::BlendSaturation: b = setLum(setSat(cb, sat(cs)), lum(cb)); break;
+            case ECBaseObject::BlendColor: b = setLum(cs, lum(cb)); break;
+            default: b = setLum(cb, lum(cs)); break;
+            }
+            // Premultiplied result of source-over with the blended colour where both show.
+            const double ao = as + ab * (1 - as);
+            auto channel = [&](double s, double d, double m) {
+                const double v = as * (1 - ab) * s + as * ab * m + (1 - as) * ab * d;
+                return int(std::lround(std::clamp(v, 0.0, 1.0) * 255));
+            };
+            dst[x] = qRgba(channel(cs.r, cb.r, b.r), channel(cs.g, cb.g, b.g), channel(cs.b, cb.b, b.b), int(std::lround(ao * 255)));
+        }
+    }
+}
+
 // Member coordinates → group object coordinates.
 QTransform memberToGroup(const ECBaseObject* member, const ECGroupObject* group)
 {
@@ -244,7 +330,27 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
 {
     if (!painter || !object || !object->enabled() || object->opacity() <= 0.0)
         return;
+    const bool inLayer = t_layerObject == object;
+    if (inLayer)
+        t_layerObject = nullptr;
+    const auto* layeredGroup = qobject_cast<const ECGroupObject*>(object);
+    const bool raster = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster;
+    // Blending, and a group's opacity over members that overlap, need the object drawn
+    // alone first (on raster devices; vector outputs take the separable modes as they are).
+    const bool needsLayer = object->blendMode() != ECBaseObject::BlendNormal || (layeredGroup && object->opacity() < 1 && layeredGroup->subObjectsCount() > 1);
+    if (!inLayer && options.renderingMode != 2 && needsLayer) {
+        if (raster) {
+            drawObjectInLayer(painter, object, options);
+            return;
+        }
+        if (options.isVectorContext) {
+            drawObjectAsBlendedImage(painter, object, options);
+            return;
+        }
+    }
     painter->save();
+    if (!inLayer && object->blendMode() != ECBaseObject::BlendNormal && !isNonSeparable(object->blendMode()))
+        painter->setCompositionMode(compositionMode(object->blendMode()));
     QTransform transform = object->transform();
     if (options.renderingMode == 1) {
         // Pixel-aligned: snap the object's origin to whole device pixels.
@@ -255,7 +361,7 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
         transform = transform * painter->deviceTransform() * nudge * painter->deviceTransform().inverted();
     }
     painter->setTransform(transform, true);
-    painter->setOpacity(painter->opacity() * object->opacity());
+    painter->setOpacity(painter->opacity() * (inLayer ? 1.0 : object->opacity()));
     if (options.renderingMode == 2) {
         drawWireframe(painter, object, options);
         painter->restore();
@@ -298,7 +404,10 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
         drawStyled(painter, object, outline, options, [&](QPainter* p) {
             if (groupHasFills)
                 return;
-            drawMembers(p, group, options);
+            // What lies below a member is not what lies below its group.
+            Options memberOptions = options;
+            memberOptions.drawBackdrop = nullptr;
+            drawMembers(p, group, memberOptions);
         });
     } else {
         // A distorted outline replaces the kind's own shape: plain kinds fill it, kinds with
@@ -339,5 +448,111 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
             }
         }, textFill);
     }
+    painter->restore();
+}
+
+void ECObjectRenderer::drawObjectInLayer(QPainter* painter, const ECBaseObject* object, const Options& options)
+{
+    const double ratio = painter->device()->devicePixelRatioF();
+    const QRect deviceArea(0, 0, int(painter->device()->width() * ratio), int(painter->device()->height() * ratio));
+    QRect area = painter->deviceTransform().mapRect(drawingBounds(object, options)).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(deviceArea);
+    if (painter->hasClipping())
+        area = area.intersected(painter->deviceTransform().mapRect(painter->clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1));
+    if (area.isEmpty())
+        return;
+    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        layerPainter.setRenderHints(painter->renderHints());
+        layerPainter.setTransform(painter->deviceTransform() * QTransform::fromTranslate(-area.x(), -area.y()));
+        t_layerObject = object;
+        drawObject(&layerPainter, object, options);
+        t_layerObject = nullptr;
+    }
+    const int mode = object->blendMode();
+    const double opacity = painter->opacity() * object->opacity();
+    auto* target = painter->device()->devType() == QInternal::Image ? static_cast<QImage*>(painter->device()) : nullptr;
+    if (isNonSeparable(mode) && target && target->format() == QImage::Format_ARGB32_Premultiplied) {
+        // Mixed by hand, so the painter's clip is honoured by its bounds.
+        if (opacity < 1) {
+            QPainter fade(&layer);
+            fade.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            fade.fillRect(layer.rect(), QColor(0, 0, 0, int(std::lround(opacity * 255))));
+        }
+        blendNonSeparable(*target, layer, area.topLeft(), mode, area);
+        return;
+    }
+    painter->save();
+    painter->resetTransform();
+    painter->setOpacity(opacity);
+    painter->setCompositionMode(compositionMode(mode));
+    painter->drawImage(QRectF(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio), layer);
+    painter->restore();
+}
+
+void ECObjectRenderer::drawObjectAsBlendedImage(QPainter* painter, const ECBaseObject* object, const Options& options)
+{
+    QRectF bounds = drawingBounds(object, options);
+    if (painter->hasClipping())
+        bounds = bounds.intersected(painter->clipBoundingRect());
+    if (!(bounds.width() > 0) || !(bounds.height() > 0))
+        return;
+    const double density = std::min(std::max(options.imageScale, 2.0), 4096 / std::max(bounds.width(), bounds.height()));
+    const QSize pixels = (bounds.size() * density).toSize().expandedTo(QSize(1, 1));
+    const QTransform toPixels = QTransform::fromTranslate(-bounds.x(), -bounds.y())
+        * QTransform::fromScale(pixels.width() / bounds.width(), pixels.height() / bounds.height());
+    Options raster = options;
+    raster.isVectorContext = false;
+    raster.imageScale = density;
+    raster.drawBackdrop = nullptr;
+    QImage backdrop(pixels, QImage::Format_ARGB32_Premultiplied);
+    backdrop.fill(Qt::transparent);
+    if (options.drawBackdrop) {
+        QPainter p(&backdrop);
+        p.setRenderHints(painter->renderHints());
+        p.setTransform(toPixels);
+        options.drawBackdrop(&p);
+    }
+    QImage source(pixels, QImage::Format_ARGB32_Premultiplied);
+    source.fill(Qt::transparent);
+    {
+        QPainter p(&source);
+        p.setRenderHints(painter->renderHints());
+        p.setTransform(toPixels);
+        t_layerObject = object;
+        drawObject(&p, object, raster);
+        t_layerObject = nullptr;
+        const double opacity = painter->opacity() * object->opacity();
+        if (opacity < 1) {
+            p.resetTransform();
+            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            p.fillRect(source.rect(), QColor(0, 0, 0, int(std::lround(opacity * 255))));
+        }
+    }
+    // The whole mix, then less what the backdrop shows through the object: drawn over the
+    // backdrop, that gives the mix back.
+    QImage mixed = backdrop.copy();
+    const int mode = object->blendMode();
+    if (isNonSeparable(mode)) {
+        blendNonSeparable(mixed, source, QPoint(), mode, mixed.rect());
+    } else {
+        QPainter p(&mixed);
+        p.setCompositionMode(compositionMode(mode));
+        p.drawImage(0, 0, source);
+    }
+    for (int y = 0; y < pixels.height(); ++y) {
+        auto* out = reinterpret_cast<QRgb*>(mixed.scanLine(y));
+        const auto* back = reinterpret_cast<const QRgb*>(backdrop.constScanLine(y));
+        const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < pixels.width(); ++x) {
+            const int a = qAlpha(src[x]);
+            auto channel = [&](int f, int b) { return std::clamp(f - (255 - a) * b / 255, 0, a); };
+            out[x] = a == 0 ? 0 : qRgba(channel(qRed(out[x]), qRed(back[x])), channel(qGreen(out[x]), qGreen(back[x])), channel(qBlue(out[x]), qBlue(back[x])), a);
+        }
+    }
+    painter->save();
+    painter->setOpacity(1);
+    painter->drawImage(bounds, mixed);
     painter->restore();
 }

@@ -39,6 +39,9 @@ public:
         // Optional cache of outlines (object coordinates, after distorters), e.g. the
         // compositor's representations; nullptr computes them.
         std::function<const QPainterPath*(const ECBaseObject*)> cachedOutline;
+        // Vector outputs cannot blend: an object that blends (or a faded group) becomes an
+        // image of itself mixed with what this draws below it, in the painter's coordinates.
+        std::function<void(QPainter*)> drawBackdrop;
     };
 
     // Draws an enabled object in container coordinates (the painter maps container points).
@@ -57,4 +60,10 @@ public:
     // The class info key kinds register ("hasOwnContent" = true) when their drawPlain shows
     // content (images, PDF pages, instances) that the fallback colour must not flatten.
     static bool kindHasOwnContent(const ECBaseObject* object);
+
+private:
+    // Draws the object alone into an image, then mixes it in by its opacity and blend mode.
+    static void drawObjectInLayer(QPainter* painter, const ECBaseObject* object, const Options& options);
+    // The same for vector outputs: the mixed pixels become an image over the object's area.
+    static void drawObjectAsBlendedImage(QPainter* painter, const ECBaseObject* object, const Options& options);
 };

@@ -2,6 +2,7 @@
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
+#include "core/filters/ECGradientStep.h"
 #include "core/filters/ECStrokeFilter.h"
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECBaseObject.h"
@@ -13,9 +14,13 @@
 #include "core/model/objects/ECTextContainer.h"
 #include "core/model/objects/ECTextObject.h"
 #include "core/model/shapes/ECRectObject.h"
+#include "core/export/ECExportRendering.h"
 #include "core/render/ECCompositor.h"
 
 #include <QBuffer>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QSvgRenderer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -181,6 +186,19 @@ private slots:
         QTest::newRow("paint order and transform origin") << "order.svg" << "ECGroupObject 1, ECPathObject 1, ECRectObject 3"
                                                           << "ECFillWithColorFilter 4, ECStrokeFilter 1"
                                                           << QList<QPoint> { { 8, 50 }, { 20, 50 }, { 100, 50 }, { 200, 25 }, { 180, 50 } };
+        // Blend modes land on the objects (multiply, screen, and luminosity which the
+        // painter lacks); a faded group is faded as one.
+        QTest::newRow("blending") << "blending.svg" << "ECEllipseObject 3, ECGroupObject 1, ECRectObject 3" << "ECFillWithColorFilter 6"
+                                  << QList<QPoint> { { 40, 40 }, { 100, 40 }, { 160, 40 }, { 200, 20 }, { 215, 40 } };
+        // A gradient mask makes the shape an image with that mask; a mask of one opacity
+        // stays the shape at that opacity, an alpha mask of one shape its outline.
+        QTest::newRow("masks") << "masks.svg" << "ECImageObject 1, ECPathObject 1, ECRectObject 1" << "ECFillWithColorFilter 2"
+                               << QList<QPoint> { { 15, 40 }, { 40, 40 }, { 65, 40 }, { 110, 40 }, { 190, 40 }, { 163, 13 } };
+        // Markers become objects of their own beside their shape, turned along it, scaled
+        // by the stroke, painted with context-stroke.
+        QTest::newRow("markers") << "markers.svg" << "ECEllipseObject 3, ECGroupObject 2, ECPathObject 3"
+                                 << "ECFillWithColorFilter 6, ECStrokeFilter 2"
+                                 << QList<QPoint> { { 60, 50 }, { 100, 20 }, { 95, 28 }, { 170, 20 }, { 130, 80 }, { 150, 50 } };
         QTest::newRow("colours") << "colors.svg" << "ECGroupObject 1, ECRectObject 5" << "ECFillWithColorFilter 5"
                                  << QList<QPoint> { { 20, 30 }, { 60, 30 }, { 100, 30 }, { 140, 30 }, { 180, 30 } };
     }
@@ -209,6 +227,19 @@ private slots:
         };
         QCOMPARE(listed(counts), kinds);
         QCOMPARE(listed(filterCounts), filters);
+        if (name == QLatin1String("blending.svg")) {
+            QCOMPARE(named(container, QStringLiteral("multiply"))->blendMode(), int(ECBaseObject::BlendMultiply));
+            QCOMPARE(named(container, QStringLiteral("luminosity"))->blendMode(), int(ECBaseObject::BlendLuminosity));
+            // The mode is the object's own: it survives the archive, and unknown modes are refused.
+            std::unique_ptr<ECDocument> reopened(ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(document.get())));
+            QVERIFY(reopened);
+            ECBaseObject* again = named(reopened->primaryObjectsContainer(), QStringLiteral("multiply"));
+            QVERIFY(again);
+            QCOMPARE(again->blendMode(), int(ECBaseObject::BlendMultiply));
+            again->setBlendMode(ECBaseObject::BlendModeCount);
+            again->setBlendMode(-1);
+            QCOMPARE(again->blendMode(), int(ECBaseObject::BlendMultiply));
+        }
         if (name == QLatin1String("images.svg")) {
             auto* clipped = qobject_cast<ECImageObject*>(named(container, QStringLiteral("file")));
             QVERIFY(clipped && !clipped->maskImageRef().isNull());
@@ -226,6 +257,43 @@ private slots:
             const QColor a = ours.pixelColor(probe), b = reference.pixelColor(probe);
             const int difference = std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha()) });
             QVERIFY2(difference <= 24, qPrintable(QStringLiteral("(%1, %2): %3 against %4").arg(probe.x()).arg(probe.y()).arg(a.name(QColor::HexArgb), b.name(QColor::HexArgb))));
+        }
+    }
+
+    // Vector outputs cannot blend: blending objects and faded groups become images of the
+    // mix, so that other programs show what the canvas shows.
+    void blendingSurvivesVectorOutput()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(QUrl::fromLocalFile(fixtures + QStringLiteral("/blending.svg")), container);
+        QVERIFY(!importer.import());
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(container->size().toSize());
+        generator.setViewBox(QRectF(QPointF(), container->size()));
+        QPainter painter(&generator);
+        ECExportRendering::paintObjectsContainer(container, &painter, QColor(), true, 2.0);
+        painter.end();
+        QSvgRenderer renderer(buffer.data());
+        QVERIFY(renderer.isValid());
+        QImage drawn(container->size().toSize(), QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        QPainter onto(&drawn);
+        renderer.render(&onto);
+        onto.end();
+        // The export says which objects become images, and why.
+        ECCompositor compositor(container);
+        const QVariantList complaints = compositor.generateComplaintsForVectorExportAndReturnObjectsAndReasonDescriptions();
+        QCOMPARE(complaints.size(), 4);
+        QVERIFY(!complaints.first().toMap().value(QStringLiteral("reason")).toString().isEmpty());
+        const QImage reference(fixtures + QStringLiteral("/blending.png"));
+        for (const QPoint& probe : { QPoint(40, 40), QPoint(100, 40), QPoint(160, 40), QPoint(200, 20), QPoint(215, 40) }) {
+            const QColor a = drawn.pixelColor(probe), b = reference.pixelColor(probe);
+            const int difference = std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()) });
+            QVERIFY2(difference <= 24, qPrintable(QStringLiteral("(%1, %2): %3 against %4").arg(probe.x()).arg(probe.y()).arg(a.name(), b.name())));
         }
     }
 
@@ -383,6 +451,56 @@ private slots:
         QVERIFY(named(container, QStringLiteral("kept")));
         for (ECBaseObject* object : container->allObjectsIncludingSubObjects())
             QVERIFY(std::isfinite(object->frame().x()) && std::isfinite(object->frame().width()));
+    }
+
+    // A compressed drawing reads as the drawing; one that unpacks beyond the input limit
+    // is refused without unpacking it all.
+    void compressedDrawingsAreUnpackedWithinBounds()
+    {
+        auto plain = newDocument(), packed = newDocument();
+        ECSVGImporter a(QUrl::fromLocalFile(fixtures + QStringLiteral("/shapes.svg")), plain->primaryObjectsContainer());
+        ECSVGImporter b(QUrl::fromLocalFile(fixtures + QStringLiteral("/shapes.svgz")), packed->primaryObjectsContainer());
+        QVERIFY(!a.import());
+        const Error error = b.import();
+        QVERIFY2(!error, qPrintable(error.localizedDescription()));
+        QCOMPARE(classNames(packed->primaryObjectsContainer()->allObjectsIncludingSubObjects()),
+            classNames(plain->primaryObjectsContainer()->allObjectsIncludingSubObjects()));
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QProcess gzip;
+        gzip.setStandardOutputFile(dir.filePath(QStringLiteral("bomb.svgz")));
+        gzip.start(QStringLiteral("gzip"), { QStringLiteral("-c") });
+        QVERIFY(gzip.waitForStarted());
+        const QByteArray zeros(1024 * 1024, ' ');
+        for (int i = 0; i < 70; ++i)
+            gzip.write(zeros);
+        gzip.closeWriteChannel();
+        QVERIFY(gzip.waitForFinished(60000));
+        auto bombed = newDocument();
+        ECSVGImporter c(QUrl::fromLocalFile(dir.filePath(QStringLiteral("bomb.svgz"))), bombed->primaryObjectsContainer());
+        const Error refused = c.import();
+        QVERIFY(refused);
+        QCOMPARE(refused.code(), int(ECSVGImporter::ErrorCodeInvalidDrawing));
+    }
+
+    // A focal radius about the centre starts the colours further out.
+    void focalRadiusShiftsTheSteps()
+    {
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer("<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                               "<radialGradient id='g' r='0.5' fr='0.25'><stop offset='0' stop-color='#c00'/><stop offset='1' stop-color='#00c'/></radialGradient>"
+                               "<rect width='100' height='100' fill='url(#g)'/></svg>",
+            container);
+        QVERIFY(!importer.import());
+        auto* fill = qobject_cast<ECFillWithGradientFilter*>(container->objects().first()->filters().first());
+        QVERIFY(fill);
+        QList<double> positions;
+        for (const ECGradientStep* step : fill->gradient()->gradientSteps())
+            positions.append(step->position());
+        QCOMPARE(positions, QList<double>({ 0.0, 0.5, 1.0 }));
+        QCOMPARE(fill->gradient()->gradientSteps().at(1)->color(), QColor(0xcc, 0, 0));
     }
 
     void missingFileAnswersAnError()

@@ -231,6 +231,103 @@ private slots:
         QCOMPARE(rect->fill.color.rgba(), expected.rgba());
     }
 
+    void selectors_data()
+    {
+        QTest::addColumn<QByteArray>("css");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("descendant") << QByteArray("g rect { fill: #0f0 }") << QColor(0, 255, 0);
+        QTest::newRow("child") << QByteArray("svg > g > rect { fill: #0f0 } svg > rect { fill: red }") << QColor(0, 255, 0);
+        QTest::newRow("child does not skip") << QByteArray("svg > rect { fill: red }") << QColor(Qt::black);
+        QTest::newRow("attribute present") << QByteArray("rect[data-k] { fill: #0f0 }") << QColor(0, 255, 0);
+        QTest::newRow("attribute value") << QByteArray("[data-k='a b'] { fill: #0f0 } [data-k=a] { fill: red }") << QColor(0, 255, 0);
+        QTest::newRow("attribute word") << QByteArray("[data-k~=b] { fill: #0f0 }") << QColor(0, 255, 0);
+        QTest::newRow("first child") << QByteArray("rect:first-child { fill: #0f0 }") << QColor(0, 255, 0);
+        QTest::newRow("id beats later classes") << QByteArray("#t { fill: #0f0 } .c.d { fill: red }") << QColor(0, 255, 0);
+        QTest::newRow("important beats the style attribute") << QByteArray("rect { fill: #0f0 !important }") << QColor(0, 255, 0);
+        QTest::newRow("adjacent sibling") << QByteArray("circle + rect { fill: #0f0 } desc + rect { fill: red }") << QColor(0, 255, 0);
+        QTest::newRow("general sibling") << QByteArray("desc ~ rect { fill: #0f0 } line ~ rect { fill: red }") << QColor(0, 255, 0);
+        QTest::newRow("other pseudo-classes are skipped") << QByteArray("rect:hover { fill: red } rect:nth-child(2) { fill: red }") << QColor(Qt::black);
+    }
+    void selectors()
+    {
+        QFETCH(QByteArray, css);
+        QFETCH(QColor, expected);
+        // Siblings come before the rectangle only where a row asks about them.
+        const QByteArray before = css.contains(" + ") || css.contains(" ~ ") ? "<desc>d</desc><circle r='1'/>" : "";
+        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><style>" + css
+            + "</style><g>" + before + "<rect id='t' class='c d' data-k='a b' width='5' height='5' style='fill: black'/></g></svg>";
+        const QByteArray unstyled = QByteArray(svg).replace("style='fill: black'", "");
+        // Without "!important" the style attribute wins over every rule.
+        const auto document = parseText(css.contains("!important") ? svg : unstyled);
+        QVERIFY(document);
+        const ECSVGNode* rect = findNode(document->root.get(), QStringLiteral("t"));
+        QVERIFY(rect);
+        QCOMPARE(rect->fill.color.rgba(), expected.rgba());
+    }
+
+    void textReferencesAndMiterLimits()
+    {
+        const auto document = parseText("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='40'>"
+                                         "<defs><text id='src'>Hello <tspan>there</tspan></text></defs>"
+                                         "<text id='t' x='5' y='20'><tref xlink:href='#src'/></text>"
+                                         "<path id='p' d='M0 0 L10 10' stroke='red' stroke-miterlimit='7' style='stroke-miterlimit: 0.5'/></svg>");
+        QVERIFY(document);
+        const ECSVGNode* text = findNode(document->root.get(), QStringLiteral("t"));
+        QVERIFY(text);
+        QCOMPARE(text->text, QStringLiteral("Hello there"));
+        const ECSVGNode* path = findNode(document->root.get(), QStringLiteral("p"));
+        QVERIFY(path);
+        QCOMPARE(path->miterLimit, 7.0); // under 1 is ignored
+    }
+
+    void zeroLengthSegmentsShowTheirCaps_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("shape"); // -1: nothing drawn
+        QTest::newRow("round") << QByteArray("d='M20 20 L20 20' stroke-linecap='round'") << int(ECSVGNode::ShapeEllipse);
+        QTest::newRow("square") << QByteArray("d='M20 20 h0' stroke-linecap='square'") << int(ECSVGNode::ShapeRect);
+        QTest::newRow("butt") << QByteArray("d='M20 20 L20 20'") << -1;
+        QTest::newRow("lone moveto") << QByteArray("d='M20 20' stroke-linecap='round'") << -1;
+    }
+    void zeroLengthSegmentsShowTheirCaps()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(int, shape);
+        const auto document = parseText("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><path id='p' stroke='red' stroke-width='10' " + path + "/></svg>");
+        QVERIFY(document);
+        const ECSVGNode* node = findNode(document->root.get(), QStringLiteral("p"));
+        if (shape < 0) {
+            QVERIFY(!node);
+            return;
+        }
+        QVERIFY(node);
+        QCOMPARE(int(node->shapeType), shape);
+        QCOMPARE(node->rect, QRectF(15, 15, 10, 10));
+        QCOMPARE(node->fill.color, QColor(Qt::red));
+        QVERIFY(node->stroke.isNone());
+    }
+
+    void structureRules_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<int>("drawn"); // nodes under the root
+        QTest::addColumn<bool>("rootClipped");
+        const QByteArray head = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'";
+        QTest::newRow("language outside a switch") << head + "><rect width='5' height='5' systemLanguage='fr'/><rect width='5' height='5' systemLanguage='en-GB'/></svg>" << 1 << false;
+        QTest::newRow("drawing not displayed") << head + " style='display:none'><rect width='5' height='5'/></svg>" << 0 << false;
+        QTest::newRow("clip on the drawing") << head + " clip-path='url(#c)'><clipPath id='c'><rect width='5' height='5'/></clipPath><rect width='8' height='8'/></svg>" << 1 << true;
+    }
+    void structureRules()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(int, drawn);
+        QFETCH(bool, rootClipped);
+        const auto document = parseText(svg);
+        QVERIFY(document);
+        QCOMPARE(int(document->root->children.size()), drawn);
+        QCOMPARE(document->root->clipPath.has_value(), rootClipped);
+    }
+
     void transforms_data()
     {
         QTest::addColumn<QString>("text");
@@ -286,6 +383,8 @@ private slots:
         QTest::newRow("xMinYMin") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 10 10' preserveAspectRatio='xMinYMin'/>") << QSizeF(200, 100) << QPointF(10, 10) << QPointF(100, 100);
         QTest::newRow("slice") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 10 10' preserveAspectRatio='xMidYMid slice'/>") << QSizeF(200, 100) << QPointF(5, 5) << QPointF(100, 50);
         QTest::newRow("none stretches") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 10 10' preserveAspectRatio='none'/>") << QSizeF(200, 100) << QPointF(10, 10) << QPointF(200, 100);
+        QTest::newRow("width alone keeps the proportions") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='80' viewBox='0 0 40 30'/>") << QSizeF(80, 60) << QPointF(40, 30) << QPointF(80, 60);
+        QTest::newRow("negative size is natural") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='-5' height='-5' viewBox='0 0 40 30'/>") << QSizeF(40, 30) << QPointF(40, 30) << QPointF(40, 30);
         QTest::newRow("percent of viewBox") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='50%' viewBox='0 0 40 30'/>") << QSizeF(20, 30) << QPointF(40, 0) << QPointF(20, 7.5);
     }
     void sizing()
@@ -490,6 +589,25 @@ private slots:
         const auto detached = parseText(svg, &error);
         QVERIFY(detached);
         QCOMPARE(countKind(detached->root.get(), ECSVGNode::Image), 1);
+
+        // A drawing placed as an image reads its own files relative to itself, but only
+        // below the folder the user opened.
+        QFile nested(dir.filePath(QStringLiteral("sub/placed.svg")));
+        QVERIFY(nested.open(QIODevice::WriteOnly));
+        nested.write("<svg xmlns='http://www.w3.org/2000/svg' width='20' height='20'>"
+                     "<image id='up' href='../inside.png' width='10' height='10'/>"
+                     "<image id='beside' href='deeper.png' x='10' width='10' height='10'/>"
+                     "<image id='escape' href='../../outside.png' width='10' height='10'/></svg>");
+        nested.close();
+        QImage(2, 2, QImage::Format_ARGB32).save(QFileInfo(dir.path()).dir().filePath(QStringLiteral("outside.png")));
+        const auto placing = parseText("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'>"
+                                       "<image id='placed' href='sub/placed.svg' width='40' height='40'/></svg>",
+            &error, dir.path());
+        QFile::remove(QFileInfo(dir.path()).dir().filePath(QStringLiteral("outside.png")));
+        QVERIFY2(placing, qPrintable(error));
+        QCOMPARE(countKind(placing->root.get(), ECSVGNode::Image), 2);
+        QVERIFY(findNode(placing->root.get(), QStringLiteral("up")));
+        QVERIFY(!findNode(placing->root.get(), QStringLiteral("escape")));
     }
 
     void hostileInput_data()
@@ -619,8 +737,10 @@ private slots:
     void rendersLikeRsvg_data()
     {
         QTest::addColumn<QString>("name");
+        // order.svg uses CSS transforms, which rsvg-convert 2.54 does not read.
         for (const QString& name : QDir(fixtures).entryList({ QStringLiteral("*.svg") }))
-            QTest::newRow(qPrintable(name)) << name;
+            if (name != QLatin1String("order.svg"))
+                QTest::newRow(qPrintable(name)) << name;
     }
     void rendersLikeRsvg()
     {

@@ -129,14 +129,18 @@ private slots:
         container->addObject(object);
         ECUndo::closeImplicitGroup(stack);
         const QSizeF before = object->scale();
+        const QPainterPath outlineBefore = object->outlinePath();
         const int steps = stack->count();
         object->textContainer()->setText(QStringLiteral("A much longer line"));
         ECUndo::closeImplicitGroup(stack);
         QCOMPARE(stack->count(), steps + 1);
         QVERIFY(object->scale().width() > before.width() * 2);
+        // The kept outline follows every change, undo included.
+        QVERIFY(object->outlinePath().boundingRect().width() > outlineBefore.boundingRect().width() * 2);
         stack->undo();
         QCOMPARE(object->textContainer()->text(), ECTextContainer().text());
         QCOMPARE(object->scale(), before);
+        QCOMPARE(object->outlinePath(), outlineBefore);
     }
 
     void copiesAreDeepAndMadeOnWorkerThreads()

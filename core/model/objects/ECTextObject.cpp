@@ -92,8 +92,15 @@ bool ECTextObject::alignLettersToObject(ECBaseObject* object)
     return true;
 }
 
+void ECTextObject::invalidateOutline()
+{
+    QMutexLocker locker(&m_outlineMutex);
+    m_outlineValid = false;
+}
+
 void ECTextObject::textContainerDidChange(const QString& key)
 {
+    invalidateOutline();
     if (key == QLatin1String("font"))
         return; // announced with its family, style or size
     // During undo and redo the frame comes back through its own recorded step.
@@ -133,9 +140,15 @@ QPainterPath ECTextObject::outlinePath() const
     const QPainterPath guide = guideInObjectCoordinates();
     if (!guide.isEmpty())
         return m_textContainer->outlinePath(0, guide);
+    QMutexLocker locker(&m_outlineMutex);
+    if (m_outlineValid && m_outlineMagic == contentIsDirtyMagicNumber())
+        return m_outline;
     QSizeF natural;
     const QPainterPath path = m_textContainer->outlinePath(0, {}, &natural);
-    return fitTransform(scale(), natural).map(path);
+    m_outline = fitTransform(scale(), natural).map(path);
+    m_outlineMagic = contentIsDirtyMagicNumber();
+    m_outlineValid = true;
+    return m_outline;
 }
 
 void ECTextObject::drawLettersAsText(QPainter* painter, const QBrush& brush) const
@@ -200,6 +213,7 @@ void ECTextObject::copyAdditionalDataFrom(const ECBaseObject& source)
         const QSizeF frame = scale();
         const QSignalBlocker blocker(m_textContainer);
         copyStoredProperties(text->m_textContainer, m_textContainer);
+        invalidateOutline(); // the letters changed without a signal
         m_lastNaturalSize = naturalSize();
         setScale(frame);
     }
@@ -239,6 +253,7 @@ void ECTextObject::unarchiveAdditionalData(const QCborMap& map)
                 property.write(m_textContainer, decoded);
         }
     }
+    invalidateOutline(); // the letters changed without a signal
     m_lastNaturalSize = naturalSize();
     setScale(frame);
 }

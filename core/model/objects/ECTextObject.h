@@ -3,6 +3,9 @@
 
 #include "core/model/ECBaseObject.h"
 
+#include <QMutex>
+#include <QPainterPath>
+
 class ECTextContainer;
 
 /*
@@ -49,8 +52,15 @@ protected:
 
 private:
     void textContainerDidChange(const QString& key);
+    void invalidateOutline();
     void updateFrameForText();
 
     ECTextContainer* m_textContainer = nullptr;
     QSizeF m_lastNaturalSize;
+    // Laying out letters is costly and groups ask for their members' outlines often: the
+    // outline is kept until the content changes.
+    mutable QMutex m_outlineMutex;
+    mutable bool m_outlineValid = false;
+    mutable quint64 m_outlineMagic = 0;
+    mutable QPainterPath m_outline;
 };
