@@ -10,6 +10,7 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/objects/ECTextObject.h"
+#include "core/render/ECUnsharedPath.h"
 
 #include <QPaintEngine>
 #include <QPainter>
@@ -257,26 +258,12 @@ QPainterPath ECObjectRenderer::combinedOutlineOfGroup(const ECGroupObject* group
     return ECGroupObject::combineMemberOutlines(members);
 }
 
-namespace {
-
-// A copy that shares no data with the original. Paint engines write lazily built caches into
-// a path's shared data without locking, so strips drawn on several threads from one cached
-// outline would corrupt each other's fills.
-QPainterPath unsharedCopy(const QPainterPath& path)
-{
-    QPainterPath copy;
-    copy.setFillRule(path.fillRule());
-    copy.addPath(path);
-    return copy;
-}
-
-} // namespace
 
 QPainterPath ECObjectRenderer::filteredOutline(const ECBaseObject* object, const Options& options)
 {
     if (options.cachedOutline) {
         if (const QPainterPath* cached = options.cachedOutline(object))
-            return unsharedCopy(*cached);
+            return ecUnsharedCopy(*cached);
     }
     QPainterPath outline;
     const QList<const ECBaseFilter*> filters = enabledFilters(object);
@@ -300,7 +287,7 @@ QPainterPath ECObjectRenderer::filteredOutline(const ECBaseObject* object, const
         context.outline = outline;
     }
     // The object or a filter may hand out a path it keeps.
-    return unsharedCopy(outline);
+    return ecUnsharedCopy(outline);
 }
 
 QRectF ECObjectRenderer::drawingBounds(const ECBaseObject* object, const Options& options)

@@ -1,22 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/render/ECRenderRecording.h"
 
+#include "core/render/ECUnsharedPath.h"
+
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainterPathStroker>
 #include <QPixmap>
 
 namespace {
-
-// Paths arrive shared with whoever drew them; paint engines write caches into a path's
-// shared data without locking, so a recording keeps copies of its own for other threads.
-QPainterPath unsharedCopy(const QPainterPath& path)
-{
-    QPainterPath copy;
-    copy.setFillRule(path.fillRule());
-    copy.addPath(path);
-    return copy;
-}
 
 // Texture brushes may hold a pixmap; images are what crosses threads.
 QBrush imageBacked(const QBrush& brush)
@@ -79,7 +71,7 @@ public:
         if (flags & DirtyBackgroundMode)
             add(Op::SetBackgroundMode, int(state.backgroundMode()));
         if (flags & DirtyClipPath) {
-            m_r->m_paths.append(unsharedCopy(state.clipPath()));
+            m_r->m_paths.append(ecUnsharedCopy(state.clipPath()));
             add(Op::ClipPath, int(state.clipOperation()), int(m_r->m_paths.size() - 1));
         }
         if (flags & DirtyClipRegion) {
@@ -189,7 +181,7 @@ private:
     }
     void addPath(const QPainterPath& path)
     {
-        m_r->m_paths.append(unsharedCopy(path));
+        m_r->m_paths.append(ecUnsharedCopy(path));
         add(Op::DrawPath, 0, int(m_r->m_paths.size() - 1));
     }
 

@@ -108,19 +108,5 @@ QPaintEngine *ECEPSPaintDevice::paintEngine() const
 
 int ECEPSPaintDevice::metric(PaintDeviceMetric metric) const
 {
-    switch (metric) {
-    case PdmWidth: return qCeil(m_size.width());
-    case PdmHeight: return qCeil(m_size.height());
-    case PdmWidthMM: return qRound(m_size.width() * 25.4 / 72.0);
-    case PdmHeightMM: return qRound(m_size.height() * 25.4 / 72.0);
-    case PdmNumColors: return INT_MAX;
-    case PdmDepth: return 32;
-    case PdmDpiX:
-    case PdmDpiY:
-    case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY: return 72;
-    case PdmDevicePixelRatio: return 1;
-    case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
-    }
-    return 0;
+    return ECWriterSupport::vectorPageMetric(metric, m_size, devicePixelRatioFScale());
 }

@@ -6,6 +6,9 @@
 #include <QColorSpace>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QtMath>
+
+#include <climits>
 
 qreal ECWriterSupport::dotsPerMeterForDPI(qreal dpi)
 {
@@ -100,4 +103,23 @@ bool ECWriterSupport::fail(QString *errorMessage, const QString &reason)
     if (errorMessage)
         *errorMessage = reason;
     return false;
+}
+
+int ECWriterSupport::vectorPageMetric(QPaintDevice::PaintDeviceMetric metric, const QSizeF &sizeInPoints, qreal devicePixelRatioScale)
+{
+    switch (metric) {
+    case QPaintDevice::PdmWidth: return qCeil(sizeInPoints.width());
+    case QPaintDevice::PdmHeight: return qCeil(sizeInPoints.height());
+    case QPaintDevice::PdmWidthMM: return qRound(sizeInPoints.width() * 25.4 / 72.0);
+    case QPaintDevice::PdmHeightMM: return qRound(sizeInPoints.height() * 25.4 / 72.0);
+    case QPaintDevice::PdmNumColors: return INT_MAX;
+    case QPaintDevice::PdmDepth: return 32;
+    case QPaintDevice::PdmDpiX:
+    case QPaintDevice::PdmDpiY:
+    case QPaintDevice::PdmPhysicalDpiX:
+    case QPaintDevice::PdmPhysicalDpiY: return 72;
+    case QPaintDevice::PdmDevicePixelRatio: return 1;
+    case QPaintDevice::PdmDevicePixelRatioScaled: return int(devicePixelRatioScale);
+    }
+    return 0;
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QImage>
+#include <QPaintDevice>
+#include <QSizeF>
 #include <QString>
 
 class QByteArray;
@@ -36,6 +38,10 @@ public:
     static bool commitSaveFile(QSaveFile &file, QString *errorMessage);
     // Writes the whole byte array atomically.
     static bool saveData(const QString &path, const QByteArray &data, QString *errorMessage);
+
+    // The metrics of a vector page of the given size in points (72 per inch), for paint
+    // devices that hand the drawing to a vector file.
+    static int vectorPageMetric(QPaintDevice::PaintDeviceMetric metric, const QSizeF &sizeInPoints, qreal devicePixelRatioScale);
 
     // Stores the reason for the caller and logs it; always returns false.
     static bool fail(QString *errorMessage, const QString &reason);
