@@ -762,13 +762,19 @@ private slots:
         f.canvas->setSelectedObjects({ background });
         const int objects = f.container->objectsCount();
         const int artboards = f.document->document()->objectsContainersCount();
-        f.window()->activateWindow();
+        QApplication::setActiveWindow(f.window());
+        QVERIFY(QTest::qWaitForWindowActive(f.window()));
         f.canvas->setFocus();
         QTest::keyClick(f.canvas, Qt::Key_D, Qt::ControlModifier);
         f.settle();
         QCOMPARE(f.container->objectsCount(), objects);
         QCOMPARE(f.document->document()->objectsContainersCount(), artboards);
         QVERIFY(!f.menuAction(QStringLiteral("duplicate"))->isEnabled());
+        // The same key with a shape selected does duplicate: the key reaches the command.
+        f.canvas->setSelectedObjects({ f.addRect() });
+        QTest::keyClick(f.canvas, Qt::Key_D, Qt::ControlModifier);
+        f.settle();
+        QCOMPARE(f.container->objectsCount(), objects + 2);
     }
 
     void menuBarOrderAndItems()
