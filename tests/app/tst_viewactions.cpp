@@ -372,6 +372,48 @@ private slots:
         QTRY_VERIFY(!guard);
     }
 
+    void sheetsOpenOnTheDocumentWindowFromAFloatingPanel()
+    {
+        Fixture f;
+        QWidget panel;
+        auto* button = new QPushButton(&panel);
+        panel.show();
+        f.document->canvas(button);
+        f.document->editAvailableLabels(button);
+        QVERIFY(f.window()->findChild<EditCanvasSheet*>(QString(), Qt::FindDirectChildrenOnly));
+        QVERIFY(f.window()->findChild<EditLabelsSheet*>(QString(), Qt::FindDirectChildrenOnly));
+        QVERIFY(!panel.findChild<EditCanvasSheet*>());
+    }
+
+    void commandsWithoutWindowDoNothing()
+    {
+        AppTestEnvironment env;
+        auto* document = new MyDocument;
+        env.controller()->addDocument(document);
+        env.defaults()->setValue(QStringLiteral("DoNotShowPrintOptionsHint"), true);
+        QAction wireframe;
+        wireframe.setData(2);
+        for (const char* name : { "addNewObjectsContainer", "deleteObjectsContainer", "duplicateObjectsContainer", "toggleSnapping",
+                                  "toggleRulers", "toggleRulerGuides", "addHorizontalRulerGuide", "addVerticalRulerGuide",
+                                  "setRenderMode", "canvasCenter", "canvasZoomIn", "canvasZoomOut", "canvasZoom100Percent",
+                                  "canvasZoomSizeToFitButNotOver100Percent", "canvasZoomSizeToFit", "canvasZoomSizeToFitToNearestLevel",
+                                  "canvas", "editAvailableLabels", "colorSuggestions", "typographySuggestions", "objectTemplates",
+                                  "grid", "labels", "snapping", "combine", "copyToClipboard" }) {
+            QVERIFY2(QMetaObject::invokeMethod(document, name, Q_ARG(QObject*, &wireframe)), name);
+        }
+        QTest::ignoreMessage(QtInfoMsg, "Printing is not available yet");
+        document->printDocument();
+        ECObjectsContainer* container = document->document()->primaryObjectsContainer();
+        // Adding an artboard needs no window; nothing else acted without a canvas.
+        QCOMPARE(document->document()->objectsContainersCount(), 2);
+        QVERIFY(container->rulerGuides().isEmpty());
+        QVERIFY(container->snappingEnabled());
+        QVERIFY(!container->showRulers());
+        QVERIFY(document->validateToolbarItem(QStringLiteral("Share")));
+        QVERIFY(!document->validateToolbarItem(QStringLiteral("Delete")));
+        QVERIFY(!document->validateAction(QStringLiteral("delete"), nullptr));
+    }
+
     void colourSuggestionsWithoutUsedColoursAlert()
     {
         Fixture f;
