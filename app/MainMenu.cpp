@@ -8,6 +8,7 @@
 #include "platform/foundation/StringTables.h"
 
 #include <QFileInfo>
+#include <QActionGroup>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -72,6 +73,7 @@ void addObjectMenus(QMenuBar* bar, QMenu* edit, ResponderChain* chain)
     addCommands(insert, chain, { QStringLiteral("addInstance"), QStringLiteral("addBackground"), QStringLiteral("addClipart"), {} });
     addCommand(insert, chain, QStringLiteral("addImage"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
     addCommand(insert, chain, QStringLiteral("importSVG"));
+    addCommand(insert, chain, QStringLiteral("objectTemplates"));
     QMenu* embed = insert->addMenu(localized(QStringLiteral("_Menu_Embed")));
     addCommands(embed, chain, { QStringLiteral("embedAsCopy"), QStringLiteral("embedAsFileLink"), QStringLiteral("embedNewEmpty") });
 
@@ -94,6 +96,47 @@ void addObjectMenus(QMenuBar* bar, QMenu* edit, ResponderChain* chain)
     arrange->addSeparator();
     addCommands(arrange, chain, { QStringLiteral("mirrorHorizontal"), QStringLiteral("mirrorVertical"),
                                   QStringLiteral("convertToPath"), {}, QStringLiteral("focus") });
+    addCommand(arrange, chain, QStringLiteral("combine"));
+}
+
+// The Artboard and View menus: artboards, guides, the artboard's sheets and popovers, the
+// switches, the render mode and zoom.
+void addArtboardAndViewMenus(QMenuBar* bar, ResponderChain* chain)
+{
+    QMenu* artboard = bar->addMenu(localized(QStringLiteral("_Menu_Artboard")));
+    addCommands(artboard, chain, {
+        QStringLiteral("canvas"), {},
+        QStringLiteral("addNewObjectsContainer"), QStringLiteral("duplicateObjectsContainer"), QStringLiteral("deleteObjectsContainer"), {},
+        QStringLiteral("addHorizontalRulerGuide"), QStringLiteral("addVerticalRulerGuide"), {},
+        QStringLiteral("editAvailableLabels"), QStringLiteral("labels"), QStringLiteral("grid"), QStringLiteral("snapping"), {},
+        QStringLiteral("colorSuggestions"), QStringLiteral("typographySuggestions"),
+    });
+
+    QMenu* view = bar->addMenu(localized(QStringLiteral("_Menu_View")));
+    view->setObjectName(QStringLiteral("ViewMenu"));
+    addCommand(view, chain, QStringLiteral("toggleRulers"), QKeySequence(Qt::CTRL | Qt::Key_R));
+    addCommands(view, chain, { QStringLiteral("toggleRulerGuides"), QStringLiteral("toggleSnapping"), {} });
+    for (QAction* toggle : view->actions())
+        toggle->setCheckable(true);
+    // Three items of one action, told apart by their data; the current mode is checked.
+    QMenu* renderMode = view->addMenu(localized(QStringLiteral("_Menu_RenderMode")));
+    auto* modes = new QActionGroup(renderMode);
+    const QString modeKeys[] = { QStringLiteral("_Menu_RenderModeFull"), QStringLiteral("_Menu_RenderModePixelAligned"),
+                                 QStringLiteral("_Menu_RenderModeWireframe") };
+    for (int mode = 0; mode < 3; ++mode) {
+        QAction* item = chain->addAction(QStringLiteral("setRenderMode"), localized(modeKeys[mode]));
+        item->setData(mode);
+        item->setCheckable(true);
+        modes->addAction(item);
+        renderMode->addAction(item);
+    }
+    view->addSeparator();
+    addStandard(view, chain, QStringLiteral("canvasZoomIn"), QStringLiteral("_Menu_CanvasZoomIn"), QKeySequence::ZoomIn);
+    addStandard(view, chain, QStringLiteral("canvasZoomOut"), QStringLiteral("_Menu_CanvasZoomOut"), QKeySequence::ZoomOut);
+    addCommand(view, chain, QStringLiteral("canvasZoom100Percent"), QKeySequence(Qt::CTRL | Qt::Key_1));
+    addCommand(view, chain, QStringLiteral("canvasZoomSizeToFit"), QKeySequence(Qt::CTRL | Qt::Key_0));
+    addCommands(view, chain, { QStringLiteral("canvasZoomSizeToFitButNotOver100Percent"),
+                               QStringLiteral("canvasZoomSizeToFitToNearestLevel"), QStringLiteral("canvasCenter") });
 }
 
 // Export…, Batch Export… and the Export As submenu, one item per format this system writes.
@@ -141,6 +184,7 @@ QMenuBar* MainMenu::install(QMainWindow* window, ResponderChain* chain)
     addNamed(file, chain, QStringLiteral("revertDocumentToSaved"), QStringLiteral("_Menu_Revert"));
     file->addSeparator();
     addExportItems(file, chain);
+    addStandard(file, chain, QStringLiteral("printDocument"), QStringLiteral("_Menu_PrintDocument"), QKeySequence::Print);
     file->addSeparator();
     addNamed(file, chain, QStringLiteral("showStartupWindow"), QStringLiteral("_Menu_ShowStartupWindow"));
     addStandard(file, chain, QStringLiteral("openPreferenceWindow"), QStringLiteral("_Menu_Preferences"),
@@ -158,7 +202,9 @@ QMenuBar* MainMenu::install(QMainWindow* window, ResponderChain* chain)
             edit->addSeparator();
     }
 
+    addCommand(edit, chain, QStringLiteral("copyToClipboard"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     addObjectMenus(bar, edit, chain);
+    addArtboardAndViewMenus(bar, chain);
 
     QMenu* help = bar->addMenu(localized(QStringLiteral("_Menu_Help")));
     addStandard(help, chain, QStringLiteral("openUserGuide"), QStringLiteral("_Menu_UserGuide"), QKeySequence::HelpContents);

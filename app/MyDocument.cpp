@@ -323,23 +323,6 @@ void MyDocument::autosaveDidFail(const Error& error)
 
 QStringList MyDocument::writableTypes() const { return { MyDocumentController::nativeDocumentType }; }
 
-bool MyDocument::validateAction(const QString& actionName, QAction* item)
-{
-    if (actionName == QLatin1String("undo") || actionName == QLatin1String("redo")) {
-        const bool undo = actionName == QLatin1String("undo");
-        QUndoStack* stack = undoStack();
-        if (item) {
-            const QString what = undo ? stack->undoText() : stack->redoText();
-            const QString plain = undo ? tr("Undo") : tr("Redo");
-            item->setText(what.isEmpty() ? plain : plain + QLatin1Char(' ') + what);
-        }
-        if (isInViewingMode() || m_hasEnteredVersionsBrowser)
-            return false;
-        return undo ? ECUndo::canUndo(stack) : ECUndo::canRedo(stack);
-    }
-    return Document::validateAction(actionName, item);
-}
-
 bool MyDocument::performAction(const QString& actionName, QObject* sender)
 {
     if (actionName == QLatin1String("undo"))

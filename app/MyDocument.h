@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <functional>
+#include <QImage>
 #include <QVariantMap>
 
 class ECBaseObject;
@@ -60,6 +61,16 @@ public:
     bool respondsToAction(const QString& actionName) const override;
     bool validateAction(const QString& actionName, QAction* item) override;
     bool performAction(const QString& actionName, QObject* sender) override;
+    // Menu items by action (MyDocument_Validation.cpp); toolbar items by identifier, unknown
+    // identifiers enabled. Both refuse everything in viewing mode and the version browser.
+    bool validateToolbarItem(const QString& identifier) const;
+    bool validateUserInterfaceItem() const;
+
+    // The active artboard as a picture, as the copy command and picture sharing make it from
+    // the user's settings; null without an artboard or when nothing could be drawn.
+    QImage pictureOfActiveObjectsContainer() const;
+    // Printing after the print hint; a stand-in until printing is built.
+    virtual void runPrintOperation();
 
     void makeWindowControllers() override;
     void close() override;
@@ -176,6 +187,36 @@ public slots:
     void exportAsPhotoshop(QObject* sender = nullptr);
     void exportAsLayers(QObject* sender = nullptr);
 
+    // Artboard, view and opening commands (MyDocument_ViewActions.cpp).
+    void addNewObjectsContainer(QObject* sender = nullptr);
+    void deleteObjectsContainer(QObject* sender = nullptr);
+    void duplicateObjectsContainer(QObject* sender = nullptr);
+    void toggleSnapping(QObject* sender = nullptr);
+    void toggleRulers(QObject* sender = nullptr);
+    void toggleRulerGuides(QObject* sender = nullptr);
+    void addHorizontalRulerGuide(QObject* sender = nullptr);
+    void addVerticalRulerGuide(QObject* sender = nullptr);
+    // The mode is a QAction's data, a QComboBox's current data or a "selectedSegment" property.
+    void setRenderMode(QObject* sender = nullptr);
+    void canvasCenter(QObject* sender = nullptr);
+    void canvasZoomIn(QObject* sender = nullptr);
+    void canvasZoomOut(QObject* sender = nullptr);
+    void canvasZoom100Percent(QObject* sender = nullptr);
+    void canvasZoomSizeToFitButNotOver100Percent(QObject* sender = nullptr);
+    void canvasZoomSizeToFit(QObject* sender = nullptr);
+    void canvasZoomSizeToFitToNearestLevel(QObject* sender = nullptr);
+    void canvas(QObject* sender = nullptr);
+    void editAvailableLabels(QObject* sender = nullptr);
+    void colorSuggestions(QObject* sender = nullptr);
+    void typographySuggestions(QObject* sender = nullptr);
+    void objectTemplates(QObject* sender = nullptr);
+    void grid(QObject* sender = nullptr);
+    void labels(QObject* sender = nullptr);
+    void snapping(QObject* sender = nullptr);
+    void combine(QObject* sender = nullptr);
+    void copyToClipboard(QObject* sender = nullptr);
+    void printDocument(QObject* sender = nullptr);
+
 public:
     // ECDocumentDelegate
     void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
@@ -203,6 +244,13 @@ private:
     void addEmbeddedDocumentObject(ECBaseObject* object);
     // Opens the export sheet in a mode, with or without the mode picker first.
     void openExportSheet(bool presentExportSelectionAtStart, int exportMode);
+    // View commands' shared steps (MyDocument_ViewActions.cpp).
+    ECObjectsContainer* activeObjectsContainer() const;
+    void toggleContainerFlag(bool (ECObjectsContainer::*get)() const, void (ECObjectsContainer::*set)(bool), const QString& undoKey);
+    void addRulerGuide(bool horizontal);
+    // Shows a popover: at a sending view (below it in a tool bar), else at the mouse.
+    template <typename Widget>
+    void showPopover(Widget* widget, QObject* sender, int preferredEdge);
 
     ECDocument* m_document = nullptr;
     QPointer<MainWindow> m_mainWindow;

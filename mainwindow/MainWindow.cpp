@@ -17,6 +17,7 @@
 #include "platform/appkit/Document.h"
 #include "platform/appkit/InterfaceLibrary.h"
 #include "platform/appkit/ResponderChain.h"
+#include "sheets/EditLabelsSheet.h"
 #include "platform/appkit/SpinnerView.h"
 #include "platform/appkit/WindowUpdateTimer.h"
 
@@ -200,7 +201,8 @@ bool MainWindow::editLabelsRequest(QObject* objectsContainer)
 {
     if (!objectsContainer || !m_documentCanvasView || objectsContainer != m_documentCanvasView->activeObjectsContainer())
         return false;
-    logNotAvailableYet(QStringLiteral("EditLabelsSheet"));
+    auto* sheet = new EditLabelsSheet(m_documentCanvasView->activeObjectsContainer(), m_document);
+    sheet->openAsSheetModalForWindow(this);
     return true;
 }
 

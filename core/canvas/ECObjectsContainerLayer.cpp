@@ -151,6 +151,13 @@ QRectF ECObjectsContainerLayer::visibleRectInObjectSpace() const
     return visible.translated(-m_container->position());
 }
 
+QRectF ECObjectsContainerLayer::unclippedVisibleRectInObjectSpace() const
+{
+    if (!m_container || !m_canvas)
+        return {};
+    return m_canvas->visibleRectInDocument().translated(-m_container->position());
+}
+
 bool ECObjectsContainerLayer::canDisplaySmartGrid() const
 {
     // A smart grid is laid over the artboard itself; any live artboard with an area has room.

@@ -51,6 +51,8 @@ public:
     ECCompositor* compositor();
     // The part of the artboard in view, in artboard points (empty when off screen).
     QRectF visibleRectInObjectSpace() const;
+    // The whole view in artboard points, not clipped to the artboard (may lie beside it).
+    QRectF unclippedVisibleRectInObjectSpace() const;
     bool canDisplaySmartGrid() const;
     // The artboard's drawing area in document points: its rectangle plus, unless it clips,
     // whatever its objects draw outside it.

@@ -657,29 +657,47 @@ void ECObjectsContainer::moveOneCloserToBack(const QList<ECBaseObject*>& objects
     }
 }
 
-bool ECObjectsContainer::canBringToFront(const QList<ECBaseObject*>& objects)
+namespace {
+
+// Whether a listed object has a sibling that is not listed in front of it (or behind it).
+// Linear in the siblings: menus ask after every event, with large selections too.
+bool hasUnlistedSiblingBeside(const QList<ECBaseObject*>& objects, bool inFront)
 {
-    for (ECBaseObject* object : sortedBackToFront(objects)) {
+    const QSet<ECBaseObject*> listed(objects.cbegin(), objects.cend());
+    QSet<const QObject*> doneParents;
+    for (ECBaseObject* object : objects) {
+        if (!object || !slotOf(object).attached)
+            continue;
+        ECGroupObject* group = object->enclosingGroupObject();
+        const QObject* parentKey = group ? static_cast<const QObject*>(group) : object->parent();
+        if (doneParents.contains(parentKey))
+            continue;
+        doneParents.insert(parentKey);
         const QList<ECBaseObject*> siblings = siblingsOf(object);
-        for (int i = object->indexInParent() + 1; i < siblings.size(); ++i) {
-            if (!objects.contains(siblings.at(i)))
-                return true;
+        bool seenListed = false;
+        const auto visit = [&](ECBaseObject* sibling) {
+            if (listed.contains(sibling))
+                seenListed = true;
+            return seenListed && !listed.contains(sibling);
+        };
+        if (inFront) {
+            for (ECBaseObject* sibling : siblings)
+                if (visit(sibling))
+                    return true;
+        } else {
+            for (auto it = siblings.crbegin(); it != siblings.crend(); ++it)
+                if (visit(*it))
+                    return true;
         }
     }
     return false;
 }
 
-bool ECObjectsContainer::canSendToBack(const QList<ECBaseObject*>& objects)
-{
-    for (ECBaseObject* object : sortedBackToFront(objects)) {
-        const QList<ECBaseObject*> siblings = siblingsOf(object);
-        for (int i = 0; i < object->indexInParent(); ++i) {
-            if (!objects.contains(siblings.at(i)))
-                return true;
-        }
-    }
-    return false;
-}
+} // namespace
+
+bool ECObjectsContainer::canBringToFront(const QList<ECBaseObject*>& objects) { return hasUnlistedSiblingBeside(objects, true); }
+
+bool ECObjectsContainer::canSendToBack(const QList<ECBaseObject*>& objects) { return hasUnlistedSiblingBeside(objects, false); }
 
 bool ECObjectsContainer::canMoveOneCloserToFront(const QList<ECBaseObject*>& objects) { return canBringToFront(objects); }
 

@@ -7,6 +7,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "panels/layers/LayersContentView.h"
 #include "platform/foundation/StringTables.h"
+#include "sheets/EditCanvasSheet.h"
 
 #include <QLoggingCategory>
 #include <QMenu>
@@ -75,8 +76,13 @@ QMenu* LayersContentViewObjectsContainerRowView::menuForContextMenu()
 
 void LayersContentViewObjectsContainerRowView::editCanvas()
 {
-    // The artboard sheet comes with its own issue; say so instead of doing nothing silently.
-    qInfo("LayersContentViewObjectsContainerRowView: the artboard editing sheet is not available yet");
+    ECObjectsContainer* container = objectsContainer();
+    if (!container || !layersContentView())
+        return;
+    ECDocumentCanvasView* canvas = layersContentView()->documentCanvasView();
+    auto* sheet = new EditCanvasSheet(container, layersContentView()->document(), canvas);
+    // On the document's window even when the panel floats in its own.
+    sheet->openAsSheetModalForWindow(canvas ? canvas->window() : window());
 }
 
 void LayersContentViewObjectsContainerRowView::duplicateCanvas()

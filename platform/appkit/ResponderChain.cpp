@@ -211,6 +211,8 @@ void ResponderChain::addAction(QAction* action, const QString& actionName)
 {
     if (!action)
         return;
+    if (m_actions.contains(actionName, action))
+        return;
     action->setProperty(kActionNameProperty, actionName);
     m_actions.insert(actionName, action);
     if (m_window)
@@ -219,6 +221,15 @@ void ResponderChain::addAction(QAction* action, const QString& actionName)
 }
 
 QAction* ResponderChain::action(const QString& actionName) const { return m_actions.value(actionName); }
+
+QList<QAction*> ResponderChain::actions(const QString& actionName) const
+{
+    QList<QAction*> result;
+    for (const QPointer<QAction>& action : m_actions.values(actionName))
+        if (action)
+            result.prepend(action);
+    return result;
+}
 
 QString ResponderChain::actionName(const QAction* action)
 {
@@ -252,7 +263,7 @@ void ResponderChain::watchMenu(QMenu* menu)
                     submenu->setProperty("_responderWatched", true);
                     watchMenu(submenu);
                 }
-            } else if (m_actions.value(actionName(item)) == item) {
+            } else if (m_actions.contains(actionName(item), item)) {
                 validate(item);
             }
         }

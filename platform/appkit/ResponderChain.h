@@ -37,7 +37,9 @@ public:
     // With every key the platform binds to the standard key.
     QAction* addAction(const QString& actionName, const QString& text, QKeySequence::StandardKey key);
     void addAction(QAction* action, const QString& actionName);
+    // The latest action of that name; actions(name) gives every one.
     QAction* action(const QString& actionName) const;
+    QList<QAction*> actions(const QString& actionName) const;
     static QString actionName(const QAction* action);
     // Undo, redo, cut, copy, paste, select all and delete, with the usual keys.
     void addStandardEditActions();
@@ -65,5 +67,6 @@ private:
 
     QPointer<QWidget> m_window;
     QPointer<Document> m_document;
-    QHash<QString, QPointer<QAction>> m_actions;
+    // Several items may share an action (told apart by their data); each is validated.
+    QMultiHash<QString, QPointer<QAction>> m_actions;
 };

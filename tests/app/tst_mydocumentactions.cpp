@@ -656,7 +656,9 @@ private slots:
                                          ? QList<ECBaseObject*>({ a, b, c })
                                          : QList<ECBaseObject*>({ a }));
         const int steps = f.document->undoStack()->count();
-        QVERIFY(f.perform(action));
+        // The backmost object cannot go further back: those commands are disabled and refused.
+        const bool refused = action == QLatin1String("sendToBack") || action == QLatin1String("moveOneCloserToBack");
+        QCOMPARE(f.perform(action), !refused);
         const QList<ECRectObject*> objects = { a, b, c };
         for (int i = 0; i < 3; ++i)
             QCOMPARE(objects.at(i)->position(), positions.at(i));

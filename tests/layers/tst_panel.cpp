@@ -3,6 +3,7 @@
 
 #include "core/support/ECUndo.h"
 #include "panels/layers/LayersContentViewObjectsContainerRowView.h"
+#include "sheets/EditCanvasSheet.h"
 #include "panels/layers/LayersContentViewRowsContainerView.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -379,6 +380,20 @@ private slots:
         QVERIFY(del->isEnabled());
         del->trigger();
         QCOMPARE(f.document->objectsContainersCount(), 1);
+    }
+
+    void artboardMenuEditOpensTheSheet()
+    {
+        LayersFixture f;
+        auto* row = qobject_cast<LayersContentViewObjectsContainerRowView*>(f.row("artboard"));
+        QVERIFY(row);
+        std::unique_ptr<QMenu> menu(row->menuForContextMenu());
+        menu->actions().first()->trigger();
+        auto* sheet = f.canvas->window()->findChild<EditCanvasSheet*>();
+        QVERIFY(sheet);
+        QCOMPARE(sheet->objectsContainer(), row->objectsContainer());
+        QCOMPARE(sheet->document(), f.document);
+        QCOMPARE(sheet->documentCanvasView(), f.canvas.get());
     }
 
     void dragThreshold_data()

@@ -354,6 +354,39 @@ private slots:
         QCOMPARE(b.top(), QStringLiteral("A G B"));
     }
 
+    void stackingChecks_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<bool>("canFront");
+        QTest::addColumn<bool>("canBack");
+        QTest::newRow("backmost") << "A B C" << "A" << true << false;
+        QTest::newRow("frontmost") << "A B C" << "C" << false << true;
+        QTest::newRow("all") << "A B C" << "A B C" << false << false;
+        QTest::newRow("around an unselected one") << "A B C" << "A C" << true << true;
+        QTest::newRow("front block") << "A B C" << "B C" << false << true;
+        QTest::newRow("nothing") << "A B C" << "" << false << false;
+        QTest::newRow("front member of a group") << "A [G: x y] B" << "y" << false << true;
+        QTest::newRow("whole group's members") << "A [G: x y] B" << "x y" << false << false;
+        QTest::newRow("member and top level") << "A [G: x y] B" << "x B" << true << true;
+    }
+    void stackingChecks()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, selection);
+        QFETCH(bool, canFront);
+        QFETCH(bool, canBack);
+        Board b;
+        b.build(layout);
+        QList<ECBaseObject*> objects;
+        for (const QString& name : selection.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            objects << b[name];
+        QCOMPARE(ECObjectsContainer::canBringToFront(objects), canFront);
+        QCOMPARE(ECObjectsContainer::canMoveOneCloserToFront(objects), canFront);
+        QCOMPARE(ECObjectsContainer::canSendToBack(objects), canBack);
+        QCOMPARE(ECObjectsContainer::canMoveOneCloserToBack(objects), canBack);
+    }
+
     void groupFrameFollowsMembersAndMovesThem()
     {
         Board b;
