@@ -813,12 +813,8 @@ private slots:
         QVERIFY(!panel->startDraggingWithRow(panel->findRowForObject(star), Qt::NoModifier, QPoint(5, 5)));
         QVERIFY(!panel->draggingRow());
         QVERIFY(!panel->findRowForObject(star)->isCurrentlyDragging());
-        QWidget* popup = QApplication::activePopupWidget();
-        QVERIFY(popup);
-        // The press lands in the popup's window, outside its frame, as the system delivers it.
-        const QPoint outside = popup->mapFromGlobal(window.mapToGlobal(QPoint(window.width() - 5, window.height() - 5)));
-        QVERIFY(!popup->rect().contains(outside));
-        QTest::mouseClick(popup, Qt::LeftButton, Qt::NoModifier, outside);
+        // A transient popover lets the closing press through to the window beneath it.
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, QPoint(window.width() - 5, window.height() - 5));
         QTRY_VERIFY(!widget || !widget->isOpen());
         QCOMPARE(target.writes.value(QStringLiteral("choicePointer")), 0);
         QCOMPARE(target.choicePointer(), static_cast<QObject*>(nullptr));
