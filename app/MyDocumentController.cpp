@@ -393,7 +393,7 @@ void MyDocumentController::beginVectorizationOfImageAtURL(const QUrl& url)
     const QImage image = reader.read();
     if (image.isNull())
         return;
-    auto* sheet = new VectoriziationSheet(nullptr, image, QFileInfo(url.toLocalFile()).completeBaseName());
+    auto* sheet = KTBaseSheet::create<VectoriziationSheet>(nullptr, ECImageDescriptor(image), QFileInfo(url.toLocalFile()).completeBaseName());
     sheet->openAsSheetModalForWindow(StartupWindowController::sharedStartupWindowController()->window());
 }
 

@@ -838,6 +838,8 @@ void ECVectorizationController::rebuildResultObjects()
 
 ECGroupObject* ECVectorizationController::resultGroup() const { return m_resultGroup.data(); }
 
+ECDocument* ECVectorizationController::previewDocument() const { return m_previewDocument.data(); }
+
 ECGroupObject* ECVectorizationController::copyOfResultGroup() const
 {
     if (!m_resultGroup)

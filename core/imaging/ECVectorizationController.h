@@ -99,7 +99,7 @@ public:
     virtual double totalProgress() const { return m_progress; }
     QString failureReason() const { return m_failureReason; }
     // One artboard of the image's pixel size holding the result group; nullptr before one.
-    virtual ECDocument* previewDocument() const { return m_previewDocument.data(); }
+    virtual ECDocument* previewDocument() const;
     virtual int pathsUsedCount() const { return m_pathsUsedCount; }
     ECGroupObject* resultGroup() const;
     QString proposedGroupName() const { return m_proposedGroupName; }
