@@ -9,6 +9,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "sheets/VectoriziationSheet.h"
 
+#include "controls/KTBaseSheetWindow.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -144,6 +148,21 @@ private slots:
         }
         sheet->cancelButton()->click();
         QVERIFY(fake->calls.contains("cancelCurrentUpdate"));
+    }
+
+    void opensWithoutAParentWindow()
+    {
+        Fixture f;
+        auto* fake = new FakeVectorizationController(picture());
+        auto* sheet = KTBaseSheet::create<VectoriziationSheet>(nullptr, ECImageDescriptor(picture()), QStringLiteral("Image"), fake);
+        sheet->openAsSheetModalForWindow(nullptr);
+        QVERIFY(sheet->isOpen());
+        QVERIFY(fake->calls.contains("start"));
+        const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+        const QSize expected = (screen * 0.75).expandedTo(sheet->minSheetSize()).boundedTo(sheet->maxSheetSize());
+        QVERIFY2(std::abs(sheet->sheet()->window()->width() - expected.width()) <= 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(sheet->sheet()->window()->width()).arg(expected.width())));
+        sheet->close();
     }
 
     void storedSettingsApplyBeforeStart()
