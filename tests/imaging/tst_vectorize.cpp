@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/export/ECExportRendering.h"
+#include "core/export/ECExportWriting.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECStrokeFilter.h"
@@ -11,7 +13,11 @@
 #include "core/render/ECObjectRenderer.h"
 #include "core/support/ECUndo.h"
 
+#include <QFile>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QPainterPath>
 #include <QRandomGenerator>
 #include <QUndoStack>
@@ -204,6 +210,41 @@ private slots:
                     ++wrong;
             }
         QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 pixels away from every edge differ").arg(wrong)));
+    }
+
+    void svgExportIsPureVectorAndRendersAlike()
+    {
+        const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+        if (rsvg.isEmpty())
+            QSKIP("rsvg-convert is not installed (scripts/deps)");
+        auto controller = traced(logoFixture());
+        QVERIFY(controller);
+        ECObjectsContainer* artboard = controller->previewDocument()->primaryObjectsContainer();
+        QString error;
+        const QByteArray svg = ECExportWriting::svgData(artboard, 1.0, Qt::white, 1.0, &error);
+        QVERIFY2(!svg.isEmpty(), qPrintable(error));
+        QVERIFY(!svg.contains("<image"));
+        QTemporaryDir dir;
+        const QString svgPath = dir.filePath(QStringLiteral("traced.svg"));
+        const QString pngPath = dir.filePath(QStringLiteral("traced.png"));
+        QFile file(svgPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(svg);
+        file.close();
+        QCOMPARE(QProcess::execute(rsvg, { QStringLiteral("-w"), QStringLiteral("512"), QStringLiteral("-h"), QStringLiteral("512"),
+                                           QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), pngPath, svgPath }),
+                 0);
+        const QImage theirs = QImage(pngPath).convertToFormat(QImage::Format_RGB32);
+        const QImage ours = ECExportRendering::renderImage(artboard, QSize(512, 512), Qt::white, 1, &error).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(theirs.size(), ours.size());
+        double difference = 0;
+        for (int y = 0; y < ours.height(); ++y)
+            for (int x = 0; x < ours.width(); ++x) {
+                const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+                difference += (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))) / 3.0;
+            }
+        difference /= ours.width() * ours.height();
+        QVERIFY2(difference < 2.0, qPrintable(QStringLiteral("mean difference %1").arg(difference)));
     }
 
     void simplificationReducesPaths()
