@@ -776,19 +776,20 @@ void ECVectorizationController::rebuildResultObjects()
     const QSize size = m_result->imageSize;
     auto* container = new ECObjectsContainer();
     container->setSize(QSizeF(size));
-    auto* group = new ECGroupObject(container);
+    // Built detached and placed at the end: inside a container every insertion would go
+    // through the container's bookkeeping.
+    auto* group = new ECGroupObject();
     group->setUserName(m_proposedGroupName);
-    container->addObject(group);
     int paths = 0;
     for (const ECVectorizationLayer& layer : m_result->layers) {
         ECGroupObject* parent = group;
         if (m_groupMatching) {
-            parent = new ECGroupObject(container);
+            // Filled before it joins the group, so the outer frame is not redone per path.
+            parent = new ECGroupObject();
             parent->setUserName(layer.color.name());
-            group->addSubObject(parent);
         }
         for (const ECVectorizationRun& run : layer.runs) {
-            ECPathObject* object = ECPathObject::pathObjectWithPainterPath(run.path, container);
+            ECPathObject* object = ECPathObject::pathObjectWithPainterPath(run.path);
             if (!object)
                 continue;
             object->setWindingFill(false);
@@ -818,15 +819,14 @@ void ECVectorizationController::rebuildResultObjects()
             ++paths;
         }
         if (parent != group) {
-            if (parent->subObjectsCount() == 0) {
-                group->takeSubObjectRaw(parent);
+            if (parent->subObjectsCount() == 0)
                 delete parent;
-            } else {
-                parent->updateFrameFromSubObjects();
-            }
+            else
+                group->addSubObject(parent);
         }
     }
     group->updateFrameFromSubObjects();
+    container->addObject(group);
     ECDocument* document = ECDocument::configuredDocumentWithObjectsContainer(container);
     document->setParent(this);
     delete m_previousPreviewDocument.data();
