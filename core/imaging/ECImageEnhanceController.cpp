@@ -65,36 +65,40 @@ cv::Mat upscaleAndSharpen(const cv::Mat& bgr, int k)
     // Each output pixel stays within the range of the source pixels around it: this removes
     // Lanczos ringing and any overshoot the sharpening would add (no halos).
     const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
-    cv::Mat lo, hi, loUp, hiUp;
+    cv::Mat lo, hi;
     cv::erode(bgr, lo, kernel, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
     cv::dilate(bgr, hi, kernel, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
-    cv::resize(lo, loUp, up.size(), 0, 0, cv::INTER_NEAREST);
-    cv::resize(hi, hiUp, up.size(), 0, 0, cv::INTER_NEAREST);
 
-    cv::Mat upF;
-    up.convertTo(upF, CV_32FC3);
     cv::Mat blurred;
-    cv::GaussianBlur(upF, blurred, cv::Size(0, 0), 0.5 * k);
-
+    cv::GaussianBlur(up, blurred, cv::Size(0, 0), 0.5 * k);
     // Sharpening weighted by the local edge strength, so flat areas and their noise stay.
-    cv::Mat grey, gx, gy, magnitude;
+    cv::Mat grey, gx, gy;
     cv::cvtColor(up, grey, cv::COLOR_BGR2GRAY);
-    cv::Sobel(grey, gx, CV_32F, 1, 0, 3);
-    cv::Sobel(grey, gy, CV_32F, 0, 1, 3);
-    cv::magnitude(gx, gy, magnitude);
-    cv::Mat weight = cv::min(magnitude * (1.0 / 160.0), 1.0);
-    cv::Mat weight3;
-    cv::merge(std::vector<cv::Mat> { weight, weight, weight }, weight3);
+    cv::Sobel(grey, gx, CV_16S, 1, 0, 3);
+    cv::Sobel(grey, gy, CV_16S, 0, 1, 3);
 
-    constexpr double amount = 1.2;
-    cv::Mat detail = upF - blurred;
-    cv::Mat sharpened = upF + amount * detail.mul(weight3);
-    cv::Mat loF, hiF;
-    loUp.convertTo(loF, CV_32FC3);
-    hiUp.convertTo(hiF, CV_32FC3);
-    sharpened = cv::max(cv::min(sharpened, hiF), loF);
-    cv::Mat out;
-    sharpened.convertTo(out, CV_8UC3);
+    constexpr float amount = 1.2f;
+    constexpr float edgeScale = 1.0f / 200.0f; // |gx| + |gy| of a clear edge
+    cv::Mat out(up.size(), CV_8UC3);
+    cv::parallel_for_(cv::Range(0, up.rows), [&](const cv::Range& range) {
+        for (int y = range.start; y < range.end; ++y) {
+            const cv::Vec3b* u = up.ptr<cv::Vec3b>(y);
+            const cv::Vec3b* b = blurred.ptr<cv::Vec3b>(y);
+            const short* dx = gx.ptr<short>(y);
+            const short* dy = gy.ptr<short>(y);
+            const cv::Vec3b* l = lo.ptr<cv::Vec3b>(y / k);
+            const cv::Vec3b* h = hi.ptr<cv::Vec3b>(y / k);
+            cv::Vec3b* o = out.ptr<cv::Vec3b>(y);
+            for (int x = 0; x < up.cols; ++x) {
+                const float w = amount * std::min(1.0f, float(std::abs(dx[x]) + std::abs(dy[x])) * edgeScale);
+                const int sx = x / k;
+                for (int c = 0; c < 3; ++c) {
+                    const float v = u[x][c] + w * (float(u[x][c]) - float(b[x][c]));
+                    o[x][c] = uchar(std::clamp(std::lround(v), long(l[sx][c]), long(h[sx][c])));
+                }
+            }
+        }
+    });
     return out;
 }
 
