@@ -8,7 +8,9 @@
 #include "platform/foundation/UserDefaults.h"
 #include "sheets/ImageEnhanceSheet.h"
 
+#include <QProcess>
 #include <QStandardItemModel>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -283,6 +285,30 @@ private slots:
         QCOMPARE(edge.pixelColor(edge.width() / 2 - 10, edge.height() / 2), QColor(220, 30, 30));
         delete preview;
         sheet->close();
+    }
+
+    void appliedEnhancementIsWhatGetsSaved()
+    {
+        const QString identify = QStandardPaths::findExecutable(QStringLiteral("identify"));
+        if (identify.isEmpty())
+            QSKIP("ImageMagick is not installed (scripts/deps)");
+        Fixture f(QSize(60, 40));
+        auto* sheet = KTBaseSheet::create<ImageEnhanceSheet>(nullptr, f.image);
+        sheet->openAsSheetModalForWindow(f.window.get());
+        ECImageEnhanceController* controller = sheet->imageEnhanceController();
+        controller->setScale(3);
+        QVERIFY(QTest::qWaitFor([&] { return controller->state() == ECImageEnhanceController::StateReady; }, 30000));
+        sheet->apply();
+        QCOMPARE(f.image->enhancedImageRef().size(), QSize(180, 120));
+        // The object's pixels as saved (the inspector's Save Image… writes these), read back by
+        // another program.
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("enhanced.png"));
+        QVERIFY(f.image->createImageRefWithAppliedMask().save(path, "PNG"));
+        QProcess process;
+        process.start(identify, { QStringLiteral("-format"), QStringLiteral("%w %h"), path });
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(QString::fromLatin1(process.readAllStandardOutput()).trimmed(), QStringLiteral("180 120"));
     }
 
     void realControllerFailureIsShown()
