@@ -107,8 +107,9 @@ void majorityFilter(cv::Mat& indices, int iterations)
 }
 
 // Colours that only ever form thin lines are the blends anti-aliasing leaves between two
-// areas; each such pixel joins the most frequent solid colour around it.
-void mergeThinColors(cv::Mat& indices, int paletteSize)
+// areas; each such pixel joins the most frequent solid colour around it. The radius follows
+// any enlargement before tracing, which widens those blends alike.
+void mergeThinColors(cv::Mat& indices, int paletteSize, int radius)
 {
     std::vector<qint64> area(size_t(paletteSize), 0), interior(size_t(paletteSize), 0);
     for (int y = 0; y < indices.rows; ++y) {
@@ -118,9 +119,9 @@ void mergeThinColors(cv::Mat& indices, int paletteSize)
             if (i == NoColor)
                 continue;
             ++area[i];
-            bool inside = y > 0 && y < indices.rows - 1 && x > 0 && x < indices.cols - 1;
-            for (int dy = -1; dy <= 1 && inside; ++dy)
-                for (int dx = -1; dx <= 1 && inside; ++dx)
+            bool inside = y >= radius && y < indices.rows - radius && x >= radius && x < indices.cols - radius;
+            for (int dy = -radius; dy <= radius && inside; ++dy)
+                for (int dx = -radius; dx <= radius && inside; ++dx)
                     inside = indices.at<uchar>(y + dy, x + dx) == i;
             if (inside)
                 ++interior[i];
@@ -134,7 +135,7 @@ void mergeThinColors(cv::Mat& indices, int paletteSize)
     }
     if (!any)
         return;
-    for (int pass = 0; pass < 8; ++pass) {
+    for (int pass = 0; pass < 8 * radius; ++pass) {
         cv::Mat source = indices.clone();
         bool left = false;
         for (int y = 0; y < source.rows; ++y) {
@@ -180,8 +181,10 @@ Prepared prepare(const QImage& image, const ECVectorizationParameters& p, const 
         argb = argb.scaled(std::max(1, int(argb.width() * f)), std::max(1, int(argb.height() * f)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                    .convertToFormat(QImage::Format_ARGB32);
     }
+    int enlargement = 1;
     if (p.segmentationUseWaifuImageEnhancement) {
         const int scale = std::max(argb.width(), argb.height()) < 1024 ? 2 : 1;
+        enlargement = scale;
         QString error;
         QImage enhanced = ECImageEnhanceController::enhancedImage(argb, scale, 1, [&](double f) { return !progress || progress(0.15 * f); }, &error);
         if (enhanced.isNull())
@@ -250,7 +253,7 @@ Prepared prepare(const QImage& image, const ECVectorizationParameters& p, const 
             row[x] = (a[x] < 128 || out.palette[r[x]].alpha() < 128) ? NoColor : r[x];
     }
     majorityFilter(out.indices, 1 + int(std::lround(t * 2)));
-    mergeThinColors(out.indices, int(out.palette.size()));
+    mergeThinColors(out.indices, int(out.palette.size()), enlargement);
 
     out.areas.assign(out.palette.size(), 0);
     for (int y = 0; y < out.indices.rows; ++y) {

@@ -172,10 +172,18 @@ std::unique_ptr<Controller> traced(const QImage& image, const std::function<void
 class TestVectorize : public QObject {
     Q_OBJECT
 private slots:
+    void flatLogoTracesOnePathPerShape_data()
+    {
+        QTest::addColumn<bool>("enhancedFirst");
+        QTest::newRow("as it is") << false;
+        // Traced at twice the size: the paths must come back to the image's own pixels.
+        QTest::newRow("enhanced first") << true;
+    }
     void flatLogoTracesOnePathPerShape()
     {
+        QFETCH(bool, enhancedFirst);
         const QImage fixture = logoFixture();
-        auto controller = traced(fixture);
+        auto controller = traced(fixture, [&](Controller& c) { c.setSegmentationUseWaifuImageEnhancement(enhancedFirst); });
         QVERIFY(controller);
         ECGroupObject* group = controller->resultGroup();
         QCOMPARE(group->userName(), QStringLiteral("Traced"));
@@ -184,7 +192,7 @@ private slots:
         // Largest area at the back.
         auto* back = qobject_cast<ECGroupObject*>(group->subObjects().first());
         QVERIFY(back);
-        QCOMPARE(back->userName(), Background.name());
+        QVERIFY2(deltaE(QColor::fromString(back->userName()).rgb(), Background.rgb()) < 3, qPrintable(back->userName()));
 
         // Drawn at the image's size the result matches the fixture up to one pixel from each
         // edge (this also catches a flipped or shifted coordinate system).
