@@ -144,7 +144,8 @@ void InspectorContentView::enhanceImage()
 void InspectorContentView::vectorize()
 {
     auto* image = qobject_cast<ECImageObject*>(lastSelectedObject());
-    if (!image) {
+    // Without pixels there is nothing to trace.
+    if (!image || image->imageRef().isNull()) {
         beep();
         return;
     }
