@@ -393,7 +393,7 @@ void MyDocumentController::beginVectorizationOfImageAtURL(const QUrl& url)
     const QImage image = reader.read();
     if (image.isNull())
         return;
-    auto* sheet = new VectoriziationSheet(nullptr, image, QFileInfo(url.toLocalFile()).completeBaseName());
+    auto* sheet = KTBaseSheet::create<VectoriziationSheet>(nullptr, ECImageDescriptor(image), QFileInfo(url.toLocalFile()).completeBaseName());
     sheet->openAsSheetModalForWindow(StartupWindowController::sharedStartupWindowController()->window());
 }
 
@@ -410,7 +410,8 @@ void MyDocumentController::vectorize()
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setLabelText(QFileDialog::Accept, localized(QStringLiteral("_Common_Open")));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    connect(dialog, &QFileDialog::urlSelected, this, [this](const QUrl& url) { beginVectorizationOfImageAtURL(url); });
+    // The non-native dialog reports local choices through fileSelected only.
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) { beginVectorizationOfImageAtURL(QUrl::fromLocalFile(file)); });
     dialog->open();
 }
 

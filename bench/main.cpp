@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DragCommand.h"
 #include "ECBenchCommands.h"
+#include "ImagingCommand.h"
 #include "ImportCommand.h"
 #include "MaskingCommand.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments();
     if (isDragCommand(arguments))
         return runDragCommand(arguments);
+    if (isImagingCommand(arguments))
+        return runImagingCommand(arguments);
     if (isMaskingCommand(arguments))
         return runMaskingCommand(arguments);
     if (ECBenchCommands::handles(arguments))

@@ -13,6 +13,7 @@
 #include "platform/appkit/Beep.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
+#include "sheets/ImageEnhanceSheet.h"
 #include "sheets/ImageMaskingSheet.h"
 #include "sheets/VectoriziationSheet.h"
 
@@ -129,16 +130,27 @@ void InspectorContentView::editImageMask()
     sheet->openAsSheetModalForWindow(windowForSheets());
 }
 
-void InspectorContentView::enhanceImage() { announceSheetNotAvailable(QStringLiteral("ImageEnhanceSheet")); }
+void InspectorContentView::enhanceImage()
+{
+    auto* image = qobject_cast<ECImageObject*>(lastSelectedObject());
+    if (!image || image->imageRef().isNull()) {
+        beep();
+        return;
+    }
+    auto* sheet = KTBaseSheet::create<ImageEnhanceSheet>(documentCanvasView(), image);
+    sheet->openAsSheetModalForWindow(windowForSheets());
+}
 
 void InspectorContentView::vectorize()
 {
     auto* image = qobject_cast<ECImageObject*>(lastSelectedObject());
-    if (!image) {
+    // Without pixels there is nothing to trace.
+    if (!image || image->imageRef().isNull()) {
         beep();
         return;
     }
-    auto* sheet = new VectoriziationSheet(documentCanvasView(), image->createImageRefWithAppliedMask(), image->userName());
+    // The object itself: the result goes over its frame and is named after it.
+    auto* sheet = KTBaseSheet::create<VectoriziationSheet>(documentCanvasView(), image);
     sheet->openAsSheetModalForWindow(windowForSheets());
 }
 

@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/imaging/ECImageEnhanceController.h"
+
+#include <QLoggingCategory>
+#include <QThreadPool>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/photo.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+Q_LOGGING_CATEGORY(imageEnhance, "emblara.imaging.enhance")
+
+struct ECImageEnhanceController::Worker {
+    Worker() { pool.setMaxThreadCount(1); }
+    QThreadPool pool;
+};
+
+namespace {
+
+struct Cancelled { };
+
+// Filter strength h by level; template 7 and search window 21 throughout.
+float denoiseStrength(int level)
+{
+    static constexpr float strengths[] = { 0.f, 3.f, 6.f, 10.f };
+    return strengths[std::clamp(level, 0, 3)];
+}
+
+cv::Mat denoiseInTiles(const cv::Mat& bgr, int level, const std::function<bool(double)>& step)
+{
+    const int tile = ECImageEnhanceController::DenoiseTileSize;
+    const int overlap = ECImageEnhanceController::DenoiseTileOverlap;
+    const float h = denoiseStrength(level);
+    cv::Mat out(bgr.size(), bgr.type());
+    const int columns = (bgr.cols + tile - 1) / tile;
+    const int rows = (bgr.rows + tile - 1) / tile;
+    const int total = columns * rows;
+    int done = 0;
+    for (int ty = 0; ty < rows; ++ty) {
+        for (int tx = 0; tx < columns; ++tx) {
+            const cv::Rect inner(tx * tile, ty * tile, std::min(tile, bgr.cols - tx * tile), std::min(tile, bgr.rows - ty * tile));
+            // The overlap gives every pixel of the inner rectangle its full neighbourhood, so
+            // no seams show between tiles.
+            const cv::Rect outer = cv::Rect(inner.x - overlap, inner.y - overlap, inner.width + 2 * overlap, inner.height + 2 * overlap)
+                & cv::Rect(0, 0, bgr.cols, bgr.rows);
+            cv::Mat filtered;
+            cv::fastNlMeansDenoisingColored(bgr(outer), filtered, h, h, 7, 21);
+            filtered(cv::Rect(inner.x - outer.x, inner.y - outer.y, inner.width, inner.height)).copyTo(out(inner));
+            if (!step(double(++done) / total))
+                throw Cancelled();
+        }
+    }
+    return out;
+}
+
+cv::Mat upscaleAndSharpen(const cv::Mat& bgr, int k)
+{
+    cv::Mat up;
+    cv::resize(bgr, up, cv::Size(bgr.cols * k, bgr.rows * k), 0, 0, cv::INTER_LANCZOS4);
+
+    // Each output pixel stays within the range of the source pixels around it: this removes
+    // Lanczos ringing and any overshoot the sharpening would add (no halos).
+    const cv::Mat kernel = cv::getStructuringElement(cv::MORPH_RECT, cv::Size(3, 3));
+    cv::Mat lo, hi;
+    cv::erode(bgr, lo, kernel, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+    cv::dilate(bgr, hi, kernel, cv::Point(-1, -1), 1, cv::BORDER_REPLICATE);
+
+    cv::Mat blurred;
+    cv::GaussianBlur(up, blurred, cv::Size(0, 0), 0.5 * k);
+    // Sharpening weighted by the local edge strength, so flat areas and their noise stay.
+    cv::Mat grey, gx, gy;
+    cv::cvtColor(up, grey, cv::COLOR_BGR2GRAY);
+    cv::Sobel(grey, gx, CV_16S, 1, 0, 3);
+    cv::Sobel(grey, gy, CV_16S, 0, 1, 3);
+
+    constexpr float amount = 1.2f;
+    constexpr float edgeScale = 1.0f / 200.0f; // |gx| + |gy| of a clear edge
+    cv::Mat out(up.size(), CV_8UC3);
+    cv::parallel_for_(cv::Range(0, up.rows), [&](const cv::Range& range) {
+        for (int y = range.start; y < range.end; ++y) {
+            const cv::Vec3b* u = up.ptr<cv::Vec3b>(y);
+            const cv::Vec3b* b = blurred.ptr<cv::Vec3b>(y);
+            const short* dx = gx.ptr<short>(y);
+            const short* dy = gy.ptr<short>(y);
+            const cv::Vec3b* l = lo.ptr<cv::Vec3b>(y / k);
+            const cv::Vec3b* h = hi.ptr<cv::Vec3b>(y / k);
+            cv::Vec3b* o = out.ptr<cv::Vec3b>(y);
+            for (int x = 0; x < up.cols; ++x) {
+                const float w = amount * std::min(1.0f, float(std::abs(dx[x]) + std::abs(dy[x])) * edgeScale);
+                const int sx = x / k;
+                for (int c = 0; c < 3; ++c) {
+                    const float v = u[x][c] + w * (float(u[x][c]) - float(b[x][c]));
+                    o[x][c] = uchar(std::clamp(std::lround(v), long(l[sx][c]), long(h[sx][c])));
+                }
+            }
+        }
+    });
+    return out;
+}
+
+} // namespace
+
+QImage ECImageEnhanceController::enhancedImage(const QImage& image, int scale, int denoise,
+                                               const std::function<bool(double)>& progress, QString* error)
+{
+    auto fail = [&](const QString& reason) {
+        if (error)
+            *error = reason;
+        return QImage();
+    };
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0)
+        return fail(QStringLiteral("the image has no pixels"));
+    scale = std::clamp(scale, 1, MaximumScale);
+    denoise = std::clamp(denoise, 0, 3);
+    if (scale < 2 && denoise < 1)
+        return image.copy();
+    if (scale > maximumScaleForSize(image.size()))
+        return fail(QStringLiteral("enlarging %1 × %2 pixels by %3 exceeds the size limit").arg(image.width()).arg(image.height()).arg(scale));
+
+    const auto report = [&](double value) { return !progress || progress(std::clamp(value, 0.0, 1.0)); };
+    try {
+        // Straight alpha: filtering premultiplied colours would darken soft edges.
+        QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+        if (argb.isNull())
+            return fail(QStringLiteral("the image's pixels cannot be read"));
+        const bool hasAlpha = argb.hasAlphaChannel() && image.hasAlphaChannel();
+        cv::Mat bgra(argb.height(), argb.width(), CV_8UC4, argb.bits(), size_t(argb.bytesPerLine()));
+        cv::Mat bgr, alpha;
+        cv::cvtColor(bgra, bgr, cv::COLOR_BGRA2BGR);
+        if (hasAlpha)
+            cv::extractChannel(bgra, alpha, 3);
+
+        const double denoiseShare = denoise >= 1 ? (scale >= 2 ? 0.8 : 1.0) : 0.0;
+        if (!report(0.0))
+            throw Cancelled();
+        if (denoise >= 1)
+            bgr = denoiseInTiles(bgr, denoise, [&](double f) { return report(f * denoiseShare); });
+        if (scale >= 2) {
+            bgr = upscaleAndSharpen(bgr, scale);
+            if (hasAlpha) {
+                cv::Mat a;
+                cv::resize(alpha, a, bgr.size(), 0, 0, cv::INTER_LANCZOS4);
+                alpha = a;
+            }
+        }
+        if (!report(1.0))
+            throw Cancelled();
+
+        QImage out(bgr.cols, bgr.rows, QImage::Format_ARGB32);
+        if (out.isNull())
+            return fail(QStringLiteral("not enough memory for %1 × %2 pixels").arg(bgr.cols).arg(bgr.rows));
+        cv::Mat outMat(out.height(), out.width(), CV_8UC4, out.bits(), size_t(out.bytesPerLine()));
+        if (hasAlpha) {
+            std::vector<cv::Mat> channels;
+            cv::split(bgr, channels);
+            channels.push_back(alpha);
+            cv::merge(channels, outMat);
+        } else {
+            cv::cvtColor(bgr, outMat, cv::COLOR_BGR2BGRA);
+        }
+        if (!hasAlpha)
+            return out.convertToFormat(QImage::Format_RGB32);
+        return out;
+    } catch (const Cancelled&) {
+        return fail(QString());
+    } catch (const cv::Exception& e) {
+        return fail(QStringLiteral("image processing failed: %1").arg(QString::fromStdString(e.msg)));
+    } catch (const std::bad_alloc&) {
+        return fail(QStringLiteral("not enough memory"));
+    }
+}
+
+ECImageEnhanceController::ECImageEnhanceController(const ECImageDescriptor& original, QObject* parent)
+    : QObject(parent)
+    , m_original(std::make_shared<const ECImageDescriptor>(original))
+    , m_worker(std::make_unique<Worker>())
+{
+    m_scale = std::min(m_scale, maximumScaleForImage());
+}
+
+ECImageEnhanceController::~ECImageEnhanceController() { stop(); }
+
+void ECImageEnhanceController::setDelegate(ECImageEnhanceControllerDelegate* delegate)
+{
+    m_delegate = delegate;
+    m_delegateObject = dynamic_cast<QObject*>(delegate);
+    m_delegateIsObject = m_delegateObject != nullptr;
+}
+
+int ECImageEnhanceController::maximumScaleForSize(const QSize& size)
+{
+    for (int k = MaximumScale; k > 1; --k) {
+        if (qint64(size.width()) * k <= MaximumSide && qint64(size.height()) * k <= MaximumSide
+            && qint64(size.width()) * size.height() * k * k <= MaximumPixels)
+            return k;
+    }
+    return 1;
+}
+
+int ECImageEnhanceController::maximumScaleForImage() const { return maximumScaleForSize(m_original->size()); }
+
+void ECImageEnhanceController::setScale(int scale)
+{
+    scale = std::clamp(scale, 1, maximumScaleForImage());
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    if (m_started)
+        launch();
+}
+
+void ECImageEnhanceController::setDenoise(int level)
+{
+    level = std::clamp(level, 0, 3);
+    if (level == m_denoise)
+        return;
+    m_denoise = level;
+    if (m_started)
+        launch();
+}
+
+void ECImageEnhanceController::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    launch();
+}
+
+void ECImageEnhanceController::stop()
+{
+    if (m_cancel)
+        m_cancel->store(true);
+    ++m_generation; // anything already queued is dropped
+    m_started = false;
+    m_worker->pool.waitForDone();
+}
+
+void ECImageEnhanceController::setStateAndNotify(int state)
+{
+    m_state = state;
+    notifyState();
+}
+
+void ECImageEnhanceController::notifyState()
+{
+    if (m_delegate && (!m_delegateIsObject || m_delegateObject))
+        m_delegate->imageEnhanceControllerDidChangeState(this);
+}
+
+void ECImageEnhanceController::notifyProgress()
+{
+    if (m_delegate && (!m_delegateIsObject || m_delegateObject))
+        m_delegate->imageEnhanceControllerDidUpdateProgress(this);
+}
+
+void ECImageEnhanceController::launch()
+{
+    if (m_cancel)
+        m_cancel->store(true);
+    auto cancel = std::make_shared<std::atomic_bool>(false);
+    m_cancel = cancel;
+    const quint64 generation = ++m_generation;
+    m_progress = 0.0;
+    m_failureReason.clear();
+    setStateAndNotify(StatePreparing);
+
+    const QImage source = m_original->image();
+    const int scale = m_scale;
+    const int denoise = m_denoise;
+    // The destructor waits for the worker, so the controller outlives every post; Qt drops
+    // queued calls of a destroyed context, and the generation drops overtaken runs.
+    ECImageEnhanceController* self = this;
+    auto post = [self, generation](auto call) {
+        QMetaObject::invokeMethod(self, [self, generation, call] {
+            if (self->m_generation == generation)
+                call(self);
+        }, Qt::QueuedConnection);
+    };
+    m_worker->pool.start([source, scale, denoise, cancel, post] {
+        if (cancel->load())
+            return;
+        bool processing = false;
+        auto progress = [&](double value) {
+            if (cancel->load())
+                return false;
+            if (!processing) {
+                processing = true;
+                post([](ECImageEnhanceController* c) { c->setStateAndNotify(StateProcessing); });
+            }
+            post([value](ECImageEnhanceController* c) {
+                c->m_progress = value;
+                c->notifyProgress();
+            });
+            return true;
+        };
+        QString error;
+        QImage result = enhancedImage(source, scale, denoise, progress, &error);
+        if (cancel->load())
+            return;
+        post([result, error](ECImageEnhanceController* c) {
+            if (result.isNull()) {
+                c->m_failureReason = error;
+                qCWarning(imageEnhance, "Enhancing the image failed: %s", qPrintable(error));
+                c->setStateAndNotify(StateFailed);
+                return;
+            }
+            c->m_result = std::make_shared<const ECImageDescriptor>(result);
+            c->m_progress = 1.0;
+            c->setStateAndNotify(StateReady);
+        });
+    });
+}
