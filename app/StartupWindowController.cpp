@@ -105,6 +105,12 @@ QWidget* buildStartupWindow(StartupWindowController* owner)
     QObject::connect(quitButton, &QPushButton::clicked, owner, &StartupWindowController::quit);
 
     background->addSubview(content);
+    // The content follows the background's size.
+    if (QWidget* holder = background->viewForSubViews(); holder && !holder->layout()) {
+        auto* fill = new QVBoxLayout(holder);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(content);
+    }
     owner->setOutlets(window, background, topContainer, sections, guideButton, subscribeButton);
     return window;
 }

@@ -112,7 +112,9 @@ void StartupWindowControllerSectionContainerView::alignSubviews()
     if (!m_scrollView)
         return;
     m_scrollView->setGeometry(rect());
-    const int w = m_scrollView->viewport()->width() > 0 ? m_scrollView->viewport()->width() : width();
+    // The viewport's own size lags behind until the scroll area lays out; the scroll bar's
+    // room is kept free whether it shows or not.
+    const int w = std::max(0, width() - m_scrollView->verticalScrollBar()->sizeHint().width());
     int total = 8;
     for (auto* band : std::as_const(m_subSectionViews))
         total += band->requiredHeightForWidth(w);

@@ -6,6 +6,7 @@
 #include "app/startup/StartupWindowControllerSections.h"
 #include "app/startup/StartupWindowGeometry.h"
 #include "core/suggest/ECBaseConfigurableObjectsContainerPreset.h"
+#include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
@@ -381,10 +382,13 @@ void StartupWindowControllerSectionSwitchControlElementView::paintEvent(QPaintEv
     }
     const QRectF titleRect(0, b.height() * 0.5 - 16, b.width(), 20);
     const QString title = m_section ? m_section->title() : QString();
-    if (!front)
+    // White reads on the accent and on a dark window; a light window takes its label colour.
+    const bool light = ECAppearanceHelper::sharedAppearanceHelper()->generalTint() == ECAppearanceHelper::GeneralTintLight;
+    const QColor color = front || !light ? QColor(Qt::white) : ECAppearanceHelper::sharedAppearanceHelper()->opaqueLabelColor();
+    if (!front && !light)
         KTTextDrawingHelper::drawString(&painter, title, titleRect.translated(1, 1), fontForTitle(), QColor(0, 0, 0, 110),
                                         KTTextDrawingHelper::AlignCenter, KTTextDrawingHelper::TruncateMiddle);
-    KTTextDrawingHelper::drawString(&painter, title, titleRect, fontForTitle(), Qt::white, KTTextDrawingHelper::AlignCenter,
+    KTTextDrawingHelper::drawString(&painter, title, titleRect, fontForTitle(), color, KTTextDrawingHelper::AlignCenter,
                                     KTTextDrawingHelper::TruncateMiddle);
 }
 

@@ -230,6 +230,8 @@ ECRoundEmblemPreset::ECRoundEmblemPreset()
     guide->setOpacity(0);
     m_name = text(b, QStringLiteral("NORTHWIND TRADING"), { 250, 95 }, Spartan, QStringLiteral("Bold"), 34, 4);
     m_name->textContainer()->setAlignedToObjectIdentifier(guide->uniqueIdentifier());
+    // The outline runs clockwise from three o'clock: start the name so it centres on top.
+    m_name->textContainer()->setAlignmentOffset(0.54);
     fill(m_name, QColor(255, 255, 255));
     m_icon = clipart(b, QStringLiteral("Nature/pine-tree"), { 250, 240 }, { 140, 140 });
     fill(m_icon, QColor(233, 196, 106));
@@ -347,9 +349,9 @@ ECMonogramProfilePicturePreset::ECMonogramProfilePicturePreset()
     m_initials = text(b, QStringLiteral("JD"), { 200, 212 }, Spartan, QStringLiteral("Bold"), 170);
     fill(m_initials, QColor(255, 255, 255));
     auto* longShadow = new ECLongShadowFilter();
-    longShadow->setColor(QColor(0, 0, 0, 70));
-    longShadow->setAngle(315);
-    longShadow->setLength(160);
+    longShadow->setColor(QColor(0, 0, 0, 60));
+    longShadow->setAngle(45);
+    longShadow->setLength(70);
     m_initials->addFilter(longShadow);
     addPointOfInterest(QStringLiteral("initials"), QStringLiteral("_Preset_Point_Initials"), { 200, 200 });
     addPointOfInterest(QStringLiteral("disc"), QStringLiteral("_Preset_Point_Background"), { 200, 340 });
