@@ -164,7 +164,8 @@ void StartupWindow::mousePressEvent(QMouseEvent* event)
 
 bool StartupWindow::event(QEvent* event)
 {
-    if (event->type() == QEvent::ChildAdded) {
+    // Polished, not added: only then is the child's own class known.
+    if (event->type() == QEvent::ChildPolished) {
         auto* child = qobject_cast<QDialog*>(static_cast<QChildEvent*>(event)->child());
         if (child && !qobject_cast<KTBaseSheetWindow*>(child))
             child->installEventFilter(this);

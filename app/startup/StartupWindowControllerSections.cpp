@@ -69,7 +69,7 @@ void StartupWindowControllerSection::startQueryingImages()
         return;
     m_isQueryingThumbnails = true;
     m_queryTime.start();
-    const float scale = largestScreenScale();
+    const float scale = m_contentsScale > 0 ? m_contentsScale : largestScreenScale();
     for (const StartupWindowDocumentPointer& document : std::as_const(missing))
         document->prepareThumbnailGeneration();
     m_queried = missing;

@@ -69,6 +69,8 @@ public:
     // The thumbnail size in points and the pixels per point for the renders.
     static QSizeF thumbnailSize() { return QSizeF(174, 134); }
     static float largestScreenScale();
+    // A fixed scale for the renders (benchmarks); 0 follows the screens.
+    void setContentsScale(float scale) { m_contentsScale = scale; }
 
 signals:
     void thumbnailQueryFinished();
@@ -84,4 +86,5 @@ private:
     QFutureWatcher<void>* m_watcher = nullptr;
     QList<StartupWindowDocumentPointer> m_queried;
     QElapsedTimer m_queryTime;
+    float m_contentsScale = 0;
 };

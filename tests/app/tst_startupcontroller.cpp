@@ -170,6 +170,21 @@ private slots:
         controller()->setTerminateHandler({});
     }
 
+    void dialogsOnTheWindowSitBelowTheTitle()
+    {
+        AppTestEnvironment env;
+        QVERIFY(controller()->show());
+        QWidget* window = controller()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Title"), QStringLiteral("Text"), QMessageBox::Ok, window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(box->geometry().top(), window->geometry().top() + 170);
+        QVERIFY(qAbs(box->geometry().center().x() - window->geometry().center().x()) <= 1);
+        box->close();
+    }
+
     void touchBarHasTheNewDocumentButton()
     {
         TouchBar* bar = controller()->touchBar();
