@@ -351,7 +351,7 @@ ECMonogramProfilePicturePreset::ECMonogramProfilePicturePreset()
     auto* longShadow = new ECLongShadowFilter();
     longShadow->setColor(QColor(0, 0, 0, 60));
     longShadow->setAngle(45);
-    longShadow->setLength(70);
+    longShadow->setLength(36);
     m_initials->addFilter(longShadow);
     addPointOfInterest(QStringLiteral("initials"), QStringLiteral("_Preset_Point_Initials"), { 200, 200 });
     addPointOfInterest(QStringLiteral("disc"), QStringLiteral("_Preset_Point_Background"), { 200, 340 });

@@ -2,6 +2,7 @@
 // The startup window's items: opening, thumbnails, and the tiles that show them.
 #include "AppTestEnvironment.h"
 
+#include "app/StartupWindowController.h"
 #include "app/startup/StartupWindowControllerSectionContainerView.h"
 #include "app/startup/StartupWindowControllerSections.h"
 #include "core/render/ECCompositor.h"
@@ -401,6 +402,24 @@ private slots:
         // Sample items have no menu.
         StartupWindowControllerSectionSampleDocument sample(path);
         QVERIFY(!sample.contextualMenu(nullptr));
+    }
+
+    // Last: after it no drawing runs in this process.
+    void applicationExitWaitsForTheQuery()
+    {
+        AppTestEnvironment env;
+        QList<StartupWindowDocumentPointer> items;
+        for (int round = 0; round < 3; ++round)
+            for (const QString& className : ECBaseConfigurableObjectsContainerPreset::allAvailablePresetClasses())
+                items << makeStartupWindowDocument(
+                    new StartupWindowControllerSectionPresetDocument(ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className)));
+        QThreadPool* pool = StartupWindowController::sharedStartupWindowController()->thumbnailThreadPool();
+        std::unique_ptr<StartupWindowControllerSection> section(sectionWith(items, pool));
+        section->startQueryingImages();
+        env.controller()->applicationWillTerminate();
+        // Returned only once nothing renders any more.
+        QCOMPARE(pool->activeThreadCount(), 0);
+        QTRY_VERIFY(!section->isQueryingThumbnails());
     }
 };
 
