@@ -211,6 +211,26 @@ private slots:
         QCOMPARE(view.frontSectionView(), front);
     }
 
+    void secondClickOnTheFrontTabScrollsBackToTheTop()
+    {
+        AppTestEnvironment env;
+        for (int i = 1; i <= 9; ++i)
+            touch(env.path(QStringLiteral("bundle/SamplesEmblara/Logo %1.emblara").arg(i)));
+        StartupWindowControllerSectionsContainerView view;
+        view.resize(700, 330);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.setFrontSection(view.sections().first());
+        auto* front = qobject_cast<StartupWindowControllerSectionContainerView*>(view.frontSectionView());
+        QVERIFY(front);
+        QScrollBar* bar = front->scrollView()->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum());
+        view.tabClicked(view.sections().first());
+        QCOMPARE(view.frontSectionView(), front);
+        QTRY_COMPARE(bar->value(), 0);
+    }
+
     void placeholderShowsOnlyWithoutItems()
     {
         AppTestEnvironment env;
