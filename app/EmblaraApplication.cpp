@@ -22,8 +22,10 @@ int openLaunchFiles(MyDocumentController* controller, const QStringList& paths)
             controller->presentError(error);
         });
     }
+    // Without files the home window greets the user; an untitled document only when it can't.
     if (controller->documents().isEmpty() && paths.isEmpty()
-        && !StartupWindowController::sharedStartupWindowController()->isShown()) {
+        && !StartupWindowController::sharedStartupWindowController()->isShown()
+        && !StartupWindowController::sharedStartupWindowController()->show()) {
         Error error;
         if (!controller->openUntitledDocumentAndDisplay(true, &error))
             controller->presentError(error);

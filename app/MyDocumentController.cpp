@@ -177,6 +177,7 @@ void MyDocumentController::applicationWillTerminate()
     ECDrawingContextProvider::preventAnybodyFromExecutingDrawingCallsFromThisPointForward();
     ECDrawingContextProvider::blockUntilAllDrawingCallsAreDoneExecuting();
     CrashChecker::sharedCrashChecker()->appIsAboutToGracefullyExit();
+    StartupWindowController::stopThumbnailRendering();
     ECDocument::teardownTempPath();
 }
 
@@ -299,7 +300,11 @@ void MyDocumentController::noteNewRecentDocumentUrl(const QUrl& url)
     const QString path = QDir::cleanPath(url.toLocalFile());
     const QString bundle = mainBundlePath();
     const bool insideBundle = !bundle.isEmpty() && (path == bundle || path.startsWith(bundle + QLatin1Char('/')));
-    if (!insideBundle)
+    // Copies opened from the temporary folder (samples) are not the user's documents.
+    const QString temporary = QDir::cleanPath(ECDocument::urlToTemporaryDirectory().toLocalFile());
+    const bool insideTemporary = !temporary.isEmpty() && temporary != QLatin1String(".")
+        && (path == temporary || path.startsWith(temporary + QLatin1Char('/')));
+    if (!insideBundle && !insideTemporary)
         DocumentController::noteNewRecentDocumentUrl(url);
     postRecentDocumentChangedNotification();
 }
@@ -481,7 +486,10 @@ void MyDocumentController::quitIfNothingIsShown()
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible())
             return;
-    QCoreApplication::quit();
+    if (m_quitHandler)
+        m_quitHandler();
+    else
+        QCoreApplication::quit();
 }
 
 void MyDocumentController::askForReviewWhenAppropriate()

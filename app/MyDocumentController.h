@@ -89,6 +89,10 @@ public:
     void scheduleShowStartupWindowIfNoDocumentsAreOpen();
     void askForReviewWhenAppropriate();
     void updateMenuItems();
+    // Quits when setQuitsWhenNothingIsShown is on, no document is open and no window shows.
+    void quitIfNothingIsShown();
+    // Tests catch the quit instead of ending the run.
+    void setQuitHandler(std::function<void()> handler) { m_quitHandler = std::move(handler); }
 
     // --- Help and promotion delegates
     QString applicationIdentifierForAds() const override;
@@ -113,7 +117,6 @@ public slots:
 private:
     void delayedPostRecentDocumentChangedNotification();
     void embeddedDocumentObjectWasRemoved(const Notification& notification);
-    void quitIfNothingIsShown();
 
     QTimer* m_recentTimer = nullptr;
     QTimer* m_startupWindowTimer = nullptr;
@@ -122,4 +125,5 @@ private:
     QPointer<QWidget> m_imageQuestion;
     bool m_quitsWhenNothingIsShown = false;
     bool m_terminated = false;
+    std::function<void()> m_quitHandler;
 };

@@ -1,24 +1,425 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/StartupWindowController.h"
 
+#include "app/MyDocumentController.h"
+#include "app/startup/StartupWindowControllerSectionContainerView.h"
+#include "app/startup/StartupWindowControllerSections.h"
+#include "app/startup/StartupWindowControllerSectionsContainerView.h"
+#include "app/startup/StartupWindowControllerTopView.h"
+#include "app/startup/StartupWindowGeometry.h"
+#include "controls/BackgroundView.h"
+#include "controls/KTBaseSheet.h"
+#include "controls/KTBaseSheetWindow.h"
+#include "core/support/ECAppearanceHelper.h"
+#include "marketing/CVNewsletterSubscription.h"
+#include "platform/appkit/Alert.h"
+#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/appkit/TouchBar.h"
+#include "platform/appkit/TouchBarItem.h"
+#include "platform/foundation/StringTables.h"
+#include "platform/foundation/UserDefaults.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLoggingCategory>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QThreadPool>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 
 Q_LOGGING_CATEGORY(startupWindow, "emblara.startupwindow")
 
+namespace {
+
+StartupWindowController*& sharedInstance()
+{
+    static StartupWindowController* shared = nullptr;
+    return shared;
+}
+
+const QString LaunchCountKey = QStringLiteral("LaunchCount");
+const QString LastAskDateKey = QStringLiteral("Newsletter_LastAskDate");
+constexpr qint64 AskIntervalSeconds = 15552000; // 180 days
+
+QWidget* buildStartupWindow(StartupWindowController* owner)
+{
+    auto* window = new StartupWindow;
+    window->setObjectName(QStringLiteral("StartupWindow"));
+    window->resize(1000, 700);
+    window->setMinimumSize(560, 420);
+    auto* outer = new QVBoxLayout(window);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* background = new BackgroundView(window);
+    outer->addWidget(background);
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("mainContentView"));
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* topContainer = new QWidget(content);
+    topContainer->setObjectName(QStringLiteral("topViewContainerView"));
+    topContainer->setFixedHeight(StartupWindowGeometry::TitleBandHeight);
+    layout->addWidget(topContainer);
+    auto* sections = new StartupWindowControllerSectionsContainerView(content, owner->thumbnailThreadPool());
+    sections->setObjectName(QStringLiteral("startupWindowControllerSectionsContainerView"));
+    layout->addWidget(sections, 1);
+
+    auto* bottom = new StartupWindowControllerBottomView(content);
+    bottom->setObjectName(QStringLiteral("bottomView"));
+    auto* buttons = new QHBoxLayout(bottom);
+    buttons->setContentsMargins(16, 10, 16, 10);
+    buttons->setSpacing(8);
+    auto button = [bottom](const QString& key, const QString& name) {
+        auto* b = new QPushButton(localized(key), bottom);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    QPushButton* newButton = button(QStringLiteral("_StartupWindow_NewButton"), QStringLiteral("newDocumentButton"));
+    newButton->setDefault(true);
+    QPushButton* openButton = button(QStringLiteral("_StartupWindow_OpenButton"), QStringLiteral("openButton"));
+    QPushButton* vectorizeButton = button(QStringLiteral("_StartupWindow_VectorizeButton"), QStringLiteral("vectorizeButton"));
+    QPushButton* guideButton = button(QStringLiteral("_StartupWindow_UserGuideButton"), QStringLiteral("userGuideButton"));
+    QPushButton* subscribeButton = button(QStringLiteral("_StartupWindow_SubscribeButton"), QStringLiteral("subscribeToNewsletterButton"));
+    QPushButton* quitButton = button(QStringLiteral("_Common_Quit"), QStringLiteral("quitButton"));
+    buttons->addWidget(quitButton);
+    buttons->addWidget(guideButton);
+    buttons->addWidget(subscribeButton);
+    buttons->addStretch(1);
+    buttons->addWidget(vectorizeButton);
+    buttons->addWidget(openButton);
+    buttons->addWidget(newButton);
+    layout->addWidget(bottom);
+    QObject::connect(newButton, &QPushButton::clicked, owner, &StartupWindowController::newDocument);
+    QObject::connect(openButton, &QPushButton::clicked, owner, &StartupWindowController::open);
+    QObject::connect(vectorizeButton, &QPushButton::clicked, owner, &StartupWindowController::vectorize);
+    QObject::connect(guideButton, &QPushButton::clicked, owner, &StartupWindowController::openUserGuide);
+    QObject::connect(subscribeButton, &QPushButton::clicked, owner, &StartupWindowController::showNewsletterSheet);
+    QObject::connect(quitButton, &QPushButton::clicked, owner, &StartupWindowController::quit);
+
+    background->addSubview(content);
+    // The content follows the background's size.
+    if (QWidget* holder = background->viewForSubViews(); holder && !holder->layout()) {
+        auto* fill = new QVBoxLayout(holder);
+        fill->setContentsMargins(0, 0, 0, 0);
+        fill->addWidget(content);
+    }
+    owner->setOutlets(window, background, topContainer, sections, guideButton, subscribeButton);
+    return window;
+}
+
+} // namespace
+
+// --- Window
+
+StartupWindow::StartupWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    m_tintToken = NotificationCenter::defaultCenter().addObserver(ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
+                                                                  [this](const Notification&) { appearanceChanged(); }, this);
+    appearanceChanged();
+}
+
+StartupWindow::~StartupWindow() { m_tintToken.release(); }
+
+void StartupWindow::appearanceChanged() { setPalette(ECAppearanceHelper::sharedAppearanceHelper()->appearanceForGeneralTint()); }
+
+void StartupWindow::positionSheet(QObject* sheetObject)
+{
+    auto* sheet = qobject_cast<QWidget*>(sheetObject);
+    if (!sheet)
+        return;
+    sheet->setPalette(palette());
+    bool vectorization = false;
+    if (auto* baseWindow = qobject_cast<KTBaseSheetWindow*>(sheet))
+        vectorization = baseWindow->baseSheet() && baseWindow->baseSheet()->inherits("VectoriziationSheet");
+    QSize size = sheet->size();
+    if (!sheet->isVisible() || size.isEmpty())
+        size = sheet->sizeHint().expandedTo(sheet->minimumSize());
+    sheet->setGeometry(StartupWindowGeometry::sheetRect(geometry(), size, vectorization));
+}
+
+void StartupWindow::closeEvent(QCloseEvent* event)
+{
+    emit windowWillClose();
+    QWidget::closeEvent(event);
+}
+
+void StartupWindow::mousePressEvent(QMouseEvent* event)
+{
+    // The background and the title band move the window; controls take their own clicks.
+    if (event->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove()) {
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+bool StartupWindow::event(QEvent* event)
+{
+    // Polished, not added: only then is the child's own class known.
+    if (event->type() == QEvent::ChildPolished) {
+        auto* child = qobject_cast<QDialog*>(static_cast<QChildEvent*>(event)->child());
+        if (child && !qobject_cast<KTBaseSheetWindow*>(child))
+            child->installEventFilter(this);
+    }
+    return QWidget::event(event);
+}
+
+bool StartupWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->parent() == this)
+        positionSheet(watched);
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Controller
+
 StartupWindowController* StartupWindowController::sharedStartupWindowController()
 {
-    static StartupWindowController* shared = new StartupWindowController;
+    StartupWindowController*& shared = sharedInstance();
+    if (!shared)
+        shared = new StartupWindowController;
     return shared;
+}
+
+StartupWindowController::StartupWindowController()
+{
+    m_pool = new QThreadPool(this);
+}
+
+StartupWindowController::~StartupWindowController()
+{
+    m_pool->clear();
+    m_pool->waitForDone();
+    delete m_window.data();
+}
+
+void StartupWindowController::stopThumbnailRendering()
+{
+    if (StartupWindowController* shared = sharedInstance()) {
+        shared->m_pool->clear();
+        shared->m_pool->waitForDone();
+    }
+}
+
+void StartupWindowController::setOutlets(StartupWindow* window, BackgroundView* background, QWidget* topContainer,
+                                         StartupWindowControllerSectionsContainerView* sections, QPushButton* userGuide,
+                                         QPushButton* subscribe)
+{
+    m_window = window;
+    m_backgroundView = background;
+    m_topViewContainer = topContainer;
+    m_sectionsContainerView = sections;
+    m_userGuideButton = userGuide;
+    m_subscribeButton = subscribe;
+}
+
+bool StartupWindowController::loadWindow()
+{
+    if (m_window)
+        return true;
+    InterfaceLibrary& library = InterfaceLibrary::shared();
+    if (!library.contains(QStringLiteral("StartupWindow")))
+        library.registerBuilderFor<StartupWindowController>(QStringLiteral("StartupWindow"), &buildStartupWindow);
+    library.load(QStringLiteral("StartupWindow"), this);
+    if (!m_window)
+        return false;
+    connect(m_window, &StartupWindow::windowWillClose, this, &StartupWindowController::windowWillClose);
+    return true;
 }
 
 bool StartupWindowController::show()
 {
-    qCInfo(startupWindow, "The startup window is not available yet");
-    return false;
+    if (!loadWindow()) {
+        qCWarning(startupWindow, "The startup window could not be built");
+        return false;
+    }
+    StartupWindow* window = m_window;
+    m_backgroundView->setBackgroundMode(7);
+    if (!m_topView) {
+        m_topView = new StartupWindowControllerTopView(m_topViewContainer);
+        m_topView->setGeometry(m_topViewContainer->rect());
+        auto* layout = new QVBoxLayout(m_topViewContainer);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(m_topView);
+    }
+    const bool wasVisible = window->isVisible();
+    if (!wasVisible)
+        m_topView->animate();
+    window->setWindowTitle(localized(QStringLiteral("_StartupWindowController_TitleEmblara")));
+    const QList<StartupWindowControllerBaseSection*> sections = m_sectionsContainerView->sections();
+    if (!sections.isEmpty())
+        m_sectionsContainerView->setFrontSection(sections.at(m_sectionsContainerView->storedFrontSectionIndex()));
+    window->show();
+    window->raise();
+    window->activateWindow();
+    if (QScreen* screen = window->screen()) {
+        const QRect frame = window->frameGeometry();
+        const QRect fitted = StartupWindowGeometry::fittedWindowFrame(frame, screen->availableGeometry());
+        if (fitted != frame) {
+            window->resize(fitted.width() - (frame.width() - window->width()), window->height());
+            window->move(fitted.topLeft());
+        }
+    }
+    hideNewsletterButtonIfNeccessary();
+    showNewsletterHint();
+    m_sectionsContainerView->startQueryingImagesIfNecessary();
+    if (!m_refreshTimer) {
+        m_refreshTimer = new QTimer(this);
+        m_refreshTimer->setInterval(5000);
+        connect(m_refreshTimer, &QTimer::timeout, this, [this] {
+            if (m_sectionsContainerView && m_sectionsContainerView->frontSection() == m_sectionsContainerView->recentDocumentsSection())
+                m_sectionsContainerView->updateRecentDocumentsSection();
+        });
+        m_refreshTimer->start();
+    }
+    return true;
 }
 
-void StartupWindowController::hide() { }
+void StartupWindowController::hide()
+{
+    if (!m_window || !m_window->isVisible())
+        return;
+    m_hiding = true;
+    m_window->close();
+    m_hiding = false;
+}
 
-bool StartupWindowController::isShown() const { return false; }
+bool StartupWindowController::isShown() const { return m_window && m_window->isVisible(); }
 
-QWidget* StartupWindowController::window() const { return nullptr; }
+QWidget* StartupWindowController::window() const { return m_window; }
+
+void StartupWindowController::windowWillClose()
+{
+    delete m_refreshTimer;
+    m_refreshTimer = nullptr;
+    if (m_hiding)
+        return;
+    // The user closed the home window: with nothing else to show, the application ends.
+    if (MyDocumentController* controller = MyDocumentController::sharedController())
+        QTimer::singleShot(0, controller, [controller] { controller->quitIfNothingIsShown(); });
+}
+
+TouchBar* StartupWindowController::touchBar()
+{
+    if (m_touchBar)
+        return m_touchBar;
+    m_touchBar = new TouchBar(this);
+    m_touchBar->setItemFactory([this](TouchBar*, const QString& identifier) -> TouchBarItem* {
+        if (identifier != QLatin1String("NewDocumentButton"))
+            return nullptr;
+        auto* item = new TouchBarItem(identifier);
+        auto* button = new QPushButton(localized(QStringLiteral("_TouchBar_NewDocumentButton")));
+        button->setStyleSheet(QStringLiteral("QPushButton { background: #f39c12; color: white; border-radius: 4px; padding: 2px 12px; }"));
+        connect(button, &QPushButton::clicked, this, &StartupWindowController::newDocument);
+        item->setView(button);
+        return item;
+    });
+    m_touchBar->setDefaultItemIdentifiers({ QStringLiteral("NewDocumentButton") });
+    m_touchBar->setPrincipalItemIdentifier(QStringLiteral("NewDocumentButton"));
+    return m_touchBar;
+}
+
+// --- Newsletter
+
+void StartupWindowController::hideNewsletterButtonIfNeccessary()
+{
+    if (!m_subscribeButton)
+        return;
+    if (CVNewsletterSubscription::hasAlreadySubscribedToNewsletter() || !CVNewsletterSubscription::isSignUpAvailable())
+        m_subscribeButton->hide();
+    else if (!m_subscribeButton->isVisible())
+        m_subscribeButton->setVisible(true);
+}
+
+void StartupWindowController::showNewsletterHint()
+{
+    if (UserDefaults::standard()->intValue(LaunchCountKey) < 4 || !CVNewsletterSubscription::isSignUpAvailable())
+        return;
+    QTimer::singleShot(2000, this, &StartupWindowController::delayedShowNewsletterHint);
+}
+
+void StartupWindowController::delayedShowNewsletterHint()
+{
+    const QDateTime asked = UserDefaults::standard()->value(LastAskDateKey).toDateTime();
+    if (asked.isValid() && asked.secsTo(QDateTime::currentDateTime()) <= AskIntervalSeconds)
+        return;
+    if (CVNewsletterSubscription::hasAlreadySubscribedToNewsletter() || !CVNewsletterSubscription::isSignUpAvailable())
+        return;
+    show();
+    showNewsletterSheet();
+    UserDefaults::standard()->setValue(LastAskDateKey, QDateTime::currentDateTime());
+}
+
+// --- Actions
+
+void StartupWindowController::newDocument()
+{
+    if (DocumentController* controller = DocumentController::sharedDocumentController())
+        controller->newDocument();
+}
+
+void StartupWindowController::open()
+{
+    if (DocumentController* controller = DocumentController::sharedDocumentController())
+        controller->openDocument();
+}
+
+void StartupWindowController::vectorize()
+{
+    if (MyDocumentController* controller = MyDocumentController::sharedController())
+        controller->vectorize();
+}
+
+void StartupWindowController::openUserGuide()
+{
+    if (MyDocumentController* controller = MyDocumentController::sharedController())
+        controller->openUserGuide();
+}
+
+void StartupWindowController::showNewsletterSheet()
+{
+    CVNewsletterSubscription subscription;
+    subscription.openAsSheet(m_window);
+}
+
+void StartupWindowController::terminate()
+{
+    if (m_terminateHandler) {
+        m_terminateHandler();
+        return;
+    }
+    if (MyDocumentController* controller = MyDocumentController::sharedController())
+        controller->terminate();
+    else
+        QCoreApplication::quit();
+}
+
+void StartupWindowController::quit()
+{
+    QWidget* front = m_sectionsContainerView ? static_cast<QWidget*>(m_sectionsContainerView->frontSectionView()) : nullptr;
+    // The typography view comes from elsewhere; it is known by its class name.
+    if (front && front->inherits("StartupWindowControllerTypographySuggestionsSectionContainerView")) {
+        Alert alert;
+        alert.setAlertStyle(Alert::WarningAlertStyle);
+        alert.setMessageText(localized(QStringLiteral("_StartupWindowController_ReallyQuitTypographyGeneratorMessageText")));
+        alert.setInformativeText(localized(QStringLiteral("_StartupWindowController_ReallyQuitTypographyGeneratorInformativeText")));
+        alert.addButton(localized(QStringLiteral("_Common_Quit")));
+        alert.addButton(localized(QStringLiteral("_Common_Cancel")));
+        QPointer<StartupWindowController> self(this);
+        alert.beginSheetModalForWindow(m_window, [self](int code, bool) {
+            if (self && code == Alert::FirstButtonReturn)
+                self->terminate();
+        });
+        return;
+    }
+    terminate();
+}

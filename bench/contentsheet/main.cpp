@@ -6,6 +6,10 @@
 #include "core/content/ECPathBrushPresets.h"
 #include "core/filters/ECPattern.h"
 #include "core/filters/effects/ECPathBrush.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/render/ECCompositor.h"
+#include "core/suggest/ECBaseConfigurableObjectsContainerPreset.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -88,6 +92,18 @@ int main(int argc, char** argv)
         grids.tiles << Tile { grid->generatePreviewImageWithSize(inner, 1.0), grid->title() };
     }
     sections << grids;
+
+    Section configurable { QStringLiteral("Configurable presets"), {}, kCell * 2 };
+    for (const QString& name : ECBaseConfigurableObjectsContainerPreset::allAvailablePresetClasses()) {
+        std::unique_ptr<ECBaseConfigurableObjectsContainerPreset> preset(ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(name));
+        if (!preset)
+            continue;
+        const QImage image = ECCompositor::imageFromObjectsContainer(preset->document()->primaryObjectsContainer(),
+                                                                     QSizeF(kCell * 2 - 12, kCell - 12), 1.0, true, false)
+                                 .createCGImageRef();
+        configurable.tiles << Tile { image, preset->subCategoryName() + QStringLiteral(": ") + preset->title() };
+    }
+    sections << configurable;
 
     int height = 10;
     for (const Section& s : sections)

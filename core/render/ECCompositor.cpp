@@ -5,6 +5,7 @@
 #include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECGroupObject.h"
+#include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositorDelegate.h"
 #include "core/render/ECDrawingContext.h"
@@ -41,10 +42,13 @@ bool onMainThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-// Live objects belong to the main thread; workers must be handed copies.
+// Live objects belong to the main thread; workers must be handed copies or documents they
+// unarchived themselves.
 bool refuseLiveObjectOffMainThread(const ECObjectsContainer* container)
 {
     if (onMainThread() || !container || !container->document())
+        return false;
+    if (container->document()->thread() == QThread::currentThread())
         return false;
     qCWarning(ecRender) << "Refusing to render an artboard of an open document off the main thread; render a copy";
     return true;

@@ -2,6 +2,7 @@
 #include "AppTestEnvironment.h"
 
 #include "app/EmblaraApplication.h"
+#include "app/StartupWindowController.h"
 #include "mainwindow/MainWindow.h"
 
 #include <QMenuBar>
@@ -11,16 +12,17 @@
 class TestStartup : public QObject {
     Q_OBJECT
 private slots:
-    void launchWithoutFilesOpensAnUntitledWindow()
+    void launchWithoutFilesShowsTheStartupWindow()
     {
         AppTestEnvironment env;
-        QCOMPARE(EmblaraApplication::openLaunchFiles(env.controller(), {}), 1);
-        auto* document = qobject_cast<MyDocument*>(env.controller()->documents().first());
-        QVERIFY(document && document->mainWindow());
-        QVERIFY(QTest::qWaitForWindowExposed(document->mainWindow()));
-        QVERIFY(document->fileUrl().isEmpty());
-        QVERIFY(document->mainWindow()->windowTitle().startsWith(QStringLiteral("Untitled")));
-        QVERIFY(document->mainWindow()->menuBar()->actions().size() >= 3);
+        ECDocument::initTempPath();
+        QCOMPARE(EmblaraApplication::openLaunchFiles(env.controller(), {}), 0);
+        StartupWindowController* startup = StartupWindowController::sharedStartupWindowController();
+        QVERIFY(startup->isShown());
+        QVERIFY(QTest::qWaitForWindowExposed(startup->window()));
+        QVERIFY(startup->window()->inherits("StartupWindow"));
+        QVERIFY(env.controller()->documents().isEmpty());
+        startup->hide();
     }
 
     void launchOpensTheNamedFilesOnly()

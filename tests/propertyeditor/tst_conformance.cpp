@@ -7,6 +7,7 @@
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECValueDescriptionKeys.h"
+#include "core/suggest/ECBaseConfigurableObjectsContainerPreset.h"
 #include "panels/inspector/InspectorContentView.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "propertyeditor/BaseValueEditor.h"
@@ -136,6 +137,17 @@ private slots:
                     break;
                 }
                 m_producers << Producer { className, object, descriptions.toList() };
+            }
+        }
+        // The configurable presets describe the values behind each point of interest.
+        for (const QString& className : ECBaseConfigurableObjectsContainerPreset::allAvailablePresetClasses()) {
+            ECBaseConfigurableObjectsContainerPreset* preset = ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className);
+            QVERIFY2(preset, qPrintable(className));
+            preset->setParent(m_document.get());
+            for (const auto& point : preset->pointsOfInterest()) {
+                const QVariantList descriptions = preset->propertyEditDictionariesForPointOfInterest(point);
+                if (!descriptions.isEmpty())
+                    m_producers << Producer { className + QLatin1Char('.') + point.identifier, preset, descriptions };
             }
         }
     }

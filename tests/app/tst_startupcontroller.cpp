@@ -1,0 +1,288 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The startup window controller: showing, the newsletter reminder, quitting and the title band.
+#include "AppTestEnvironment.h"
+
+#include "app/StartupWindowController.h"
+#include "app/startup/StartupWindowControllerSectionContainerView.h"
+#include "app/startup/StartupWindowControllerSections.h"
+#include "app/startup/StartupWindowControllerSectionsContainerView.h"
+#include "app/startup/StartupWindowControllerTopView.h"
+#include "core/support/ECAppearanceHelper.h"
+#include "marketing/CVNewsletterSubscription.h"
+#include "platform/appkit/TouchBar.h"
+#include "platform/appkit/TouchBarItem.h"
+
+#include <QMessageBox>
+#include <QParallelAnimationGroup>
+#include <QPushButton>
+#include <QSequentialAnimationGroup>
+#include <QTimer>
+
+// Stands for the typography view, which is known by its class name only.
+class StartupWindowControllerTypographySuggestionsSectionContainerView : public StartupWindowControllerBaseSectionContainerView {
+    Q_OBJECT
+public:
+    using StartupWindowControllerBaseSectionContainerView::StartupWindowControllerBaseSectionContainerView;
+};
+
+namespace {
+
+class TypographySection : public StartupWindowControllerBaseSection {
+public:
+    QString viewClassName() const override { return QStringLiteral("StartupWindowControllerTypographySuggestionsSectionContainerView"); }
+};
+
+StartupWindowController* controller() { return StartupWindowController::sharedStartupWindowController(); }
+
+void closeStartupWindow()
+{
+    if (controller()->window())
+        controller()->hide();
+}
+
+} // namespace
+
+class TestStartupController : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        ECDocument::initTempPath();
+        StartupWindowControllerBaseSection::Registry::instance().registerClass(
+            StartupWindowControllerSectionsContainerView::typographySectionClassName, [] { return new TypographySection; });
+        StartupWindowControllerBaseSectionContainerView::Registry::instance().registerClass(
+            QStringLiteral("StartupWindowControllerTypographySuggestionsSectionContainerView"),
+            [](StartupWindowControllerBaseSection* section, QWidget* parent) -> StartupWindowControllerBaseSectionContainerView* {
+                return new StartupWindowControllerTypographySuggestionsSectionContainerView(section, parent);
+            });
+    }
+    void cleanup()
+    {
+        closeStartupWindow();
+        CVNewsletterSubscription::setSignUpAvailableForTesting(false);
+    }
+
+    void showBuildsTheWindowOnceWithOneTimer()
+    {
+        AppTestEnvironment env;
+        QVERIFY(controller()->show());
+        QVERIFY(controller()->isShown());
+        QVERIFY(controller()->window()->inherits("StartupWindow"));
+        QVERIFY(QTest::qWaitForWindowExposed(controller()->window()));
+        QTimer* timer = controller()->refreshRecentDocumentsSectionTimer();
+        QVERIFY(timer && timer->isActive());
+        QCOMPARE(timer->interval(), 5000);
+        QCOMPARE(controller()->topView()->animationGroup()->state(), QAbstractAnimation::Running);
+        controller()->topView()->animationGroup()->stop();
+        QVERIFY(controller()->show());
+        QCOMPARE(controller()->refreshRecentDocumentsSectionTimer(), timer);
+        // Already visible: the entrance does not play again.
+        QCOMPARE(controller()->topView()->animationGroup()->state(), QAbstractAnimation::Stopped);
+        controller()->hide();
+        QVERIFY(!controller()->isShown());
+        QVERIFY(!controller()->refreshRecentDocumentsSectionTimer());
+        const QWidget* sections = controller()->sectionsContainerView();
+        QVERIFY(controller()->show());
+        QCOMPARE(controller()->sectionsContainerView(), sections);
+        QCOMPARE(controller()->window()->windowTitle(), QStringLiteral("Welcome to Emblara"));
+    }
+
+    void newsletterReminder_data()
+    {
+        QTest::addColumn<int>("launchCount");
+        QTest::addColumn<int>("daysSinceAsked"); // -1: never asked
+        QTest::addColumn<bool>("subscribed");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("third launch") << 3 << -1 << false << false;
+        QTest::newRow("fourth launch, never asked") << 4 << -1 << false << true;
+        QTest::newRow("asked 100 days ago") << 4 << 100 << false << false;
+        QTest::newRow("asked 200 days ago") << 9 << 200 << false << true;
+        QTest::newRow("subscribed") << 4 << -1 << true << false;
+        QTest::newRow("subscribed, asked long ago") << 4 << 200 << true << false;
+    }
+    void newsletterReminder()
+    {
+        QFETCH(int, launchCount);
+        QFETCH(int, daysSinceAsked);
+        QFETCH(bool, subscribed);
+        QFETCH(bool, asks);
+        AppTestEnvironment env;
+        CVNewsletterSubscription::setSignUpAvailableForTesting(true);
+        env.defaults()->setValue(QStringLiteral("LaunchCount"), launchCount);
+        env.defaults()->setValue(QStringLiteral("hasSubscribedToNewsletter"), subscribed);
+        const QDateTime asked = QDateTime::currentDateTime().addDays(-daysSinceAsked);
+        if (daysSinceAsked >= 0)
+            env.defaults()->setValue(QStringLiteral("Newsletter_LastAskDate"), asked);
+        QVERIFY(controller()->show());
+        QCOMPARE(controller()->subscribeToNewsletterButton()->isVisibleTo(controller()->window()), !subscribed);
+        if (asks) {
+            QTRY_VERIFY_WITH_TIMEOUT(env.defaults()->value(QStringLiteral("Newsletter_LastAskDate")).toDateTime().secsTo(QDateTime::currentDateTime()) < 60, 4000);
+        } else {
+            QTest::qWait(2300);
+            const QDateTime stored = env.defaults()->value(QStringLiteral("Newsletter_LastAskDate")).toDateTime();
+            QCOMPARE(stored.isValid(), daysSinceAsked >= 0);
+            if (stored.isValid())
+                QVERIFY(qAbs(stored.secsTo(asked)) <= 1);
+        }
+    }
+
+    void withoutASignUpServerNothingIsOffered()
+    {
+        AppTestEnvironment env;
+        env.defaults()->setValue(QStringLiteral("LaunchCount"), 10);
+        QVERIFY(controller()->show());
+        QVERIFY(!controller()->subscribeToNewsletterButton()->isVisibleTo(controller()->window()));
+        QTest::qWait(2300);
+        QVERIFY(!env.defaults()->contains(QStringLiteral("Newsletter_LastAskDate")));
+    }
+
+    void quitAsksOnlyWithTheTypographySectionInFront()
+    {
+        AppTestEnvironment env;
+        int terminations = 0;
+        controller()->setTerminateHandler([&terminations] { ++terminations; });
+        QVERIFY(controller()->show());
+        StartupWindowControllerSectionsContainerView* sections = controller()->sectionsContainerView();
+        QVERIFY(sections->sections().size() >= 3);
+        sections->setFrontSection(sections->sections().at(1));
+        QVERIFY(sections->frontSectionView()->inherits("StartupWindowControllerTypographySuggestionsSectionContainerView"));
+        controller()->quit();
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = controller()->window()->findChild<QMessageBox*>()) != nullptr && box->isVisible());
+        QCOMPARE(box->text(), QStringLiteral("Do you really want to quit?"));
+        QCOMPARE(box->buttons().size(), 2);
+        // Cancel keeps the application running.
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == QStringLiteral("Cancel"))
+                button->click();
+        QTest::qWait(50);
+        QCOMPARE(terminations, 0);
+        controller()->quit();
+        QTRY_VERIFY((box = controller()->window()->findChild<QMessageBox*>()) != nullptr && box->isVisible());
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == QStringLiteral("Quit"))
+                button->click();
+        QTRY_COMPARE(terminations, 1);
+        // Any other section quits at once.
+        sections->setFrontSection(sections->sections().first());
+        controller()->quit();
+        QCOMPARE(terminations, 2);
+        controller()->setTerminateHandler({});
+    }
+
+    void dialogsOnTheWindowSitBelowTheTitle()
+    {
+        AppTestEnvironment env;
+        QVERIFY(controller()->show());
+        QWidget* window = controller()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Title"), QStringLiteral("Text"), QMessageBox::Ok, window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(box->geometry().top(), window->geometry().top() + 170);
+        QVERIFY(qAbs(box->geometry().center().x() - window->geometry().center().x()) <= 1);
+        box->close();
+    }
+
+    void touchBarHasTheNewDocumentButton()
+    {
+        TouchBar* bar = controller()->touchBar();
+        QCOMPARE(bar->defaultItemIdentifiers(), QStringList { QStringLiteral("NewDocumentButton") });
+        QCOMPARE(bar->principalItemIdentifier(), QStringLiteral("NewDocumentButton"));
+        auto* button = qobject_cast<QPushButton*>(bar->itemForIdentifier(QStringLiteral("NewDocumentButton"))->view());
+        QVERIFY(button);
+        QCOMPARE(button->text(), QStringLiteral("New Document"));
+        QVERIFY(!bar->itemForIdentifier(QStringLiteral("Other")));
+    }
+
+    void closingTheWindowQuitsOnlyWhenNothingElseShows()
+    {
+        AppTestEnvironment env;
+        int quits = 0;
+        env.controller()->setQuitHandler([&quits] { ++quits; });
+        env.controller()->setQuitsWhenNothingIsShown(true);
+        // A document window loading hides the home window without quitting.
+        QVERIFY(controller()->show());
+        Error error;
+        Document* document = env.controller()->openUntitledDocumentAndDisplay(true, &error);
+        QVERIFY(document);
+        QTRY_VERIFY(!controller()->isShown());
+        QTest::qWait(20);
+        QCOMPARE(quits, 0);
+        // Closed by the user while a document is open: keeps running.
+        QVERIFY(controller()->show());
+        controller()->window()->close();
+        QTest::qWait(20);
+        QCOMPARE(quits, 0);
+        document->close();
+        QTest::qWait(200); // the document's close shows the home window again
+        QTRY_VERIFY(controller()->isShown());
+        // Another window (a preset window) keeps the application running as well.
+        QWidget other;
+        other.show();
+        controller()->window()->close();
+        QTest::qWait(20);
+        QCOMPARE(quits, 0);
+        other.close();
+        QVERIFY(controller()->show());
+        controller()->window()->close();
+        QTRY_COMPARE(quits, 1);
+    }
+
+    void titleBandColours_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<int>("tint");
+        QTest::addColumn<QColor>("top");
+        QTest::addColumn<QColor>("bottom");
+        QTest::newRow("active light") << true << 2 << QColor::fromRgbF(1.0, 0.9, 0.0) << QColor::fromRgbF(1.0, 0.6, 0.0);
+        QTest::newRow("active dark") << true << 1 << QColor::fromRgbF(0.9, 0.6, 0.0) << QColor::fromRgbF(0.8, 0.4, 0.0);
+        QTest::newRow("inactive light") << false << 2 << QColor::fromRgbF(1.0, 0.9, 0.3) << QColor::fromRgbF(1.0, 0.8, 0.25);
+        QTest::newRow("inactive dark") << false << 1 << QColor::fromRgbF(0.7, 0.4, 0.0) << QColor::fromRgbF(0.6, 0.2, 0.0);
+    }
+    void titleBandColours()
+    {
+        QFETCH(bool, active);
+        QFETCH(int, tint);
+        QFETCH(QColor, top);
+        QFETCH(QColor, bottom);
+        const auto colors = StartupWindowControllerTopView::bandColors(active, tint);
+        QCOMPARE(colors.first, top);
+        QCOMPARE(colors.second, bottom);
+        // A band drawn while inactive (no active window offscreen) uses the inactive pair.
+        if (!active) {
+            ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(tint);
+            StartupWindowControllerTopView view;
+            view.resize(400, 170);
+            // At the start of the entrance only the band shows.
+            view.animate();
+            const QImage image = view.grab().toImage();
+            auto close = [](QColor a, QColor b) {
+                return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 && qAbs(a.blue() - b.blue()) <= 3;
+            };
+            QVERIFY2(close(image.pixelColor(2, 0), top), qPrintable(image.pixelColor(2, 0).name() + QLatin1Char(' ') + top.name()));
+            QVERIFY(close(image.pixelColor(2, image.height() - 1), bottom));
+        }
+    }
+
+    void titleEntranceTiming()
+    {
+        StartupWindowControllerTopView view;
+        const auto layers = view.layerAnimations();
+        QCOMPARE(layers.size(), 1 + 8 + 1);
+        // The background: hidden 2 s, then to 60 % over 2 s.
+        QCOMPARE(layers.first()->duration(), 4000);
+        QCOMPARE(layers.first()->animationAt(0)->duration(), 2000);
+        // Letter i starts 0.125 s after the one before; the last settles at 2.875 s.
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(layers.at(1 + i)->animationAt(0)->duration(), 500 + 125 * i);
+            QCOMPARE(layers.at(1 + i)->animationAt(1)->duration(), 1500);
+        }
+        QCOMPARE(layers.at(8)->duration(), 2875);
+        QCOMPARE(view.animationGroup()->duration(), 5000);
+    }
+};
+
+QTEST_MAIN(TestStartupController)
+#include "tst_startupcontroller.moc"
