@@ -1,15 +1,65 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/canvas/ECCanvasSnapper.h"
 
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
+#include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
+#include "core/render/ECCompositor.h"
 
 #include <QVariant>
 
 #include <cmath>
 
-ECCanvasSnapper::ECCanvasSnapper(const ECObjectsContainer* container, const QSet<const ECBaseObject*>& excluded)
+namespace {
+
+// Deeper nesting than any document reader accepts; beyond it the outline is made anew.
+constexpr int maximumGroupDepth = 256;
+
+// Whether the compositor's outline (after distorters) is the object's own outline: no
+// enabled distorter anywhere in it, and no group the renderer joins where the model lays
+// members side by side (a plain group with filters).
+bool cachedOutlineIsOwnOutline(const ECBaseObject* object, int depth)
+{
+    if (depth > maximumGroupDepth)
+        return false;
+    bool hasFilters = false;
+    for (QObject* f : object->filters()) {
+        auto* filter = qobject_cast<const ECBaseFilter*>(f);
+        if (!filter || !filter->enabled())
+            continue;
+        hasFilters = true;
+        if (filter->principalCategory() == ECBaseFilter::CategoryDistort)
+            return false;
+    }
+    if (auto* group = qobject_cast<const ECGroupObject*>(object)) {
+        if (hasFilters && !group->combinesMembers())
+            return false;
+        for (const ECBaseObject* sub : group->subObjects()) {
+            if (sub->enabled() && !cachedOutlineIsOwnOutline(sub, depth + 1))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QRectF ECCanvasSnapper::boundsOfObject(const ECBaseObject* object, const ECCompositor* compositor)
+{
+    if (compositor) {
+        const QPainterPath* outline = compositor->currentOutlineOfObject(object);
+        if (outline && cachedOutlineIsOwnOutline(object, 0)) {
+            if (auto* group = qobject_cast<const ECGroupObject*>(object); group && group->subObjects().isEmpty())
+                return QRectF();
+            return object->transform().map(*outline).boundingRect();
+        }
+    }
+    return object->transformedBoundingRect();
+}
+
+ECCanvasSnapper::ECCanvasSnapper(const ECObjectsContainer* container, const QSet<const ECBaseObject*>& excluded, const ECCompositor* compositor)
 {
     if (!container || !container->snappingEnabled())
         return;
@@ -29,7 +79,7 @@ ECCanvasSnapper::ECCanvasSnapper(const ECObjectsContainer* container, const QSet
         for (const ECBaseObject* object : container->objects()) {
             if (excluded.contains(object) || !object->visible())
                 continue;
-            const QRectF r = object->transformedBoundingRect();
+            const QRectF r = boundsOfObject(object, compositor);
             m_xLines << r.left() << r.center().x() << r.right();
             m_yLines << r.top() << r.center().y() << r.bottom();
         }

@@ -3,9 +3,11 @@
 
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSet>
 
 class ECBaseObject;
+class ECCompositor;
 class ECObjectsContainer;
 
 /*
@@ -24,8 +26,13 @@ public:
         double lineY = 0;        // the horizontal line
     };
 
-    // The lines are gathered once; a drag keeps one snapper for all its steps.
-    ECCanvasSnapper(const ECObjectsContainer* container, const QSet<const ECBaseObject*>& excluded);
+    // The lines are gathered once; a drag keeps one snapper for all its steps. With the
+    // artboard's compositor, object bounds come from its current representations instead of
+    // outlines made anew (a boolean group's outline is costly).
+    ECCanvasSnapper(const ECObjectsContainer* container, const QSet<const ECBaseObject*>& excluded, const ECCompositor* compositor = nullptr);
+    // The object's transformedBoundingRect, from the compositor's cached outline when that
+    // outline is current and equals the object's own (no distorter in it).
+    static QRectF boundsOfObject(const ECBaseObject* object, const ECCompositor* compositor);
 
     bool isEnabled() const { return m_enabled; }
     // The nearest snap of any of the x values (and y values) within the threshold.

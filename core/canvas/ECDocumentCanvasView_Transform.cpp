@@ -3,6 +3,7 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 
 #include "core/canvas/ECCanvasSnapper.h"
+#include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/canvas/ECDocumentCanvasViewModifiersHelpEntry.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
@@ -187,6 +188,12 @@ void ECDocumentCanvasView::modifiersChanged(Qt::KeyboardModifiers modifiers)
 void ECDocumentCanvasView::applyDrag()
 {
     ECObjectsContainer* container = m_drag.container;
+    // The artboard's compositor holds every object's current outline: the snapper reads
+    // bounds from it instead of remaking each outline at the first step.
+    const auto makeDragSnapper = [this](ECObjectsContainer* forContainer) {
+        ECObjectsContainerLayer* layer = objectsContainerLayerForObjectsContainer(forContainer);
+        return std::make_shared<ECCanvasSnapper>(forContainer, asConstSet(m_drag.objects), layer ? layer->compositor() : nullptr);
+    };
     if (!container || !m_document) {
         endDrag(true);
         return;
@@ -208,7 +215,7 @@ void ECDocumentCanvasView::applyDrag()
         }
         if (snapping) {
             if (!m_drag.snapper)
-                m_drag.snapper = std::make_shared<ECCanvasSnapper>(container, asConstSet(m_drag.objects));
+                m_drag.snapper = makeDragSnapper(container);
             const QRectF r = m_drag.startBounds.translated(delta);
             const ECCanvasSnapper::Result snap = m_drag.snapper->snap({ r.left(), r.center().x(), r.right() }, { r.top(), r.center().y(), r.bottom() },
                                                                       snappingThresholdInPoints());
@@ -240,7 +247,7 @@ void ECDocumentCanvasView::applyDrag()
         const bool axisAligned = std::fmod(std::abs(m_drag.startRotation), 90.0) < 1e-9;
         if (snapping && axisAligned) {
             if (!m_drag.snapper)
-                m_drag.snapper = std::make_shared<ECCanvasSnapper>(container, asConstSet(m_drag.objects));
+                m_drag.snapper = makeDragSnapper(container);
             const ECCanvasSnapper::Result snap = m_drag.snapper->snap(sx ? QList<double> { p.x() } : QList<double>(),
                                                                       sy ? QList<double> { p.y() } : QList<double>(), snappingThresholdInPoints());
             p += snap.offset;

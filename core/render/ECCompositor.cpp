@@ -114,6 +114,14 @@ void ECCompositor::teardown()
     m_delegate = nullptr;
 }
 
+const QPainterPath* ECCompositor::currentOutlineOfObject(const ECBaseObject* object) const
+{
+    const auto it = m_representations.constFind(object);
+    if (it == m_representations.constEnd() || !object || (*it)->contentMagicNumber() != object->contentIsDirtyMagicNumber())
+        return nullptr;
+    return &(*it)->outline();
+}
+
 const ECObjectRepresentation* ECCompositor::findObjectRepresentationForObject(const ECBaseObject* object,
                                                                               const QList<const ECObjectRepresentation*>& fromInstanceObjectRepresentations) const
 {

@@ -92,6 +92,9 @@ public:
     // Draws one object of the container with its cached outlines (container coordinates).
     void drawObjectRepresentation(QPainter* painter, const ECBaseObject* object, double imageScale) const;
 
+    // The object's cached outline after distorters (object coordinates) when its
+    // representation is current; nullptr otherwise. Builds nothing.
+    const QPainterPath* currentOutlineOfObject(const ECBaseObject* object) const;
     // nullptr when the object has no representation (not in the container, not built yet).
     const ECObjectRepresentation* findObjectRepresentationForObject(const ECBaseObject* object,
                                                                     const QList<const ECObjectRepresentation*>& fromInstanceObjectRepresentations = {}) const;

@@ -9,7 +9,7 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include <libheif/heif.h>
+#include <atomic>
 
 QImage KTImageHelper::createImageRefFromFile(const QString& path) { return createImageRefFromFile(path, true); }
 
@@ -68,6 +68,12 @@ QImage KTImageHelper::colorizeMask(const QImage& mask, const QColor& color)
 
 namespace {
 std::optional<bool> s_heifEncodeOverride;
+std::atomic<bool (*)()> s_heifEncodeProvider { nullptr };
+}
+
+void KTImageHelper::setHEIFImageEncodeSupportProvider(bool (*provider)())
+{
+    s_heifEncodeProvider = provider;
 }
 
 void KTImageHelper::setHEIFImageEncodeSupportOverride(std::optional<bool> supported)
@@ -79,11 +85,6 @@ bool KTImageHelper::supportsHEIFImageEncode()
 {
     if (s_heifEncodeOverride)
         return *s_heifEncodeOverride;
-    static const bool supported = [] {
-        heif_init(nullptr);
-        const bool has = heif_have_encoder_for_format(heif_compression_HEVC) != 0;
-        heif_deinit();
-        return has;
-    }();
-    return supported;
+    bool (*provider)() = s_heifEncodeProvider;
+    return provider && provider();
 }

@@ -24,8 +24,10 @@ public:
     static QImage imageRefFromPlattformImage(const QPixmap& pixmap);
     // The image's alpha filled with the colour (a template icon drawn in one colour).
     static QImage colorizeMask(const QImage& mask, const QColor& color);
-    // Whether HEIF (HEVC) files can be written here.
+    // Whether HEIF (HEVC) files can be written here. The HEIF writer gives the answer (it
+    // registers itself when the export library loads); without it, nothing can be written.
     static bool supportsHEIFImageEncode();
+    static void setHEIFImageEncodeSupportProvider(bool (*provider)());
     // Makes supportsHEIFImageEncode answer `supported` (tests); std::nullopt asks the encoder again.
     static void setHEIFImageEncodeSupportOverride(std::optional<bool> supported);
 };

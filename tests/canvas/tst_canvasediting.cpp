@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/canvas/ECCanvasSnapper.h"
 #include "core/canvas/ECDocumentCanvasViewHandle.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/canvas/ECDocumentCanvasViewModifiersHelpEntry.h"
@@ -7,6 +8,11 @@
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECGradientStep.h"
+#include "core/filters/effects/ECTwistFilter.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECGroupObject.h"
+#include "core/model/shapes/ECRectObject.h"
+#include "core/render/ECCompositor.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
 #include "core/model/objects/ECPathObject.h"
 #include "core/support/ECUndo.h"
@@ -112,6 +118,8 @@ class TestCanvasEditing : public QObject {
     Q_OBJECT
 
 private slots:
+    void snapperBoundsFollowTheObjects_data();
+    void snapperBoundsFollowTheObjects();
     void dragMovesByMouseDeltaAsOneStep_data();
     void dragMovesByMouseDeltaAsOneStep();
     void escapeCancelsMoveWithoutStep();
@@ -877,6 +885,75 @@ void TestCanvasEditing::renderingSettlesAtFittedZoom()
     QTest::qWait(0);
     QVERIFY(!f.canvas->anyObjectContainerLayerCompositorIsRebuilding());
     QCOMPARE(layer->cachedImage().cacheKey(), key);
+}
+
+void TestCanvasEditing::snapperBoundsFollowTheObjects_data()
+{
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<bool>("editAfterCompositing");
+    for (const char* shape : { "rotated rect", "subtracting group", "plain group", "twisted member", "twisted group", "empty group" }) {
+        QTest::newRow(shape) << QString::fromLatin1(shape) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, edited").arg(QLatin1String(shape)))) << QString::fromLatin1(shape) << true;
+    }
+}
+
+// The snapper reads bounds from the compositor's cached outlines; they must be the bounds
+// the object itself gives, also where the renderer's outline differs (distorters) and
+// after an edit the compositor has not seen yet.
+void TestCanvasEditing::snapperBoundsFollowTheObjects()
+{
+    QFETCH(QString, shape);
+    QFETCH(bool, editAfterCompositing);
+    std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+    ECObjectsContainer* container = document->primaryObjectsContainer();
+    container->setSize(QSizeF(400, 400));
+    const auto rect = [container](QPointF at, QSizeF size, double rotation) {
+        auto* r = new ECRectObject(container);
+        r->setPosition(at);
+        r->setScale(size);
+        r->setRotation(rotation);
+        return r;
+    };
+    const auto twist = [](ECBaseObject* object) {
+        auto* filter = new ECTwistFilter();
+        filter->setAngle(120);
+        object->addFilter(filter);
+    };
+    ECBaseObject* object = nullptr;
+    ECBaseObject* member = nullptr;
+    if (shape == QLatin1String("rotated rect")) {
+        object = member = rect(QPointF(200, 200), QSizeF(120, 60), 30);
+        container->addObject(object);
+    } else {
+        auto* group = new ECGroupObject(container);
+        container->addObject(group);
+        if (shape != QLatin1String("empty group")) {
+            group->addSubObject(rect(QPointF(150, 150), QSizeF(160, 120), 0));
+            member = rect(QPointF(240, 200), QSizeF(140, 100), 15);
+            group->addSubObject(member);
+            if (shape == QLatin1String("subtracting group"))
+                member->setEnclosingGroupObjectCombineMode(1);
+            if (shape == QLatin1String("twisted member"))
+                twist(member);
+            group->updateFrameFromSubObjects();
+        }
+        if (shape == QLatin1String("twisted group"))
+            twist(group);
+        object = group;
+    }
+    ECCompositor compositor(container);
+    compositor.updateObjectRepresentations();
+    if (editAfterCompositing && member)
+        member->setScale(member->scale() * 0.5);
+    const QRectF expected = object->transformedBoundingRect();
+    const QRectF bounds = ECCanvasSnapper::boundsOfObject(object, &compositor);
+    QVERIFY2(std::abs(bounds.left() - expected.left()) < 1e-6 && std::abs(bounds.top() - expected.top()) < 1e-6
+                 && std::abs(bounds.right() - expected.right()) < 1e-6 && std::abs(bounds.bottom() - expected.bottom()) < 1e-6,
+             qPrintable(QStringLiteral("%1,%2 %3x%4 instead of %5,%6 %7x%8")
+                            .arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())
+                            .arg(expected.x()).arg(expected.y()).arg(expected.width()).arg(expected.height())));
+    compositor.teardown();
+    document->teardown();
 }
 
 QTEST_MAIN(TestCanvasEditing)

@@ -3,6 +3,7 @@
 #include "core/export/writers/ECJPEGWriter.h"
 #include "core/export/writers/ECPNGWriter.h"
 #include "core/export/writers/ECWriterSupport.h"
+#include "core/support/KTImageHelper.h"
 #include "helper_exportimages.h"
 
 #include <QColorSpace>
@@ -135,6 +136,8 @@ void TestRasterWriters::heifRoundTripWithAlpha_data()
 
 void TestRasterWriters::heifRoundTripWithAlpha()
 {
+    // The export menus ask KTImageHelper; it must give the writer's own answer.
+    QCOMPARE(KTImageHelper::supportsHEIFImageEncode(), ECHEIFWriter::isEncoderAvailable());
     if (!ECHEIFWriter::isEncoderAvailable()) {
         QString error;
         QVERIFY(!ECHEIFWriter::writeImage(exportTestImage(), m_dir.filePath("none.heic"), 0.8, &error));

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECPDFObject.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "quicklook/GenerateImage.h"
 
 #include <QtConcurrent>
 #include <QtEndian>
 #include <QColorSpace>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QtTest>
 
 // The thumbnail program as a file manager runs it.
@@ -90,6 +93,43 @@ private slots:
         QCOMPARE(qAlpha(image.pixel(int(75.0 * size / 300), int(100.0 * size / 300))), 255);
         // The second artboard fills its whole area; were it drawn, the right half would be too.
         QCOMPARE(qAlpha(image.pixel(int(250.0 * size / 300), int(100.0 * size / 300))), 0);
+    }
+
+    // The program does not link the PDF reader; a PDF object loads it when met and draws.
+    void drawsPdfObjects()
+    {
+        QByteArray pdf;
+        {
+            QBuffer buffer(&pdf);
+            buffer.open(QIODevice::WriteOnly);
+            QPdfWriter writer(&buffer);
+            writer.setPageSize(QPageSize(QSizeF(100, 100), QPageSize::Point));
+            writer.setPageMargins(QMarginsF());
+            writer.setResolution(72);
+            QPainter painter(&writer);
+            painter.fillRect(QRectF(0, 0, 50, 100), QColor(220, 0, 0));
+        }
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        container->setSize(QSizeF(200, 200));
+        auto* object = new ECPDFObject(container);
+        object->setPdfData(pdf);
+        QVERIFY2(object->isValid(), qPrintable(object->loadFailureReason()));
+        object->setPosition(QPointF(100, 100));
+        object->setScale(QSizeF(200, 200));
+        container->addObject(object);
+        write(path(QStringLiteral("pdf.emblara")), ECDocument::archiveDocument(document.get()));
+        document->teardown();
+
+        const QString out = path(QStringLiteral("pdf.png"));
+        QCOMPARE(run({ QStringLiteral("-s"), QStringLiteral("100"), path(QStringLiteral("pdf.emblara")), out }), 0);
+        const QImage image(out);
+        QCOMPARE(image.size(), QSize(100, 100));
+        // Red on the page's left half, nothing painted on its right.
+        const QColor left = image.pixelColor(20, 50);
+        QVERIFY2(left.alpha() == 255 && left.red() > 200 && left.green() < 30, qPrintable(left.name(QColor::HexArgb)));
+        QVERIFY(image.pixelColor(80, 50).red() > 240 || image.pixelColor(80, 50).alpha() == 0);
+        QVERIFY(image.pixelColor(80, 50).green() > 200 || image.pixelColor(80, 50).alpha() == 0);
     }
 
     void failuresWriteNothing_data()

@@ -2,6 +2,7 @@
 #include "core/export/writers/ECHEIFWriter.h"
 
 #include "core/export/writers/ECWriterSupport.h"
+#include "core/support/KTImageHelper.h"
 
 #include <QByteArray>
 #include <QColorSpace>
@@ -31,6 +32,9 @@ heif_error appendToByteArray(heif_context *, const void *data, size_t size, void
     static_cast<QByteArray *>(userdata)->append(static_cast<const char *>(data), qsizetype(size));
     return heif_error{heif_error_Ok, heif_suberror_Unspecified, "Success"};
 }
+
+// The interface asks KTImageHelper; the answer lives here, with the library that encodes.
+const bool registeredEncodeSupport = (KTImageHelper::setHEIFImageEncodeSupportProvider(&ECHEIFWriter::isEncoderAvailable), true);
 
 } // namespace
 

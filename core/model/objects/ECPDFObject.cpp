@@ -2,29 +2,25 @@
 #include "core/model/objects/ECPDFObject.h"
 
 #include "core/model/objects/ECObjectIconPainter.h"
+#include "core/model/objects/ECPDFPageSource.h"
 #include "core/support/ECLogging.h"
 
 #include <QImage>
 #include <QPicture>
 #include <QPainter>
 
-#include <poppler-qt6.h>
-
 namespace {
 const bool registered = ECBaseObject::registerKind<ECPDFObject>(QStringLiteral("PDF"), QSizeF(200, 260),
     { { QStringLiteral("hasOwnContent"), true } });
 }
 
-// The loaded document and its first page.
+// The first page, read by the PDF module.
 struct ECPDFObject::Loaded {
-    std::unique_ptr<Poppler::Document> document;
-    std::unique_ptr<Poppler::Page> page;
     QSizeF pageSize;
     int pages = 0;
-    // The page as recorded painter commands: poppler replaces the painter's transform
-    // with its own page transform, so it draws once at identity and the recording is
-    // replayed under any transform, staying vector.
+    // The page as recorded painter commands, replayed under any transform.
     QPicture picture;
+    std::shared_ptr<void> keepAlive;
 };
 
 ECPDFObject::ECPDFObject(ECObjectsContainer* container)
@@ -59,42 +55,16 @@ void ECPDFObject::load()
         fail(tr("The data is not a PDF document."));
         return;
     }
-    std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(m_pdfData);
-    if (!document) {
-        fail(tr("The PDF document cannot be read."));
-        return;
-    }
-    if (document->isLocked()) {
-        fail(tr("The PDF document is protected by a password."));
-        return;
-    }
-    if (document->numPages() < 1) {
-        fail(tr("The PDF document has no pages."));
-        return;
-    }
-    document->setRenderBackend(Poppler::Document::QPainterBackend);
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    std::unique_ptr<Poppler::Page> page = document->page(0);
-    const QSizeF size = page ? page->pageSizeF() : QSizeF();
-    if (!page || !(size.width() > 0 && size.height() > 0)) {
-        fail(tr("The first page of the PDF document cannot be read."));
+    ECPDFPage page = ECPDFPageSource::firstPage(m_pdfData);
+    if (!page.failureReason.isEmpty()) {
+        fail(page.failureReason);
         return;
     }
     auto loaded = std::make_shared<Loaded>();
-    {
-        QPainter recorder(&loaded->picture);
-        recorder.setRenderHint(QPainter::Antialiasing);
-        if (!page->renderToPainter(&recorder, 72.0, 72.0)) {
-            recorder.end();
-            fail(tr("The first page of the PDF document cannot be drawn."));
-            return;
-        }
-    }
-    loaded->pages = document->numPages();
-    loaded->document = std::move(document);
-    loaded->page = std::move(page);
-    loaded->pageSize = size;
+    loaded->pageSize = page.pageSize;
+    loaded->pages = page.pages;
+    loaded->picture = page.picture;
+    loaded->keepAlive = std::move(page.keepAlive);
     m_loaded = loaded;
 }
 

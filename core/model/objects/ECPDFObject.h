@@ -8,7 +8,7 @@
 #include <memory>
 
 /*
- * ECPDFObject — the first page of a placed PDF, drawn through poppler's painter output so
+ * ECPDFObject — the first page of a placed PDF, drawn from the PDF reader's painter output so
  * that it stays vector in vector exports. Data that cannot be read is kept (nothing the
  * user placed is lost) but the object is empty and says why in loadFailureReason.
  */
