@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/model/objects/ECPathClipartObject.h"
 #include "core/suggest/ECBaseConfigurableObjectsContainerPreset.h"
 
 #include <QColor>
@@ -8,7 +9,6 @@
 
 class ECBaseObject;
 class ECObjectsContainer;
-class ECPathClipartObject;
 class ECTextObject;
 class ECFillWithColorFilter;
 class ECFillWithGradientFilter;
