@@ -448,6 +448,8 @@ void ExportSheetPreviewViewPDFImageTypeView::reloadDataFromJob(ECBaseExportContr
         if (m_pdfDocument && !m_pdfDocument->isLocked()) {
             m_pdfDocument->setRenderHint(Poppler::Document::Antialiasing, true);
             m_pdfDocument->setRenderHint(Poppler::Document::TextAntialiasing, true);
+            // No paper: a page without a background shows the chosen preview background.
+            m_pdfDocument->setRenderHint(Poppler::Document::IgnorePaperColor, true);
             for (int index = 0; index < m_pdfDocument->numPages(); ++index) {
                 std::unique_ptr<Poppler::Page> page = m_pdfDocument->page(index);
                 m_pageSizes.append(page ? page->pageSizeF() : QSizeF());
