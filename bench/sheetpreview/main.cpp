@@ -75,6 +75,22 @@ bool waitForPreviewRuns(ExportSheet* sheet, int runs)
     return false;
 }
 
+// Waits until no run has been going for 300 ms (a merged reload starts right after a run).
+void waitForPreviewSettled(ExportSheetPreviewViewBaseTypeView* view)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QElapsedTimer idle;
+    idle.start();
+    while (timer.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (view->isRunning())
+            idle.restart();
+        else if (idle.elapsed() > 300)
+            return;
+    }
+}
+
 void benchmarkPreview(ExportSheet* sheet, QApplication& app)
 {
     ECBaseExportControllerJob* job = sheet->previewView()->jobToPreview();
@@ -87,14 +103,14 @@ void benchmarkPreview(ExportSheet* sheet, QApplication& app)
     }
     setValueForKey(job, QStringLiteral("dpi"), 72.0);
     job->setZoomFactor(1024.0 / std::max(container->size().width(), container->size().height()));
-    int runs = view->runCount() + 1;
-    waitForPreviewRuns(sheet, runs);
+    waitForPreviewSettled(view);
     QList<qint64> times;
     for (int round = 0; round < 15; ++round) {
         QElapsedTimer timer;
         timer.start();
+        const int runs = view->runCount();
         setValueForKey(job, QStringLiteral("antiAliasingFactor"), round % 2 ? 2.0 : 3.0);
-        waitForPreviewRuns(sheet, ++runs);
+        waitForPreviewRuns(sheet, runs + 1);
         // Refreshed means painted too.
         sheet->previewView()->currentTypeView()->repaint();
         times.append(timer.elapsed());
@@ -109,14 +125,7 @@ void benchmarkPreview(ExportSheet* sheet, QApplication& app)
         while (frame.elapsed() < 16)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
     }
-    waitForPreviewRuns(sheet, view->runCount());
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 3000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        if (!view->isRunning() && settle.elapsed() > 500)
-            break;
-    }
+    waitForPreviewSettled(view);
     std::printf("preview of a 1024-pixel PNG after a setting change: median %lld ms, min %lld ms, max %lld ms (%lld rounds)\n",
                 static_cast<long long>(times.at(times.size() / 2)), static_cast<long long>(times.first()), static_cast<long long>(times.last()),
                 static_cast<long long>(times.size()));
