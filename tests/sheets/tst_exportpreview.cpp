@@ -124,6 +124,8 @@ private slots:
     void layersFolderComposition();
     void pdfPagesAndCheckerboard();
     void bitmapCheckerboardAndIndependentReaders();
+    void everyBitmapFormat_data();
+    void everyBitmapFormat();
     void decodingSize_data();
     void decodingSize();
     void psdReader();
@@ -333,6 +335,33 @@ void TestExportPreview::bitmapCheckerboardAndIndependentReaders()
     QVERIFY(checker != QColor(Qt::white));
     // Outside the content: no background drawn.
     QVERIFY(pixelOf(bitmap, content.topLeft() - QPoint(4, 4)) != QColor(Qt::white) || bitmap->palette().color(QPalette::Window) == QColor(Qt::white));
+}
+
+void TestExportPreview::everyBitmapFormat_data()
+{
+    QTest::addColumn<QString>("jobClass");
+    for (const char* name : { "ECPNGExportControllerJob", "ECJPGExportControllerJob", "ECHEIFExportControllerJob", "ECPSDExportControllerJob",
+                              "ECPNGLayersExportControllerJob", "ECEPSExportControllerJob" })
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestExportPreview::everyBitmapFormat()
+{
+    QFETCH(QString, jobClass);
+    Fixture fixture;
+    auto job = makeJob(jobClass);
+    job->setBackgroundColorMode(1);
+    job->setPreviewZoomFactor(2);
+    fixture.preview->setJobToPreview(job.get());
+    QVERIFY(fixture.waitForRuns(1));
+    auto* bitmap = qobject_cast<ExportSheetPreviewViewBitmapImageTypeView*>(fixture.typeView());
+    QVERIFY(bitmap);
+    // Pixels for raster formats, the bounding box in points for EPS.
+    QCOMPARE(bitmap->resultSize(), QSize(100, 60));
+    QCOMPARE(bitmap->sizeOfContentToDisplay(), QSizeF(200, 120));
+    QVERIFY(!bitmap->loadedImage().isNull());
+    const QColor red = pixelOf(bitmap, bitmap->contentRect().topLeft() + QPoint(40, 30));
+    QVERIFY2(qAbs(red.red() - 220) < 12 && red.green() < 40 && red.blue() < 45, qPrintable(red.name()));
 }
 
 void TestExportPreview::decodingSize_data()
