@@ -21,6 +21,11 @@ struct RenderContextDeleter {
 
 QImage EPSImageReader::readImage(const QString& path, QString* reason)
 {
+    return readImage(path, 0.0, nullptr, reason);
+}
+
+QImage EPSImageReader::readImage(const QString& path, double pixelsPerPoint, QSizeF* boundingBox, QString* reason)
+{
     auto fail = [reason](const QString& text) {
         if (reason)
             *reason = text;
@@ -37,7 +42,9 @@ QImage EPSImageReader::readImage(const QString& path, QString* reason)
     spectre_document_get_page_size(document.get(), &width, &height);
     if (width <= 0 || height <= 0)
         return fail(localized(QStringLiteral("_AddImage_CannotReadEPS")));
-    const double scale = std::min(2.0, double(maximumSide) / std::max(width, height));
+    if (boundingBox)
+        *boundingBox = QSizeF(width, height);
+    const double scale = std::min(pixelsPerPoint > 0 ? pixelsPerPoint : 2.0, double(maximumSide) / std::max(width, height));
     std::unique_ptr<SpectreRenderContext, RenderContextDeleter> context(spectre_render_context_new());
     spectre_render_context_set_scale(context.get(), scale, scale);
     spectre_render_context_set_antialias_bits(context.get(), 4, 2);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 
 // Reads an EPS or PostScript file as a picture (its first page, through Ghostscript), for
@@ -13,4 +14,7 @@ public:
     // The picture at twice the file's size in points (bounded); a null image and a reason
     // when the file cannot be read.
     static QImage readImage(const QString& path, QString* reason = nullptr);
+    // The picture at pixelsPerPoint (bounded as above; 0 for the default), and the page's
+    // size in points.
+    static QImage readImage(const QString& path, double pixelsPerPoint, QSizeF* boundingBox, QString* reason = nullptr);
 };

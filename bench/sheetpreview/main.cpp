@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a document in its window and then a sheet in a given state.
 // Usage: emblara-sheetpreview --sheet export [--mode N] [--state picker|content|progress|done]
-//                             [--demo-jobs] [--dark] FILE.emblara
+//                             [--demo-jobs] [--dark] [--all-artboards] [--bench-preview] FILE.emblara
+// --all-artboards makes the jobs of the mode export every artboard.
+// --bench-preview times the preview of a PNG of 1024 pixels after a setting change, counts the
+// runs a burst of 20 slider changes causes, prints the figures and quits.
 // --demo-jobs fills a batch with three jobs: two sharing one location and one without any.
 #include "app/MyDocument.h"
 #include "app/MyDocumentController.h"
@@ -15,14 +18,19 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/appkit/ResponderChain.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/KeyValueCoding.h"
 #include "sheets/ExportSheet.h"
+#include "sheets/export/ExportSheetPreviewView.h"
+#include "core/model/ECObjectsContainer.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -53,6 +61,79 @@ QString exportAction(int mode, bool picker)
     }
 }
 
+// Waits until the preview has made `runs` runs and is idle; false after 30 s.
+bool waitForPreviewRuns(ExportSheet* sheet, int runs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000) {
+        ExportSheetPreviewViewBaseTypeView* view = sheet->previewView() ? sheet->previewView()->currentTypeView() : nullptr;
+        if (view && view->runCount() >= runs && !view->isRunning())
+            return true;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return false;
+}
+
+// Waits until no run has been going for 300 ms (a merged reload starts right after a run).
+void waitForPreviewSettled(ExportSheetPreviewViewBaseTypeView* view)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QElapsedTimer idle;
+    idle.start();
+    while (timer.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (view->isRunning())
+            idle.restart();
+        else if (idle.elapsed() > 300)
+            return;
+    }
+}
+
+void benchmarkPreview(ExportSheet* sheet, QApplication& app)
+{
+    ECBaseExportControllerJob* job = sheet->previewView()->jobToPreview();
+    ExportSheetPreviewViewBaseTypeView* view = sheet->previewView()->currentTypeView();
+    ECObjectsContainer* container = job ? job->objectsContainerToExportInDocument(sheet->document(), true) : nullptr;
+    if (!job || !view || !container || !job->inherits("ECPNGExportControllerJob")) {
+        std::fprintf(stderr, "emblara-sheetpreview: --bench-preview needs --mode 10\n");
+        app.exit(2);
+        return;
+    }
+    setValueForKey(job, QStringLiteral("dpi"), 72.0);
+    job->setZoomFactor(1024.0 / std::max(container->size().width(), container->size().height()));
+    waitForPreviewSettled(view);
+    QList<qint64> times;
+    for (int round = 0; round < 15; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const int runs = view->runCount();
+        setValueForKey(job, QStringLiteral("antiAliasingFactor"), round % 2 ? 2.0 : 3.0);
+        waitForPreviewRuns(sheet, runs + 1);
+        // Refreshed means painted too.
+        sheet->previewView()->currentTypeView()->repaint();
+        times.append(timer.elapsed());
+    }
+    std::sort(times.begin(), times.end());
+    const int before = view->runCount();
+    for (int change = 0; change < 20; ++change) {
+        setValueForKey(job, QStringLiteral("antiAliasingFactor"), 1.0 + (change % 7) + 0.5);
+        // A slider sends about one change per frame while dragged.
+        QElapsedTimer frame;
+        frame.start();
+        while (frame.elapsed() < 16)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    waitForPreviewSettled(view);
+    std::printf("preview of a 1024-pixel PNG after a setting change: median %lld ms, min %lld ms, max %lld ms (%lld rounds)\n",
+                static_cast<long long>(times.at(times.size() / 2)), static_cast<long long>(times.first()), static_cast<long long>(times.last()),
+                static_cast<long long>(times.size()));
+    std::printf("runs caused by a burst of 20 slider changes (one per 16 ms): %d\n", view->runCount() - before);
+    std::fflush(stdout);
+    app.exit(0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,6 +146,8 @@ int main(int argc, char** argv)
     parser.addOption({ QStringLiteral("state"), QStringLiteral("picker, content, progress or done."), QStringLiteral("STATE"), QStringLiteral("content") });
     parser.addOption({ QStringLiteral("demo-jobs"), QStringLiteral("Three batch jobs: a duplicate pair and one without a location.") });
     parser.addOption({ QStringLiteral("dark"), QStringLiteral("Use the dark look.") });
+    parser.addOption({ QStringLiteral("all-artboards"), QStringLiteral("The mode's jobs export every artboard.") });
+    parser.addOption({ QStringLiteral("bench-preview"), QStringLiteral("Time the export preview and quit.") });
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to show."));
     parser.process(app);
     if (parser.value(QStringLiteral("sheet")) != QLatin1String("export") || parser.positionalArguments().isEmpty()) {
@@ -115,6 +198,17 @@ int main(int argc, char** argv)
         jobs->setJobsRaw(list, mode);
     }
 
+    if (parser.isSet(QStringLiteral("all-artboards"))) {
+        QStringList identifiers;
+        for (ECObjectsContainer* container : document->document()->objectsContainers())
+            identifiers.append(container->uniqueIdentifier());
+        for (QObject* object : jobs->jobsForMode(mode, true)) {
+            if (auto* job = qobject_cast<ECBaseExportControllerJob*>(object))
+                job->setObjectContainerIdentifiersToExport(identifiers);
+        }
+    }
+    const bool benchPreview = parser.isSet(QStringLiteral("bench-preview"));
+
     QTimer::singleShot(300, &app, [&] {
         MainWindow* window = document->mainWindow();
         window->responderChain()->perform(exportAction(mode, state == QLatin1String("picker")));
@@ -123,6 +217,10 @@ int main(int argc, char** argv)
             sheet = qobject_cast<ExportSheet*>(sheetWindow->baseSheet());
         if (!sheet)
             return;
+        if (benchPreview) {
+            QTimer::singleShot(200, sheet, [sheet, &app] { benchmarkPreview(sheet, app); });
+            return;
+        }
         if (state == QLatin1String("progress") || state == QLatin1String("done")) {
             // A batch runs at once; one format asks for a location first, which is set already.
             QTimer::singleShot(600, sheet, [sheet] {

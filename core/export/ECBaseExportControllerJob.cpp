@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
@@ -23,7 +24,18 @@ ECBaseExportControllerJob::ECBaseExportControllerJob(QObject* parent)
 {
 }
 
-ECBaseExportControllerJob::~ECBaseExportControllerJob() = default;
+ECBaseExportControllerJob::~ECBaseExportControllerJob()
+{
+    // Every run of a copy writes under a fresh name; left behind, previews would fill the
+    // temporary folder until the program ends.
+    if (m_temporaryPath.isEmpty())
+        return;
+    const QFileInfo info(m_temporaryPath);
+    if (info.isDir() && !info.isSymLink())
+        QDir(m_temporaryPath).removeRecursively();
+    else if (info.exists() || info.isSymLink())
+        QFile::remove(m_temporaryPath);
+}
 
 QImage ECBaseExportControllerJob::jobPlatformIcon() const
 {
