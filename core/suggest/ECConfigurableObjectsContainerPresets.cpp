@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/suggest/ECConfigurableObjectsContainerPresets.h"
 
+#include "core/suggest/ECDrawingBuilder.h"
+
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
@@ -28,17 +30,7 @@
 
 namespace {
 
-using Stops = QList<QPair<double, QColor>>;
-
-template <class Kind>
-Kind* place(ECObjectsContainer* board, const QPointF& centre, const QSizeF& size)
-{
-    auto* object = new Kind(board);
-    object->setPosition(centre);
-    object->setScale(size);
-    board->addObject(object);
-    return object;
-}
+using namespace ECDrawingBuilder;
 
 template <class Filter>
 Filter* firstFilter(const ECBaseObject* object)
@@ -49,70 +41,6 @@ Filter* firstFilter(const ECBaseObject* object)
         if (auto* typed = qobject_cast<Filter*>(filter))
             return typed;
     return nullptr;
-}
-
-ECFillWithColorFilter* fill(ECBaseObject* object, const QColor& color)
-{
-    auto* filter = new ECFillWithColorFilter();
-    filter->setColor(color);
-    object->addFilter(filter);
-    return filter;
-}
-
-ECFillWithGradientFilter* gradient(ECBaseObject* object, const Stops& stops, const QPointF& start = { 0.5, 0 },
-                                   const QPointF& end = { 0.5, 1 }, int type = ECGradient::Linear)
-{
-    auto* filter = new ECFillWithGradientFilter();
-    ECGradient* g = filter->gradient();
-    g->removeAllGradientSteps();
-    for (const auto& stop : stops)
-        g->addGradientStep(stop.first, stop.second);
-    filter->setGradientType(type);
-    filter->setStartPoint(start);
-    filter->setEndPoint(end);
-    object->addFilter(filter);
-    return filter;
-}
-
-void shadow(ECBaseObject* object, const QColor& color, double opacity, double radius, double distance)
-{
-    auto* filter = new ECDropShadowFilter();
-    filter->setColor(color);
-    filter->setOpacity(opacity);
-    filter->setRadius(radius);
-    filter->setAngle(270);
-    filter->setDistance(distance);
-    object->addFilter(filter);
-}
-
-void bevel(ECBaseObject* object, double depth, double strength)
-{
-    auto* filter = new ECBevelFilter();
-    filter->setDepth(depth);
-    filter->setStrength(strength);
-    object->addFilter(filter);
-}
-
-ECTextObject* text(ECObjectsContainer* board, const QString& string, const QPointF& centre, const QString& family,
-                   const QString& style, double size, double letterSpacing = 0)
-{
-    auto* object = new ECTextObject(board);
-    ECTextContainer* container = object->textContainer();
-    container->setFontFamily(family);
-    container->setFontStyleName(style);
-    container->setFontSize(size);
-    container->setLetterSpacing(letterSpacing);
-    container->setText(string);
-    object->setPosition(centre);
-    board->addObject(object);
-    return object;
-}
-
-ECPathObject* path(ECObjectsContainer* board, const QPainterPath& shape)
-{
-    auto* object = ECPathObject::pathObjectWithPainterPath(shape, board);
-    board->addObject(object);
-    return object;
 }
 
 ECPathClipartObject* clipart(ECObjectsContainer* board, const QString& identifier, const QPointF& centre, const QSizeF& size)

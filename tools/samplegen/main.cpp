@@ -29,6 +29,7 @@
 #include "core/model/shapes/ECTriangleObject.h"
 #include "core/model/shapes/ECWaveObject.h"
 #include "core/support/ECPreferenceController.h"
+#include "core/suggest/ECDrawingBuilder.h"
 #include "core/support/KTRandomHelper.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -43,103 +44,7 @@
 
 namespace {
 
-using Stops = QList<QPair<double, QColor>>;
-
-template <class Kind>
-Kind* place(ECObjectsContainer* board, const QPointF& centre, const QSizeF& size, ECGroupObject* group = nullptr)
-{
-    auto* object = new Kind(board);
-    object->setPosition(centre);
-    object->setScale(size);
-    if (group)
-        group->addSubObject(object);
-    else
-        board->addObject(object);
-    return object;
-}
-
-void fill(ECBaseObject* object, const QColor& color)
-{
-    auto* filter = new ECFillWithColorFilter();
-    filter->setColor(color);
-    object->addFilter(filter);
-}
-
-void gradient(ECBaseObject* object, const Stops& stops, const QPointF& start = { 0.5, 0 }, const QPointF& end = { 0.5, 1 },
-              int type = ECGradient::Linear)
-{
-    auto* filter = new ECFillWithGradientFilter();
-    ECGradient* g = filter->gradient();
-    g->removeAllGradientSteps();
-    for (const auto& stop : stops)
-        g->addGradientStep(stop.first, stop.second);
-    filter->setGradientType(type);
-    filter->setStartPoint(start);
-    filter->setEndPoint(end);
-    object->addFilter(filter);
-}
-
-void stroke(ECBaseObject* object, const QColor& color, double width)
-{
-    auto* filter = new ECStrokeFilter();
-    filter->setColor(color);
-    filter->setWidth(width);
-    filter->setLineJoin(ECStrokeFilter::JoinRound);
-    object->addFilter(filter);
-}
-
-ECTextObject* text(ECObjectsContainer* board, const QString& string, const QPointF& centre, const QString& family,
-                   const QString& style, double size, double letterSpacing = 0)
-{
-    auto* object = new ECTextObject(board);
-    ECTextContainer* container = object->textContainer();
-    container->setFontFamily(family);
-    container->setFontStyleName(style);
-    container->setFontSize(size);
-    container->setLetterSpacing(letterSpacing);
-    container->setText(string);
-    object->setPosition(centre);
-    board->addObject(object);
-    return object;
-}
-
-ECPathObject* path(ECObjectsContainer* board, const QPainterPath& shape)
-{
-    auto* object = ECPathObject::pathObjectWithPainterPath(shape, board);
-    board->addObject(object);
-    return object;
-}
-
-template <class Effect>
-void lightEffect(ECBaseObject* object, const QColor& color, double opacity, double radius, double angle = 270,
-                 double distance = 0)
-{
-    auto* filter = new Effect();
-    filter->setColor(color);
-    filter->setOpacity(opacity);
-    filter->setRadius(radius);
-    filter->setAngle(angle);
-    filter->setDistance(distance);
-    object->addFilter(filter);
-}
-
-void shadow(ECBaseObject* object, const QColor& color, double opacity, double radius, double distance)
-{
-    lightEffect<ECDropShadowFilter>(object, color, opacity, radius, 270, distance);
-}
-
-void glow(ECBaseObject* object, const QColor& color, double opacity, double radius)
-{
-    lightEffect<ECOuterGlowFilter>(object, color, opacity, radius);
-}
-
-void bevel(ECBaseObject* object, double depth, double strength)
-{
-    auto* filter = new ECBevelFilter();
-    filter->setDepth(depth);
-    filter->setStrength(strength);
-    object->addFilter(filter);
-}
+using namespace ECDrawingBuilder;
 
 // --- The logos
 
