@@ -312,7 +312,8 @@ bool ECBaseObject::canBeIncludedAsSubObjectInGroup(const ECGroupObject* group) c
         return false;
     if (auto* self = qobject_cast<const ECGroupObject*>(this))
         return !self->containsObjectRecursively(group);
-    return true;
+    // An instance put into what it shows would show itself.
+    return !ECInstanceObject::wouldCloseCycleInGroup(this, group);
 }
 
 int ECBaseObject::indexInParent() const

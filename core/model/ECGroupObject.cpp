@@ -2,6 +2,7 @@
 #include "core/model/ECGroupObject.h"
 
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECInstanceObject.h"
 #include "core/support/ECUndo.h"
 
 #include <QPainter>
@@ -251,7 +252,7 @@ bool ECGroupObject::hasAnyContentToPreview() const
 
 bool ECGroupObject::canBeIncludedAsSubObjectInGroup(const ECGroupObject* group) const
 {
-    return !group || (group != this && !containsObjectRecursively(group));
+    return !group || (group != this && !containsObjectRecursively(group) && !ECInstanceObject::wouldCloseCycleInGroup(this, group));
 }
 
 void ECGroupObject::setObjectsContainer(ECObjectsContainer* container)

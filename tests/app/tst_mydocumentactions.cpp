@@ -733,6 +733,40 @@ private slots:
         QCOMPARE(f.container->objects(), QList<ECBaseObject*>({ a, b, c, d }));
     }
 
+    // Grouping an instance with a member of the group it shows would put the new group, and
+    // the instance, inside what the instance shows: refused whole, with no undo step.
+    void groupThatWouldPutAnInstanceInsideWhatItShowsIsRefused()
+    {
+        Fixture f;
+        ECRectObject* a = f.addRect(QPointF(30, 40), QStringLiteral("a"));
+        ECRectObject* b = f.addRect(QPointF(100, 80), QStringLiteral("b"));
+        ECRectObject* c = f.addRect(QPointF(200, 60), QStringLiteral("c"));
+        auto* root = qobject_cast<ECGroupObject*>(MyDocument::groupObjects({ a, b }, f.canvas).value(0));
+        QVERIFY(root);
+        auto* instance = new ECInstanceObject(f.container);
+        QVERIFY(instance->setRootObjectOfInstance(root));
+        f.container->addObject(instance);
+        ECUndo::closeImplicitGroup(f.document->undoStack());
+        const int steps = f.document->undoStack()->count();
+        const QList<ECBaseObject*> top = f.container->objects();
+
+        f.canvas->setSelectedObjects({ a, instance });
+        f.perform(QStringLiteral("addGroup"));
+        QCOMPARE(f.document->undoStack()->count(), steps);
+        QCOMPARE(f.container->objects(), top);
+        QCOMPARE(root->subObjects(), QList<ECBaseObject*>({ a, b }));
+        QCOMPARE(instance->rootObjectOfInstance(), root);
+        QCOMPARE(f.canvas->selectedObjects(), QList<ECBaseObject*>({ a, instance }));
+
+        // Started from the instance, the group goes beside the root and takes its member.
+        f.canvas->setSelectedObjects({ instance, c });
+        QVERIFY(f.perform(QStringLiteral("addGroup")));
+        QCOMPARE(f.document->undoStack()->count(), steps + 1);
+        auto* made = qobject_cast<ECGroupObject*>(f.canvas->selectedObjects().value(0));
+        QVERIFY(made && !made->enclosingGroupObject());
+        QCOMPARE(made->subObjects(), QList<ECBaseObject*>({ c, instance }));
+    }
+
     void groupAcrossTwoArtboards()
     {
         Fixture f;
