@@ -31,6 +31,8 @@
 #include <QUndoStack>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A shown document window with its canvas, and the reveal notifications it posts.
@@ -500,6 +502,41 @@ private slots:
         QMessageBox* box = nullptr;
         QTRY_VERIFY((box = f.messageBox()));
         QCOMPARE(box->text(), MyDocument::readError(MyDocument::ErrorCode(code)).localizedDescription());
+    }
+
+    // A link that shows nothing is refused with its reason, before anything is recorded: the
+    // document stays unedited and Undo has nothing new to take back.
+    void embedAsFileLinkRefusesWhatIsNoDocument_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("named pipe") << "pipe" << "not a regular file";
+        QTest::newRow("folder") << "folder" << "not a regular file";
+        QTest::newRow("garbage") << "garbage" << "cannot be read";
+        QTest::newRow("missing") << "missing" << "cannot be read";
+    }
+    void embedAsFileLinkRefusesWhatIsNoDocument()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        Fixture f;
+        const QString path = f.env.path(QStringLiteral("link-") + kind);
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("garbage"))
+            AppTestEnvironment::writeFile(path, QByteArray("not a document"));
+        QVERIFY(!f.document->isDocumentEdited());
+        const int steps = f.document->undoStack()->count();
+        QVERIFY(!f.document->embedAsFileLinkFromURL(QUrl::fromLocalFile(path)));
+        ECUndo::closeImplicitGroup(f.document->undoStack());
+        QCOMPARE(f.container->objectsCount(), 0);
+        QCOMPARE(f.document->undoStack()->count(), steps);
+        QVERIFY(!f.document->isDocumentEdited());
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = f.messageBox()));
+        QVERIFY2(box->text().contains(message), qPrintable(box->text()));
     }
 
     void selectAllCopyCutPaste()
