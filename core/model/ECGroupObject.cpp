@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/ECGroupObject.h"
 
+#include "core/archive/ECDocumentLimits.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECInstanceObject.h"
 #include "core/support/ECUndo.h"
@@ -210,6 +211,11 @@ QPainterPath ECGroupObject::outlinePath() const
     QPainterPath result;
     result.setFillRule(Qt::WindingFill);
     QList<MemberOutline> members;
+    // Beyond the nesting limit a group shows nothing more (only a document made in memory
+    // gets there: the reader refuses it).
+    const ECWalkDepthGuard depth;
+    if (!depth.isWithinLimit())
+        return result;
     for (ECBaseObject* sub : m_subObjects) {
         if (!sub->enabled())
             continue;
@@ -224,7 +230,8 @@ QPainterPath ECGroupObject::outlinePath() const
 
 void ECGroupObject::drawPlain(QPainter* painter) const
 {
-    if (!painter)
+    const ECWalkDepthGuard depth;
+    if (!painter || !depth.isWithinLimit())
         return;
     const QTransform toGroup = QTransform::fromTranslate(-frame().left(), -frame().top());
     for (ECBaseObject* sub : m_subObjects) {

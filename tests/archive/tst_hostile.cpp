@@ -7,6 +7,7 @@
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/objects/ECInstanceObject.h"
 #include "core/render/ECCompositor.h"
+#include "core/render/ECObjectRenderer.h"
 #include "core/support/ECUndo.h"
 
 #include <QElapsedTimer>
@@ -349,6 +350,77 @@ private slots:
             drawEverything(document.get());
             document->setUndoManager(nullptr);
             document->teardown();
+        }
+    }
+
+    // Groups nested in memory (no reader in the way) are drawn, outlined and copied as far as
+    // the nesting limit and no further, instead of running off the stack.
+    void deepGroupsStopAtTheNestingLimit_data()
+    {
+        QTest::addColumn<QString>("walk");
+        QTest::addColumn<int>("levels");
+        const QList<std::pair<QString, int>> depths { { QStringLiteral("at the limit"), ECDocumentLimits::maximumObjectNesting },
+                                                      { QStringLiteral("beyond the limit"), ECDocumentLimits::maximumObjectNesting + 20 },
+                                                      { QStringLiteral("far beyond the limit"), 5000 } };
+        for (const QString walk : { "outline", "filtered outline", "drawing bounds", "plain drawing", "drawing", "artboard image", "copy" }) {
+            for (const auto& [name, levels] : depths) {
+                // The artboard's own lists of objects are not part of this walk: kept shallow.
+                if (walk == QLatin1String("artboard image") && levels > 1000)
+                    continue;
+                QTest::newRow(qPrintable(walk + QStringLiteral(", ") + name)) << walk << levels;
+            }
+        }
+    }
+    void deepGroupsStopAtTheNestingLimit()
+    {
+        QFETCH(QString, walk);
+        QFETCH(int, levels);
+        const bool within = levels <= ECDocumentLimits::maximumObjectNesting;
+        // A square at the deepest level, below levels - 1 groups; built from the inside out.
+        auto* square = new ECRectObject(nullptr);
+        square->setFrame(QRectF(0, 0, 20, 20));
+        ECBaseObject* inner = square;
+        for (int level = levels - 1; level >= 1; --level) {
+            auto* group = new ECGroupObject(nullptr);
+            group->addSubObject(inner);
+            inner = group;
+        }
+        std::unique_ptr<ECBaseObject> top(inner);
+        const QPointF centre(10, 10);
+        if (walk == QLatin1String("outline")) {
+            QCOMPARE(top->outlinePath().contains(centre), within);
+        } else if (walk == QLatin1String("filtered outline")) {
+            QCOMPARE(ECObjectRenderer::filteredOutline(top.get(), {}).contains(centre), within);
+        } else if (walk == QLatin1String("drawing bounds")) {
+            QCOMPARE(ECObjectRenderer::drawingBounds(top.get(), {}).contains(centre), within);
+        } else if (walk == QLatin1String("copy")) {
+            // The copy holds the levels within the limit, not one more.
+            std::unique_ptr<ECBaseObject> copy(top->copy());
+            int copied = 1;
+            for (auto* group = qobject_cast<ECGroupObject*>(copy.get()); group && !group->subObjects().isEmpty();
+                 group = qobject_cast<ECGroupObject*>(group->subObjects().first()))
+                ++copied;
+            QCOMPARE(copied, std::min(levels, ECDocumentLimits::maximumObjectNesting));
+        } else if (walk == QLatin1String("artboard image")) {
+            ECObjectsContainer artboard;
+            artboard.setSize(QSizeF(40, 40));
+            artboard.addObject(top.release());
+            const QImage image = ECCompositor::imageFromObjectsContainer(&artboard, QSizeF(40, 40), 1.0, false, true).createCGImageRef();
+            QCOMPARE(qAlpha(image.pixel(10, 10)) > 0, within);
+        } else {
+            QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            if (walk == QLatin1String("plain drawing")) {
+                painter.setTransform(top->transform());
+                top->drawPlain(&painter);
+            } else {
+                ECObjectRenderer::Options options;
+                options.fallbackColor = Qt::red;
+                ECObjectRenderer::drawObject(&painter, top.get(), options);
+            }
+            painter.end();
+            QCOMPARE(qAlpha(image.pixel(10, 10)) > 0, within);
         }
     }
 
