@@ -678,33 +678,45 @@ QList<ECBaseObject*> MyDocument::groupObjects(const QList<ECBaseObject*>& object
     ECDocument* document = canvas->document();
     if (objects.isEmpty() && !canvas->activeObjectsContainer())
         return {};
-    KTUndoGroupGuard undoGroup(document ? document->undoManager() : nullptr, undoName(QStringLiteral("_MyDocument_Undo_Group")));
     const auto map = ECDocument::sortObjectsToMapTableByObjectsContainer(objects);
-    for (const auto& entry : map)
-        entry.first->beginAlteringObjectStructure();
-    QList<ECBaseObject*> result;
+    // What each artboard's new group takes: a listed group is grouped whole, its own members
+    // are not taken one by one; objects that never join a group (backgrounds) stay where
+    // they are.
+    QList<QList<ECBaseObject*>> taken;
     for (const auto& entry : map) {
-        ECObjectsContainer* container = entry.first;
-        const QList<ECBaseObject*>& listed = entry.second;
-        // A listed group is grouped whole: its own members are not taken one by one.
         QSet<ECBaseObject*> inside;
-        for (ECBaseObject* object : listed) {
+        for (ECBaseObject* object : entry.second) {
             if (auto* group = qobject_cast<ECGroupObject*>(object)) {
                 for (ECBaseObject* member : group->collectAllSubObjectsRecursively())
                     inside.insert(member);
             }
         }
-        auto* group = new ECGroupObject(container);
         QList<ECBaseObject*> working;
-        for (ECBaseObject* object : listed) {
-            // Objects that never join a group (backgrounds) stay where they are.
-            if (!inside.contains(object) && !working.contains(object) && object->canBeIncludedAsSubObjectInGroup(group))
+        for (ECBaseObject* object : entry.second) {
+            if (!inside.contains(object) && !working.contains(object) && object->canBeIncludedAsSubObjectInGroup(nullptr))
                 working.append(object);
         }
-        if (working.isEmpty()) {
-            delete group;
-            continue;
+        // The group goes where the first object is: an instance that would land inside what
+        // it shows refuses the whole command before anything is recorded.
+        ECGroupObject* destination = working.isEmpty() ? nullptr : working.first()->enclosingGroupObject();
+        for (ECBaseObject* object : working) {
+            if (ECInstanceObject::wouldCloseCycleInGroup(object, destination)) {
+                beep();
+                return {};
+            }
         }
+        taken.append(working);
+    }
+    KTUndoGroupGuard undoGroup(document ? document->undoManager() : nullptr, undoName(QStringLiteral("_MyDocument_Undo_Group")));
+    for (const auto& entry : map)
+        entry.first->beginAlteringObjectStructure();
+    QList<ECBaseObject*> result;
+    for (qsizetype i = 0; i < map.size(); ++i) {
+        ECObjectsContainer* container = map.at(i).first;
+        const QList<ECBaseObject*>& working = taken.at(i);
+        if (working.isEmpty())
+            continue;
+        auto* group = new ECGroupObject(container);
         ECBaseObject* anchor = working.first();
         if (ECGroupObject* parent = anchor->enclosingGroupObject()) {
             parent->addSubObject(group, parent->subObjects().indexOf(anchor));

@@ -86,8 +86,13 @@ bool MyDocument::embedAsFileLinkFromURL(const QUrl& url)
     ECObjectsContainer* container = canvas ? canvas->activeObjectsContainer() : nullptr;
     if (!container || !url.isLocalFile())
         return false;
+    // The object knows its artboard (a link back to this document is refused), but setting
+    // the link is set-up: the step that adds the object carries it, and a refused link
+    // leaves no step and no edit behind.
     auto* object = new ECEmbeddedDocumentObject(container);
+    ECUndo::disableRegistration(undoStack());
     object->setFileURL(url);
+    ECUndo::enableRegistration(undoStack());
     if (!object->loadFailureReason().isEmpty()) {
         // A link that shows nothing is no use: say why instead.
         const Error error(errorDomain(), NotADocumentError, object->loadFailureReason());

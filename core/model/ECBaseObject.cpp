@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/ECBaseObject.h"
 
+#include "core/archive/ECDocumentLimits.h"
 #include "core/model/ECAttachStep.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
@@ -312,7 +313,8 @@ bool ECBaseObject::canBeIncludedAsSubObjectInGroup(const ECGroupObject* group) c
         return false;
     if (auto* self = qobject_cast<const ECGroupObject*>(this))
         return !self->containsObjectRecursively(group);
-    return true;
+    // An instance put into what it shows would show itself.
+    return !ECInstanceObject::wouldCloseCycleInGroup(this, group);
 }
 
 int ECBaseObject::indexInParent() const
@@ -572,6 +574,11 @@ QVariantMap ECBaseObject::valueDescription(const QString& editorClass, const QSt
 
 ECBaseObject* ECBaseObject::copy() const
 {
+    // Members are copied by their group's copy: beyond the nesting limit they are left out
+    // rather than copied on down the stack.
+    const ECWalkDepthGuard depth;
+    if (!depth.isWithinLimit())
+        return nullptr;
     ECBaseObject* object = createObjectOfKind(className(), nullptr);
     if (!object) {
         qCWarning(ecCore) << "Cannot copy object of unregistered kind" << className();

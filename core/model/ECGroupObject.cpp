@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/ECGroupObject.h"
 
+#include "core/archive/ECDocumentLimits.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECInstanceObject.h"
 #include "core/support/ECUndo.h"
 
 #include <QPainter>
@@ -209,6 +211,11 @@ QPainterPath ECGroupObject::outlinePath() const
     QPainterPath result;
     result.setFillRule(Qt::WindingFill);
     QList<MemberOutline> members;
+    // Beyond the nesting limit a group shows nothing more (only a document made in memory
+    // gets there: the reader refuses it).
+    const ECWalkDepthGuard depth;
+    if (!depth.isWithinLimit())
+        return result;
     for (ECBaseObject* sub : m_subObjects) {
         if (!sub->enabled())
             continue;
@@ -223,7 +230,8 @@ QPainterPath ECGroupObject::outlinePath() const
 
 void ECGroupObject::drawPlain(QPainter* painter) const
 {
-    if (!painter)
+    const ECWalkDepthGuard depth;
+    if (!painter || !depth.isWithinLimit())
         return;
     const QTransform toGroup = QTransform::fromTranslate(-frame().left(), -frame().top());
     for (ECBaseObject* sub : m_subObjects) {
@@ -251,7 +259,7 @@ bool ECGroupObject::hasAnyContentToPreview() const
 
 bool ECGroupObject::canBeIncludedAsSubObjectInGroup(const ECGroupObject* group) const
 {
-    return !group || (group != this && !containsObjectRecursively(group));
+    return !group || (group != this && !containsObjectRecursively(group) && !ECInstanceObject::wouldCloseCycleInGroup(this, group));
 }
 
 void ECGroupObject::setObjectsContainer(ECObjectsContainer* container)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/render/ECCompositor.h"
 
+#include "core/archive/ECDocumentLimits.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECBaseObject.h"
@@ -141,7 +142,9 @@ const ECObjectRepresentation* ECCompositor::findObjectRepresentationForObject(co
 QList<ECCompositorPlane> ECCompositor::buildPlanes(const ECBaseObject* object, bool insideCombine) const
 {
     QList<ECCompositorPlane> planes;
-    if (!object->enabled())
+    // Each call is one level deeper than its group's: beyond the nesting limit, no planes.
+    const ECWalkDepthGuard depth;
+    if (!object->enabled() || !depth.isWithinLimit())
         return planes;
     const ECObjectRenderer::Options options;
     const QTransform toContainer = object->transform();
@@ -204,8 +207,9 @@ void ECCompositor::buildRepresentation(const ECBaseObject* object)
             return nullptr;
         return &(*it)->outline();
     };
-    // Members first, so the group's outline reuses theirs.
-    if (auto* group = qobject_cast<const ECGroupObject*>(object)) {
+    // Members first, so the group's outline reuses theirs (within the nesting limit).
+    const ECWalkDepthGuard depth;
+    if (auto* group = qobject_cast<const ECGroupObject*>(object); group && depth.isWithinLimit()) {
         for (const ECBaseObject* sub : group->subObjects()) {
             const auto it = m_representations.constFind(sub);
             if (it == m_representations.constEnd() || (*it)->contentMagicNumber() != sub->contentIsDirtyMagicNumber())

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/render/ECObjectRenderer.h"
 
+#include "core/archive/ECDocumentLimits.h"
 #include "core/export/writers/ECCairoPaintEngine.h"
 
 #include "core/filters/ECBaseFilter.h"
@@ -164,6 +165,10 @@ bool keepsTextAsText(QPainter* painter)
 // The body of a member-drawing group: each member with its own filters.
 void drawMembers(QPainter* painter, const ECGroupObject* group, const ECObjectRenderer::Options& options)
 {
+    // Members lie a level below their group: beyond the nesting limit nothing more is drawn.
+    const ECWalkDepthGuard depth;
+    if (!depth.isWithinLimit())
+        return;
     const QTransform toGroup = QTransform::fromTranslate(-group->frame().left(), -group->frame().top());
     for (const ECBaseObject* sub : group->subObjects()) {
         if (!sub->enabled())
@@ -251,6 +256,9 @@ bool ECObjectRenderer::groupCombinesMembers(const ECGroupObject* group) { return
 QPainterPath ECObjectRenderer::combinedOutlineOfGroup(const ECGroupObject* group, const Options& options)
 {
     QList<ECGroupObject::MemberOutline> members;
+    const ECWalkDepthGuard depth;
+    if (!depth.isWithinLimit())
+        return {};
     for (const ECBaseObject* sub : group->subObjects()) {
         if (sub->enabled())
             members.append({ memberToGroup(sub, group).map(filteredOutline(sub, options)), sub->enclosingGroupObjectCombineMode() });
@@ -273,7 +281,8 @@ QPainterPath ECObjectRenderer::filteredOutline(const ECBaseObject* object, const
         } else {
             // Only bounds and wireframes use it: the members' outlines side by side.
             outline.setFillRule(Qt::WindingFill);
-            for (const ECBaseObject* sub : group->subObjects()) {
+            const ECWalkDepthGuard depth;
+            for (const ECBaseObject* sub : depth.isWithinLimit() ? group->subObjects() : QList<ECBaseObject*>()) {
                 if (sub->enabled())
                     outline.addPath(memberToGroup(sub, group).map(filteredOutline(sub, options)));
             }
@@ -298,7 +307,8 @@ QRectF ECObjectRenderer::drawingBounds(const ECBaseObject* object, const Options
     const QPainterPath outline = filteredOutline(object, options);
     if (auto* group = qobject_cast<const ECGroupObject*>(object); group && !groupCombinesMembers(group)) {
         const QTransform fromGroup = object->transform().inverted();
-        for (const ECBaseObject* sub : group->subObjects()) {
+        const ECWalkDepthGuard depth;
+        for (const ECBaseObject* sub : depth.isWithinLimit() ? group->subObjects() : QList<ECBaseObject*>()) {
             // Member bounds come back in container coordinates of the group's frame.
             const QRectF subBounds = drawingBounds(sub, options);
             if (!subBounds.isEmpty())

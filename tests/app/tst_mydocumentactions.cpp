@@ -31,6 +31,8 @@
 #include <QUndoStack>
 #include <QtEndian>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A shown document window with its canvas, and the reveal notifications it posts.
@@ -502,6 +504,41 @@ private slots:
         QCOMPARE(box->text(), MyDocument::readError(MyDocument::ErrorCode(code)).localizedDescription());
     }
 
+    // A link that shows nothing is refused with its reason, before anything is recorded: the
+    // document stays unedited and Undo has nothing new to take back.
+    void embedAsFileLinkRefusesWhatIsNoDocument_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("named pipe") << "pipe" << "not a regular file";
+        QTest::newRow("folder") << "folder" << "not a regular file";
+        QTest::newRow("garbage") << "garbage" << "cannot be read";
+        QTest::newRow("missing") << "missing" << "cannot be read";
+    }
+    void embedAsFileLinkRefusesWhatIsNoDocument()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        Fixture f;
+        const QString path = f.env.path(QStringLiteral("link-") + kind);
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind == QLatin1String("garbage"))
+            AppTestEnvironment::writeFile(path, QByteArray("not a document"));
+        QVERIFY(!f.document->isDocumentEdited());
+        const int steps = f.document->undoStack()->count();
+        QVERIFY(!f.document->embedAsFileLinkFromURL(QUrl::fromLocalFile(path)));
+        ECUndo::closeImplicitGroup(f.document->undoStack());
+        QCOMPARE(f.container->objectsCount(), 0);
+        QCOMPARE(f.document->undoStack()->count(), steps);
+        QVERIFY(!f.document->isDocumentEdited());
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = f.messageBox()));
+        QVERIFY2(box->text().contains(message), qPrintable(box->text()));
+    }
+
     void selectAllCopyCutPaste()
     {
         Fixture f;
@@ -733,6 +770,40 @@ private slots:
         f.perform(QStringLiteral("undo"));
         f.perform(QStringLiteral("undo"));
         QCOMPARE(f.container->objects(), QList<ECBaseObject*>({ a, b, c, d }));
+    }
+
+    // Grouping an instance with a member of the group it shows would put the new group, and
+    // the instance, inside what the instance shows: refused whole, with no undo step.
+    void groupThatWouldPutAnInstanceInsideWhatItShowsIsRefused()
+    {
+        Fixture f;
+        ECRectObject* a = f.addRect(QPointF(30, 40), QStringLiteral("a"));
+        ECRectObject* b = f.addRect(QPointF(100, 80), QStringLiteral("b"));
+        ECRectObject* c = f.addRect(QPointF(200, 60), QStringLiteral("c"));
+        auto* root = qobject_cast<ECGroupObject*>(MyDocument::groupObjects({ a, b }, f.canvas).value(0));
+        QVERIFY(root);
+        auto* instance = new ECInstanceObject(f.container);
+        QVERIFY(instance->setRootObjectOfInstance(root));
+        f.container->addObject(instance);
+        ECUndo::closeImplicitGroup(f.document->undoStack());
+        const int steps = f.document->undoStack()->count();
+        const QList<ECBaseObject*> top = f.container->objects();
+
+        f.canvas->setSelectedObjects({ a, instance });
+        f.perform(QStringLiteral("addGroup"));
+        QCOMPARE(f.document->undoStack()->count(), steps);
+        QCOMPARE(f.container->objects(), top);
+        QCOMPARE(root->subObjects(), QList<ECBaseObject*>({ a, b }));
+        QCOMPARE(instance->rootObjectOfInstance(), root);
+        QCOMPARE(f.canvas->selectedObjects(), QList<ECBaseObject*>({ a, instance }));
+
+        // Started from the instance, the group goes beside the root and takes its member.
+        f.canvas->setSelectedObjects({ instance, c });
+        QVERIFY(f.perform(QStringLiteral("addGroup")));
+        QCOMPARE(f.document->undoStack()->count(), steps + 1);
+        auto* made = qobject_cast<ECGroupObject*>(f.canvas->selectedObjects().value(0));
+        QVERIFY(made && !made->enclosingGroupObject());
+        QCOMPARE(made->subObjects(), QList<ECBaseObject*>({ c, instance }));
     }
 
     void groupAcrossTwoArtboards()

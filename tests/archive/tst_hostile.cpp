@@ -7,6 +7,8 @@
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/objects/ECInstanceObject.h"
 #include "core/render/ECCompositor.h"
+#include "core/render/ECObjectRenderer.h"
+#include "core/support/ECUndo.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -253,13 +255,173 @@ private slots:
         QVERIFY(second->rootObjectIdentifier().isEmpty());
         QCOMPARE(stack.count(), 0);
         document->setUndoManager(nullptr);
-        // Grouped into the group it shows, it shows nothing instead of itself without end.
-        container->removeObject(instance);
-        group->addSubObject(instance);
-        QCOMPARE(instance->rootObjectOfInstance(), nullptr);
-        QVERIFY(instance->outlinePath().isEmpty());
-        drawEverything(document.get());
         document->teardown();
+        // Inside the group it shows (only a document from elsewhere holds that), it shows
+        // nothing instead of itself without end.
+        write(m_dir.filePath(QStringLiteral("inside.emblara")), instanceInsideTheGroupItShows());
+        std::unique_ptr<ECDocument> loaded(read(m_dir.filePath(QStringLiteral("inside.emblara")), nullptr));
+        QVERIFY(loaded);
+        auto* inside = qobject_cast<ECInstanceObject*>(loaded->primaryObjectsContainer()->objectWithUniqueIdentifier(QStringLiteral("i")));
+        QVERIFY(inside && inside->enclosingGroupObject());
+        QCOMPARE(inside->rootObjectOfInstance(), nullptr);
+        QVERIFY(inside->outlinePath().isEmpty());
+        drawEverything(loaded.get());
+        loaded->teardown();
+    }
+
+    // Grouping that would put an instance inside what it shows is refused by every way of
+    // moving an object into a group, with no undo step; chains through the instances a root
+    // holds count too.
+    void editThatClosesAnInstanceCycleIsRefused_data()
+    {
+        QTest::addColumn<QString>("moved");
+        QTest::addColumn<QString>("into");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("instance into the group it shows") << "instance" << "root" << true;
+        QTest::newRow("instance into a group inside what it shows") << "instance" << "inner" << true;
+        QTest::newRow("group holding an instance into what it shows") << "holder" << "root" << true;
+        QTest::newRow("group holding an instance deeper inside") << "holder" << "inner" << true;
+        QTest::newRow("instance whose root holds an instance of the group") << "chained" << "other" << true;
+        QTest::newRow("instance beside what it shows") << "instance" << "around" << false;
+        QTest::newRow("instance into an unrelated group") << "instance" << "other" << false;
+    }
+    void editThatClosesAnInstanceCycleIsRefused()
+    {
+        QFETCH(QString, moved);
+        QFETCH(QString, into);
+        QFETCH(bool, refused);
+        enum Way { Move, Insert, AddSubObject };
+        for (const Way way : { Move, Insert, AddSubObject }) {
+            // around { root { rect, inner { rect } } }, instance -> root, holder { instance -> root },
+            // other { rect }, chained -> link { rect, instance -> other }.
+            std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+            ECObjectsContainer* container = document->primaryObjectsContainer();
+            QHash<QString, ECBaseObject*> named;
+            auto group = [&](const QString& name, ECGroupObject* parent) {
+                auto* made = new ECGroupObject(container);
+                made->addSubObject(new ECRectObject(container));
+                if (parent)
+                    parent->addSubObject(made);
+                else
+                    container->addObject(made);
+                named.insert(name, made);
+                return made;
+            };
+            auto instance = [&](const QString& name, const QString& root, ECGroupObject* parent) {
+                auto* made = new ECInstanceObject(container);
+                if (parent)
+                    parent->addSubObject(made);
+                else
+                    container->addObject(made);
+                QVERIFY(made->setRootObjectOfInstance(named.value(root)));
+                named.insert(name, made);
+            };
+            ECGroupObject* around = group(QStringLiteral("around"), nullptr);
+            ECGroupObject* root = group(QStringLiteral("root"), around);
+            group(QStringLiteral("inner"), root);
+            instance(QStringLiteral("instance"), QStringLiteral("root"), nullptr);
+            instance(QStringLiteral("inHolder"), QStringLiteral("root"), group(QStringLiteral("holder"), nullptr));
+            group(QStringLiteral("other"), nullptr);
+            ECGroupObject* link = group(QStringLiteral("link"), nullptr);
+            instance(QStringLiteral("chained"), QStringLiteral("link"), nullptr);
+            instance(QStringLiteral("inLink"), QStringLiteral("other"), link);
+
+            ECBaseObject* object = named.value(moved);
+            auto* target = qobject_cast<ECGroupObject*>(named.value(into));
+            QVERIFY(object && target);
+            ECGroupObject* before = object->enclosingGroupObject();
+            QUndoStack stack;
+            document->setUndoManager(&stack);
+            QCOMPARE(object->canBeIncludedAsSubObjectInGroup(target), !refused);
+            switch (way) {
+            case Move:
+                container->moveObject(object, target);
+                break;
+            case Insert:
+                container->insertObject(object, target, 0);
+                break;
+            case AddSubObject:
+                target->addSubObject(object);
+                break;
+            }
+            ECUndo::closeImplicitGroup(&stack);
+            QCOMPARE(object->enclosingGroupObject(), refused ? before : target);
+            QCOMPARE(stack.count(), refused ? 0 : 1);
+            drawEverything(document.get());
+            document->setUndoManager(nullptr);
+            document->teardown();
+        }
+    }
+
+    // Groups nested in memory (no reader in the way) are drawn, outlined and copied as far as
+    // the nesting limit and no further, instead of running off the stack.
+    void deepGroupsStopAtTheNestingLimit_data()
+    {
+        QTest::addColumn<QString>("walk");
+        QTest::addColumn<int>("levels");
+        const QList<std::pair<QString, int>> depths { { QStringLiteral("at the limit"), ECDocumentLimits::maximumObjectNesting },
+                                                      { QStringLiteral("beyond the limit"), ECDocumentLimits::maximumObjectNesting + 20 },
+                                                      { QStringLiteral("far beyond the limit"), 5000 } };
+        for (const QString walk : { "outline", "filtered outline", "drawing bounds", "plain drawing", "drawing", "artboard image", "copy" }) {
+            for (const auto& [name, levels] : depths) {
+                // The artboard's own lists of objects are not part of this walk: kept shallow.
+                if (walk == QLatin1String("artboard image") && levels > 1000)
+                    continue;
+                QTest::newRow(qPrintable(walk + QStringLiteral(", ") + name)) << walk << levels;
+            }
+        }
+    }
+    void deepGroupsStopAtTheNestingLimit()
+    {
+        QFETCH(QString, walk);
+        QFETCH(int, levels);
+        const bool within = levels <= ECDocumentLimits::maximumObjectNesting;
+        // A square at the deepest level, below levels - 1 groups; built from the inside out.
+        auto* square = new ECRectObject(nullptr);
+        square->setFrame(QRectF(0, 0, 20, 20));
+        ECBaseObject* inner = square;
+        for (int level = levels - 1; level >= 1; --level) {
+            auto* group = new ECGroupObject(nullptr);
+            group->addSubObject(inner);
+            inner = group;
+        }
+        std::unique_ptr<ECBaseObject> top(inner);
+        const QPointF centre(10, 10);
+        if (walk == QLatin1String("outline")) {
+            QCOMPARE(top->outlinePath().contains(centre), within);
+        } else if (walk == QLatin1String("filtered outline")) {
+            QCOMPARE(ECObjectRenderer::filteredOutline(top.get(), {}).contains(centre), within);
+        } else if (walk == QLatin1String("drawing bounds")) {
+            QCOMPARE(ECObjectRenderer::drawingBounds(top.get(), {}).contains(centre), within);
+        } else if (walk == QLatin1String("copy")) {
+            // The copy holds the levels within the limit, not one more.
+            std::unique_ptr<ECBaseObject> copy(top->copy());
+            int copied = 1;
+            for (auto* group = qobject_cast<ECGroupObject*>(copy.get()); group && !group->subObjects().isEmpty();
+                 group = qobject_cast<ECGroupObject*>(group->subObjects().first()))
+                ++copied;
+            QCOMPARE(copied, std::min(levels, ECDocumentLimits::maximumObjectNesting));
+        } else if (walk == QLatin1String("artboard image")) {
+            ECObjectsContainer artboard;
+            artboard.setSize(QSizeF(40, 40));
+            artboard.addObject(top.release());
+            const QImage image = ECCompositor::imageFromObjectsContainer(&artboard, QSizeF(40, 40), 1.0, false, true).createCGImageRef();
+            QCOMPARE(qAlpha(image.pixel(10, 10)) > 0, within);
+        } else {
+            QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            if (walk == QLatin1String("plain drawing")) {
+                painter.setTransform(top->transform());
+                top->drawPlain(&painter);
+            } else {
+                ECObjectRenderer::Options options;
+                options.fallbackColor = Qt::red;
+                ECObjectRenderer::drawObject(&painter, top.get(), options);
+            }
+            painter.end();
+            QCOMPARE(qAlpha(image.pixel(10, 10)) > 0, within);
+        }
     }
 
     // A drawing whose document could not be saved is refused when it is imported, not at

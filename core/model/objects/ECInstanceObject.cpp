@@ -8,6 +8,7 @@
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "core/support/ECLogging.h"
 
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QSet>
@@ -107,6 +108,59 @@ bool ECInstanceObject::needsToWarnAboutOrphanedInstancesWhenDeletingObjects(cons
             auto* instance = qobject_cast<ECInstanceObject*>(object);
             if (instance && !goingSet.contains(instance) && goingIdentifiers.contains(instance->rootObjectIdentifier()))
                 return true;
+        }
+    }
+    return false;
+}
+
+bool ECInstanceObject::wouldCloseCycleInGroup(const ECBaseObject* object, const ECGroupObject* group)
+{
+    if (!object || !group)
+        return false;
+    // Roots are named in the destination's document: the object may not be placed yet.
+    ECObjectsContainer* container = group->objectsContainer() ? group->objectsContainer() : object->objectsContainer();
+    if (!container)
+        return false;
+    QSet<const ECBaseObject*> around;
+    for (const ECGroupObject* g = group; g; g = g->enclosingGroupObject())
+        around.insert(g);
+    QHash<QString, const ECBaseObject*> byIdentifier;
+    auto rootNamed = [&](const QString& identifier) -> const ECBaseObject* {
+        if (byIdentifier.isEmpty()) {
+            const QList<ECObjectsContainer*> artboards = container->document() ? container->document()->objectsContainers()
+                                                                               : QList<ECObjectsContainer*> { container };
+            for (ECObjectsContainer* artboard : artboards) {
+                for (const ECBaseObject* each : artboard->allObjectsIncludingSubObjects())
+                    byIdentifier.insert(each->uniqueIdentifier(), each);
+            }
+        }
+        return byIdentifier.value(identifier);
+    };
+    // Members of the object, then of every root its instances reach (a root holding an
+    // instance is refused as a root, but a document from elsewhere may still hold one).
+    QSet<const ECBaseObject*> seen { object };
+    QList<const ECBaseObject*> pending { object };
+    while (!pending.isEmpty()) {
+        const ECBaseObject* current = pending.takeLast();
+        QList<const ECBaseObject*> next;
+        if (const auto* instance = qobject_cast<const ECInstanceObject*>(current)) {
+            if (instance->rootObjectIdentifier().isEmpty())
+                continue;
+            const ECBaseObject* root = rootNamed(instance->rootObjectIdentifier());
+            if (!root)
+                continue;
+            if (around.contains(root))
+                return true;
+            next.append(root);
+        } else if (const auto* members = qobject_cast<const ECGroupObject*>(current)) {
+            for (const ECBaseObject* member : members->subObjects())
+                next.append(member);
+        }
+        for (const ECBaseObject* each : next) {
+            if (!seen.contains(each)) {
+                seen.insert(each);
+                pending.append(each);
+            }
         }
     }
     return false;

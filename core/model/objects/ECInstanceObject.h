@@ -26,6 +26,10 @@ public:
     // True when an instance outside the given objects shows one of them (or one of their
     // members): deleting them would leave it empty.
     static bool needsToWarnAboutOrphanedInstancesWhenDeletingObjects(const QList<ECBaseObject*>& objects);
+    // True when placing the object inside the group would let an instance show itself: an
+    // instance among its members shows the group or a group around it, directly or through
+    // the instances its root holds. Chains of any length are followed without recursion.
+    static bool wouldCloseCycleInGroup(const ECBaseObject* object, const ECGroupObject* group);
 
     QString rootObjectIdentifier() const { return m_rootObjectIdentifier; }
     void setRootObjectIdentifier(const QString& identifier);
