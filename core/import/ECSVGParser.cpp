@@ -346,6 +346,8 @@ private:
     std::unique_ptr<ECSVGNode> buildImage(const Element* e, const Style& style);
     void applyPaint(ECSVGNode& node, const Style& style);
     ECSVGPaint resolvePaint(const QString& spec, const QColor& currentColor, const QRectF& box);
+    QList<const Element*> hrefChain(const Element* e, const std::function<bool(const QString&)>& accepts) const;
+    static QString inheritedAttribute(const QList<const Element*>& chain, const QString& key);
     std::shared_ptr<const ECSVGPattern> resolvePattern(const Element* e, const QRectF& box);
     std::shared_ptr<const ECSVGGradient> resolveGradient(const Element* e);
     void applyClipAndMask(const Element* e, ECSVGNode& node, const Style& style);
@@ -1269,23 +1271,35 @@ ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor
     return paint;
 }
 
-std::shared_ptr<const ECSVGPattern> Builder::resolvePattern(const Element* e, const QRectF& box)
+// The element and those it names by href, while they are of the accepted kind; bounded and
+// free of cycles, since a document may name itself.
+QList<const Element*> Builder::hrefChain(const Element* e, const std::function<bool(const QString&)>& accepts) const
 {
-    // The chain of patterns this one takes missing attributes and children from.
     QList<const Element*> chain;
     for (const Element* g = e; g && chain.size() < 32 && !chain.contains(g);) {
-        if (g->name != QLatin1String("pattern"))
+        if (!accepts(g->name))
             break;
         chain.append(g);
         const QString href = g->href();
         g = href.startsWith(u'#') ? m_ids.value(href.mid(1)) : nullptr;
     }
-    auto attribute = [&](const QString& key) -> QString {
-        for (const Element* g : chain)
-            if (g->has(key))
-                return g->attribute(key);
-        return {};
-    };
+    return chain;
+}
+
+// The first value of the attribute along the chain: the element's own, then inherited.
+QString Builder::inheritedAttribute(const QList<const Element*>& chain, const QString& key)
+{
+    for (const Element* g : chain)
+        if (g->has(key))
+            return g->attribute(key);
+    return {};
+}
+
+std::shared_ptr<const ECSVGPattern> Builder::resolvePattern(const Element* e, const QRectF& box)
+{
+    // The chain of patterns this one takes missing attributes and children from.
+    const QList<const Element*> chain = hrefChain(e, [](const QString& name) { return name == QLatin1String("pattern"); });
+    auto attribute = [&](const QString& key) { return inheritedAttribute(chain, key); };
     const Element* withChildren = nullptr;
     for (const Element* g : chain) {
         for (const auto& child : g->children)
@@ -1369,20 +1383,10 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
     if (const auto it = m_gradients.constFind(e); it != m_gradients.constEnd())
         return it.value();
     // The chain of gradients this one takes missing attributes and stops from.
-    QList<const Element*> chain;
-    for (const Element* g = e; g && chain.size() < 32 && !chain.contains(g);) {
-        if (g->name != QLatin1String("linearGradient") && g->name != QLatin1String("radialGradient"))
-            break;
-        chain.append(g);
-        const QString href = g->href();
-        g = href.startsWith(u'#') ? m_ids.value(href.mid(1)) : nullptr;
-    }
-    auto attribute = [&](const QString& key) -> QString {
-        for (const Element* g : chain)
-            if (g->has(key))
-                return g->attribute(key);
-        return {};
-    };
+    const QList<const Element*> chain = hrefChain(e, [](const QString& name) {
+        return name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient");
+    });
+    auto attribute = [&](const QString& key) { return inheritedAttribute(chain, key); };
     auto gradient = std::make_shared<ECSVGGradient>();
     gradient->type = e->name == QLatin1String("radialGradient") ? ECSVGGradient::Radial : ECSVGGradient::Linear;
     gradient->objectBoundingBox = attribute(QStringLiteral("gradientUnits")) != QLatin1String("userSpaceOnUse");
