@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/CombinePreviewWidget.h"
 
-#include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcCombinePreviewWidget, "emblara.popovers")
-
 CombinePreviewWidget::CombinePreviewWidget(ECObjectsContainer* objectsContainer, ECDocumentCanvasView* documentCanvasView,
                                            ECBaseObject* objectToSuggestCombines)
     : m_objectsContainer(objectsContainer)
@@ -24,27 +20,4 @@ CombinePreviewWidget::CombinePreviewWidget(ECObjectsContainer* objectsContainer,
 bool CombinePreviewWidget::canSuggestCombinesWithSelectedObjects(const QList<ECBaseObject*>&, ECObjectsContainer*)
 {
     return false;
-}
-
-void CombinePreviewWidget::showAttachedToView(QWidget* view, const QSize& withSize, int andPreferredEdge)
-{
-    m_attachedToView = view;
-    m_requestedSize = withSize;
-    m_preferredEdge = andPreferredEdge;
-    notAvailable(view);
-}
-
-void CombinePreviewWidget::showAtCursorPositionInView(QWidget* view)
-{
-    m_attachedToView = view;
-    m_shownAtCursor = true;
-    notAvailable(view);
-}
-
-void CombinePreviewWidget::notAvailable(QWidget* view)
-{
-    // A child of the anchor's window until released, so the window's tests and tools see it.
-    setParent(view ? view->window() : nullptr);
-    qCInfo(lcCombinePreviewWidget, "CombinePreviewWidget is not available yet");
-    deleteLater();
 }

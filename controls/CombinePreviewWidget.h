@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "controls/StandInPopover.h"
+
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
@@ -8,12 +10,11 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSize>
 #include <QWidget>
 
 // Previews combining objects: suggestions of objects to combine one object with, or the ways
 // to combine several.
-class CombinePreviewWidget : public QObject {
+class CombinePreviewWidget : public StandInPopover {
     Q_OBJECT
 public:
     // Suggests objects to combine objectToSuggestCombines with.
@@ -32,24 +33,9 @@ public:
     ECBaseObject* objectToSuggestCombines() const { return m_objectToSuggestCombines; }
     QList<ECBaseObject*> objectsToCombine() const { return m_objectsToCombine; }
 
-    // Showing (edges: 0 left, 1 bottom, 2 right, 3 top); until the widget is built these
-    // record where it was asked to open and release it.
-    void showAttachedToView(QWidget* view, const QSize& withSize, int andPreferredEdge);
-    void showAtCursorPositionInView(QWidget* view);
-    QWidget* attachedToView() const { return m_attachedToView; }
-    QSize requestedSize() const { return m_requestedSize; }
-    int preferredEdge() const { return m_preferredEdge; }
-    bool shownAtCursorPosition() const { return m_shownAtCursor; }
-
 private:
-    void notAvailable(QWidget* view);
-
     QPointer<ECObjectsContainer> m_objectsContainer;
     QPointer<ECDocumentCanvasView> m_documentCanvasView;
     QPointer<ECBaseObject> m_objectToSuggestCombines;
     QList<ECBaseObject*> m_objectsToCombine;
-    QPointer<QWidget> m_attachedToView;
-    QSize m_requestedSize;
-    int m_preferredEdge = -1;
-    bool m_shownAtCursor = false;
 };

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "controls/StandInPopover.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QSize>
 
 #include "core/canvas/ECDocumentCanvasView.h"
 #include <QWidget>
 
 // Chooses which labels the canvas shows; its editing sheet opens on windowForSheet.
-class CanvasLabelsConfigurationWidget : public QObject {
+class CanvasLabelsConfigurationWidget : public StandInPopover {
     Q_OBJECT
 public:
     CanvasLabelsConfigurationWidget(ECDocumentCanvasView* documentCanvasView, QWidget* windowForSheet);
@@ -18,22 +19,7 @@ public:
     ECDocumentCanvasView* documentCanvasView() const { return m_documentCanvasView; }
     QWidget* windowForSheet() const { return m_windowForSheet; }
 
-    // Showing (edges: 0 left, 1 bottom, 2 right, 3 top); until the widget is built these
-    // record where it was asked to open and release it.
-    void showAttachedToView(QWidget* view, const QSize& withSize, int andPreferredEdge);
-    void showAtCursorPositionInView(QWidget* view);
-    QWidget* attachedToView() const { return m_attachedToView; }
-    QSize requestedSize() const { return m_requestedSize; }
-    int preferredEdge() const { return m_preferredEdge; }
-    bool shownAtCursorPosition() const { return m_shownAtCursor; }
-
 private:
-    void notAvailable(QWidget* view);
-
     QPointer<ECDocumentCanvasView> m_documentCanvasView;
     QPointer<QWidget> m_windowForSheet;
-    QPointer<QWidget> m_attachedToView;
-    QSize m_requestedSize;
-    int m_preferredEdge = -1;
-    bool m_shownAtCursor = false;
 };
