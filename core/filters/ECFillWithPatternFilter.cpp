@@ -72,6 +72,14 @@ void ECFillWithPatternFilter::setPatternScale(double scale)
     setValueWithUndo("patternScale", m_scale, std::clamp(std::isfinite(scale) ? scale : 1.0, 0.05, 20.0));
 }
 
+void ECFillWithPatternFilter::setPatternRotation(double degrees)
+{
+    double angle = std::isfinite(degrees) ? std::fmod(degrees, 360.0) : 0.0;
+    if (angle < 0)
+        angle += 360.0;
+    setValueWithUndo("patternRotation", m_rotation, angle);
+}
+
 QVariantList ECFillWithPatternFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
@@ -82,6 +90,9 @@ QVariantList ECFillWithPatternFilter::propertyEditDictionaries() const
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("patternScale")), 890,
                                            QStringLiteral("patternScale"), localized(QStringLiteral("_ECFillWithPatternFilter_Scale")),
                                            { { QStringLiteral("MinValue"), 0.05 }, { QStringLiteral("MaxValue"), 20.0 } });
+    list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("patternRotation")), 880,
+                                           QStringLiteral("patternRotation"), localized(QStringLiteral("_ECFillWithPatternFilter_Rotation")),
+                                           { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 360.0 } });
     return list;
 }
 
@@ -91,23 +102,30 @@ void ECFillWithPatternFilter::drawFill(QPainter* painter, const ECFilterRenderCo
         return;
     QBrush brush(m_pattern->tile());
     const QPointF origin = context.outline.boundingRect().topLeft();
-    brush.setTransform(QTransform::fromScale(m_scale, m_scale) * QTransform::fromTranslate(origin.x(), origin.y()));
+    brush.setTransform(QTransform::fromScale(m_scale, m_scale) * QTransform().rotate(m_rotation) * QTransform::fromTranslate(origin.x(), origin.y()));
     painter->fillPath(context.outline, brush);
 }
 
+// The rotation is written only where set, so that documents without it keep their bytes.
 QCborMap ECFillWithPatternFilter::archiveAdditionalData() const
 {
+    QCborMap map;
+    if (m_rotation != 0.0)
+        map.insert(QStringLiteral("patternRotation"), m_rotation);
     if (!m_pattern || m_pattern->isPreset())
-        return {};
+        return map;
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     m_pattern->tile().save(&buffer, "PNG");
-    return QCborMap { { QStringLiteral("importedTile"), png } };
+    map.insert(QStringLiteral("importedTile"), png);
+    return map;
 }
 
 bool ECFillWithPatternFilter::unarchiveAdditionalData(const QCborMap& map)
 {
+    const double rotation = map.value(QStringLiteral("patternRotation")).toDouble(0.0);
+    m_rotation = std::isfinite(rotation) ? std::clamp(rotation, 0.0, 360.0) : 0.0;
     const QCborValue tile = map.value(QStringLiteral("importedTile"));
     if (tile.isUndefined())
         return true;
@@ -126,6 +144,8 @@ bool ECFillWithPatternFilter::unarchiveAdditionalData(const QCborMap& map)
 
 void ECFillWithPatternFilter::copyAdditionalDataFrom(const ECBaseFilter& source)
 {
-    if (auto* other = qobject_cast<const ECFillWithPatternFilter*>(&source))
+    if (auto* other = qobject_cast<const ECFillWithPatternFilter*>(&source)) {
         m_pattern = other->m_pattern;
+        m_rotation = other->m_rotation;
+    }
 }

@@ -7,11 +7,13 @@
 #include <memory>
 
 // Fills the outline with an image pattern (a preset or an imported image), its tiles
-// anchored at the outline's top-left corner and scaled by patternScale.
+// anchored at the outline's top-left corner, scaled by patternScale and turned by
+// patternRotation (degrees, clockwise) about that corner.
 class ECFillWithPatternFilter : public ECBaseFilter {
     Q_OBJECT
     Q_PROPERTY(QString patternIdentifier READ patternIdentifier WRITE setPatternIdentifier)
     Q_PROPERTY(double patternScale READ patternScale WRITE setPatternScale)
+    Q_PROPERTY(double patternRotation READ patternRotation WRITE setPatternRotation STORED false)
 
 public:
     explicit ECFillWithPatternFilter(QObject* owner = nullptr);
@@ -26,6 +28,8 @@ public:
     void setPatternIdentifier(const QString& identifier);
     double patternScale() const { return m_scale; }
     void setPatternScale(double scale); // 0.05..20
+    double patternRotation() const { return m_rotation; }
+    void setPatternRotation(double degrees); // kept in 0..360
 
     QVariantList propertyEditDictionaries() const override;
     void drawFill(QPainter* painter, const ECFilterRenderContext& context) const override;
@@ -39,4 +43,5 @@ protected:
 private:
     std::shared_ptr<ECPattern> m_pattern;
     double m_scale = 1.0;
+    double m_rotation = 0.0;
 };

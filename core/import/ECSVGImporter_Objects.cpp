@@ -54,8 +54,12 @@ ECFillWithPatternFilter* patternFill(ECBaseObject* object, const ECSVGPattern& p
 {
     const QPointF anchor = area.topLeft();
     const QTransform toArtboard = pattern.transform * t;
-    if (std::abs(toArtboard.m12()) > 1e-9 || std::abs(toArtboard.m21()) > 1e-9 || toArtboard.m11() <= 0 || toArtboard.m22() <= 0) {
-        // Tiles turned against the axes do not repeat along them: one tile covers the
+    // Tiles scaled and turned (no skew, no mirror) are the fill's own tiles turned.
+    const double sx = std::hypot(toArtboard.m11(), toArtboard.m12()), sy = std::hypot(toArtboard.m21(), toArtboard.m22());
+    const bool turnedOnly = toArtboard.determinant() > 0
+        && std::abs(toArtboard.m11() * toArtboard.m21() + toArtboard.m12() * toArtboard.m22()) <= 1e-9 * std::max(1.0, sx * sy);
+    if (!turnedOnly) {
+        // Skewed or mirrored tiles have no form in a pattern fill: one tile covers the
         // whole fill instead.
         if (!(area.width() > 0) || !(area.height() > 0))
             return nullptr;
@@ -82,7 +86,9 @@ ECFillWithPatternFilter* patternFill(ECBaseObject* object, const ECSVGPattern& p
         filter->setPatternScale(std::clamp(area.width() / pixels.width(), 0.05, 20.0));
         return filter;
     }
-    const double sx = std::hypot(toArtboard.m11(), toArtboard.m12()), sy = std::hypot(toArtboard.m21(), toArtboard.m22());
+    double angle = qRadiansToDegrees(std::atan2(toArtboard.m12(), toArtboard.m11()));
+    if (std::abs(angle) < 1e-9)
+        angle = 0;
     const double width = pattern.tile.width() * sx, height = pattern.tile.height() * sy;
     if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
         return nullptr;
@@ -93,7 +99,8 @@ ECFillWithPatternFilter* patternFill(ECBaseObject* object, const ECSVGPattern& p
     QImage tile = ECSVGNodePainter::paintPatternTile(pattern, QSize(columns, rows));
     if (tile.isNull())
         return nullptr;
-    const QPointF origin = toArtboard.map(pattern.tile.topLeft());
+    // Where a tile starts, measured along the turned tiles from the fill's anchor.
+    const QPointF origin = anchor + QTransform().rotate(-angle).map(toArtboard.map(pattern.tile.topLeft()) - anchor);
     auto wrap = [](double v, int period) {
         const double r = std::fmod(v, double(period));
         return int(std::lround(r < 0 ? r + period : r)) % period;
@@ -117,6 +124,7 @@ ECFillWithPatternFilter* patternFill(ECBaseObject* object, const ECSVGPattern& p
     auto* filter = new ECFillWithPatternFilter(object);
     filter->setCurrentPattern(imported);
     filter->setPatternScale(scale);
+    filter->setPatternRotation(angle);
     return filter;
 }
 
@@ -295,6 +303,8 @@ public:
                 return only;
             }
             object = new ECGroupObject(m_container);
+            if (node.isolate)
+                static_cast<ECGroupObject*>(object)->setIsolatesBlending(true);
             break;
         case ECSVGNode::Shape:
         case ECSVGNode::Text:
@@ -627,7 +637,12 @@ QList<ECBaseObject*> ECSVGImporter::createObjects(const ECSVGDocument& document)
     std::optional<QPainterPath> rootClip;
     if (document.root->clipPath)
         rootClip = (document.root->transform * placement).map(*document.root->clipPath);
-    if (placing && ObjectMapper::drawsSomething(*document.root)) {
+    if (document.root->mask) {
+        // A mask on the whole drawing makes it one image carrying that mask, as any masked
+        // element becomes.
+        if (ECBaseObject* masked = mapper.map(*document.root, placement, nullptr))
+            objects.append(masked);
+    } else if (placing && ObjectMapper::drawsSomething(*document.root)) {
         auto* wrapper = new ECGroupObject(m_container);
         wrapper->setUserName(document.root->id);
         m_container->addObject(wrapper);

@@ -71,6 +71,8 @@ struct ECSVGNode {
     // of the blend modes QPainter lacks.
     enum { BlendHue = 1000, BlendSaturation, BlendColor, BlendLuminosity };
     int blendMode = 0;
+    // isolation: isolate — blending members mix only among themselves.
+    bool isolate = false;
     // paint-order puts the stroke under the fill.
     bool strokeBelowFill = false;
     // Clipping (clip paths and masks reduced to their outline), in this node's coordinates.

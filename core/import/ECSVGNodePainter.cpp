@@ -92,7 +92,7 @@ void ECSVGNodePainter::paintNode(QPainter& p, const ECSVGNode& node, int depth, 
     if (node.clipPath)
         p.setClipPath(*node.clipPath, Qt::IntersectClip);
     const bool masked = ownEffects && node.mask;
-    const bool layered = masked || (ownEffects && node.kind == ECSVGNode::Group && (node.opacity < 1 || node.blendMode != 0));
+    const bool layered = masked || (ownEffects && node.kind == ECSVGNode::Group && (node.opacity < 1 || node.blendMode != 0 || node.isolate));
     QImage layer;
     QPainter* target = &p;
     QPainter layerPainter;

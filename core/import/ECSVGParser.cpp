@@ -105,6 +105,7 @@ struct Style {
     double stopOpacity = 1;
     QString transform, transformOrigin;
     int blendMode = 0; // a QPainter::CompositionMode, or one of ECSVGNode's own
+    bool isolate = false;
     bool strokeBelowFill = false; // inherited
 };
 
@@ -490,6 +491,7 @@ Style Builder::computeStyle(const Element* e, const Style& parent)
     s.transform.clear();
     s.transformOrigin.clear();
     s.blendMode = 0;
+    s.isolate = false;
     for (const auto& [name, value] : declarations(e))
         applyProperty(s, name, value, parent);
     return s;
@@ -660,6 +662,10 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
         };
         if (const auto it = modes.constFind(value.trimmed().toLower()); it != modes.constEnd())
             s.blendMode = it.value();
+    } else if (name == QLatin1String("isolation")) {
+        const QString v = value.trimmed().toLower();
+        if (v == QLatin1String("isolate") || v == QLatin1String("auto"))
+            s.isolate = v == QLatin1String("isolate");
     } else if (name == QLatin1String("stop-color")) {
         if (inherit)
             s.stopColor = parent.stopColor;
@@ -788,11 +794,6 @@ std::optional<ECSVGDocument> Builder::build(Element* root)
     if (!error.isEmpty())
         return std::nullopt;
     applyClipAndMask(root, *rootNode, rootStyle);
-    if (rootNode->mask) {
-        // The root has no object of its own to carry an image mask; the mask's outline stands in.
-        warn(QStringLiteral("A mask on the whole drawing was imported as its outline."));
-        rootNode->mask.reset();
-    }
     document.root = std::move(rootNode);
     return document;
 }
@@ -882,6 +883,7 @@ std::unique_ptr<ECSVGNode> Builder::buildElement(const Element* e, const Style& 
     node->id = e->attribute(QStringLiteral("id"));
     node->opacity = style.opacity;
     node->blendMode = style.blendMode;
+    node->isolate = style.isolate;
     node->strokeBelowFill = style.strokeBelowFill;
     // A nested svg may carry a transform too; the root's is the viewBox's business.
     if (!style.transform.isEmpty() && style.transform != QLatin1String("none")) {

@@ -8,6 +8,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 static const bool registeredGroup = ECBaseObject::registerKind<ECGroupObject>(
@@ -269,7 +270,35 @@ void ECGroupObject::setObjectsContainer(ECObjectsContainer* container)
         sub->setObjectsContainer(container);
 }
 
-QVariantList ECGroupObject::propertyEditDictionaries() const { return ECBaseObject::propertyEditDictionaries(); }
+QVariantList ECGroupObject::propertyEditDictionaries() const
+{
+    QVariantList list = ECBaseObject::propertyEditDictionaries();
+    list << valueDescription(QStringLiteral("BoolValueEditor"), QStringLiteral("ECGroupObject.isolatesBlending"), 954,
+                             QStringLiteral("isolatesBlending"), tr("Isolate Blending"));
+    return list;
+}
+
+void ECGroupObject::setIsolatesBlending(bool isolates) { setValueWithUndo("isolatesBlending", m_isolatesBlending, isolates); }
+
+bool ECGroupObject::hasBlendingMember() const
+{
+    const QList<ECBaseObject*> all = collectAllSubObjectsRecursively();
+    return std::any_of(all.cbegin(), all.cend(), [](const ECBaseObject* o) { return o->blendMode() != BlendNormal; });
+}
+
+// Written only where set, so that documents without it keep their bytes.
+void ECGroupObject::archiveAdditionalData(QCborMap& map) const
+{
+    ECBaseObject::archiveAdditionalData(map);
+    if (m_isolatesBlending)
+        map.insert(QStringLiteral("isolatesBlending"), true);
+}
+
+void ECGroupObject::unarchiveAdditionalData(const QCborMap& map)
+{
+    ECBaseObject::unarchiveAdditionalData(map);
+    m_isolatesBlending = map.value(QStringLiteral("isolatesBlending")).toBool(false);
+}
 
 void ECGroupObject::teardown()
 {
@@ -283,6 +312,7 @@ void ECGroupObject::copyAdditionalDataFrom(const ECBaseObject& source)
     auto* group = qobject_cast<const ECGroupObject*>(&source);
     if (!group)
         return;
+    m_isolatesBlending = group->m_isolatesBlending;
     m_updatingFrame = true;
     for (ECBaseObject* sub : group->m_subObjects) {
         if (ECBaseObject* subCopy = sub->copy()) {

@@ -10,6 +10,7 @@ class ECGroupObject : public ECBaseObject {
     Q_OBJECT
     Q_PROPERTY(QList<ECBaseObject*> subObjects READ subObjects STORED false)
     Q_PROPERTY(bool isCollapsed READ isCollapsed WRITE setIsCollapsed)
+    Q_PROPERTY(bool isolatesBlending READ isolatesBlending WRITE setIsolatesBlending STORED false)
 
 public:
     explicit ECGroupObject(ECObjectsContainer* container = nullptr);
@@ -26,6 +27,13 @@ public:
 
     bool isCollapsed() const { return m_isCollapsed; }
     void setIsCollapsed(bool collapsed); // interface state: announced, no undo step
+
+    // Members that blend mix only with the members below them, not with what lies under the
+    // group. Undoable.
+    bool isolatesBlending() const { return m_isolatesBlending; }
+    void setIsolatesBlending(bool isolates);
+    // Whether a member at any depth has a blend mode other than normal.
+    bool hasBlendingMember() const;
 
     // Members and their members, depth first, back to front.
     QList<ECBaseObject*> collectAllSubObjectsRecursively() const;
@@ -59,6 +67,8 @@ public:
 
 protected:
     void copyAdditionalDataFrom(const ECBaseObject& source) override;
+    void archiveAdditionalData(QCborMap& map) const override;
+    void unarchiveAdditionalData(const QCborMap& map) override;
 
 private:
     friend class ECObjectsContainer;
@@ -68,5 +78,6 @@ private:
 
     QList<ECBaseObject*> m_subObjects;
     bool m_isCollapsed = false;
+    bool m_isolatesBlending = false;
     bool m_updatingFrame = false;
 };

@@ -170,14 +170,34 @@ void drawMembers(QPainter* painter, const ECGroupObject* group, const ECObjectRe
     if (!depth.isWithinLimit())
         return;
     const QTransform toGroup = QTransform::fromTranslate(-group->frame().left(), -group->frame().top());
-    for (const ECBaseObject* sub : group->subObjects()) {
+    const QList<ECBaseObject*> members = group->subObjects();
+    ECObjectRenderer::Options memberOptions = options;
+    for (qsizetype index = 0; index < members.size(); ++index) {
+        const ECBaseObject* sub = members[index];
         if (!sub->enabled())
             continue;
+        if (options.drawBackdrop) {
+            // A member that blends in a vector output mixes with what lies below the group
+            // and with the members drawn before it, in the group's container frame.
+            memberOptions.drawBackdrop = [&, index](QPainter* p) {
+                ECObjectRenderer::Options below = options;
+                below.isVectorContext = false;
+                below.drawBackdrop = nullptr;
+                p->save();
+                p->setTransform((toGroup * group->transform()).inverted(), true);
+                options.drawBackdrop(p);
+                p->restore();
+                // The painter is in the members' frame already.
+                for (qsizetype i = 0; i < index; ++i)
+                    if (members[i]->enabled())
+                        ECObjectRenderer::drawObject(p, members[i], below);
+            };
+        }
         painter->save();
         // drawObject applies the member's transform; bring the painter to the group's
         // container frame first.
         painter->setTransform(toGroup, true);
-        ECObjectRenderer::drawObject(painter, sub, options);
+        ECObjectRenderer::drawObject(painter, sub, memberOptions);
         painter->restore();
     }
 }
@@ -334,7 +354,9 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
     const bool raster = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster;
     // Blending, and a group's opacity over members that overlap, need the object drawn
     // alone first (on raster devices; vector outputs take the separable modes as they are).
-    const bool needsLayer = object->blendMode() != ECBaseObject::BlendNormal || (layeredGroup && object->opacity() < 1 && layeredGroup->subObjectsCount() > 1);
+    const bool needsLayer = object->blendMode() != ECBaseObject::BlendNormal
+        || (layeredGroup && object->opacity() < 1 && layeredGroup->subObjectsCount() > 1)
+        || (layeredGroup && layeredGroup->isolatesBlending() && layeredGroup->hasBlendingMember());
     if (!inLayer && options.renderingMode != 2 && needsLayer) {
         if (raster) {
             drawObjectInLayer(painter, object, options);
@@ -342,6 +364,10 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
         }
         if (options.isVectorContext) {
             drawObjectAsBlendedImage(painter, object, options);
+            return;
+        }
+        if (layeredGroup && !isNonSeparable(object->blendMode())) {
+            drawGroupAsRecordedLayer(painter, object, options);
             return;
         }
     }
@@ -401,10 +427,7 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
         drawStyled(painter, object, outline, options, [&](QPainter* p) {
             if (groupHasFills)
                 return;
-            // What lies below a member is not what lies below its group.
-            Options memberOptions = options;
-            memberOptions.drawBackdrop = nullptr;
-            drawMembers(p, group, memberOptions);
+            drawMembers(p, group, options);
         });
     } else {
         // A distorted outline replaces the kind's own shape: plain kinds fill it, kinds with
@@ -485,6 +508,44 @@ void ECObjectRenderer::drawObjectInLayer(QPainter* painter, const ECBaseObject* 
     painter->setOpacity(opacity);
     painter->setCompositionMode(compositionMode(mode));
     painter->drawImage(QRectF(QPointF(area.topLeft()) / ratio, QSizeF(area.size()) / ratio), layer);
+    painter->restore();
+}
+
+void ECObjectRenderer::drawGroupAsRecordedLayer(QPainter* painter, const ECBaseObject* object, const Options& options)
+{
+    QRectF bounds = drawingBounds(object, options);
+    if (painter->hasClipping())
+        bounds = bounds.intersected(painter->clipBoundingRect());
+    if (!(bounds.width() > 0) || !(bounds.height() > 0))
+        return;
+    // The device's density, bounded so that a deep zoom cannot ask for a huge image.
+    constexpr double maximumPixels = 4096.0 * 1024.0;
+    const double deviceScale = std::sqrt(std::abs(painter->deviceTransform().determinant()));
+    const double density = std::min(std::max(deviceScale, 1e-3), std::sqrt(maximumPixels / (bounds.width() * bounds.height())));
+    QSize pixels = (bounds.size() * density).toSize().expandedTo(QSize(1, 1));
+    const QTransform device = painter->deviceTransform();
+    if (device.type() <= QTransform::TxScale && density == deviceScale) {
+        // On the device's own pixel grid, so that the replay puts each pixel back unchanged.
+        const QRect aligned = device.mapRect(bounds).toAlignedRect();
+        bounds = device.inverted().mapRect(QRectF(aligned));
+        pixels = aligned.size();
+    }
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHints(painter->renderHints());
+        p.setTransform(QTransform::fromTranslate(-bounds.x(), -bounds.y()) * QTransform::fromScale(pixels.width() / bounds.width(), pixels.height() / bounds.height()));
+        Options raster = options;
+        raster.imageScale = density;
+        t_layerObject = object;
+        drawObject(&p, object, raster);
+        t_layerObject = nullptr;
+    }
+    painter->save();
+    painter->setOpacity(painter->opacity() * object->opacity());
+    painter->setCompositionMode(compositionMode(object->blendMode()));
+    painter->drawImage(bounds, layer);
     painter->restore();
 }
 

@@ -66,4 +66,7 @@ private:
     static void drawObjectInLayer(QPainter* painter, const ECBaseObject* object, const Options& options);
     // The same for vector outputs: the mixed pixels become an image over the object's area.
     static void drawObjectAsBlendedImage(QPainter* painter, const ECBaseObject* object, const Options& options);
+    // For painters that only record (the canvas): a group drawn alone into an image of
+    // bounded size, which the replay mixes in by its opacity and separable blend mode.
+    static void drawGroupAsRecordedLayer(QPainter* painter, const ECBaseObject* object, const Options& options);
 };

@@ -117,7 +117,7 @@ void TestCanvasSnapshot::pictureEqualsAFreshCompositor_data()
 {
     QTest::addColumn<QString>("change");
     for (const char* change : { "nothing", "move", "recolour", "hide", "remove", "reorder", "restyle the shadow", "move a member",
-                                "zoom", "zoom back", "pixel-aligned", "wireframe", "hidden label" })
+                                "zoom", "zoom back", "pixel-aligned", "wireframe", "hidden label", "faded group", "isolated group" })
         QTest::newRow(change) << QString::fromLatin1(change);
 }
 
@@ -154,6 +154,27 @@ void TestCanvasSnapshot::pictureEqualsAFreshCompositor()
         f.canvas->setRenderingMode(1);
     } else if (change == QLatin1String("wireframe")) {
         f.canvas->setRenderingMode(2);
+    } else if (change == QLatin1String("faded group") || change == QLatin1String("isolated group")) {
+        // Drawn as one layer: overlapping members fade as one, and a member that blends
+        // mixes only with the members below it, over the shadowed ellipse.
+        auto* group = new ECGroupObject();
+        const QList<std::pair<QRectF, QColor>> members { { QRectF(20, 100, 50, 50), QColor(40, 90, 250) }, { QRectF(45, 110, 60, 60), QColor(250, 240, 10) } };
+        for (const auto& [frame, color] : members) {
+            ECBaseObject* member = ECBaseObject::createObjectOfKind(QStringLiteral("ECEllipseObject"));
+            member->setFrame(frame);
+            auto* memberFill = new ECFillWithColorFilter();
+            memberFill->setColor(color);
+            member->addFilter(memberFill);
+            group->addSubObject(member);
+        }
+        group->updateFrameFromSubObjects();
+        f.artboard()->addObject(group);
+        if (change == QLatin1String("faded group")) {
+            group->setOpacity(0.5);
+        } else {
+            group->subObjects().last()->setBlendMode(ECBaseObject::BlendMultiply);
+            group->setIsolatesBlending(true);
+        }
     }
     f.waitForRendering();
     if (change == QLatin1String("hidden label")) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/archive/ECArchiveFormat.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
+#include "core/filters/ECFillWithPatternFilter.h"
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECGradientStep.h"
 #include "core/filters/ECStrokeFilter.h"
@@ -174,6 +176,9 @@ private slots:
         QTest::addColumn<QList<QPoint>>("probes");
         QTest::newRow("patterns") << "patterns.svg" << "ECRectObject 3" << "ECFillWithPatternFilter 3, ECStrokeFilter 1"
                                   << QList<QPoint> { { 12, 12 }, { 22, 22 }, { 17, 17 }, { 132, 12 }, { 147, 27 }, { 30, 85 }, { 35, 85 }, { 50, 85 } };
+        // Tiles turned by the pattern's transform stay tiles, turned with the fill.
+        QTest::newRow("turned pattern") << "turnedpattern.svg" << "ECRectObject 1" << "ECFillWithPatternFilter 1"
+                                        << QList<QPoint> { { 5, 5 }, { 27, 30 }, { 48, 30 }, { 55, 60 }, { 97, 30 }, { 118, 30 }, { 125, 60 }, { 146, 60 } };
         // An embedded PNG, a file clipped to a circle (the clip becomes its mask), a drawing
         // placed as an image (vector: a rectangle and an ellipse in a group), an image
         // that cannot be decoded (an empty frame) and one outside the folder (left out).
@@ -190,6 +195,13 @@ private slots:
         // painter lacks); a faded group is faded as one.
         QTest::newRow("blending") << "blending.svg" << "ECEllipseObject 3, ECGroupObject 1, ECRectObject 3" << "ECFillWithColorFilter 6"
                                   << QList<QPoint> { { 40, 40 }, { 100, 40 }, { 160, 40 }, { 200, 20 }, { 215, 40 } };
+        // A member that blends mixes with what lies under its group, unless the group is
+        // isolated: then only with the members below it.
+        QTest::newRow("isolation") << "isolation.svg" << "ECEllipseObject 2, ECGroupObject 2, ECRectObject 3" << "ECFillWithColorFilter 5"
+                                   << QList<QPoint> { { 5, 5 }, { 40, 40 }, { 80, 40 }, { 160, 40 }, { 200, 40 } };
+        // A mask on the whole drawing makes it one image with that mask.
+        QTest::newRow("root mask") << "rootmask.svg" << "ECImageObject 1" << ""
+                                   << QList<QPoint> { { 5, 5 }, { 20, 40 }, { 100, 40 }, { 150, 20 }, { 185, 40 } };
         // A gradient mask makes the shape an image with that mask; a mask of one opacity
         // stays the shape at that opacity, an alpha mask of one shape its outline.
         QTest::newRow("masks") << "masks.svg" << "ECImageObject 1, ECPathObject 1, ECRectObject 1" << "ECFillWithColorFilter 2"
@@ -240,6 +252,34 @@ private slots:
             again->setBlendMode(-1);
             QCOMPARE(again->blendMode(), int(ECBaseObject::BlendMultiply));
         }
+        if (name == QLatin1String("turnedpattern.svg")) {
+            auto* fill = qobject_cast<ECFillWithPatternFilter*>(named(container, QStringLiteral("turned-fill"))->filters().first());
+            QVERIFY(fill);
+            QVERIFY(std::abs(fill->patternRotation() - 30) < 1e-6);
+            std::unique_ptr<ECDocument> reopened(ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(document.get())));
+            QVERIFY(reopened);
+            auto* again = qobject_cast<ECFillWithPatternFilter*>(named(reopened->primaryObjectsContainer(), QStringLiteral("turned-fill"))->filters().first());
+            QVERIFY(again && std::abs(again->patternRotation() - 30) < 1e-6);
+            again->setPatternRotation(-90);
+            QCOMPARE(again->patternRotation(), 270.0);
+        }
+        if (name == QLatin1String("isolation.svg")) {
+            auto* open = qobject_cast<ECGroupObject*>(named(container, QStringLiteral("open")));
+            auto* isolated = qobject_cast<ECGroupObject*>(named(container, QStringLiteral("isolated")));
+            QVERIFY(open && isolated);
+            QVERIFY(!open->isolatesBlending());
+            QVERIFY(isolated->isolatesBlending());
+            // Kept by the archive and by copies; a group that does not isolate writes nothing.
+            const QByteArray data = ECDocument::archiveDocument(document.get());
+            std::unique_ptr<ECDocument> reopened(ECDocument::unarchiveDocumentWithData(data));
+            QVERIFY(reopened);
+            auto* again = qobject_cast<ECGroupObject*>(named(reopened->primaryObjectsContainer(), QStringLiteral("isolated")));
+            QVERIFY(again && again->isolatesBlending());
+            QVERIFY(!qobject_cast<ECGroupObject*>(named(reopened->primaryObjectsContainer(), QStringLiteral("open")))->isolatesBlending());
+            std::unique_ptr<ECBaseObject> copy(again->copy());
+            QVERIFY(qobject_cast<ECGroupObject*>(copy.get())->isolatesBlending());
+            QCOMPARE(ECArchiveFormat::unwrap(data, nullptr).count("isolatesBlending"), 1);
+        }
         if (name == QLatin1String("images.svg")) {
             auto* clipped = qobject_cast<ECImageObject*>(named(container, QStringLiteral("file")));
             QVERIFY(clipped && !clipped->maskImageRef().isNull());
@@ -262,11 +302,23 @@ private slots:
 
     // Vector outputs cannot blend: blending objects and faded groups become images of the
     // mix, so that other programs show what the canvas shows.
+    void blendingSurvivesVectorOutput_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("complaints");
+        QTest::addColumn<QList<QPoint>>("probes");
+        QTest::newRow("blending") << "blending" << 4 << QList<QPoint> { { 40, 40 }, { 100, 40 }, { 160, 40 }, { 200, 20 }, { 215, 40 } };
+        // Inside a group, a member mixes with the group's backdrop and the members before it.
+        QTest::newRow("isolation") << "isolation" << 2 << QList<QPoint> { { 5, 5 }, { 40, 40 }, { 80, 40 }, { 160, 40 }, { 200, 40 } };
+    }
     void blendingSurvivesVectorOutput()
     {
+        QFETCH(QString, name);
+        QFETCH(int, complaints);
+        QFETCH(QList<QPoint>, probes);
         auto document = newDocument();
         ECObjectsContainer* container = document->primaryObjectsContainer();
-        ECSVGImporter importer(QUrl::fromLocalFile(fixtures + QStringLiteral("/blending.svg")), container);
+        ECSVGImporter importer(QUrl::fromLocalFile(fixtures + u'/' + name + QStringLiteral(".svg")), container);
         QVERIFY(!importer.import());
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
@@ -286,11 +338,11 @@ private slots:
         onto.end();
         // The export says which objects become images, and why.
         ECCompositor compositor(container);
-        const QVariantList complaints = compositor.generateComplaintsForVectorExportAndReturnObjectsAndReasonDescriptions();
-        QCOMPARE(complaints.size(), 4);
-        QVERIFY(!complaints.first().toMap().value(QStringLiteral("reason")).toString().isEmpty());
-        const QImage reference(fixtures + QStringLiteral("/blending.png"));
-        for (const QPoint& probe : { QPoint(40, 40), QPoint(100, 40), QPoint(160, 40), QPoint(200, 20), QPoint(215, 40) }) {
+        const QVariantList found = compositor.generateComplaintsForVectorExportAndReturnObjectsAndReasonDescriptions();
+        QCOMPARE(found.size(), complaints);
+        QVERIFY(!found.first().toMap().value(QStringLiteral("reason")).toString().isEmpty());
+        const QImage reference(fixtures + u'/' + name + QStringLiteral(".png"));
+        for (const QPoint& probe : probes) {
             const QColor a = drawn.pixelColor(probe), b = reference.pixelColor(probe);
             const int difference = std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()) });
             QVERIFY2(difference <= 24, qPrintable(QStringLiteral("(%1, %2): %3 against %4").arg(probe.x()).arg(probe.y()).arg(a.name(), b.name())));
