@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "design/ColorSuggestionsSheet.h"
 
-#include "core/model/ECColorsContainer.h"
+#include "core/suggest/ECObjectsContainerColorDesignSuggestionGenerator.h"
 #include "platform/appkit/Alert.h"
 #include "platform/foundation/StringTables.h"
 
@@ -17,14 +17,7 @@ ColorSuggestionsSheet::ColorSuggestionsSheet(ECObjectsContainer* objectsContaine
 
 bool ColorSuggestionsSheet::canSuggestColorsForObjectsContainer(const ECObjectsContainer* objectsContainer)
 {
-    const ECColorsContainer* colors = objectsContainer ? objectsContainer->colorsContainer() : nullptr;
-    if (!colors)
-        return false;
-    for (const ECColor* color : colors->colors()) {
-        if (ECColorsContainer::usageCount(color) > 0)
-            return true;
-    }
-    return false;
+    return ECObjectsContainerColorDesignSuggestionGenerator::canGenerateSuggestionsForObjectsContainer(objectsContainer);
 }
 
 QMessageBox* ColorSuggestionsSheet::displayCantSuggestColorsAlertForSheetWindow(QWidget* window)
