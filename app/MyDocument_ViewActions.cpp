@@ -214,7 +214,7 @@ void MyDocument::colorSuggestions(QObject*)
         ColorSuggestionsSheet::displayCantSuggestColorsAlertForSheetWindow(windowForSheet());
         return;
     }
-    auto* sheet = new ColorSuggestionsSheet(container, m_document);
+    auto* sheet = KTBaseSheet::create<ColorSuggestionsSheet>(container, m_document);
     sheet->openAsSheetModalForWindow(windowForSheet());
 }
 

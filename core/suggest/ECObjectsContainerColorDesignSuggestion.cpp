@@ -12,10 +12,16 @@ ECObjectsContainerColorDesignSuggestion::~ECObjectsContainerColorDesignSuggestio
 {
     qDeleteAll(m_adjustableColors);
     m_adjustableColors.clear();
-    if (m_container) {
+    if (m_container && m_ownsContainer) {
         m_container->teardown();
-        delete m_container;
+        delete m_container.data();
     }
+}
+
+ECObjectsContainer* ECObjectsContainerColorDesignSuggestion::releaseObjectsContainer()
+{
+    m_ownsContainer = false;
+    return m_container;
 }
 
 void ECObjectsContainerColorDesignSuggestion::appendAdjustableColor(AdjustableColor* color)

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class ECObjectsContainer;
@@ -25,6 +26,9 @@ public:
     ~ECObjectsContainerColorDesignSuggestion() override;
 
     ECObjectsContainer* objectsContainer() const { return m_container; }
+    // Hands the artboard to another owner (a preview document); the suggestion keeps
+    // pointing at it while it lives.
+    ECObjectsContainer* releaseObjectsContainer();
     QString label() const { return m_label; }
     void setLabel(const QString& label) { m_label = label; }
     QList<AdjustableColor*> adjustableColors() const { return m_adjustableColors; }
@@ -34,7 +38,8 @@ public:
     ECObjectsContainerColorDesignSuggestion* copy(QObject* parent = nullptr) const;
 
 private:
-    ECObjectsContainer* m_container = nullptr;
+    QPointer<ECObjectsContainer> m_container;
+    bool m_ownsContainer = true;
     QString m_label;
     QList<AdjustableColor*> m_adjustableColors;
 };

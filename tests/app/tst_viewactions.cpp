@@ -3,6 +3,7 @@
 #include "AppTestEnvironment.h"
 
 #include "controls/BaseFloatingWidget.h"
+#include "controls/KTBaseSheetWindow.h"
 #include "controls/CombinePreviewWidget.h"
 #include "controls/ObjectTemplatesWidget.h"
 #include "controls/SnappingConfigurationWidget.h"
@@ -352,6 +353,10 @@ private slots:
         for (QObject* child : f.window()->children())
             if (QLatin1String(child->metaObject()->className()) == className)
                 sheet = child;
+        // A real sheet is reached through its window.
+        for (KTBaseSheetWindow* window : f.window()->findChildren<KTBaseSheetWindow*>())
+            if (window->baseSheet() && QLatin1String(window->baseSheet()->metaObject()->className()) == className)
+                sheet = window->baseSheet();
         QVERIFY2(sheet, qPrintable(className));
         if (auto* edit = qobject_cast<EditCanvasSheet*>(sheet)) {
             QCOMPARE(edit->objectsContainer(), f.container);
@@ -367,8 +372,10 @@ private slots:
             QCOMPARE(colours->document(), f.document->document());
         }
         QVERIFY(!f.messageBox());
-        // The stand-in releases itself.
+        // The stand-in releases itself; a real sheet once it is closed.
         QPointer<QObject> guard(sheet);
+        if (auto* base = qobject_cast<KTBaseSheet*>(sheet))
+            base->close();
         QTRY_VERIFY(!guard);
     }
 
