@@ -517,7 +517,7 @@ private slots:
             attached = w->attachedToView(), preferredEdge = w->preferredEdge(), atCursor = w->shownAtCursorPosition();
         } else if (auto* w = qobject_cast<SnappingConfigurationWidget*>(widget)) {
             QCOMPARE(w->objectsContainer(), f.container);
-            attached = w->attachedToView(), preferredEdge = w->preferredEdge(), atCursor = w->shownAtCursorPosition();
+            anchoring(w);
         } else if (auto* w = qobject_cast<CombinePreviewWidget*>(widget)) {
             QCOMPARE(w->objectToSuggestCombines(), rect);
             anchoring(w);
