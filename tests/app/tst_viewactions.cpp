@@ -506,7 +506,7 @@ private slots:
         };
         if (auto* w = qobject_cast<ObjectTemplatesWidget*>(widget)) {
             QCOMPARE(w->documentCanvasView(), f.canvas);
-            attached = w->attachedToView(), preferredEdge = w->preferredEdge(), atCursor = w->shownAtCursorPosition();
+            anchoring(w);
         } else if (auto* w = qobject_cast<GridConfigurationWidget*>(widget)) {
             QCOMPARE(w->document(), f.document->document());
             QCOMPARE(w->objectsContainer(), f.container);
