@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QSet>
+#include <QStyle>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -163,9 +164,13 @@ void CombinePreviewWidget::nibDidLoad()
     // Up to four thumbnails a row, up to three rows before it scrolls.
     const int count = int(m_combineSuggestions.size());
     const int columns = std::clamp(count, 1, 4);
-    const int width = columns * CellSide + (columns + 1) * CellSpacing;
+    int width = columns * CellSide + (columns + 1) * CellSpacing;
     const int rows = std::max(1, (count + columns - 1) / columns);
-    const double required = m_imageBrowserView->requiredSizeForEverythingVisibleForWidth(width).height();
+    // A scroll bar that takes room (not an overlay one) must not push the last column out.
+    auto* scrollView = qobject_cast<VibrancyScrollView*>(m_scrollView.data());
+    if (rows > 3 && scrollView && !scrollView->usesOverlayScrollers())
+        width += scrollView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollView);
+    const double required = m_imageBrowserView->requiredSizeForEverythingVisibleForWidth(columns * CellSide + (columns + 1) * CellSpacing).height();
     const int height = int(std::ceil(required * std::min(rows, 3) / rows));
     resizeToSize(QSize(width, std::max(height, CellSide + 2 * CellSpacing)));
 }

@@ -13,6 +13,7 @@
 
 #include <QHBoxLayout>
 #include <QPixmap>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -36,10 +37,13 @@ void ObjectTemplatesWidget::registerInterface()
         [](ObjectTemplatesWidget* owner) -> QWidget* {
             auto* content = new QWidget;
             content->setObjectName(QStringLiteral("ObjectTemplatesWidgetContentView"));
-            content->resize(4 * CellWidth + 40, 380);
             auto* layout = new QVBoxLayout(content);
             layout->setContentsMargins(0, 0, 0, 8);
             auto* scrollView = new VibrancyScrollView(content);
+            // Four columns at the browser's spacing, beside a scroll bar that takes room.
+            const int spacing = 8;
+            const int scrollBar = scrollView->usesOverlayScrollers() ? 0 : scrollView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollView);
+            content->resize(4 * CellWidth + 5 * spacing + scrollBar + 2, 380);
             scrollView->setFrameShape(QFrame::NoFrame);
             scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
