@@ -344,6 +344,8 @@ private slots:
         QVERIFY(!suggestions.isEmpty());
         ECGroupObject* group = suggestions.first()->resultGroup();
         widget->applySuggestion(suggestions.first());
+        // No thumbnail worker may still be copying the group that now is in the document.
+        QVERIFY(guard && guard->imageBrowserView() && guard->imageBrowserView()->isTornDown());
         f.settle();
 
         QVERIFY(!guard || !guard->isOpen());
