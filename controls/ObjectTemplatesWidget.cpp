@@ -106,8 +106,7 @@ ObjectTemplatesWidget::~ObjectTemplatesWidget()
         m_imageBrowserView->teardown();
         m_imageBrowserView->setDelegate(nullptr);
     }
-    if (m_failureAlert)
-        m_failureAlert->deleteLater();
+    // A failure message stays up after the popover goes; it deletes itself when dismissed.
 }
 
 void ObjectTemplatesWidget::removeDelegateRegistrations()
