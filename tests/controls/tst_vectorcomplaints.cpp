@@ -3,14 +3,21 @@
 
 #include "controls/VectorExportComplaintsWidget.h"
 #include "core/canvas/ECDocumentCanvasView.h"
+#include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/effects/ECBevelFilter.h"
+#include "core/filters/effects/ECBlurFilter.h"
+#include "core/model/objects/ECImageObject.h"
+#include "core/render/ECCompositor.h"
 #include "core/model/ECDocument.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECUndo.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/appkit/Popover.h"
 
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QToolBar>
 #include <QToolButton>
@@ -126,6 +133,79 @@ private slots:
         widget->close();
         withTarget = f.open(&recorder);
         QVERIFY(withTarget->complaintsTableView()->palette().color(QPalette::Active, QPalette::Highlight).alpha() > 0);
+    }
+
+    // The list must name something exactly when the vector output really holds an image.
+    void complaintsMatchThePdf_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("knownMissing");
+        QTest::newRow("plain shapes") << "plain" << false;
+        QTest::newRow("a bevel") << "bevel" << false;
+        QTest::newRow("a blur") << "blur" << false;
+        QTest::newRow("an image object") << "image" << true;
+    }
+    void complaintsMatchThePdf()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, knownMissing);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* artboard = document->primaryObjectsContainer();
+        artboard->setSize(QSizeF(300, 200));
+        const auto filled = [](ECBaseObject* object, const QRectF& frame) {
+            object->setFrame(frame);
+            auto* fill = new ECFillWithColorFilter;
+            fill->setColor(QColor(40, 120, 220));
+            object->addFilter(fill);
+            return object;
+        };
+        artboard->addObject(filled(new ECRectObject, QRectF(10, 10, 80, 60)));
+        if (fixture == QLatin1String("bevel")) {
+            ECBaseObject* bevelled = filled(new ECRectObject, QRectF(100, 10, 80, 60));
+            bevelled->addFilter(new ECBevelFilter);
+            artboard->addObject(bevelled);
+        } else if (fixture == QLatin1String("blur")) {
+            ECBaseObject* blurred = filled(new ECRectObject, QRectF(100, 10, 80, 60));
+            auto* blur = new ECBlurFilter;
+            blur->setRadius(6);
+            blurred->addFilter(blur);
+            artboard->addObject(blurred);
+        } else if (fixture == QLatin1String("image")) {
+            QImage photo(40, 30, QImage::Format_RGB32);
+            photo.fill(QColor(90, 160, 90));
+            auto* image = new ECImageObject;
+            image->setImageRef(photo);
+            image->setFrame(QRectF(100, 10, 80, 60));
+            artboard->addObject(image);
+        }
+        ECUndo::closeImplicitGroup(document->undoManager());
+
+        ECCompositor checker(artboard, nullptr, 2);
+        const int complaints = int(checker.generateComplaintsForVectorExportAndReturnObjectsAndReasonDescriptions().size());
+        checker.teardown();
+
+        const QString pdf = dir.filePath(QStringLiteral("artboard.pdf"));
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(72);
+            writer.setPageSize(QPageSize(artboard->size(), QPageSize::Point));
+            writer.setPageMargins(QMarginsF());
+            QPainter painter(&writer);
+            ECCompositor compositor(artboard);
+            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, artboard->backgroundColor(), &painter, true, 2.0);
+            compositor.teardown();
+        }
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
+        QVERIFY(images.waitForFinished(30000));
+        QCOMPARE(images.exitCode(), 0);
+        const int imagesInPdf = int(QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2;
+        document->teardown();
+        if (knownMissing)
+            QEXPECT_FAIL("", "the core does not list image objects yet", Continue);
+        QCOMPARE(complaints > 0, imagesInPdf > 0);
     }
 
     void windowCheck_data()
