@@ -7,6 +7,7 @@
 #include "controls/CombinePreviewWidget.h"
 #include "controls/ObjectTemplatesWidget.h"
 #include "controls/SnappingConfigurationWidget.h"
+#include "platform/appkit/Popover.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/filters/ECFillWithColorFilter.h"
@@ -490,7 +491,10 @@ private slots:
         QVERIFY(!guardOpen || !guardOpen->isOpen());
 
         QObject* widget = nullptr;
-        for (QObject* child : f.window()->children())
+        for (BaseFloatingWidget* opened : BaseFloatingWidget::currentlyOpenWidgets())
+            if (opened != guardOpen.data())
+                widget = opened;
+        for (QObject* child : widget ? QObjectList() : f.window()->children())
             if (QLatin1String(child->metaObject()->className()).endsWith(QLatin1String("Widget")) && child != guardOpen.data()
                 && !child->isWidgetType())
                 widget = child;
@@ -500,9 +504,16 @@ private slots:
         QWidget* attached = nullptr;
         int preferredEdge = -2;
         bool atCursor = false;
+        // A real popover: where its arrow points, and a 32-point square around the pointer
+        // when it opens at the cursor.
+        const auto anchoring = [&](BaseFloatingWidget* w) {
+            QVERIFY(w->isOpen() && w->popover());
+            attached = w->attachedToView(), preferredEdge = w->popover()->preferredEdge();
+            atCursor = w->popover()->positioningRect().size() == QSize(32, 32);
+        };
         if (auto* w = qobject_cast<ObjectTemplatesWidget*>(widget)) {
             QCOMPARE(w->documentCanvasView(), f.canvas);
-            attached = w->attachedToView(), preferredEdge = w->preferredEdge(), atCursor = w->shownAtCursorPosition();
+            anchoring(w);
         } else if (auto* w = qobject_cast<GridConfigurationWidget*>(widget)) {
             QCOMPARE(w->document(), f.document->document());
             QCOMPARE(w->objectsContainer(), f.container);
@@ -513,10 +524,10 @@ private slots:
             attached = w->attachedToView(), preferredEdge = w->preferredEdge(), atCursor = w->shownAtCursorPosition();
         } else if (auto* w = qobject_cast<SnappingConfigurationWidget*>(widget)) {
             QCOMPARE(w->objectsContainer(), f.container);
-            attached = w->attachedToView(), preferredEdge = w->preferredEdge(), atCursor = w->shownAtCursorPosition();
+            anchoring(w);
         } else if (auto* w = qobject_cast<CombinePreviewWidget*>(widget)) {
             QCOMPARE(w->objectToSuggestCombines(), rect);
-            attached = w->attachedToView(), preferredEdge = w->preferredEdge(), atCursor = w->shownAtCursorPosition();
+            anchoring(w);
         } else {
             QFAIL(widget->metaObject()->className());
         }
@@ -544,11 +555,14 @@ private slots:
         QFETCH(int, roots);
         Fixture f;
         QList<ECBaseObject*> selection;
+        ECRectObject* neighbour = roots == 1 ? f.addRect(QPointF(20, 30)) : nullptr;
         for (int i = 0; i < roots; ++i)
             selection << f.addRect(QPointF(30 + 40 * i, 40));
         f.canvas->setSelectedObjects(selection);
         QVERIFY(f.perform(QStringLiteral("combine")));
-        auto* widget = f.window()->findChild<CombinePreviewWidget*>();
+        CombinePreviewWidget* widget = nullptr;
+        for (BaseFloatingWidget* opened : BaseFloatingWidget::currentlyOpenWidgets())
+            widget = widget ? widget : qobject_cast<CombinePreviewWidget*>(opened);
         if (roots == 0) {
             QVERIFY(!widget);
             return;
@@ -556,13 +570,19 @@ private slots:
         QVERIFY(widget);
         QCOMPARE(widget->objectsContainer(), f.container);
         QCOMPARE(widget->documentCanvasView(), f.canvas);
+        QVERIFY(widget->isOpen());
         if (roots == 1) {
+            // The object and its neighbour below; they overlap, so all combine.
             QCOMPARE(widget->objectToSuggestCombines(), selection.first());
-            QVERIFY(widget->objectsToCombine().isEmpty());
+            QCOMPARE(widget->objectsToCombine(), (QList<ECBaseObject*> { selection.first(), neighbour }));
+            QCOMPARE(widget->combineSuggestions().size(), 1 + 2 + 2 + 1);
         } else {
             QVERIFY(!widget->objectToSuggestCombines());
-            QCOMPARE(widget->objectsToCombine().size(), roots);
+            QCOMPARE(widget->objectsToCombine(), selection);
+            // Side by side without overlap: add and the subtracts stay, intersections go.
+            QCOMPARE(widget->combineSuggestions().size(), 1 + roots * (roots - 1) + (roots > 3 ? 1 : (1 << roots) - roots - 1));
         }
+        BaseFloatingWidget::closeCurrentlyOpenWidgets();
     }
 
     // --- Artboards
