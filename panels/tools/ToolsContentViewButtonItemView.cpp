@@ -7,6 +7,7 @@
 #include "platform/foundation/Selector.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -188,10 +189,8 @@ void ToolsContentViewButtonItemView::setMouseIsInside(bool inside)
 
 void ToolsContentViewButtonItemView::updateMouseIsInsideNow()
 {
-    if (isVisible())
-        setMouseIsInside(underMouse());
-    else
-        setMouseIsInside(false);
+    // Asked of the pointer itself: a menu that grabbed the pointer leaves the enter state stale.
+    setMouseIsInside(isVisible() && rect().contains(mapFromGlobal(QCursor::pos())));
 }
 
 void ToolsContentViewButtonItemView::mousePressEvent(QMouseEvent* event)
