@@ -21,7 +21,7 @@ StylePresetsContentViewPresetCategoryView::StylePresetsContentViewPresetCategory
     auto* popup = new QComboBox;
     popup->setObjectName(QStringLiteral("categoriesPopupButton"));
     QFont font = popup->font();
-    font.setPointSizeF(11);
+    font.setPixelSize(11);
     popup->setFont(font);
     popup->resize(100, 24);
     popup->setSizeAdjustPolicy(QComboBox::AdjustToContents);
