@@ -16,6 +16,7 @@
 #include "panels/presets/StylePresetsContentView.h"
 #include "platform/foundation/StringTables.h"
 
+#include <QCborMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -360,6 +361,62 @@ private slots:
         f.waitForItems();
         // The user category went with its only preset.
         QCOMPARE(f.indexOfCategoryKey(QString::fromLatin1(ECFilterPreset::userPresetsCategoryKey)), -1);
+    }
+
+    // A preset file the core cannot read is left out; the others of the category still show.
+    void unreadableUserPresetIsSkipped()
+    {
+        PresetsFixture f;
+        f.rect1->addFilter(builtInPreset(QStringLiteral("Coral"))->createFilters().value(0));
+        QVERIFY(ECFilterPreset::saveFilterPresetToUserPresets(ECFilterPreset::presetFromObjectFilters(f.rect1)));
+        const QDir folder(ECFilterPreset::urlForUserSavedFilterPresets().toLocalFile());
+        QFile broken(folder.filePath(QStringLiteral("broken.") + QLatin1String(ECFilterPreset::fileExtension)));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("not a preset at all");
+        broken.close();
+        ECFilterPreset::reloadUserPresets();
+        f.select({ f.star });
+        const int user = f.indexOfCategoryKey(QString::fromLatin1(ECFilterPreset::userPresetsCategoryKey));
+        QVERIFY(user >= 0);
+        f.panel->setCurrentFilterPresetCategoryIndex(user);
+        f.waitForItems();
+        QCOMPARE(f.panel->presetsBrowserView()->items().size(), 1);
+    }
+
+    // A user preset whose file is gone cannot be deleted: the reason shows, nothing else changes.
+    void refusedDeletionShowsTheReason()
+    {
+        PresetsFixture f;
+        f.select({ f.rect1 });
+        const auto ghost = std::make_shared<const ECFilterPreset>(QStringLiteral("ghost"), QStringLiteral("Ghost"),
+                                                                  QString::fromLatin1(ECFilterPreset::userPresetsCategoryKey),
+                                                                  builtInPreset(QStringLiteral("Coral"))->archivedFilters(), true);
+        QString reason;
+        QVERIFY(!ECFilterPreset::deleteUserPreset(ghost, &reason));
+        f.panel->deleteUserPreset(ghost);
+        QTRY_VERIFY(f.visibleBox());
+        QCOMPARE(f.visibleBox()->informativeText(), reason);
+    }
+
+    // A preset whose filters cannot be made styles nothing and records no step.
+    void unusablePresetChangesNothing()
+    {
+        PresetsFixture f;
+        f.select({ f.rect1, f.rect2 });
+        f.rect2->addFilter(builtInPreset(QStringLiteral("Coral"))->createFilters().value(0));
+        ECUndo::closeImplicitGroup(f.document->undoManager());
+        const int before = f.document->undoManager()->count();
+        QCborArray filters;
+        QCborMap unknown;
+        unknown.insert(QStringLiteral("class"), QStringLiteral("NoSuchFilter"));
+        filters.append(unknown);
+        const auto unusable = std::make_shared<const ECFilterPreset>(QStringLiteral("bad"), QStringLiteral("Bad"),
+                                                                     QStringLiteral("Flat"), filters, false);
+        f.panel->applyPreset(unusable);
+        ECUndo::closeImplicitGroup(f.document->undoManager());
+        QCOMPARE(f.rect1->filters().size(), 0);
+        QCOMPARE(f.rect2->filters().size(), 1);
+        QCOMPARE(f.document->undoManager()->count(), before);
     }
 
     // Requests keep the preview object they were made with, through selection changes and

@@ -416,6 +416,39 @@ private slots:
         QCOMPARE(a.pixelColor((image.center() * dpr).toPoint()), b.pixelColor((image.center() * dpr).toPoint()));
     }
 
+    void buttonGeometry_data()
+    {
+        QTest::addColumn<QRectF>("bounds");
+        QTest::addColumn<QSizeF>("imageSize");
+        QTest::addColumn<QRectF>("titleBand");
+        QTest::addColumn<QRectF>("imageSpace");
+        QTest::addColumn<QRectF>("imageRect");
+        QTest::newRow("square image") << QRectF(0, 0, 94, 44) << QSizeF(20, 20) << QRectF(0, 30, 94, 12)
+                                      << QRectF(0, 2, 94, 28) << QRectF(33, 2, 28, 28);
+        QTest::newRow("wide image") << QRectF(0, 0, 94, 44) << QSizeF(40, 20) << QRectF(0, 30, 94, 12)
+                                    << QRectF(0, 2, 94, 28) << QRectF(19, 2, 56, 28);
+        QTest::newRow("moved bounds") << QRectF(10, 100, 64, 44) << QSizeF(20, 20) << QRectF(10, 130, 64, 12)
+                                      << QRectF(10, 102, 64, 28) << QRectF(28, 102, 28, 28);
+        QTest::newRow("no image") << QRectF(0, 0, 94, 44) << QSizeF() << QRectF(0, 30, 94, 12)
+                                  << QRectF(0, 2, 94, 28) << QRectF(47, 16, 0, 0);
+    }
+    void buttonGeometry()
+    {
+        QFETCH(QRectF, bounds);
+        QFETCH(QSizeF, imageSize);
+        QFETCH(QRectF, titleBand);
+        QFETCH(QRectF, imageSpace);
+        QFETCH(QRectF, imageRect);
+        QCOMPARE(ToolsContentViewButtonItemView::spaceForTitle(bounds), titleBand);
+        QCOMPARE(ToolsContentViewButtonItemView::spaceForImage(bounds), imageSpace);
+        QCOMPARE(ToolsContentViewButtonItemView::rectForImage(bounds, imageSize), imageRect);
+        // The title sits centred at the top of its band, never wider than it.
+        const QRectF title = ToolsContentViewButtonItemView::rectForTitle(bounds, QStringLiteral("Background"));
+        QCOMPARE(title.top(), titleBand.top());
+        QVERIFY(title.width() <= titleBand.width());
+        QCOMPARE(title.center().x(), titleBand.center().x());
+    }
+
     // The line is one device pixel thick whatever the scale.
     void separatorIsOneDevicePixel_data()
     {
