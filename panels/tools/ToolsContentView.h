@@ -30,6 +30,7 @@ public:
     QList<BaseToolsContentViewItemView*> items() const;
     BaseToolsContentViewItemView* itemWithIdentifier(const QString& identifier) const;
     void addItem(BaseToolsContentViewItemView* item);
+    // The removed item is the caller's.
     void removeItem(BaseToolsContentViewItemView* item);
     void beginModifyingItems() { }
     void endModifyingItems() { align(); }

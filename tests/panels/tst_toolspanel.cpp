@@ -403,6 +403,12 @@ private slots:
         host.show();
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         setActiveWindowProvider([&host]() -> QWidget* { return &host; });
+        // Neither is hovered, wherever the pointer was left.
+        for (QWidget* button : { static_cast<QWidget*>(&plain), static_cast<QWidget*>(&popup) }) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(button, &leave);
+        }
+        QVERIFY(!plain.mouseIsInside() && !popup.mouseIsInside());
         const QImage a = plain.grab().toImage();
         const QImage b = popup.grab().toImage();
         const QRectF image = popup.rectForImage();
