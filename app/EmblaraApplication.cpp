@@ -5,7 +5,9 @@
 #include "app/StartupWindowController.h"
 #include "panels/inspector/InspectorContentView.h"
 #include "panels/layers/LayersContentView.h"
+#include "panels/presets/StylePresetsContentView.h"
 #include "panels/styles/StylesContentView.h"
+#include "panels/tools/ToolsContentView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +47,8 @@ int run(int argc, char** argv)
     LayersContentView::registerPanelClass();
     InspectorContentView::registerPanelClass();
     StylesContentView::registerContentViewClasses();
+    ToolsContentView::registerPanelClass();
+    StylePresetsContentView::registerPanelClass();
 
     MyDocumentController controller;
     DocumentController::setSharedDocumentController(&controller);
