@@ -6,6 +6,7 @@
 #include "panels/inspector/InspectorContentView.h"
 #include "panels/layers/LayersContentView.h"
 #include "panels/styles/StylesContentView.h"
+#include "toolmodes/ToolModePanels.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,6 +46,7 @@ int run(int argc, char** argv)
     LayersContentView::registerPanelClass();
     InspectorContentView::registerPanelClass();
     StylesContentView::registerContentViewClasses();
+    registerToolModePanelClasses();
 
     MyDocumentController controller;
     DocumentController::setSharedDocumentController(&controller);
