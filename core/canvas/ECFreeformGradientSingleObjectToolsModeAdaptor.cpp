@@ -497,8 +497,10 @@ void ECFreeformGradientSingleObjectToolsModeAdaptor::paintOverlay(ECDocumentCanv
             painter->setBrush(point->color());
             painter->setPen(QPen(geometry->enabled() ? QColor(Qt::white) : QColor(Qt::gray), 2));
             painter->drawEllipse(at, dotRadius, dotRadius);
+            // Points of a selected geometry get a thin ring, selected points a bold one.
+            const bool inSelectedGeometry = selectedGeometries.contains(geometry);
             painter->setBrush(Qt::NoBrush);
-            painter->setPen(QPen(selected ? editColor() : QColor(0, 0, 0, 160), selected ? 2 : 1));
+            painter->setPen(QPen(selected || inSelectedGeometry ? editColor() : QColor(0, 0, 0, 160), selected ? 3 : 1));
             painter->drawEllipse(at, dotRadius + (selected ? 2 : 1), dotRadius + (selected ? 2 : 1));
         }
     }
