@@ -8,6 +8,7 @@
 #include "panels/presets/StylePresetsContentView.h"
 #include "panels/styles/StylesContentView.h"
 #include "panels/tools/ToolsContentView.h"
+#include "toolmodes/ToolModePanels.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,6 +50,7 @@ int run(int argc, char** argv)
     StylesContentView::registerContentViewClasses();
     ToolsContentView::registerPanelClass();
     StylePresetsContentView::registerPanelClass();
+    registerToolModePanelClasses();
 
     MyDocumentController controller;
     DocumentController::setSharedDocumentController(&controller);

@@ -357,7 +357,9 @@ void MyDocument::addClipart(QObject*)
         canvas->setSelectedObjects({ clipart });
         postReveal(clipart);
     }
-    canvas->enterSingleObjectToolModeForObject(clipart);
+    // The clipart picker mode, never whatever mode was asked for last.
+    if (!canvas->enterSingleObjectToolModeForObject(clipart, 6))
+        qCInfo(lcDocumentActions) << "The canvas refused the clipart tool mode";
 }
 
 void MyDocument::importSVG(QObject*)

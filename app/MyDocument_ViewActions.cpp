@@ -261,7 +261,7 @@ void MyDocument::grid(QObject* sender)
 {
     BaseFloatingWidget::closeCurrentlyOpenWidgets();
     if (ECObjectsContainer* container = activeObjectsContainer())
-        showPopover(new GridConfigurationWidget(m_document, container), sender, 3);
+        showPopover(BaseFloatingWidget::create<GridConfigurationWidget>(m_document, container), sender, 3);
 }
 
 void MyDocument::labels(QObject* sender)

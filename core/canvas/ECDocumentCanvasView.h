@@ -230,13 +230,19 @@ public:
     // Single-object tool modes (ECDocumentCanvasView_ToolModes.cpp). The requested mode
     // (0 edit path, 1 make symmetrical, 2 gradient, 3 freeform gradient, 4 pattern, 5 text
     // container, 6 clipart, 7 align letters) decides which mode object entering makes.
-    using SingleObjectToolsModeFactory = std::function<ECDocumentCanvasViewSingleObjectToolsModeProtocol*(ECDocumentCanvasView*, ECBaseObject*)>;
-    // The factory answers nullptr for an object the mode cannot edit.
+    // The subject is the object, or for the filter-editing modes (2 gradient, 3 freeform
+    // gradient, 4 pattern) the filter, which edits its object.
+    using SingleObjectToolsModeFactory = std::function<ECDocumentCanvasViewSingleObjectToolsModeProtocol*(ECDocumentCanvasView*, QObject*)>;
+    // The factory answers nullptr for a subject the mode cannot edit; that alone refuses
+    // the mode (a mode without tools is fine).
     static void registerSingleObjectToolsMode(int mode, SingleObjectToolsModeFactory factory);
     int requestedSingleObjectToolsMode() const { return m_requestedToolsMode; }
     void setRequestedSingleObjectToolsMode(int mode); // 0..7; others refused
-    // False when the canvas is not editable, the object is not on it or locked, or the
-    // mode cannot edit it.
+    // False (and logged) when the canvas is not editable, the edited object is not on it
+    // or locked, or the mode cannot edit the subject. A filter subject edits its object
+    // and the mode ends when the filter leaves it.
+    bool enterSingleObjectToolModeForObject(QObject* subject, int mode);
+    // The same with the requested mode.
     bool enterSingleObjectToolModeForObject(ECBaseObject* object);
     bool isInSingleObjectToolMode() const { return m_toolsMode != nullptr; }
     bool isNotInSingleObjectToolMode() const { return m_toolsMode == nullptr; }

@@ -17,8 +17,7 @@ class QObject;
  * interaction while the mode lasts, so it gets every mouse and key event first and draws
  * its own grips; Escape is offered to it before the canvas leaves the mode.
  *
- * Every query has a neutral default. An empty `availableTools` means the object cannot be
- * edited in this mode, and the canvas refuses to enter it.
+ * Every query has a neutral default; a mode without tools shows no tools bar.
  * Tool actions are maps with "title", "actionString" (an invokable method of "target")
  * and "target" (a QObject*).
  */

@@ -5,7 +5,10 @@
 #include "core/canvas/ECDocumentCanvasViewDelegate.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectToolsModeProtocol.h"
+#include "core/canvas/ECFreeformGradientSingleObjectToolsModeAdaptor.h"
+#include "core/canvas/ECGradientSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECPathObjectEditSingleObjectToolsModeAdaptor.h"
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECLogging.h"
@@ -21,8 +24,14 @@ QHash<int, ECDocumentCanvasView::SingleObjectToolsModeFactory>& toolsModeFactori
 {
     static QHash<int, ECDocumentCanvasView::SingleObjectToolsModeFactory> factories = [] {
         QHash<int, ECDocumentCanvasView::SingleObjectToolsModeFactory> built;
-        built.insert(0, [](ECDocumentCanvasView* canvas, ECBaseObject* object) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
-            return ECPathObjectEditSingleObjectToolsModeAdaptor::adaptorForObject(canvas, object);
+        built.insert(0, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+            return ECPathObjectEditSingleObjectToolsModeAdaptor::adaptorForObject(canvas, qobject_cast<ECBaseObject*>(subject));
+        });
+        built.insert(2, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+            return ECGradientSingleObjectToolsModeAdaptor::adaptorForSubject(canvas, subject);
+        });
+        built.insert(3, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+            return ECFreeformGradientSingleObjectToolsModeAdaptor::adaptorForSubject(canvas, subject);
         });
         return built;
     }();
@@ -51,20 +60,32 @@ void ECDocumentCanvasView::setRequestedSingleObjectToolsMode(int mode)
 
 bool ECDocumentCanvasView::enterSingleObjectToolModeForObject(ECBaseObject* object)
 {
-    if (!m_isUserEditable || !object || object->locked() || !object->objectsContainer()
-        || !objectsContainerLayerForObjectsContainer(object->objectsContainer()) || !object->objectsContainer()->containsObject(object))
-        return false;
-    const auto factory = toolsModeFactories().value(m_requestedToolsMode);
-    if (!factory) {
-        qCInfo(ecCore) << "canvas: no tool mode" << m_requestedToolsMode << "is available";
+    return enterSingleObjectToolModeForObject(object, m_requestedToolsMode);
+}
+
+bool ECDocumentCanvasView::enterSingleObjectToolModeForObject(QObject* subject, int modeNumber)
+{
+    if (modeNumber < 0 || modeNumber > 7) {
+        qCInfo(ecCore) << "canvas: there is no tool mode" << modeNumber;
         return false;
     }
-    ECDocumentCanvasViewSingleObjectToolsModeProtocol* mode = factory(this, object);
-    if (!mode)
+    setRequestedSingleObjectToolsMode(modeNumber);
+    // A filter is edited through the object that holds it.
+    auto* filter = qobject_cast<ECBaseFilter*>(subject);
+    ECBaseObject* object = filter ? filter->object() : qobject_cast<ECBaseObject*>(subject);
+    if (!m_isUserEditable || !object || object->locked() || !object->objectsContainer()
+        || !objectsContainerLayerForObjectsContainer(object->objectsContainer()) || !object->objectsContainer()->containsObject(object)) {
+        qCInfo(ecCore) << "canvas: tool mode" << modeNumber << "refused for" << subject;
         return false;
-    if (mode->availableTools().isEmpty()) {
-        if (QObject* modeObject = mode->modeObject())
-            modeObject->deleteLater();
+    }
+    const auto factory = toolsModeFactories().value(modeNumber);
+    if (!factory) {
+        qCInfo(ecCore) << "canvas: no tool mode" << modeNumber << "is available";
+        return false;
+    }
+    ECDocumentCanvasViewSingleObjectToolsModeProtocol* mode = factory(this, subject);
+    if (!mode) {
+        qCInfo(ecCore) << "canvas: tool mode" << modeNumber << "cannot edit" << subject;
         return false;
     }
     if (m_toolsMode)
@@ -78,6 +99,16 @@ bool ECDocumentCanvasView::enterSingleObjectToolModeForObject(ECBaseObject* obje
     // Removal of the object ends the mode.
     connect(object, &ECBaseObject::wasRemovedFromObjectsContainer, mode->modeObject(), [this] { exitSingleObjectToolMode(); });
     connect(object, &QObject::destroyed, mode->modeObject(), [this] { exitSingleObjectToolMode(); });
+    if (filter) {
+        // So does the filter leaving its object (undo of adding it, removal in the styles).
+        QPointer<ECBaseFilter> edited(filter);
+        QPointer<ECBaseObject> holder(object);
+        connect(object, &ECBaseObject::valueChanged, mode->modeObject(), [this, edited, holder](const QString& key) {
+            if (key == QLatin1String("filters") && (!edited || !holder || edited->object() != holder))
+                exitSingleObjectToolMode();
+        });
+        connect(filter, &QObject::destroyed, mode->modeObject(), [this] { exitSingleObjectToolMode(); });
+    }
     // The first tool the mode asks for, so that the canvas works before any tools bar is
     // built.
     ECDocumentCanvasViewSingleObjectTool* first = nullptr;

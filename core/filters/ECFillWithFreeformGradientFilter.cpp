@@ -58,7 +58,9 @@ QVariantList ECFillWithFreeformGradientFilter::propertyEditDictionaries() const
     list << ECBaseObject::valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"),
                                            descriptionIdentifier(QStringLiteral("editFreeformGradient")), 900, QString(),
                                            QString(),
-                                           { { QStringLiteral("ToolsMode"), 3 }, { QStringLiteral("Title"), localized(QStringLiteral("_ECFillWithFreeformGradientFilter_Edit")) } });
+                                           { { QStringLiteral("ToolsMode"), 3 },
+                                             { QStringLiteral("ObjectForToolsMode"), QVariant::fromValue<QObject*>(const_cast<ECFillWithFreeformGradientFilter*>(this)) },
+                                             { QStringLiteral("Title"), localized(QStringLiteral("_ECFillWithFreeformGradientFilter_Edit")) } });
     return list;
 }
 

@@ -114,7 +114,9 @@ QVariantList ECFillWithGradientFilter::propertyEditDictionaries() const
     list << ECBaseObject::valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"),
                                            descriptionIdentifier(QStringLiteral("editGradient")), 870, QString(),
                                            QString(),
-                                           { { QStringLiteral("ToolsMode"), 2 }, { QStringLiteral("Title"), localized(QStringLiteral("_ECFillWithGradientFilter_EditSteps")) } });
+                                           { { QStringLiteral("ToolsMode"), 2 },
+                                             { QStringLiteral("ObjectForToolsMode"), QVariant::fromValue<QObject*>(const_cast<ECFillWithGradientFilter*>(this)) },
+                                             { QStringLiteral("Title"), localized(QStringLiteral("_ECFillWithGradientFilter_EditSteps")) } });
     return list;
 }
 

@@ -86,7 +86,9 @@ QVariantList ECFillWithPatternFilter::propertyEditDictionaries() const
     list << ECBaseObject::valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"),
                                            descriptionIdentifier(QStringLiteral("choosePattern")), 900, QString(),
                                            QString(),
-                                           { { QStringLiteral("ToolsMode"), 4 }, { QStringLiteral("Title"), localized(QStringLiteral("_ECFillWithPatternFilter_Choose")) } });
+                                           { { QStringLiteral("ToolsMode"), 4 },
+                                             { QStringLiteral("ObjectForToolsMode"), QVariant::fromValue<QObject*>(const_cast<ECFillWithPatternFilter*>(this)) },
+                                             { QStringLiteral("Title"), localized(QStringLiteral("_ECFillWithPatternFilter_Choose")) } });
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("patternScale")), 890,
                                            QStringLiteral("patternScale"), localized(QStringLiteral("_ECFillWithPatternFilter_Scale")),
                                            { { QStringLiteral("MinValue"), 0.05 }, { QStringLiteral("MaxValue"), 20.0 } });

@@ -63,5 +63,7 @@ inline const QString EmbeddedView = QStringLiteral("EmbeddedView");
 // Read by panels before the view sees the descriptions.
 inline const QString PlaceholderType = QStringLiteral("PlaceholderType");
 inline const QString ObjectForToolsMode = QStringLiteral("ObjectForToolsMode");
+// The single-object tool mode (0..7) an enter-mode button asks for.
+inline const QString ToolsMode = QStringLiteral("ToolsMode");
 
 } // namespace ECValueDescriptionKeys

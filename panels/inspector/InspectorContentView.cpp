@@ -578,12 +578,16 @@ void InspectorContentView::enterSingleObjectMode(QObject* sender)
     BaseValueEditor* editor = button ? button->associatedValueEditor() : nullptr;
     if (!editor)
         return;
-    auto* object = qobject_cast<ECBaseObject*>(objectFromVariant(editor->valueDescription().value(K::ObjectForToolsMode)));
+    const QVariantMap description = editor->valueDescription();
+    QObject* subject = objectFromVariant(description.value(K::ObjectForToolsMode));
     ECDocumentCanvasView* canvas = documentCanvasView();
-    if (!object || !canvas)
+    if (!subject || !canvas) {
+        qCInfo(inspectorLog) << "The tool mode button names no object to edit";
         return;
-    if (!canvas->enterSingleObjectToolModeForObject(object))
-        qCInfo(inspectorLog) << "The canvas refused the tool mode for" << object;
+    }
+    const int mode = description.contains(K::ToolsMode) ? description.value(K::ToolsMode).toInt() : canvas->requestedSingleObjectToolsMode();
+    if (!canvas->enterSingleObjectToolModeForObject(subject, mode))
+        qCInfo(inspectorLog) << "The canvas refused the tool mode" << mode << "for" << subject;
 }
 
 void InspectorContentView::changeEvent(QEvent* event)

@@ -160,7 +160,7 @@ void InspectorContentView::editPath()
     ECBaseObject* object = lastSelectedObject();
     if (!canvas || !object || canvas->isInSingleObjectToolMode())
         return;
-    if (!canvas->enterSingleObjectToolModeForObject(object))
+    if (!canvas->enterSingleObjectToolModeForObject(object, 0))
         qCInfo(inspectorLog) << "The canvas refused to edit the path of" << object;
 }
 

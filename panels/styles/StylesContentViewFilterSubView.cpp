@@ -241,12 +241,16 @@ void StylesContentViewFilterSubView::enterSingleObjectMode(QObject* sender)
     BaseValueEditor* editor = button ? button->associatedValueEditor() : nullptr;
     if (!editor || !stylesContentView())
         return;
-    auto* object = qobject_cast<ECBaseObject*>(objectFromVariant(editor->valueDescription().value(K::ObjectForToolsMode)));
+    const QVariantMap description = editor->valueDescription();
+    QObject* subject = objectFromVariant(description.value(K::ObjectForToolsMode));
     ECDocumentCanvasView* canvas = stylesContentView()->documentCanvasView();
-    if (!object || !canvas)
+    if (!subject || !canvas) {
+        qWarning() << "StylesContentViewFilterSubView: the tool mode button names no object to edit";
         return;
-    if (!canvas->enterSingleObjectToolModeForObject(object))
-        qWarning() << "StylesContentViewFilterSubView: the canvas refused the tool mode for" << object;
+    }
+    const int mode = description.contains(K::ToolsMode) ? description.value(K::ToolsMode).toInt() : canvas->requestedSingleObjectToolsMode();
+    if (!canvas->enterSingleObjectToolModeForObject(subject, mode))
+        qWarning() << "StylesContentViewFilterSubView: the canvas refused the tool mode" << mode << "for" << subject;
 }
 
 void StylesContentViewFilterSubView::editShadedMaterial()
@@ -264,7 +268,7 @@ void StylesContentViewFilterSubView::editGeneratedPatternClipart()
     if (!pattern || !canvas || !respondsToSelector(pattern, QStringLiteral("setPathRef:")))
         return;
     auto* patternObject = qobject_cast<ECBaseObject*>(pattern);
-    if (!patternObject || !canvas->enterSingleObjectToolModeForObject(patternObject))
+    if (!patternObject || !canvas->enterSingleObjectToolModeForObject(patternObject, 6))
         qWarning() << "StylesContentViewFilterSubView: the canvas refused the clipart tool mode";
 }
 

@@ -3,6 +3,7 @@
 
 #include "mainwindow/MainWindow.h"
 #include "core/canvas/ECDocumentCanvasView.h"
+#include "core/canvas/ECPathObjectEditSingleObjectToolsModeAdaptor.h"
 #include "core/content/ECFilterPreset.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
@@ -455,7 +456,10 @@ private slots:
         QCOMPARE(f.container->objectsCount(), 1);
         QCOMPARE(f.container->objects().first()->className(), QStringLiteral("ECPathClipartObject"));
         QCOMPARE(f.revealed.size(), 1);
-        QVERIFY(f.canvas->isInSingleObjectToolMode());
+        // The new clipart asks for the clipart picker mode, never for the mode asked for last
+        // (path editing, a clipart being a path); that mode is refused until it exists.
+        QCOMPARE(f.canvas->requestedSingleObjectToolsMode(), 6);
+        QVERIFY(!qobject_cast<ECPathObjectEditSingleObjectToolsModeAdaptor*>(f.canvas->objectForSingleObjectToolMode()));
     }
 
     void embedCommands()
@@ -646,7 +650,7 @@ private slots:
         f.canvas->setSelectedObjects({ clipart });
         f.perform(QStringLiteral("addInstance"));
         QCOMPARE(f.container->objectsCount(), 3);
-        QVERIFY(f.canvas->enterSingleObjectToolModeForObject(clipart));
+        QVERIFY(f.canvas->enterSingleObjectToolModeForObject(clipart, 0));
         f.canvas->setSelectedObjects({ clipart });
         f.perform(QStringLiteral("delete"));
         QVERIFY(!f.messageBox());

@@ -21,6 +21,7 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/appkit/ResponderChain.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/appkit/Popover.h"
 #include "propertyeditor/GridConfigurationWidget.h"
 #include "sheets/CanvasLabelsConfigurationWidget.h"
 #include "sheets/EditCanvasSheet.h"
@@ -498,6 +499,10 @@ private slots:
             if (QLatin1String(child->metaObject()->className()).endsWith(QLatin1String("Widget")) && child != guardOpen.data()
                 && !child->isWidgetType())
                 widget = child;
+        // The grid popover is a real floating widget: it keeps itself in the open list.
+        for (BaseFloatingWidget* shown : BaseFloatingWidget::currentlyOpenWidgets())
+            if (qobject_cast<GridConfigurationWidget*>(shown))
+                widget = shown;
         QVERIFY(widget);
         const QWidget* anchor = qvariant_cast<QWidget*>(QVariant::fromValue(widget->property("dummy")));
         Q_UNUSED(anchor);
@@ -517,7 +522,10 @@ private slots:
         } else if (auto* w = qobject_cast<GridConfigurationWidget*>(widget)) {
             QCOMPARE(w->document(), f.document->document());
             QCOMPARE(w->objectsContainer(), f.container);
-            attached = w->attachedToView(), preferredEdge = w->preferredEdge(), atCursor = w->shownAtCursorPosition();
+            QVERIFY(w->isOpen() && w->popover());
+            attached = w->attachedToView(), preferredEdge = w->popover()->preferredEdge();
+            atCursor = attached != toolButton && attached != barButton;
+            w->close();
         } else if (auto* w = qobject_cast<CanvasLabelsConfigurationWidget*>(widget)) {
             QCOMPARE(w->documentCanvasView(), f.canvas);
             QCOMPARE(w->windowForSheet(), f.window());

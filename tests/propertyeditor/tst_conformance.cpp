@@ -2,6 +2,7 @@
 // Every value description the core hands out must work in the property editor: the editor
 // class exists, the keys resolve on the target, pop-up arrays line up and identifiers stay
 // the same across objects of one kind (groups are matched across a selection by them).
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
@@ -94,6 +95,16 @@ private:
             if (className == QLatin1String("ButtonValueEditor") || className == QLatin1String("EnterSingleObjectsToolsModeValueEditor")) {
                 const bool replaced = InspectorContentView::placeholderTypes().contains(d.value(QStringLiteral("PlaceholderType")).toString());
                 QVERIFY2(replaced || !d.value(QStringLiteral("Title")).toString().isEmpty(), qPrintable(context + QStringLiteral(": a button without a title")));
+            }
+            // Every enter-mode button names what it edits and in which mode; a filter's button
+            // names the filter itself.
+            if (className == QLatin1String("EnterSingleObjectsToolsModeValueEditor")) {
+                QObject* subject = objectFromVariant(d.value(K::ObjectForToolsMode));
+                QVERIFY2(subject, qPrintable(context + QStringLiteral(": no object for the tool mode")));
+                const int mode = d.value(K::ToolsMode, -1).toInt();
+                QVERIFY2(mode >= 0 && mode <= 7, qPrintable(context + QStringLiteral(": tool mode %1").arg(mode)));
+                if (qobject_cast<ECBaseFilter*>(object))
+                    QVERIFY2(subject == object, qPrintable(context + QStringLiteral(": the filter's button names another object")));
             }
             if (className == QLatin1String("SliderValueEditor"))
                 QVERIFY2(d.value(K::MinValue).toDouble() <= d.value(K::MaxValue).toDouble(), qPrintable(context));

@@ -1,0 +1,483 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "helper_ToolModesFixture.h"
+
+#include "core/canvas/ECFreeformGradientSingleObjectToolsModeAdaptor.h"
+#include "core/canvas/ECGradientSingleObjectToolsModeAdaptor.h"
+#include "core/filters/ECFillWithFreeformGradientFilter.h"
+#include "core/filters/ECFillWithGradientFilter.h"
+#include "core/filters/ECFillWithPatternFilter.h"
+#include "core/model/ECColorHandle.h"
+#include "core/support/ECAppearanceHelper.h"
+#include "core/support/ECUndo.h"
+#include "core/support/KTRandomHelper.h"
+#include "design/colorpicker/ColorPickerView.h"
+#include "panels/BaseContainerContentViewViewForSubviews.h"
+#include "propertyeditor/EnterSingleObjectsToolsModeValueEditor.h"
+#include "propertyeditor/PropertyEditorViewButton.h"
+#include "toolmodes/EditFreeformGradientObjectToolsModeContentView.h"
+#include "toolmodes/EditGradientObjectToolsModeContentView.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, point, widget->mapToGlobal(point), button, buttons, modifiers);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+QPointF atPosition(EditGradientObjectToolsModeContentViewStepsView* strip, double p)
+{
+    const QRectF g = strip->rectForGradient();
+    return QPointF(g.x() + p * g.width(), 20);
+}
+
+bool near(const QColor& a, const QColor& b, int tolerance = 16)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+void selectRows(QTableView* table, const QList<int>& rows)
+{
+    QItemSelection selection;
+    for (int row : rows)
+        selection.select(table->model()->index(row, 0), table->model()->index(row, table->model()->columnCount() - 1));
+    table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QList<int> selectedRows(QTableView* table)
+{
+    QList<int> rows;
+    for (const QModelIndex& index : table->selectionModel()->selectedRows())
+        rows.append(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+} // namespace
+
+class TestGradientToolModes : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ToolModesFixture> f;
+    ECFillWithGradientFilter* gradientFilter = nullptr;
+    ECFillWithFreeformGradientFilter* freeformFilter = nullptr;
+
+    EditGradientObjectToolsModeContentView* gradientPanel() const { return qobject_cast<EditGradientObjectToolsModeContentView*>(f->rollover()); }
+    EditFreeformGradientObjectToolsModeContentView* freeformPanel() const
+    {
+        return qobject_cast<EditFreeformGradientObjectToolsModeContentView*>(f->rollover());
+    }
+    ECGradientSingleObjectToolsModeAdaptor* gradientAdaptor() const
+    {
+        return qobject_cast<ECGradientSingleObjectToolsModeAdaptor*>(f->canvas->objectForSingleObjectToolMode());
+    }
+    ECFreeformGradientSingleObjectToolsModeAdaptor* freeformAdaptor() const
+    {
+        return qobject_cast<ECFreeformGradientSingleObjectToolsModeAdaptor*>(f->canvas->objectForSingleObjectToolMode());
+    }
+    EditGradientObjectToolsModeContentViewStepsView* strip() const { return gradientPanel() ? gradientPanel()->stepsView() : nullptr; }
+    ECGradient* gradient() const { return gradientFilter->gradient(); }
+    void enterGradient()
+    {
+        gradientFilter = new ECFillWithGradientFilter;
+        f->addFilter(gradientFilter);
+        QVERIFY(f->canvas->enterSingleObjectToolModeForObject(gradientFilter, 2));
+        QVERIFY(gradientPanel());
+        gradientPanel()->frameDidChange();
+        QVERIFY(strip()->width() > 100);
+        f->undo()->clear();
+    }
+    void enterFreeform()
+    {
+        freeformFilter = new ECFillWithFreeformGradientFilter;
+        f->addFilter(freeformFilter);
+        QVERIFY(f->canvas->enterSingleObjectToolModeForObject(freeformFilter, 3));
+        QVERIFY(freeformPanel());
+        freeformPanel()->frameDidChange();
+        f->undo()->clear();
+    }
+
+private slots:
+    void init() { f = std::make_unique<ToolModesFixture>(); }
+    void cleanup() { f.reset(); }
+
+    // MARK: steps strip
+
+    void snapping_data()
+    {
+        QTest::addColumn<double>("dragged");
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<double>("position");
+        QTest::newRow("0.26 snaps to a quarter") << 0.26 << false << 0.25;
+        QTest::newRow("0.276 stays") << 0.276 << false << 0.276;
+        QTest::newRow("Ctrl keeps 0.26") << 0.26 << true << 0.26;
+        QTest::newRow("0.32 snaps to a third") << 0.32 << false << 0.3333;
+        QTest::newRow("0.69 snaps to two thirds") << 0.69 << false << 0.6666;
+        QTest::newRow("0.30 is near neither") << 0.30 << false << 0.30;
+        QTest::newRow("past the start") << -0.2 << false << 0.0;
+        QTest::newRow("past the end") << 1.3 << false << 1.0;
+        QTest::newRow("not a number") << qQNaN() << true << 0.0;
+    }
+    void snapping()
+    {
+        QFETCH(double, dragged);
+        QFETCH(bool, ctrl);
+        QFETCH(double, position);
+        QVERIFY(qAbs(EditGradientObjectToolsModeContentViewStepsView::snappedPosition(dragged, ctrl) - position) < 1e-5);
+    }
+
+    // A drag is one undo step that puts the step back; a press alone records nothing.
+    void dragIsOneUndoStep()
+    {
+        enterGradient();
+        ECGradientStep* first = gradient()->gradientSteps().first();
+        const QPointF knob = strip()->rectForStep(first).center();
+        sendMouse(strip(), QEvent::MouseButtonPress, knob);
+        sendMouse(strip(), QEvent::MouseButtonRelease, knob);
+        QCOMPARE(gradientAdaptor()->selectedGradientStep(), first);
+        QCOMPARE(f->undoSteps(), 0);
+
+        sendMouse(strip(), QEvent::MouseButtonPress, knob);
+        sendMouse(strip(), QEvent::MouseMove, atPosition(strip(), 0.1));
+        sendMouse(strip(), QEvent::MouseMove, atPosition(strip(), 0.4));
+        sendMouse(strip(), QEvent::MouseMove, atPosition(strip(), 0.26), Qt::ControlModifier);
+        sendMouse(strip(), QEvent::MouseButtonRelease, atPosition(strip(), 0.26));
+        QVERIFY(qAbs(first->position() - 0.26) < 0.01);
+        QCOMPARE(f->undoSteps(), 1);
+        QCOMPARE(f->undo()->text(0), EditGradientObjectToolsModeContentViewStepsView::undoGroupLabel);
+        QVERIFY(ECUndo::undo(f->undo()));
+        QCOMPARE(first->position(), 0.0);
+    }
+
+    // The panel going away in the middle of a drag leaves no group open for later edits.
+    void dragCutShortClosesItsGroup()
+    {
+        enterGradient();
+        ECGradientStep* first = gradient()->gradientSteps().first();
+        sendMouse(strip(), QEvent::MouseButtonPress, strip()->rectForStep(first).center());
+        sendMouse(strip(), QEvent::MouseMove, atPosition(strip(), 0.4));
+        QVERIFY(strip()->didOpenUndoGroup());
+        f->canvas->exitSingleObjectToolMode();
+        QVERIFY(!gradientPanel());
+        f->rect->setOpacity(0.5);
+        QCOMPARE(f->undoSteps(), 2);
+        QVERIFY(ECUndo::undo(f->undo()));
+        QCOMPARE(f->rect->opacity(), 1.0);
+        QVERIFY(qAbs(first->position() - 0.4) < 0.01);
+    }
+
+    void overlappingKnobsPickTheLaterStep()
+    {
+        enterGradient();
+        gradient()->addGradientStep(0.5, Qt::red);
+        ECGradientStep* later = gradient()->addGradientStep(0.5, Qt::blue);
+        sendMouse(strip(), QEvent::MouseButtonPress, strip()->rectForStep(later).center());
+        sendMouse(strip(), QEvent::MouseButtonRelease, strip()->rectForStep(later).center());
+        QCOMPARE(gradientAdaptor()->selectedGradientStep(), later);
+        // A click on no knob clears the selection.
+        sendMouse(strip(), QEvent::MouseButtonPress, QPointF(2, 100));
+        sendMouse(strip(), QEvent::MouseButtonRelease, QPointF(2, 100));
+        QVERIFY(!gradientAdaptor()->selectedGradientStep());
+    }
+
+    void stepButtons()
+    {
+        enterGradient();
+        QVERIFY(strip()->addStepButton()->isEnabled());
+        QVERIFY(!strip()->removeStepButton()->isEnabled());
+        QVERIFY(!strip()->duplicateStepButton()->isEnabled());
+        gradientAdaptor()->setSelectedGradientStep(gradient()->gradientSteps().first());
+        // Two steps are the least a gradient keeps.
+        QVERIFY(!strip()->removeStepButton()->isEnabled());
+        QVERIFY(strip()->duplicateStepButton()->isEnabled());
+
+        KTRandomHelper::seed(7);
+        const int drawn = KTRandomHelper::randomInt(0, 99);
+        KTRandomHelper::seed(7);
+        strip()->addStepButton()->click();
+        QCOMPARE(gradient()->gradientSteps().size(), 3);
+        ECGradientStep* added = gradient()->gradientSteps().last();
+        QCOMPARE(gradientAdaptor()->selectedGradientStep(), added);
+        QVERIFY2(near(added->color(), QColor::fromHsvF(drawn * 0.01f, 1, 1), 3), qPrintable(added->color().name()));
+        QVERIFY(strip()->removeStepButton()->isEnabled());
+
+        strip()->duplicateStepButton()->click();
+        QCOMPARE(gradient()->gradientSteps().size(), 4);
+        QCOMPARE(gradient()->gradientSteps().last()->color(), added->color());
+        QCOMPARE(gradientAdaptor()->selectedGradientStep(), gradient()->gradientSteps().last());
+
+        strip()->removeStepButton()->click();
+        strip()->removeStepButton()->click(); // nothing selected any more: no effect
+        QCOMPARE(gradient()->gradientSteps().size(), 3);
+        QVERIFY(!gradientAdaptor()->selectedGradientStep());
+        QVERIFY(!strip()->removeStepButton()->isEnabled());
+    }
+
+    // The picker edits the selected step's colour, follows the selection and goes with it,
+    // also when undo takes the selected step away.
+    void pickerFollowsTheSelection()
+    {
+        enterGradient();
+        QVERIFY(!gradientPanel()->colorPickerView());
+        const QList<ECGradientStep*> steps = gradient()->gradientSteps();
+        gradientAdaptor()->setSelectedGradientStep(steps.at(0));
+        QPointer<ColorPickerView> picker = gradientPanel()->colorPickerView();
+        QVERIFY(picker);
+        QCOMPARE(picker->colorHandle(), steps.at(0)->colorHandle());
+        const QRect r = gradientPanel()->rectForContentViews();
+        QCOMPARE(picker->geometry().topLeft(), QPoint(r.x() + 12, r.y() + 125));
+        gradientAdaptor()->setSelectedGradientStep(steps.at(1));
+        QVERIFY(gradientPanel()->colorPickerView());
+        QCOMPARE(gradientPanel()->colorPickerView()->colorHandle(), steps.at(1)->colorHandle());
+        QTRY_VERIFY(!picker);
+
+        strip()->addStepButton()->click();
+        ECUndo::closeImplicitGroup(f->undo());
+        QVERIFY(gradientPanel()->colorPickerView());
+        QVERIFY(ECUndo::undo(f->undo()));
+        QCOMPARE(gradient()->gradientSteps().size(), 2);
+        QVERIFY(!gradientAdaptor()->selectedGradientStep());
+        QVERIFY(!gradientPanel()->colorPickerView());
+        // A step of another gradient is refused.
+        ECGradient other;
+        gradientAdaptor()->setSelectedGradientStep(other.gradientSteps().first());
+        QVERIFY(!gradientAdaptor()->selectedGradientStep());
+    }
+
+    // Left to right, as the knobs: under each knob's stem the bar shows that step's colour;
+    // the selected knob has the thicker outline.
+    void stripDrawsStepsOverTheirColours()
+    {
+        enterGradient();
+        gradient()->gradientSteps().at(0)->setColor(Qt::red);
+        gradient()->gradientSteps().at(1)->setColor(Qt::blue);
+        ECGradientStep* green = gradient()->addGradientStep(0.5, Qt::green);
+        gradientAdaptor()->setSelectedGradientStep(green);
+        const QImage image = strip()->grab().toImage().scaled(strip()->size());
+        const QRectF g = strip()->rectForGradient();
+        const int y = int(g.center().y());
+        QVERIFY2(near(image.pixelColor(int(g.left()) + 1, y), Qt::red), "the first step on the left");
+        QVERIFY2(near(image.pixelColor(int(g.center().x()), y), Qt::green), "the middle step in the middle");
+        QVERIFY2(near(image.pixelColor(int(g.right()) - 1, y), Qt::blue), "the last step on the right");
+        // Just outside the knob's oval: the outline of the selected knob reaches there.
+        const auto outside = [&](ECGradientStep* step) {
+            const QRectF k = strip()->rectForStep(step);
+            return image.pixelColor(int(k.center().x()), int(k.top()) - 2);
+        };
+        const QColor background = image.pixelColor(2, 2);
+        QVERIFY(!near(outside(green), background, 8));
+        QVERIFY(near(outside(gradient()->gradientSteps().at(0)), background, 8));
+    }
+
+    // MARK: canvas side of the gradient mode
+
+    void canvasKnobsShareTheSelection()
+    {
+        enterGradient();
+        ECGradientSingleObjectToolsModeAdaptor* adaptor = gradientAdaptor();
+        ECGradientStep* last = gradient()->gradientSteps().last();
+        const QPointF knob = adaptor->stepPointInView(last);
+        QTest::mouseClick(f->canvas.get(), Qt::LeftButton, {}, knob.toPoint());
+        QCOMPARE(adaptor->selectedGradientStep(), last);
+        QCOMPARE(gradientPanel()->colorPickerView()->colorHandle(), last->colorHandle());
+        // Delete needs a third step; Escape first drops the selection, then the mode.
+        QTest::keyClick(f->canvas.get(), Qt::Key_Delete);
+        QCOMPARE(gradient()->gradientSteps().size(), 2);
+        QVERIFY(f->canvas->handleESCKeyEvent(nullptr));
+        QVERIFY(!adaptor->selectedGradientStep());
+        QVERIFY(f->canvas->isInSingleObjectToolMode());
+        QVERIFY(f->canvas->handleESCKeyEvent(nullptr));
+        QVERIFY(!f->canvas->isInSingleObjectToolMode());
+    }
+
+    // MARK: freeform gradient
+
+    void freeformEditorMinimum_data()
+    {
+        QTest::addColumn<int>("total");
+        QTest::addColumn<int>("minimum");
+        QTest::newRow("300") << 300 << 0;
+        QTest::newRow("301") << 301 << 120;
+        QTest::newRow("700") << 700 << 280;
+    }
+    void freeformEditorMinimum()
+    {
+        QFETCH(int, total);
+        QFETCH(int, minimum);
+        enterFreeform();
+        QCOMPARE(freeformPanel()->minimumHeightOfPropertyViewForTotalHeightWhenUsingOwnCustomSpace(total), minimum);
+    }
+
+    void freeformListsFollowTheCanvas()
+    {
+        enterFreeform();
+        ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor = freeformAdaptor();
+        EditFreeformGradientObjectToolsModeContentViewGeometryList* list = freeformPanel()->geometryList();
+        const QList<ECFreeformGradientGeometry*> geometries = adaptor->gradient()->gradientGeometries();
+        QVERIFY(geometries.size() >= 4);
+        QCOMPARE(list->geometriesModel()->rowCount(), int(geometries.size()));
+        QCOMPARE(list->geometriesModel()->data(list->geometriesModel()->index(0, 2), Qt::DisplayRole).toString(), geometries.at(0)->title());
+        QVERIFY(list->subGeometriesTableView()->isHidden());
+        QVERIFY(list->subGeometriesHeadline()->isHidden());
+        QVERIFY(!list->removeGeometryButton()->isEnabled());
+
+        // Two rows chosen in the list: both geometries on the canvas, their points listed.
+        selectRows(list->geometriesTableView(), { 0, 1 });
+        QCOMPARE(adaptor->selectedGeometriesFromHandles(), QList<ECFreeformGradientGeometry*>({ geometries.at(0), geometries.at(1) }));
+        QList<ECFreeformGradientPoint*> expectedPoints = geometries.at(0)->subGeometries() + geometries.at(1)->subGeometries();
+        QCOMPARE(list->subGeometriesModel()->rowCount(), int(expectedPoints.size()));
+        for (int row = 0; row < expectedPoints.size(); ++row)
+            QCOMPARE(list->subGeometriesModel()->objectAtRow(row), expectedPoints.at(row));
+        QVERIFY(!list->subGeometriesTableView()->isHidden());
+        QVERIFY(list->removeGeometryButton()->isEnabled());
+
+        // The canvas choosing: the rows follow without a call back into the adaptor.
+        QSignalSpy spy(adaptor, &ECFreeformGradientSingleObjectToolsModeAdaptor::valueChanged);
+        adaptor->setSelectedGeometries({ geometries.at(2), geometries.at(3) }, { geometries.at(3)->subGeometries().first() });
+        int handleChanges = 0;
+        for (const QList<QVariant>& args : spy)
+            handleChanges += args.at(0).toString() == QLatin1String("selectedHandles");
+        QCOMPARE(handleChanges, 1);
+        QCOMPARE(selectedRows(list->geometriesTableView()), QList<int>({ 2, 3 }));
+        const int pointRow = int(adaptor->allSubGeometriesFromSelectedGeometries().indexOf(geometries.at(3)->subGeometries().first()));
+        QCOMPARE(selectedRows(list->subGeometriesTableView()), QList<int>({ pointRow }));
+        // A point selected gives the editor its colour and spread.
+        QVERIFY(freeformPanel()->propertyEditorView());
+        QCOMPARE(freeformPanel()->propertyEditorView()->valuesTarget(), geometries.at(3)->subGeometries().first());
+
+        // An empty list selection leaves the canvas alone.
+        list->geometriesTableView()->selectionModel()->clearSelection();
+        QCOMPARE(adaptor->selectedGeometriesFromHandles().size(), 2);
+    }
+
+    void uncheckingOneGeometry()
+    {
+        enterFreeform();
+        EditFreeformGradientObjectToolsModeContentViewGeometryList* list = freeformPanel()->geometryList();
+        const QList<ECFreeformGradientGeometry*> geometries = freeformAdaptor()->gradient()->gradientGeometries();
+        QVERIFY(list->geometriesModel()->setData(list->geometriesModel()->index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
+        for (int i = 0; i < geometries.size(); ++i)
+            QCOMPARE(geometries.at(i)->enabled(), i != 1);
+        QCOMPARE(list->geometriesModel()->data(list->geometriesModel()->index(1, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QVERIFY(!list->geometriesModel()->objectAtRow(99));
+        QVERIFY(!list->geometriesModel()->data(list->geometriesModel()->index(99, 2), Qt::DisplayRole).isValid());
+    }
+
+    void freeformListLayout()
+    {
+        enterFreeform();
+        QCOMPARE(EditFreeformGradientObjectToolsModeContentViewGeometryList::subGeometriesSectionHeight(476), 178);
+        const QList<ECFreeformGradientGeometry*> geometries = freeformAdaptor()->gradient()->gradientGeometries();
+        freeformAdaptor()->setSelectedGeometries({ geometries.first() }, {});
+        EditFreeformGradientObjectToolsModeContentViewGeometryList* list = freeformPanel()->geometryList();
+        list->setGeometry(0, 0, 300, 500);
+        list->layoutSubviews();
+        QCOMPARE(list->geometriesHeadline()->y(), 12);
+        QCOMPARE(list->removeGeometryButton()->geometry().bottom() + 1, 12 + 286);
+        QCOMPARE(list->subGeometriesHeadline()->y(), 12 + 476 - 178);
+        QCOMPARE(list->removeSubGeometryButton()->geometry().bottom() + 1, 12 + 476);
+    }
+
+    void removingFromTheLists()
+    {
+        enterFreeform();
+        ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor = freeformAdaptor();
+        EditFreeformGradientObjectToolsModeContentViewGeometryList* list = freeformPanel()->geometryList();
+        const QList<ECFreeformGradientGeometry*> geometries = adaptor->gradient()->gradientGeometries();
+        const int count = int(geometries.size());
+        selectRows(list->geometriesTableView(), { 0, 1 });
+        list->removeGeometryButton()->click();
+        QCOMPARE(adaptor->gradient()->gradientGeometries().size(), count - 2);
+        QVERIFY(adaptor->selectedHandles().isEmpty());
+        QCOMPARE(list->geometriesModel()->rowCount(), count - 2);
+        QCOMPARE(f->undoSteps(), 1);
+        QVERIFY(ECUndo::undo(f->undo()));
+        QCOMPARE(adaptor->gradient()->gradientGeometries().size(), count);
+        QCOMPARE(list->geometriesModel()->rowCount(), count);
+    }
+
+    // MARK: entering the modes
+
+    void editButtonsEnterTheirMode_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("fill");
+        for (const char* where : { "inspector", "styles" }) {
+            QTest::addRow("%s, gradient", where) << QString::fromLatin1(where) << 2;
+            QTest::addRow("%s, freeform gradient", where) << QString::fromLatin1(where) << 3;
+            QTest::addRow("%s, pattern", where) << QString::fromLatin1(where) << 4;
+        }
+    }
+    void editButtonsEnterTheirMode()
+    {
+        QFETCH(QString, where);
+        QFETCH(int, fill);
+        ECBaseFilter* filter = fill == 2 ? static_cast<ECBaseFilter*>(new ECFillWithGradientFilter)
+            : fill == 3                  ? static_cast<ECBaseFilter*>(new ECFillWithFreeformGradientFilter)
+                                         : static_cast<ECBaseFilter*>(new ECFillWithPatternFilter);
+        f->addFilter(filter);
+        ContainerView* container = where == QLatin1String("styles") ? f->stylesContainer.get() : f->inspectorContainer.get();
+        container->show();
+        QCoreApplication::processEvents();
+        PropertyEditorViewButton* button = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+            for (EnterSingleObjectsToolsModeValueEditor* editor : container->findChildren<EnterSingleObjectsToolsModeValueEditor*>()) {
+                if (editor->valueDescription().value(QStringLiteral("ObjectForToolsMode")).value<QObject*>() == filter)
+                    button = editor->findChild<PropertyEditorViewButton*>();
+            }
+            return button != nullptr;
+        }()), 2000);
+        if (fill == 4)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused the tool mode 4")));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(f->canvas->requestedSingleObjectToolsMode(), fill);
+        if (fill == 4) {
+            // The pattern mode has no panel and no mode object yet: refused, and said so.
+            QVERIFY(!f->canvas->isInSingleObjectToolMode());
+            return;
+        }
+        QVERIFY(f->canvas->isInSingleObjectToolMode());
+        QCOMPARE(f->canvas->selectedObjects(), QList<ECBaseObject*>({ f->rect }));
+        if (fill == 2) {
+            QCOMPARE(gradientAdaptor()->filter(), filter);
+            QVERIFY(gradientPanel());
+        } else {
+            QCOMPARE(freeformAdaptor()->filter(), filter);
+            QVERIFY(freeformPanel());
+        }
+    }
+
+    // Taking the filter away (undo of adding it) ends the mode, as removing the object does.
+    void undoingTheFillEndsItsMode()
+    {
+        gradientFilter = new ECFillWithGradientFilter;
+        f->addFilter(gradientFilter);
+        QVERIFY(f->canvas->enterSingleObjectToolModeForObject(gradientFilter, 2));
+        QVERIFY(gradientPanel());
+        QVERIFY(ECUndo::undo(f->undo()));
+        QVERIFY(!f->rect->filters().contains(gradientFilter));
+        QVERIFY(!f->canvas->isInSingleObjectToolMode());
+        QVERIFY(!f->rollover());
+        // A filter that belongs to no object, or of another kind, is refused.
+        QVERIFY(!f->canvas->enterSingleObjectToolModeForObject(gradientFilter, 2));
+        auto* freeform = new ECFillWithFreeformGradientFilter;
+        f->addFilter(freeform);
+        QVERIFY(!f->canvas->enterSingleObjectToolModeForObject(freeform, 2));
+        QVERIFY(!f->canvas->enterSingleObjectToolModeForObject(f->rect, 3));
+        QVERIFY(f->canvas->enterSingleObjectToolModeForObject(freeform, 3));
+        f->rect->removeFilter(freeform);
+        QVERIFY(!f->canvas->isInSingleObjectToolMode());
+    }
+};
+
+QTEST_MAIN(TestGradientToolModes)
+#include "tst_gradienttoolmodes.moc"
