@@ -90,6 +90,8 @@ void TouchBarStrip::rebuild()
             m_layout->addSpacing(24);
         } else if (TouchBarItem* item = m_touchBar->itemForIdentifier(identifier)) {
             if (QWidget* view = item->view()) {
+                if (item->bezelColor().isValid())
+                    view->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; }").arg(item->bezelColor().name()));
                 m_layout->addWidget(view);
                 view->show();
                 m_shownViews.append(view);
