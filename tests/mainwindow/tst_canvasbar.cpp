@@ -197,6 +197,9 @@ private slots:
         ECPreferenceController::userDefaults()->setValue(ECPreferenceController::ShowHintsForModifiersWhenDraggingKey, preference);
         ButtonBar* bar = f.window()->canvasButtonBar();
         const QList<ButtonBarItemPtr> normal = f.window()->canvasButtonBarTopLevelItems();
+        QPointer<QComboBox> zoom = f.window()->zoomPopupButton();
+        QPointer<QComboBox> renderMode = f.window()->mainWindowRenderModePopupButton();
+        QTRY_VERIFY(zoom->isVisible());
         // A move drag of the selected rectangle: the canvas offers two hints (Shift, Ctrl).
         ECRectObject* rect = f.addRect(QPointF(100, 100));
         f.canvas->setSelectedObjects({ rect });
@@ -229,6 +232,10 @@ private slots:
         QVERIFY(f.window()->canvasButtonBarTopLevelItems() == normal);
         if (!preference)
             QCOMPARE(bar->createdViewCount(), viewsBefore);
+        // The pop-ups survive their buttons and show again.
+        QTest::qWait(2 * ButtonBar::RebuildDelayMs);
+        QVERIFY(zoom && renderMode);
+        QTRY_VERIFY(zoom->isVisible() && renderMode->isVisible());
     }
 
     void hintViewWidth_data()
