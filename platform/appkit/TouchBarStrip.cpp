@@ -3,6 +3,7 @@
 
 #include "platform/appkit/TouchBar.h"
 #include "platform/appkit/TouchBarItem.h"
+#include "platform/appkit/WindowState.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -21,13 +22,28 @@ TouchBarStrip::~TouchBarStrip()
     releaseViews();
 }
 
+namespace {
+TouchBar* providedTouchBar(QWidget* widget)
+{
+    const QVariant provided = widget->property("touchBar");
+    return provided.isValid() ? qobject_cast<TouchBar*>(provided.value<QObject*>()) : nullptr;
+}
+} // namespace
+
 TouchBar* TouchBarStrip::touchBarForWidget(QWidget* widget)
 {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
-        const QVariant provided = w->property("touchBar");
-        if (provided.isValid()) {
-            if (auto* bar = qobject_cast<TouchBar*>(provided.value<QObject*>()))
-                return bar;
+        if (TouchBar* bar = providedTouchBar(w))
+            return bar;
+        if (w->isWindow() && isSatelliteWindow(w)) {
+            // A popover or panel without a bar of its own (a popover holding a colour picker)
+            // offers the bar of what it shows before its owner's.
+            for (QWidget* child : w->findChildren<QWidget*>()) {
+                if (child->window() != w)
+                    continue;
+                if (TouchBar* bar = providedTouchBar(child))
+                    return bar;
+            }
         }
     }
     return nullptr;

@@ -4,7 +4,9 @@
 
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
+#include "controls/BaseFloatingWidget.h"
 #include "design/colorpicker/ColorPickerView.h"
+#include "design/colorpicker/ColorPickerWidget.h"
 #include "platform/appkit/ResponderChain.h"
 #include "platform/appkit/TouchBar.h"
 #include "platform/appkit/TouchBarCustomizationDialog.h"
@@ -218,14 +220,20 @@ private slots:
         QObject owner;
         auto* handle = new ECColorHandle(f.container->colorsContainer(), nullptr, &owner);
         handle->setColor(f.container->colorsContainer()->colorMatchingOrAdding(1, 0, 0, 1));
-        ColorPickerView picker(QRect(0, 0, 300, 505), handle, nullptr);
-        picker.setFocusPolicy(Qt::StrongFocus);
-        picker.show();
-        picker.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&picker));
-        picker.setFocus();
-        QTRY_COMPARE(strip->strip()->touchBar(), picker.touchBar());
-        picker.close();
+        // The window's own in-place picker, in its popover.
+        BaseFloatingWidget* popover = window->showInPlaceColorPickerWidgetForColorHandle(handle, &owner);
+        QVERIFY(popover);
+        auto* pickerWidget = qobject_cast<ColorPickerWidget*>(popover);
+        QVERIFY(pickerWidget);
+        ColorPickerView* picker = pickerWidget->colorPickerView();
+        QVERIFY(picker);
+        QWidget* popoverWindow = picker->window();
+        QVERIFY(popoverWindow != window);
+        popoverWindow->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(popoverWindow));
+        popoverWindow->setFocus();
+        QTRY_COMPARE(strip->strip()->touchBar(), picker->touchBar());
+        BaseFloatingWidget::closeCurrentlyOpenWidgets();
 
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
