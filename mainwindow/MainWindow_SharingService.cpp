@@ -238,8 +238,10 @@ void MainWindow::performPictureSharingService(QAction* item)
                              reason = localized(QStringLiteral("_MainWindow_ShareProgramMissing")).arg(QStringLiteral("xdg-email"));
                          else
                              reason = localized(QStringLiteral("_MainWindow_ShareProgramFailed")).arg(exitCode);
-                         if (!errorText.isEmpty())
-                             reason += QLatin1Char('\n') + errorText;
+                         // The program's last word says most; its earlier lines are its search.
+                         const QStringList lines = errorText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                         if (!lines.isEmpty())
+                             reason += QLatin1Char('\n') + lines.last().trimmed().left(300);
                          showFailure(window, failed, reason);
                      });
     } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
