@@ -108,7 +108,14 @@ void TouchBarStrip::rebuild()
             if (QWidget* view = item->view()) {
                 if (item->bezelColor().isValid())
                     view->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; }").arg(item->bezelColor().name()));
-                m_layout->addWidget(view);
+                if (view->sizeHint().isValid()) {
+                    m_layout->addWidget(view);
+                } else {
+                    // A view that names no size of its own (the colour slides) takes the room
+                    // left, and at least the size it was made with.
+                    view->setMinimumSize(view->size());
+                    m_layout->addWidget(view, 1);
+                }
                 view->show();
                 m_shownViews.append(view);
             }

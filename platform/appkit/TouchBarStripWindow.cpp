@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/appkit/TouchBarStripWindow.h"
 
+#include "platform/appkit/PopoverWindow.h"
 #include "platform/appkit/TouchBar.h"
 #include "platform/appkit/TouchBarStrip.h"
 #include "platform/foundation/UserDefaults.h"
@@ -45,6 +46,8 @@ TouchBarStripWindow::TouchBarStripWindow()
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("TouchBarStripWindow"));
+    // The colour picker's slides are used while its popover is open.
+    setProperty(PopoverWindow::KeepsPopoversOpenProperty, true);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground);
     setFocusPolicy(Qt::NoFocus);

@@ -233,6 +233,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(popoverWindow));
         popoverWindow->setFocus();
         QTRY_COMPARE(strip->strip()->touchBar(), picker->touchBar());
+        // The picker's slides on the strip are used with the popover open.
+        QWidget* slides = picker->touchBar()->itemForIdentifier(QStringLiteral("ColorPicker"))->view();
+        QTRY_VERIFY(slides->isVisible() && slides->width() >= 100);
+        QTest::mousePress(slides, Qt::LeftButton, Qt::NoModifier, QPoint(10, slides->height() / 2));
+        QTest::mouseRelease(slides, Qt::LeftButton, Qt::NoModifier, QPoint(10, slides->height() / 2));
+        QVERIFY(popover->isOpen());
         BaseFloatingWidget::closeCurrentlyOpenWidgets();
 
         window->activateWindow();
