@@ -130,6 +130,12 @@ void addArtboardAndViewMenus(QMenuBar* bar, ResponderChain* chain)
         modes->addAction(item);
         renderMode->addAction(item);
     }
+    addCommand(view, chain, QStringLiteral("toggleRenderMode"));
+    view->addSeparator();
+    QAction* strip = chain->addAction(QStringLiteral("toggleTouchBarStrip"), localized(QStringLiteral("_Menu_ToggleTouchBarStrip")));
+    strip->setCheckable(true);
+    view->addAction(strip);
+    addCommand(view, chain, QStringLiteral("customizeTouchBar"));
     view->addSeparator();
     addStandard(view, chain, QStringLiteral("canvasZoomIn"), QStringLiteral("_Menu_CanvasZoomIn"), QKeySequence::ZoomIn);
     addStandard(view, chain, QStringLiteral("canvasZoomOut"), QStringLiteral("_Menu_CanvasZoomOut"), QKeySequence::ZoomOut);

@@ -34,6 +34,14 @@ QFont ButtonBarItemView::titleFont()
 
 void ButtonBarItemView::teardown()
 {
+    // The custom view belongs to the item, which a later button may show again: hand it
+    // back rather than let it go with this button. Unclaimed, it goes with its item.
+    QWidget* custom = m_embeddedCustomView;
+    if (m_item && custom && custom->parentWidget() == this && !m_item->isTornDown()) {
+        custom->hide();
+        custom->setParent(nullptr);
+        connect(m_item.data(), &QObject::destroyed, custom, &QObject::deleteLater, Qt::UniqueConnection);
+    }
     if (m_item)
         m_item->disconnect(this);
     m_item.reset();

@@ -19,6 +19,7 @@
 #include "platform/appkit/ResponderChain.h"
 #include "sheets/EditLabelsSheet.h"
 #include "platform/appkit/SpinnerView.h"
+#include "platform/appkit/WindowState.h"
 #include "platform/appkit/WindowUpdateTimer.h"
 
 #include <QEvent>
@@ -169,7 +170,11 @@ void MainWindow::setDocumentTitle(const QString& title) { setWindowTitle(title);
 
 void MainWindow::updateWindowState()
 {
-    // The document keeps the title and its edited mark; the touch bar follows here.
+    // The document keeps the title and its edited mark; the toolbar's title shows both.
+    if (m_titleToolbarView) {
+        m_titleToolbarView->setDocumentIsDirty(m_owner && m_owner->isDocumentEdited());
+        m_titleToolbarView->setWindowIsActive(windowIsInActiveState(this));
+    }
     updateTouchBarItemStates();
 }
 
@@ -229,6 +234,8 @@ void MainWindow::changeEvent(QEvent* event)
         m_updateTimer->scheduleUpdate();
     } else if (event->type() == QEvent::PaletteChange && m_backgroundView) {
         m_backgroundView->update();
+    } else if (event->type() == QEvent::WindowTitleChange && m_titleToolbarView) {
+        m_titleToolbarView->setTitle(QString(windowTitle()).remove(QStringLiteral("[*]")));
     }
     QMainWindow::changeEvent(event);
 }

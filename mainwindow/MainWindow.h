@@ -7,10 +7,12 @@
 #include "core/canvas/ECDocumentCanvasViewDelegate.h"
 #include "core/model/ECDocument.h"
 #include "mainwindow/MainWindowSplitView.h"
+#include "mainwindow/MainWindowTitleToolbarView.h"
 #include "panels/ContainerView.h"
 #include "panels/ContainerViewRolloverTargetProvider.h"
 #include "platform/appkit/Document.h"
 #include "platform/appkit/SpinnerView.h"
+#include "platform/appkit/TouchBar.h"
 #include "platform/appkit/ActionResponder.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -22,6 +24,9 @@
 #include <QSet>
 #include <QSize>
 #include <QStringList>
+#include <QToolBar>
+
+#include <functional>
 
 class BackgroundView;
 class BaseContainerContentView;
@@ -36,8 +41,12 @@ class ECDocumentCanvasView;
 class MainWindowSplitView;
 class MainWindowSplitViewController;
 class MyDocument;
+class NSBeginEndSlider;
+class QComboBox;
+class QMenu;
 class QTimer;
 class ResponderChain;
+class SliderValueMapper;
 class SpinnerView;
 class WindowUpdateTimer;
 
@@ -56,6 +65,7 @@ class MainWindow : public QMainWindow,
                    public ActionResponder,
                    public ContainerViewRolloverTargetProvider {
     Q_OBJECT
+    Q_PROPERTY(QObject* touchBar READ touchBarObject)
 public:
     // Placement numbers.
     enum SubViewPlacement {
@@ -192,15 +202,83 @@ public:
     Q_INVOKABLE void checkForVectorExport(QObject* sender);
     Q_INVOKABLE void vectorExportComplaintsWidgetWantsToRevealObject(QObject* object);
 
-    // --- Toolbar, TouchBar, CanvasButtonBar (filled by later issues) ---
+    // --- Toolbar (MainWindow_Toolbar.cpp) ---
     void initializeToolbar();
-    void initializeTouchBar();
+    QToolBar* toolbar() const { return m_toolbar; }
+    MainWindowTitleToolbarView* titleToolbarView() const { return m_titleToolbarView; }
+    // The toolbar's identifiers in order; spaces are "Space" and "FlexibleSpace".
+    static QStringList toolbarDefaultItemIdentifiers();
+    // A new menu each call; the caller owns it. The first item is the title item, which
+    // carries the pop-up's image.
+    QMenu* menuForAlignPopUpButton();
+    QMenu* menuForDistributePopUpButton();
+    QMenu* menuForCanvasPopUpButton();
+    QMenu* menuForExportPopUpButton(bool withTopLevelItem);
+    // Enables every item by the document's answer for its identifier.
+    void validateToolbarItems();
+    // Sizes the two flexible spaces so that the title sits in the toolbar's middle.
+    void layoutToolbarTitle();
+
+    // --- SharingService (MainWindow_SharingService.cpp) ---
+    struct SharingTarget {
+        enum Kind { Mail, OpenWith };
+        Kind kind = Mail;
+        QString title;
+        QString iconName;
+        QString program;        // Mail: the mail program
+        QString applicationId;  // OpenWith: the desktop file's id
+    };
+    // The targets this desktop offers for a picture (tests replace the finder).
+    static QList<SharingTarget> availableSharingTargets();
+    static void setSharingTargetsProvider(std::function<QList<SharingTarget>()> provider);
+    // Starts a program without waiting; the callback gets the exit code (-1: could not start)
+    // and the program's error output. Tests record instead.
+    using ProgramRunner = std::function<void(const QString& program, const QStringList& arguments,
+                                             std::function<void(int exitCode, const QString& errorText)> finished)>;
+    static void setProgramRunner(ProgramRunner runner);
+    QList<QAction*> menuItemsForPictureSharing(QObject* parent);
+    void performPictureSharingService(QAction* item);
+    // Where shared pictures are written.
+    static QString sharedPicturesFolder();
+
+    // --- CanvasButtonBar, CanvasViewZoom, RenderMode (MainWindow_CanvasButtonBar.cpp) ---
     void initializeCanvasButtonBar();
     void teardownCanvasButtonBar();
     void validateCanvasButtonBar();
     void updateCanvasButtonBar();
-    void updateRenderModeButton();
+    void updateForModifiersHelp();
+    QList<ButtonBarItemPtr> canvasButtonBarTopLevelItems() const { return m_canvasButtonBarTopLevelItems; }
+    QComboBox* zoomPopupButton();
+    NSBeginEndSlider* zoomSlider();
+    SliderValueMapper* zoomSliderValueMapper() const { return m_zoomSliderValueMapper; }
+    static constexpr int ZoomSliderSteps = 10000;
+    // A new menu each call; the caller owns it. Item data: the zoom, -1 for the auto item.
+    static QMenu* menuForZoomPopUpButton();
+    // "%1 %" with at most one fraction digit in the default locale.
+    static QString zoomTitle(double zoom);
+    void updateZoomPopUpMenu();
+    void updateZoomSlider();
     void canvasViewDidChangeZoomFactor(ECDocumentCanvasView* canvas);
+    QComboBox* mainWindowRenderModePopupButton();
+    void updateRenderModeButton();
+    Q_INVOKABLE void zoomPopUpButtonChanged(QObject* sender);
+    Q_INVOKABLE void zoomSliderChanged(QObject* sender);
+    Q_INVOKABLE void zoomSliderBegin(QObject* sender);
+    Q_INVOKABLE void zoomSliderEnd(QObject* sender);
+    Q_INVOKABLE void setRenderMode(QObject* sender);
+    Q_INVOKABLE void toggleRenderMode(QObject* sender = nullptr);
+
+    // --- TouchBar (MainWindow_TouchBar.cpp) ---
+    void initializeTouchBar();
+    // Built once; the window keeps it.
+    TouchBar* makeTouchBar();
+    TouchBar* touchBar() const { return m_touchBar; }
+    QObject* touchBarObject() const;
+    Q_INVOKABLE void openPresetsLab(QObject* sender = nullptr);
+    static QString touchBarCustomizationIdentifier();
+    // The bar the customization menu item acts on: the one the strip shows, else the one of
+    // the focused widget, else this window's.
+    TouchBar* touchBarForCustomization() const;
 
     // ECDocumentCanvasViewDelegate
     void zoomFactorOfDocumentsCanvasViewDidChange(ECDocumentCanvasView* canvas) override;
@@ -282,4 +360,21 @@ private:
     bool m_tornDown = false;
     int m_structureUpdateCount = 0;
     mutable QSet<QString> m_reportedMissing;
+
+    // Toolbar
+    QPointer<QToolBar> m_toolbar;
+    QPointer<MainWindowTitleToolbarView> m_titleToolbarView;
+    QList<QPointer<QWidget>> m_toolbarFlexibleSpaces;
+    QList<QPointer<QMenu>> m_toolbarMenus;
+
+    // Canvas bar
+    QList<ButtonBarItemPtr> m_canvasButtonBarTopLevelItems;
+    QPointer<QComboBox> m_zoomPopupButton;
+    QPointer<NSBeginEndSlider> m_zoomSlider;
+    SliderValueMapper* m_zoomSliderValueMapper = nullptr;
+    QPointer<QComboBox> m_renderModePopupButton;
+
+    // Touch bar
+    QPointer<TouchBar> m_touchBar;
+    QMetaObject::Connection m_touchBarDefaultsObservation;
 };

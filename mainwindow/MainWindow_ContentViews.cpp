@@ -14,6 +14,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -306,12 +307,6 @@ void MainWindow::layoutCanvasOuterContainerView()
         m_documentCanvasView->setGeometry(0, inset, w, std::max(0, h - CanvasButtonBarHeight - inset));
     if (m_canvasButtonBar)
         m_canvasButtonBar->setGeometry(0, h - CanvasButtonBarHeight, w, CanvasButtonBarHeight);
-    if (m_canvasViewProgressIndicator) {
-        const QSize size = m_canvasViewProgressIndicator->sizeHint();
-        m_canvasViewProgressIndicator->setGeometry(w - size.width() - 10, h - CanvasButtonBarHeight + (CanvasButtonBarHeight - size.height()) / 2,
-                                                   size.width(), size.height());
-        m_canvasViewProgressIndicator->raise();
-    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -320,6 +315,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         layoutCanvasOuterContainerView();
     else if (watched == m_backgroundView && event->type() == QEvent::Resize)
         layoutWindowRolloverTargetViews();
+    else if (watched == m_toolbar && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        QTimer::singleShot(0, this, &MainWindow::layoutToolbarTitle);
     return QMainWindow::eventFilter(watched, event);
 }
 

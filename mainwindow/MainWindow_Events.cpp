@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/MainWindow.h"
 
+#include "app/MyDocument.h"
+
+#include "platform/appkit/TouchBar.h"
+#include "platform/appkit/TouchBarCustomizationDialog.h"
+#include "platform/appkit/TouchBarStrip.h"
+#include "platform/appkit/TouchBarStripWindow.h"
+
 #include "controls/BaseFloatingWidget.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "platform/appkit/ResponderChain.h"
@@ -23,20 +30,45 @@ bool MainWindow::deleteFromKey()
 bool MainWindow::respondsToAction(const QString& actionName) const
 {
     // The menu's Delete shortcut bypasses keyPressEvent: the window steps in to refuse it.
-    return actionName == QLatin1String("delete") && !deleteKeyMayDelete();
+    if (actionName == QLatin1String("delete"))
+        return !deleteKeyMayDelete();
+    return actionName == QLatin1String("toggleRenderMode") || actionName == QLatin1String("toggleTouchBarStrip")
+        || actionName == QLatin1String("customizeTouchBar");
 }
 
 bool MainWindow::validateAction(const QString& actionName, QAction* item)
 {
-    (void)actionName;
-    (void)item;
+    if (actionName == QLatin1String("toggleRenderMode"))
+        return m_documentCanvasView && myDocument() && myDocument()->validateUserInterfaceItem();
+    if (actionName == QLatin1String("toggleTouchBarStrip")) {
+        if (item)
+            item->setChecked(TouchBarStripWindow::isEnabledByUser());
+        return true;
+    }
+    if (actionName == QLatin1String("customizeTouchBar")) {
+        TouchBar* bar = touchBarForCustomization();
+        return bar && bar->isCustomizable();
+    }
     return false;
 }
 
 bool MainWindow::performAction(const QString& actionName, QObject* sender)
 {
-    (void)actionName;
-    (void)sender;
+    if (actionName == QLatin1String("toggleRenderMode")) {
+        toggleRenderMode(sender);
+        return true;
+    }
+    if (actionName == QLatin1String("toggleTouchBarStrip")) {
+        TouchBarStripWindow::setEnabledByUser(!TouchBarStripWindow::isEnabledByUser());
+        return true;
+    }
+    if (actionName == QLatin1String("customizeTouchBar")) {
+        TouchBar* bar = touchBarForCustomization();
+        if (!bar || !bar->isCustomizable())
+            return false;
+        TouchBarCustomizationDialog::openForWindow(bar, this);
+        return true;
+    }
     return false;
 }
 

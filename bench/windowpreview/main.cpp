@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a document in its window with stand-in panels in the tools, left and right columns.
-// Usage: emblara-window-preview [--dark] [--floating] [--floating-layers] [--rollover | --rollover-wide] FILE.emblara
+// Usage: emblara-window-preview [--dark] [--floating] [--floating-layers] [--rollover | --rollover-wide]
+//        [--menu Align|Distribute|Canvas|Export|Zoom] [--strip] [--icons SHEET.png] FILE.emblara
 // With -o FILE it writes a picture of the window to FILE and quits. The roll-over options
 // slide a demo tool-mode panel over the inspector (the wide one is too large for its column);
 // F8 shows or hides it again, its Done button hides it. F9 opens the presets panel in a
-// popover at the pointer.
+// popover at the pointer. --menu opens a toolbar pop-up (or the zoom menu) once the window
+// shows; --strip shows the command strip; --icons writes a contact sheet of the window's
+// icons in the light and the dark look and quits.
 #include "app/MyDocument.h"
+#include "controls/ApplicationImages.h"
 #include "app/MyDocumentController.h"
 #include "controls/ButtonBarItem.h"
 #include "core/support/ECAppearanceHelper.h"
@@ -16,10 +20,15 @@
 #include "panels/ContainerViewWidget.h"
 #include "panels/ContainerContentViewRegistry.h"
 #include "platform/appkit/InterfaceLibrary.h"
+#include "platform/appkit/TouchBarStripWindow.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPainter>
+#include <QToolBar>
+#include <QToolButton>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFormLayout>
@@ -122,6 +131,41 @@ void registerPreviewPanels()
 }
 }
 
+// Every icon at 24 and 48 pixels, normal and disabled, on the light and the dark look.
+bool writeIconSheet(const QString& path)
+{
+    const QStringList names = { "CanvasPopUp", "Focus", "Undo", "Redo", "Delete", "Duplicate", "Combine", "AlignPopUp", "AlignLeft",
+                                "AlignCenter", "AlignRight", "AlignTop", "AlignMiddle", "AlignBottom", "DistributePopUp",
+                                "DistributeHorizontal", "DistributeVertical", "DistributeEvenly", "ColorSuggestions", "Export",
+                                "Snapping", "Grid", "Labels", "AddGroup", "AddInstance" };
+    const int cell = 72;
+    const int columns = 5;
+    const int rows = int((names.size() + columns - 1) / columns);
+    QImage sheet(QSize(2 * columns * cell, rows * cell) * 2, QImage::Format_ARGB32);
+    sheet.setDevicePixelRatio(2);
+    QPainter p(&sheet);
+    ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
+    for (int look = 0; look < 2; ++look) {
+        appearance->setGeneralTint(look == 0 ? ECAppearanceHelper::GeneralTintLight : ECAppearanceHelper::GeneralTintDark);
+        const QPalette palette = appearance->appearanceForGeneralTint();
+        const QRect half(look * columns * cell, 0, columns * cell, rows * cell);
+        p.fillRect(half, palette.color(QPalette::Window));
+        for (int i = 0; i < names.size(); ++i) {
+            const QIcon icon = ApplicationImages::iconNamed(names.at(i));
+            const QPoint origin = half.topLeft() + QPoint((i % columns) * cell, (i / columns) * cell);
+            icon.paint(&p, QRect(origin + QPoint(6, 8), QSize(24, 24)), Qt::AlignCenter, QIcon::Normal);
+            icon.paint(&p, QRect(origin + QPoint(36, 8), QSize(24, 24)), Qt::AlignCenter, QIcon::Disabled);
+            QFont font;
+            font.setPixelSize(8);
+            p.setFont(font);
+            p.setPen(palette.color(QPalette::WindowText));
+            p.drawText(QRect(origin + QPoint(0, 40), QSize(cell, 24)), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, names.at(i));
+        }
+    }
+    p.end();
+    return sheet.save(path);
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -132,6 +176,9 @@ int main(int argc, char** argv)
     parser.addOption({ QStringLiteral("rollover"), QStringLiteral("Slide a tool-mode panel over the inspector.") });
     parser.addOption({ QStringLiteral("rollover-wide"), QStringLiteral("Slide a tool-mode panel too large for its column in.") });
     parser.addOption({ QStringLiteral("o"), QStringLiteral("Write a picture to FILE and quit."), QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("menu"), QStringLiteral("Open a toolbar pop-up menu or the zoom menu."), QStringLiteral("NAME") });
+    parser.addOption({ QStringLiteral("strip"), QStringLiteral("Show the command strip.") });
+    parser.addOption({ QStringLiteral("icons"), QStringLiteral("Write a contact sheet of the icons to FILE and quit."), QStringLiteral("FILE") });
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to show."));
     parser.process(app);
 
@@ -145,6 +192,8 @@ int main(int argc, char** argv)
     if (parser.isSet(QStringLiteral("dark")))
         ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(ECAppearanceHelper::GeneralTintDark);
     registerPreviewPanels();
+    if (parser.isSet(QStringLiteral("icons")))
+        return writeIconSheet(parser.value(QStringLiteral("icons"))) ? 0 : 1;
 
     MyDocument document;
     if (!parser.positionalArguments().isEmpty()) {
@@ -190,6 +239,20 @@ int main(int argc, char** argv)
                                                                        window->documentCanvasView(), QVariant());
         widget->showAtCursorPositionInView(window->documentCanvasView());
     });
+
+    if (parser.isSet(QStringLiteral("strip")))
+        TouchBarStripWindow::setEnabledByUser(true);
+    if (parser.isSet(QStringLiteral("menu"))) {
+        const QString name = parser.value(QStringLiteral("menu"));
+        QTimer::singleShot(800, window, [window, name]() {
+            if (name == QLatin1String("Zoom")) {
+                window->zoomPopupButton()->showPopup();
+                return;
+            }
+            if (auto* button = window->toolbar()->findChild<QToolButton*>(name))
+                button->showMenu();
+        });
+    }
 
     const QString output = parser.value(QStringLiteral("o"));
     if (!output.isEmpty()) {

@@ -276,7 +276,7 @@ bool Popover::handleApplicationEvent(QObject* watched, QEvent* event)
             return false;
         const QPoint global = type == QEvent::TabletPress ? static_cast<QTabletEvent*>(event)->globalPosition().toPoint()
                                                           : static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        if (isInsidePopover(target, global))
+        if (isInsidePopover(target, global) || PopoverWindow::keepsPopoversOpen(target))
             return false;
         // While its alert is open the popover stays, as the alert needs it.
         if (auto* window = static_cast<PopoverWindow*>(m_window.data()); window && window->hasVisibleChildDialog())

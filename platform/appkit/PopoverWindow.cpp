@@ -114,8 +114,41 @@ bool PopoverWindow::hasVisibleChildDialog() const
     return visibleChildDialog() != nullptr;
 }
 
+const char* PopoverWindow::KeepsPopoversOpenProperty = "keepsPopoversOpen";
+
+bool PopoverWindow::keepsPopoversOpen(const QWidget* widget)
+{
+    return widget && widget->window() && widget->window()->property(KeepsPopoversOpenProperty).toBool();
+}
+
+bool PopoverWindow::forwardToKeepingWindow(QMouseEvent* event)
+{
+    if (windowType() != Qt::Popup)
+        return false;
+    QWidget* target = m_forwardTarget;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        if (rect().contains(event->position().toPoint()))
+            return false;
+        target = QApplication::widgetAt(event->globalPosition().toPoint());
+        if (!keepsPopoversOpen(target))
+            return false;
+        m_forwardTarget = target;
+    }
+    if (!target)
+        return false;
+    QMouseEvent forwarded(event->type(), target->mapFromGlobal(event->globalPosition()), event->scenePosition(), event->globalPosition(),
+                          event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+    QApplication::sendEvent(target, &forwarded);
+    if (event->type() == QEvent::MouseButtonRelease && !event->buttons())
+        m_forwardTarget = nullptr;
+    event->accept();
+    return true;
+}
+
 bool PopoverWindow::forwardToChildDialog(QMouseEvent* event)
 {
+    if (forwardToKeepingWindow(event))
+        return true;
     if (windowType() != Qt::Popup || rect().contains(event->position().toPoint()))
         return false;
     QWidget* dialog = visibleChildDialog();

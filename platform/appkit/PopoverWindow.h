@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -21,6 +22,10 @@ public:
     // The content's rectangle inside the window for the current edge.
     QRect contentRect() const;
     void detachFromPopover() { m_popover = nullptr; }
+    // Windows with this property set to true (the command strip) can be used while a
+    // popover is open; a press on them does not close it.
+    static const char* KeepsPopoversOpenProperty;
+    static bool keepsPopoversOpen(const QWidget* widget);
     // True while a dialog (an alert) opened on this window is visible.
     bool hasVisibleChildDialog() const;
 
@@ -47,8 +52,12 @@ private:
     bool forwardToChildDialog(QMouseEvent* event);
     bool forwardToChildDialog(QKeyEvent* event);
     QWidget* visibleChildDialog() const;
+    // A popup also hands presses, drags and releases on a window that keeps popovers open
+    // (the command strip) to that window, and stays open.
+    bool forwardToKeepingWindow(QMouseEvent* event);
 
     Popover* m_popover;
+    QPointer<QWidget> m_forwardTarget;
     int m_edge = 1;
     QPoint m_tip; // local
 };

@@ -46,8 +46,11 @@ void TouchBar::setCustomizationAllowedItemIdentifiers(const QStringList& identif
 void TouchBar::setCustomizationIdentifier(const QString& identifier)
 {
     m_customizationIdentifier = identifier;
+    disconnect(m_defaultsConnection);
     if (identifier.isEmpty())
         return;
+    if (UserDefaults* defaults = UserDefaults::standard())
+        m_defaultsConnection = connect(defaults, &UserDefaults::valueChanged, this, &TouchBar::storedCustomizationChanged);
     const QVariant stored = UserDefaults::standard()->value(customizationDefaultsKey(identifier));
     if (stored.isValid()) {
         m_customized = true;
@@ -66,17 +69,58 @@ void TouchBar::customize(const QStringList& identifiers)
             kept.append(identifier);
     }
     m_customized = true;
-    if (isCustomizable())
-        UserDefaults::standard()->setValue(customizationDefaultsKey(m_customizationIdentifier), kept);
     setShownIdentifiers(kept);
+    if (isCustomizable() && UserDefaults::standard()) {
+        m_storing = true;
+        UserDefaults::standard()->setValue(customizationDefaultsKey(m_customizationIdentifier), kept);
+        m_storing = false;
+    }
 }
 
 void TouchBar::resetCustomization()
 {
     m_customized = false;
-    if (isCustomizable())
-        UserDefaults::standard()->removeValue(customizationDefaultsKey(m_customizationIdentifier));
     setShownIdentifiers(m_defaultIdentifiers);
+    if (isCustomizable() && UserDefaults::standard()) {
+        m_storing = true;
+        UserDefaults::standard()->removeValue(customizationDefaultsKey(m_customizationIdentifier));
+        m_storing = false;
+    }
+}
+
+void TouchBar::storedCustomizationChanged(const QString& key)
+{
+    if (m_storing || !isCustomizable() || key != customizationDefaultsKey(m_customizationIdentifier))
+        return;
+    const QVariant stored = UserDefaults::standard()->value(key);
+    if (stored.isValid()) {
+        QStringList kept;
+        for (const QString& identifier : stored.toStringList()) {
+            if (isSpaceIdentifier(identifier) || m_allowedIdentifiers.isEmpty() || m_allowedIdentifiers.contains(identifier))
+                kept.append(identifier);
+        }
+        m_customized = true;
+        setShownIdentifiers(kept);
+    } else {
+        m_customized = false;
+        setShownIdentifiers(m_defaultIdentifiers);
+    }
+}
+
+QString TouchBar::customizationLabelForIdentifier(const QString& identifier)
+{
+    if (isSpaceIdentifier(identifier))
+        return {};
+    if (TouchBarItem* shown = m_items.value(identifier))
+        return shown->customizationLabel();
+    if (!m_factory)
+        return {};
+    TouchBarItem* item = m_factory(this, identifier);
+    if (!item)
+        return {};
+    const QString label = item->customizationLabel();
+    delete item;
+    return label;
 }
 
 void TouchBar::setShownIdentifiers(const QStringList& identifiers)

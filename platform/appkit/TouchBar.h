@@ -48,6 +48,9 @@ public:
     void customize(const QStringList& identifiers);
     // Back to the default identifiers, forgetting the stored choice.
     void resetCustomization();
+    // The label the customization lists an identifier under, also for identifiers not shown
+    // now (their item is made for the question and dropped again); empty for unknown ones.
+    QString customizationLabelForIdentifier(const QString& identifier);
     // The user-defaults key of the stored choice.
     static QString customizationDefaultsKey(const QString& customizationIdentifier);
 
@@ -64,6 +67,8 @@ signals:
     void itemIdentifiersChanged();
 
 private:
+    // Follows a stored choice made by another bar of the same customization identifier.
+    void storedCustomizationChanged(const QString& key);
     void setShownIdentifiers(const QStringList& identifiers);
 
     ItemFactory m_factory;
@@ -74,4 +79,6 @@ private:
     QString m_principalIdentifier;
     bool m_customized = false;
     QHash<QString, QPointer<TouchBarItem>> m_items;
+    QMetaObject::Connection m_defaultsConnection;
+    bool m_storing = false;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,9 +22,13 @@ public:
     void setView(QWidget* view);
     QString customizationLabel() const { return m_customizationLabel; }
     void setCustomizationLabel(const QString& label) { m_customizationLabel = label; }
+    // The button's colour where the bar is shown; invalid: the shower's default.
+    QColor bezelColor() const { return m_bezelColor; }
+    void setBezelColor(const QColor& color) { m_bezelColor = color; }
 
 private:
     QString m_identifier;
     QPointer<QWidget> m_view;
     QString m_customizationLabel;
+    QColor m_bezelColor;
 };

@@ -3,6 +3,7 @@
 
 #include "platform/appkit/TouchBar.h"
 #include "platform/appkit/TouchBarItem.h"
+#include "platform/appkit/WindowState.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -21,13 +22,28 @@ TouchBarStrip::~TouchBarStrip()
     releaseViews();
 }
 
+namespace {
+TouchBar* providedTouchBar(QWidget* widget)
+{
+    const QVariant provided = widget->property("touchBar");
+    return provided.isValid() ? qobject_cast<TouchBar*>(provided.value<QObject*>()) : nullptr;
+}
+} // namespace
+
 TouchBar* TouchBarStrip::touchBarForWidget(QWidget* widget)
 {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
-        const QVariant provided = w->property("touchBar");
-        if (provided.isValid()) {
-            if (auto* bar = qobject_cast<TouchBar*>(provided.value<QObject*>()))
-                return bar;
+        if (TouchBar* bar = providedTouchBar(w))
+            return bar;
+        if (w->isWindow() && isSatelliteWindow(w)) {
+            // A popover or panel without a bar of its own (a popover holding a colour picker)
+            // offers the bar of what it shows before its owner's.
+            for (QWidget* child : w->findChildren<QWidget*>()) {
+                if (child->window() != w)
+                    continue;
+                if (TouchBar* bar = providedTouchBar(child))
+                    return bar;
+            }
         }
     }
     return nullptr;
@@ -90,7 +106,16 @@ void TouchBarStrip::rebuild()
             m_layout->addSpacing(24);
         } else if (TouchBarItem* item = m_touchBar->itemForIdentifier(identifier)) {
             if (QWidget* view = item->view()) {
-                m_layout->addWidget(view);
+                if (item->bezelColor().isValid())
+                    view->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; }").arg(item->bezelColor().name()));
+                if (view->sizeHint().isValid()) {
+                    m_layout->addWidget(view);
+                } else {
+                    // A view that names no size of its own (the colour slides) takes the room
+                    // left, and at least the size it was made with.
+                    view->setMinimumSize(view->size());
+                    m_layout->addWidget(view, 1);
+                }
                 view->show();
                 m_shownViews.append(view);
             }
