@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -585,6 +586,35 @@ public:
         // A profile of its own that keeps nothing on disk.
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        makePage();
+    }
+    ~ExportSheetPreviewViewSVGImageTypeViewWebView() override
+    {
+        // Pages go before the profile they were made with.
+        qDeleteAll(findChildren<QWebEnginePage*>(Qt::FindDirectChildrenOnly));
+    }
+    // Called when the page's drawing process ends other than normally.
+    std::function<void(QWebEnginePage::RenderProcessTerminationStatus, int)> renderProcessEnded;
+
+    void loadFile(const QString& path)
+    {
+        // A page whose drawing process died comes back opaque white: start afresh.
+        if (m_pageNeedsReplacing)
+            makePage();
+        const QUrl url = QUrl::fromLocalFile(path);
+        m_interceptor->setAllowedUrl(url);
+        load(url);
+    }
+    void loadEmpty()
+    {
+        m_interceptor->setAllowedUrl(QUrl());
+        setHtml(QString());
+    }
+
+private:
+    void makePage()
+    {
+        QWebEnginePage* old = page();
         auto* page = new QWebEnginePage(m_profile, this);
         page->setUrlRequestInterceptor(m_interceptor);
         // Transparent, so the chosen preview background shows outside the drawing.
@@ -597,28 +627,23 @@ public:
         settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
         settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
         settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+        QObject::connect(page, &QWebEnginePage::renderProcessTerminated, this,
+                         [this, page](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                             if (page != this->page() || status == QWebEnginePage::NormalTerminationStatus)
+                                 return;
+                             m_pageNeedsReplacing = true;
+                             if (renderProcessEnded)
+                                 renderProcessEnded(status, exitCode);
+                         });
         setPage(page);
-    }
-    ~ExportSheetPreviewViewSVGImageTypeViewWebView() override
-    {
-        // The page goes before the profile it was made with.
-        delete page();
-    }
-    void loadFile(const QString& path)
-    {
-        const QUrl url = QUrl::fromLocalFile(path);
-        m_interceptor->setAllowedUrl(url);
-        load(url);
-    }
-    void loadEmpty()
-    {
-        m_interceptor->setAllowedUrl(QUrl());
-        setHtml(QString());
+        m_pageNeedsReplacing = false;
+        if (old && old->parent() == this)
+            old->deleteLater();
     }
 
-private:
     QWebEngineProfile* m_profile;
     PreviewRequestInterceptor* m_interceptor;
+    bool m_pageNeedsReplacing = false;
 };
 
 ExportSheetPreviewViewSVGImageTypeView::ExportSheetPreviewViewSVGImageTypeView(const QRect& frame, ECBaseExportControllerJob* job,
@@ -649,13 +674,10 @@ ExportSheetPreviewViewSVGImageTypeView::ExportSheetPreviewViewSVGImageTypeView(c
         placeWebView();
         m_svgWebView->show();
     });
-    connect(m_svgWebView->page(), &QWebEnginePage::renderProcessTerminated, this,
-            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
-                if (status == QWebEnginePage::NormalTerminationStatus)
-                    return;
-                showUnavailable(status == QWebEnginePage::KilledTerminationStatus ? localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewRendererKilled"))
-                                                                                   : localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewRendererStopped")).arg(exitCode));
-            });
+    m_svgWebView->renderProcessEnded = [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+        showUnavailable(status == QWebEnginePage::KilledTerminationStatus ? localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewRendererKilled"))
+                                                                           : localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewRendererStopped")).arg(exitCode));
+    };
 }
 
 ExportSheetPreviewViewSVGImageTypeView::~ExportSheetPreviewViewSVGImageTypeView()

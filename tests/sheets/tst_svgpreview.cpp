@@ -325,7 +325,11 @@ void TestSVGPreview::endedRendererShowsMessage()
     fixture.job->setZoomFactor(1.5);
     QTRY_VERIFY_WITH_TIMEOUT(view->isShowingDrawing(), 20000);
     QVERIFY(!view->unavailableLabel()->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(near(fixture.contentPixel(QPointF(view->contentRect().width() / 4.0, view->contentRect().height() / 4.0)), red), 10000);
+    const QSizeF shown = view->contentRect().size();
+    QTRY_VERIFY_WITH_TIMEOUT(near(fixture.contentPixel(QPointF(shown.width() / 4, shown.height() / 4)), red), 10000);
+    // Still transparent around the drawing: the checkerboard shows, not a white page.
+    const QPointF emptyCorner(shown.width() * 0.85, shown.height() * 0.85);
+    QVERIFY2(near(fixture.contentPixel(emptyCorner), checkerboardAt(view, emptyCorner)), qPrintable(fixture.contentPixel(emptyCorner).name()));
     // One wrapper page at a time, and none once the preview goes.
     const QFileInfo page(view->htmlPath());
     QVERIFY(page.exists());
