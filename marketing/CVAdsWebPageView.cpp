@@ -16,9 +16,8 @@ namespace {
 // other navigation after the first load is refused, and so are permissions.
 class CVAdsWebPage : public QWebEnginePage {
 public:
-    CVAdsWebPage(QWebEngineProfile* profile, const QUrl& displayURL, QObject* parent)
+    CVAdsWebPage(QWebEngineProfile* profile, QObject* parent)
         : QWebEnginePage(profile, parent)
-        , m_displayURL(displayURL)
     {
         settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
@@ -43,15 +42,12 @@ protected:
             return false;
         if (!isMainFrame)
             return true;
-        // The campaign page itself (and its server's redirects on the way), nothing later.
-        if (!m_loaded && (url == m_displayURL || type == NavigationTypeRedirect)) {
-            return true;
-        }
-        return false;
+        // The campaign page itself (the engine may spell its address a little differently, and
+        // its server may redirect on the way), nothing once it has loaded.
+        return !m_loaded;
     }
 
 private:
-    QUrl m_displayURL;
     bool m_loaded = false;
     friend class CVAdsWebView;
     void markLoaded() { m_loaded = true; }
@@ -67,7 +63,7 @@ public:
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         connect(m_profile, &QWebEngineProfile::downloadRequested, this, [](QWebEngineDownloadRequest* download) { download->cancel(); });
-        auto* page = new CVAdsWebPage(m_profile, url, this);
+        auto* page = new CVAdsWebPage(m_profile, this);
         connect(page, &QWebEnginePage::loadFinished, this, [page](bool) { page->markLoaded(); });
         setPage(page);
         setContextMenuPolicy(Qt::NoContextMenu);
