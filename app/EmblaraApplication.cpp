@@ -38,6 +38,8 @@ int openLaunchFiles(MyDocumentController* controller, const QStringList& paths)
 
 int run(int argc, char** argv)
 {
+    // The web engine shares its OpenGL contexts with the window system; only settable now.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Emblara"));
     QApplication::setOrganizationName(QStringLiteral("Emblara"));

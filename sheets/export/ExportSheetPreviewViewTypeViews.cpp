@@ -6,24 +6,36 @@
 #include "core/export/ECExportController.h"
 #include "core/export/writers/ECHEIFWriter.h"
 #include "core/export/writers/ECPSDReader.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTGeometryHelper.h"
+#include "platform/foundation/StringTables.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/export/ExportSheetPreviewView.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
+#include <QMutex>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
 
 #include <poppler-qt6.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -52,6 +64,7 @@ void registerTypeViews()
     registered = true;
     registerTypeView<ExportSheetPreviewViewBitmapImageTypeView>("ExportSheetPreviewViewBitmapImageTypeView");
     registerTypeView<ExportSheetPreviewViewPDFImageTypeView>("ExportSheetPreviewViewPDFImageTypeView");
+    registerTypeView<ExportSheetPreviewViewSVGImageTypeView>("ExportSheetPreviewViewSVGImageTypeView");
 }
 
 bool inheritsAny(const ECBaseExportControllerJob* job, std::initializer_list<const char*> classNames)
@@ -524,4 +537,300 @@ void ExportSheetPreviewViewPDFImageTypeView::zoomLevelDidChange()
 {
     m_pageCache.clear();
     ExportSheetPreviewViewBaseTypeView::zoomLevelDidChange();
+}
+
+// --- SVG
+
+namespace {
+
+// Lets the page load its own wrapper file and inline data, nothing else: an SVG may name
+// any file or address, and the preview must not fetch what it names.
+class PreviewRequestInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void setAllowedUrl(const QUrl& url)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_allowedUrl = url;
+    }
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        const QUrl url = info.requestUrl();
+        if (url.scheme() == QLatin1String("data"))
+            return;
+        QMutexLocker locker(&m_mutex);
+        if (!m_allowedUrl.isEmpty() && url.adjusted(QUrl::RemoveFragment) == m_allowedUrl)
+            return;
+        info.block(true);
+    }
+
+private:
+    QMutex m_mutex;
+    QUrl m_allowedUrl;
+};
+
+} // namespace
+
+// The web view never takes the mouse: wheel events go to the scroll area around it.
+class ExportSheetPreviewViewSVGImageTypeViewWebView : public QWebEngineView {
+public:
+    explicit ExportSheetPreviewViewSVGImageTypeViewWebView(QWidget* parent)
+        : QWebEngineView(parent)
+        , m_profile(new QWebEngineProfile(this))
+        , m_interceptor(new PreviewRequestInterceptor(this))
+    {
+        setObjectName(QStringLiteral("svgWebView"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setContextMenuPolicy(Qt::NoContextMenu);
+        setFocusPolicy(Qt::NoFocus);
+        // A profile of its own that keeps nothing on disk.
+        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        makePage();
+    }
+    ~ExportSheetPreviewViewSVGImageTypeViewWebView() override
+    {
+        // Pages go before the profile they were made with.
+        qDeleteAll(findChildren<QWebEnginePage*>(Qt::FindDirectChildrenOnly));
+    }
+    // Called when the page's drawing process ends other than normally.
+    std::function<void(QWebEnginePage::RenderProcessTerminationStatus, int)> renderProcessEnded;
+
+    void loadFile(const QString& path)
+    {
+        // A page whose drawing process died comes back opaque white: start afresh.
+        if (m_pageNeedsReplacing)
+            makePage();
+        const QUrl url = QUrl::fromLocalFile(path);
+        m_interceptor->setAllowedUrl(url);
+        load(url);
+    }
+    void loadEmpty()
+    {
+        m_interceptor->setAllowedUrl(QUrl());
+        setHtml(QString());
+    }
+
+private:
+    void makePage()
+    {
+        QWebEnginePage* old = page();
+        auto* page = new QWebEnginePage(m_profile, this);
+        page->setUrlRequestInterceptor(m_interceptor);
+        // Transparent, so the chosen preview background shows outside the drawing.
+        page->setBackgroundColor(Qt::transparent);
+        QWebEngineSettings* settings = page->settings();
+        settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+        settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+        QObject::connect(page, &QWebEnginePage::renderProcessTerminated, this,
+                         [this, page](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                             if (page != this->page() || status == QWebEnginePage::NormalTerminationStatus)
+                                 return;
+                             m_pageNeedsReplacing = true;
+                             if (renderProcessEnded)
+                                 renderProcessEnded(status, exitCode);
+                         });
+        setPage(page);
+        m_pageNeedsReplacing = false;
+        if (old && old->parent() == this)
+            old->deleteLater();
+    }
+
+    QWebEngineProfile* m_profile;
+    PreviewRequestInterceptor* m_interceptor;
+    bool m_pageNeedsReplacing = false;
+};
+
+ExportSheetPreviewViewSVGImageTypeView::ExportSheetPreviewViewSVGImageTypeView(const QRect& frame, ECBaseExportControllerJob* job,
+                                                                               ExportSheetPreviewView* preview)
+    : ExportSheetPreviewViewBaseTypeView(frame, job, preview)
+{
+    // Made with the first SVG job shown: the engine starts processes of its own.
+    m_svgWebView = new ExportSheetPreviewViewSVGImageTypeViewWebView(this);
+    m_svgWebView->hide();
+    m_unavailableLabel = new QLabel(this);
+    m_unavailableLabel->setObjectName(QStringLiteral("unavailableLabel"));
+    m_unavailableLabel->setAlignment(Qt::AlignCenter);
+    m_unavailableLabel->setWordWrap(true);
+    m_unavailableLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_unavailableLabel->hide();
+    m_loadTimer = new QTimer(this);
+    m_loadTimer->setSingleShot(true);
+    m_loadTimer->setInterval(loadTimeoutMilliseconds);
+    connect(m_loadTimer, &QTimer::timeout, this, [this] { showUnavailable(localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewTimedOut"))); });
+    connect(m_svgWebView, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        // A failed load is often only one replaced by the next; the timer decides.
+        if (!ok || m_htmlPath.isEmpty() || m_svgWebView->url() != QUrl::fromLocalFile(m_htmlPath))
+            return;
+        m_loadTimer->stop();
+        m_showingDrawing = true;
+        m_unavailableReason.clear();
+        m_unavailableLabel->hide();
+        placeWebView();
+        m_svgWebView->show();
+    });
+    m_svgWebView->renderProcessEnded = [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+        showUnavailable(status == QWebEnginePage::KilledTerminationStatus ? localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewRendererKilled"))
+                                                                           : localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewRendererStopped")).arg(exitCode));
+    };
+}
+
+ExportSheetPreviewViewSVGImageTypeView::~ExportSheetPreviewViewSVGImageTypeView()
+{
+    teardown();
+}
+
+bool ExportSheetPreviewViewSVGImageTypeView::canDisplayJob(const ECBaseExportControllerJob* job)
+{
+    return inheritsAny(job, { "ECSVGExportControllerJob" });
+}
+
+QWidget* ExportSheetPreviewViewSVGImageTypeView::svgWebView() const
+{
+    return m_svgWebView;
+}
+
+qint64 ExportSheetPreviewViewSVGImageTypeView::renderProcessPid() const
+{
+    return m_svgWebView->page()->renderProcessPid();
+}
+
+QString ExportSheetPreviewViewSVGImageTypeView::htmlForSVG(const QString& svg, const QSize& size)
+{
+    // Loaded from a file, which carries no encoding of its own: say it is UTF-8.
+    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>svg{width:%1px;height:%2px;}</style></head>"
+                          "<body style=\"margin:0px;padding:0px;background-color:rgba(0,0,0,0);\">")
+               .arg(size.width())
+               .arg(size.height())
+        + svg + QStringLiteral("</body></html>");
+}
+
+void ExportSheetPreviewViewSVGImageTypeView::reloadDataFromJob(ECBaseExportControllerJob* job)
+{
+    m_lastUsedSvgString.clear();
+    m_resultPath.clear();
+    m_artboardSize = QSizeF();
+    if (!job)
+        return;
+    const QString path = job->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return;
+    if (file.size() > maximumSVGByteSize) {
+        m_resultPath = path;
+        showUnavailable(localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewTooLarge")));
+        return;
+    }
+    m_lastUsedSvgString = QString::fromUtf8(file.readAll());
+    m_resultPath = path;
+    // The artboard the job exports, not the document's first one.
+    const ECDocument* document = exportSheetPreviewView() ? exportSheetPreviewView()->document() : nullptr;
+    if (ECObjectsContainer* container = job->objectsContainerToExportInDocument(document, true))
+        m_artboardSize = container->size();
+    m_exportZoomFactor = job->zoomFactor();
+    updateWebView();
+}
+
+void ExportSheetPreviewViewSVGImageTypeView::forceRemoveDataBecauseOfPreviousError()
+{
+    m_lastUsedSvgString.clear();
+    m_resultPath.clear();
+    m_artboardSize = QSizeF();
+    m_loadTimer->stop();
+    m_showingDrawing = false;
+    m_unavailableReason.clear();
+    m_unavailableLabel->hide();
+    m_svgWebView->loadEmpty();
+    m_svgWebView->hide();
+    removeHTMLFile();
+}
+
+QSizeF ExportSheetPreviewViewSVGImageTypeView::sizeOfContentToDisplay() const
+{
+    if (m_resultPath.isEmpty() || m_artboardSize.isEmpty())
+        return {};
+    return m_artboardSize * m_exportZoomFactor * currentZoomLevel();
+}
+
+void ExportSheetPreviewViewSVGImageTypeView::updateWebView()
+{
+    if (m_lastUsedSvgString.isEmpty() || m_resultPath.isEmpty())
+        return;
+    const QSizeF content = sizeOfContentToDisplay();
+    const QString html = htmlForSVG(m_lastUsedSvgString, QSize(int(content.width()), int(content.height())));
+    // Beside the result, and a new name each time, so a load never reads a half-written file.
+    static int counter = 0;
+    const QString htmlPath = m_resultPath + QStringLiteral(".preview-%1.html").arg(++counter);
+    QFile file(htmlPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(html.toUtf8()) < 0 || !file.flush()) {
+        file.remove();
+        showUnavailable(file.errorString());
+        return;
+    }
+    file.close();
+    removeHTMLFile();
+    m_htmlPath = htmlPath;
+    m_showingDrawing = false;
+    m_loadTimer->start();
+    m_svgWebView->loadFile(m_htmlPath);
+    placeWebView();
+}
+
+void ExportSheetPreviewViewSVGImageTypeView::placeWebView()
+{
+    const QRect content = contentRect();
+    m_svgWebView->setGeometry(content);
+    m_unavailableLabel->setGeometry(content.isEmpty() ? rect().adjusted(16, 16, -16, -16) : content.adjusted(8, 8, -8, -8));
+}
+
+void ExportSheetPreviewViewSVGImageTypeView::showUnavailable(const QString& reason)
+{
+    m_loadTimer->stop();
+    m_showingDrawing = false;
+    m_unavailableReason = reason;
+    m_svgWebView->hide();
+    m_unavailableLabel->setText(localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewUnavailable")).arg(reason));
+    placeWebView();
+    m_unavailableLabel->show();
+    update();
+}
+
+void ExportSheetPreviewViewSVGImageTypeView::removeHTMLFile()
+{
+    if (!m_htmlPath.isEmpty())
+        QFile::remove(m_htmlPath);
+    m_htmlPath.clear();
+}
+
+void ExportSheetPreviewViewSVGImageTypeView::zoomLevelDidChange()
+{
+    ExportSheetPreviewViewBaseTypeView::zoomLevelDidChange();
+    updateWebView();
+    placeWebView();
+    update();
+}
+
+void ExportSheetPreviewViewSVGImageTypeView::frameDidChange()
+{
+    ExportSheetPreviewViewBaseTypeView::frameDidChange();
+    placeWebView();
+}
+
+void ExportSheetPreviewViewSVGImageTypeView::resizeEvent(QResizeEvent* event)
+{
+    ExportSheetPreviewViewBaseTypeView::resizeEvent(event);
+    placeWebView();
+}
+
+void ExportSheetPreviewViewSVGImageTypeView::teardown()
+{
+    ExportSheetPreviewViewBaseTypeView::teardown();
+    if (m_loadTimer)
+        m_loadTimer->stop();
+    removeHTMLFile();
 }

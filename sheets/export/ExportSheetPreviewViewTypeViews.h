@@ -129,3 +129,63 @@ private:
     QList<QSizeF> m_pageSizes;
     QHash<int, QImage> m_pageCache;
 };
+
+class QLabel;
+class QTimer;
+class ExportSheetPreviewViewSVGImageTypeViewWebView;
+
+// SVG results as a browser draws them, in a web view over the content rectangle. The page
+// is our own wrapper around the result; it runs no script and reaches nothing outside itself.
+// When the engine cannot show it, a message with the reason takes the drawing's place.
+class ExportSheetPreviewViewSVGImageTypeView : public ExportSheetPreviewViewBaseTypeView {
+    Q_OBJECT
+public:
+    ExportSheetPreviewViewSVGImageTypeView(const QRect& frame, ECBaseExportControllerJob* job, ExportSheetPreviewView* preview);
+    ~ExportSheetPreviewViewSVGImageTypeView() override;
+    static bool canDisplayJob(const ECBaseExportControllerJob* job);
+    // Longer than any page of our own takes to load; past it the engine counts as stuck.
+    static constexpr int loadTimeoutMilliseconds = 10000;
+    // Results larger than this are not handed to the engine.
+    static constexpr qint64 maximumSVGByteSize = 256LL * 1024 * 1024;
+
+    QWidget* svgWebView() const;
+    // The engine's drawing process for the page, 0 while none runs.
+    qint64 renderProcessPid() const;
+    QString lastUsedSvgString() const { return m_lastUsedSvgString; }
+    // The wrapper page the web view shows for the SVG text at the given size.
+    static QString htmlForSVG(const QString& svg, const QSize& size);
+    // The wrapper's file while one is on show.
+    QString htmlPath() const { return m_htmlPath; }
+    // True once the engine has shown the current result.
+    bool isShowingDrawing() const { return m_showingDrawing; }
+    // The reason the drawing cannot be shown, empty while it can.
+    QString unavailableReason() const { return m_unavailableReason; }
+    QLabel* unavailableLabel() const { return m_unavailableLabel; }
+
+    void reloadDataFromJob(ECBaseExportControllerJob* job) override;
+    void forceRemoveDataBecauseOfPreviousError() override;
+    QSizeF sizeOfContentToDisplay() const override;
+    void zoomLevelDidChange() override;
+    void frameDidChange() override;
+    void teardown() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void updateWebView();
+    void placeWebView();
+    void showUnavailable(const QString& reason);
+    void removeHTMLFile();
+
+    ExportSheetPreviewViewSVGImageTypeViewWebView* m_svgWebView = nullptr;
+    QLabel* m_unavailableLabel = nullptr;
+    QTimer* m_loadTimer = nullptr;
+    QString m_lastUsedSvgString;
+    QString m_resultPath;
+    QString m_htmlPath;
+    QSizeF m_artboardSize;
+    double m_exportZoomFactor = 1.0;
+    bool m_showingDrawing = false;
+    QString m_unavailableReason;
+};

@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "marketing/CVAdsMacViewer.h"
+
+#include "marketing/CVAds.h"
+#include "marketing/CVHTTPSClient.h"
+#include "platform/foundation/StringTables.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+CVAdsMacViewer::PageViewFactory& pageViewFactory()
+{
+    static CVAdsMacViewer::PageViewFactory factory;
+    return factory;
+}
+
+std::function<void(const QUrl&)>& urlOpener()
+{
+    static std::function<void(const QUrl&)> opener;
+    return opener;
+}
+
+QString adsText(const char* key)
+{
+    return localized(QString::fromLatin1(key), QStringLiteral("CVAds"));
+}
+
+} // namespace
+
+void CVAdsMacViewer::setPageViewFactory(PageViewFactory factory)
+{
+    pageViewFactory() = std::move(factory);
+}
+
+bool CVAdsMacViewer::hasPageViewFactory()
+{
+    return bool(pageViewFactory());
+}
+
+void CVAdsMacViewer::setURLOpenerForTesting(std::function<void(const QUrl&)> opener)
+{
+    urlOpener() = std::move(opener);
+}
+
+bool CVAdsMacViewer::openInBrowser(const QUrl& url)
+{
+    if (!CVHTTPSClient::isAcceptableServerAddress(url))
+        return false;
+    if (urlOpener())
+        urlOpener()(url);
+    else
+        QDesktopServices::openUrl(url);
+    return true;
+}
+
+CVAdsMacViewer::CVAdsMacViewer(const CVAdsCampaign& campaign, CVAds* ads)
+    : QWidget(nullptr, Qt::Window)
+    , m_campaign(campaign)
+    , m_ads(ads)
+{
+    setObjectName(QStringLiteral("CVAdsMacViewer"));
+}
+
+CVAdsMacViewer::~CVAdsMacViewer() = default;
+
+void CVAdsMacViewer::buildWindowsAndViews()
+{
+    if (m_built)
+        return;
+    m_built = true;
+    resize(1100, 600);
+    setMinimumSize(600, 300);
+    if (pageViewFactory())
+        m_pageView = pageViewFactory()(m_campaign.displayURL(), this);
+    if (!m_pageView) {
+        auto* label = new QLabel(this);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(m_campaign.campaignTitle() + QLatin1Char('\n') + m_campaign.displayURL().toDisplayString());
+        m_pageView = label;
+    }
+    m_pageView->setObjectName(QStringLiteral("webView"));
+
+    m_showPromotedURLButton = new QPushButton(adsText("_CVAds_OpenButtonTitle"), this);
+    m_showPromotedURLButton->setObjectName(QStringLiteral("showPromotedURLButton"));
+    m_showPromotedURLButton->setDefault(true);
+    m_showPromotedURLButton->setAutoDefault(true);
+    connect(m_showPromotedURLButton, &QPushButton::clicked, this, &CVAdsMacViewer::openPromotedPage);
+
+    m_noThanksButton = new QPushButton(adsText("_CVAds_NoThanksButtonTitle"), this);
+    m_noThanksButton->setObjectName(QStringLiteral("noThanksButton"));
+    m_noThanksButton->setAutoDefault(false);
+    connect(m_noThanksButton, &QPushButton::clicked, this, &CVAdsMacViewer::noThankYou);
+
+    m_neverShowAgainCheckBox = new QCheckBox(adsText("_CVAds_ShowNoMoreAdsCheckBox"), this);
+    m_neverShowAgainCheckBox->setObjectName(QStringLiteral("neverShowAgainCheckBox"));
+    QFont small = m_neverShowAgainCheckBox->font();
+    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 2));
+    m_neverShowAgainCheckBox->setFont(small);
+
+    for (QPushButton* button : { m_showPromotedURLButton, m_noThanksButton })
+        button->resize(button->sizeHint().width() + 12, button->sizeHint().height());
+    m_neverShowAgainCheckBox->resize(m_neverShowAgainCheckBox->sizeHint());
+    layoutViews();
+}
+
+void CVAdsMacViewer::layoutViews()
+{
+    if (!m_built)
+        return;
+    const int width = this->width();
+    const int height = this->height();
+    m_pageView->setGeometry(0, 0, width, std::max(0, height - buttonBarHeight));
+    // Both buttons 10 points from the bottom and from their edge; the box beside No thanks.
+    const int buttonHeight = m_showPromotedURLButton->height();
+    const int buttonTop = height - 10 - buttonHeight;
+    m_showPromotedURLButton->move(width - 10 - m_showPromotedURLButton->width(), buttonTop);
+    m_noThanksButton->move(10, buttonTop);
+    m_neverShowAgainCheckBox->move(m_noThanksButton->geometry().right() + 1 + 10,
+                                   buttonTop + (buttonHeight - m_neverShowAgainCheckBox->height()) / 2);
+}
+
+void CVAdsMacViewer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutViews();
+}
+
+void CVAdsMacViewer::display()
+{
+    buildWindowsAndViews();
+    m_neverShowAgainCheckBox->setHidden(m_campaign.neverShowOverridden());
+    setWindowTitle(m_campaign.campaignTitle());
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    show();
+    raise();
+    activateWindow();
+    m_showPromotedURLButton->setFocus();
+    m_windowIsVisible = true;
+}
+
+void CVAdsMacViewer::openPromotedPage()
+{
+    openInBrowser(m_campaign.promotedURL());
+    close();
+}
+
+void CVAdsMacViewer::noThankYou()
+{
+    if (m_neverShowAgainCheckBox && m_neverShowAgainCheckBox->isChecked())
+        CVAdsCampaign::setGlobalNeverShowAgainFlag();
+    close();
+}
+
+void CVAdsMacViewer::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        windowWillClose();
+}
+
+void CVAdsMacViewer::windowWillClose()
+{
+    if (!m_windowIsVisible)
+        return;
+    m_windowIsVisible = false;
+    m_campaign.discardCampaign();
+    // Released once the close is over.
+    deleteLater();
+}

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The campaign page in the web engine, kept to itself.
+#include "marketing/CVAdsMacViewer.h"
+
+#include <QWebEngineCertificateError>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+// Stays on its page: links and new windows go to the user's browser (https only), every
+// other navigation after the first load is refused, and so are permissions.
+class CVAdsWebPage : public QWebEnginePage {
+public:
+    CVAdsWebPage(QWebEngineProfile* profile, QObject* parent)
+        : QWebEnginePage(profile, parent)
+    {
+        settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+        settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        connect(this, &QWebEnginePage::newWindowRequested, this,
+                [](QWebEngineNewWindowRequest& request) { CVAdsMacViewer::openInBrowser(request.requestedUrl()); });
+        connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, QWebEnginePage::Feature feature) {
+            setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+        });
+        connect(this, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) { error.rejectCertificate(); });
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        if (type == NavigationTypeLinkClicked) {
+            CVAdsMacViewer::openInBrowser(url);
+            return false;
+        }
+        if (url.scheme() != QLatin1String("https"))
+            return false;
+        if (!isMainFrame)
+            return true;
+        // The campaign page itself (the engine may spell its address a little differently, and
+        // its server may redirect on the way), nothing once it has loaded.
+        return !m_loaded;
+    }
+
+private:
+    bool m_loaded = false;
+    friend class CVAdsWebView;
+    void markLoaded() { m_loaded = true; }
+};
+
+class CVAdsWebView : public QWebEngineView {
+public:
+    CVAdsWebView(const QUrl& url, QWidget* parent)
+        : QWebEngineView(parent)
+        , m_profile(new QWebEngineProfile(this))
+    {
+        // Off the record: nothing of the campaign is kept on disk.
+        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        connect(m_profile, &QWebEngineProfile::downloadRequested, this, [](QWebEngineDownloadRequest* download) { download->cancel(); });
+        auto* page = new CVAdsWebPage(m_profile, this);
+        connect(page, &QWebEnginePage::loadFinished, this, [page](bool) { page->markLoaded(); });
+        setPage(page);
+        setContextMenuPolicy(Qt::NoContextMenu);
+        load(url);
+    }
+    ~CVAdsWebView() override
+    {
+        // The page goes before its profile.
+        delete page();
+    }
+
+private:
+    QWebEngineProfile* m_profile;
+};
+
+} // namespace
+
+void CVAdsMacViewer::registerWebEnginePageViewFactory()
+{
+    setPageViewFactory([](const QUrl& url, QWidget* parent) -> QWidget* { return new CVAdsWebView(url, parent); });
+}
