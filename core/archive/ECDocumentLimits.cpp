@@ -199,4 +199,5 @@ ECWalkDepthGuard::ECWalkDepthGuard() { ++depth(); }
 
 ECWalkDepthGuard::~ECWalkDepthGuard() { --depth(); }
 
-bool ECWalkDepthGuard::isWithinLimit() const { return depth() <= ECDocumentLimits::maximumObjectNesting; }
+// The members sit one level below the object the guard was taken for.
+bool ECWalkDepthGuard::isWithinLimit() const { return depth() + 1 <= ECDocumentLimits::maximumObjectNesting; }

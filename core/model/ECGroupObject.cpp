@@ -283,6 +283,10 @@ void ECGroupObject::copyAdditionalDataFrom(const ECBaseObject& source)
     auto* group = qobject_cast<const ECGroupObject*>(&source);
     if (!group)
         return;
+    // Members beyond the nesting limit are left out rather than copied on down the stack.
+    const ECWalkDepthGuard depth;
+    if (!depth.isWithinLimit())
+        return;
     m_updatingFrame = true;
     for (ECBaseObject* sub : group->m_subObjects) {
         if (ECBaseObject* subCopy = sub->copy()) {

@@ -359,8 +359,12 @@ private slots:
     {
         QTest::addColumn<QString>("walk");
         QTest::addColumn<int>("levels");
-        const QList<std::pair<QString, int>> depths { { QStringLiteral("at the limit"), ECDocumentLimits::maximumObjectNesting },
-                                                      { QStringLiteral("beyond the limit"), ECDocumentLimits::maximumObjectNesting + 20 },
+        const int limit = ECDocumentLimits::maximumObjectNesting;
+        const QList<std::pair<QString, int>> depths { { QStringLiteral("one below the limit"), limit - 1 },
+                                                      { QStringLiteral("at the limit"), limit },
+                                                      { QStringLiteral("one beyond the limit"), limit + 1 },
+                                                      { QStringLiteral("two beyond the limit"), limit + 2 },
+                                                      { QStringLiteral("beyond the limit"), limit + 20 },
                                                       { QStringLiteral("far beyond the limit"), 5000 } };
         for (const QString walk : { "outline", "filtered outline", "drawing bounds", "plain drawing", "drawing", "artboard image", "copy" }) {
             for (const auto& [name, levels] : depths) {
