@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QUndoStack>
 #include <QtTest>
@@ -426,6 +427,48 @@ private slots:
             painter.end();
             QCOMPARE(qAlpha(image.pixel(10, 10)) > 0, within);
         }
+    }
+
+    // The walks that every object takes part in (collecting members, giving them their
+    // artboard, hiding, tearing down, deleting) go through a nesting far deeper than any
+    // reader allows without running off the stack.
+    void veryDeepNestingIsWalkedWithoutRecursion()
+    {
+        const int levels = 200000;
+        // Built from the outside in, every frame empty, so that no frame changes on the way
+        // and the building stays linear.
+        auto made = [](ECBaseObject* object) {
+            object->setScale(QSizeF(0, 0));
+            return object;
+        };
+        auto* top = static_cast<ECGroupObject*>(made(new ECGroupObject(nullptr)));
+        ECGroupObject* group = top;
+        for (int level = 2; level < levels; ++level) {
+            auto* inner = static_cast<ECGroupObject*>(made(new ECGroupObject(nullptr)));
+            group->insertSubObjectRaw(inner, 0);
+            group = inner;
+        }
+        auto* square = static_cast<ECRectObject*>(made(new ECRectObject(nullptr)));
+        group->insertSubObjectRaw(square, 0);
+        const QList<ECBaseObject*> members = top->collectAllSubObjectsRecursively();
+        QCOMPARE(members.size(), levels - 1);
+        QCOMPARE(members.first(), top->subObjects().first());
+        QCOMPARE(members.last(), square);
+
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        top->setObjectsContainer(container);
+        QCOMPARE(square->objectsContainer(), container);
+        QCOMPARE(group->objectsContainer(), container);
+        top->setEnabled(false);
+        QVERIFY(!square->visible());
+        top->teardown();
+        top->setObjectsContainer(nullptr);
+        QCOMPARE(square->objectsContainer(), nullptr);
+        QPointer<ECRectObject> watched(square);
+        delete top;
+        QVERIFY(watched.isNull());
+        document->teardown();
     }
 
     // A drawing whose document could not be saved is refused when it is imported, not at
