@@ -35,6 +35,8 @@ public:
     static QString nestingTooDeepReason();
     static QString textTooLongReason(qint64 length);
     static QString pathTooLargeReason(qint64 elements);
+    // For a reader that stops counting at the limit.
+    static QString pathOverLimitReason();
     static QString imageTooLargeReason(qint64 width, qint64 height);
 
     // A process that must never open other files on a document's behalf (the thumbnailer)

@@ -504,6 +504,37 @@ private slots:
         document->teardown();
     }
 
+    // An enormous single path is refused as soon as it passes the limit of points, not
+    // after the whole of it has been read into memory (which took gigabytes): imported by
+    // the bench program under a cap on its address space.
+    void enormousPathIsRefusedWhileRead()
+    {
+        const QString svg = m_dir.filePath(QStringLiteral("enormous-path.svg"));
+        {
+            QFile file(svg);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\"><path d=\"M0 0");
+            QByteArray chunk;
+            qint64 written = 0;
+            for (qint64 i = 1; written < (qint64(50) << 20); ++i) {
+                chunk += " L" + QByteArray::number(i % 1000) + ' ' + QByteArray::number((i / 1000) % 1000);
+                if (chunk.size() > (1 << 20)) {
+                    written += file.write(chunk);
+                    chunk.clear();
+                }
+            }
+            file.write(chunk + "\"/></svg>");
+        }
+        QByteArray errors;
+        const int status = runCapped(binary(QStringLiteral("emblara-bench")),
+                                     { QStringLiteral("import"), svg, m_dir.filePath(QStringLiteral("enormous-path.emblara")) },
+                                     qint64(1536) << 20, 120, &errors);
+        QFile::remove(svg);
+        QCOMPARE(status, 1);
+        QVERIFY2(errors.contains("is larger than the limit of 1000000 points"), errors.constData());
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("enormous-path.emblara"))));
+    }
+
     // A rotation a hair below zero settles on a value that stays itself.
     void rotationSettles_data()
     {
