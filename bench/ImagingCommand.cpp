@@ -2,8 +2,10 @@
 #include "ImagingCommand.h"
 
 #include "MaskingCommand.h"
+#include "core/canvas/ECDocumentCanvasView.h"
 #include "core/imaging/ECImageEnhanceController.h"
 #include "core/imaging/ECVectorizationController.h"
+#include "core/model/ECDocument.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -11,6 +13,9 @@
 #include <QTemporaryDir>
 #include <QCoreApplication>
 #include <QThread>
+#include <QUndoStack>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -51,7 +56,16 @@ int runVectorize()
 {
     const QImage image = makePhotoLikeImage(1024, 1024);
     StateWatcher watcher;
-    ECVectorizationController controller(nullptr, ECImageDescriptor(image), QStringLiteral("Bench"));
+    // A document with undo, as the application's, to take the result.
+    std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+    QUndoStack undo;
+    document->setUndoManager(&undo);
+    // Shown on a canvas, so that adding a result goes through what the application's does.
+    auto canvas = std::make_unique<ECDocumentCanvasView>();
+    canvas->resize(1280, 800);
+    canvas->setDocument(document.get());
+    canvas->show();
+    ECVectorizationController controller(document.get(), ECImageDescriptor(image), QStringLiteral("Bench"));
     controller.setDelegate(&watcher);
     QElapsedTimer timer;
     timer.start();
@@ -60,9 +74,19 @@ int runVectorize()
     const qint64 first = timer.elapsed();
     std::printf("vectorize 1024x1024 defaults, start to ready: %lld ms (%d paths)\n", first, controller.pathsUsedCount());
     timer.restart();
+    controller.addToActiveObjectsContainerInDocumentForDocumentCanvasView(canvas.get());
+    std::printf("adding the result (%d paths) to the artboard: %lld ms\n", controller.pathsUsedCount(), timer.elapsed());
+    timer.restart();
     controller.setSegmentationSimplificationFactor(0.6);
     waitFor([&] { return watcher.vectorizationReady == 2; }, 120000);
     std::printf("vectorize parameter change to next ready: %lld ms (%d paths)\n", timer.elapsed(), controller.pathsUsedCount());
+    timer.restart();
+    controller.addToActiveObjectsContainerInDocumentForDocumentCanvasView(canvas.get());
+    std::printf("adding the result (%d paths) to the artboard: %lld ms\n", controller.pathsUsedCount(), timer.elapsed());
+    controller.stop();
+    canvas.reset();
+    document->setUndoManager(nullptr);
+    document->teardown();
 
     // Peer: the command-line tracer on the same layer bitmaps. Our tracing time is the whole
     // run less the preparation that produced those bitmaps.

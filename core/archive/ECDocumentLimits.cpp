@@ -48,6 +48,11 @@ QString ECDocumentLimits::pathTooLargeReason(qint64 elements)
     return tr("a path of %1 points is larger than the limit of %2 points").arg(elements).arg(maximumPathElements);
 }
 
+QString ECDocumentLimits::pathOverLimitReason()
+{
+    return tr("a path is larger than the limit of %1 points").arg(maximumPathElements);
+}
+
 QString ECDocumentLimits::imageTooLargeReason(qint64 width, qint64 height)
 {
     return tr("an image of %1 × %2 pixels is larger than the limit of %3 megapixels")
@@ -199,4 +204,5 @@ ECWalkDepthGuard::ECWalkDepthGuard() { ++depth(); }
 
 ECWalkDepthGuard::~ECWalkDepthGuard() { --depth(); }
 
-bool ECWalkDepthGuard::isWithinLimit() const { return depth() <= ECDocumentLimits::maximumObjectNesting; }
+// The members sit one level below the object the guard was taken for.
+bool ECWalkDepthGuard::isWithinLimit() const { return depth() + 1 <= ECDocumentLimits::maximumObjectNesting; }

@@ -35,6 +35,8 @@ public:
     static QString nestingTooDeepReason();
     static QString textTooLongReason(qint64 length);
     static QString pathTooLargeReason(qint64 elements);
+    // For a reader that stops counting at the limit.
+    static QString pathOverLimitReason();
     static QString imageTooLargeReason(qint64 width, qint64 height);
 
     // A process that must never open other files on a document's behalf (the thumbnailer)
@@ -93,14 +95,19 @@ private:
     bool m_owner = false;
 };
 
-// A walk that recurses through objects (drawing, outlines) stops at the nesting limit
-// instead of running off the stack; the counter is per thread.
+// A walk that recurses through objects (drawing, outlines, copies) stops at the nesting
+// limit instead of running off the stack. The walk takes one guard as it goes down to the
+// members of a group or the objects of an embedded document, never for an object itself:
+// the count is then the level of the object whose members come next, and those members are
+// within the limit while it is below the limit. The counter is per thread, so walks that
+// call each other add up as the reader counts.
 class ECWalkDepthGuard {
 public:
     ECWalkDepthGuard();
     ~ECWalkDepthGuard();
     ECWalkDepthGuard(const ECWalkDepthGuard&) = delete;
     ECWalkDepthGuard& operator=(const ECWalkDepthGuard&) = delete;
+    // Whether the members reached through this guard may be walked.
     bool isWithinLimit() const;
 
 private:

@@ -2,6 +2,8 @@
 #include "core/imaging/ECImageEnhanceController.h"
 
 #include <QLoggingCategory>
+#include <QMutex>
+#include <QWaitCondition>
 #include <QThreadPool>
 
 #include <opencv2/core.hpp>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <new>
 
 Q_LOGGING_CATEGORY(imageEnhance, "emblara.imaging.enhance")
@@ -30,31 +33,110 @@ float denoiseStrength(int level)
     return strengths[std::clamp(level, 0, 3)];
 }
 
+// The pool the denoise tiles of every run share. It lives as long as the program, so tiles
+// of a cancelled run may finish on their own while the next run starts.
+QThreadPool& denoisePool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
 cv::Mat denoiseInTiles(const cv::Mat& bgr, int level, const std::function<bool(double)>& step)
 {
     const int tile = ECImageEnhanceController::DenoiseTileSize;
     const int overlap = ECImageEnhanceController::DenoiseTileOverlap;
     const float h = denoiseStrength(level);
-    cv::Mat out(bgr.size(), bgr.type());
     const int columns = (bgr.cols + tile - 1) / tile;
     const int rows = (bgr.rows + tile - 1) / tile;
     const int total = columns * rows;
-    int done = 0;
-    for (int ty = 0; ty < rows; ++ty) {
-        for (int tx = 0; tx < columns; ++tx) {
-            const cv::Rect inner(tx * tile, ty * tile, std::min(tile, bgr.cols - tx * tile), std::min(tile, bgr.rows - ty * tile));
-            // The overlap gives every pixel of the inner rectangle its full neighbourhood, so
-            // no seams show between tiles.
-            const cv::Rect outer = cv::Rect(inner.x - overlap, inner.y - overlap, inner.width + 2 * overlap, inner.height + 2 * overlap)
-                & cv::Rect(0, 0, bgr.cols, bgr.rows);
+    // What the tiles share, kept alive by any tile still running after the run gave up.
+    struct Shared {
+        cv::Mat input;
+        cv::Mat output;
+        QMutex mutex;
+        QWaitCondition finished;
+        int ended = 0;
+        int done = 0;
+        bool stopped = false;
+        std::exception_ptr failure;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->input = bgr;
+    shared->output.create(bgr.size(), bgr.type());
+    // Tiles run side by side, as many at once as the global pool allows: each writes only its
+    // own inner rectangle of the output and is filtered alone from the same input, so the
+    // result is the same in any order and on any number of threads.
+    QThreadPool& pool = denoisePool();
+    pool.setMaxThreadCount(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+    for (int index = 0; index < total; ++index) {
+        pool.start([shared, index, columns, tile, overlap, h] {
             cv::Mat filtered;
-            cv::fastNlMeansDenoisingColored(bgr(outer), filtered, h, h, 7, 21);
-            filtered(cv::Rect(inner.x - outer.x, inner.y - outer.y, inner.width, inner.height)).copyTo(out(inner));
-            if (!step(double(++done) / total))
+            cv::Rect inner, outer;
+            std::exception_ptr failure;
+            bool skip = false;
+            {
+                const QMutexLocker lock(&shared->mutex);
+                skip = shared->stopped;
+            }
+            if (!skip) {
+                try {
+                    const int tx = index % columns;
+                    const int ty = index / columns;
+                    const cv::Mat& input = shared->input;
+                    inner = cv::Rect(tx * tile, ty * tile, std::min(tile, input.cols - tx * tile), std::min(tile, input.rows - ty * tile));
+                    // The overlap gives every pixel of the inner rectangle its full
+                    // neighbourhood, so no seams show between tiles.
+                    outer = cv::Rect(inner.x - overlap, inner.y - overlap, inner.width + 2 * overlap, inner.height + 2 * overlap)
+                        & cv::Rect(0, 0, input.cols, input.rows);
+                    cv::fastNlMeansDenoisingColored(input(outer), filtered, h, h, 7, 21);
+                    filtered(cv::Rect(inner.x - outer.x, inner.y - outer.y, inner.width, inner.height)).copyTo(shared->output(inner));
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
+            const QMutexLocker lock(&shared->mutex);
+            if (failure && !shared->failure)
+                shared->failure = failure;
+            if (!skip && !failure)
+                ++shared->done;
+            ++shared->ended;
+            shared->finished.wakeAll();
+        });
+    }
+    // Progress is reported here, on the run's own thread; a refusal gives up at once: tiles
+    // already begun finish unseen, the others are skipped.
+    QMutexLocker lock(&shared->mutex);
+    int reported = 0;
+    for (;;) {
+        if (shared->failure) {
+            shared->stopped = true;
+            std::rethrow_exception(shared->failure);
+        }
+        while (reported < shared->done) {
+            ++reported;
+            lock.unlock();
+            const bool goOn = step(double(reported) / total);
+            lock.relock();
+            if (!goOn) {
+                shared->stopped = true;
                 throw Cancelled();
+            }
+        }
+        if (shared->ended == total && reported == shared->done)
+            break;
+        // A tile takes a while: asked again meanwhile, so that a cancelled run ends within
+        // moments rather than when the next tile is done.
+        if (!shared->finished.wait(&shared->mutex, QDeadlineTimer(50)) && shared->done == reported) {
+            lock.unlock();
+            const bool goOn = step(double(reported) / total);
+            lock.relock();
+            if (!goOn) {
+                shared->stopped = true;
+                throw Cancelled();
+            }
         }
     }
-    return out;
+    return shared->output;
 }
 
 cv::Mat upscaleAndSharpen(const cv::Mat& bgr, int k)
@@ -167,6 +249,7 @@ QImage ECImageEnhanceController::enhancedImage(const QImage& image, int scale, i
         return out;
     } catch (const Cancelled&) {
         return fail(QString());
+
     } catch (const cv::Exception& e) {
         return fail(QStringLiteral("image processing failed: %1").arg(QString::fromStdString(e.msg)));
     } catch (const std::bad_alloc&) {

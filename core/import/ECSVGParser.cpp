@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/import/ECSVGParser.h"
 
+#include "core/archive/ECDocumentLimits.h"
+
 #include "core/import/ECSVGPathParser.h"
 #include "core/import/ECSVGStyleSheet.h"
 #include "core/import/ECSVGValueParser.h"
@@ -310,6 +312,12 @@ private:
     {
         if (m_warnings.size() < 100 && !m_warnings.contains(text))
             m_warnings.append(text);
+    }
+    // A path no document could hold ends the reading there, before it costs more.
+    void refusePathOverLimit()
+    {
+        if (error.isEmpty())
+            error = localized(QStringLiteral("_SVGImport_TooLargeToSave")).arg(ECDocumentLimits::pathOverLimitReason());
     }
     bool spend()
     {
@@ -912,7 +920,12 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
     if (name == QLatin1String("path")) {
         node->shapeType = ECSVGNode::ShapePath;
         bool ok = true;
-        node->path = ECSVGPathParser::parsePathData(e->attribute(QStringLiteral("d")), &ok);
+        bool tooLarge = false;
+        node->path = ECSVGPathParser::parsePathData(e->attribute(QStringLiteral("d")), &ok, ECDocumentLimits::maximumPathElements, &tooLarge);
+        if (tooLarge) {
+            refusePathOverLimit();
+            return nullptr;
+        }
         if (!ok)
             warn(QStringLiteral("Path data with an error was drawn up to the error."));
     } else if (name == QLatin1String("rect")) {
@@ -958,6 +971,10 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
         QList<double> points = ECSVGValueParser::parseNumberList(e->attribute(QStringLiteral("points")), &ok);
         if (points.size() % 2)
             points.removeLast();
+        if (points.size() / 2 > ECDocumentLimits::maximumPathElements) {
+            refusePathOverLimit();
+            return nullptr;
+        }
         if (points.size() < 4)
             return nullptr;
         node->shapeType = name == QLatin1String("polygon") ? ECSVGNode::ShapePolygon : ECSVGNode::ShapePolyline;

@@ -169,8 +169,10 @@ void ECSVGPathParser::appendArc(QPainterPath& path, const QPointF& from, double 
     }
 }
 
-QPainterPath ECSVGPathParser::parsePathData(QStringView data, bool* ok)
+QPainterPath ECSVGPathParser::parsePathData(QStringView data, bool* ok, qint64 maximumElements, bool* exceeded)
 {
+    if (exceeded)
+        *exceeded = false;
     QPainterPath path;
     Scanner s(data);
     QPointF current, subpathStart, lastControl;
@@ -276,6 +278,13 @@ QPainterPath ECSVGPathParser::parsePathData(QStringView data, bool* ok)
         if (!complete) {
             good = false;
             break;
+        }
+        if (path.elementCount() > maximumElements) {
+            if (exceeded)
+                *exceeded = true;
+            if (ok)
+                *ok = false;
+            return {};
         }
         lastCommand = cmd;
         if (c != u'C' && c != u'S' && c != u'Q' && c != u'T')

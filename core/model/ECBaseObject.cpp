@@ -574,11 +574,6 @@ QVariantMap ECBaseObject::valueDescription(const QString& editorClass, const QSt
 
 ECBaseObject* ECBaseObject::copy() const
 {
-    // Members are copied by their group's copy: beyond the nesting limit they are left out
-    // rather than copied on down the stack.
-    const ECWalkDepthGuard depth;
-    if (!depth.isWithinLimit())
-        return nullptr;
     ECBaseObject* object = createObjectOfKind(className(), nullptr);
     if (!object) {
         qCWarning(ecCore) << "Cannot copy object of unregistered kind" << className();

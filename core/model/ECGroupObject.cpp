@@ -7,9 +7,11 @@
 #include "core/support/ECUndo.h"
 
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 static const bool registeredGroup = ECBaseObject::registerKind<ECGroupObject>(
     QObject::tr("Group"), QSizeF(100, 100), { { QStringLiteral("supportsDistorter"), false } });
@@ -20,7 +22,19 @@ ECGroupObject::ECGroupObject(ECObjectsContainer* container)
     (void)registeredGroup;
 }
 
-ECGroupObject::~ECGroupObject() = default;
+ECGroupObject::~ECGroupObject()
+{
+    // Members are deleted here, deepest first, instead of by each parent's destructor in
+    // turn: a deep nesting would otherwise recurse once per level. Every list is emptied
+    // before anything is deleted, so no group ever holds a deleted member.
+    QList<ECBaseObject*> doomed = std::exchange(m_subObjects, {});
+    for (qsizetype i = 0; i < doomed.size(); ++i) {
+        if (auto* group = qobject_cast<ECGroupObject*>(doomed.at(i)))
+            doomed.append(std::exchange(group->m_subObjects, {}));
+    }
+    for (auto it = doomed.crbegin(); it != doomed.crend(); ++it)
+        delete *it;
+}
 
 void ECGroupObject::insertSubObjectRaw(ECBaseObject* object, int index)
 {
@@ -80,11 +94,20 @@ void ECGroupObject::setIsCollapsed(bool collapsed)
 
 QList<ECBaseObject*> ECGroupObject::collectAllSubObjectsRecursively() const
 {
+    // An explicit stack of (group, next member): any nesting is walked without recursing.
     QList<ECBaseObject*> all;
-    for (ECBaseObject* sub : m_subObjects) {
+    QList<std::pair<const ECGroupObject*, qsizetype>> stack { { this, 0 } };
+    while (!stack.isEmpty()) {
+        const ECGroupObject* group = stack.last().first;
+        const qsizetype index = stack.last().second++;
+        if (index >= group->m_subObjects.size()) {
+            stack.removeLast();
+            continue;
+        }
+        ECBaseObject* sub = group->m_subObjects.at(index);
         all.append(sub);
-        if (auto* group = qobject_cast<ECGroupObject*>(sub))
-            all.append(group->collectAllSubObjectsRecursively());
+        if (auto* subGroup = qobject_cast<const ECGroupObject*>(sub))
+            stack.append({ subGroup, 0 });
     }
     return all;
 }
@@ -117,6 +140,25 @@ bool ECGroupObject::containsObjectRecursively(const ECBaseObject* object) const
 
 void ECGroupObject::updateFrameFromSubObjects()
 {
+    // A changed frame tells the enclosing group, whose frame may change in turn: the groups
+    // are settled in a queue here rather than by the change notifications calling back in,
+    // which would recurse once per level of nesting.
+    thread_local QList<QPointer<ECGroupObject>>* settling = nullptr;
+    if (settling) {
+        settling->append(this);
+        return;
+    }
+    QList<QPointer<ECGroupObject>> queue { this };
+    settling = &queue;
+    while (!queue.isEmpty()) {
+        if (ECGroupObject* group = queue.takeFirst())
+            group->fitFrameToSubObjects();
+    }
+    settling = nullptr;
+}
+
+void ECGroupObject::fitFrameToSubObjects()
+{
     if (m_updatingFrame || m_subObjects.isEmpty())
         return;
     QRectF bounds;
@@ -124,18 +166,18 @@ void ECGroupObject::updateFrameFromSubObjects()
         const QRectF rect = sub->transformedBoundingRect();
         bounds = bounds.isNull() ? rect : bounds.united(rect);
     }
-    if (scale() != bounds.size() || position() != bounds.center()) {
-        // Derived from the members: no undo step of its own (their steps restore it).
-        m_updatingFrame = true;
-        QUndoStack* stack = undoManager();
-        ECUndo::disableRegistration(stack);
-        setScale(bounds.size());
-        setPosition(bounds.center());
-        ECUndo::enableRegistration(stack);
-        m_updatingFrame = false;
-    }
-    if (ECGroupObject* outer = enclosingGroupObject())
-        outer->updateFrameFromSubObjects();
+    // Unchanged, it leaves the enclosing groups as they are too; changed, the notifications
+    // of the new frame queue the enclosing group.
+    if (scale() == bounds.size() && position() == bounds.center())
+        return;
+    // Derived from the members: no undo step of its own (their steps restore it).
+    m_updatingFrame = true;
+    QUndoStack* stack = undoManager();
+    ECUndo::disableRegistration(stack);
+    setScale(bounds.size());
+    setPosition(bounds.center());
+    ECUndo::enableRegistration(stack);
+    m_updatingFrame = false;
 }
 
 void ECGroupObject::onFrameChangedByUser(const QRectF& oldFrame, const QRectF& newFrame)
@@ -266,8 +308,14 @@ bool ECGroupObject::canBeIncludedAsSubObjectInGroup(const ECGroupObject* group) 
 void ECGroupObject::setObjectsContainer(ECObjectsContainer* container)
 {
     ECBaseObject::setObjectsContainer(container);
-    for (ECBaseObject* sub : m_subObjects)
-        sub->setObjectsContainer(container);
+    // Walked as one list, so a deep nesting does not recurse; the groups inside need
+    // nothing beyond their own field.
+    for (ECBaseObject* sub : collectAllSubObjectsRecursively()) {
+        if (qobject_cast<ECGroupObject*>(sub))
+            sub->ECBaseObject::setObjectsContainer(container);
+        else
+            sub->setObjectsContainer(container);
+    }
 }
 
 QVariantList ECGroupObject::propertyEditDictionaries() const
@@ -302,8 +350,11 @@ void ECGroupObject::unarchiveAdditionalData(const QCborMap& map)
 
 void ECGroupObject::teardown()
 {
-    for (ECBaseObject* sub : m_subObjects)
-        sub->teardown();
+    // Groups themselves hold nothing to tear down: only the other members, in one list.
+    for (ECBaseObject* sub : collectAllSubObjectsRecursively()) {
+        if (!qobject_cast<ECGroupObject*>(sub))
+            sub->teardown();
+    }
 }
 
 void ECGroupObject::copyAdditionalDataFrom(const ECBaseObject& source)
@@ -313,6 +364,10 @@ void ECGroupObject::copyAdditionalDataFrom(const ECBaseObject& source)
     if (!group)
         return;
     m_isolatesBlending = group->m_isolatesBlending;
+    // Members beyond the nesting limit are left out rather than copied on down the stack.
+    const ECWalkDepthGuard depth;
+    if (!depth.isWithinLimit())
+        return;
     m_updatingFrame = true;
     for (ECBaseObject* sub : group->m_subObjects) {
         if (ECBaseObject* subCopy = sub->copy()) {

@@ -75,6 +75,8 @@ private:
     friend class ECBaseObject;
     friend class ECUnarchiver;
     void onFrameChangedByUser(const QRectF& oldFrame, const QRectF& newFrame);
+    // This group's own frame from its members, no further.
+    void fitFrameToSubObjects();
 
     QList<ECBaseObject*> m_subObjects;
     bool m_isCollapsed = false;

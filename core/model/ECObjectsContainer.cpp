@@ -353,6 +353,11 @@ void ECObjectsContainer::placeObjectRaw(ECBaseObject* object, ECGroupObject* gro
 {
     if (!object)
         return;
+    // Every colour handle that follows the object in announces a change of its object; they
+    // are gathered into one notification with the placement's own. One each made the canvas
+    // measure the whole drawing again per colour: seconds for the thousand paths of a
+    // traced image.
+    beginAlteringObjectStructure();
     if (group) {
         group->insertSubObjectRaw(object, index);
         object->setObjectsContainer(this);
@@ -372,6 +377,7 @@ void ECObjectsContainer::placeObjectRaw(ECBaseObject* object, ECGroupObject* gro
     }
     emit objectsWereAdded({ object });
     notifyChanged({ object });
+    endAlteringObjectStructure();
 }
 
 void ECObjectsContainer::unplaceObjectRaw(ECBaseObject* object)
@@ -712,9 +718,12 @@ void ECObjectsContainer::endAlteringObjectStructure()
     if (--m_alteringDepth > 0)
         return;
     QList<ECBaseObject*> changed;
+    QSet<const ECBaseObject*> seen;
     for (const QPointer<ECBaseObject>& object : std::as_const(m_pendingChanged)) {
-        if (object && !changed.contains(object.data()))
+        if (object && !seen.contains(object.data())) {
+            seen.insert(object.data());
             changed.append(object.data());
+        }
     }
     const bool withUndo = m_pendingChangedWithUndo;
     m_pendingChanged.clear();

@@ -142,10 +142,18 @@ const ECObjectRepresentation* ECCompositor::findObjectRepresentationForObject(co
 QList<ECCompositorPlane> ECCompositor::buildPlanes(const ECBaseObject* object, bool insideCombine) const
 {
     QList<ECCompositorPlane> planes;
-    // Each call is one level deeper than its group's: beyond the nesting limit, no planes.
-    const ECWalkDepthGuard depth;
-    if (!object->enabled() || !depth.isWithinLimit())
+    if (!object->enabled())
         return planes;
+    // Members beyond the nesting limit make no planes.
+    const auto membersPlanes = [this](const ECGroupObject* group, bool inside) {
+        QList<ECCompositorPlane> result;
+        const ECWalkDepthGuard depth;
+        if (depth.isWithinLimit()) {
+            for (const ECBaseObject* sub : group->subObjects())
+                result += buildPlanes(sub, inside);
+        }
+        return result;
+    };
     const ECObjectRenderer::Options options;
     const QTransform toContainer = object->transform();
     const QPainterPath outline = ECObjectRenderer::filteredOutline(object, options);
@@ -158,8 +166,7 @@ QList<ECCompositorPlane> ECCompositor::buildPlanes(const ECBaseObject* object, b
         plane.fullyOpaque = opaque;
         plane.insideCombinePlane = insideCombine;
         plane.usedInCurrentRenderingPass = true;
-        for (const ECBaseObject* sub : group->subObjects())
-            plane.subPlanes += buildPlanes(sub, true);
+        plane.subPlanes = membersPlanes(group, true);
         planes.append(plane);
     } else if (group) {
         if (group->hasMaskReplaceFilters()) {
@@ -170,8 +177,7 @@ QList<ECCompositorPlane> ECCompositor::buildPlanes(const ECBaseObject* object, b
             plane.usedInCurrentRenderingPass = true;
             planes.append(plane);
         } else {
-            for (const ECBaseObject* sub : group->subObjects())
-                planes += buildPlanes(sub, insideCombine);
+            planes += membersPlanes(group, insideCombine);
         }
     } else {
         ECCompositorPlane plane;
@@ -208,9 +214,9 @@ void ECCompositor::buildRepresentation(const ECBaseObject* object)
         return &(*it)->outline();
     };
     // Members first, so the group's outline reuses theirs (within the nesting limit).
-    const ECWalkDepthGuard depth;
-    if (auto* group = qobject_cast<const ECGroupObject*>(object); group && depth.isWithinLimit()) {
-        for (const ECBaseObject* sub : group->subObjects()) {
+    if (auto* group = qobject_cast<const ECGroupObject*>(object)) {
+        const ECWalkDepthGuard depth;
+        for (const ECBaseObject* sub : depth.isWithinLimit() ? group->subObjects() : QList<ECBaseObject*>()) {
             const auto it = m_representations.constFind(sub);
             if (it == m_representations.constEnd() || (*it)->contentMagicNumber() != sub->contentIsDirtyMagicNumber())
                 buildRepresentation(sub);

@@ -357,7 +357,7 @@ inline QList<Fixture> writeAll(const QString& folder)
 // Runs program in a child process whose address space is capped at capBytes and which is
 // stopped after seconds; answers its exit code, or -1 when it crashed, ran out of memory or
 // ran out of time.
-inline int runCapped(const QString& program, const QStringList& arguments, qint64 capBytes, int seconds)
+inline int runCapped(const QString& program, const QStringList& arguments, qint64 capBytes, int seconds, QByteArray* errors = nullptr)
 {
     QProcess process;
     process.setChildProcessModifier([capBytes] {
@@ -370,6 +370,8 @@ inline int runCapped(const QString& program, const QStringList& arguments, qint6
         process.waitForFinished();
         return -1;
     }
+    if (errors)
+        *errors = process.readAllStandardError();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 

@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QUndoStack>
 #include <QtTest>
@@ -359,8 +360,12 @@ private slots:
     {
         QTest::addColumn<QString>("walk");
         QTest::addColumn<int>("levels");
-        const QList<std::pair<QString, int>> depths { { QStringLiteral("at the limit"), ECDocumentLimits::maximumObjectNesting },
-                                                      { QStringLiteral("beyond the limit"), ECDocumentLimits::maximumObjectNesting + 20 },
+        const int limit = ECDocumentLimits::maximumObjectNesting;
+        const QList<std::pair<QString, int>> depths { { QStringLiteral("one below the limit"), limit - 1 },
+                                                      { QStringLiteral("at the limit"), limit },
+                                                      { QStringLiteral("one beyond the limit"), limit + 1 },
+                                                      { QStringLiteral("two beyond the limit"), limit + 2 },
+                                                      { QStringLiteral("beyond the limit"), limit + 20 },
                                                       { QStringLiteral("far beyond the limit"), 5000 } };
         for (const QString walk : { "outline", "filtered outline", "drawing bounds", "plain drawing", "drawing", "artboard image", "copy" }) {
             for (const auto& [name, levels] : depths) {
@@ -424,6 +429,48 @@ private slots:
         }
     }
 
+    // The walks that every object takes part in (collecting members, giving them their
+    // artboard, hiding, tearing down, deleting) go through a nesting far deeper than any
+    // reader allows without running off the stack.
+    void veryDeepNestingIsWalkedWithoutRecursion()
+    {
+        const int levels = 200000;
+        // Built from the outside in, every frame empty, so that no frame changes on the way
+        // and the building stays linear.
+        auto made = [](ECBaseObject* object) {
+            object->setScale(QSizeF(0, 0));
+            return object;
+        };
+        auto* top = static_cast<ECGroupObject*>(made(new ECGroupObject(nullptr)));
+        ECGroupObject* group = top;
+        for (int level = 2; level < levels; ++level) {
+            auto* inner = static_cast<ECGroupObject*>(made(new ECGroupObject(nullptr)));
+            group->insertSubObjectRaw(inner, 0);
+            group = inner;
+        }
+        auto* square = static_cast<ECRectObject*>(made(new ECRectObject(nullptr)));
+        group->insertSubObjectRaw(square, 0);
+        const QList<ECBaseObject*> members = top->collectAllSubObjectsRecursively();
+        QCOMPARE(members.size(), levels - 1);
+        QCOMPARE(members.first(), top->subObjects().first());
+        QCOMPARE(members.last(), square);
+
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        top->setObjectsContainer(container);
+        QCOMPARE(square->objectsContainer(), container);
+        QCOMPARE(group->objectsContainer(), container);
+        top->setEnabled(false);
+        QVERIFY(!square->visible());
+        top->teardown();
+        top->setObjectsContainer(nullptr);
+        QCOMPARE(square->objectsContainer(), nullptr);
+        QPointer<ECRectObject> watched(square);
+        delete top;
+        QVERIFY(watched.isNull());
+        document->teardown();
+    }
+
     // A drawing whose document could not be saved is refused when it is imported, not at
     // the next save.
     void importRefusesWhatCouldNotBeSaved_data()
@@ -455,6 +502,37 @@ private slots:
         QString reason;
         QVERIFY2(!ECArchiver::archiveDocument(document.get(), &reason).isEmpty(), qPrintable(reason));
         document->teardown();
+    }
+
+    // An enormous single path is refused as soon as it passes the limit of points, not
+    // after the whole of it has been read into memory (which took gigabytes): imported by
+    // the bench program under a cap on its address space.
+    void enormousPathIsRefusedWhileRead()
+    {
+        const QString svg = m_dir.filePath(QStringLiteral("enormous-path.svg"));
+        {
+            QFile file(svg);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\"><path d=\"M0 0");
+            QByteArray chunk;
+            qint64 written = 0;
+            for (qint64 i = 1; written < (qint64(50) << 20); ++i) {
+                chunk += " L" + QByteArray::number(i % 1000) + ' ' + QByteArray::number((i / 1000) % 1000);
+                if (chunk.size() > (1 << 20)) {
+                    written += file.write(chunk);
+                    chunk.clear();
+                }
+            }
+            file.write(chunk + "\"/></svg>");
+        }
+        QByteArray errors;
+        const int status = runCapped(binary(QStringLiteral("emblara-bench")),
+                                     { QStringLiteral("import"), svg, m_dir.filePath(QStringLiteral("enormous-path.emblara")) },
+                                     qint64(1536) << 20, 120, &errors);
+        QFile::remove(svg);
+        QCOMPARE(status, 1);
+        QVERIFY2(errors.contains("is larger than the limit of 1000000 points"), errors.constData());
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("enormous-path.emblara"))));
     }
 
     // A rotation a hair below zero settles on a value that stays itself.

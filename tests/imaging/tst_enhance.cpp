@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <cmath>
@@ -154,6 +155,33 @@ private slots:
         const double before = standardDeviation(image, 8);
         const double after = standardDeviation(out, 8);
         QVERIFY2(after <= before / 2, qPrintable(QStringLiteral("σ %1 → %2").arg(before).arg(after)));
+    }
+
+    // Tiles filtered side by side give exactly what one thread filtering them in turn gives,
+    // on an image whose tiles at the right and bottom are partial.
+    void parallelTilesMatchOneThread()
+    {
+        QImage image(1100, 700, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const int noise = int(random.bounded(40)) - 20;
+                row[x] = qRgb(std::clamp(x / 5 + noise, 0, 255), std::clamp(y / 3 - noise, 0, 255), std::clamp((x + y) % 256 + noise / 2, 0, 255));
+            }
+        }
+        QThreadPool* global = QThreadPool::globalInstance();
+        const int threads = global->maxThreadCount();
+        global->setMaxThreadCount(1);
+        const QImage alone = ECImageEnhanceController::enhancedImage(image, 1, 2);
+        global->setMaxThreadCount(std::max(threads, 4));
+        const QImage together = ECImageEnhanceController::enhancedImage(image, 1, 2);
+        const QImage again = ECImageEnhanceController::enhancedImage(image, 1, 2);
+        global->setMaxThreadCount(threads);
+        QVERIFY(!alone.isNull());
+        QVERIFY(alone != image);
+        QCOMPARE(together, alone);
+        QCOMPARE(again, alone);
     }
 
     void upscaledEdgeIsSharpAndHasNoHalo()

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper_ModelKinds.h"
 
+#include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/ECStrokeFilter.h"
+#include "core/model/ECColorHandle.h"
+#include "core/model/ECColorsContainer.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
@@ -330,6 +334,52 @@ private slots:
         b.container()->endAlteringObjectStructure();
         QCOMPARE(delegate.changes, 1);
         QCOMPARE(delegate.lastChanged.size(), 3);
+        b.document->removeDelegate(&delegate);
+    }
+
+    // A drawing placed whole (a traced image, a paste) tells the delegates once, however
+    // many colours follow it into the artboard, and its colours are the artboard's.
+    void placingADrawingTellsDelegatesOnce_data()
+    {
+        QTest::addColumn<bool>("intoGroup");
+        QTest::newRow("at the top") << false;
+        QTest::newRow("into a group") << true;
+    }
+    void placingADrawingTellsDelegatesOnce()
+    {
+        QFETCH(bool, intoGroup);
+        Board b;
+        b.build(QStringLiteral("A [G: x]"));
+        auto* drawing = new ECGroupObject();
+        for (int i = 0; i < 40; ++i) {
+            auto* layer = new ECGroupObject();
+            for (int j = 0; j < 5; ++j) {
+                auto* box = new TestBoxObject();
+                box->setPosition(QPointF(i * 10, j * 10));
+                auto* fill = new ECFillWithColorFilter(box);
+                fill->setColor(QColor(i * 6, j * 50, 90));
+                box->addFilter(fill);
+                auto* stroke = new ECStrokeFilter(box);
+                stroke->setColor(QColor(0, 0, j * 50));
+                box->addFilter(stroke);
+                layer->addSubObject(box);
+            }
+            drawing->addSubObject(layer);
+        }
+        RecordingDelegate delegate;
+        b.document->addDelegate(&delegate);
+        auto* group = qobject_cast<ECGroupObject*>(b[QStringLiteral("G")]);
+        b.container()->insertObject(drawing, intoGroup ? group : nullptr, 1);
+        b.settle();
+        QCOMPARE(delegate.changes, 1);
+        QVERIFY(delegate.lastChanged.contains(drawing));
+        QCOMPARE(drawing->objectsContainer(), b.container());
+        for (ECColorHandle* handle : drawing->findChildren<ECColorHandle*>()) {
+            QCOMPARE(handle->colorsContainer(), b.container()->colorsContainer());
+            QVERIFY(b.container()->colorsContainer()->colors().contains(handle->color()));
+        }
+        b.stack()->undo();
+        QVERIFY(!b.container()->containsObject(drawing));
         b.document->removeDelegate(&delegate);
     }
 
