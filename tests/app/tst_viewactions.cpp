@@ -15,6 +15,7 @@
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECUndo.h"
 #include "design/ColorSuggestionsSheet.h"
+#include "controls/KTBaseSheetWindow.h"
 #include "design/TypographySuggestionsSheet.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/appkit/ResponderChain.h"
@@ -349,9 +350,13 @@ private slots:
         QVERIFY(ColorSuggestionsSheet::canSuggestColorsForObjectsContainer(f.container));
         QVERIFY(f.perform(action));
         QObject* sheet = nullptr;
-        for (QObject* child : f.window()->children())
+        for (QObject* child : f.window()->children()) {
+            // An open sheet is found through its window.
+            if (auto* window = qobject_cast<KTBaseSheetWindow*>(child); window && window->baseSheet())
+                child = window->baseSheet();
             if (QLatin1String(child->metaObject()->className()) == className)
                 sheet = child;
+        }
         QVERIFY2(sheet, qPrintable(className));
         if (auto* edit = qobject_cast<EditCanvasSheet*>(sheet)) {
             QCOMPARE(edit->objectsContainer(), f.container);
@@ -362,12 +367,14 @@ private slots:
             QCOMPARE(labels->document(), f.document->document());
         } else if (auto* typography = qobject_cast<TypographySuggestionsSheet*>(sheet)) {
             QCOMPARE(typography->documentCanvasView(), f.canvas);
+            QVERIFY(typography->isOpen());
+            typography->close();
         } else if (auto* colours = qobject_cast<ColorSuggestionsSheet*>(sheet)) {
             QCOMPARE(colours->objectsContainer(), f.container);
             QCOMPARE(colours->document(), f.document->document());
         }
         QVERIFY(!f.messageBox());
-        // The stand-in releases itself.
+        // Stand-ins release themselves; a closed sheet is released too.
         QPointer<QObject> guard(sheet);
         QTRY_VERIFY(!guard);
     }
