@@ -43,6 +43,10 @@ QWidget* browserContent(ImageBrowserView** browser, int topInset)
     auto* scroll = new InsetScrollArea(content);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The width cells are enlarged to must not shrink when the items arrive and the scroll bar
+    // appears: the last cell of each row would no longer fit.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->viewport()->setAutoFillBackground(false);
     scroll->setInsets(topInset);
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     *browser = new ImageBrowserView(QRect(0, 0, 400, 400));
