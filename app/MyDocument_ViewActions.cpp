@@ -223,7 +223,7 @@ void MyDocument::typographySuggestions(QObject*)
     ECDocumentCanvasView* view = documentCanvasView();
     if (!view)
         return;
-    auto* sheet = new TypographySuggestionsSheet(view);
+    auto* sheet = KTBaseSheet::create<TypographySuggestionsSheet>(view);
     sheet->openAsSheetModalForWindow(windowForSheet());
 }
 

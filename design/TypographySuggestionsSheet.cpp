@@ -1,20 +1,74 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "design/TypographySuggestionsSheet.h"
 
-#include <QLoggingCategory>
-#include <QWidget>
+#include "core/model/ECDocument.h"
+#include "core/model/ECObjectsContainer.h"
+#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/foundation/StringTables.h"
 
-Q_LOGGING_CATEGORY(lcTypographySuggestionsSheet, "emblara.sheets")
+#include <QVBoxLayout>
+
+namespace {
+
+void registerInterface()
+{
+    static const bool registered = [] {
+        InterfaceLibrary::shared().registerBuilderFor<TypographySuggestionsSheet>(QStringLiteral("TypographySuggestionsSheet"),
+            [](TypographySuggestionsSheet*) -> QWidget* {
+                auto* content = new QWidget;
+                content->setObjectName(QStringLiteral("containerView"));
+                content->resize(1000, 510);
+                return content;
+            });
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+} // namespace
 
 TypographySuggestionsSheet::TypographySuggestionsSheet(ECDocumentCanvasView* documentCanvasView)
     : m_documentCanvasView(documentCanvasView)
 {
+    registerInterface();
 }
 
-void TypographySuggestionsSheet::openAsSheetModalForWindow(QWidget* window)
+TypographySuggestionsSheet::~TypographySuggestionsSheet() { TypographySuggestionsSheet::teardown(); }
+
+QString TypographySuggestionsSheet::title() const { return localized(QStringLiteral("_TypographySuggestionsSheet_Title")); }
+
+void TypographySuggestionsSheet::initialize() { BaseSheet::initialize(); }
+
+void TypographySuggestionsSheet::nibDidLoad()
 {
-    // A child of the window until released, so the window's tests and tools can see it.
-    setParent(window);
-    qCInfo(lcTypographySuggestionsSheet, "TypographySuggestionsSheet is not available yet");
-    deleteLater();
+    BaseSheet::nibDidLoad();
+    m_containerView = contentView();
+    if (!m_containerView)
+        return;
+    auto* layout = new QVBoxLayout(m_containerView);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_mainView = new TypographySuggestionsMainView(m_containerView);
+    m_mainView->resize(m_containerView->size());
+    layout->addWidget(m_mainView);
+    m_mainView->setDelegate(this);
+    m_input = new ECObjectsContainerNameTypographySuggestionsGeneratorInput(this);
+    m_mainView->setInput(m_input);
+}
+
+void TypographySuggestionsSheet::resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result, TypographySuggestionsMainView*)
+{
+    if (!result || !result->resultObjectsContainer() || !m_documentCanvasView || !m_documentCanvasView->document())
+        return;
+    // The document gets its own copy: editing it never changes the design shown here.
+    ECObjectsContainer* copy = result->resultObjectsContainer()->copy();
+    m_documentCanvasView->document()->addObjectsContainer(copy, true);
+    m_documentCanvasView->setDirectlySelectedObjectsContainer(copy);
+    close();
+}
+
+void TypographySuggestionsSheet::teardown()
+{
+    if (m_mainView)
+        m_mainView->teardown();
+    BaseSheet::teardown();
 }

@@ -1,23 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QObject>
+#include "controls/BaseSheet.h"
+#include "core/canvas/ECDocumentCanvasView.h"
+#include "sheets/typography/TypographySuggestionsMainView.h"
+
 #include <QPointer>
 
-#include "core/canvas/ECDocumentCanvasView.h"
-#include <QWidget>
-
-// Suggests fonts for the text objects of the canvas's artboard.
-class TypographySuggestionsSheet : public QObject {
+// Turns a typed name into logo designs; the chosen one joins the canvas's document as a new
+// artboard.
+class TypographySuggestionsSheet : public BaseSheet, public TypographySuggestionsMainViewDelegate {
     Q_OBJECT
 public:
-    TypographySuggestionsSheet(ECDocumentCanvasView* documentCanvasView);
+    explicit TypographySuggestionsSheet(ECDocumentCanvasView* documentCanvasView);
+    ~TypographySuggestionsSheet() override;
 
     ECDocumentCanvasView* documentCanvasView() const { return m_documentCanvasView; }
+    TypographySuggestionsMainView* mainView() const { return m_mainView; }
 
-    // Opens window-modal on the window; until the sheet is built it only says so.
-    void openAsSheetModalForWindow(QWidget* window);
+    QString nibName() const override { return QStringLiteral("TypographySuggestionsSheet"); }
+    QString title() const override;
+    bool isResizable() const override { return true; }
+    QSize minSheetSize() const override { return QSize(1000, 550); }
+    QSize maxSheetSize() const override { return QSize(2000, 2000); }
+    QSize initialSize() const override { return initialSizeToFillWindowForSheet(); }
+
+    void resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result, TypographySuggestionsMainView* view) override;
+
+protected:
+    void initialize() override;
+    void nibDidLoad() override;
+    void teardown() override;
 
 private:
     QPointer<ECDocumentCanvasView> m_documentCanvasView;
+    QPointer<QWidget> m_containerView;
+    QPointer<TypographySuggestionsMainView> m_mainView;
+    QPointer<ECObjectsContainerNameTypographySuggestionsGeneratorInput> m_input;
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup/StartupWindowControllerSectionContainerView.h"
+#include "app/startup/StartupWindowControllerTypographySuggestionsSection.h"
 
 #include "app/startup/StartupWindowControllerSections.h"
 #include "app/startup/StartupWindowGeometry.h"
@@ -44,6 +45,7 @@ void StartupWindowControllerBaseSectionContainerView::registerViewClasses()
             return new StartupWindowControllerSectionContainerView(section, parent);
         });
     Q_UNUSED(registered);
+    StartupWindowControllerTypographySuggestionsSectionContainerView::registerClasses();
 }
 
 StartupWindowControllerBaseSectionContainerView::StartupWindowControllerBaseSectionContainerView(StartupWindowControllerBaseSection* section,

@@ -18,19 +18,7 @@
 #include <QSequentialAnimationGroup>
 #include <QTimer>
 
-// Stands for the typography view, which is known by its class name only.
-class StartupWindowControllerTypographySuggestionsSectionContainerView : public StartupWindowControllerBaseSectionContainerView {
-    Q_OBJECT
-public:
-    using StartupWindowControllerBaseSectionContainerView::StartupWindowControllerBaseSectionContainerView;
-};
-
 namespace {
-
-class TypographySection : public StartupWindowControllerBaseSection {
-public:
-    QString viewClassName() const override { return QStringLiteral("StartupWindowControllerTypographySuggestionsSectionContainerView"); }
-};
 
 StartupWindowController* controller() { return StartupWindowController::sharedStartupWindowController(); }
 
@@ -48,13 +36,6 @@ private slots:
     void initTestCase()
     {
         ECDocument::initTempPath();
-        StartupWindowControllerBaseSection::Registry::instance().registerClass(
-            StartupWindowControllerSectionsContainerView::typographySectionClassName, [] { return new TypographySection; });
-        StartupWindowControllerBaseSectionContainerView::Registry::instance().registerClass(
-            QStringLiteral("StartupWindowControllerTypographySuggestionsSectionContainerView"),
-            [](StartupWindowControllerBaseSection* section, QWidget* parent) -> StartupWindowControllerBaseSectionContainerView* {
-                return new StartupWindowControllerTypographySuggestionsSectionContainerView(section, parent);
-            });
     }
     void cleanup()
     {

@@ -92,9 +92,11 @@ private slots:
             { QStringLiteral("FakeAx"), QStringLiteral("Unregistered"), QStringLiteral("FakeBy"), QStringLiteral("FakeAz") });
         {
             StartupWindowControllerSectionsContainerView view;
-            QCOMPARE(sectionTitles(view), QStringList({ QStringLiteral("Showcase"), QStringLiteral("Emblems"), QStringLiteral("Print"), QStringLiteral("Recent") }));
-            QCOMPARE(subSectionTitles(view.sections().at(1)), QStringList({ QStringLiteral("Round"), QStringLiteral("Stickers") }));
-            QCOMPARE(subSectionTitles(view.sections().at(2)), QStringList({ QStringLiteral("Shields") }));
+            // The application's typography section is always second.
+            QCOMPARE(sectionTitles(view), QStringList({ QStringLiteral("Showcase"), QStringLiteral("Typography"), QStringLiteral("Emblems"),
+                                                        QStringLiteral("Print"), QStringLiteral("Recent") }));
+            QCOMPARE(subSectionTitles(view.sections().at(2)), QStringList({ QStringLiteral("Round"), QStringLiteral("Stickers") }));
+            QCOMPARE(subSectionTitles(view.sections().at(3)), QStringList({ QStringLiteral("Shields") }));
             QCOMPARE(view.recentDocumentsSection(), view.sections().last());
         }
         // A registered typography section comes second.

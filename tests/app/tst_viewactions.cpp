@@ -352,13 +352,13 @@ private slots:
         QVERIFY(ColorSuggestionsSheet::canSuggestColorsForObjectsContainer(f.container));
         QVERIFY(f.perform(action));
         QObject* sheet = nullptr;
-        for (QObject* child : f.window()->children())
+        for (QObject* child : f.window()->children()) {
+            // An open sheet is found through its window.
+            if (auto* window = qobject_cast<KTBaseSheetWindow*>(child); window && window->baseSheet())
+                child = window->baseSheet();
             if (QLatin1String(child->metaObject()->className()) == className)
                 sheet = child;
-        // A real sheet is reached through its window.
-        for (KTBaseSheetWindow* window : f.window()->findChildren<KTBaseSheetWindow*>())
-            if (window->baseSheet() && QLatin1String(window->baseSheet()->metaObject()->className()) == className)
-                sheet = window->baseSheet();
+        }
         QVERIFY2(sheet, qPrintable(className));
         if (auto* edit = qobject_cast<EditCanvasSheet*>(sheet)) {
             QCOMPARE(edit->objectsContainer(), f.container);
@@ -369,12 +369,14 @@ private slots:
             QCOMPARE(labels->document(), f.document->document());
         } else if (auto* typography = qobject_cast<TypographySuggestionsSheet*>(sheet)) {
             QCOMPARE(typography->documentCanvasView(), f.canvas);
+            QVERIFY(typography->isOpen());
+            typography->close();
         } else if (auto* colours = qobject_cast<ColorSuggestionsSheet*>(sheet)) {
             QCOMPARE(colours->objectsContainer(), f.container);
             QCOMPARE(colours->document(), f.document->document());
         }
         QVERIFY(!f.messageBox());
-        // The stand-in releases itself; a real sheet once it is closed.
+        // Stand-ins release themselves; a closed sheet is released too.
         QPointer<QObject> guard(sheet);
         if (auto* base = qobject_cast<KTBaseSheet*>(sheet))
             base->close();
