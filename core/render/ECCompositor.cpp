@@ -8,6 +8,7 @@
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECImageObject.h"
 #include "core/render/ECCompositorDelegate.h"
 #include "core/render/ECDrawingContext.h"
 #include "core/render/ECObjectRenderer.h"
@@ -627,6 +628,12 @@ QVariantList ECCompositor::generateComplaintsForVectorExportAndReturnObjectsAndR
                 { QStringLiteral("objectToSelect"), QVariant::fromValue(object) },
                 { QStringLiteral("reason"), localized(object->blendMode() != ECBaseObject::BlendNormal ? QStringLiteral("_VectorExportComplaint_Blending")
                                                                                                        : QStringLiteral("_VectorExportComplaint_GroupOpacity")) } });
+            continue;
+        }
+        // A bitmap stays a bitmap in any output.
+        if (qobject_cast<const ECImageObject*>(object)) {
+            complaints.append(QVariantMap { { QStringLiteral("objectToSelect"), QVariant::fromValue(object) },
+                                            { QStringLiteral("reason"), localized(QStringLiteral("_VectorExportComplaint_Image")) } });
             continue;
         }
         for (QObject* f : object->filters()) {

@@ -139,16 +139,14 @@ private slots:
     void complaintsMatchThePdf_data()
     {
         QTest::addColumn<QString>("fixture");
-        QTest::addColumn<bool>("knownMissing");
-        QTest::newRow("plain shapes") << "plain" << false;
-        QTest::newRow("a bevel") << "bevel" << false;
-        QTest::newRow("a blur") << "blur" << false;
-        QTest::newRow("an image object") << "image" << true;
+        QTest::newRow("plain shapes") << "plain";
+        QTest::newRow("a bevel") << "bevel";
+        QTest::newRow("a blur") << "blur";
+        QTest::newRow("an image object") << "image";
     }
     void complaintsMatchThePdf()
     {
         QFETCH(QString, fixture);
-        QFETCH(bool, knownMissing);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
@@ -203,8 +201,6 @@ private slots:
         QCOMPARE(images.exitCode(), 0);
         const int imagesInPdf = int(QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2;
         document->teardown();
-        if (knownMissing)
-            QEXPECT_FAIL("", "the core does not list image objects yet", Continue);
         QCOMPARE(complaints > 0, imagesInPdf > 0);
     }
 
