@@ -134,7 +134,10 @@ private slots:
         } else if (identifier == QLatin1String("Focus")) {
             QVERIFY(f.canvas->isInFocusMode());
         } else {
-            auto* popover = f.window()->findChild<CombinePreviewWidget*>();
+            CombinePreviewWidget* popover = nullptr;
+            for (BaseFloatingWidget* open : BaseFloatingWidget::currentlyOpenWidgets())
+                if (auto* combine = qobject_cast<CombinePreviewWidget*>(open))
+                    popover = combine;
             QVERIFY(popover);
             // Anchored below the toolbar button that sent it.
             QCOMPARE(popover->attachedToView(), static_cast<QWidget*>(button(f.window(), identifier)));
