@@ -71,7 +71,10 @@ void fuzzArchiveInitialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Every refused input logs its reason; millions of lines would only slow the run.
     QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
-    static QGuiApplication app(*argc, *argv);
+    // Never destroyed: taking Qt down from the exit handlers, after its thread data, crashes
+    // once a library has made a graphics context current.
+    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
+    (void)app;
     // libFuzzer reads its corpus from folders: the hostile seeds are written into the one
     // named here (the build's corpus), so that every run starts from them.
     const QString folder = qEnvironmentVariable("EMBLARA_FUZZ_SEED_DIR");

@@ -23,7 +23,10 @@ void initialize(int* argc, char*** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Refused inputs log their reasons; the run only cares about crashes and hangs.
     QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false\n*.info=false"));
-    static QGuiApplication app(*argc, *argv);
+    // Never destroyed: taking Qt down from the exit handlers, after its thread data, crashes
+    // once a library has made a graphics context current.
+    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
+    (void)app;
 }
 
 void importOne(const QByteArray& data)
