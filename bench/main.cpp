@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ColorSuggestionsCommand.h"
 #include "DragCommand.h"
 #include "ECBenchCommands.h"
 #include "ImagingCommand.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv)
     if (argc >= 2 && qstrcmp(argv[1], "import") == 0)
         return runImportCommand(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    if (isColorSuggestionsCommand(arguments))
+        return runColorSuggestionsCommand(arguments);
     if (isDragCommand(arguments))
         return runDragCommand(arguments);
     if (isImagingCommand(arguments))
