@@ -24,6 +24,7 @@ const QString kFlexibleSpace = QStringLiteral("FlexibleSpace");
 constexpr int kSpaceWidth = 12;
 constexpr int kTitleWidth = 300;
 constexpr int kTitleMinimumCentredWidth = 80;
+constexpr int kTitleMinimumWidth = 40;
 
 // Sends a command to the document by its selector; "delete" and "export" are C++ keywords,
 // so their slots carry a trailing underscore.
@@ -254,6 +255,7 @@ void MainWindow::initializeToolbar()
             addPopUp(identifier, QStringLiteral("_Toolbar_Export"), menuForExportPopUpButton(false), false);
         else if (identifier == QLatin1String("Title")) {
             m_titleToolbarView = new MainWindowTitleToolbarView;
+            m_titleToolbarView->setObjectName(identifier);
             m_titleToolbarView->setTitle(QString(windowTitle()).remove(QStringLiteral("[*]")));
             toolbar->addWidget(m_titleToolbarView)->setObjectName(identifier);
         }
@@ -308,6 +310,8 @@ void MainWindow::layoutToolbarTitle()
     } else {
         // Too narrow to centre: the title takes what is left between the groups.
         title = std::max(0, std::min(kTitleWidth, width - left - right - 4 * spacing));
+        if (title < kTitleMinimumWidth)
+            title = 0;
     }
     if (before->width() == f1 && after->width() == f2 && m_titleToolbarView->width() == title)
         return;
