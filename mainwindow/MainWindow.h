@@ -378,5 +378,4 @@ private:
 
     // Touch bar
     QPointer<TouchBar> m_touchBar;
-    QMetaObject::Connection m_touchBarDefaultsObservation;
 };
