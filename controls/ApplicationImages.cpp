@@ -7,6 +7,7 @@
 #include <QIconEngine>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 #include <QtMath>
 
@@ -20,6 +21,16 @@ QPixmap render(const QString& name, const QSize& size, const QColor& color, qrea
 {
     if (size.isEmpty())
         return {};
+    // Buttons ask for their icon on every paint; the drawing is kept for the next time.
+    const QString key = QStringLiteral("ApplicationImages/%1/%2x%3/%4/%5")
+                            .arg(name)
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(color.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(dpr);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
     QSvgRenderer renderer(pathForName(name));
     if (!renderer.isValid())
         return {};
@@ -37,6 +48,7 @@ QPixmap render(const QString& name, const QSize& size, const QColor& color, qrea
     }
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(dpr);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

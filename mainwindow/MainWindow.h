@@ -214,6 +214,8 @@ public:
     QMenu* menuForDistributePopUpButton();
     QMenu* menuForCanvasPopUpButton();
     QMenu* menuForExportPopUpButton(bool withTopLevelItem);
+    // Sends the menu's items to the document (a few to the window); answers the menu.
+    QMenu* connectPopUpMenu(QMenu* menu);
     // Enables every item by the document's answer for its identifier.
     void validateToolbarItems();
     // Sizes the two flexible spaces so that the title sits in the toolbar's middle.
@@ -376,5 +378,4 @@ private:
 
     // Touch bar
     QPointer<TouchBar> m_touchBar;
-    QMetaObject::Connection m_touchBarDefaultsObservation;
 };

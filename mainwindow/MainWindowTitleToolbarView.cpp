@@ -82,6 +82,9 @@ void MainWindowTitleToolbarView::paintEvent(QPaintEvent*)
         if (run.text != m_title || m_title.isEmpty())
             suffixWidth += metrics.horizontalAdvance(run.text);
     }
+    // Too narrow for even the suffix: a clipped word reads worse than none.
+    if (width() < suffixWidth + metrics.horizontalAdvance(QStringLiteral("…")))
+        return;
     const double available = std::max(0.0, width() - suffixWidth);
     QList<Run> shown = runs;
     if (!m_title.isEmpty())

@@ -24,6 +24,7 @@ const QString kFlexibleSpace = QStringLiteral("FlexibleSpace");
 constexpr int kSpaceWidth = 12;
 constexpr int kTitleWidth = 300;
 constexpr int kTitleMinimumCentredWidth = 80;
+constexpr int kTitleMinimumWidth = 40;
 
 // Sends a command to the document by its selector; "delete" and "export" are C++ keywords,
 // so their slots carry a trailing underscore.
@@ -77,36 +78,51 @@ QStringList MainWindow::toolbarDefaultItemIdentifiers()
              QStringLiteral("ColorSuggestions"), kSpace, QStringLiteral("Export") };
 }
 
+// The items of the pop-up menus go to the document, a few to the window itself.
+QMenu* MainWindow::connectPopUpMenu(QMenu* menu)
+{
+    connect(menu, &QMenu::triggered, this, [this](QAction* item) {
+        const QString selector = item->property("selector").toString();
+        if (item->property("sharingTarget").isValid())
+            performPictureSharingService(item);
+        else if (item->property("targetsWindow").toBool())
+            invokeSelector(this, selector, QVariant::fromValue(static_cast<QObject*>(item)));
+        else if (!selector.isEmpty())
+            sendToDocument(myDocument(), selector, item);
+    });
+    return menu;
+}
+
 QMenu* MainWindow::menuForAlignPopUpButton()
 {
-    return makePopUpMenu(QStringLiteral("AlignPopUp"),
+    return connectPopUpMenu(makePopUpMenu(QStringLiteral("AlignPopUp"),
                          { { QStringLiteral("_Toolbar_Align_Left"), QStringLiteral("alignLeft:"), QStringLiteral("AlignLeft") },
                            { QStringLiteral("_Toolbar_Align_Center"), QStringLiteral("alignCenter:"), QStringLiteral("AlignCenter") },
                            { QStringLiteral("_Toolbar_Align_Right"), QStringLiteral("alignRight:"), QStringLiteral("AlignRight") },
                            {},
                            { QStringLiteral("_Toolbar_Align_Top"), QStringLiteral("alignTop:"), QStringLiteral("AlignTop") },
                            { QStringLiteral("_Toolbar_Align_Middle"), QStringLiteral("alignMiddle:"), QStringLiteral("AlignMiddle") },
-                           { QStringLiteral("_Toolbar_Align_Bottom"), QStringLiteral("alignBottom:"), QStringLiteral("AlignBottom") } });
+                           { QStringLiteral("_Toolbar_Align_Bottom"), QStringLiteral("alignBottom:"), QStringLiteral("AlignBottom") } }));
 }
 
 QMenu* MainWindow::menuForDistributePopUpButton()
 {
-    return makePopUpMenu(
+    return connectPopUpMenu(makePopUpMenu(
         QStringLiteral("DistributePopUp"),
         { { QStringLiteral("_Toolbar_Distribute_Horizontal"), QStringLiteral("distributeHorizontal:"), QStringLiteral("DistributeHorizontal") },
           { QStringLiteral("_Toolbar_Distribute_Vertical"), QStringLiteral("distributeVertical:"), QStringLiteral("DistributeVertical") },
-          { QStringLiteral("_Toolbar_Distribute_Evenly"), QStringLiteral("distributeEvenly:"), QStringLiteral("DistributeEvenly") } });
+          { QStringLiteral("_Toolbar_Distribute_Evenly"), QStringLiteral("distributeEvenly:"), QStringLiteral("DistributeEvenly") } }));
 }
 
 QMenu* MainWindow::menuForCanvasPopUpButton()
 {
-    return makePopUpMenu(QStringLiteral("CanvasPopUp"),
+    return connectPopUpMenu(makePopUpMenu(QStringLiteral("CanvasPopUp"),
                          { { QStringLiteral("_Toolbar_Canvas_Edit"), QStringLiteral("canvas:"), {} },
                            {},
                            { QStringLiteral("_Toolbar_Canvas_Add"), QStringLiteral("addNewObjectsContainer:"), {} },
                            { QStringLiteral("_Toolbar_Canvas_Delete"), QStringLiteral("deleteObjectsContainer:"), {} },
                            {},
-                           { QStringLiteral("_Toolbar_Canvas_Duplicate"), QStringLiteral("duplicateObjectsContainer:"), {} } });
+                           { QStringLiteral("_Toolbar_Canvas_Duplicate"), QStringLiteral("duplicateObjectsContainer:"), {} } }));
 }
 
 QMenu* MainWindow::menuForExportPopUpButton(bool withTopLevelItem)
@@ -127,7 +143,7 @@ QMenu* MainWindow::menuForExportPopUpButton(bool withTopLevelItem)
                  {},
                  { QStringLiteral("_Toolbar_ExportAsSVG"), QStringLiteral("exportAsSVG:"), {} },
                  {} };
-    auto* menu = makePopUpMenu(QStringLiteral("Export"), entries);
+    auto* menu = connectPopUpMenu(makePopUpMenu(QStringLiteral("Export"), entries));
     if (withTopLevelItem)
         menu->actions().first()->setVisible(true);
     // The vector check belongs to the window, not the document.
@@ -202,15 +218,6 @@ void MainWindow::initializeToolbar()
                 }
             });
         }
-        connect(menu, &QMenu::triggered, this, [this](QAction* item) {
-            const QString selector = item->property("selector").toString();
-            if (item->property("sharingTarget").isValid())
-                performPictureSharingService(item);
-            else if (item->property("targetsWindow").toBool())
-                invokeSelector(this, selector, QVariant::fromValue(static_cast<QObject*>(item)));
-            else if (!selector.isEmpty())
-                sendToDocument(myDocument(), selector, item);
-        });
     };
     auto addSpacer = [&](const QString& identifier) {
         auto* spacer = new QWidget;
@@ -248,6 +255,7 @@ void MainWindow::initializeToolbar()
             addPopUp(identifier, QStringLiteral("_Toolbar_Export"), menuForExportPopUpButton(false), false);
         else if (identifier == QLatin1String("Title")) {
             m_titleToolbarView = new MainWindowTitleToolbarView;
+            m_titleToolbarView->setObjectName(identifier);
             m_titleToolbarView->setTitle(QString(windowTitle()).remove(QStringLiteral("[*]")));
             toolbar->addWidget(m_titleToolbarView)->setObjectName(identifier);
         }
@@ -302,6 +310,8 @@ void MainWindow::layoutToolbarTitle()
     } else {
         // Too narrow to centre: the title takes what is left between the groups.
         title = std::max(0, std::min(kTitleWidth, width - left - right - 4 * spacing));
+        if (title < kTitleMinimumWidth)
+            title = 0;
     }
     if (before->width() == f1 && after->width() == f2 && m_titleToolbarView->width() == title)
         return;

@@ -35,6 +35,10 @@ TouchBar* TouchBarStrip::touchBarForWidget(QWidget* widget)
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         if (TouchBar* bar = providedTouchBar(w))
             return bar;
+        // A sheet or dialog shows its own bar or none: the bar of the window it blocks
+        // would act on that window behind the user's back.
+        if (w->property("touchBar").isValid() || (w->isWindow() && w->windowModality() != Qt::NonModal))
+            return nullptr;
         if (w->isWindow() && isSatelliteWindow(w)) {
             // A popover or panel without a bar of its own (a popover holding a colour picker)
             // offers the bar of what it shows before its owner's.

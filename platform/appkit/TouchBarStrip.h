@@ -10,7 +10,8 @@ class TouchBar;
 // An optional on-screen strip that shows a touch bar's items. It shows the bar given to it,
 // or, while following the focus, the bar of the focused widget: the first widget up from the
 // focus widget (through its window) that has a "touchBar" property holding a TouchBar; a
-// popover or panel without one offers the bar of a widget it holds before its owner's.
+// popover or panel without one offers the bar of a widget it holds before its owner's. A
+// widget that answers no bar, and a modal sheet or dialog, end the search with none.
 class TouchBarStrip : public QWidget {
     Q_OBJECT
 public:

@@ -16,7 +16,9 @@
 #include "platform/appkit/TouchBarStripWindow.h"
 #include "sheets/PresetsLabSheet.h"
 
+#include <QDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
 #include <QToolButton>
@@ -255,6 +257,22 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.canvas));
         QVERIFY(strip->windowFlags() & Qt::WindowDoesNotAcceptFocus);
         QCOMPARE(group->focusPolicy(), Qt::NoFocus);
+
+        // A sheet on the window shows its own bar or none, never the blocked window's.
+        {
+            QDialog sheet(window);
+            sheet.setWindowModality(Qt::WindowModal);
+            auto* field = new QLineEdit(&sheet);
+            sheet.show();
+            sheet.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&sheet));
+            field->setFocus();
+            QTRY_VERIFY(!strip->strip()->touchBar());
+        }
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        f.canvas->setFocus();
+        QTRY_COMPARE(strip->strip()->touchBar(), window->touchBar());
 
         // Closing the window leaves an empty strip.
         f.document->close();

@@ -3,13 +3,19 @@
 // title, the Export menu and picture sharing.
 #include "DocumentWindowFixture.h"
 
+#include "controls/ApplicationImages.h"
 #include "controls/CombinePreviewWidget.h"
+#include "core/support/ECAppearanceHelper.h"
 #include "controls/StandInPopover.h"
 #include "core/support/KTImageHelper.h"
 #include "mainwindow/MainWindowTitleToolbarView.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QMimeData>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QDir>
 #include <QImageReader>
 #include <QMenu>
@@ -406,6 +412,79 @@ private slots:
         f.window()->performPictureSharingService(mail);
         QCOMPARE(QImageReader(runs.last().arguments.value(1)).size(), QSize(100, 50));
         QDir(MainWindow::sharedPicturesFolder()).removeRecursively();
+    }
+
+    void icons_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qreal>("ratio");
+        QTest::newRow("undo at 1x") << "Undo" << 1.0;
+        QTest::newRow("grid at 2x") << "Grid" << 2.0;
+        QTest::newRow("add instance at 1.5x") << "AddInstance" << 1.5;
+    }
+    void icons()
+    {
+        QFETCH(QString, name);
+        QFETCH(qreal, ratio);
+        const QIcon icon = ApplicationImages::iconNamed(name);
+        QVERIFY(!icon.isNull());
+        QImage image(QSize(24, 24) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        auto inkColour = [&](QIcon::Mode mode) {
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            icon.paint(&p, QRect(0, 0, 24, 24), Qt::AlignCenter, mode);
+            p.end();
+            // Drawn at the device's own resolution: some pixels are fully covered.
+            QColor darkest;
+            int opaque = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.alpha() == 255) {
+                        ++opaque;
+                        darkest = c;
+                    }
+                }
+            }
+            return std::make_pair(opaque, darkest);
+        };
+        const auto normal = inkColour(QIcon::Normal);
+        const auto disabled = inkColour(QIcon::Disabled);
+        QVERIFY(normal.first > int(10 * ratio * ratio));
+        const QPalette palette = ECAppearanceHelper::sharedAppearanceHelper()->appearanceForGeneralTint();
+        QCOMPARE(normal.second.rgb(), palette.color(QPalette::Active, QPalette::ButtonText).rgb());
+        QCOMPARE(disabled.second.rgb(), palette.color(QPalette::Disabled, QPalette::Text).rgb());
+        QCOMPARE(ApplicationImages::imageNamed(name, QSize(16, 16), Qt::red, ratio).size(), QSize(16, 16) * ratio);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No icon named")));
+        QVERIFY(ApplicationImages::iconNamed(QStringLiteral("NoSuchIcon")).isNull());
+    }
+
+    void clipboardPictureReadsBack()
+    {
+        DocumentWindowFixture f;
+        f.container->setSize(QSizeF(100, 50));
+        f.addRect(QPointF(50, 25));
+        f.env.defaults()->setValue(QStringLiteral("CopyToClipboardResolution"), 144);
+        std::unique_ptr<QMenu> menu(f.window()->menuForExportPopUpButton(false));
+        QAction* copy = nullptr;
+        for (QAction* action : menu->actions()) {
+            if (action->text() == localized(QStringLiteral("_Toolbar_CopyToClipboard")))
+                copy = action;
+        }
+        QVERIFY(copy);
+        copy->trigger();
+        const QByteArray png = QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("image/png"));
+        QVERIFY(!png.isEmpty());
+        const QString path = f.env.path(QStringLiteral("clipboard.png"));
+        AppTestEnvironment::writeFile(path, png);
+        const QString identify = QStandardPaths::findExecutable(QStringLiteral("identify"));
+        if (identify.isEmpty())
+            QSKIP("ImageMagick's identify is not installed");
+        QProcess process;
+        process.start(identify, { QStringLiteral("-format"), QStringLiteral("%w %h"), path });
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(QString::fromLatin1(process.readAllStandardOutput()).trimmed(), QStringLiteral("200 100"));
     }
 
     void sharingWithoutAnArtboardRunsNothing()
