@@ -153,6 +153,16 @@ EditFreeformGradientObjectToolsModeContentViewGeometryList::EditFreeformGradient
     m_removeSubGeometryButton = removeButton();
     connect(m_removeSubGeometryButton, &QPushButton::clicked, this, &EditFreeformGradientObjectToolsModeContentViewGeometryList::removeSelectedSubGeometries);
 
+    // The headlines sit on the strip's own background: their colour follows the look.
+    const auto colourHeadlines = [this] {
+        for (QLabel* label : { m_geometriesHeadline, m_subGeometriesHeadline }) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, ECAppearanceHelper::sharedAppearanceHelper()->opaqueLabelColor());
+            label->setPalette(palette);
+        }
+    };
+    colourHeadlines();
+    connect(ECAppearanceHelper::sharedAppearanceHelper(), &ECAppearanceHelper::generalTintChanged, this, colourHeadlines);
     connect(m_geometriesTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_isUpdatingSelectionInTableView)
             updateSelectedHandlesFromGeometryList();

@@ -21,7 +21,9 @@
 namespace {
 
 constexpr double knobRadius = 7.0;
-constexpr double endRadius = 5.0;
+// The grips of the line's ends are rings around the knobs of the end steps, so both
+// stay reachable where a step sits on an end.
+constexpr double endRadius = 12.0;
 constexpr double lineHitDistance = 6.0;
 
 QColor editColor() { return QColor(0, 122, 255); }
@@ -196,9 +198,9 @@ bool ECGradientSingleObjectToolsModeAdaptor::mousePress(ECDocumentCanvasView* ca
         m_drag = Drag::Step;
         return true;
     }
-    if (QLineF(startPointInView(), point).length() <= endRadius + 2)
+    if (QLineF(startPointInView(), point).length() <= endRadius + 1)
         m_drag = Drag::Start;
-    else if (QLineF(endPointInView(), point).length() <= endRadius + 2)
+    else if (QLineF(endPointInView(), point).length() <= endRadius + 1)
         m_drag = Drag::End;
     else
         setSelectedGradientStep(nullptr);
@@ -290,10 +292,13 @@ void ECGradientSingleObjectToolsModeAdaptor::paintOverlay(ECDocumentCanvasView* 
     painter->drawLine(s, e);
     painter->setPen(QPen(editColor(), 1));
     painter->drawLine(s, e);
+    painter->setBrush(Qt::NoBrush);
     for (const QPointF& end : { s, e }) {
+        const QRectF grip(end.x() - endRadius, end.y() - endRadius, endRadius * 2, endRadius * 2);
+        painter->setPen(QPen(QColor(255, 255, 255, 220), 3));
+        painter->drawRect(grip);
         painter->setPen(QPen(editColor(), 1));
-        painter->setBrush(Qt::white);
-        painter->drawRect(QRectF(end.x() - endRadius, end.y() - endRadius, endRadius * 2, endRadius * 2));
+        painter->drawRect(grip);
     }
     for (ECGradientStep* step : m_gradient->gradientSteps()) {
         const QPointF at = stepPointInView(step);

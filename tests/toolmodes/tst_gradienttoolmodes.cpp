@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper_ToolModesFixture.h"
 
+#include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECFreeformGradientSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECGradientSingleObjectToolsModeAdaptor.h"
 #include "core/filters/ECFillWithFreeformGradientFilter.h"
@@ -299,7 +300,106 @@ private slots:
         QVERIFY(!f->canvas->isInSingleObjectToolMode());
     }
 
+    // The canvas tools: "addStep" adds on the line with the gradient's colour there; a drag
+    // of the end point is one undo step.
+    void gradientCanvasTools()
+    {
+        enterGradient();
+        ECGradientSingleObjectToolsModeAdaptor* adaptor = gradientAdaptor();
+        const QPointF start = adaptor->startPointInView();
+        const QPointF end = adaptor->endPointInView();
+        for (ECDocumentCanvasViewSingleObjectTool* tool : adaptor->availableTools())
+            if (tool->identifier() == QLatin1String("addStep"))
+                f->canvas->setCurrentTool(tool);
+        const QPointF quarter = start + (end - start) * 0.25;
+        const QColor expected = gradient()->colorAtPosition(0.25);
+        QTest::mouseClick(f->canvas.get(), Qt::LeftButton, {}, quarter.toPoint());
+        QCOMPARE(gradient()->gradientSteps().size(), 3);
+        ECGradientStep* added = gradient()->gradientSteps().last();
+        QCOMPARE(adaptor->selectedGradientStep(), added);
+        QVERIFY(qAbs(added->position() - 0.25) < 0.02);
+        QVERIFY(near(added->color(), expected, 4));
+        // Far from the line nothing is added.
+        QTest::mouseClick(f->canvas.get(), Qt::LeftButton, {}, (quarter + QPointF(0, 60)).toPoint());
+        QCOMPARE(gradient()->gradientSteps().size(), 3);
+
+        f->canvas->setCurrentTool(adaptor->availableTools().first());
+        ECUndo::closeImplicitGroup(f->undo());
+        f->undo()->clear();
+        // The end's grip is the ring around the last step's knob.
+        const QPointF endBefore = gradient()->endPoint();
+        const double positionBefore = gradient()->gradientSteps().at(1)->position();
+        const QPointF grip = end + QPointF(0, 10);
+        QTest::mousePress(f->canvas.get(), Qt::LeftButton, {}, grip.toPoint());
+        QMouseEvent move(QEvent::MouseMove, grip + QPointF(-20, 30), f->canvas->mapToGlobal(grip + QPointF(-20, 30)), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f->canvas.get(), &move);
+        QTest::mouseRelease(f->canvas.get(), Qt::LeftButton, {}, (grip + QPointF(-20, 30)).toPoint());
+        QVERIFY(gradient()->endPoint() != endBefore);
+        QCOMPARE(gradient()->gradientSteps().at(1)->position(), positionBefore);
+        QCOMPARE(f->undoSteps(), 1);
+        QVERIFY(ECUndo::undo(f->undo()));
+        QCOMPARE(gradient()->endPoint(), endBefore);
+    }
+
     // MARK: freeform gradient
+
+    void freeformCanvasTools()
+    {
+        enterFreeform();
+        ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor = freeformAdaptor();
+        ECFreeformGradient* g = adaptor->gradient();
+        const int before = int(g->gradientGeometries().size());
+        const auto use = [&](const char* identifier) {
+            for (ECDocumentCanvasViewSingleObjectTool* tool : adaptor->availableTools())
+                if (tool->identifier() == QLatin1String(identifier))
+                    f->canvas->setCurrentTool(tool);
+        };
+        const auto clickAt = [&](const QPointF& unit) { QTest::mouseClick(f->canvas.get(), Qt::LeftButton, {}, adaptor->unitToView(unit).toPoint()); };
+
+        use("addPoint");
+        clickAt(QPointF(0.5, 0.5));
+        QCOMPARE(int(g->gradientGeometries().size()), before + 1);
+        ECFreeformGradientGeometry* point = g->gradientGeometries().last();
+        QCOMPARE(point->subGeometries().size(), 1);
+        QCOMPARE(adaptor->selectedSubGeometriesFromHandles(), point->subGeometries());
+
+        // A line takes every click until Return.
+        use("addLine");
+        clickAt(QPointF(0.2, 0.3));
+        clickAt(QPointF(0.5, 0.3));
+        clickAt(QPointF(0.8, 0.3));
+        QTest::keyClick(f->canvas.get(), Qt::Key_Return);
+        clickAt(QPointF(0.2, 0.8));
+        QCOMPARE(int(g->gradientGeometries().size()), before + 3);
+        ECFreeformGradientGeometry* line = g->gradientGeometries().at(before + 1);
+        QCOMPARE(line->subGeometries().size(), 3);
+        QCOMPARE(g->gradientGeometries().last()->subGeometries().size(), 1);
+
+        // Select: a point selects itself and its geometry; a drag moves it as one step.
+        use("select");
+        ECFreeformGradientPoint* middle = line->subGeometries().at(1);
+        clickAt(QPointF(0.5, 0.3));
+        QCOMPARE(adaptor->selectedGeometriesFromHandles(), QList<ECFreeformGradientGeometry*>({ line }));
+        QCOMPARE(adaptor->selectedSubGeometriesFromHandles(), QList<ECFreeformGradientPoint*>({ middle }));
+        ECUndo::closeImplicitGroup(f->undo());
+        f->undo()->clear();
+        const QPointF from = adaptor->unitToView(middle->position());
+        const QPointF to = adaptor->unitToView(QPointF(0.5, 0.5));
+        QTest::mousePress(f->canvas.get(), Qt::LeftButton, {}, from.toPoint());
+        QMouseEvent move(QEvent::MouseMove, to, f->canvas->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(f->canvas.get(), &move);
+        QTest::mouseRelease(f->canvas.get(), Qt::LeftButton, {}, to.toPoint());
+        QVERIFY(qAbs(middle->position().y() - 0.5) < 0.02);
+        QCOMPARE(f->undoSteps(), 1);
+        // The line's body selects the whole line; Escape then drops the selection.
+        clickAt(QPointF(0.35, 0.3 + 0.2 * 0.5)); // halfway between the first and the moved point
+        QCOMPARE(adaptor->selectedGeometriesFromHandles(), QList<ECFreeformGradientGeometry*>({ line }));
+        QVERIFY(adaptor->selectedSubGeometriesFromHandles().isEmpty());
+        QVERIFY(f->canvas->handleESCKeyEvent(nullptr));
+        QVERIFY(adaptor->selectedHandles().isEmpty());
+        QVERIFY(f->canvas->isInSingleObjectToolMode());
+    }
+
 
     void freeformEditorMinimum_data()
     {
