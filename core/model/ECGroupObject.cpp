@@ -296,7 +296,11 @@ QRectF ECGroupObject::transformedBoundingRect() const
 
 bool ECGroupObject::hasAnyContentToPreview() const
 {
-    return std::any_of(m_subObjects.cbegin(), m_subObjects.cend(), [](ECBaseObject* sub) { return sub->hasAnyContentToPreview(); });
+    // Content is in the members that are no groups, looked for without recursing.
+    const QList<ECBaseObject*> all = collectAllSubObjectsRecursively();
+    return std::any_of(all.cbegin(), all.cend(), [](ECBaseObject* sub) {
+        return !qobject_cast<ECGroupObject*>(sub) && sub->hasAnyContentToPreview();
+    });
 }
 
 bool ECGroupObject::canBeIncludedAsSubObjectInGroup(const ECGroupObject* group) const

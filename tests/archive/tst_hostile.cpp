@@ -454,6 +454,14 @@ private slots:
         QCOMPARE(members.size(), levels - 1);
         QCOMPARE(members.first(), top->subObjects().first());
         QCOMPARE(members.last(), square);
+        QVERIFY(!top->hasAnyContentToPreview());
+        // Content two levels down counts; groups alone are none.
+        ECGroupObject outer;
+        auto* inner = new ECGroupObject(nullptr);
+        outer.insertSubObjectRaw(inner, 0);
+        QVERIFY(!outer.hasAnyContentToPreview());
+        inner->insertSubObjectRaw(new ECRectObject(nullptr), 0);
+        QVERIFY(outer.hasAnyContentToPreview());
 
         std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
         ECObjectsContainer* container = document->primaryObjectsContainer();
