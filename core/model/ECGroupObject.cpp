@@ -186,6 +186,11 @@ void ECGroupObject::onFrameChangedByUser(const QRectF& oldFrame, const QRectF& n
     QUndoStack* stack = undoManager();
     if (ECUndo::isUndoing(stack) || ECUndo::isRedoing(stack))
         return;
+    // Each member group moves its own members in turn: beyond the nesting limit they stay
+    // where they are rather than the move running off the stack.
+    const ECWalkDepthGuard depth;
+    if (!depth.isWithinLimit())
+        return;
     const double sx = oldFrame.width() > 0 ? newFrame.width() / oldFrame.width() : 1.0;
     const double sy = oldFrame.height() > 0 ? newFrame.height() / oldFrame.height() : 1.0;
     m_updatingFrame = true;
