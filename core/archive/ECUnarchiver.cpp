@@ -359,7 +359,10 @@ ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QS
             return false;
         if (colors->colorWithUniqueIdentifier(color->uniqueIdentifier()))
             return fail(reason, QStringLiteral("two colours share an identifier"));
-        colors->insertColorRaw(color.release(), int(colors->colors().size()));
+        // The count taken first: a copy of the list alive during the insertion would make it
+        // copy the whole list for every colour read.
+        const int end = int(colors->colors().size());
+        colors->insertColorRaw(color.release(), end);
         return true;
     });
     ok = ok && readList(map, QStringLiteral("labels"), reason, [&](const QCborMap& entry) {

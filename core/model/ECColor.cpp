@@ -8,18 +8,34 @@
 #include "core/support/ECUndo.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
 #include <QUuid>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 float clamp01(float value) { return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 0.0f; }
 
+// A random (version 4) identifier from the process's seeded generator. Every colour gets one
+// when it is made, most only to have it replaced as a document is read: asking the system's
+// generator each time was a noticeable part of reading a large document.
+QString newIdentifier()
+{
+    quint64 words[2];
+    QRandomGenerator::global()->fillRange(words);
+    uchar bytes[16];
+    std::memcpy(bytes, words, sizeof bytes);
+    bytes[6] = uchar((bytes[6] & 0x0f) | 0x40);
+    bytes[8] = uchar((bytes[8] & 0x3f) | 0x80);
+    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), sizeof bytes)).toString(QUuid::WithoutBraces);
+}
+
 } // namespace
 
 ECColor::ECColor(ECColorsContainer* container)
-    : m_uniqueIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces)), m_container(container)
+    : m_uniqueIdentifier(newIdentifier()), m_container(container)
 {
 }
 
@@ -61,8 +77,11 @@ void ECColor::setR(float r, float g, float b, float a, ECColorHandle* fromColorH
 
 void ECColor::announceComponents()
 {
-    for (const char* key : { "r", "g", "b", "a", "colorHash", "isOpaque", "generatedColorDescription" })
-        emit valueChanged(QString::fromLatin1(key));
+    // Made once: a document being read sets the components of thousands of colours.
+    static const QStringList keys { QStringLiteral("r"), QStringLiteral("g"), QStringLiteral("b"), QStringLiteral("a"),
+                                    QStringLiteral("colorHash"), QStringLiteral("isOpaque"), QStringLiteral("generatedColorDescription") };
+    for (const QString& key : keys)
+        emit valueChanged(key);
     const QList<ECColorHandle*> handles = colorHandles();
     for (ECColorHandle* handle : handles)
         handle->colorDidChange();

@@ -187,6 +187,11 @@ void ECGroupObject::onFrameChangedByUser(const QRectF& oldFrame, const QRectF& n
     QUndoStack* stack = undoManager();
     if (ECUndo::isUndoing(stack) || ECUndo::isRedoing(stack))
         return;
+    // Each member group moves its own members in turn: beyond the nesting limit they stay
+    // where they are rather than the move running off the stack.
+    const ECWalkDepthGuard depth;
+    if (!depth.isWithinLimit())
+        return;
     const double sx = oldFrame.width() > 0 ? newFrame.width() / oldFrame.width() : 1.0;
     const double sy = oldFrame.height() > 0 ? newFrame.height() / oldFrame.height() : 1.0;
     m_updatingFrame = true;
@@ -297,7 +302,11 @@ QRectF ECGroupObject::transformedBoundingRect() const
 
 bool ECGroupObject::hasAnyContentToPreview() const
 {
-    return std::any_of(m_subObjects.cbegin(), m_subObjects.cend(), [](ECBaseObject* sub) { return sub->hasAnyContentToPreview(); });
+    // Content is in the members that are no groups, looked for without recursing.
+    const QList<ECBaseObject*> all = collectAllSubObjectsRecursively();
+    return std::any_of(all.cbegin(), all.cend(), [](ECBaseObject* sub) {
+        return !qobject_cast<ECGroupObject*>(sub) && sub->hasAnyContentToPreview();
+    });
 }
 
 bool ECGroupObject::canBeIncludedAsSubObjectInGroup(const ECGroupObject* group) const

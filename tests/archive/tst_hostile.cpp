@@ -454,6 +454,14 @@ private slots:
         QCOMPARE(members.size(), levels - 1);
         QCOMPARE(members.first(), top->subObjects().first());
         QCOMPARE(members.last(), square);
+        QVERIFY(!top->hasAnyContentToPreview());
+        // Content two levels down counts; groups alone are none.
+        ECGroupObject outer;
+        auto* inner = new ECGroupObject(nullptr);
+        outer.insertSubObjectRaw(inner, 0);
+        QVERIFY(!outer.hasAnyContentToPreview());
+        inner->insertSubObjectRaw(new ECRectObject(nullptr), 0);
+        QVERIFY(outer.hasAnyContentToPreview());
 
         std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
         ECObjectsContainer* container = document->primaryObjectsContainer();
@@ -462,6 +470,12 @@ private slots:
         QCOMPARE(group->objectsContainer(), container);
         top->setEnabled(false);
         QVERIFY(!square->visible());
+        // Moving the outermost group moves its members as far as the nesting limit.
+        top->setPosition(QPointF(50, 0));
+        ECBaseObject* member = top;
+        for (int level = 1; level <= ECDocumentLimits::maximumObjectNesting; ++level, member = qobject_cast<ECGroupObject*>(member)->subObjects().first())
+            QCOMPARE(member->position(), QPointF(50, 0));
+        QCOMPARE(member->position(), QPointF(0, 0));
         top->teardown();
         top->setObjectsContainer(nullptr);
         QCOMPARE(square->objectsContainer(), nullptr);
