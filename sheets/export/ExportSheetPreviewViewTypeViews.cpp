@@ -661,6 +661,10 @@ ExportSheetPreviewViewSVGImageTypeView::ExportSheetPreviewViewSVGImageTypeView(c
     m_unavailableLabel->setAlignment(Qt::AlignCenter);
     m_unavailableLabel->setWordWrap(true);
     m_unavailableLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // On its own ground: readable on any of the preview backgrounds, black included.
+    m_unavailableLabel->setAutoFillBackground(true);
+    m_unavailableLabel->setBackgroundRole(QPalette::Base);
+    m_unavailableLabel->setForegroundRole(QPalette::Text);
     m_unavailableLabel->hide();
     m_loadTimer = new QTimer(this);
     m_loadTimer->setSingleShot(true);
