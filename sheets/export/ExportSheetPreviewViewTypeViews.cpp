@@ -614,8 +614,10 @@ public:
 private:
     void makePage()
     {
-        QWebEnginePage* old = page();
+        // Not page(): without a page the view would make one of its own, and delete it in setPage.
+        QWebEnginePage* old = m_page;
         auto* page = new QWebEnginePage(m_profile, this);
+        m_page = page;
         page->setUrlRequestInterceptor(m_interceptor);
         // Transparent, so the chosen preview background shows outside the drawing.
         page->setBackgroundColor(Qt::transparent);
@@ -629,7 +631,7 @@ private:
         settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
         QObject::connect(page, &QWebEnginePage::renderProcessTerminated, this,
                          [this, page](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
-                             if (page != this->page() || status == QWebEnginePage::NormalTerminationStatus)
+                             if (page != m_page || status == QWebEnginePage::NormalTerminationStatus)
                                  return;
                              m_pageNeedsReplacing = true;
                              if (renderProcessEnded)
@@ -643,6 +645,7 @@ private:
 
     QWebEngineProfile* m_profile;
     PreviewRequestInterceptor* m_interceptor;
+    QWebEnginePage* m_page = nullptr;
     bool m_pageNeedsReplacing = false;
 };
 
@@ -658,6 +661,10 @@ ExportSheetPreviewViewSVGImageTypeView::ExportSheetPreviewViewSVGImageTypeView(c
     m_unavailableLabel->setAlignment(Qt::AlignCenter);
     m_unavailableLabel->setWordWrap(true);
     m_unavailableLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // On its own ground: readable on any of the preview backgrounds, black included.
+    m_unavailableLabel->setAutoFillBackground(true);
+    m_unavailableLabel->setBackgroundRole(QPalette::Base);
+    m_unavailableLabel->setForegroundRole(QPalette::Text);
     m_unavailableLabel->hide();
     m_loadTimer = new QTimer(this);
     m_loadTimer->setSingleShot(true);
