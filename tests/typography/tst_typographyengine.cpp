@@ -406,8 +406,21 @@ private slots:
                 classes << QString::fromLatin1(filter->metaObject()->className());
             QVERIFY2(classes.contains(expectedFilter.value(name)), qPrintable(name + classes.join(QLatin1Char(','))));
         }
-        // The base is left as it was.
+        // The base is left as it was; slow looks (a long shadow) were not rendered on this thread.
         QCOMPARE(textObjects(base->resultObjectsContainer()).first()->filters().size(), 1);
+        QVERIFY2(manager.longestSliceMilliseconds() < 50, qPrintable(QString::number(manager.longestSliceMilliseconds())));
+
+        // Torn down while the looks render: nothing is called later, nothing is leaked into
+        // a deleted manager.
+        bool called = false;
+        auto* late = new FilterManager(base);
+        late->generateWithCompletionHandler([&](const QList<ECTypographyResultPtr>&) { called = true; });
+        QTRY_VERIFY(late->isGenerating());
+        QTest::qWait(30);
+        late->teardown();
+        delete late;
+        QTest::qWait(600);
+        QVERIFY(!called);
     }
 };
 
