@@ -316,13 +316,15 @@ ECTypographyResultPtr Result::build(const Input* sourceInput, const ECTypography
     if (!name->hasAnyTextLetters())
         return {};
     const bool hasRealName = input->nameComponent()->hasAnyTextLetters();
+    // Initials standing in for a name keep their capitals.
+    const int nameCase = !hasRealName && t.caseMode == 2 ? 0 : t.caseMode;
 
     QList<PlannedLine> lines;
     QList<PlannedShape> shapes;
     const double gap = NameSize * 0.22;
 
     if (t.layout == QLatin1String("line") || t.layout == QLatin1String("caps")) {
-        PlannedLine nameLine = planLine(name, t.family, t.style, NameSize, t.tracking, t.caseMode, colors.ink);
+        PlannedLine nameLine = planLine(name, t.family, t.style, NameSize, t.tracking, nameCase, colors.ink);
         placeLine(nameLine, 0, 0);
         lines << nameLine;
         if (tagline) {
@@ -332,7 +334,7 @@ ECTypographyResultPtr Result::build(const Input* sourceInput, const ECTypography
             lines << tag;
         }
     } else if (t.layout == QLatin1String("stacked")) {
-        PlannedLine nameLine = planLine(name, t.family, t.style, NameSize, t.tracking, t.caseMode, colors.ink);
+        PlannedLine nameLine = planLine(name, t.family, t.style, NameSize, t.tracking, nameCase, colors.ink);
         placeLine(nameLine, 0, 0);
         lines << nameLine;
         const double width = nameLine.layout.inkRect.width();
@@ -381,7 +383,7 @@ ECTypographyResultPtr Result::build(const Input* sourceInput, const ECTypography
         }
     } else { // badges
         const bool ellipse = t.layout == QLatin1String("badge-ellipse");
-        PlannedLine nameLine = planLine(name, t.family, t.style, NameSize * 0.72, t.tracking, t.caseMode, colors.paper);
+        PlannedLine nameLine = planLine(name, t.family, t.style, NameSize * 0.72, t.tracking, nameCase, colors.paper);
         placeLine(nameLine, 0, 0);
         const QRectF ink = nameLine.ink();
         QPainterPath shape;

@@ -204,6 +204,8 @@ private slots:
             const bool monogram = t.layout.startsWith(QLatin1String("monogram"));
             QVERIFY2(text.contains(shown, Qt::CaseInsensitive) || (monogram && text.contains(QStringLiteral("AL"))), qPrintable(text + t.layout));
             QCOMPARE(text.contains(QStringLiteral("coffee"), Qt::CaseInsensitive), !tagline.isEmpty());
+            if (name.isEmpty()) // initials standing in for the name keep their capitals
+                QVERIFY2(text.contains(initials), qPrintable(text));
 
             const QRectF artboard(QPointF(0, 0), board->size());
             QList<QPainterPath> lines;
