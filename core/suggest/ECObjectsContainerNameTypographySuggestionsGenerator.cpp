@@ -160,8 +160,10 @@ struct PlannedLine {
     QRectF ink() const { return layout.inkRect.translated(origin); }
 };
 
-PlannedLine planLine(const Component* component, const QString& family, const QString& style, double size, double trackingEm,
-                     int caseMode, const QColor& color)
+void placeLine(PlannedLine& line, double centreX, double top);
+
+PlannedLine planLine(const QList<ECTypographyInputLetterPtr>& letters, const QString& family, const QString& style, double size,
+                     double trackingEm, int caseMode, const QColor& color)
 {
     PlannedLine line;
     line.family = family;
@@ -170,7 +172,7 @@ PlannedLine planLine(const Component* component, const QString& family, const QS
     line.trackingEm = trackingEm;
     line.color = color;
     bool startsWord = true;
-    for (const ECTypographyInputLetterPtr& letter : component->letters()) {
+    for (const ECTypographyInputLetterPtr& letter : letters) {
         line.letters << letter;
         if (letter->isSeparator()) {
             line.strings << QStringLiteral(" ");
@@ -182,6 +184,57 @@ PlannedLine planLine(const Component* component, const QString& family, const QS
     }
     line.layout = layoutLetters(line.strings, family, style, size, trackingEm * size);
     return line;
+}
+
+PlannedLine planLine(const Component* component, const QString& family, const QString& style, double size, double trackingEm,
+                     int caseMode, const QColor& color)
+{
+    return planLine(component->letters(), family, style, size, trackingEm, caseMode, color);
+}
+
+// The name on one line, or a long name of several words on two, broken at the word break
+// nearest its middle; stacked and centred from y = 0.
+QList<PlannedLine> planNameLines(const Component* component, const QString& family, const QString& style, double size, double trackingEm,
+                                 int caseMode, const QColor& color)
+{
+    const QList<ECTypographyInputLetterPtr> letters = component->letters();
+    int textLetters = 0;
+    for (const ECTypographyInputLetterPtr& letter : letters)
+        textLetters += letter->isTextLetter() ? 1 : 0;
+    qsizetype breakAt = -1;
+    if (textLetters > 16) {
+        int before = 0;
+        int best = textLetters;
+        for (qsizetype i = 0; i < letters.size(); ++i) {
+            if (letters.at(i)->isTextLetter()) {
+                ++before;
+            } else if (std::abs(textLetters - 2 * before) < best) {
+                best = std::abs(textLetters - 2 * before);
+                breakAt = i;
+            }
+        }
+    }
+    QList<PlannedLine> lines;
+    if (breakAt < 0) {
+        lines << planLine(letters, family, style, size, trackingEm, caseMode, color);
+    } else {
+        lines << planLine(letters.mid(0, breakAt), family, style, size, trackingEm, caseMode, color);
+        lines << planLine(letters.mid(breakAt + 1), family, style, size, trackingEm, caseMode, color);
+    }
+    double top = 0;
+    for (PlannedLine& line : lines) {
+        placeLine(line, 0, top);
+        top = line.ink().bottom() + size * 0.16;
+    }
+    return lines;
+}
+
+QRectF inkOfLines(const QList<PlannedLine>& lines)
+{
+    QRectF ink;
+    for (const PlannedLine& line : lines)
+        ink = ink.isNull() ? line.ink() : ink.united(line.ink());
+    return ink;
 }
 
 // Sets the line at the size whose ink is `width` wide, within limits.
@@ -316,27 +369,29 @@ ECTypographyResultPtr Result::build(const Input* sourceInput, const ECTypography
     if (!name->hasAnyTextLetters())
         return {};
     const bool hasRealName = input->nameComponent()->hasAnyTextLetters();
+    // Initials standing in for a name keep their capitals.
+    const int nameCase = !hasRealName && t.caseMode == 2 ? 0 : t.caseMode;
 
     QList<PlannedLine> lines;
     QList<PlannedShape> shapes;
     const double gap = NameSize * 0.22;
 
     if (t.layout == QLatin1String("line") || t.layout == QLatin1String("caps")) {
-        PlannedLine nameLine = planLine(name, t.family, t.style, NameSize, t.tracking, t.caseMode, colors.ink);
-        placeLine(nameLine, 0, 0);
-        lines << nameLine;
+        const QList<PlannedLine> nameLines = planNameLines(name, t.family, t.style, NameSize, t.tracking, nameCase, colors.ink);
+        const QRectF nameInk = inkOfLines(nameLines);
+        lines << nameLines;
         if (tagline) {
             PlannedLine tag = planLine(tagline, t.family, t.lightStyle, 20, t.layout == QLatin1String("caps") ? 0.3 : 0.22, 1, colors.accent);
-            fitLineToWidth(tag, nameLine.layout.inkRect.width() * 0.9, 11, NameSize * 0.3);
-            placeLine(tag, 0, nameLine.ink().bottom() + gap * 0.9);
+            fitLineToWidth(tag, nameInk.width() * 0.9, 11, NameSize * 0.3);
+            placeLine(tag, 0, nameInk.bottom() + gap * 0.9);
             lines << tag;
         }
     } else if (t.layout == QLatin1String("stacked")) {
-        PlannedLine nameLine = planLine(name, t.family, t.style, NameSize, t.tracking, t.caseMode, colors.ink);
-        placeLine(nameLine, 0, 0);
-        lines << nameLine;
-        const double width = nameLine.layout.inkRect.width();
-        const double ruleTop = nameLine.ink().bottom() + gap * 0.7;
+        const QList<PlannedLine> nameLines = planNameLines(name, t.family, t.style, NameSize, t.tracking, nameCase, colors.ink);
+        const QRectF nameInk = inkOfLines(nameLines);
+        lines << nameLines;
+        const double width = nameInk.width();
+        const double ruleTop = nameInk.bottom() + gap * 0.7;
         const double ruleHeight = std::max(3.0, NameSize * 0.04);
         QPainterPath rule;
         rule.addRect(QRectF(-width / 2, ruleTop, width, ruleHeight));
@@ -381,7 +436,7 @@ ECTypographyResultPtr Result::build(const Input* sourceInput, const ECTypography
         }
     } else { // badges
         const bool ellipse = t.layout == QLatin1String("badge-ellipse");
-        PlannedLine nameLine = planLine(name, t.family, t.style, NameSize * 0.72, t.tracking, t.caseMode, colors.paper);
+        PlannedLine nameLine = planLine(name, t.family, t.style, NameSize * 0.72, t.tracking, nameCase, colors.paper);
         placeLine(nameLine, 0, 0);
         const QRectF ink = nameLine.ink();
         QPainterPath shape;

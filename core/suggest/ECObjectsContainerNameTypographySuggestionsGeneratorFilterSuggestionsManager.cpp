@@ -17,7 +17,11 @@
 #include "core/suggest/ECDrawingBuilder.h"
 
 #include <QElapsedTimer>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QTimer>
+
+#include <memory>
 
 using Manager = ECObjectsContainerNameTypographySuggestionsGeneratorFilterSuggestionsManager;
 
@@ -138,11 +142,11 @@ void Manager::generateWithCompletionHandler(CompletionHandler handler)
     if (m_tornDown)
         return;
     m_handler = std::move(handler);
-    if (m_timer && m_timer->isActive())
+    if ((m_timer && m_timer->isActive()) || m_watcher)
         return;
     m_results.clear();
-    m_looks.clear();
     m_names.clear();
+    qDeleteAll(std::exchange(m_boards, {}));
     m_pending = m_base && m_base->resultObjectsContainer() ? recipes() : QList<Recipe>();
     if (!m_timer) {
         m_timer = new QTimer(this);
@@ -153,29 +157,59 @@ void Manager::generateWithCompletionHandler(CompletionHandler handler)
     m_timer->start();
 }
 
+bool Manager::isGenerating() const { return (m_timer && m_timer->isActive()) || m_watcher; }
+
 void Manager::runSlice()
 {
     if (m_tornDown)
         return;
     QElapsedTimer clock;
     clock.start();
+    // Applying filters is quick; rendering the looks that tell variants apart is not (a long
+    // shadow takes a tenth of a second), so that runs on worker threads.
     while (!m_pending.isEmpty() && clock.elapsed() < 12) {
         const Recipe recipe = m_pending.takeFirst();
         ECObjectsContainer* board = m_base->resultObjectsContainer()->copy();
         recipe.apply(board);
-        const QImage image = look(board);
-        if (m_looks.contains(image)) {
-            delete board;
-            continue;
-        }
-        m_looks << image;
+        m_boards << board;
         m_names << recipe.name;
-        m_results << m_base->resultWithObjectsContainer(board);
     }
     m_longestSlice = std::max(m_longestSlice, clock.elapsed());
     if (!m_pending.isEmpty()) {
         m_timer->start();
         return;
+    }
+    QList<const ECObjectsContainer*> boards;
+    for (ECObjectsContainer* board : std::as_const(m_boards))
+        boards << board;
+    m_watcher = new QFutureWatcher<QImage>(this);
+    connect(m_watcher, &QFutureWatcher<QImage>::finished, this, &Manager::looksRendered);
+    m_watcher->setFuture(QtConcurrent::mapped(boards, look));
+}
+
+void Manager::looksRendered()
+{
+    QFutureWatcher<QImage>* watcher = m_watcher;
+    m_watcher = nullptr;
+    if (watcher)
+        watcher->deleteLater();
+    const QList<QImage> looks = watcher ? watcher->future().results() : QList<QImage>();
+    const QList<ECObjectsContainer*> boards = std::exchange(m_boards, {});
+    const QStringList names = std::exchange(m_names, {});
+    if (m_tornDown || looks.size() != boards.size()) {
+        qDeleteAll(boards);
+        return;
+    }
+    QList<QImage> seen;
+    for (qsizetype i = 0; i < boards.size(); ++i) {
+        // A variant that looks like the base or an earlier one is left out.
+        if (seen.contains(looks.at(i))) {
+            delete boards.at(i);
+            continue;
+        }
+        seen << looks.at(i);
+        m_names << names.at(i);
+        m_results << m_base->resultWithObjectsContainer(boards.at(i));
     }
     CompletionHandler handler = std::move(m_handler);
     m_handler = nullptr;
@@ -185,6 +219,25 @@ void Manager::runSlice()
 
 void Manager::teardown()
 {
+    if (m_watcher) {
+        // Renders in flight finish on their own; their boards are released then, also when
+        // this manager is gone by that time.
+        QFutureWatcher<QImage>* watcher = std::exchange(m_watcher, nullptr);
+        watcher->disconnect(this);
+        watcher->setParent(nullptr);
+        const QList<ECObjectsContainer*> boards = std::exchange(m_boards, {});
+        auto released = std::make_shared<bool>(false);
+        auto release = [watcher, boards, released] {
+            if (*released)
+                return;
+            *released = true;
+            qDeleteAll(boards);
+            watcher->deleteLater();
+        };
+        connect(watcher, &QFutureWatcher<QImage>::finished, watcher, release);
+        if (watcher->future().isFinished())
+            QTimer::singleShot(0, watcher, release);
+    }
     m_tornDown = true;
     m_handler = nullptr;
     m_pending.clear();

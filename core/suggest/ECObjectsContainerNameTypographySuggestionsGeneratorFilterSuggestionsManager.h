@@ -3,6 +3,8 @@
 
 #include "core/suggest/ECObjectsContainerNameTypographySuggestionsGenerator.h"
 
+#include <QFutureWatcher>
+#include <QImage>
 #include <QObject>
 #include <QStringList>
 
@@ -21,6 +23,7 @@ public:
     explicit ECObjectsContainerNameTypographySuggestionsGeneratorFilterSuggestionsManager(const ECTypographyResultPtr& baseResult,
                                                                                           QObject* parent = nullptr);
     ~ECObjectsContainerNameTypographySuggestionsGeneratorFilterSuggestionsManager() override;
+    bool isGenerating() const;
 
     ECTypographyResultPtr baseResult() const { return m_base; }
     // Builds the variants a few at a time on the main thread; the handler runs there once.
@@ -38,11 +41,13 @@ private:
     };
     QList<Recipe> recipes() const;
     void runSlice();
+    void looksRendered();
 
     ECTypographyResultPtr m_base;
     QList<Recipe> m_pending;
     QList<ECTypographyResultPtr> m_results;
-    QList<QImage> m_looks;
+    QList<ECObjectsContainer*> m_boards; // made, waiting for their looks
+    QFutureWatcher<QImage>* m_watcher = nullptr;
     QStringList m_names;
     CompletionHandler m_handler;
     QTimer* m_timer = nullptr;

@@ -659,11 +659,20 @@ void TypographySuggestionsTextSubstitutionsWidget::initialize()
     rebuild();
 }
 
+ECTypographyResultPtr TypographySuggestionsTextSubstitutionsWidget::currentResult() const
+{
+    QMutexLocker locker(&m_resultMutex);
+    return m_result;
+}
+
 void TypographySuggestionsTextSubstitutionsWidget::rebuild()
 {
     if (!m_browser || !m_view || !m_view->textSubstitutionManager() || !m_information)
         return;
-    m_result = m_view->textSubstitutionManager()->result();
+    {
+        QMutexLocker locker(&m_resultMutex);
+        m_result = m_view->textSubstitutionManager()->result();
+    }
     QStringList keys;
     const auto letters = m_view->textSubstitutionManager()->allSubstitutionLettersByCategoryForLetter(m_information->letter, &keys);
     QList<ImageBrowserBaseItemPtr> items;
@@ -692,7 +701,7 @@ void TypographySuggestionsTextSubstitutionsWidget::imageBrowserViewDidClickOnIte
 QImage TypographySuggestionsTextSubstitutionsWidget::imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double scale)
 {
     const ECTypographyInputLetterPtr letter = item ? item->representedObject().value<ECTypographyInputLetterPtr>() : ECTypographyInputLetterPtr();
-    const ECTypographyResultPtr result = m_result;
+    const ECTypographyResultPtr result = currentResult();
     if (!letter || !result || !m_information)
         return {};
     const ECTypographyAdditionalLetterInformation information = result->additionalLetterInformationForInputComponentLetter(m_information->letter);

@@ -9,6 +9,7 @@
 #include "sheets/typography/TypographySuggestionsInputComponentControl.h"
 #include "sheets/typography/TypographySuggestionsMainView.h"
 
+#include <QMutex>
 #include <QPointer>
 
 class ECDocumentCanvasView;
@@ -159,6 +160,9 @@ protected:
 private:
     QPointer<TypographySuggestionsTextSubstitutionsContentView> m_view;
     ECTypographySubstitutionInformationPtr m_information;
+    ECTypographyResultPtr currentResult() const;
+
+    mutable QMutex m_resultMutex;
     ECTypographyResultPtr m_result; // read by the thumbnail threads
     QPointer<ImageBrowserView> m_browser;
 };

@@ -202,12 +202,16 @@ TypographySuggestionsInputComponentControl::TypographySuggestionsInputComponentC
     m_removeButton->setGraphicsEffect(opacity);
     connect(m_removeButton, &QToolButton::clicked, this, [this] { removeAllLetters(); });
     m_removeButton->hide();
+    // Letters, caret and base line take their shadows and colours from the general tint.
+    m_tintObservation = NotificationCenter::defaultCenter().addObserver(ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
+                                                                        [this](const Notification&) { update(); }, this);
 }
 
 TypographySuggestionsInputComponentControl::~TypographySuggestionsInputComponentControl() { teardown(); }
 
 void TypographySuggestionsInputComponentControl::teardown()
 {
+    m_tintObservation.release();
     m_delegate = nullptr;
     disconnect(m_componentConnection);
     m_component = nullptr;

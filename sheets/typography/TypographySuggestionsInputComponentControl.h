@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/suggest/ECObjectsContainerNameTypographySuggestionsGeneratorInput.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QList>
 #include <QPointer>
@@ -164,4 +165,5 @@ private:
     bool m_hasMarkedRange = false;
     QPointer<QWidget> m_nextView;
     QPointer<QWidget> m_previousView;
+    NotificationCenter::Token m_tintObservation;
 };

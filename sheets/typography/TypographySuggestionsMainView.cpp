@@ -154,6 +154,14 @@ void TypographySuggestionsMainView::orderInFrontView(TypographySuggestionsBaseCo
     group->start();
 }
 
+void TypographySuggestionsMainView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A slide puts the steps where they belong when it ends.
+    if (m_frontView && m_animating == 0)
+        m_frontView->setGeometry(rect());
+}
+
 void TypographySuggestionsMainView::handleSelectedResultForFurtherUse(const ECTypographyResultPtr& result)
 {
     if (m_delegate && result)

@@ -48,6 +48,10 @@ public:
     bool isAnimating() const { return m_animating > 0; }
     void teardown();
 
+protected:
+    // Steps fill the view, as width- and height-sizable subviews would.
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QPointer<Input> m_input;
     TypographySuggestionsMainViewDelegate* m_delegate = nullptr;

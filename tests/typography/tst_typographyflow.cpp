@@ -467,6 +467,9 @@ private slots:
         view->resize(900, 600);
         view->buildViews();
         window.show();
+        // The steps follow the tab's size, also when it is built before it is laid out.
+        view->resize(700, 480);
+        QCOMPARE(view->typographySuggestionsMainView()->frontView()->size(), QSize(700, 480));
         section->input()->nameComponent()->appendString(QStringLiteral("Volta"));
         QVERIFY(view->typographySuggestionsMainView()->frontView()->goNext());
         QTRY_VERIFY(!view->typographySuggestionsMainView()->isAnimating());
