@@ -3,6 +3,7 @@
 
 #include "app/KTBasePreferencePane.h"
 #include "app/PreferencePanes.h"
+#include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECPreferenceController.h"
 
 #include <QAction>
@@ -61,13 +62,24 @@ void KTPreferenceWindowController::showPreferenceWindowWithTitle(const QString& 
     m_window->activateWindow();
 }
 
+QSize KTPreferenceWindowController::contentSizeOfPane(KTBasePreferencePane* pane) const
+{
+    // Never narrower than the toolbar, so every pane's item stays in view.
+    const QSize size = pane ? pane->contentSize() : QSize(400, 400);
+    return m_toolbar ? size.expandedTo(QSize(m_toolbar->sizeHint().width(), 0)) : size;
+}
+
 void KTPreferenceWindowController::makeWindow(const QString& title)
 {
-    const QSize contentSize = m_panes.isEmpty() ? QSize(400, 400) : m_panes.first()->contentSize();
     m_window = new QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     m_window->setObjectName(QStringLiteral("PreferenceWindow"));
     m_window->setWindowTitle(title);
     m_window->setContextMenuPolicy(Qt::NoContextMenu);
+    // The window takes the look the document windows have, also when it changes.
+    ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
+    m_window->setPalette(appearance->appearanceForGeneralTint());
+    connect(appearance, &ECAppearanceHelper::generalTintChanged, m_window,
+            [window = m_window.data(), appearance] { window->setPalette(appearance->appearanceForGeneralTint()); });
 
     m_toolbar = new QToolBar(m_window);
     m_toolbar->setObjectName(QStringLiteral("PreferenceWindowToolbar"));
@@ -88,6 +100,7 @@ void KTPreferenceWindowController::makeWindow(const QString& title)
     }
     connect(m_actions, &QActionGroup::triggered, this, &KTPreferenceWindowController::itemClicked);
     m_window->addToolBar(Qt::TopToolBarArea, m_toolbar);
+    const QSize contentSize = contentSizeOfPane(m_panes.value(0));
 
     // The panes' views come and go inside a host; the window never deletes them.
     m_host = new QWidget(m_window);
@@ -137,7 +150,7 @@ void KTPreferenceWindowController::showPaneWithIdentifier(const QString& identif
     }
     const QSize oldContentSize = m_host->size();
     pane->paneWillBeShown();
-    const QSize newContentSize = pane->contentSize();
+    const QSize newContentSize = contentSizeOfPane(pane);
     m_currentPane = pane;
     m_currentContentView = pane->contentView();
 

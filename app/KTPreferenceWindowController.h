@@ -42,6 +42,7 @@ public:
 
 private:
     void makeWindow(const QString& title);
+    QSize contentSizeOfPane(KTBasePreferencePane* pane) const;
 
     QList<KTBasePreferencePane*> m_panes;
     QPointer<QMainWindow> m_window;

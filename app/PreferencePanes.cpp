@@ -51,6 +51,7 @@ QWidget* newPaneView(const QString& name)
 {
     auto* view = new QWidget;
     view->setObjectName(name);
+    view->setMinimumWidth(440);
     return view;
 }
 

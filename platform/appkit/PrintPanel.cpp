@@ -5,6 +5,7 @@
 #include "platform/foundation/StringTables.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -22,6 +23,19 @@
 
 namespace {
 const QString kScale = QStringLiteral("Scale");
+
+class PageRangeRemover : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            if (auto* range = watched->findChild<QWidget*>(QStringLiteral("gbPrintRange")))
+                range->hide();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 }
 
 PrintPanel::PrintPanel(PrintOperation* operation, QWidget* parent)
@@ -34,7 +48,7 @@ PrintPanel::PrintPanel(PrintOperation* operation, QWidget* parent)
 
     m_preview = new QPrintPreviewWidget(operation->printer(), this);
     m_preview->setObjectName(QStringLiteral("PrintPreview"));
-    m_preview->setMinimumSize(360, 440);
+    m_preview->setMinimumSize(420, 520);
     m_preview->setZoomMode(QPrintPreviewWidget::FitInView);
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) { m_operation->paintAllPages(printer); });
     layout->addWidget(m_preview, 1);
@@ -147,6 +161,9 @@ QPrintDialog* PrintPanel::createPrintDialog(QWidget* parent)
     dialog->setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog->setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     dialog->setOption(QAbstractPrintDialog::PrintShowPageSize, true);
+    // Qt's own dialog on this platform shows its page range group again whenever it is shown,
+    // with the options off too; every page is printed, so the group is taken out each time.
+    dialog->installEventFilter(new PageRangeRemover(dialog));
     return dialog;
 }
 

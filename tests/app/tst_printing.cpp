@@ -566,6 +566,13 @@ private slots:
         QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintSelection));
         QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
         QVERIFY(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+        // Qt's own dialog keeps its page range choice unless it is taken out.
+        dialog->show();
+        QWidget* range = dialog->findChild<QWidget*>(QStringLiteral("gbPrintRange"));
+        QVERIFY(!range || range->isHidden());
+        for (const char* name : { "printRange", "pagesRadioButton", "printSelection", "printCurrentPage" })
+            if (auto* choice = dialog->findChild<QWidget*>(QString::fromLatin1(name)))
+                QVERIFY2(!choice->isEnabled() || choice->isHidden() || (range && range->isHidden()), name);
     }
 
     void artboardChooser()
