@@ -112,6 +112,8 @@ void MyDocumentPrintAccessoryViewController::buildView()
         auto* spin = new QSpinBox(box);
         spin->setRange(low, high);
         spin->setSuffix(suffix);
+        // A typed number counts once it is complete, not digit by digit (each redraws the preview).
+        spin->setKeyboardTracking(false);
         return spin;
     };
     m_copies = makeSpin(1, 100);

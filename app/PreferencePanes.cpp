@@ -24,7 +24,7 @@ namespace {
 
 QString text(const char* key) { return localized(QString::fromLatin1(key)); }
 
-// Pane icons, drawn at 64 pixels in the interface's text colour with one accent.
+// Pane icons, drawn at 64 pixels in a grey that reads on light and dark toolbars, with one accent.
 QIcon drawnIcon(const std::function<void(QPainter&)>& draw)
 {
     QPixmap pixmap(64, 64);
@@ -36,7 +36,7 @@ QIcon drawnIcon(const std::function<void(QPainter&)>& draw)
     return QIcon(pixmap);
 }
 
-const QColor kIconInk(90, 90, 96);
+const QColor kIconInk(128, 128, 136);
 const QColor kIconAccent(30, 120, 230);
 
 QComboBox* makePopup(QWidget* parent, const QList<QPair<QString, QVariant>>& items)

@@ -258,6 +258,8 @@ void PrintOperation::runOperationModalForWindow(QWidget* window, std::function<v
     }
     PrintPanel* panel = printPanel();
     panel->setWindowModality(m_window ? Qt::WindowModal : Qt::ApplicationModal);
+    // Queued: the panel has closed and its handlers have returned before the pages are sent
+    // (sending turns the event loop).
     connect(panel, &QDialog::finished, this, [this, completion](int result) {
         bool printed = false;
         if (result == QDialog::Accepted) {
@@ -266,7 +268,7 @@ void PrintOperation::runOperationModalForWindow(QWidget* window, std::function<v
         }
         if (completion)
             completion(result == QDialog::Accepted, printed);
-    }, Qt::SingleShotConnection);
+    }, Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     panel->open();
     panel->updatePreview();
 }

@@ -67,6 +67,7 @@ PrintPanel::PrintPanel(PrintOperation* operation, QWidget* parent)
     m_scale->setObjectName(QStringLiteral("ScaleField"));
     m_scale->setRange(10, 400);
     m_scale->setSuffix(QStringLiteral(" %"));
+    m_scale->setKeyboardTracking(false);
     form->addRow(localized(QStringLiteral("_PrintPanel_Scale")), m_scale);
     column->addLayout(form);
     m_accessoryHost = new QVBoxLayout;
@@ -185,7 +186,9 @@ void PrintPanel::choosePrinter()
             return;
         }
         m_operation->printer()->setPrintRange(QPrinter::AllPages);
-        accept();
+        // After the printer dialog has finished handling its click: the pages are sent while
+        // the event loop turns, which must not run inside the dialog's own handler.
+        QMetaObject::invokeMethod(this, [this] { accept(); }, Qt::QueuedConnection);
     });
     dialog->open();
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QListView>
 #include <QMessageBox>
 #include <QPainter>
@@ -460,13 +461,28 @@ private slots:
         QVERIFY(accessory);
         accessory->columnsField()->setValue(2);
         QCOMPARE(panel->operation()->value(ECMacPrintView::columnsKey), QVariant(2));
+        // Enough pages that sending them turns the event loop for a while.
+        accessory->copiesField()->setValue(40);
         const QString pdf = environment.path(QStringLiteral("panel.pdf"));
         panel->operation()->printer()->setOutputFileName(pdf);
-        if (print)
-            panel->accept();
-        else
+        QPointer<PrintOperation> operation = panel->operation();
+        if (print) {
+            // Print… asks for the printer; its own Print button sends the pages.
+            panel->printButton()->click();
+            QPrintDialog* dialog = panel->findChild<QPrintDialog*>();
+            QVERIFY(dialog);
+            QTRY_VERIFY(dialog->isVisible());
+            QPushButton* send = nullptr;
+            for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+                if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+                    send = ok;
+            QVERIFY(send);
+            QTest::mouseClick(send, Qt::LeftButton);
+        } else {
             QTest::keyClick(panel, Qt::Key_Escape);
-        QTRY_VERIFY(!visiblePrintPanel());
+        }
+        QTRY_VERIFY(!operation);
+        QVERIFY(!visiblePrintPanel());
         QCOMPARE(QFile::exists(pdf), print);
         QCOMPARE(document->isDocumentEdited(), print);
         QCOMPARE(document->printInfo().value(ECMacPrintView::columnsKey), QVariant(print ? 2 : 1));
