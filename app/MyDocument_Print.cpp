@@ -4,6 +4,7 @@
 #include "app/MyDocumentPrintAccessoryViewController.h"
 #include "core/export/ECMacPrintView.h"
 #include "core/model/ECDocument.h"
+#include "core/support/ECAppearanceHelper.h"
 #include "platform/appkit/PrintOperation.h"
 
 #include <QPainter>
@@ -59,6 +60,8 @@ void MyDocument::runPrintOperation()
 {
     PrintOperation* operation = printOperationWithSettings({}, nullptr);
     operation->setShowsPrintPanel(true);
+    // The panel is a window of its own: it takes the look the document window has.
+    operation->printPanel()->setPalette(ECAppearanceHelper::sharedAppearanceHelper()->appearanceForGeneralTint());
     QPointer<MyDocument> self(this);
     QPointer<PrintOperation> guard(operation);
     operation->runOperationModalForWindow(windowForSheet(), [self, guard](bool accepted, bool) {

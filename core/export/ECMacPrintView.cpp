@@ -106,6 +106,28 @@ ECMacPrintView::ECMacPrintView(ECDocument* document, QObject* parent)
 {
 }
 
+ECMacPrintView::~ECMacPrintView()
+{
+    for (ECCompositor* compositor : std::as_const(m_compositors)) {
+        compositor->teardown();
+        delete compositor;
+    }
+}
+
+ECCompositor* ECMacPrintView::compositorFor(ECObjectsContainer* container) const
+{
+    ECCompositor*& compositor = m_compositors[container];
+    // A later artboard at the address of a deleted one is another artboard.
+    if (compositor && compositor->objectsContainer() != container) {
+        compositor->teardown();
+        delete compositor;
+        compositor = nullptr;
+    }
+    if (!compositor)
+        compositor = new ECCompositor(container, nullptr, 2);
+    return compositor;
+}
+
 QList<ECObjectsContainer*> ECMacPrintView::objectsContainersToPrint(const QVariantMap& settings) const
 {
     if (!m_document)
@@ -221,11 +243,9 @@ void ECMacPrintView::drawCell(const Cell& cell, const Options& options, QPainter
         painter->scale(artworkScale, artworkScale);
         painter->setClipRect(QRectF(QPointF(), container->size()), Qt::IntersectClip);
         const QColor background = options.backgroundObjects ? container->backgroundColor() : QColor();
-        ECCompositor compositor(container, nullptr, 2);
         // Effects that become pixels get the chosen density on paper (the printer is set to it).
-        compositor.drawObjectRepresentationsOnlyIncludingObjects(objects, QRectF(), true, background, painter, true,
-                                                                 options.rasterDPI / 72.0 * artworkScale);
-        compositor.teardown();
+        compositorFor(container)->drawObjectRepresentationsOnlyIncludingObjects(objects, QRectF(), true, background, painter, true,
+                                                                              options.rasterDPI / 72.0 * artworkScale);
         painter->restore();
     }
 

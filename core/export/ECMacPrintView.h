@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -10,6 +11,7 @@
 
 #include <cmath>
 
+class ECCompositor;
 class ECDocument;
 class ECObjectsContainer;
 class QPainter;
@@ -57,6 +59,7 @@ public:
     using Page = QList<Cell>;
 
     explicit ECMacPrintView(ECDocument* document, QObject* parent = nullptr);
+    ~ECMacPrintView() override;
 
     ECDocument* document() const { return m_document; }
     // The platform's print operation this view draws for (not owned).
@@ -76,7 +79,11 @@ public:
 
 private:
     void drawCell(const Cell& cell, const Options& options, QPainter* painter) const;
+    // One per artboard for the view's life: every copy on every page reuses its
+    // representations instead of rebuilding them (the preview draws all pages at once).
+    ECCompositor* compositorFor(ECObjectsContainer* container) const;
 
     QPointer<ECDocument> m_document;
     QPointer<QObject> m_printOperation;
+    mutable QHash<const ECObjectsContainer*, ECCompositor*> m_compositors;
 };

@@ -58,6 +58,7 @@ PrintOperation::PrintOperation(const QVariantMap& settings, PageCountFunction pa
     , m_pageCount(std::move(pageCount))
     , m_drawPage(std::move(drawPage))
 {
+    m_printResolution = m_printer->resolution();
     applyPageSettingsToPrinter(m_printer.get());
 }
 
@@ -140,6 +141,10 @@ int PrintOperation::pageCount(const QPrinter* printer) const
 
 void PrintOperation::paintAllPages(QPrinter* printer)
 {
+    // The preview is looked at on screen: what becomes pixels is drawn at screen-like
+    // density, not at the printer's (a hundred pages of effects at 1,200 dpi take minutes).
+    if (printer->resolution() > previewResolution)
+        printer->setResolution(previewResolution);
     const int pages = pageCount(printer);
     QPainter painter;
     if (pages <= 0 || !painter.begin(printer))
@@ -180,11 +185,13 @@ bool PrintOperation::printDocument()
         reportFailure(QStringLiteral("PDF"));
         return false;
     }
+    int dpi = m_printResolution;
     if (m_resolution) {
-        const int dpi = m_resolution(m_settings);
-        if (dpi >= 72 && dpi <= 9600)
-            printer->setResolution(dpi);
+        const int wanted = m_resolution(m_settings);
+        if (wanted >= 72 && wanted <= 9600)
+            dpi = wanted;
     }
+    printer->setResolution(dpi);
     const int pages = pageCount(printer);
     // A printer that cannot print copies itself gets each copy as its own run of pages.
     const int runs = printer->supportsMultipleCopies() ? 1 : std::clamp(printer->copyCount(), 1, 999);

@@ -59,7 +59,8 @@ public:
     void takePageSettingsFromPrinter();
     static QRectF printableRectInPoints(const QPrinter* printer);
     int pageCount(const QPrinter* printer) const;
-    // Every page into the printer at once (the preview).
+    // Every page into the printer at once (the preview), at no more than previewResolution.
+    static constexpr int previewResolution = 150;
     void paintAllPages(QPrinter* printer);
 
     // Sends every page to the printer with a progress dialog; false (after an alert) when the
@@ -87,6 +88,7 @@ private:
     PageCountFunction m_pageCount;
     DrawPageFunction m_drawPage;
     ResolutionFunction m_resolution;
+    int m_printResolution = 1200; // the printer's own, for jobs without a resolution function
     bool m_showsPrintPanel = true;
     QPointer<QWidget> m_accessoryView;
     QPointer<QWidget> m_window;

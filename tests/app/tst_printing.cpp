@@ -561,6 +561,9 @@ private slots:
         accessory->setCopiesPerObjectContainer(4);
         panel->updatePreview();
         QCOMPARE(panel->previewWidget()->pageCount(), 4);
+        // The preview draws at screen-like density whatever the print resolution.
+        accessory->setRasterDPI(1200);
+        QVERIFY(operation->printer()->resolution() <= PrintOperation::previewResolution);
         accessory->columnsField()->setValue(2);
         QCOMPARE(accessory->columnsPerPage(), 2);
         QCOMPARE(panel->previewWidget()->pageCount(), 2);
