@@ -13,6 +13,7 @@ class ECBaseObject;
 class ECDocument;
 class ECDocumentCanvasView;
 class ECObjectsContainer;
+class PrintOperation;
 #include "mainwindow/MainWindow.h"
 
 // The application's document: one core document and its window. Reads and writes the file
@@ -69,7 +70,11 @@ public:
     // The active artboard as a picture, as the copy command and picture sharing make it from
     // the user's settings; null without an artboard or when nothing could be drawn.
     QImage pictureOfActiveObjectsContainer() const;
-    // Printing after the print hint; a stand-in until printing is built.
+    // Printing (MyDocument_Print.cpp). The operation starts from the print info with the
+    // application's print defaults written into it where missing; it is parented to the
+    // document. The run is window-modal; printing keeps the chosen settings.
+    static QList<QPair<QString, QVariant>> printSettingsDefaults();
+    PrintOperation* printOperationWithSettings(const QVariantMap& settings, Error* error);
     virtual void runPrintOperation();
 
     void makeWindowControllers() override;

@@ -3,6 +3,7 @@
 
 #include "app/CVHelp.h"
 #include "app/KTPreferenceWindowController.h"
+#include "core/support/ECAppearanceHelper.h"
 #include "app/MyDocument.h"
 #include "app/MyEmbeddedDocument.h"
 #include "app/StartupWindowController.h"
@@ -137,6 +138,7 @@ void MyDocumentController::applicationWillFinishLaunching()
     ECPreferenceController::setApplicationBundleName(QStringLiteral("Emblara 4"));
     writeLaunchDefaults();
     ECPreferenceController::setStandardUserDefaults(nullptr);
+    ECAppearanceHelper::sharedAppearanceHelper()->followAppearancePreference(UserDefaults::standard());
     ECObjectTemplatesManager::sharedObjectsTemplatesManager()->copyPredefinedObjectTemplatesIfNecessary();
     ECPreferenceController::setDefaultPathFlatness(0.01);
     KTFilesHelper::addBundleToSearchBundles(mainBundlePath());
@@ -191,6 +193,9 @@ void MyDocumentController::writeLaunchDefaults()
     defaults->setValueIfAbsent(QStringLiteral("CopyToClipboardTransparentBackground"), true);
     defaults->setValueIfAbsent(QStringLiteral("DefaultCanvasWidth"), 500);
     defaults->setValueIfAbsent(QStringLiteral("DefaultCanvasHeight"), 500);
+    defaults->setValueIfAbsent(QStringLiteral("AutoAdjustZoomLevelIsDefault"), false);
+    // The core's own keys too, so every preference control shows what the program does.
+    ECPreferenceController::registerCoreDefaultsIfAbsent();
 }
 
 // --- Migration

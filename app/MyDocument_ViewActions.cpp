@@ -367,8 +367,3 @@ void MyDocument::printDocument(QObject*)
             self->runPrintOperation();
     });
 }
-
-void MyDocument::runPrintOperation()
-{
-    qCInfo(lcViewActions, "Printing is not available yet");
-}

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/canvas/ECDocumentCanvasView.h"
+#include "platform/foundation/UserDefaults.h"
+#include "core/support/ECDrawingContextProvider.h"
+#include "core/support/ECPreferenceController.h"
 
 #include "core/canvas/ECDocumentCanvasViewCustomExternalLayer.h"
 #include "core/canvas/ECDocumentCanvasViewDelegate.h"
@@ -36,6 +39,13 @@ const QString ECDocumentCanvasView::ShouldSelectObjectsNotification = QStringLit
 
 ECDocumentCanvasView::ECDocumentCanvasView(QWidget* parent) : QWidget(parent)
 {
+    // A changed anti-aliasing choice renders the artboards again (their state differs).
+    if (UserDefaults* defaults = ECPreferenceController::userDefaults()) {
+        connect(defaults, &UserDefaults::valueChanged, this, [this](const QString& key) {
+            if (key == ECPreferenceController::AntiAliasingModeStandardDensityKey || key == ECPreferenceController::AntiAliasingModeHighDensityKey)
+                scheduleLayerUpdate();
+        });
+    }
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -302,6 +312,11 @@ ECObjectsContainerLayer::RenderState ECDocumentCanvasView::renderStateForLayer(c
     ECObjectsContainerLayer::RenderState state;
     state.pixelsPerPoint = m_zoom * devicePixelRatioF();
     state.renderingMode = m_renderingMode;
+    // The user's anti-aliasing for this window's screen density, when the renderer can.
+    const int mode = ECPreferenceController::antiAliasingMode(devicePixelRatioF() >= 1.5);
+    const int samples = mode == 2 ? 4 : mode == 1 ? 2 : 1;
+    if (samples > 1 && ECDrawingContextProvider::metalDevice().supportsTextureSampleCount(samples))
+        state.samplesPerPixel = samples;
     if (m_liveContainer && layer->objectsContainer() == m_liveContainer) {
         for (const QPointer<ECBaseObject>& object : m_liveObjects) {
             if (object)

@@ -203,7 +203,7 @@ bool ECObjectsContainerLayer::updateIfNeeded(const QRectF& visibleDocumentRect, 
     const double marginY = visibleDocumentRect.height() * 0.25;
     area = area.adjusted(-marginX, -marginY, marginX, marginY) & content.translated(-origin);
     constexpr double maximumPixels = 6000.0 * 6000.0;
-    if (area.width() * area.height() * state.pixelsPerPoint * state.pixelsPerPoint > maximumPixels)
+    if (area.width() * area.height() * state.pixelsPerPoint * state.pixelsPerPoint * samplesFor(state) > maximumPixels)
         area = wanted;
     // Whole device pixels of the view, so that edges land on the screen's pixels.
     const double ppp = state.pixelsPerPoint;
@@ -327,18 +327,33 @@ ECCanvasRenderSnapshot ECObjectsContainerLayer::makeSnapshot(const QRectF& area,
     return snapshot;
 }
 
+int ECObjectsContainerLayer::samplesFor(const RenderState& state)
+{
+    if (state.renderingMode == ECCompositor::RenderingModePixelAligned)
+        return 1;
+    return state.samplesPerPixel >= 4 ? 4 : state.samplesPerPixel >= 2 ? 2 : 1;
+}
+
 void ECObjectsContainerLayer::startRender(const QRectF& area, const RenderState& state)
 {
     m_dirty = false;
     m_jobInFlight = true;
     const quint64 generation = ++m_generation;
 
+    // Supersampled pictures are rendered denser and reduced to the view's density.
+    const double factor = std::sqrt(double(samplesFor(state)));
+    RenderState renderState = state;
+    renderState.pixelsPerPoint = state.pixelsPerPoint * factor;
+    const QSize viewPixels(int(std::ceil(area.width() * state.pixelsPerPoint - 1e-6)), int(std::ceil(area.height() * state.pixelsPerPoint - 1e-6)));
+
     // Taken here, on the main thread: recordings of the objects, no live object crosses.
-    auto snapshot = std::make_shared<const ECCanvasRenderSnapshot>(makeSnapshot(area, state));
+    auto snapshot = std::make_shared<const ECCanvasRenderSnapshot>(makeSnapshot(area, renderState));
     std::shared_ptr<ECCanvasSnapshotRenderer> renderer = m_renderer;
     QPointer<ECObjectsContainerLayer> guard(this);
-    canvasRenderPool()->start([snapshot, renderer, area, state, generation, guard]() {
-        const QImage image = renderer->render(*snapshot);
+    canvasRenderPool()->start([snapshot, renderer, area, state, generation, guard, factor, viewPixels]() {
+        QImage image = renderer->render(*snapshot);
+        if (factor > 1 && !image.isNull() && !viewPixels.isEmpty())
+            image = image.scaled(viewPixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         // qApp lives on the main thread for the whole run: the call lands there, where the
         // guard is checked. The snapshot is released there too.
         QMetaObject::invokeMethod(

@@ -34,6 +34,9 @@ public:
     struct RenderState {
         double pixelsPerPoint = 1.0; // zoom × device pixel ratio
         int renderingMode = 0;
+        // Anti-aliasing by supersampling: the picture is rendered at √n times the density
+        // per side and reduced (1, 2 or 4; pixel-aligned drawing always uses 1).
+        int samplesPerPixel = 1;
         QSet<QString> focusRootIdentifiers; // empty: not in focus mode
         // Root objects left out of the picture: the canvas draws them live while they are
         // dragged, so that the rest need not be rendered again for every step.
@@ -78,6 +81,7 @@ public:
 private:
     void drawSmartGrid(QPainter* painter, const ECBaseSmartGrid* grid, const QRectF& artboardInView) const;
     void startRender(const QRectF& area, const RenderState& state);
+    static int samplesFor(const RenderState& state);
     ECCanvasRenderSnapshot makeSnapshot(const QRectF& area, const RenderState& state);
     // The object's recording for this state: the kept one while the object and what it
     // depends on (density when it paints pixels) are unchanged, else a new one.

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/support/ECAppearanceHelper.h"
 
+#include "core/support/ECPreferenceController.h"
+#include "platform/foundation/UserDefaults.h"
+
 #include "core/support/ECLogging.h"
 #include "core/support/KTImageHelper.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -259,6 +262,18 @@ void ECAppearanceHelper::setGeneralTint(int tint)
 {
     m_forcedTint = (tint == GeneralTintDark || tint == GeneralTintLight) ? tint : 0;
     applyTint(m_forcedTint ? m_forcedTint : platformTint());
+}
+
+void ECAppearanceHelper::followAppearancePreference(UserDefaults* defaults)
+{
+    disconnect(m_appearanceObservation);
+    if (!defaults)
+        return;
+    m_appearanceObservation = connect(defaults, &UserDefaults::valueChanged, this, [this](const QString& key) {
+        if (key == ECPreferenceController::AppearanceKey)
+            setGeneralTint(ECPreferenceController::appearance());
+    });
+    setGeneralTint(ECPreferenceController::appearance());
 }
 
 void ECAppearanceHelper::updateFromPlatform()

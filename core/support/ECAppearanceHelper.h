@@ -14,6 +14,7 @@
 #include <atomic>
 
 class QPainter;
+class UserDefaults;
 
 // The interface's colours, gradients and tinted images in the current look. Two looks
 // exist: dark (general tint 1) and light (general tint 2). The look follows the platform's
@@ -39,6 +40,11 @@ public:
     bool followsPlatformAppearance() const { return m_forcedTint == 0; }
     // Re-reads the platform palette; called on palette changes.
     void updateFromPlatform();
+    // The look the platform gives (what following it shows).
+    int platformGeneralTint() const { return platformTint(); }
+    // Applies the look chosen in the store's appearance preference now and whenever it changes
+    // (a later call replaces the store followed).
+    void followAppearancePreference(UserDefaults* defaults);
 
     // The palette windows and sheets take in the current look.
     QPalette appearanceForGeneralTint() const;
@@ -113,6 +119,7 @@ private:
 
     std::atomic<int> m_generalTint { GeneralTintLight };
     int m_forcedTint = 0;
+    QMetaObject::Connection m_appearanceObservation;
     mutable QMutex m_mutex;
     QPalette m_platformPalette; // read on the main thread, guarded for the others
 };

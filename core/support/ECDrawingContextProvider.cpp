@@ -3,7 +3,9 @@
 
 #include "core/support/ECLogging.h"
 
+#include <QGuiApplication>
 #include <QMutex>
+#include <QScreen>
 #include <QMutexLocker>
 #include <QWaitCondition>
 
@@ -79,3 +81,40 @@ void ECDrawingContextProvider::resetForTesting()
     QMutexLocker lock(&b.mutex);
     b.prevented = false;
 }
+
+bool ECRenderingDevice::supportsTextureSampleCount(int count) const
+{
+    if (count == 1)
+        return true;
+    if (count != 2 && count != 4)
+        return false;
+    if (m_largestScreenPixels.isEmpty())
+        return false;
+    const double pixels = double(m_largestScreenPixels.width()) * double(m_largestScreenPixels.height());
+    return pixels * count <= layerPixelBudget;
+}
+
+namespace {
+std::optional<ECRenderingDevice>& injectedDevice()
+{
+    static std::optional<ECRenderingDevice> device;
+    return device;
+}
+}
+
+ECRenderingDevice ECDrawingContextProvider::metalDevice()
+{
+    if (injectedDevice())
+        return *injectedDevice();
+    QSize largest;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QSize pixels = screen->size() * screen->devicePixelRatio();
+            if (qint64(pixels.width()) * pixels.height() > qint64(largest.width()) * largest.height())
+                largest = pixels;
+        }
+    }
+    return ECRenderingDevice(largest);
+}
+
+void ECDrawingContextProvider::setMetalDevice(const std::optional<ECRenderingDevice>& device) { injectedDevice() = device; }

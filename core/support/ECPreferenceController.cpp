@@ -17,6 +17,11 @@ const QString ECPreferenceController::ShowHintsForModifiersWhenDraggingKey
 const QString ECPreferenceController::LastSelectedClipartCategoryKey
     = QStringLiteral("EmblaraPreference_LastSelectedClipartCategory");
 
+const QString ECPreferenceController::AppearanceKey = QStringLiteral("EmblaraCorePreference_Appearance");
+const QString ECPreferenceController::AntiAliasingModeStandardDensityKey
+    = QStringLiteral("EmblaraCorePreference_AntiAliasingModeStandardDensity");
+const QString ECPreferenceController::AntiAliasingModeHighDensityKey = QStringLiteral("EmblaraCorePreference_AntiAliasingModeHighDensity");
+
 namespace {
 QString g_bundleName = QStringLiteral("Emblara");
 QPointer<UserDefaults> g_explicitDefaults;
@@ -54,6 +59,26 @@ void ECPreferenceController::registerCoreDefaultsIfAbsent()
     UserDefaults* defaults = userDefaults();
     defaults->setValueIfAbsent(AnimateGUIKey, true);
     defaults->setValueIfAbsent(ShowHintsForModifiersWhenDraggingKey, true);
+    defaults->setValueIfAbsent(AppearanceKey, 0);
+    defaults->setValueIfAbsent(AntiAliasingModeStandardDensityKey, 0);
+    defaults->setValueIfAbsent(AntiAliasingModeHighDensityKey, 0);
+}
+
+namespace {
+// One of 0, 1, 2 as stored, else 0.
+int smallChoice(const QString& key)
+{
+    bool ok = false;
+    const int value = ECPreferenceController::userDefaults()->value(key).toInt(&ok);
+    return ok && value >= 0 && value <= 2 ? value : 0;
+}
+}
+
+int ECPreferenceController::appearance() { return smallChoice(AppearanceKey); }
+
+int ECPreferenceController::antiAliasingMode(bool highDensity)
+{
+    return smallChoice(highDensity ? AntiAliasingModeHighDensityKey : AntiAliasingModeStandardDensityKey);
 }
 
 bool ECPreferenceController::animateGUI() { return userDefaults()->boolValue(AnimateGUIKey, true); }

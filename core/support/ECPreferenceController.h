@@ -14,6 +14,11 @@ public:
     static const QString AnimateGUIKey; // "EmblaraCorePreference_AnimateGUI"
     static const QString ShowHintsForModifiersWhenDraggingKey; // "EmblaraCorePreference_ShowHintsForModifiersWhenDragging"
     static const QString LastSelectedClipartCategoryKey; // "EmblaraPreference_LastSelectedClipartCategory"
+    // The look: 0 follows the system, 2 light, 1 dark (the general tint's numbers).
+    static const QString AppearanceKey; // "EmblaraCorePreference_Appearance"
+    // Canvas anti-aliasing by screen density: 0 standard, 1 two samples, 2 four samples.
+    static const QString AntiAliasingModeStandardDensityKey; // "EmblaraCorePreference_AntiAliasingModeStandardDensity"
+    static const QString AntiAliasingModeHighDensityKey;     // "EmblaraCorePreference_AntiAliasingModeHighDensity"
 
     static void setApplicationBundleName(const QString& name);
     static QString applicationBundleName();
@@ -29,6 +34,9 @@ public:
 
     static bool animateGUI();
     static bool showHintsForModifiersWhenDragging();
+    // An unknown stored value (a hand-edited file) reads as the default, 0.
+    static int appearance();
+    static int antiAliasingMode(bool highDensity);
 
     // The core's user-data folder: <XDG data>/<bundle name>. Not created here.
     static QString userDataDirectory();

@@ -19,6 +19,7 @@
 #include "design/ColorSuggestionsSheet.h"
 #include "design/TypographySuggestionsSheet.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/appkit/PrintPanel.h"
 #include "platform/appkit/ResponderChain.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/appkit/Popover.h"
@@ -44,6 +45,24 @@
 #include <QUndoStack>
 
 namespace {
+
+PrintPanel* visiblePrintPanel()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* panel = qobject_cast<PrintPanel*>(widget); panel && panel->isVisible())
+            return panel;
+    }
+    return nullptr;
+}
+
+// Cancels the print panel when one is open; answers whether there was one.
+bool rejectPrintPanel()
+{
+    PrintPanel* panel = visiblePrintPanel();
+    if (panel)
+        panel->reject();
+    return panel;
+}
 
 class Fixture {
 public:
@@ -412,8 +431,9 @@ private slots:
                                   "grid", "labels", "snapping", "combine", "copyToClipboard" }) {
             QVERIFY2(QMetaObject::invokeMethod(document, name, Q_ARG(QObject*, &wireframe)), name);
         }
-        QTest::ignoreMessage(QtInfoMsg, "Printing is not available yet");
+        // Printing is the one command that still acts: it opens its panel, here without a window.
         document->printDocument();
+        QVERIFY(rejectPrintPanel());
         ECObjectsContainer* container = document->document()->primaryObjectsContainer();
         // Adding an artboard needs no window; nothing else acted without a canvas.
         QCOMPARE(document->document()->objectsContainersCount(), 2);
@@ -680,26 +700,29 @@ private slots:
         Fixture f;
         const QString key = QStringLiteral("DoNotShowPrintOptionsHint");
         // Dismissed without the box: printing runs, and the hint comes again.
-        QTest::ignoreMessage(QtInfoMsg, "Printing is not available yet");
         QVERIFY(f.perform(QStringLiteral("printDocument")));
         QMessageBox* box = f.messageBox();
         QVERIFY(box);
         QCOMPARE(box->text(), localized(QStringLiteral("_MyDocument_PrintOptionsHintMessage")));
         QVERIFY(box->checkBox());
+        QVERIFY(!rejectPrintPanel());
         box->buttons().first()->click();
         QTRY_VERIFY(!f.messageBox());
+        QTRY_VERIFY(visiblePrintPanel());
+        QVERIFY(rejectPrintPanel());
         QVERIFY(!f.env.defaults()->boolValue(key));
         // Ticked once: stored, printing runs, and no hint afterwards.
-        QTest::ignoreMessage(QtInfoMsg, "Printing is not available yet");
         QVERIFY(f.perform(QStringLiteral("printDocument")));
         box = f.messageBox();
         QVERIFY(box);
         box->checkBox()->setChecked(true);
         box->buttons().first()->click();
         QTRY_VERIFY(f.env.defaults()->boolValue(key));
-        QTest::ignoreMessage(QtInfoMsg, "Printing is not available yet");
+        QTRY_VERIFY(visiblePrintPanel());
+        QVERIFY(rejectPrintPanel());
         QVERIFY(f.perform(QStringLiteral("printDocument")));
         QVERIFY(!f.messageBox());
+        QVERIFY(rejectPrintPanel());
     }
 
     // --- Validation

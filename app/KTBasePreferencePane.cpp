@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/KTBasePreferencePane.h"
+
+#include "platform/appkit/InterfaceLibrary.h"
+
+#include <QWidget>
+
+KTBasePreferencePane::KTBasePreferencePane() = default;
+
+KTBasePreferencePane::~KTBasePreferencePane()
+{
+    // A view shown in the window belongs to it; one taken out belongs to the pane.
+    for (const QPointer<QObject>& object : std::as_const(m_topLevelObjects)) {
+        if (object && !object->parent())
+            delete object.data();
+    }
+}
+
+QList<QObject*> KTBasePreferencePane::topLevelObjects() const
+{
+    QList<QObject*> objects;
+    for (const QPointer<QObject>& object : m_topLevelObjects)
+        if (object)
+            objects << object.data();
+    return objects;
+}
+
+void KTBasePreferencePane::loadNib()
+{
+    if (m_nibLoaded)
+        return;
+    m_nibLoaded = true;
+    if (!nibName().isEmpty()) {
+        QWidget* top = InterfaceLibrary::shared().load(nibName(), this, QStringLiteral("Preference pane interface %@ not found"));
+        if (top) {
+            m_topLevelObjects << top;
+            if (!m_contentView)
+                m_contentView = top;
+        }
+    }
+    nibDidLoad();
+}
+
+QWidget* KTBasePreferencePane::contentView()
+{
+    loadNib();
+    return m_contentView;
+}
+
+QSize KTBasePreferencePane::contentSize()
+{
+    QWidget* view = contentView();
+    if (!view)
+        return {};
+    if (!view->testAttribute(Qt::WA_Resized))
+        view->resize(view->sizeHint().expandedTo(view->minimumSizeHint()));
+    return view->size();
+}

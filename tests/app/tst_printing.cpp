@@ -1,0 +1,638 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "AppTestEnvironment.h"
+
+#include "app/MyDocumentPrintAccessoryViewController.h"
+#include "controls/SelectObjectsContainerWidget.h"
+#include "core/export/ECMacPrintView.h"
+#include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/effects/ECBlurFilter.h"
+#include "core/model/objects/ECBackgroundObject.h"
+#include "core/model/shapes/ECRectObject.h"
+#include "platform/appkit/PrintOperation.h"
+#include "platform/appkit/PrintPanel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QListView>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A document whose artboards have the given sizes; the first is the primary one.
+std::unique_ptr<ECDocument> documentWithArtboards(const QList<QSizeF>& sizes)
+{
+    std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+    document->primaryObjectsContainer()->setSize(sizes.value(0, QSizeF(100, 100)));
+    for (int i = 1; i < sizes.size(); ++i) {
+        auto* container = new ECObjectsContainer;
+        container->setSize(sizes.at(i));
+        document->addObjectsContainer(container, false);
+    }
+    return document;
+}
+
+ECRectObject* addRect(ECObjectsContainer* container, const QRectF& rect, const QColor& color)
+{
+    auto* shape = new ECRectObject(container);
+    shape->setPosition(rect.center());
+    shape->setScale(rect.size());
+    auto* fill = new ECFillWithColorFilter(nullptr);
+    fill->setColor(color);
+    shape->addFilter(fill);
+    container->addNewlyCreatedObject(shape);
+    return shape;
+}
+
+QString runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// The PDF's first page as pdftoppm draws it at the resolution.
+QImage pageImage(const QString& pdf, int dpi, int page = 1)
+{
+    const QString prefix = pdf + QStringLiteral("-page");
+    QProcess process;
+    process.start(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page),
+                                                QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"),
+                                                QStringLiteral("-singlefile"), pdf, prefix });
+    if (!process.waitForFinished(60000))
+        return {};
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+bool isRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+bool isWhite(QRgb p) { return qRed(p) > 245 && qGreen(p) > 245 && qBlue(p) > 245; }
+// The darkest grey in a small square around the point.
+int darkestAround(const QImage& image, QPoint point, int radius = 2)
+{
+    int darkest = 255;
+    for (int y = point.y() - radius; y <= point.y() + radius; ++y)
+        for (int x = point.x() - radius; x <= point.x() + radius; ++x)
+            if (image.rect().contains(x, y))
+                darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+// Black ink blended with the white paper, not with the artwork's colours.
+bool hasGreyAround(const QImage& image, QPoint point, int radius = 2)
+{
+    for (int y = point.y() - radius; y <= point.y() + radius; ++y)
+        for (int x = point.x() - radius; x <= point.x() + radius; ++x) {
+            const QRgb p = image.pixel(x, y);
+            const int high = std::max({ qRed(p), qGreen(p), qBlue(p) }), low = std::min({ qRed(p), qGreen(p), qBlue(p) });
+            if (high < 200 && high - low < 60)
+                return true;
+        }
+    return false;
+}
+
+QMessageBox* visibleMessageBox()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            return box;
+    return nullptr;
+}
+
+PrintPanel* visiblePrintPanel()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* panel = qobject_cast<PrintPanel*>(widget); panel && panel->isVisible())
+            return panel;
+    return nullptr;
+}
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+} // namespace
+
+class TestPrinting : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pagination_data()
+    {
+        QTest::addColumn<QList<QSizeF>>("artboards");
+        QTest::addColumn<QVariantMap>("settings");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("cellsOnLastPage");
+        QTest::addColumn<QRectF>("firstArtwork");
+        const QList<QSizeF> small { QSizeF(100, 100) };
+        const QList<QSizeF> large { QSizeF(1000, 1000) };
+        const QList<QSizeF> two { QSizeF(100, 100), QSizeF(50, 80) };
+        const QString copies = ECMacPrintView::copiesKey, columns = ECMacPrintView::columnsKey, rows = ECMacPrintView::rowsKey;
+        const QString margins = ECMacPrintView::marginsFactorKey, scale = ECMacPrintView::scaleKey;
+        // The printable area is 500 × 700 points.
+        QTest::newRow("4 copies, 1 x 1") << small << QVariantMap { { copies, 4 } } << 4 << 1 << QRectF(200, 300, 100, 100);
+        QTest::newRow("4 copies, 2 x 2") << small << QVariantMap { { copies, 4 }, { columns, 2 }, { rows, 2 } } << 1 << 4
+                                         << QRectF(75, 125, 100, 100);
+        QTest::newRow("2 artboards x 3 copies, 2 x 2") << two << QVariantMap { { copies, 3 }, { columns, 2 }, { rows, 2 } } << 2 << 2
+                                                       << QRectF(75, 125, 100, 100);
+        QTest::newRow("larger than the cell: scaled down") << large << QVariantMap() << 1 << 1 << QRectF(0, 100, 500, 500);
+        QTest::newRow("margins inset the cell") << large << QVariantMap { { margins, 0.1 } } << 1 << 1 << QRectF(50, 150, 400, 400);
+        QTest::newRow("scale 200 %") << small << QVariantMap { { scale, 2.0 } } << 1 << 1 << QRectF(150, 250, 200, 200);
+        QTest::newRow("zero copies, columns, rows") << small << QVariantMap { { copies, 0 }, { columns, 0 }, { rows, 0 } } << 1 << 1
+                                                    << QRectF(200, 300, 100, 100);
+        QTest::newRow("negative values") << small << QVariantMap { { copies, -3 }, { columns, -3 }, { margins, -3 }, { scale, -3 } } << 1
+                                         << 1 << QRectF(200, 300, 100, 100);
+        QTest::newRow("NaN and text") << small << QVariantMap { { copies, kNaN }, { rows, QStringLiteral("many") }, { margins, kNaN }, { scale, kNaN } }
+                                      << 1 << 1 << QRectF(200, 300, 100, 100);
+        QTest::newRow("huge copies clamp to 100") << small << QVariantMap { { copies, 1e9 } } << 100 << 1 << QRectF(200, 300, 100, 100);
+        QTest::newRow("huge grid clamps to 20 x 20") << small << QVariantMap { { copies, 1e9 }, { columns, 1e9 }, { rows, 1e9 } } << 1
+                                                     << 100 << QRectF(0, 5, 25, 25);
+        QTest::newRow("huge margins clamp to 45 %") << large << QVariantMap { { margins, 1e9 } } << 1 << 1 << QRectF(225, 325, 50, 50);
+        QTest::newRow("huge scale clamps to 400 %") << small << QVariantMap { { scale, 1e9 } } << 1 << 1 << QRectF(50, 150, 400, 400);
+    }
+    void pagination()
+    {
+        QFETCH(QList<QSizeF>, artboards);
+        QFETCH(QVariantMap, settings);
+        QFETCH(int, pages);
+        QFETCH(int, cellsOnLastPage);
+        QFETCH(QRectF, firstArtwork);
+        auto document = documentWithArtboards(artboards);
+        QStringList all;
+        for (ECObjectsContainer* container : document->objectsContainers())
+            all << container->uniqueIdentifier();
+        settings.insert(ECMacPrintView::identifiersKey, all);
+        ECMacPrintView view(document.get());
+        const QRectF printable(0, 0, 500, 700);
+        const QList<ECMacPrintView::Page> layout = view.pageLayout(settings, printable);
+        QCOMPARE(layout.size(), pages);
+        QCOMPARE(view.numberOfPages(settings, printable), pages);
+        QCOMPARE(layout.last().size(), cellsOnLastPage);
+        const QRectF artwork = layout.first().first().artworkRect;
+        QVERIFY2(std::abs(artwork.x() - firstArtwork.x()) < 0.01 && std::abs(artwork.y() - firstArtwork.y()) < 0.01
+                     && std::abs(artwork.width() - firstArtwork.width()) < 0.01 && std::abs(artwork.height() - firstArtwork.height()) < 0.01,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(artwork.x()).arg(artwork.y()).arg(artwork.width()).arg(artwork.height())));
+        // Artboard after artboard, each repeated; every artwork inside its cell.
+        QList<ECObjectsContainer*> order;
+        for (const ECMacPrintView::Page& page : layout)
+            for (const ECMacPrintView::Cell& cell : page) {
+                order << cell.objectsContainer;
+                QVERIFY(cell.cellRect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(cell.artworkRect));
+            }
+        const int copies = ECMacPrintView::optionsFromSettings(settings).copies;
+        for (int i = 0; i < order.size(); ++i)
+            QCOMPARE(order.at(i), document->objectsContainers().at(i / copies));
+        QImage image(500, 700, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        QVERIFY(view.drawPage(pages - 1, &painter, settings, printable));
+        QVERIFY(!view.drawPage(pages, &painter, settings, printable));
+        document->teardown();
+    }
+
+    void optionsAreBounded_data()
+    {
+        QTest::addColumn<QVariant>("dpi");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("missing") << QVariant() << 300.0;
+        QTest::newRow("text") << QVariant(QStringLiteral("fine")) << 300.0;
+        QTest::newRow("zero") << QVariant(0) << 300.0;
+        QTest::newRow("negative") << QVariant(-150) << 300.0;
+        QTest::newRow("NaN") << QVariant(kNaN) << 300.0;
+        QTest::newRow("too low") << QVariant(10) << 72.0;
+        QTest::newRow("huge") << QVariant(1e12) << 2400.0;
+        QTest::newRow("chosen") << QVariant(600.0) << 600.0;
+    }
+    void optionsAreBounded()
+    {
+        QFETCH(QVariant, dpi);
+        QFETCH(double, expected);
+        QVariantMap settings;
+        if (dpi.isValid())
+            settings.insert(ECMacPrintView::rasterDPIKey, dpi);
+        QCOMPARE(ECMacPrintView::optionsFromSettings(settings).rasterDPI, expected);
+    }
+
+    void chosenArtboards_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QList<int>>("printed");
+        QTest::newRow("nothing stored: primary") << QVariant() << QList<int> { 0 };
+        QTest::newRow("empty list: primary") << QVariant(QStringList()) << QList<int> { 0 };
+        QTest::newRow("deleted artboards: primary") << QVariant(QStringList { QStringLiteral("gone"), QStringLiteral("also gone") })
+                                                    << QList<int> { 0 };
+        QTest::newRow("second only") << QVariant(QStringList { QStringLiteral("#1") }) << QList<int> { 1 };
+        QTest::newRow("document order") << QVariant(QStringList { QStringLiteral("#2"), QStringLiteral("gone"), QStringLiteral("#0") })
+                                        << QList<int> { 0, 2 };
+    }
+    void chosenArtboards()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QList<int>, printed);
+        auto document = documentWithArtboards({ QSizeF(100, 100), QSizeF(100, 100), QSizeF(100, 100) });
+        const QList<ECObjectsContainer*> containers = document->objectsContainers();
+        QVariantMap settings;
+        if (stored.isValid()) {
+            QStringList identifiers = stored.toStringList();
+            for (QString& identifier : identifiers)
+                if (identifier.startsWith(QLatin1Char('#')))
+                    identifier = containers.at(identifier.mid(1).toInt())->uniqueIdentifier();
+            settings.insert(ECMacPrintView::identifiersKey, identifiers);
+        }
+        ECMacPrintView view(document.get());
+        QList<ECObjectsContainer*> expected;
+        for (int index : printed)
+            expected << containers.at(index);
+        QCOMPARE(view.objectsContainersToPrint(settings), expected);
+        document->teardown();
+    }
+
+    // What independent programs read from the printed PDF.
+    void pdfOutput_data()
+    {
+        QTest::addColumn<bool>("cutMarks");
+        QTest::addColumn<bool>("border");
+        QTest::addColumn<bool>("backgroundObjects");
+        QTest::newRow("defaults") << true << false << true;
+        QTest::newRow("no cut marks") << false << false << true;
+        QTest::newRow("border") << false << true << true;
+        QTest::newRow("no background objects") << true << false << false;
+    }
+    void pdfOutput()
+    {
+        QFETCH(bool, cutMarks);
+        QFETCH(bool, border);
+        QFETCH(bool, backgroundObjects);
+        AppTestEnvironment environment;
+        // A 144-point (two-inch) green artboard with a red square and a blue background object.
+        auto document = documentWithArtboards({ QSizeF(144, 144) });
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        container->setBackgroundColor(QColor(0, 200, 0));
+        auto* background = new ECBackgroundObject(container);
+        container->addNewlyCreatedObject(background);
+        auto* fill = new ECFillWithColorFilter(nullptr);
+        fill->setColor(QColor(0, 0, 255));
+        background->addFilter(fill);
+        addRect(container, QRectF(36, 36, 72, 72), Qt::red);
+
+        ECMacPrintView view(document.get());
+        const QVariantMap settings {
+            { QStringLiteral("PaperSize"), QPageSize(QPageSize::A4).size(QPageSize::Point) },
+            { QStringLiteral("Margins"), QRectF(18, 18, 18, 18) },
+            { ECMacPrintView::cutMarksKey, cutMarks },
+            { ECMacPrintView::canvasBorderKey, border },
+            { ECMacPrintView::backgroundObjectsKey, backgroundObjects },
+            { ECMacPrintView::columnsKey, 2 },
+            { ECMacPrintView::copiesKey, 3 },
+            { ECMacPrintView::marginsFactorKey, 0.1 },
+        };
+        PrintOperation operation(
+            settings, [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
+            [&](int index, QPainter* painter, const QVariantMap& s, const QRectF& r) { view.drawPage(index, painter, s, r); });
+        operation.setShowsPrintPanel(false);
+        const QString pdf = environment.path(QStringLiteral("out.pdf"));
+        operation.printer()->setOutputFileName(pdf);
+        QVERIFY(operation.runOperation());
+
+        const QString info = runTool(QStringLiteral("pdfinfo"), { pdf });
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))), qPrintable(info));
+        QVERIFY2(info.contains(QStringLiteral("(A4)")), qPrintable(info));
+        const QString images = runTool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
+        QCOMPARE(images.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2); // only the header lines
+
+        // Cells are 279.5 × 806 points from (18,18); the artboard sits at real size in the
+        // middle of the first: (85.75, 349) to (229.75, 493), at 144 dpi twice that.
+        const QImage page = pageImage(pdf, 144);
+        QCOMPARE(page.size(), QSize(1190, 1684));
+        const QPointF topLeft(85.75 * 2, 349 * 2), bottomRight(229.75 * 2, 493 * 2);
+        const QPoint middle = ((topLeft + bottomRight) / 2).toPoint();
+        QVERIFY(isRed(page.pixel(middle)));
+        const QRgb edge = page.pixel((topLeft + QPointF(10, 10)).toPoint());
+        QVERIFY2(backgroundObjects ? qBlue(edge) > 200 && qRed(edge) < 60 : isWhite(edge), qPrintable(QString::number(edge, 16)));
+        QVERIFY(isWhite(page.pixel(QPoint(20, 20))));
+        QVERIFY(isWhite(page.pixel(QPoint(1100, 1600))));
+        QVERIFY(isRed(page.pixel(QPoint(middle.x() + 559, middle.y())))); // second cell, same place
+        // Cut marks: 3 to 15 points beyond each corner along the edges.
+        const QPoint leftOfTopLeft = (topLeft + QPointF(-18, 0)).toPoint();
+        const QPoint belowBottomRight = (bottomRight + QPointF(0, 18)).toPoint();
+        QCOMPARE(darkestAround(page, leftOfTopLeft) < 160, cutMarks);
+        QCOMPARE(darkestAround(page, belowBottomRight) < 160, cutMarks);
+        QVERIFY(darkestAround(page, (topLeft + QPointF(-2 * 20, 0)).toPoint()) > 240); // beyond the mark's end
+        // Border: a line along the artwork's edge, outside the cut marks' gap.
+        const QPoint onTopEdge(middle.x(), int(std::lround(topLeft.y())));
+        QCOMPARE(hasGreyAround(page, onTopEdge), border);
+        document->teardown();
+    }
+
+    void blurPrintsAtTheChosenResolution()
+    {
+        AppTestEnvironment environment;
+        auto document = documentWithArtboards({ QSizeF(144, 144) });
+        ECRectObject* shape = addRect(document->primaryObjectsContainer(), QRectF(36, 36, 72, 72), Qt::red);
+        auto* blur = new ECBlurFilter();
+        blur->setRadius(6);
+        shape->addFilter(blur);
+        ECMacPrintView view(document.get());
+        PrintOperation operation(
+            { { ECMacPrintView::rasterDPIKey, 150.0 } }, [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
+            [&](int index, QPainter* painter, const QVariantMap& s, const QRectF& r) { view.drawPage(index, painter, s, r); });
+        operation.setResolutionFunction(&ECMacPrintView::printerResolution);
+        operation.setShowsPrintPanel(false);
+        const QString pdf = environment.path(QStringLiteral("blur.pdf"));
+        operation.printer()->setOutputFileName(pdf);
+        QVERIFY(operation.runOperation());
+        const QStringList lines = runTool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf }).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.size() >= 3, qPrintable(lines.join(QLatin1Char('\n'))));
+        // Columns: page num type width height color comp bpc enc interp object ID x-ppi y-ppi …
+        const QStringList columns = lines.at(2).simplified().split(QLatin1Char(' '));
+        QVERIFY(columns.size() > 13);
+        QVERIFY2(std::abs(columns.at(12).toDouble() - 150) <= 2, qPrintable(lines.at(2)));
+        document->teardown();
+    }
+
+    void progressAndCancel()
+    {
+        AppTestEnvironment environment;
+        auto document = documentWithArtboards({ QSizeF(100, 100) });
+        ECMacPrintView view(document.get());
+        PrintOperation operation(
+            { { ECMacPrintView::copiesKey, 20 } }, [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
+            [&](int index, QPainter* painter, const QVariantMap& s, const QRectF& r) { view.drawPage(index, painter, s, r); });
+        operation.setShowsPrintPanel(false);
+        const QString pdf = environment.path(QStringLiteral("progress.pdf"));
+        operation.printer()->setOutputFileName(pdf);
+        QString lastLabel;
+        int cancelAfter = 0;
+        connect(&operation, &PrintOperation::pagePrinted, this, [&](int page, int) {
+            QVERIFY(operation.progressDialog());
+            lastLabel = operation.progressDialog()->labelText();
+            if (page == cancelAfter)
+                operation.progressDialog()->cancel();
+        });
+        QVERIFY(operation.runOperation());
+        QCOMPARE(lastLabel, QStringLiteral("Printing page 20 of 20"));
+        QVERIFY(QFile::exists(pdf));
+
+        cancelAfter = 3;
+        QVERIFY(!operation.runOperation());
+        QCOMPARE(lastLabel, QStringLiteral("Printing page 3 of 20"));
+        QVERIFY(!QFile::exists(pdf));
+        document->teardown();
+    }
+
+    void unwritableFileFailsWithAnAlert()
+    {
+        AppTestEnvironment environment;
+        auto document = documentWithArtboards({ QSizeF(100, 100) });
+        ECMacPrintView view(document.get());
+        PrintOperation operation(
+            {}, [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
+            [&](int index, QPainter* painter, const QVariantMap& s, const QRectF& r) { view.drawPage(index, painter, s, r); });
+        operation.setShowsPrintPanel(false);
+        const QString pdf = environment.path(QStringLiteral("missing folder/out.pdf"));
+        operation.printer()->setOutputFileName(pdf);
+        QVERIFY(!operation.runOperation());
+        QVERIFY(operation.lastErrorMessage().contains(pdf));
+        QMessageBox* box = visibleMessageBox();
+        QVERIFY(box);
+        QVERIFY(box->informativeText().contains(pdf));
+        delete box;
+        QVERIFY(!QFile::exists(pdf));
+        document->teardown();
+    }
+
+    void firstPrintWritesDefaults()
+    {
+        AppTestEnvironment environment;
+        MyDocument document;
+        PrintOperation* operation = document.printOperationWithSettings({}, nullptr);
+        QVERIFY(operation);
+        const QList<QPair<QString, QVariant>> defaults = MyDocument::printSettingsDefaults();
+        QStringList keys;
+        for (const auto& [key, value] : defaults) {
+            keys << key;
+            QCOMPARE(document.printInfo().value(key), value);
+            QCOMPARE(operation->value(key), value);
+        }
+        QCOMPARE(keys, (QStringList { QStringLiteral("emblaraPrintCutMarks"), QStringLiteral("emblaraPrintCanvasBorder"),
+                                      QStringLiteral("emblaraPrintBackgroundObjects"), QStringLiteral("emblaraRasterDPI"),
+                                      QStringLiteral("emblaraCopiesPerObjectContainer"), QStringLiteral("emblaraColumnsPerPage"),
+                                      QStringLiteral("emblaraRowsPerPage"), QStringLiteral("emblaraMarginsFactor") }));
+        QCOMPARE(defaults.at(0).second, QVariant(true));
+        QCOMPARE(defaults.at(3).second, QVariant(300.0));
+        QVERIFY(!document.printInfo().contains(ECMacPrintView::identifiersKey));
+        QVERIFY(!document.isDocumentEdited());
+
+        // Stored values win over the defaults.
+        QVariantMap info = document.printInfo();
+        info.insert(ECMacPrintView::columnsKey, 3);
+        document.setPrintInfo(info);
+        QCOMPARE(document.printOperationWithSettings({}, nullptr)->value(ECMacPrintView::columnsKey), QVariant(3));
+    }
+
+    // The panel's Print keeps the chosen settings in the document (an edit that is saved);
+    // Cancel keeps everything as it was.
+    void panelWritesBack_data()
+    {
+        QTest::addColumn<bool>("print");
+        QTest::newRow("print") << true;
+        QTest::newRow("cancel") << false;
+    }
+    void panelWritesBack()
+    {
+        QFETCH(bool, print);
+        AppTestEnvironment environment;
+        auto* document = new MyDocument;
+        document->runPrintOperation();
+        PrintPanel* panel = visiblePrintPanel();
+        QVERIFY(panel);
+        const QVariantMap before = document->printInfo();
+        auto* accessory = panel->operation()->findChild<MyDocumentPrintAccessoryViewController*>();
+        QVERIFY(accessory);
+        accessory->columnsField()->setValue(2);
+        QCOMPARE(panel->operation()->value(ECMacPrintView::columnsKey), QVariant(2));
+        // Enough pages that sending them turns the event loop for a while.
+        accessory->copiesField()->setValue(40);
+        const QString pdf = environment.path(QStringLiteral("panel.pdf"));
+        panel->operation()->printer()->setOutputFileName(pdf);
+        QPointer<PrintOperation> operation = panel->operation();
+        if (print) {
+            // Print… asks for the printer; its own Print button sends the pages.
+            panel->printButton()->click();
+            QPrintDialog* dialog = panel->findChild<QPrintDialog*>();
+            QVERIFY(dialog);
+            QTRY_VERIFY(dialog->isVisible());
+            QPushButton* send = nullptr;
+            for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+                if (QPushButton* ok = box->button(QDialogButtonBox::Ok))
+                    send = ok;
+            QVERIFY(send);
+            QTest::mouseClick(send, Qt::LeftButton);
+        } else {
+            QTest::keyClick(panel, Qt::Key_Escape);
+        }
+        QTRY_VERIFY(!operation);
+        QVERIFY(!visiblePrintPanel());
+        QCOMPARE(QFile::exists(pdf), print);
+        QCOMPARE(document->isDocumentEdited(), print);
+        QCOMPARE(document->printInfo().value(ECMacPrintView::columnsKey), QVariant(print ? 2 : 1));
+        if (!print) {
+            QCOMPARE(document->printInfo(), before);
+            document->close();
+            return;
+        }
+        Error error;
+        QVERIFY(document->saveToUrl(environment.url(QStringLiteral("printed.emblara")), MyDocumentController::nativeDocumentType,
+                                    Document::SaveAsOperation, &error));
+        QVERIFY(!document->isDocumentEdited());
+        document->close();
+        Document* reopened = environment.controller()->makeDocumentWithContentsOfUrl(
+            environment.url(QStringLiteral("printed.emblara")), MyDocumentController::nativeDocumentType, &error);
+        auto* reopenedDocument = qobject_cast<MyDocument*>(reopened);
+        QVERIFY(reopenedDocument);
+        QCOMPARE(reopenedDocument->printOperationWithSettings({}, nullptr)->value(ECMacPrintView::columnsKey), QVariant(2));
+        delete reopened;
+    }
+
+    void accessorySettersRedrawThePreview_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("cut marks") << ECMacPrintView::cutMarksKey << QVariant(false);
+        QTest::newRow("border") << ECMacPrintView::canvasBorderKey << QVariant(true);
+        QTest::newRow("background objects") << ECMacPrintView::backgroundObjectsKey << QVariant(false);
+        QTest::newRow("dpi") << ECMacPrintView::rasterDPIKey << QVariant(600.0);
+        QTest::newRow("copies") << ECMacPrintView::copiesKey << QVariant(3);
+        QTest::newRow("columns") << ECMacPrintView::columnsKey << QVariant(2);
+        QTest::newRow("rows") << ECMacPrintView::rowsKey << QVariant(4);
+        QTest::newRow("margins") << ECMacPrintView::marginsFactorKey << QVariant(0.25);
+        QTest::newRow("artboards") << ECMacPrintView::identifiersKey << QVariant(QStringList { QStringLiteral("x") });
+    }
+    void accessorySettersRedrawThePreview()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        AppTestEnvironment environment;
+        MyDocument document;
+        PrintOperation* operation = document.printOperationWithSettings({}, nullptr);
+        auto* accessory = operation->findChild<MyDocumentPrintAccessoryViewController*>();
+        QVERIFY(accessory);
+        QCOMPARE(accessory->keyPathsForValuesAffectingPreview().size(), 9);
+        QVERIFY(accessory->localizedSummaryItems().isEmpty());
+        PrintPanel* panel = operation->printPanel();
+        panel->updatePreview();
+        QSignalSpy repaints(panel->previewWidget(), &QPrintPreviewWidget::paintRequested);
+        const QHash<QString, std::function<void()>> setters {
+            { ECMacPrintView::cutMarksKey, [&] { accessory->setPrintCutMarks(value.toBool()); } },
+            { ECMacPrintView::canvasBorderKey, [&] { accessory->setPrintCanvasBorder(value.toBool()); } },
+            { ECMacPrintView::backgroundObjectsKey, [&] { accessory->setPrintBackgroundObjects(value.toBool()); } },
+            { ECMacPrintView::rasterDPIKey, [&] { accessory->setRasterDPI(value.toDouble()); } },
+            { ECMacPrintView::copiesKey, [&] { accessory->setCopiesPerObjectContainer(value.toInt()); } },
+            { ECMacPrintView::columnsKey, [&] { accessory->setColumnsPerPage(value.toInt()); } },
+            { ECMacPrintView::rowsKey, [&] { accessory->setRowsPerPage(value.toInt()); } },
+            { ECMacPrintView::marginsFactorKey, [&] { accessory->setMarginsFactor(value.toDouble()); } },
+            { ECMacPrintView::identifiersKey, [&] { accessory->setObjectContainerIdentifiersToPrint(value.toStringList()); } },
+        };
+        setters.value(key)();
+        QCOMPARE(operation->value(key), value);
+        QCOMPARE(repaints.size(), 1);
+        // Setting the same value again is no change.
+        setters.value(key)();
+        QCOMPARE(repaints.size(), 1);
+    }
+
+    void previewFollowsTheGrid()
+    {
+        AppTestEnvironment environment;
+        MyDocument document;
+        PrintOperation* operation = document.printOperationWithSettings({}, nullptr);
+        auto* accessory = operation->findChild<MyDocumentPrintAccessoryViewController*>();
+        PrintPanel* panel = operation->printPanel();
+        accessory->setCopiesPerObjectContainer(4);
+        panel->updatePreview();
+        QCOMPARE(panel->previewWidget()->pageCount(), 4);
+        // The preview draws at screen-like density whatever the print resolution.
+        accessory->setRasterDPI(1200);
+        QVERIFY(operation->printer()->resolution() <= PrintOperation::previewResolution);
+        accessory->columnsField()->setValue(2);
+        QCOMPARE(accessory->columnsPerPage(), 2);
+        QCOMPARE(panel->previewWidget()->pageCount(), 2);
+        // The panel's own page options reach the settings too.
+        panel->orientationPopup()->setCurrentIndex(panel->orientationPopup()->findData(int(QPageLayout::Landscape)));
+        QCOMPARE(operation->value(QStringLiteral("Orientation")), QVariant(int(QPageLayout::Landscape)));
+        panel->scaleField()->setValue(50);
+        QCOMPARE(operation->value(QStringLiteral("Scale")).toDouble(), 0.5);
+    }
+
+    void printDialogHasNoPageRange()
+    {
+        AppTestEnvironment environment;
+        MyDocument document;
+        PrintOperation* operation = document.printOperationWithSettings({}, nullptr);
+        std::unique_ptr<QPrintDialog> dialog(operation->printPanel()->createPrintDialog(nullptr));
+        QCOMPARE(dialog->printer(), operation->printer());
+        QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+        QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintSelection));
+        QVERIFY(!dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
+        QVERIFY(dialog->testOption(QAbstractPrintDialog::PrintToFile));
+        // Qt's own dialog keeps its page range choice unless it is taken out.
+        dialog->show();
+        QWidget* range = dialog->findChild<QWidget*>(QStringLiteral("gbPrintRange"));
+        QVERIFY(!range || range->isHidden());
+        for (const char* name : { "printRange", "pagesRadioButton", "printSelection", "printCurrentPage" })
+            if (auto* choice = dialog->findChild<QWidget*>(QString::fromLatin1(name)))
+                QVERIFY2(!choice->isEnabled() || choice->isHidden() || (range && range->isHidden()), name);
+    }
+
+    void artboardChooser()
+    {
+        AppTestEnvironment environment;
+        MyDocument document;
+        ECDocument* core = document.document();
+        auto* second = new ECObjectsContainer;
+        second->setSize(QSizeF(80, 60));
+        core->addObjectsContainer(second, false);
+        PrintOperation* operation = document.printOperationWithSettings({}, nullptr);
+        auto* accessory = operation->findChild<MyDocumentPrintAccessoryViewController*>();
+        QWidget* host = operation->printPanel();
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host));
+
+        // Nothing stored: the primary artboard is preselected.
+        accessory->objectContainersButton()->click();
+        SelectObjectsContainerWidget* widget = accessory->openObjectContainersWidget();
+        QVERIFY(widget);
+        QVERIFY(widget->allowsMultiSelection());
+        QCOMPARE(widget->objectsContainers().size(), 2);
+        QCOMPARE(widget->selectedObjectsContainerIdentifiers(), QStringList { core->primaryObjectsContainer()->uniqueIdentifier() });
+        widget->collectionView()->selectionModel()->select(widget->collectionView()->model()->index(1, 0), QItemSelectionModel::Select);
+        widget->commit();
+        const QStringList both { core->primaryObjectsContainer()->uniqueIdentifier(), second->uniqueIdentifier() };
+        QCOMPARE(accessory->objectContainerIdentifiersToPrint(), both);
+        QCOMPARE(operation->value(ECMacPrintView::identifiersKey).toStringList(), both);
+        QTRY_VERIFY(!accessory->openObjectContainersWidget());
+
+        // Identifiers of deleted artboards: the chooser starts from the primary one again.
+        accessory->setObjectContainerIdentifiersToPrint({ QStringLiteral("deleted") });
+        accessory->manageObjectContainerIdentifiersToPrint(accessory->objectContainersButton());
+        widget = accessory->openObjectContainersWidget();
+        QVERIFY(widget);
+        QCOMPARE(widget->selectedObjectsContainerIdentifiers(), QStringList { core->primaryObjectsContainer()->uniqueIdentifier() });
+        widget->cancel();
+        QCOMPARE(accessory->objectContainerIdentifiersToPrint(), QStringList { QStringLiteral("deleted") });
+        host->hide();
+    }
+};
+
+QTEST_MAIN(TestPrinting)
+#include "tst_printing.moc"
