@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/shapes/ECShapeObject.h"
 
+#include "core/model/ECValueDescriptionKeys.h"
+
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -73,20 +75,20 @@ QVariantList ECShapeObject::propertyEditDictionaries() const
         QString editor = QStringLiteral("SliderValueEditor");
         if (key == QLatin1String("edgeMode")) {
             editor = QStringLiteral("PopUpValueEditor");
-            extra.insert(QStringLiteral("PopUpMenuTitles"),
+            extra.insert(ECValueDescriptionKeys::PopUpMenuTitles,
                          QStringList { tr("Square"), tr("Rounded"), tr("Chamfered"), tr("Concave"), tr("Smooth") });
-            extra.insert(QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2, 3, 4 });
+            extra.insert(ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2, 3, 4 });
         } else if (key == QLatin1String("capStyle")) {
             editor = QStringLiteral("PopUpValueEditor");
-            extra.insert(QStringLiteral("PopUpMenuTitles"), QStringList { tr("Flat"), tr("Round"), tr("Pointed") });
-            extra.insert(QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2 });
+            extra.insert(ECValueDescriptionKeys::PopUpMenuTitles, QStringList { tr("Flat"), tr("Round"), tr("Pointed") });
+            extra.insert(ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2 });
         } else if (key == QLatin1String("doubleHeaded")) {
             editor = QStringLiteral("BoolValueEditor");
         } else {
-            extra.insert(QStringLiteral("MinValue"), p.minimum);
-            extra.insert(QStringLiteral("MaxValue"), p.maximum);
+            extra.insert(ECValueDescriptionKeys::MinValue, p.minimum);
+            extra.insert(ECValueDescriptionKeys::MaxValue, p.maximum);
             if (p.integral)
-                extra.insert(QStringLiteral("RoundValue"), true);
+                extra.insert(ECValueDescriptionKeys::RoundValue, true);
         }
         list << valueDescription(editor, prefix + key, order, key, parameterText(key), extra);
         order -= 10;
