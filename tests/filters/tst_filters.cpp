@@ -185,19 +185,8 @@ private slots:
     void rendersLikeItsReference()
     {
         QFETCH(QString, name);
-        QVERIFY(ReferenceImages::writeIfAsked(name, [&] { return referenceDocument(name); }));
-        const QImage reference(ReferenceImages::path(name, ".png"));
-        QVERIFY2(!reference.isNull(), qPrintable(name));
-        const QImage ours = ReferenceImages::renderStoredDocument(name);
-        QVERIFY2(!ours.isNull(), qPrintable(name));
-        const double difference = ReferenceImages::meanDifference(ours, reference);
-        if (difference >= ReferenceImages::tolerance)
-            ours.save(QDir::temp().filePath(QStringLiteral("filters-") + name + QStringLiteral(".png")));
-        QVERIFY2(difference < ReferenceImages::tolerance, qPrintable(QString::number(difference)));
-        // The document built now still draws the stored picture: the archive lost nothing.
-        ReferenceImages::DocumentPtr built(referenceDocument(name));
-        QVERIFY(ReferenceImages::meanDifference(ReferenceImages::compositeArtboard(built->primaryObjectsContainer()), reference)
-                < ReferenceImages::tolerance);
+        const QString mismatch = ReferenceImages::mismatch(name, [&] { return referenceDocument(name); });
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
     void classAnswers()

@@ -10,11 +10,13 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace ReferenceImages {
@@ -85,6 +87,31 @@ inline bool writeIfAsked(const QString& name, const std::function<ECDocument*()>
         return false;
     file.close();
     return renderStoredDocument(name).save(path(name, ".png"));
+}
+
+// Why the case does not draw its stored picture; empty when it does. The stored document and
+// the one the builder makes now must both composite to it (so the archive lost nothing). A
+// failing composite is saved in the temporary folder to be looked at.
+inline QString mismatch(const QString& name, const std::function<ECDocument*()>& builder)
+{
+    if (!writeIfAsked(name, builder))
+        return QStringLiteral("could not write the reference of ") + name;
+    const QImage reference(path(name, ".png"));
+    if (reference.isNull())
+        return QStringLiteral("no reference picture for ") + name;
+    const QImage stored = renderStoredDocument(name);
+    if (stored.isNull())
+        return QStringLiteral("the stored document of %1 does not open").arg(name);
+    DocumentPtr built(builder());
+    const QImage fresh = compositeArtboard(built->primaryObjectsContainer());
+    for (const auto& [image, what] : { std::pair { stored, "stored" }, std::pair { fresh, "built" } }) {
+        const double difference = meanDifference(image, reference);
+        if (difference >= tolerance) {
+            image.save(QDir::temp().filePath(QStringLiteral("reference-%1-%2.png").arg(name, QLatin1String(what))));
+            return QStringLiteral("the %1 document of %2 differs by %3").arg(QLatin1String(what), name).arg(difference);
+        }
+    }
+    return {};
 }
 
 } // namespace ReferenceImages
