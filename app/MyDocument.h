@@ -90,9 +90,6 @@ public:
 
     // --- Object commands (MyDocument_Actions.cpp, MyDocument_EmbedActions.cpp). Each acts on
     // documentCanvasView() and its active artboard and is one undo step.
-    static const QString revealObjectNotification; // "LayersContentView_RevealObjectNotification"
-    static const QString revealObjectKey;          // "objectToReveal"
-
     // Class methods shared with the objects context menu; both answer what they made.
     static QList<ECBaseObject*> groupObjects(const QList<ECBaseObject*>& objects, ECDocumentCanvasView* inDocumentCanvasView);
     static void ungroupObjects(const QList<ECBaseObject*>& objects, ECDocumentCanvasView* inDocumentCanvasView);

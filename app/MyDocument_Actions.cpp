@@ -24,6 +24,7 @@
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTRandomHelper.h"
+#include "panels/layers/LayersContentView.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/Beep.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -42,17 +43,14 @@
 
 Q_LOGGING_CATEGORY(lcDocumentActions, "emblara.document.actions")
 
-const QString MyDocument::revealObjectNotification = QStringLiteral("LayersContentView_RevealObjectNotification");
-const QString MyDocument::revealObjectKey = QStringLiteral("objectToReveal");
-
 namespace {
 
 QString undoName(const QString& key) { return localized(key); }
 
 void postReveal(ECBaseObject* object)
 {
-    NotificationCenter::defaultCenter().post(MyDocument::revealObjectNotification, nullptr,
-                                             { { MyDocument::revealObjectKey, QVariant::fromValue(object) } });
+    NotificationCenter::defaultCenter().post(LayersContentView::RevealObjectNotification, nullptr,
+                                             { { LayersContentView::ObjectToRevealKey, QVariant::fromValue(object) } });
 }
 
 // The image panel's name filter: every format Qt reads, placed PDF and EPS, and SVG.

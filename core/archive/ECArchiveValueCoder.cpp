@@ -17,8 +17,10 @@
 #include <QTransform>
 #include <QUrl>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace {
 
@@ -46,6 +48,18 @@ bool readNumbers(const QCborValue& value, qsizetype n, double* out)
         if (!std::isfinite(out[i]))
             return false;
     }
+    return true;
+}
+
+// A point, size or rectangle from its numbers; the whole-number type when `whole` is set.
+template <typename Real, std::size_t Count, typename Whole>
+bool readGeometry(const QCborValue& value, bool whole, Whole (Real::*toWhole)() const, QVariant* out)
+{
+    std::array<double, Count> n;
+    if (!readNumbers(value, qsizetype(Count), n.data()))
+        return false;
+    const Real real = std::make_from_tuple<Real>(n);
+    *out = whole ? QVariant((real.*toWhole)()) : QVariant(real);
     return true;
 }
 
@@ -324,30 +338,14 @@ bool ECArchiveValueCoder::decode(const QCborValue& value, QMetaType type, QVaria
         return true;
     }
     case QMetaType::QPointF:
-    case QMetaType::QPoint: {
-        double n[2];
-        if (!readNumbers(value, 2, n))
-            return false;
-        *out = type.id() == QMetaType::QPoint ? QVariant(QPointF(n[0], n[1]).toPoint()) : QVariant(QPointF(n[0], n[1]));
-        return true;
-    }
+    case QMetaType::QPoint:
+        return readGeometry<QPointF, 2>(value, type.id() == QMetaType::QPoint, &QPointF::toPoint, out);
     case QMetaType::QSizeF:
-    case QMetaType::QSize: {
-        double n[2];
-        if (!readNumbers(value, 2, n))
-            return false;
-        *out = type.id() == QMetaType::QSize ? QVariant(QSizeF(n[0], n[1]).toSize()) : QVariant(QSizeF(n[0], n[1]));
-        return true;
-    }
+    case QMetaType::QSize:
+        return readGeometry<QSizeF, 2>(value, type.id() == QMetaType::QSize, &QSizeF::toSize, out);
     case QMetaType::QRectF:
-    case QMetaType::QRect: {
-        double n[4];
-        if (!readNumbers(value, 4, n))
-            return false;
-        const QRectF r(n[0], n[1], n[2], n[3]);
-        *out = type.id() == QMetaType::QRect ? QVariant(r.toRect()) : QVariant(r);
-        return true;
-    }
+    case QMetaType::QRect:
+        return readGeometry<QRectF, 4>(value, type.id() == QMetaType::QRect, &QRectF::toRect, out);
     case QMetaType::QColor: {
         if (value.isNull()) {
             *out = QColor();

@@ -3,6 +3,7 @@
 
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
@@ -159,11 +160,11 @@ void ECBaseSmartGrid::didChange(const QString& key)
 QVariantMap ECBaseSmartGrid::sliderDescription(const QString& key, const QString& textKey, int order, double minimum, double maximum,
                                                bool isLength, bool round) const
 {
-    QVariantMap extra { { QStringLiteral("MinValue"), minimum }, { QStringLiteral("MaxValue"), maximum } };
+    QVariantMap extra { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } };
     if (isLength)
-        extra.insert(QStringLiteral("UsageIdentifier"), QStringLiteral("Length"));
+        extra.insert(ECValueDescriptionKeys::UsageIdentifier, ECValueDescriptionKeys::UsageLength);
     if (round)
-        extra.insert(QStringLiteral("RoundValue"), true);
+        extra.insert(ECValueDescriptionKeys::RoundValue, true);
     return ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), className() + QLatin1Char('.') + key, order, key,
                                           localized(textKey), extra);
 }

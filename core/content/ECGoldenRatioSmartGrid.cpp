@@ -3,6 +3,7 @@
 
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
+#include "core/model/ECValueDescriptionKeys.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -35,11 +36,11 @@ QVariantList ECGoldenRatioSmartGrid::propertyEditorDictionaries() const
         << boolDescription(QStringLiteral("showsSpiral"), QStringLiteral("_SmartGrid_ShowsSpiral"), 110)
         << ECBaseObject::valueDescription(QStringLiteral("PopUpValueEditor"), className() + QStringLiteral(".orientation"), 120,
                                           QStringLiteral("orientation"), localized(QStringLiteral("_SmartGrid_Orientation")),
-                                          { { QStringLiteral("PopUpMenuTitles"), QStringList { localized(QStringLiteral("_SmartGrid_CornerTopLeft")),
+                                          { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { localized(QStringLiteral("_SmartGrid_CornerTopLeft")),
                                                                                                localized(QStringLiteral("_SmartGrid_CornerTopRight")),
                                                                                                localized(QStringLiteral("_SmartGrid_CornerBottomRight")),
                                                                                                localized(QStringLiteral("_SmartGrid_CornerBottomLeft")) } },
-                                            { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2, 3 } } });
+                                            { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2, 3 } } });
 }
 
 void ECGoldenRatioSmartGrid::drawGrid(QPainter* painter, const QRectF& rect, double) const

@@ -9,7 +9,9 @@
 
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ECEPSExportControllerJob"), [](QObject* owner) -> QObject* { return new ECEPSExportControllerJob(owner); },
-    { { QStringLiteral("mode"), 21 }, { QStringLiteral("resultPathExtension"), QStringLiteral("eps") } });
+    { { QStringLiteral("mode"), 21 },
+      { QStringLiteral("modeKey"), QStringLiteral("EPS") },
+      { QStringLiteral("resultPathExtension"), QStringLiteral("eps") } });
 
 ECEPSExportControllerJob::ECEPSExportControllerJob(QObject* parent)
     : ECBaseExportControllerJob(parent)

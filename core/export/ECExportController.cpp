@@ -27,20 +27,13 @@ struct ECExportController::Run {
 
 namespace {
 
+// The key of a mode's texts in the string tables, as its job class registered it.
 QString modeKey(int mode)
 {
-    switch (mode) {
-    case 0: return QStringLiteral("Batch");
-    case 10: return QStringLiteral("PNG");
-    case 11: return QStringLiteral("JPG");
-    case 12: return QStringLiteral("HEIF");
-    case 20: return QStringLiteral("PDF");
-    case 21: return QStringLiteral("EPS");
-    case 30: return QStringLiteral("SVG");
-    case 40: return QStringLiteral("PSD");
-    case 50: return QStringLiteral("PNGLayers");
-    default: return {};
-    }
+    if (mode == ECExportController::ECExportControllerModeBatch)
+        return QStringLiteral("Batch");
+    const QString className = ECExportControllerJobContainer::defaultJobClassNameForMode(mode);
+    return className.isEmpty() ? QString() : ECValueObjectRegistry::instance().info(className, QStringLiteral("modeKey")).toString();
 }
 
 Error exportError(const QString& reason)

@@ -9,7 +9,9 @@
 
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ECHEIFExportControllerJob"), [](QObject* owner) -> QObject* { return new ECHEIFExportControllerJob(owner); },
-    { { QStringLiteral("mode"), 12 }, { QStringLiteral("resultPathExtension"), QStringLiteral("heic") } });
+    { { QStringLiteral("mode"), 12 },
+      { QStringLiteral("modeKey"), QStringLiteral("HEIF") },
+      { QStringLiteral("resultPathExtension"), QStringLiteral("heic") } });
 
 ECHEIFExportControllerJob::ECHEIFExportControllerJob(QObject* parent)
     : ECBaseExportControllerJob(parent)

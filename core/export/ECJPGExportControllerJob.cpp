@@ -9,7 +9,9 @@
 
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ECJPGExportControllerJob"), [](QObject* owner) -> QObject* { return new ECJPGExportControllerJob(owner); },
-    { { QStringLiteral("mode"), 11 }, { QStringLiteral("resultPathExtension"), QStringLiteral("jpg") } });
+    { { QStringLiteral("mode"), 11 },
+      { QStringLiteral("modeKey"), QStringLiteral("JPG") },
+      { QStringLiteral("resultPathExtension"), QStringLiteral("jpg") } });
 
 ECJPGExportControllerJob::ECJPGExportControllerJob(QObject* parent)
     : ECBaseExportControllerJob(parent)

@@ -15,7 +15,9 @@
 
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ECPDFExportControllerJob"), [](QObject* owner) -> QObject* { return new ECPDFExportControllerJob(owner); },
-    { { QStringLiteral("mode"), 20 }, { QStringLiteral("resultPathExtension"), QStringLiteral("pdf") } });
+    { { QStringLiteral("mode"), 20 },
+      { QStringLiteral("modeKey"), QStringLiteral("PDF") },
+      { QStringLiteral("resultPathExtension"), QStringLiteral("pdf") } });
 
 ECPDFExportControllerJob::ECPDFExportControllerJob(QObject* parent)
     : ECBaseExportControllerJob(parent)

@@ -9,7 +9,9 @@
 
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ECPNGExportControllerJob"), [](QObject* owner) -> QObject* { return new ECPNGExportControllerJob(owner); },
-    { { QStringLiteral("mode"), 10 }, { QStringLiteral("resultPathExtension"), QStringLiteral("png") } });
+    { { QStringLiteral("mode"), 10 },
+      { QStringLiteral("modeKey"), QStringLiteral("PNG") },
+      { QStringLiteral("resultPathExtension"), QStringLiteral("png") } });
 
 ECPNGExportControllerJob::ECPNGExportControllerJob(QObject* parent)
     : ECBaseExportControllerJob(parent)

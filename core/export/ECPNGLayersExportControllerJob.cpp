@@ -9,7 +9,9 @@
 
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ECPNGLayersExportControllerJob"), [](QObject* owner) -> QObject* { return new ECPNGLayersExportControllerJob(owner); },
-    { { QStringLiteral("mode"), 50 }, { QStringLiteral("resultPathExtension"), QString() } });
+    { { QStringLiteral("mode"), 50 },
+      { QStringLiteral("modeKey"), QStringLiteral("PNGLayers") },
+      { QStringLiteral("resultPathExtension"), QString() } });
 
 ECPNGLayersExportControllerJob::ECPNGLayersExportControllerJob(QObject* parent)
     : ECBaseExportControllerJob(parent)

@@ -9,7 +9,9 @@
 
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ECPSDExportControllerJob"), [](QObject* owner) -> QObject* { return new ECPSDExportControllerJob(owner); },
-    { { QStringLiteral("mode"), 40 }, { QStringLiteral("resultPathExtension"), QStringLiteral("psd") } });
+    { { QStringLiteral("mode"), 40 },
+      { QStringLiteral("modeKey"), QStringLiteral("PSD") },
+      { QStringLiteral("resultPathExtension"), QStringLiteral("psd") } });
 
 ECPSDExportControllerJob::ECPSDExportControllerJob(QObject* parent)
     : ECBaseExportControllerJob(parent)

@@ -9,7 +9,9 @@
 
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ECSVGExportControllerJob"), [](QObject* owner) -> QObject* { return new ECSVGExportControllerJob(owner); },
-    { { QStringLiteral("mode"), 30 }, { QStringLiteral("resultPathExtension"), QStringLiteral("svg") } });
+    { { QStringLiteral("mode"), 30 },
+      { QStringLiteral("modeKey"), QStringLiteral("SVG") },
+      { QStringLiteral("resultPathExtension"), QStringLiteral("svg") } });
 
 ECSVGExportControllerJob::ECSVGExportControllerJob(QObject* parent)
     : ECBaseExportControllerJob(parent)

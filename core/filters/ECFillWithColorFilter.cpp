@@ -6,6 +6,7 @@
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "platform/foundation/StringTables.h"
+#include "core/model/ECValueDescriptionKeys.h"
 
 #include <QPainter>
 
@@ -63,7 +64,7 @@ QVariantList ECFillWithColorFilter::propertyEditDictionaries() const
     QVariantList list = baseEditDictionaries();
     list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"), descriptionIdentifier(QStringLiteral("colorHandle")),
                                            900, QStringLiteral("colorHandle"), localized(QStringLiteral("_Filter_Color")),
-                                           { { QStringLiteral("ValueTargetKeyForAdditionalValueTargets"), QStringLiteral("colorHandle.colorString") } });
+                                           { { ECValueDescriptionKeys::ValueTargetKeyForAdditionalValueTargets, QStringLiteral("colorHandle.colorString") } });
     return list;
 }
 

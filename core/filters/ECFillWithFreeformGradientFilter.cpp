@@ -6,6 +6,7 @@
 #include "core/filters/ECFreeformGradientGeometry.h"
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
+#include "core/model/ECValueDescriptionKeys.h"
 
 #include <QPainter>
 
@@ -58,9 +59,9 @@ QVariantList ECFillWithFreeformGradientFilter::propertyEditDictionaries() const
     list << ECBaseObject::valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"),
                                            descriptionIdentifier(QStringLiteral("editFreeformGradient")), 900, QString(),
                                            QString(),
-                                           { { QStringLiteral("ToolsMode"), 3 },
-                                             { QStringLiteral("ObjectForToolsMode"), QVariant::fromValue<QObject*>(const_cast<ECFillWithFreeformGradientFilter*>(this)) },
-                                             { QStringLiteral("Title"), localized(QStringLiteral("_ECFillWithFreeformGradientFilter_Edit")) } });
+                                           { { ECValueDescriptionKeys::ToolsMode, 3 },
+                                             { ECValueDescriptionKeys::ObjectForToolsMode, QVariant::fromValue<QObject*>(const_cast<ECFillWithFreeformGradientFilter*>(this)) },
+                                             { ECValueDescriptionKeys::Title, localized(QStringLiteral("_ECFillWithFreeformGradientFilter_Edit")) } });
     return list;
 }
 

@@ -6,6 +6,7 @@
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "platform/foundation/StringTables.h"
+#include "core/model/ECValueDescriptionKeys.h"
 
 #include <QCborArray>
 #include <QPainter>
@@ -178,27 +179,27 @@ QVariantList ECFillWithGeneratedPatternFilter::propertyEditDictionaries() const
     list << ECBaseObject::valueDescription(
         QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("generatedPattern")), 900, QStringLiteral("generatedPattern"),
         localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Kind")),
-        { { QStringLiteral("PopUpMenuTitles"), QStringList { localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Stripes")),
+        { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Stripes")),
                                                              localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Dots")),
                                                              localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Checks")),
                                                              localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Waves")),
                                                              localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Motif")) } },
-          { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2, 3, 4 } } });
+          { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2, 3, 4 } } });
     list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"), descriptionIdentifier(QStringLiteral("foreground")), 890,
                                            QStringLiteral("foregroundColorHandle"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Foreground")),
-                                           { { QStringLiteral("ValueTargetKeyForAdditionalValueTargets"), QStringLiteral("foregroundColorHandle.colorString") } });
+                                           { { ECValueDescriptionKeys::ValueTargetKeyForAdditionalValueTargets, QStringLiteral("foregroundColorHandle.colorString") } });
     list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"), descriptionIdentifier(QStringLiteral("background")), 880,
                                            QStringLiteral("backgroundColorHandle"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Background")),
-                                           { { QStringLiteral("ValueTargetKeyForAdditionalValueTargets"), QStringLiteral("backgroundColorHandle.colorString") } });
+                                           { { ECValueDescriptionKeys::ValueTargetKeyForAdditionalValueTargets, QStringLiteral("backgroundColorHandle.colorString") } });
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("spacing")), 870,
                                            QStringLiteral("spacing"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Spacing")),
-                                           { { QStringLiteral("MinValue"), 2.0 }, { QStringLiteral("MaxValue"), 200.0 } });
+                                           { { ECValueDescriptionKeys::MinValue, 2.0 }, { ECValueDescriptionKeys::MaxValue, 200.0 } });
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("thickness")), 860,
                                            QStringLiteral("thickness"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Thickness")),
-                                           { { QStringLiteral("MinValue"), 0.05 }, { QStringLiteral("MaxValue"), 0.95 } });
+                                           { { ECValueDescriptionKeys::MinValue, 0.05 }, { ECValueDescriptionKeys::MaxValue, 0.95 } });
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("angle")), 850,
                                            QStringLiteral("angle"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Angle")),
-                                           { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 360.0 } });
+                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 360.0 } });
     return list;
 }
 

@@ -6,6 +6,7 @@
 #include "core/filters/ECGradientStep.h"
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
+#include "core/model/ECValueDescriptionKeys.h"
 
 #include <QPainter>
 
@@ -91,10 +92,10 @@ QVariantList ECFillWithGradientFilter::propertyEditDictionaries() const
     list << ECBaseObject::valueDescription(
         QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("gradientType")), 900,
         QStringLiteral("gradientType"), localized(QStringLiteral("_ECFillWithGradientFilter_Kind")),
-        { { QStringLiteral("PopUpMenuTitles"), QStringList { localized(QStringLiteral("_ECFillWithGradientFilter_Linear")),
+        { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { localized(QStringLiteral("_ECFillWithGradientFilter_Linear")),
                                                              localized(QStringLiteral("_ECFillWithGradientFilter_Radial")),
                                                              localized(QStringLiteral("_ECFillWithGradientFilter_Angular")) } },
-          { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2 } } });
+          { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2 } } });
     list << ECBaseObject::valueDescription(QStringLiteral("PointValueEditor"), descriptionIdentifier(QStringLiteral("startPoint")), 890,
                                            QStringLiteral("startPoint"), localized(QStringLiteral("_ECFillWithGradientFilter_Start")));
     list << ECBaseObject::valueDescription(QStringLiteral("PointValueEditor"), descriptionIdentifier(QStringLiteral("endPoint")), 880,
@@ -103,10 +104,10 @@ QVariantList ECFillWithGradientFilter::propertyEditDictionaries() const
         list << ECBaseObject::valueDescription(
             QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("spreadMethod")), 875, QStringLiteral("spreadMethod"),
             localized(QStringLiteral("_ECFillWithGradientFilter_Spread")),
-            { { QStringLiteral("PopUpMenuTitles"), QStringList { localized(QStringLiteral("_ECFillWithGradientFilter_SpreadPad")),
+            { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { localized(QStringLiteral("_ECFillWithGradientFilter_SpreadPad")),
                                                                  localized(QStringLiteral("_ECFillWithGradientFilter_SpreadReflect")),
                                                                  localized(QStringLiteral("_ECFillWithGradientFilter_SpreadRepeat")) } },
-              { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2 } } });
+              { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2 } } });
     }
     if (m_gradient->gradientType() == ECGradient::Radial)
         list << ECBaseObject::valueDescription(QStringLiteral("PointValueEditor"), descriptionIdentifier(QStringLiteral("focalPoint")), 872,
@@ -114,9 +115,9 @@ QVariantList ECFillWithGradientFilter::propertyEditDictionaries() const
     list << ECBaseObject::valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"),
                                            descriptionIdentifier(QStringLiteral("editGradient")), 870, QString(),
                                            QString(),
-                                           { { QStringLiteral("ToolsMode"), 2 },
-                                             { QStringLiteral("ObjectForToolsMode"), QVariant::fromValue<QObject*>(const_cast<ECFillWithGradientFilter*>(this)) },
-                                             { QStringLiteral("Title"), localized(QStringLiteral("_ECFillWithGradientFilter_EditSteps")) } });
+                                           { { ECValueDescriptionKeys::ToolsMode, 2 },
+                                             { ECValueDescriptionKeys::ObjectForToolsMode, QVariant::fromValue<QObject*>(const_cast<ECFillWithGradientFilter*>(this)) },
+                                             { ECValueDescriptionKeys::Title, localized(QStringLiteral("_ECFillWithGradientFilter_EditSteps")) } });
     return list;
 }
 

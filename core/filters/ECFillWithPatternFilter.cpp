@@ -2,6 +2,7 @@
 #include "core/filters/ECFillWithPatternFilter.h"
 
 #include "core/model/ECBaseObject.h"
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
@@ -86,15 +87,15 @@ QVariantList ECFillWithPatternFilter::propertyEditDictionaries() const
     list << ECBaseObject::valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"),
                                            descriptionIdentifier(QStringLiteral("choosePattern")), 900, QString(),
                                            QString(),
-                                           { { QStringLiteral("ToolsMode"), 4 },
-                                             { QStringLiteral("ObjectForToolsMode"), QVariant::fromValue<QObject*>(const_cast<ECFillWithPatternFilter*>(this)) },
-                                             { QStringLiteral("Title"), localized(QStringLiteral("_ECFillWithPatternFilter_Choose")) } });
+                                           { { ECValueDescriptionKeys::ToolsMode, 4 },
+                                             { ECValueDescriptionKeys::ObjectForToolsMode, QVariant::fromValue<QObject*>(const_cast<ECFillWithPatternFilter*>(this)) },
+                                             { ECValueDescriptionKeys::Title, localized(QStringLiteral("_ECFillWithPatternFilter_Choose")) } });
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("patternScale")), 890,
                                            QStringLiteral("patternScale"), localized(QStringLiteral("_ECFillWithPatternFilter_Scale")),
-                                           { { QStringLiteral("MinValue"), 0.05 }, { QStringLiteral("MaxValue"), 20.0 } });
+                                           { { ECValueDescriptionKeys::MinValue, 0.05 }, { ECValueDescriptionKeys::MaxValue, 20.0 } });
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("patternRotation")), 880,
                                            QStringLiteral("patternRotation"), localized(QStringLiteral("_ECFillWithPatternFilter_Rotation")),
-                                           { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 360.0 } });
+                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 360.0 } });
     return list;
 }
 

@@ -8,6 +8,7 @@
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECPathObject.h"
 #include "core/render/ECCompositor.h"
 #include "core/render/ECObjectRenderer.h"
@@ -148,33 +149,33 @@ QVariantList ECStrokeFilter::propertyEditDictionaries() const
     QVariantList list = baseEditDictionaries();
     list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"), descriptionIdentifier(QStringLiteral("colorHandle")),
                                            900, QStringLiteral("colorHandle"), localized(QStringLiteral("_Filter_Color")),
-                                           { { QStringLiteral("ValueTargetKeyForAdditionalValueTargets"), QStringLiteral("colorHandle.colorString") } });
+                                           { { ECValueDescriptionKeys::ValueTargetKeyForAdditionalValueTargets, QStringLiteral("colorHandle.colorString") } });
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("width")), 890,
                                            QStringLiteral("width"), localized(QStringLiteral("_ECStrokeFilter_Width")),
-                                           { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 100.0 } });
+                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
     list << ECBaseObject::valueDescription(
         QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("lineJoin")), 880, QStringLiteral("lineJoin"),
         localized(QStringLiteral("_ECStrokeFilter_Join")),
-        { { QStringLiteral("PopUpMenuTitles"), QStringList { localized(QStringLiteral("_ECStrokeFilter_JoinMiter")),
+        { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { localized(QStringLiteral("_ECStrokeFilter_JoinMiter")),
                                                              localized(QStringLiteral("_ECStrokeFilter_JoinRound")),
                                                              localized(QStringLiteral("_ECStrokeFilter_JoinBevel")) } },
-          { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2 } } });
+          { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2 } } });
     list << ECBaseObject::valueDescription(
         QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("lineCap")), 870, QStringLiteral("lineCap"),
         localized(QStringLiteral("_ECStrokeFilter_Cap")),
-        { { QStringLiteral("PopUpMenuTitles"), QStringList { localized(QStringLiteral("_ECStrokeFilter_CapButt")),
+        { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { localized(QStringLiteral("_ECStrokeFilter_CapButt")),
                                                              localized(QStringLiteral("_ECStrokeFilter_CapRound")),
                                                              localized(QStringLiteral("_ECStrokeFilter_CapSquare")) } },
-          { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2 } } });
+          { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2 } } });
     if (m_lineJoin == JoinMiter) {
         list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("miterLimit")),
                                                860, QStringLiteral("miterLimit"), localized(QStringLiteral("_ECStrokeFilter_MiterLimit")),
-                                               { { QStringLiteral("MinValue"), 1.0 }, { QStringLiteral("MaxValue"), 100.0 } });
+                                               { { ECValueDescriptionKeys::MinValue, 1.0 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
     }
     list << ECBaseObject::valueDescription(QStringLiteral("ButtonValueEditor"), descriptionIdentifier(QStringLiteral("lineDash")), 850,
                                            QStringLiteral("lineDashDescriptor"), QString(),
-                                           { { QStringLiteral("PlaceholderType"), QStringLiteral("EditLineDashButtonPlaceholder") },
-                                             { QStringLiteral("Title"), localized(QStringLiteral("_ECStrokeFilter_Dash")) } });
+                                           { { ECValueDescriptionKeys::PlaceholderType, QStringLiteral("EditLineDashButtonPlaceholder") },
+                                             { ECValueDescriptionKeys::Title, localized(QStringLiteral("_ECStrokeFilter_Dash")) } });
     return list;
 }
 

@@ -36,13 +36,96 @@ const QString svgNamespace = QStringLiteral("http://www.w3.org/2000/svg");
 const QString xlinkNamespace = QStringLiteral("http://www.w3.org/1999/xlink");
 const QString xmlNamespace = QStringLiteral("http://www.w3.org/XML/1998/namespace");
 
+// The elements the importer tells apart, named once when an element is read. Anything else
+// is Unknown and keeps its name for the warnings.
+enum class Tag {
+    Unknown,
+    CharacterData, // "#text"
+    A,
+    Circle,
+    ClipPath,
+    Defs,
+    Desc,
+    Ellipse,
+    G,
+    Image,
+    Line,
+    LinearGradient,
+    Marker,
+    Mask,
+    Metadata,
+    Path,
+    Pattern,
+    Polygon,
+    Polyline,
+    RadialGradient,
+    Rect,
+    Script,
+    Stop,
+    Style,
+    Svg,
+    Switch,
+    Symbol,
+    Text,
+    TextPath,
+    Title,
+    Tref,
+    Tspan,
+    Use,
+};
+
+Tag tagOfName(const QString& name)
+{
+    static const QHash<QString, Tag> tags {
+        { QStringLiteral("a"), Tag::A },
+        { QStringLiteral("#text"), Tag::CharacterData },
+        { QStringLiteral("circle"), Tag::Circle },
+        { QStringLiteral("clipPath"), Tag::ClipPath },
+        { QStringLiteral("defs"), Tag::Defs },
+        { QStringLiteral("desc"), Tag::Desc },
+        { QStringLiteral("ellipse"), Tag::Ellipse },
+        { QStringLiteral("g"), Tag::G },
+        { QStringLiteral("image"), Tag::Image },
+        { QStringLiteral("line"), Tag::Line },
+        { QStringLiteral("linearGradient"), Tag::LinearGradient },
+        { QStringLiteral("marker"), Tag::Marker },
+        { QStringLiteral("mask"), Tag::Mask },
+        { QStringLiteral("metadata"), Tag::Metadata },
+        { QStringLiteral("path"), Tag::Path },
+        { QStringLiteral("pattern"), Tag::Pattern },
+        { QStringLiteral("polygon"), Tag::Polygon },
+        { QStringLiteral("polyline"), Tag::Polyline },
+        { QStringLiteral("radialGradient"), Tag::RadialGradient },
+        { QStringLiteral("rect"), Tag::Rect },
+        { QStringLiteral("script"), Tag::Script },
+        { QStringLiteral("stop"), Tag::Stop },
+        { QStringLiteral("style"), Tag::Style },
+        { QStringLiteral("svg"), Tag::Svg },
+        { QStringLiteral("switch"), Tag::Switch },
+        { QStringLiteral("symbol"), Tag::Symbol },
+        { QStringLiteral("text"), Tag::Text },
+        { QStringLiteral("textPath"), Tag::TextPath },
+        { QStringLiteral("title"), Tag::Title },
+        { QStringLiteral("tref"), Tag::Tref },
+        { QStringLiteral("tspan"), Tag::Tspan },
+        { QStringLiteral("use"), Tag::Use },
+    };
+    return tags.value(name, Tag::Unknown);
+}
+
 struct Element {
     QString name; // local name; "#text" for character data
+    Tag tag = Tag::Unknown;
     QHash<QString, QString> attributes;
     QString text;
     Element* parent = nullptr;
     std::vector<std::unique_ptr<Element>> children;
 
+    void setName(const QString& localName)
+    {
+        name = localName;
+        tag = tagOfName(localName);
+    }
     QString attribute(const QString& key) const { return attributes.value(key); }
     bool has(const QString& key) const { return attributes.contains(key); }
     QString href() const
@@ -52,10 +135,9 @@ struct Element {
     }
 };
 
-bool keepsCharacters(const QString& name)
+bool keepsCharacters(Tag tag)
 {
-    return name == QLatin1String("text") || name == QLatin1String("tspan") || name == QLatin1String("style")
-        || name == QLatin1String("a") || name == QLatin1String("textPath");
+    return tag == Tag::Text || tag == Tag::Tspan || tag == Tag::Style || tag == Tag::A || tag == Tag::TextPath;
 }
 
 // Properties that may be given as presentation attributes, and whether they inherit.
@@ -355,7 +437,7 @@ private:
     std::unique_ptr<ECSVGNode> buildImage(const Element* e, const Style& style);
     void applyPaint(ECSVGNode& node, const Style& style);
     ECSVGPaint resolvePaint(const QString& spec, const QColor& currentColor, const QRectF& box);
-    QList<const Element*> hrefChain(const Element* e, const std::function<bool(const QString&)>& accepts) const;
+    QList<const Element*> hrefChain(const Element* e, const std::function<bool(Tag)>& accepts) const;
     static QString inheritedAttribute(const QList<const Element*>& chain, const QString& key);
     std::shared_ptr<const ECSVGPattern> resolvePattern(const Element* e, const QRectF& box);
     std::shared_ptr<const ECSVGGradient> resolveGradient(const Element* e);
@@ -396,12 +478,12 @@ void Builder::index(Element* e)
         const QString id = el->attribute(QStringLiteral("id"));
         if (!id.isEmpty() && !m_ids.contains(id))
             m_ids.insert(id, el);
-        if (el->name == QLatin1String("style")) {
+        if (el->tag == Tag::Style) {
             const QString type = el->attribute(QStringLiteral("type"));
             if (type.isEmpty() || type == QLatin1String("text/css")) {
                 QString css;
                 for (const auto& child : el->children)
-                    if (child->name == QLatin1String("#text"))
+                    if (child->tag == Tag::CharacterData)
                         css += child->text;
                 m_sheet.addSheet(css);
             }
@@ -441,7 +523,7 @@ const QList<QPair<QString, QString>>& Builder::declarations(const Element* e)
                 for (const auto& sibling : a->parent->children) {
                     if (sibling.get() == a)
                         break;
-                    if (sibling->name != QLatin1String("#text")) {
+                    if (sibling->tag != Tag::CharacterData) {
                         subject.firstChild = false;
                         break;
                     }
@@ -468,7 +550,7 @@ const QList<QPair<QString, QString>>& Builder::declarations(const Element* e)
                 auto it = std::find_if(siblings.begin(), siblings.end(), [a](const auto& s) { return s.get() == a; });
                 for (int count = 0; it != siblings.begin() && count < 64;) {
                     --it;
-                    if ((*it)->name == QLatin1String("#text"))
+                    if ((*it)->tag == Tag::CharacterData)
                         continue;
                     subjects.push_back(describe(it->get()));
                     subjects.back().parent = chain[level]->parent;
@@ -821,10 +903,10 @@ bool Builder::passesConditions(const Element* e)
 
 void Builder::buildChildren(const Element* e, ECSVGNode* node, const Style& style)
 {
-    if (e->name == QLatin1String("switch")) {
+    if (e->tag == Tag::Switch) {
         // The first child that applies.
         for (const auto& child : e->children) {
-            if (child->name == QLatin1String("#text") || !passesConditions(child.get()))
+            if (child->tag == Tag::CharacterData || !passesConditions(child.get()))
                 continue;
             if (auto built = buildElement(child.get(), style))
                 node->children.push_back(std::move(built));
@@ -842,19 +924,32 @@ void Builder::buildChildren(const Element* e, ECSVGNode* node, const Style& styl
 
 std::unique_ptr<ECSVGNode> Builder::buildElement(const Element* e, const Style& parentStyle)
 {
-    static const QSet<QString> groups { QStringLiteral("g"), QStringLiteral("a"), QStringLiteral("switch") };
-    static const QSet<QString> shapes { QStringLiteral("path"), QStringLiteral("rect"), QStringLiteral("circle"),
-        QStringLiteral("ellipse"), QStringLiteral("line"), QStringLiteral("polyline"), QStringLiteral("polygon") };
-    static const QSet<QString> silent { QStringLiteral("#text"), QStringLiteral("defs"), QStringLiteral("symbol"),
-        QStringLiteral("clipPath"), QStringLiteral("mask"), QStringLiteral("linearGradient"), QStringLiteral("radialGradient"),
-        QStringLiteral("style"), QStringLiteral("title"), QStringLiteral("desc"), QStringLiteral("metadata"), QStringLiteral("script"),
-        QStringLiteral("stop"), QStringLiteral("pattern"), QStringLiteral("marker") };
+    const Tag tag = e->tag;
     const QString& name = e->name;
-    if (silent.contains(name))
-        return nullptr;
-    const bool isGroup = groups.contains(name), isShape = shapes.contains(name);
-    const bool known = isGroup || isShape || name == QLatin1String("use") || name == QLatin1String("svg")
-        || name == QLatin1String("text") || name == QLatin1String("image");
+    switch (tag) {
+    case Tag::CharacterData:
+    case Tag::Defs:
+    case Tag::Symbol:
+    case Tag::ClipPath:
+    case Tag::Mask:
+    case Tag::LinearGradient:
+    case Tag::RadialGradient:
+    case Tag::Style:
+    case Tag::Title:
+    case Tag::Desc:
+    case Tag::Metadata:
+    case Tag::Script:
+    case Tag::Stop:
+    case Tag::Pattern:
+    case Tag::Marker:
+        return nullptr; // drawn only where something refers to them, or never
+    default:
+        break;
+    }
+    const bool isGroup = tag == Tag::G || tag == Tag::A || tag == Tag::Switch;
+    const bool isShape = tag == Tag::Path || tag == Tag::Rect || tag == Tag::Circle || tag == Tag::Ellipse || tag == Tag::Line
+        || tag == Tag::Polyline || tag == Tag::Polygon;
+    const bool known = isGroup || isShape || tag == Tag::Use || tag == Tag::Svg || tag == Tag::Text || tag == Tag::Image;
     if (!known) {
         warn(QStringLiteral("<%1> is not supported and was left out.").arg(name));
         return nullptr;
@@ -874,15 +969,15 @@ std::unique_ptr<ECSVGNode> Builder::buildElement(const Element* e, const Style& 
         buildChildren(e, node.get(), style);
     } else if (isShape) {
         node = buildShape(e, style);
-    } else if (name == QLatin1String("use")) {
+    } else if (tag == Tag::Use) {
         node = buildUse(e, style);
-    } else if (name == QLatin1String("svg")) {
+    } else if (tag == Tag::Svg) {
         const QRectF viewport(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style),
             length(e, QStringLiteral("width"), 0, percentBase(0), style), length(e, QStringLiteral("height"), 1, percentBase(1), style));
         node = buildViewport(e, style, viewport);
-    } else if (name == QLatin1String("text")) {
+    } else if (tag == Tag::Text) {
         node = buildText(e, style);
-    } else if (name == QLatin1String("image")) {
+    } else if (tag == Tag::Image) {
         node = buildImage(e, style);
     }
     if (!node || !error.isEmpty())
@@ -915,9 +1010,9 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
 {
     auto node = std::make_unique<ECSVGNode>();
     node->kind = ECSVGNode::Shape;
-    const QString& name = e->name;
+    const Tag tag = e->tag;
     auto len = [&](const char* key, int axis, double fallback = 0) { return length(e, QString::fromLatin1(key), axis, fallback, style); };
-    if (name == QLatin1String("path")) {
+    if (tag == Tag::Path) {
         node->shapeType = ECSVGNode::ShapePath;
         bool ok = true;
         bool tooLarge = false;
@@ -928,7 +1023,7 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
         }
         if (!ok)
             warn(QStringLiteral("Path data with an error was drawn up to the error."));
-    } else if (name == QLatin1String("rect")) {
+    } else if (tag == Tag::Rect) {
         const QRectF rect(len("x", 0), len("y", 1), len("width", 0), len("height", 1));
         if (!(rect.width() > 0) || !(rect.height() > 0))
             return nullptr;
@@ -949,8 +1044,8 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
             node->path.addRoundedRect(rect, rx, ry);
         else
             node->path.addRect(rect);
-    } else if (name == QLatin1String("circle") || name == QLatin1String("ellipse")) {
-        const bool circle = name == QLatin1String("circle");
+    } else if (tag == Tag::Circle || tag == Tag::Ellipse) {
+        const bool circle = tag == Tag::Circle;
         const double rx = circle ? len("r", 2) : len("rx", 0, -1);
         double ry = circle ? rx : len("ry", 1, -1);
         const double rxx = rx < 0 ? ry : rx;
@@ -962,7 +1057,7 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
         node->rx = rxx;
         node->ry = ry;
         node->path.addEllipse(node->rect);
-    } else if (name == QLatin1String("line")) {
+    } else if (tag == Tag::Line) {
         node->shapeType = ECSVGNode::ShapeLine;
         node->path.moveTo(len("x1", 0), len("y1", 1));
         node->path.lineTo(len("x2", 0), len("y2", 1));
@@ -977,7 +1072,7 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
         }
         if (points.size() < 4)
             return nullptr;
-        node->shapeType = name == QLatin1String("polygon") ? ECSVGNode::ShapePolygon : ECSVGNode::ShapePolyline;
+        node->shapeType = tag == Tag::Polygon ? ECSVGNode::ShapePolygon : ECSVGNode::ShapePolyline;
         node->path.moveTo(points[0], points[1]);
         for (qsizetype i = 2; i + 1 < points.size(); i += 2)
             node->path.lineTo(points[i], points[i + 1]);
@@ -989,7 +1084,7 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
     // drops it.)
     static const QRegularExpression drawing(QStringLiteral("[LlHhVvCcSsQqTtAaZz]"));
     const bool onePoint = node->path.elementCount() > 0 && node->path.controlPointRect().isNull()
-        && (name == QLatin1String("line") || (name == QLatin1String("path") && e->attribute(QStringLiteral("d")).contains(drawing)));
+        && (tag == Tag::Line || (tag == Tag::Path && e->attribute(QStringLiteral("d")).contains(drawing)));
     if (node->path.isEmpty() && !onePoint)
         return nullptr;
     applyPaint(*node, style);
@@ -997,7 +1092,7 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
     // A path that stays on one point shows only its round or square cap: a dot in the
     // stroke's paint.
     const QRectF extent = node->path.controlPointRect();
-    if (extent.width() == 0 && extent.height() == 0 && (onePoint || name == QLatin1String("polyline"))) {
+    if (extent.width() == 0 && extent.height() == 0 && (onePoint || tag == Tag::Polyline)) {
         if (node->stroke.isNone() || node->lineCap == Qt::FlatCap)
             return nullptr;
         const double half = node->strokeWidth / 2;
@@ -1016,7 +1111,7 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
         node->stroke = ECSVGPaint();
         return node;
     }
-    if (name == QLatin1String("rect") || name == QLatin1String("circle") || name == QLatin1String("ellipse")
+    if (tag == Tag::Rect || tag == Tag::Circle || tag == Tag::Ellipse
         || (style.markerStart.isEmpty() && style.markerMid.isEmpty() && style.markerEnd.isEmpty()))
         return node;
     // Markers join the shape in a group, drawn over it.
@@ -1094,7 +1189,7 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
         if (id.isEmpty())
             return;
         const Element* marker = m_ids.value(id);
-        if (!marker || marker->name != QLatin1String("marker"))
+        if (!marker || marker->tag != Tag::Marker)
             return;
         if (m_active.contains(marker) || m_depth > 16) {
             warn(QStringLiteral("A marker that draws itself was left out."));
@@ -1243,7 +1338,7 @@ ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor
         };
         const Element* target = m_ids.value(id);
         const bool emptyBox = !(box.width() > 0) || !(box.height() > 0);
-        if (target && (target->name == QLatin1String("linearGradient") || target->name == QLatin1String("radialGradient"))) {
+        if (target && (target->tag == Tag::LinearGradient || target->tag == Tag::RadialGradient)) {
             const auto gradient = resolveGradient(target);
             if (!gradient || gradient->stops.isEmpty())
                 return paint;
@@ -1262,7 +1357,7 @@ ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor
             paint.gradient = gradient;
             return paint;
         }
-        if (target && target->name == QLatin1String("pattern")) {
+        if (target && target->tag == Tag::Pattern) {
             if (m_active.contains(target)) {
                 warn(QStringLiteral("A pattern that paints itself was left out."));
                 return fallback();
@@ -1292,11 +1387,11 @@ ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor
 
 // The element and those it names by href, while they are of the accepted kind; bounded and
 // free of cycles, since a document may name itself.
-QList<const Element*> Builder::hrefChain(const Element* e, const std::function<bool(const QString&)>& accepts) const
+QList<const Element*> Builder::hrefChain(const Element* e, const std::function<bool(Tag)>& accepts) const
 {
     QList<const Element*> chain;
     for (const Element* g = e; g && chain.size() < 32 && !chain.contains(g);) {
-        if (!accepts(g->name))
+        if (!accepts(g->tag))
             break;
         chain.append(g);
         const QString href = g->href();
@@ -1317,12 +1412,12 @@ QString Builder::inheritedAttribute(const QList<const Element*>& chain, const QS
 std::shared_ptr<const ECSVGPattern> Builder::resolvePattern(const Element* e, const QRectF& box)
 {
     // The chain of patterns this one takes missing attributes and children from.
-    const QList<const Element*> chain = hrefChain(e, [](const QString& name) { return name == QLatin1String("pattern"); });
+    const QList<const Element*> chain = hrefChain(e, [](Tag tag) { return tag == Tag::Pattern; });
     auto attribute = [&](const QString& key) { return inheritedAttribute(chain, key); };
     const Element* withChildren = nullptr;
     for (const Element* g : chain) {
         for (const auto& child : g->children)
-            if (child->name != QLatin1String("#text")) {
+            if (child->tag != Tag::CharacterData) {
                 withChildren = g;
                 break;
             }
@@ -1402,12 +1497,10 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
     if (const auto it = m_gradients.constFind(e); it != m_gradients.constEnd())
         return it.value();
     // The chain of gradients this one takes missing attributes and stops from.
-    const QList<const Element*> chain = hrefChain(e, [](const QString& name) {
-        return name == QLatin1String("linearGradient") || name == QLatin1String("radialGradient");
-    });
+    const QList<const Element*> chain = hrefChain(e, [](Tag tag) { return tag == Tag::LinearGradient || tag == Tag::RadialGradient; });
     auto attribute = [&](const QString& key) { return inheritedAttribute(chain, key); };
     auto gradient = std::make_shared<ECSVGGradient>();
-    gradient->type = e->name == QLatin1String("radialGradient") ? ECSVGGradient::Radial : ECSVGGradient::Linear;
+    gradient->type = e->tag == Tag::RadialGradient ? ECSVGGradient::Radial : ECSVGGradient::Linear;
     gradient->objectBoundingBox = attribute(QStringLiteral("gradientUnits")) != QLatin1String("userSpaceOnUse");
     // A transform written as "transform" means the gradient's transform.
     QString gradientTransform = attribute(QStringLiteral("gradientTransform"));
@@ -1448,7 +1541,7 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
         bool any = false;
         double last = 0;
         for (const auto& child : g->children) {
-            if (child->name != QLatin1String("stop"))
+            if (child->tag != Tag::Stop)
                 continue;
             any = true;
             QString offsetText = child->attribute(QStringLiteral("offset")).trimmed();
@@ -1499,14 +1592,14 @@ std::unique_ptr<ECSVGNode> Builder::buildUse(const Element* e, const Style& styl
     ++m_depth;
     m_contextPaint.append({ resolvePaint(style.fill, style.color, QRectF()), resolvePaint(style.stroke, style.color, QRectF()) });
     std::unique_ptr<ECSVGNode> child;
-    if (target->name == QLatin1String("symbol") || target->name == QLatin1String("svg")) {
+    if (target->tag == Tag::Symbol || target->tag == Tag::Svg) {
         const Style targetStyle = computeStyle(target, style);
         if (targetStyle.displayed && spend()) {
             auto side = [&](const QString& key, int axis) {
                 return e->has(key) ? length(e, key, axis, 0, style) : length(target, key, axis, percentBase(axis), style);
             };
-            const QRectF viewport(target->name == QLatin1String("svg") ? length(target, QStringLiteral("x"), 0, 0, style) : 0,
-                target->name == QLatin1String("svg") ? length(target, QStringLiteral("y"), 1, 0, style) : 0,
+            const QRectF viewport(target->tag == Tag::Svg ? length(target, QStringLiteral("x"), 0, 0, style) : 0,
+                target->tag == Tag::Svg ? length(target, QStringLiteral("y"), 1, 0, style) : 0,
                 side(QStringLiteral("width"), 0), side(QStringLiteral("height"), 1));
             child = buildViewport(target, targetStyle, viewport);
             if (child) {
@@ -1598,7 +1691,7 @@ std::unique_ptr<ECSVGNode> Builder::buildText(const Element* e, const Style& sty
         for (const auto& child : el->children) {
             if (!error.isEmpty())
                 return;
-            if (child->name == QLatin1String("#text")) {
+            if (child->tag == Tag::CharacterData) {
                 QString text = child->text;
                 if (preserve) {
                     text.replace(u'\n', u' ').replace(u'\t', u' ').replace(u'\r', u' ');
@@ -1628,13 +1721,13 @@ std::unique_ptr<ECSVGNode> Builder::buildText(const Element* e, const Style& sty
                 const QFontMetricsF metrics(advanceFont(s));
                 pen.rx() += metrics.horizontalAdvance(text) * s.fontSize / 1000.0;
                 runs.push_back(std::move(run));
-            } else if (child->name == QLatin1String("tspan") || child->name == QLatin1String("a")) {
+            } else if (child->tag == Tag::Tspan || child->tag == Tag::A) {
                 if (!spend())
                     return;
                 const Style childStyle = computeStyle(child.get(), s);
                 if (childStyle.displayed)
                     walk(child.get(), childStyle);
-            } else if (child->name == QLatin1String("tref")) {
+            } else if (child->tag == Tag::Tref) {
                 // The characters of the referenced element, as if written here.
                 if (!spend())
                     return;
@@ -1647,17 +1740,17 @@ std::unique_ptr<ECSVGNode> Builder::buildText(const Element* e, const Style& sty
                 while (!stack.empty() && characters.size() < 100000) {
                     const Element* el = stack.back();
                     stack.pop_back();
-                    if (el->name == QLatin1String("#text"))
+                    if (el->tag == Tag::CharacterData)
                         characters += el->text;
                     for (auto it = el->children.rbegin(); it != el->children.rend(); ++it)
                         stack.push_back(it->get());
                 }
                 Element stand;
-                stand.name = QStringLiteral("tspan");
+                stand.setName(QStringLiteral("tspan"));
                 stand.attributes = child->attributes;
                 stand.parent = child->parent;
                 auto text = std::make_unique<Element>();
-                text->name = QStringLiteral("#text");
+                text->setName(QStringLiteral("#text"));
                 text->text = characters;
                 text->parent = &stand;
                 stand.children.push_back(std::move(text));
@@ -1860,7 +1953,7 @@ void Builder::collectOutline(const Element* e, const Style& parentStyle, const Q
     QTransform transform = t;
     if (const auto own = ECSVGValueParser::parseTransform(e->attribute(QStringLiteral("transform"))))
         transform = *own * t;
-    if (e->name == QLatin1String("use")) {
+    if (e->tag == Tag::Use) {
         const Element* target = m_ids.value(e->href().mid(1));
         if (!target || m_active.contains(target))
             return;
@@ -1869,16 +1962,16 @@ void Builder::collectOutline(const Element* e, const Style& parentStyle, const Q
         m_active.remove(target);
         return;
     }
-    if (e->name == QLatin1String("g") || e->name == QLatin1String("a")) {
+    if (e->tag == Tag::G || e->tag == Tag::A) {
         for (const auto& child : e->children)
             collectOutline(child.get(), style, transform, into, depth + 1, useClipRule);
         return;
     }
     std::unique_ptr<ECSVGNode> node;
-    if (e->name == QLatin1String("text"))
+    if (e->tag == Tag::Text)
         node = buildText(e, style);
-    else if (e->name == QLatin1String("path") || e->name == QLatin1String("rect") || e->name == QLatin1String("circle")
-        || e->name == QLatin1String("ellipse") || e->name == QLatin1String("polygon") || e->name == QLatin1String("polyline"))
+    else if (e->tag == Tag::Path || e->tag == Tag::Rect || e->tag == Tag::Circle
+        || e->tag == Tag::Ellipse || e->tag == Tag::Polygon || e->tag == Tag::Polyline)
         node = buildShape(e, style);
     if (!node)
         return;
@@ -1896,7 +1989,7 @@ std::optional<QPainterPath> Builder::clipPathOutline(const QString& id, const QR
     if (id.isEmpty())
         return std::nullopt;
     const Element* clip = m_ids.value(id);
-    if (!clip || clip->name != QLatin1String("clipPath")) {
+    if (!clip || clip->tag != Tag::ClipPath) {
         warn(QStringLiteral("The clip path \"%1\" does not exist.").arg(id));
         return std::nullopt;
     }
@@ -1912,7 +2005,7 @@ std::optional<QPainterPath> Builder::clipPathOutline(const QString& id, const QR
     // Clip children inherit (clip-rule among others) from where the clip path stands.
     const Style clipStyle = documentStyle(clip);
     for (const auto& child : clip->children)
-        if (child->name != QLatin1String("#text"))
+        if (child->tag != Tag::CharacterData)
             collectOutline(child.get(), clipStyle, t, outline, depth + 1, true);
     if (const auto own = clipPathOutline(ECSVGValueParser::parseUrlReference(clipStyle.clipPath), bbox, depth + 1))
         outline = outline.intersected(*own);
@@ -1936,7 +2029,7 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
     if (maskId.isEmpty())
         return;
     const Element* mask = m_ids.value(maskId);
-    if (!mask || mask->name != QLatin1String("mask") || m_active.contains(mask)) {
+    if (!mask || mask->tag != Tag::Mask || m_active.contains(mask)) {
         if (mask && m_active.contains(mask))
             intersect(QPainterPath());
         return;
@@ -1998,7 +2091,7 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
         level = own;
     };
     for (const auto& child : mask->children) {
-        if (child->name == QLatin1String("#text"))
+        if (child->tag == Tag::CharacterData)
             continue;
         if (auto built = buildElement(child.get(), maskStyle)) {
             inspect(*built, 1);
@@ -2008,7 +2101,7 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
     if (plain) {
         QPainterPath shown;
         for (const auto& child : mask->children)
-            if (child->name != QLatin1String("#text"))
+            if (child->tag != Tag::CharacterData)
                 collectOutline(child.get(), maskStyle, contentTransform, shown, 0, false);
         m_active.remove(mask);
         intersect(shown.intersected(regionPath));
@@ -2128,7 +2221,7 @@ std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
                 continue;
             }
             auto element = std::make_unique<Element>();
-            element->name = xml.name().toString();
+            element->setName(xml.name().toString());
             for (const QXmlStreamAttribute& a : xml.attributes()) {
                 const QString ans = a.namespaceUri().toString();
                 if (ans.isEmpty())
@@ -2139,7 +2232,7 @@ std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
                     element->attributes.insert(QStringLiteral("xml:") + a.name().toString(), a.value().toString());
             }
             if (!root) {
-                if (element->name != QLatin1String("svg")) {
+                if (element->tag != Tag::Svg) {
                     m_errorReason = localized(QStringLiteral("_SVGImport_NotSVG")).arg(element->name);
                     return std::nullopt;
                 }
@@ -2159,13 +2252,13 @@ std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
             if (current)
                 current = current->parent;
         } else if (token == QXmlStreamReader::Characters) {
-            if (skipDepth > 0 || !current || !keepsCharacters(current->name))
+            if (skipDepth > 0 || !current || !keepsCharacters(current->tag))
                 continue;
-            if (!current->children.empty() && current->children.back()->name == QLatin1String("#text")) {
+            if (!current->children.empty() && current->children.back()->tag == Tag::CharacterData) {
                 current->children.back()->text += xml.text();
             } else {
                 auto text = std::make_unique<Element>();
-                text->name = QStringLiteral("#text");
+                text->setName(QStringLiteral("#text"));
                 text->text = xml.text().toString();
                 text->parent = current;
                 current->children.push_back(std::move(text));

@@ -10,6 +10,7 @@
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECPropertyUndo.h"
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECInstanceObject.h"
 #include "core/support/ECLogging.h"
 #include "core/support/ECUndo.h"
@@ -522,23 +523,23 @@ QVariantList ECBaseObject::propertyEditDictionaries() const
                              QStringLiteral("userName"), tr("Name"));
     list << valueDescription(QStringLiteral("PointValueEditor"), prefix + QStringLiteral("position"), 990,
                              QStringLiteral("position"), tr("Position"),
-                             { { QStringLiteral("UsageIdentifier"), QStringLiteral("Position") } });
+                             { { ECValueDescriptionKeys::UsageIdentifier, ECValueDescriptionKeys::UsagePosition } });
     list << valueDescription(QStringLiteral("PointValueEditor"), prefix + QStringLiteral("scale"), 980,
                              QStringLiteral("scale"), tr("Size"),
-                             { { QStringLiteral("UsageIdentifier"), QStringLiteral("Scale") } });
+                             { { ECValueDescriptionKeys::UsageIdentifier, ECValueDescriptionKeys::UsageScale } });
     list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("rotation"), 970,
                              QStringLiteral("rotation"), tr("Rotation"),
-                             { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 360.0 } });
+                             { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 360.0 } });
     list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("opacity"), 960,
                              QStringLiteral("opacity"), tr("Opacity"),
-                             { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 1.0 } });
+                             { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 1.0 } });
     list << valueDescription(QStringLiteral("PopUpValueEditor"), prefix + QStringLiteral("blendMode"), 955,
                              QStringLiteral("blendMode"), tr("Blend Mode"),
-                             { { QStringLiteral("PopUpMenuTitles"),
+                             { { ECValueDescriptionKeys::PopUpMenuTitles,
                                  QStringList { tr("Normal"), tr("Multiply"), tr("Screen"), tr("Overlay"), tr("Darken"), tr("Lighten"),
                                      tr("Color Dodge"), tr("Color Burn"), tr("Hard Light"), tr("Soft Light"), tr("Difference"),
                                      tr("Exclusion"), tr("Hue"), tr("Saturation"), tr("Color"), tr("Luminosity") } },
-                               { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 } } });
+                               { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 } } });
     list << valueDescription(QStringLiteral("BoolValueEditor"), prefix + QStringLiteral("enabled"), 950,
                              QStringLiteral("enabled"), tr("Visible"));
     list << valueDescription(QStringLiteral("BoolValueEditor"), prefix + QStringLiteral("locked"), 940,
@@ -551,9 +552,9 @@ QVariantList ECBaseObject::propertyEditDictionaries() const
     if (enclosingGroupObject()) {
         list << valueDescription(QStringLiteral("PopUpValueEditor"), prefix + QStringLiteral("enclosingGroupObjectCombineMode"), 920,
                                  QStringLiteral("enclosingGroupObjectCombineMode"), tr("Combine"),
-                                 { { QStringLiteral("PopUpMenuTitles"), QStringList { tr("Add"), tr("Subtract"), tr("Intersect"), tr("Exclude") } },
-                                   { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2, 3 } },
-                                   { QStringLiteral("ValueEnabledKey"), QStringLiteral("canAssignEnclosingGroupObjectCombineMode") } });
+                                 { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { tr("Add"), tr("Subtract"), tr("Intersect"), tr("Exclude") } },
+                                   { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2, 3 } },
+                                   { ECValueDescriptionKeys::ValueEnabledKey, QStringLiteral("canAssignEnclosingGroupObjectCombineMode") } });
     }
     return list;
 }
@@ -562,13 +563,13 @@ QVariantMap ECBaseObject::valueDescription(const QString& editorClass, const QSt
                                            const QString& key, const QString& text, const QVariantMap& extra)
 {
     QVariantMap map = extra;
-    map.insert(QStringLiteral("PropertyEditorClassName"), editorClass);
-    map.insert(QStringLiteral("Identifier"), identifier);
-    map.insert(QStringLiteral("Order"), order);
+    map.insert(ECValueDescriptionKeys::PropertyEditorClassName, editorClass);
+    map.insert(ECValueDescriptionKeys::Identifier, identifier);
+    map.insert(ECValueDescriptionKeys::Order, order);
     if (!key.isEmpty())
-        map.insert(QStringLiteral("ValueTargetKey"), key);
+        map.insert(ECValueDescriptionKeys::ValueTargetKey, key);
     if (!text.isEmpty())
-        map.insert(QStringLiteral("TextDescription"), text);
+        map.insert(ECValueDescriptionKeys::TextDescription, text);
     return map;
 }
 

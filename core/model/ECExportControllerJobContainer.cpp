@@ -13,27 +13,15 @@ ECExportControllerJobContainer::~ECExportControllerJobContainer() = default;
 
 QString ECExportControllerJobContainer::defaultJobClassNameForMode(int mode)
 {
-    switch (mode) {
-    case 0:
-    case 10:
-        return QStringLiteral("ECPNGExportControllerJob");
-    case 11:
-        return QStringLiteral("ECJPGExportControllerJob");
-    case 12:
-        return QStringLiteral("ECHEIFExportControllerJob");
-    case 20:
-        return QStringLiteral("ECPDFExportControllerJob");
-    case 21:
-        return QStringLiteral("ECEPSExportControllerJob");
-    case 30:
-        return QStringLiteral("ECSVGExportControllerJob");
-    case 40:
-        return QStringLiteral("ECPSDExportControllerJob");
-    case 50:
-        return QStringLiteral("ECPNGLayersExportControllerJob");
-    default:
-        return {};
+    // Each job class registers the mode it exports; the batch mode (0) runs PNG jobs.
+    const int jobMode = mode == 0 ? 10 : mode;
+    const ECValueObjectRegistry& registry = ECValueObjectRegistry::instance();
+    for (const QString& className : registry.classNames()) {
+        const QVariant registered = registry.info(className, QStringLiteral("mode"));
+        if (registered.isValid() && registered.toInt() == jobMode)
+            return className;
     }
+    return {};
 }
 
 QList<QObject*> ECExportControllerJobContainer::jobsForMode(int mode, bool andCreateDefaultIfNoneExists)

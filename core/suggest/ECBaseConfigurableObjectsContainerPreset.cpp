@@ -5,6 +5,7 @@
 #include "core/canvas/ECDocumentCanvasViewPointOfInterestExternalCustomLayer.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECClipartManager.h"
 #include "core/model/objects/ECPathClipartObject.h"
 #include "platform/foundation/StringTables.h"
@@ -153,7 +154,7 @@ namespace {
 
 QVariantMap withTarget(QVariantMap description, QObject* target)
 {
-    description.insert(QStringLiteral("ValueTarget"), QVariant::fromValue(target));
+    description.insert(ECValueDescriptionKeys::ValueTarget, QVariant::fromValue(target));
     return description;
 }
 
@@ -178,7 +179,7 @@ QVariantMap ECBaseConfigurableObjectsContainerPreset::sliderDescription(const QS
 {
     return withTarget(ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), presetClassName() + QLatin1Char('.') + key,
                                                      order, key, localized(titleKey),
-                                                     { { QStringLiteral("MinValue"), min }, { QStringLiteral("MaxValue"), max } }),
+                                                     { { ECValueDescriptionKeys::MinValue, min }, { ECValueDescriptionKeys::MaxValue, max } }),
                       this);
 }
 

@@ -19,6 +19,7 @@
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTRandomHelper.h"
+#include "panels/layers/LayersContentView.h"
 #include "platform/appkit/ResponderChain.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringTables.h"
@@ -48,8 +49,8 @@ public:
         canvas = document->documentCanvasView();
         container = document->document()->primaryObjectsContainer();
         token = NotificationCenter::defaultCenter().addObserver(
-            MyDocument::revealObjectNotification, nullptr, [this](const Notification& note) {
-                revealed.append(note.userInfo.value(MyDocument::revealObjectKey).value<ECBaseObject*>());
+            LayersContentView::RevealObjectNotification, nullptr, [this](const Notification& note) {
+                revealed.append(note.userInfo.value(LayersContentView::ObjectToRevealKey).value<ECBaseObject*>());
                 if (onReveal)
                     onReveal(revealed.last());
             });

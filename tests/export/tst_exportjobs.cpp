@@ -6,6 +6,7 @@
 #include "core/export/ECBaseExportControllerJob.h"
 #include "core/export/ECBaseExportControllerJobDelegate.h"
 #include "core/export/ECEPSExportControllerJob.h"
+#include "core/export/ECExportController.h"
 #include "core/export/ECJPGExportControllerJob.h"
 #include "core/export/ECPNGExportControllerJob.h"
 #include "core/model/ECBaseObject.h"
@@ -90,6 +91,9 @@ private slots:
         QVERIFY(!job->jobDisplayName().isEmpty());
         QVERIFY(!job->jobPlatformIcon().isNull());
         QCOMPARE(ECExportControllerJobContainer::defaultJobClassNameForMode(mode), className);
+        // The mode's texts come from the key its class registered.
+        for (const QString& text : { ECExportController::localizedModeName(mode), ECExportController::localizedModeExplanation(mode) })
+            QVERIFY2(!text.isEmpty() && !text.startsWith(QLatin1String("_ExportMode_")), qPrintable(text));
         for (const QString& key : formatKeys)
             QVERIFY2(job->metaObject()->indexOfProperty(key.toLatin1()) >= 0, qPrintable(key));
         QCOMPARE(job->metaObject()->indexOfProperty("dpi") >= 0, mode == 10 || mode == 11);
@@ -140,6 +144,17 @@ private slots:
 
     // Jobs stored before their settings grew still open: missing settings take the defaults
     // and settings this build does not know are written back unchanged.
+    // Batch export runs PNG jobs under texts of its own; a mode no class registered has none.
+    void modesWithoutAClassOfTheirOwn()
+    {
+        QCOMPARE(ECExportControllerJobContainer::defaultJobClassNameForMode(0), QStringLiteral("ECPNGExportControllerJob"));
+        QVERIFY(!ECExportController::localizedModeName(0).isEmpty());
+        QVERIFY(ECExportController::localizedModeName(0) != ECExportController::localizedModeName(10));
+        QVERIFY(ECExportControllerJobContainer::defaultJobClassNameForMode(99).isEmpty());
+        QVERIFY(ECExportController::localizedModeName(99).isEmpty());
+        QVERIFY(ECExportController::platformImageForMode(99).isNull());
+    }
+
     void olderStoredJobsLoad()
     {
         QCborMap props;

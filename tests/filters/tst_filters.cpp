@@ -20,6 +20,7 @@
 #include "core/model/shapes/ECRectObject.h"
 #include "core/render/ECObjectRenderer.h"
 #include "core/support/ECUndo.h"
+#include "render/helper_ReferenceImages.h"
 
 #include <QPainter>
 #include <QSignalSpy>
@@ -84,11 +85,110 @@ QList<int> runs(const QImage& image, int y, int x0, int x1, bool dark)
     return result;
 }
 
+// Documents of the reference pictures in fixtures/render: one kind of filter per picture,
+// several settings side by side on 80 × 80 squares.
+ECDocument* squaresDocument(int count, const std::function<void(ECBaseObject*, int)>& decorate)
+{
+    ECDocument* document = ECDocument::configuredDocumentWithEmptyObjectsContainer();
+    ECObjectsContainer* container = document->primaryObjectsContainer();
+    container->setSize(QSizeF(20 + count * 100, 120));
+    container->setBackgroundColor(Qt::white);
+    for (int i = 0; i < count; ++i) {
+        auto* square = new ECRectObject();
+        square->setFrame(QRectF(20 + i * 100, 20, 80, 80));
+        decorate(square, i);
+        container->addObject(square);
+    }
+    return document;
+}
+
+ECDocument* referenceDocument(const QString& name)
+{
+    if (name == QLatin1String("filter-gradients")) {
+        // Linear, radial reflected, angular and a repeated linear with a focal point.
+        return squaresDocument(4, [](ECBaseObject* square, int i) {
+            auto* fill = new ECFillWithGradientFilter();
+            ECGradient* gradient = fill->gradient();
+            gradient->removeAllGradientSteps();
+            gradient->addGradientStep(0.0, QColor(230, 40, 40));
+            gradient->addGradientStep(0.5, QColor(250, 220, 40));
+            gradient->addGradientStep(1.0, QColor(40, 60, 220));
+            gradient->setGradientType(i == 3 ? ECGradient::Radial : i);
+            gradient->setStartPoint(i == 0 ? QPointF(0, 0) : QPointF(0.5, 0.5));
+            gradient->setEndPoint(i == 0 ? QPointF(1, 1) : i == 3 ? QPointF(0.75, 0.5) : QPointF(1, 0.5));
+            if (i == 1)
+                gradient->setSpreadMethod(ECGradient::SpreadReflect);
+            if (i == 3) {
+                gradient->setSpreadMethod(ECGradient::SpreadRepeat);
+                gradient->setFocalPoint(QPointF(0.35, 0.4));
+            }
+            square->addFilter(fill);
+        });
+    }
+    if (name == QLatin1String("filter-strokes")) {
+        // Widths, joins, caps and a dash over a fill.
+        return squaresDocument(4, [](ECBaseObject* square, int i) {
+            auto* fill = new ECFillWithColorFilter();
+            fill->setColor(QColor(180, 220, 240));
+            square->addFilter(fill);
+            auto* stroke = new ECStrokeFilter();
+            stroke->setColor(QColor(20, 30, 60));
+            stroke->setWidth(QList<double> { 1, 6, 12, 4 }.at(i));
+            stroke->setLineJoin(i % 3);
+            stroke->setLineCap(i % 3);
+            if (i == 3) {
+                ECLineDashDescriptor dash;
+                dash.setDashLengths({ 12, 6 });
+                stroke->setLineDashDescriptor(dash);
+            }
+            square->addFilter(stroke);
+        });
+    }
+    if (name == QLatin1String("filter-patterns")) {
+        // Each generated pattern but the motif, turned.
+        return squaresDocument(4, [](ECBaseObject* square, int i) {
+            auto* pattern = new ECFillWithGeneratedPatternFilter();
+            pattern->setGeneratedPattern(i);
+            pattern->setSpacing(12);
+            pattern->setAngle(i * 15);
+            pattern->setForegroundColor(QColor(30, 100, 60));
+            pattern->setBackgroundColor(QColor(240, 235, 210));
+            square->addFilter(pattern);
+        });
+    }
+    // Freeform: two points and a line of two colours.
+    return squaresDocument(1, [](ECBaseObject* square, int) {
+        auto* fill = new ECFillWithFreeformGradientFilter();
+        ECFreeformGradient* gradient = fill->gradient();
+        gradient->removeAllGeometries();
+        gradient->addPointGeometry({ 0.1, 0.1 }, QColor(250, 0, 0));
+        gradient->addPointGeometry({ 0.9, 0.1 }, QColor(0, 0, 250));
+        gradient->addLineGeometry({ { 0.1, 0.9 }, { 0.9, 0.9 } }, { QColor(0, 250, 0), QColor(250, 250, 0) });
+        square->addFilter(fill);
+    });
+}
+
 } // namespace
 
 class TestFilters : public QObject {
     Q_OBJECT
 private slots:
+    // Each stored document composites to its stored picture.
+    void rendersLikeItsReference_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("gradients") << QStringLiteral("filter-gradients");
+        QTest::newRow("strokes") << QStringLiteral("filter-strokes");
+        QTest::newRow("patterns") << QStringLiteral("filter-patterns");
+        QTest::newRow("freeform gradient") << QStringLiteral("filter-freeform");
+    }
+    void rendersLikeItsReference()
+    {
+        QFETCH(QString, name);
+        const QString mismatch = ReferenceImages::mismatch(name, [&] { return referenceDocument(name); });
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
     void classAnswers()
     {
         const QStringList all = ECBaseFilter::allFilterClasses();

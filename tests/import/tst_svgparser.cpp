@@ -12,11 +12,14 @@
 namespace {
 
 const QString fixtures = QStringLiteral(EMBLARA_FIXTURES_DIR "/svg");
-// The shared corpus lies beside the checkout; a clone without it skips the corpus tests.
+// The shared corpus lies beside the checkout; a clone without it skips the corpus tests but
+// still runs the W3C subset in fixtures/svg/w3c.
 const QString corpus = QDir(QStringLiteral(EMBLARA_FIXTURES_DIR "/../../../shared/corpora/svg")).absolutePath();
 // Mean difference per channel below which a rendering counts as matching its reference.
 constexpr double w3cTolerance = 6.0;
 constexpr int w3cBaseline = 93;
+// Every file of the vendored subset renders within tolerance.
+constexpr int w3cVendoredBaseline = 27;
 
 const ECSVGNode* findNode(const ECSVGNode* node, const QString& id)
 {
@@ -762,11 +765,24 @@ private slots:
         QVERIFY2(difference < 2.0, qPrintable(QString::number(difference)));
     }
 
+    // A subset of the W3C suite lives in the repository, so a clean clone always runs it; the
+    // whole suite runs where the shared corpus lies beside the checkout.
+    void w3cSuiteRendersNearItsReferences_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("baseline");
+        QTest::addColumn<bool>("optional");
+        QTest::newRow("vendored subset") << fixtures + QStringLiteral("/w3c") << w3cVendoredBaseline << false;
+        QTest::newRow("shared corpus") << corpus + QStringLiteral("/svg1.1") << w3cBaseline << true;
+    }
     void w3cSuiteRendersNearItsReferences()
     {
+        QFETCH(QString, folder);
+        QFETCH(int, baseline);
+        QFETCH(bool, optional);
         // Tests about text depend on fonts and are left out; the count must not fall.
-        const QDir dir(corpus + QStringLiteral("/svg1.1"));
-        if (!dir.exists())
+        const QDir dir(folder);
+        if (!dir.exists() && optional)
             QSKIP("the shared SVG corpus is not beside this checkout");
         int total = 0, close = 0;
         QStringList failing;
@@ -778,8 +794,10 @@ private slots:
                 continue;
             ++total;
             const auto document = parseFile(dir.filePath(name));
-            if (!document)
+            if (!document) {
+                failing.append(name);
                 continue;
+            }
             const QImage ours = paintSVGDocument(*document, reference.size());
             if (meanDifference(ours, reference) < w3cTolerance)
                 ++close;
@@ -787,7 +805,8 @@ private slots:
                 failing.append(name);
         }
         qInfo("%d of %d W3C tests render within tolerance of their reference", close, total);
-        QVERIFY2(close >= w3cBaseline, qPrintable(failing.join(u' ')));
+        QVERIFY(total >= baseline);
+        QVERIFY2(close >= baseline, qPrintable(failing.join(u' ')));
     }
 };
 

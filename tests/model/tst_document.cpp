@@ -13,7 +13,8 @@
 
 #include <memory>
 
-// An export job class for the job container (the real ones come with the exporters).
+// An export job class for the job container (the real ones come with the exporters); like
+// them it registers the mode it exports.
 class TestPNGJob : public QObject {
     Q_OBJECT
     Q_PROPERTY(double dpi READ dpi WRITE setDpi)
@@ -27,7 +28,8 @@ private:
 };
 
 static const bool registeredJob = ECValueObjectRegistry::instance().registerClass(
-    QStringLiteral("ECPNGExportControllerJob"), [](QObject* owner) -> QObject* { return new TestPNGJob(owner); });
+    QStringLiteral("ECPNGExportControllerJob"), [](QObject* owner) -> QObject* { return new TestPNGJob(owner); },
+    { { QStringLiteral("mode"), 10 } });
 
 class TestDocument : public QObject {
     Q_OBJECT

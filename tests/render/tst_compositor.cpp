@@ -13,6 +13,7 @@
 #include "core/render/ECDrawingContext.h"
 #include "core/render/ECObjectRenderer.h"
 #include "core/support/ECDrawingContextProvider.h"
+#include "render/helper_ReferenceImages.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -112,11 +113,83 @@ int differingSamples(const QPainterPath& a, const QPainterPath& b, const QRectF&
     return differ;
 }
 
+// Documents of the reference pictures in fixtures/render.
+ECDocument* artboardDocument()
+{
+    ECDocument* document = ECDocument::configuredDocumentWithEmptyObjectsContainer();
+    makeArtboard(document->primaryObjectsContainer());
+    return document;
+}
+
+// A rectangle and an ellipse in each combine mode, side by side.
+ECDocument* combineModesDocument()
+{
+    ECDocument* document = ECDocument::configuredDocumentWithEmptyObjectsContainer();
+    ECObjectsContainer* container = document->primaryObjectsContainer();
+    container->setSize(QSizeF(400, 110));
+    container->setBackgroundColor(Qt::white);
+    for (int mode = 0; mode < 4; ++mode) {
+        auto* group = new ECGroupObject();
+        const double x = 10 + mode * 97;
+        group->addSubObject(shape("ECRectObject", QRectF(x, 10, 60, 60), QColor(40, 90, 200)));
+        ECBaseObject* ellipse = shape("ECEllipseObject", QRectF(x + 25, 35, 60, 60), QColor(200, 60, 40));
+        group->addSubObject(ellipse);
+        ellipse->setEnclosingGroupObjectCombineMode(mode);
+        group->updateFrameFromSubObjects();
+        container->addObject(group);
+    }
+    return document;
+}
+
+// Rotation, mirroring and opacity over overlapping shapes.
+ECDocument* transformsDocument()
+{
+    ECDocument* document = ECDocument::configuredDocumentWithEmptyObjectsContainer();
+    ECObjectsContainer* container = document->primaryObjectsContainer();
+    container->setSize(QSizeF(240, 160));
+    container->setBackgroundColor(QColor(235, 240, 250));
+    ECBaseObject* star = shape("ECStarObject", QRectF(10, 10, 120, 120), QColor(240, 180, 20), 3);
+    star->setRotation(20);
+    container->addObject(star);
+    ECBaseObject* arrow = shape("ECArrowObject", QRectF(120, 20, 100, 80), QColor(30, 150, 120));
+    arrow->setMirroredHorizontally(true);
+    container->addObject(arrow);
+    ECBaseObject* veil = shape("ECRectObject", QRectF(70, 70, 140, 70), QColor(120, 30, 160));
+    veil->setRotation(-10);
+    veil->setOpacity(0.5);
+    container->addObject(veil);
+    return document;
+}
+
+ECDocument* referenceDocument(const QString& name)
+{
+    if (name == QLatin1String("combine-modes"))
+        return combineModesDocument();
+    if (name == QLatin1String("transforms"))
+        return transformsDocument();
+    return artboardDocument();
+}
+
 } // namespace
 
 class TestCompositor : public QObject {
     Q_OBJECT
 private slots:
+    // Each stored document composites to its stored picture.
+    void rendersLikeItsReference_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("artboard") << QStringLiteral("artboard");
+        QTest::newRow("combine modes") << QStringLiteral("combine-modes");
+        QTest::newRow("transforms") << QStringLiteral("transforms");
+    }
+    void rendersLikeItsReference()
+    {
+        QFETCH(QString, name);
+        const QString mismatch = ReferenceImages::mismatch(name, [&] { return referenceDocument(name); });
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
     // A boolean group is hit exactly where it is drawn, for every combine mode: clicking and
     // drawing share one boolean engine.
     void combinedGroupHitsWhereItDraws_data()

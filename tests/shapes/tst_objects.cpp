@@ -363,6 +363,9 @@ private slots:
             const QVariantMap d = byKey.value(p.key);
             QCOMPARE(d.value(QStringLiteral("Identifier")).toString(), className + QLatin1Char('.') + p.key);
             QVERIFY(!d.value(QStringLiteral("TextDescription")).toString().isEmpty());
+            // The label is the one the parameter declares, not its key.
+            QVERIFY2(p.text, qPrintable(p.key));
+            QCOMPARE(d.value(QStringLiteral("TextDescription")).toString(), ECShapeObject::tr(p.text));
             const QString editor = d.value(QStringLiteral("PropertyEditorClassName")).toString();
             QVERIFY(QStringList({ QStringLiteral("SliderValueEditor"), QStringLiteral("PopUpValueEditor"),
                                   QStringLiteral("BoolValueEditor") })

@@ -5,6 +5,7 @@
 #include "core/filters/effects/ECEffectRaster.h"
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
+#include "core/model/ECValueDescriptionKeys.h"
 
 #include <QPainter>
 
@@ -72,7 +73,7 @@ QVariantList ECBevelFilter::propertyEditDictionaries() const
     QVariantList list = baseEditDictionaries();
     auto slider = [&](const QString& key, int order, const QString& titleKey, double minimum, double maximum) {
         list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(key), order, key, localized(titleKey),
-                                               { { QStringLiteral("MinValue"), minimum }, { QStringLiteral("MaxValue"), maximum } });
+                                               { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } });
     };
     slider(QStringLiteral("depth"), 900, QStringLiteral("_Effect_Depth"), 0.5, 50.0);
     slider(QStringLiteral("lightAngle"), 890, QStringLiteral("_Effect_LightAngle"), 0.0, 360.0);

@@ -3,6 +3,7 @@
 
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
+#include "core/model/ECValueDescriptionKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,7 +64,7 @@ QVariantList ECDistortFilter::sliderDescriptions(const QList<std::tuple<QString,
     int order = 900;
     for (const auto& [key, titleKey, minimum, maximum] : sliders) {
         list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(key), order, key, localized(titleKey),
-                                               { { QStringLiteral("MinValue"), minimum }, { QStringLiteral("MaxValue"), maximum } });
+                                               { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } });
         order -= 10;
     }
     return list;

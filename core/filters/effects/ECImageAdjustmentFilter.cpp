@@ -2,6 +2,7 @@
 #include "core/filters/effects/ECImageAdjustmentFilter.h"
 
 #include "core/model/ECBaseObject.h"
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/render/ECObjectRenderer.h"
 #include "platform/foundation/StringTables.h"
@@ -26,7 +27,7 @@ QVariantList ECImageAdjustmentFilter::sliderDescriptions(const QList<std::tuple<
     int order = 900;
     for (const auto& [key, titleKey, minimum, maximum] : sliders) {
         list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(key), order, key, localized(titleKey),
-                                               { { QStringLiteral("MinValue"), minimum }, { QStringLiteral("MaxValue"), maximum } });
+                                               { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } });
         order -= 10;
     }
     return list;

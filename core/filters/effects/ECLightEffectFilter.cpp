@@ -4,6 +4,7 @@
 #include "core/filters/effects/ECBoxBlur.h"
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
+#include "core/model/ECValueDescriptionKeys.h"
 
 #include <QPainter>
 
@@ -82,7 +83,7 @@ QVariantList ECLightEffectFilter::propertyEditDictionaries() const
     QVariantList list = baseEditDictionaries();
     auto slider = [&](const QString& key, int order, const QString& titleKey, double minimum, double maximum) {
         list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(key), order, key, localized(titleKey),
-                                               { { QStringLiteral("MinValue"), minimum }, { QStringLiteral("MaxValue"), maximum } });
+                                               { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } });
     };
     list << ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"), descriptionIdentifier(QStringLiteral("color")), 900,
                                            QStringLiteral("color"), localized(QStringLiteral("_Filter_Color")));

@@ -4,6 +4,7 @@
 #include "core/filters/ECFilterSuggestions.h"
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
+#include "core/model/ECValueDescriptionKeys.h"
 
 #include <QPainter>
 
@@ -107,10 +108,10 @@ QVariantList ECLongShadowFilter::propertyEditDictionaries() const
                                            QStringLiteral("color"), localized(QStringLiteral("_Filter_Color")));
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("angle")), 890,
                                            QStringLiteral("angle"), localized(QStringLiteral("_Effect_Angle")),
-                                           { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 360.0 } });
+                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 360.0 } });
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("length")), 880,
                                            QStringLiteral("length"), localized(QStringLiteral("_Effect_Length")),
-                                           { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 1000.0 } });
+                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 1000.0 } });
     return list;
 }
 

@@ -5,6 +5,7 @@
 #include "core/filters/effects/ECPathStrokesBrush.h"
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
+#include "core/model/ECValueDescriptionKeys.h"
 
 #include <QPainter>
 
@@ -79,11 +80,11 @@ QVariantList ECPathBrushFilter::propertyEditDictionaries() const
                                            QStringLiteral("color"), localized(QStringLiteral("_Filter_Color")));
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("width")), 890,
                                            QStringLiteral("width"), localized(QStringLiteral("_ECStrokeFilter_Width")),
-                                           { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 100.0 } });
+                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
     list << ECBaseObject::valueDescription(QStringLiteral("ButtonValueEditor"), descriptionIdentifier(QStringLiteral("brush")), 880,
                                            QStringLiteral("brush"), QString(),
-                                           { { QStringLiteral("PlaceholderType"), QStringLiteral("EditBrushButtonPlaceholder") },
-                                             { QStringLiteral("Title"), localized(QStringLiteral("_Effect_EditBrush")) } });
+                                           { { ECValueDescriptionKeys::PlaceholderType, QStringLiteral("EditBrushButtonPlaceholder") },
+                                             { ECValueDescriptionKeys::Title, localized(QStringLiteral("_Effect_EditBrush")) } });
     return list;
 }
 

@@ -5,6 +5,7 @@
 #include "core/filters/effects/ECShadedMaterial.h"
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
+#include "core/model/ECValueDescriptionKeys.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -51,7 +52,7 @@ QVariantList ECShadedBorderFilter::propertyEditDictionaries() const
     QVariantList list = ECShadedMaterialFilter::propertyEditDictionaries();
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("width")), 895,
                                            QStringLiteral("width"), localized(QStringLiteral("_ECStrokeFilter_Width")),
-                                           { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 100.0 } });
+                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
     return list;
 }
 

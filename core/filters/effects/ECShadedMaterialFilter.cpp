@@ -8,6 +8,7 @@
 #include "core/filters/effects/ECShadedMaterialLight.h"
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
+#include "core/model/ECValueDescriptionKeys.h"
 
 #include <QPainter>
 
@@ -78,14 +79,14 @@ QVariantList ECShadedMaterialFilter::propertyEditDictionaries() const
     QVariantList list = baseEditDictionaries();
     list << ECBaseObject::valueDescription(QStringLiteral("ButtonValueEditor"), descriptionIdentifier(QStringLiteral("shadedMaterial")), 900,
                                            QStringLiteral("shadedMaterial"), QString(),
-                                           { { QStringLiteral("PlaceholderType"), QStringLiteral("EditShadedMaterialButtonPlaceholder") },
-                                             { QStringLiteral("Title"), localized(QStringLiteral("_Effect_EditMaterial")) } });
+                                           { { ECValueDescriptionKeys::PlaceholderType, QStringLiteral("EditShadedMaterialButtonPlaceholder") },
+                                             { ECValueDescriptionKeys::Title, localized(QStringLiteral("_Effect_EditMaterial")) } });
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("depth")), 890,
                                            QStringLiteral("depth"), localized(QStringLiteral("_Effect_Depth")),
-                                           { { QStringLiteral("MinValue"), 0.5 }, { QStringLiteral("MaxValue"), 100.0 } });
+                                           { { ECValueDescriptionKeys::MinValue, 0.5 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("rotation")), 880,
                                            QStringLiteral("rotation"), localized(QStringLiteral("_Effect_Angle")),
-                                           { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 360.0 } });
+                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 360.0 } });
     return list;
 }
 

@@ -6,6 +6,7 @@
 #include "core/archive/ECUnarchiver.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "core/support/ECLogging.h"
 
@@ -401,7 +402,7 @@ QVariantList ECEmbeddedDocumentObject::propertyEditDictionaries() const
     for (const char* placeholder : { "SelectNewFileEmbeddedDocumentButtonPlaceholder", "EditEmbeddedDocumentButtonPlaceholder" }) {
         const QString name = QString::fromLatin1(placeholder);
         list << valueDescription(QStringLiteral("ButtonValueEditor"), QStringLiteral("ECEmbeddedDocumentObject.") + name, order,
-                                 {}, {}, { { QStringLiteral("PlaceholderType"), name } });
+                                 {}, {}, { { ECValueDescriptionKeys::PlaceholderType, name } });
         order -= 10;
     }
     return list;

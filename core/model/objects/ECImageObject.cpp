@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/objects/ECImageObject.h"
 
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECObjectIconPainter.h"
 
 #include <QMutexLocker>
@@ -154,7 +155,7 @@ QVariantList ECImageObject::propertyEditDictionaries() const
                                      "SaveImageButtonPlaceholder" }) {
         const QString name = QString::fromLatin1(placeholder);
         list << valueDescription(QStringLiteral("ButtonValueEditor"), QStringLiteral("ECImageObject.") + name, order, {},
-                                 {}, { { QStringLiteral("PlaceholderType"), name } });
+                                 {}, { { ECValueDescriptionKeys::PlaceholderType, name } });
         order -= 10;
     }
     return list;

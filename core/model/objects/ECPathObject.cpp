@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/objects/ECPathObject.h"
 
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "core/support/ECLogging.h"
 
@@ -310,10 +311,10 @@ QVariantList ECPathObject::propertyEditDictionaries() const
     QVariantList list = ECBaseObject::propertyEditDictionaries();
     list << valueDescription(QStringLiteral("PopUpValueEditor"), QStringLiteral("ECPathObject.windingFill"), 800,
                              QStringLiteral("windingFill"), tr("Fill Rule"),
-                             { { QStringLiteral("PopUpMenuTitles"), QStringList { tr("Even-Odd"), tr("Non-Zero") } },
-                               { QStringLiteral("PopUpMenuRepresentedObjects"), QVariantList { false, true } } });
+                             { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { tr("Even-Odd"), tr("Non-Zero") } },
+                               { ECValueDescriptionKeys::PopUpMenuRepresentedObjects, QVariantList { false, true } } });
     list << valueDescription(QStringLiteral("ButtonValueEditor"), QStringLiteral("ECPathObject.EditPathButtonPlaceholder"), 790,
-                             {}, {}, { { QStringLiteral("PlaceholderType"), QStringLiteral("EditPathButtonPlaceholder") } });
+                             {}, {}, { { ECValueDescriptionKeys::PlaceholderType, QStringLiteral("EditPathButtonPlaceholder") } });
     return list;
 }
 

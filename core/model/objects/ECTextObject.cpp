@@ -3,6 +3,7 @@
 
 #include "core/archive/ECArchiveValueCoder.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "core/model/objects/ECTextContainer.h"
 #include "core/support/ECUndo.h"
@@ -187,21 +188,21 @@ QVariantList ECTextObject::propertyEditDictionaries() const
                              QStringLiteral("textContainer.text"), tr("Text"));
     list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("fontSize"), 790,
                              QStringLiteral("textContainer.fontSize"), tr("Font Size"),
-                             { { QStringLiteral("MinValue"), ECTextContainer::minimumFontSize }, { QStringLiteral("MaxValue"), 500.0 } });
+                             { { ECValueDescriptionKeys::MinValue, ECTextContainer::minimumFontSize }, { ECValueDescriptionKeys::MaxValue, 500.0 } });
     list << valueDescription(QStringLiteral("PopUpValueEditor"), prefix + QStringLiteral("alignment"), 780,
                              QStringLiteral("textContainer.alignment"), tr("Alignment"),
-                             { { QStringLiteral("PopUpMenuTitles"), QStringList { tr("Left"), tr("Centre"), tr("Right") } },
-                               { QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2 } } });
+                             { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { tr("Left"), tr("Centre"), tr("Right") } },
+                               { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2 } } });
     list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("letterSpacing"), 770,
                              QStringLiteral("textContainer.letterSpacing"), tr("Letter Spacing"),
-                             { { QStringLiteral("MinValue"), -20.0 }, { QStringLiteral("MaxValue"), 100.0 } });
+                             { { ECValueDescriptionKeys::MinValue, -20.0 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
     list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("lineSpacing"), 760,
                              QStringLiteral("textContainer.lineSpacing"), tr("Line Spacing"),
-                             { { QStringLiteral("MinValue"), 0.5 }, { QStringLiteral("MaxValue"), 3.0 } });
+                             { { ECValueDescriptionKeys::MinValue, 0.5 }, { ECValueDescriptionKeys::MaxValue, 3.0 } });
     if (!m_textContainer->alignedToObjectIdentifier().isEmpty()) {
         list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("alignmentOffset"), 750,
                                  QStringLiteral("textContainer.alignmentOffset"), tr("Position on Outline"),
-                                 { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 1.0 } });
+                                 { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 1.0 } });
     }
     return list;
 }

@@ -22,7 +22,7 @@ public:
     void setThickness(double value) { setShapeParameter("thickness", m_thickness, value); }
 
 private:
-    double m_startAngle = 0;
-    double m_endAngle = 180;
-    double m_thickness = 0.3;
+    double m_startAngle = parameterDefault<double>(ECShapeGeometry::Kind::Arc, "startAngle");
+    double m_endAngle = parameterDefault<double>(ECShapeGeometry::Kind::Arc, "endAngle");
+    double m_thickness = parameterDefault<double>(ECShapeGeometry::Kind::Arc, "thickness");
 };

@@ -25,8 +25,8 @@ public:
     void setDoubleHeaded(bool value) { setShapeParameter("doubleHeaded", m_doubleHeaded, value); }
 
 private:
-    double m_headLength = 0.4;
-    double m_headWidth = 1;
-    double m_shaftWidth = 0.45;
-    bool m_doubleHeaded = false;
+    double m_headLength = parameterDefault<double>(ECShapeGeometry::Kind::Arrow, "headLength");
+    double m_headWidth = parameterDefault<double>(ECShapeGeometry::Kind::Arrow, "headWidth");
+    double m_shaftWidth = parameterDefault<double>(ECShapeGeometry::Kind::Arrow, "shaftWidth");
+    bool m_doubleHeaded = parameterDefault<bool>(ECShapeGeometry::Kind::Arrow, "doubleHeaded");
 };

@@ -25,8 +25,8 @@ public:
     void setNucleusRadius(double value) { setShapeParameter("nucleusRadius", m_nucleusRadius, value); }
 
 private:
-    int m_numberOfOrbits = 3;
-    double m_orbitWidth = 0.35;
-    double m_orbitThickness = 0.07;
-    double m_nucleusRadius = 0.16;
+    int m_numberOfOrbits = parameterDefault<int>(ECShapeGeometry::Kind::Atom, "numberOfOrbits");
+    double m_orbitWidth = parameterDefault<double>(ECShapeGeometry::Kind::Atom, "orbitWidth");
+    double m_orbitThickness = parameterDefault<double>(ECShapeGeometry::Kind::Atom, "orbitThickness");
+    double m_nucleusRadius = parameterDefault<double>(ECShapeGeometry::Kind::Atom, "nucleusRadius");
 };

@@ -19,6 +19,6 @@ public:
     void setBumpDepth(double value) { setShapeParameter("bumpDepth", m_bumpDepth, value); }
 
 private:
-    int m_numberOfBumps = 8;
-    double m_bumpDepth = 0.5;
+    int m_numberOfBumps = parameterDefault<int>(ECShapeGeometry::Kind::Cloud, "numberOfBumps");
+    double m_bumpDepth = parameterDefault<double>(ECShapeGeometry::Kind::Cloud, "bumpDepth");
 };

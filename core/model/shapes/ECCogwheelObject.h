@@ -22,7 +22,7 @@ public:
     void setHoleRadius(double value) { setShapeParameter("holeRadius", m_holeRadius, value); }
 
 private:
-    int m_numberOfTeeth = 12;
-    double m_toothDepth = 0.2;
-    double m_holeRadius = 0.35;
+    int m_numberOfTeeth = parameterDefault<int>(ECShapeGeometry::Kind::Cogwheel, "numberOfTeeth");
+    double m_toothDepth = parameterDefault<double>(ECShapeGeometry::Kind::Cogwheel, "toothDepth");
+    double m_holeRadius = parameterDefault<double>(ECShapeGeometry::Kind::Cogwheel, "holeRadius");
 };

@@ -22,7 +22,7 @@ public:
     void setBallSize(double value) { setShapeParameter("ballSize", m_ballSize, value); }
 
 private:
-    int m_numberOfPoints = 5;
-    double m_pointDepth = 0.55;
-    double m_ballSize = 0.35;
+    int m_numberOfPoints = parameterDefault<int>(ECShapeGeometry::Kind::Crown, "numberOfPoints");
+    double m_pointDepth = parameterDefault<double>(ECShapeGeometry::Kind::Crown, "pointDepth");
+    double m_ballSize = parameterDefault<double>(ECShapeGeometry::Kind::Crown, "ballSize");
 };

@@ -19,6 +19,6 @@ public:
     void setDotSize(double value) { setShapeParameter("dotSize", m_dotSize, value); }
 
 private:
-    int m_numberOfDots = 12;
-    double m_dotSize = 0.4;
+    int m_numberOfDots = parameterDefault<int>(ECShapeGeometry::Kind::DotCircle, "numberOfDots");
+    double m_dotSize = parameterDefault<double>(ECShapeGeometry::Kind::DotCircle, "dotSize");
 };

@@ -19,6 +19,6 @@ public:
     void setPetalDepth(double value) { setShapeParameter("petalDepth", m_petalDepth, value); }
 
 private:
-    int m_numberOfPetals = 6;
-    double m_petalDepth = 0.5;
+    int m_numberOfPetals = parameterDefault<int>(ECShapeGeometry::Kind::Flower, "numberOfPetals");
+    double m_petalDepth = parameterDefault<double>(ECShapeGeometry::Kind::Flower, "petalDepth");
 };

@@ -16,5 +16,5 @@ public:
     void setCapStyle(int value) { setShapeParameter("capStyle", m_capStyle, value); }
 
 private:
-    int m_capStyle = 0;
+    int m_capStyle = parameterDefault<int>(ECShapeGeometry::Kind::Line, "capStyle");
 };

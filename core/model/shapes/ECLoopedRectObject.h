@@ -19,6 +19,6 @@ public:
     void setLoopSize(double value) { setShapeParameter("loopSize", m_loopSize, value); }
 
 private:
-    double m_thickness = 0.35;
-    double m_loopSize = 0.5;
+    double m_thickness = parameterDefault<double>(ECShapeGeometry::Kind::LoopedRect, "thickness");
+    double m_loopSize = parameterDefault<double>(ECShapeGeometry::Kind::LoopedRect, "loopSize");
 };

@@ -22,7 +22,7 @@ public:
     void setBladeAngle(double value) { setShapeParameter("bladeAngle", m_bladeAngle, value); }
 
 private:
-    double m_centerRadius = 0.18;
-    double m_bladeInnerRadius = 0.3;
-    double m_bladeAngle = 60;
+    double m_centerRadius = parameterDefault<double>(ECShapeGeometry::Kind::Radioactive, "centerRadius");
+    double m_bladeInnerRadius = parameterDefault<double>(ECShapeGeometry::Kind::Radioactive, "bladeInnerRadius");
+    double m_bladeAngle = parameterDefault<double>(ECShapeGeometry::Kind::Radioactive, "bladeAngle");
 };

@@ -19,6 +19,6 @@ public:
     void setCornerSize(double value) { setShapeParameter("cornerSize", m_cornerSize, value); }
 
 private:
-    int m_edgeMode = 0;
-    double m_cornerSize = 0.25;
+    int m_edgeMode = parameterDefault<int>(ECShapeGeometry::Kind::Rect, "edgeMode");
+    double m_cornerSize = parameterDefault<double>(ECShapeGeometry::Kind::Rect, "cornerSize");
 };

@@ -19,6 +19,6 @@ public:
     void setCornerRadius(double value) { setShapeParameter("cornerRadius", m_cornerRadius, value); }
 
 private:
-    int m_numberOfSides = 6;
-    double m_cornerRadius = 0;
+    int m_numberOfSides = parameterDefault<int>(ECShapeGeometry::Kind::RegularConvex, "numberOfSides");
+    double m_cornerRadius = parameterDefault<double>(ECShapeGeometry::Kind::RegularConvex, "cornerRadius");
 };

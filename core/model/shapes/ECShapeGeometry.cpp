@@ -286,64 +286,134 @@ double wrapAngle(double a)
 QList<ECShapeGeometry::Parameter> makeParameters(Kind kind)
 {
     using P = ECShapeGeometry::Parameter;
-    const auto I = [](const char* key, double lo, double hi, double def) {
-        return P { QString::fromLatin1(key), lo, hi, def, true };
+    // Labels are translated where the property editor shows them (ECShapeObject).
+#define T(text) QT_TRANSLATE_NOOP("ECShapeObject", text)
+    const auto I = [](const char* key, double lo, double hi, double def, const char* text) {
+        return P { QString::fromLatin1(key), lo, hi, def, true, text };
     };
-    const auto R = [](const char* key, double lo, double hi, double def) {
-        return P { QString::fromLatin1(key), lo, hi, def, false };
+    const auto R = [](const char* key, double lo, double hi, double def, const char* text) {
+        return P { QString::fromLatin1(key), lo, hi, def, false, text };
     };
     switch (kind) {
     case Kind::Line:
-        return { I("capStyle", 0, 2, 0) };
+        return { I("capStyle", 0, 2, 0, T("Line Ends")) };
     case Kind::Rect:
-        return { I("edgeMode", 0, 4, 0), R("cornerSize", 0, 1, 0.25) };
+        return {
+            I("edgeMode", 0, 4, 0, T("Corners")),
+            R("cornerSize", 0, 1, 0.25, T("Corner Size")),
+        };
     case Kind::StrokedRect:
-        return { R("thickness", 0.01, 1, 0.25), I("edgeMode", 0, 4, 0), R("cornerSize", 0, 1, 0.25) };
+        return {
+            R("thickness", 0.01, 1, 0.25, T("Thickness")),
+            I("edgeMode", 0, 4, 0, T("Corners")),
+            R("cornerSize", 0, 1, 0.25, T("Corner Size")),
+        };
     case Kind::LoopedRect:
-        return { R("thickness", 0.01, 1, 0.35), R("loopSize", 0, 1, 0.5) };
+        return {
+            R("thickness", 0.01, 1, 0.35, T("Thickness")),
+            R("loopSize", 0, 1, 0.5, T("Loop Size")),
+        };
     case Kind::Triangle:
-        return { R("apexPosition", 0, 1, 0.5), R("cornerRadius", 0, 1, 0) };
+        return {
+            R("apexPosition", 0, 1, 0.5, T("Top Corner")),
+            R("cornerRadius", 0, 1, 0, T("Corner Rounding")),
+        };
     case Kind::StrokedTriangle:
-        return { R("apexPosition", 0, 1, 0.5), R("thickness", 0.01, 1, 0.35) };
+        return {
+            R("apexPosition", 0, 1, 0.5, T("Top Corner")),
+            R("thickness", 0.01, 1, 0.35, T("Thickness")),
+        };
     case Kind::Ellipse:
         return {};
     case Kind::StrokedEllipse:
-        return { R("thickness", 0.01, 1, 0.25) };
+        return { R("thickness", 0.01, 1, 0.25, T("Thickness")) };
     case Kind::Arc:
-        return { R("startAngle", -360, 360, 0), R("endAngle", -360, 360, 180), R("thickness", 0.01, 1, 0.3) };
+        return {
+            R("startAngle", -360, 360, 0, T("Start Angle")),
+            R("endAngle", -360, 360, 180, T("End Angle")),
+            R("thickness", 0.01, 1, 0.3, T("Thickness")),
+        };
     case Kind::Arrow:
-        return { R("headLength", 0.05, 1, 0.4), R("headWidth", 0.05, 1, 1), R("shaftWidth", 0.05, 1, 0.45),
-                 I("doubleHeaded", 0, 1, 0) };
+        return { R("headLength", 0.05, 1, 0.4, T("Head Length")), R("headWidth", 0.05, 1, 1, T("Head Width")), R("shaftWidth", 0.05, 1, 0.45, T("Shaft Width")),
+                 I("doubleHeaded", 0, 1, 0, T("Double-Headed")) };
     case Kind::Star:
-        return { I("numberOfPoints", 3, 200, 5), R("innerRadius", 0.05, 1, 0.382) };
+        return {
+            I("numberOfPoints", 3, 200, 5, T("Points")),
+            R("innerRadius", 0.05, 1, 0.382, T("Inner Radius")),
+        };
     case Kind::Atom:
-        return { I("numberOfOrbits", 1, 12, 3), R("orbitWidth", 0.05, 1, 0.35), R("orbitThickness", 0.01, 0.5, 0.07),
-                 R("nucleusRadius", 0, 0.5, 0.16) };
+        return { I("numberOfOrbits", 1, 12, 3, T("Orbits")), R("orbitWidth", 0.05, 1, 0.35, T("Orbit Width")), R("orbitThickness", 0.01, 0.5, 0.07, T("Orbit Thickness")),
+                 R("nucleusRadius", 0, 0.5, 0.16, T("Nucleus")) };
     case Kind::Radioactive:
-        return { R("centerRadius", 0, 0.6, 0.18), R("bladeInnerRadius", 0, 0.95, 0.3), R("bladeAngle", 5, 115, 60) };
+        return {
+            R("centerRadius", 0, 0.6, 0.18, T("Centre")),
+            R("bladeInnerRadius", 0, 0.95, 0.3, T("Blade Start")),
+            R("bladeAngle", 5, 115, 60, T("Blade Angle")),
+        };
     case Kind::Shine:
-        return { I("numberOfRays", 3, 200, 16), R("rayWidth", 0.05, 1, 0.5), R("innerRadius", 0, 0.95, 0.2) };
+        return {
+            I("numberOfRays", 3, 200, 16, T("Rays")),
+            R("rayWidth", 0.05, 1, 0.5, T("Ray Width")),
+            R("innerRadius", 0, 0.95, 0.2, T("Inner Radius")),
+        };
     case Kind::Flower:
-        return { I("numberOfPetals", 3, 60, 6), R("petalDepth", 0, 0.95, 0.5) };
+        return {
+            I("numberOfPetals", 3, 60, 6, T("Petals")),
+            R("petalDepth", 0, 0.95, 0.5, T("Petal Depth")),
+        };
     case Kind::SnowFlake:
-        return { I("numberOfArms", 3, 16, 6), I("numberOfBranches", 0, 6, 2), R("armThickness", 0.01, 0.3, 0.08) };
+        return {
+            I("numberOfArms", 3, 16, 6, T("Arms")),
+            I("numberOfBranches", 0, 6, 2, T("Branches")),
+            R("armThickness", 0.01, 0.3, 0.08, T("Arm Thickness")),
+        };
     case Kind::SpiderWeb:
-        return { I("numberOfSpokes", 3, 48, 8), I("numberOfRings", 1, 30, 4), R("threadThickness", 0.005, 0.2, 0.03) };
+        return {
+            I("numberOfSpokes", 3, 48, 8, T("Spokes")),
+            I("numberOfRings", 1, 30, 4, T("Rings")),
+            R("threadThickness", 0.005, 0.2, 0.03, T("Thread Thickness")),
+        };
     case Kind::Whirl:
-        return { I("numberOfArms", 1, 24, 5), R("twist", -1080, 1080, 180), R("armWidth", 0.05, 1, 0.5) };
+        return {
+            I("numberOfArms", 1, 24, 5, T("Arms")),
+            R("twist", -1080, 1080, 180, T("Twist")),
+            R("armWidth", 0.05, 1, 0.5, T("Arm Width")),
+        };
     case Kind::DotCircle:
-        return { I("numberOfDots", 1, 360, 12), R("dotSize", 0.01, 1, 0.4) };
+        return {
+            I("numberOfDots", 1, 360, 12, T("Dots")),
+            R("dotSize", 0.01, 1, 0.4, T("Dot Size")),
+        };
     case Kind::Cogwheel:
-        return { I("numberOfTeeth", 3, 200, 12), R("toothDepth", 0.02, 0.6, 0.2), R("holeRadius", 0, 0.9, 0.35) };
+        return {
+            I("numberOfTeeth", 3, 200, 12, T("Teeth")),
+            R("toothDepth", 0.02, 0.6, 0.2, T("Tooth Depth")),
+            R("holeRadius", 0, 0.9, 0.35, T("Hole")),
+        };
     case Kind::RegularConvex:
-        return { I("numberOfSides", 3, 200, 6), R("cornerRadius", 0, 1, 0) };
+        return {
+            I("numberOfSides", 3, 200, 6, T("Sides")),
+            R("cornerRadius", 0, 1, 0, T("Corner Rounding")),
+        };
     case Kind::Cloud:
-        return { I("numberOfBumps", 3, 60, 8), R("bumpDepth", 0, 1, 0.5) };
+        return {
+            I("numberOfBumps", 3, 60, 8, T("Bumps")),
+            R("bumpDepth", 0, 1, 0.5, T("Bump Depth")),
+        };
     case Kind::Crown:
-        return { I("numberOfPoints", 2, 20, 5), R("pointDepth", 0.05, 0.95, 0.55), R("ballSize", 0, 1, 0.35) };
+        return {
+            I("numberOfPoints", 2, 20, 5, T("Points")),
+            R("pointDepth", 0.05, 0.95, 0.55, T("Point Depth")),
+            R("ballSize", 0, 1, 0.35, T("Balls")),
+        };
     case Kind::Wave:
-        return { R("numberOfPeriods", 0.25, 50, 2), R("amplitude", 0, 1, 0.6), R("thickness", 0.02, 1, 0.3) };
+        return {
+            R("numberOfPeriods", 0.25, 50, 2, T("Waves")),
+            R("amplitude", 0, 1, 0.6, T("Amplitude")),
+            R("thickness", 0.02, 1, 0.3, T("Thickness")),
+        };
     }
+#undef T
     return {};
 }
 
@@ -381,6 +451,15 @@ QVariantMap ECShapeGeometry::defaultValues(Kind kind)
     for (const Parameter& p : buildParameters(kind))
         values.insert(p.key, p.defaultValue);
     return values;
+}
+
+double ECShapeGeometry::defaultValue(Kind kind, const QString& key)
+{
+    for (const Parameter& p : buildParameters(kind)) {
+        if (p.key == key)
+            return p.defaultValue;
+    }
+    return 0;
 }
 
 double ECShapeGeometry::clampedValue(const Parameter& parameter, const QVariant& value)

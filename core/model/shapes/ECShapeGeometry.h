@@ -47,13 +47,15 @@ public:
         Wave,
     };
 
-    // One designer-facing parameter: its key (the objects' property name), range and default.
+    // One designer-facing parameter, declared once: its key (the objects' property name),
+    // range, default and the property editor's label (translated in the ECShapeObject context).
     struct Parameter {
         QString key;
         double minimum = 0;
         double maximum = 1;
         double defaultValue = 0;
         bool integral = false;
+        const char* text = nullptr;
     };
 
     // Rectangle corner styles.
@@ -64,6 +66,8 @@ public:
     static QList<Kind> allKinds();
     static QList<Parameter> parameters(Kind kind);
     static QVariantMap defaultValues(Kind kind);
+    // The declared default of one parameter (0 for a key the kind does not have).
+    static double defaultValue(Kind kind, const QString& key);
     // The value clamped into the parameter's range (rounded when integral); the default for a
     // value that is not a finite number.
     static double clampedValue(const Parameter& parameter, const QVariant& value);

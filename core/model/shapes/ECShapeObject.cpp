@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/shapes/ECShapeObject.h"
 
+#include "core/model/ECValueDescriptionKeys.h"
+
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -73,79 +75,25 @@ QVariantList ECShapeObject::propertyEditDictionaries() const
         QString editor = QStringLiteral("SliderValueEditor");
         if (key == QLatin1String("edgeMode")) {
             editor = QStringLiteral("PopUpValueEditor");
-            extra.insert(QStringLiteral("PopUpMenuTitles"),
+            extra.insert(ECValueDescriptionKeys::PopUpMenuTitles,
                          QStringList { tr("Square"), tr("Rounded"), tr("Chamfered"), tr("Concave"), tr("Smooth") });
-            extra.insert(QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2, 3, 4 });
+            extra.insert(ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2, 3, 4 });
         } else if (key == QLatin1String("capStyle")) {
             editor = QStringLiteral("PopUpValueEditor");
-            extra.insert(QStringLiteral("PopUpMenuTitles"), QStringList { tr("Flat"), tr("Round"), tr("Pointed") });
-            extra.insert(QStringLiteral("PopUpMenuTags"), QVariantList { 0, 1, 2 });
+            extra.insert(ECValueDescriptionKeys::PopUpMenuTitles, QStringList { tr("Flat"), tr("Round"), tr("Pointed") });
+            extra.insert(ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2 });
         } else if (key == QLatin1String("doubleHeaded")) {
             editor = QStringLiteral("BoolValueEditor");
         } else {
-            extra.insert(QStringLiteral("MinValue"), p.minimum);
-            extra.insert(QStringLiteral("MaxValue"), p.maximum);
+            extra.insert(ECValueDescriptionKeys::MinValue, p.minimum);
+            extra.insert(ECValueDescriptionKeys::MaxValue, p.maximum);
             if (p.integral)
-                extra.insert(QStringLiteral("RoundValue"), true);
+                extra.insert(ECValueDescriptionKeys::RoundValue, true);
         }
-        list << valueDescription(editor, prefix + key, order, key, parameterText(key), extra);
+        list << valueDescription(editor, prefix + key, order, key, p.text ? tr(p.text) : key, extra);
         order -= 10;
     }
     return list;
-}
-
-QString ECShapeObject::parameterText(const QString& key)
-{
-    static const QHash<QString, const char*> texts {
-        { QStringLiteral("capStyle"), QT_TR_NOOP("Line Ends") },
-        { QStringLiteral("edgeMode"), QT_TR_NOOP("Corners") },
-        { QStringLiteral("cornerSize"), QT_TR_NOOP("Corner Size") },
-        { QStringLiteral("thickness"), QT_TR_NOOP("Thickness") },
-        { QStringLiteral("loopSize"), QT_TR_NOOP("Loop Size") },
-        { QStringLiteral("apexPosition"), QT_TR_NOOP("Top Corner") },
-        { QStringLiteral("cornerRadius"), QT_TR_NOOP("Corner Rounding") },
-        { QStringLiteral("startAngle"), QT_TR_NOOP("Start Angle") },
-        { QStringLiteral("endAngle"), QT_TR_NOOP("End Angle") },
-        { QStringLiteral("headLength"), QT_TR_NOOP("Head Length") },
-        { QStringLiteral("headWidth"), QT_TR_NOOP("Head Width") },
-        { QStringLiteral("shaftWidth"), QT_TR_NOOP("Shaft Width") },
-        { QStringLiteral("doubleHeaded"), QT_TR_NOOP("Double-Headed") },
-        { QStringLiteral("numberOfPoints"), QT_TR_NOOP("Points") },
-        { QStringLiteral("innerRadius"), QT_TR_NOOP("Inner Radius") },
-        { QStringLiteral("numberOfOrbits"), QT_TR_NOOP("Orbits") },
-        { QStringLiteral("orbitWidth"), QT_TR_NOOP("Orbit Width") },
-        { QStringLiteral("orbitThickness"), QT_TR_NOOP("Orbit Thickness") },
-        { QStringLiteral("nucleusRadius"), QT_TR_NOOP("Nucleus") },
-        { QStringLiteral("centerRadius"), QT_TR_NOOP("Centre") },
-        { QStringLiteral("bladeInnerRadius"), QT_TR_NOOP("Blade Start") },
-        { QStringLiteral("bladeAngle"), QT_TR_NOOP("Blade Angle") },
-        { QStringLiteral("numberOfRays"), QT_TR_NOOP("Rays") },
-        { QStringLiteral("rayWidth"), QT_TR_NOOP("Ray Width") },
-        { QStringLiteral("numberOfPetals"), QT_TR_NOOP("Petals") },
-        { QStringLiteral("petalDepth"), QT_TR_NOOP("Petal Depth") },
-        { QStringLiteral("numberOfArms"), QT_TR_NOOP("Arms") },
-        { QStringLiteral("numberOfBranches"), QT_TR_NOOP("Branches") },
-        { QStringLiteral("armThickness"), QT_TR_NOOP("Arm Thickness") },
-        { QStringLiteral("numberOfSpokes"), QT_TR_NOOP("Spokes") },
-        { QStringLiteral("numberOfRings"), QT_TR_NOOP("Rings") },
-        { QStringLiteral("threadThickness"), QT_TR_NOOP("Thread Thickness") },
-        { QStringLiteral("twist"), QT_TR_NOOP("Twist") },
-        { QStringLiteral("armWidth"), QT_TR_NOOP("Arm Width") },
-        { QStringLiteral("numberOfDots"), QT_TR_NOOP("Dots") },
-        { QStringLiteral("dotSize"), QT_TR_NOOP("Dot Size") },
-        { QStringLiteral("numberOfTeeth"), QT_TR_NOOP("Teeth") },
-        { QStringLiteral("toothDepth"), QT_TR_NOOP("Tooth Depth") },
-        { QStringLiteral("holeRadius"), QT_TR_NOOP("Hole") },
-        { QStringLiteral("numberOfSides"), QT_TR_NOOP("Sides") },
-        { QStringLiteral("numberOfBumps"), QT_TR_NOOP("Bumps") },
-        { QStringLiteral("bumpDepth"), QT_TR_NOOP("Bump Depth") },
-        { QStringLiteral("pointDepth"), QT_TR_NOOP("Point Depth") },
-        { QStringLiteral("ballSize"), QT_TR_NOOP("Balls") },
-        { QStringLiteral("numberOfPeriods"), QT_TR_NOOP("Waves") },
-        { QStringLiteral("amplitude"), QT_TR_NOOP("Amplitude") },
-    };
-    const char* text = texts.value(key);
-    return text ? tr(text) : key;
 }
 
 void ECShapeObject::setShapeParameter(const char* key, double& member, double value)

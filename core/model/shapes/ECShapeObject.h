@@ -21,10 +21,13 @@ public:
     QImage createIconImage(const QSize& size) const override;
     QVariantList propertyEditDictionaries() const override;
 
-    // The label of a parameter in the property editor.
-    static QString parameterText(const QString& key);
-
 protected:
+    // A parameter's declared default, for the kinds' member initialisers.
+    template <typename T>
+    static T parameterDefault(ECShapeGeometry::Kind kind, const char* key)
+    {
+        return T(ECShapeGeometry::defaultValue(kind, QString::fromLatin1(key)));
+    }
     // Clamp into the parameter's range, then record the change (nothing for an equal value).
     void setShapeParameter(const char* key, double& member, double value);
     void setShapeParameter(const char* key, int& member, int value);

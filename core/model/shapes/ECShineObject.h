@@ -22,7 +22,7 @@ public:
     void setInnerRadius(double value) { setShapeParameter("innerRadius", m_innerRadius, value); }
 
 private:
-    int m_numberOfRays = 16;
-    double m_rayWidth = 0.5;
-    double m_innerRadius = 0.2;
+    int m_numberOfRays = parameterDefault<int>(ECShapeGeometry::Kind::Shine, "numberOfRays");
+    double m_rayWidth = parameterDefault<double>(ECShapeGeometry::Kind::Shine, "rayWidth");
+    double m_innerRadius = parameterDefault<double>(ECShapeGeometry::Kind::Shine, "innerRadius");
 };

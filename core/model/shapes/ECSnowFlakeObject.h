@@ -22,7 +22,7 @@ public:
     void setArmThickness(double value) { setShapeParameter("armThickness", m_armThickness, value); }
 
 private:
-    int m_numberOfArms = 6;
-    int m_numberOfBranches = 2;
-    double m_armThickness = 0.08;
+    int m_numberOfArms = parameterDefault<int>(ECShapeGeometry::Kind::SnowFlake, "numberOfArms");
+    int m_numberOfBranches = parameterDefault<int>(ECShapeGeometry::Kind::SnowFlake, "numberOfBranches");
+    double m_armThickness = parameterDefault<double>(ECShapeGeometry::Kind::SnowFlake, "armThickness");
 };

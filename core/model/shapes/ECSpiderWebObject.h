@@ -22,7 +22,7 @@ public:
     void setThreadThickness(double value) { setShapeParameter("threadThickness", m_threadThickness, value); }
 
 private:
-    int m_numberOfSpokes = 8;
-    int m_numberOfRings = 4;
-    double m_threadThickness = 0.03;
+    int m_numberOfSpokes = parameterDefault<int>(ECShapeGeometry::Kind::SpiderWeb, "numberOfSpokes");
+    int m_numberOfRings = parameterDefault<int>(ECShapeGeometry::Kind::SpiderWeb, "numberOfRings");
+    double m_threadThickness = parameterDefault<double>(ECShapeGeometry::Kind::SpiderWeb, "threadThickness");
 };

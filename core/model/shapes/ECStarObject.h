@@ -19,6 +19,6 @@ public:
     void setInnerRadius(double value) { setShapeParameter("innerRadius", m_innerRadius, value); }
 
 private:
-    int m_numberOfPoints = 5;
-    double m_innerRadius = 0.382;
+    int m_numberOfPoints = parameterDefault<int>(ECShapeGeometry::Kind::Star, "numberOfPoints");
+    double m_innerRadius = parameterDefault<double>(ECShapeGeometry::Kind::Star, "innerRadius");
 };

@@ -16,5 +16,5 @@ public:
     void setThickness(double value) { setShapeParameter("thickness", m_thickness, value); }
 
 private:
-    double m_thickness = 0.25;
+    double m_thickness = parameterDefault<double>(ECShapeGeometry::Kind::StrokedEllipse, "thickness");
 };

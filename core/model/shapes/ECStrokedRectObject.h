@@ -22,7 +22,7 @@ public:
     void setCornerSize(double value) { setShapeParameter("cornerSize", m_cornerSize, value); }
 
 private:
-    double m_thickness = 0.25;
-    int m_edgeMode = 0;
-    double m_cornerSize = 0.25;
+    double m_thickness = parameterDefault<double>(ECShapeGeometry::Kind::StrokedRect, "thickness");
+    int m_edgeMode = parameterDefault<int>(ECShapeGeometry::Kind::StrokedRect, "edgeMode");
+    double m_cornerSize = parameterDefault<double>(ECShapeGeometry::Kind::StrokedRect, "cornerSize");
 };

@@ -19,6 +19,6 @@ public:
     void setThickness(double value) { setShapeParameter("thickness", m_thickness, value); }
 
 private:
-    double m_apexPosition = 0.5;
-    double m_thickness = 0.35;
+    double m_apexPosition = parameterDefault<double>(ECShapeGeometry::Kind::StrokedTriangle, "apexPosition");
+    double m_thickness = parameterDefault<double>(ECShapeGeometry::Kind::StrokedTriangle, "thickness");
 };

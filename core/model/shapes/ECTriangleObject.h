@@ -19,6 +19,6 @@ public:
     void setCornerRadius(double value) { setShapeParameter("cornerRadius", m_cornerRadius, value); }
 
 private:
-    double m_apexPosition = 0.5;
-    double m_cornerRadius = 0;
+    double m_apexPosition = parameterDefault<double>(ECShapeGeometry::Kind::Triangle, "apexPosition");
+    double m_cornerRadius = parameterDefault<double>(ECShapeGeometry::Kind::Triangle, "cornerRadius");
 };

@@ -22,7 +22,7 @@ public:
     void setThickness(double value) { setShapeParameter("thickness", m_thickness, value); }
 
 private:
-    double m_numberOfPeriods = 2;
-    double m_amplitude = 0.6;
-    double m_thickness = 0.3;
+    double m_numberOfPeriods = parameterDefault<double>(ECShapeGeometry::Kind::Wave, "numberOfPeriods");
+    double m_amplitude = parameterDefault<double>(ECShapeGeometry::Kind::Wave, "amplitude");
+    double m_thickness = parameterDefault<double>(ECShapeGeometry::Kind::Wave, "thickness");
 };

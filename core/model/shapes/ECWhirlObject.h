@@ -22,7 +22,7 @@ public:
     void setArmWidth(double value) { setShapeParameter("armWidth", m_armWidth, value); }
 
 private:
-    int m_numberOfArms = 5;
-    double m_twist = 180;
-    double m_armWidth = 0.5;
+    int m_numberOfArms = parameterDefault<int>(ECShapeGeometry::Kind::Whirl, "numberOfArms");
+    double m_twist = parameterDefault<double>(ECShapeGeometry::Kind::Whirl, "twist");
+    double m_armWidth = parameterDefault<double>(ECShapeGeometry::Kind::Whirl, "armWidth");
 };
