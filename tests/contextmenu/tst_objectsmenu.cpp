@@ -10,6 +10,7 @@
 #include "core/model/objects/ECTextObject.h"
 #include "panels/ObjectsOptionsMenuBuilder.h"
 #include "platform/foundation/StringTables.h"
+#include "sheets/EditLabelsSheet.h"
 
 #include <QThreadPool>
 #include <QUndoStack>
@@ -261,6 +262,32 @@ private slots:
             stack->undo();
             for (int i = 0; i < objects.size(); ++i)
                 QCOMPARE(objects.at(i)->assignedLabel(), assigned.at(i) >= 0 ? labels.at(assigned.at(i)) : nullptr);
+        }
+    }
+
+    void editLabelsOpensTheSheetForTheActiveArtboard()
+    {
+        DocumentWindowFixture f;
+        f.container->addNewLabel(QStringLiteral("Red"), Qt::red);
+        ECRectObject* rect = f.addRect();
+        ECObjectsContainer* other = f.document->document()->addNewObjectsContainer();
+        other->addNewLabel(QStringLiteral("Blue"), Qt::blue);
+        auto* far = new ECRectObject(other);
+        other->addNewlyCreatedObject(far);
+        f.canvas->setSelectedObjects({ rect });
+        f.settle();
+        QVERIFY(f.canvas->activeObjectsContainer() == f.container);
+        for (ECBaseObject* object : QList<ECBaseObject*> { far, rect }) {
+            std::unique_ptr<QMenu> menu = menuFor(f, { object }, { object });
+            QMenu* labels = submenuTitled(menu.get(), localized(QStringLiteral("_CanvasView_ContextualMenu_Labels")));
+            QVERIFY(labels);
+            trigger(labels, QStringLiteral("_Labels_EditLabelsOption"));
+            const QList<EditLabelsSheet*> sheets = f.window()->findChildren<EditLabelsSheet*>();
+            // Only the active artboard's labels are edited.
+            QCOMPARE(sheets.size(), object == rect ? 1 : 0);
+            if (!sheets.isEmpty())
+                QCOMPARE(sheets.first()->objectsContainer(), f.container);
+            QTest::qWait(1);
         }
     }
 
