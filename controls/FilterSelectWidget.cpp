@@ -10,6 +10,7 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECBackgroundObject.h"
+#include "core/model/shapes/ECRectObject.h"
 #include "core/render/ECCompositor.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/InterfaceLibrary.h"
@@ -220,20 +221,17 @@ QImage FilterSelectWidget::thumbnailForFilter(const ECBaseFilter* filter, const 
         return {};
     // Everything here is private to this call: copies in a scratch artboard.
     std::unique_ptr<ECObjectsContainer> container = std::make_unique<ECObjectsContainer>(nullptr);
-    std::unique_ptr<ECBaseObject> object(onObject->copy());
+    std::unique_ptr<ECBaseObject> object(previewObjectForObject(onObject));
     ECBaseFilter* filterCopy = filter->copy();
     if (!object || !filterCopy) {
         delete filterCopy;
         return {};
     }
-    object->setEnabled(true);
     object->addNewlyCreatedFilterAndInsertWhereAppropriate(filterCopy);
     if (!object->filters().contains(filterCopy))
         delete filterCopy;
     const bool needsBackdrop = object->hasFiltersDependingOnCompositorImages();
     object->setEffectsScaling(2.0);
-    if (object->opacity() < 1.0)
-        object->setOpacity(1.0);
     container->addObject(object.release());
     container->sizeToFit();
     if (needsBackdrop) {
@@ -250,6 +248,28 @@ QImage FilterSelectWidget::thumbnailForFilter(const ECBaseFilter* filter, const 
     rendered.teardown();
     container->teardown();
     return image;
+}
+
+ECBaseObject* FilterSelectWidget::previewObjectForObject(const ECBaseObject* object)
+{
+    if (!object)
+        return nullptr;
+    ECBaseObject* copy = nullptr;
+    if (object->contentIsTooComplexToPreview()) {
+        auto* substitute = new ECRectObject(nullptr);
+        substitute->setScale(QSizeF(200, 200));
+        substitute->setEdgeMode(0);
+        copy = substitute;
+    } else {
+        copy = object->copy();
+    }
+    if (!copy)
+        return nullptr;
+    copy->setRotation(0);
+    if (copy->opacity() < 1.0)
+        copy->setOpacity(1.0);
+    copy->setEnabled(true);
+    return copy;
 }
 
 QImage FilterSelectWidget::imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,

@@ -60,6 +60,9 @@ public:
     // on any thread, several at once; null without filter or object.
     static QImage thumbnailForFilter(const ECBaseFilter* filter, const ECBaseObject* onObject, const QSizeF& maximumSize,
         double scale);
+    // The copy a preview renders on: unrotated, opaque, enabled; a 200 × 200 rectangle
+    // stands in for an object too complex to preview. The caller owns it.
+    static ECBaseObject* previewObjectForObject(const ECBaseObject* object);
 
     // Choosing a filter; may ask first (see the class comment).
     void doneAndApplyFilterToObjectsToApplyTo(const ECBaseFilter* filter);

@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/MainWindow.h"
 
-// Filled by the issue "Object context menu".
+#include "core/canvas/ECDocumentCanvasView.h"
+#include "panels/ObjectsOptionsMenuBuilder.h"
+#include "panels/layers/LayersContentView.h"
+
+#include <QMenu>
+
 QMenu* MainWindow::canvasRequestsMenuForHitObjects(ECDocumentCanvasView* canvas, const QList<ECBaseObject*>& hitObjects)
 {
-    (void)canvas;
-    (void)hitObjects;
-    return nullptr;
+    if (!canvas)
+        return nullptr;
+    auto* builder = new ObjectsOptionsMenuBuilder(canvas, qobject_cast<LayersContentView*>(layersContentView()), this);
+    return builder->menuForSelectedObjects(canvas->selectedObjects(), hitObjects, devicePixelRatioF());
 }

@@ -244,6 +244,10 @@ public:
     bool enterSingleObjectToolModeForObject(QObject* subject, int mode);
     // The same with the requested mode.
     bool enterSingleObjectToolModeForObject(ECBaseObject* object);
+    // The mode an object's kind is edited in (its registration), -1 for none.
+    static int singleObjectToolsModeForObject(const ECBaseObject* object);
+    // Whether entering that mode for the object would succeed; enters nothing.
+    bool canEnterSingleObjectToolModeForObject(ECBaseObject* object);
     bool isInSingleObjectToolMode() const { return m_toolsMode != nullptr; }
     bool isNotInSingleObjectToolMode() const { return m_toolsMode == nullptr; }
     void exitSingleObjectToolMode();

@@ -178,3 +178,31 @@ bool ECDocumentCanvasView::toolsModeHandlesEscape()
     exitSingleObjectToolMode();
     return true;
 }
+
+int ECDocumentCanvasView::singleObjectToolsModeForObject(const ECBaseObject* object)
+{
+    if (!object)
+        return -1;
+    const QVariant mode = ECObjectKindRegistry::instance().info(object->className(), QStringLiteral("singleObjectToolsMode"));
+    return mode.isValid() ? mode.toInt() : -1;
+}
+
+bool ECDocumentCanvasView::canEnterSingleObjectToolModeForObject(ECBaseObject* object)
+{
+    const int modeNumber = singleObjectToolsModeForObject(object);
+    if (modeNumber < 0 || modeNumber > 7 || !m_isUserEditable || !object || object->locked() || !object->objectsContainer()
+        || !objectsContainerLayerForObjectsContainer(object->objectsContainer()) || !object->objectsContainer()->containsObject(object))
+        return false;
+    const auto factory = toolsModeFactories().value(modeNumber);
+    if (!factory)
+        return false;
+    // A trial mode object, deleted at once: nothing is entered or installed.
+    ECDocumentCanvasViewSingleObjectToolsModeProtocol* trial = factory(this, object);
+    if (!trial)
+        return false;
+    if (QObject* modeObject = trial->modeObject())
+        delete modeObject;
+    else
+        delete trial;
+    return true;
+}

@@ -13,6 +13,7 @@
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
 #include "panels/ContainerView.h"
+#include "panels/ObjectsOptionsMenuBuilder.h"
 #include "panels/layers/LayersContentView.h"
 #include "panels/layers/LayersContentViewRowGeometry.h"
 #include "platform/appkit/WindowState.h"
@@ -802,11 +803,14 @@ QMenu* LayersContentViewBaseRowView::menuForContextMenu()
 {
     if (!canvasIsEditable())
         return nullptr;
+    ECBaseObject* object = representedBaseObject();
+    if (!object)
+        return nullptr;
     if (!m_isSelected)
-        if (ECBaseObject* object = representedBaseObject())
-            canvas()->setSelectedObjects({ object });
-    qInfo("LayersContentView: the objects options menu is not available yet");
-    return nullptr;
+        canvas()->setSelectedObjects({ object });
+    auto* builder = new ObjectsOptionsMenuBuilder(canvas(), m_layersContentView, window());
+    builder->setShowObjectsUnderMouseSection(false);
+    return builder->menuForSelectedObjects(canvas()->selectedObjects(), { object }, devicePixelRatioF());
 }
 
 void LayersContentViewBaseRowView::contextMenuEvent(QContextMenuEvent* event)

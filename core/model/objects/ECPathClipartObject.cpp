@@ -8,7 +8,8 @@
 #include <algorithm>
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECPathClipartObject>(QStringLiteral("Clipart"), QSizeF(120, 120));
+const bool registered = ECBaseObject::registerKind<ECPathClipartObject>(QStringLiteral("Clipart"), QSizeF(120, 120),
+    { { QStringLiteral("singleObjectToolsMode"), 6 } });
 }
 
 ECPathClipartObject::ECPathClipartObject(ECObjectsContainer* container)

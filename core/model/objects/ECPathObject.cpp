@@ -12,7 +12,8 @@
 
 namespace {
 
-const bool registered = ECBaseObject::registerKind<ECPathObject>(QStringLiteral("Path"), QSizeF(100, 100));
+const bool registered = ECBaseObject::registerKind<ECPathObject>(QStringLiteral("Path"), QSizeF(100, 100),
+    { { QStringLiteral("singleObjectToolsMode"), 0 } });
 
 bool finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 

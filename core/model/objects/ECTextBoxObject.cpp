@@ -4,7 +4,8 @@
 #include "core/model/objects/ECTextContainer.h"
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECTextBoxObject>(QStringLiteral("Text Box"), QSizeF(300, 200));
+const bool registered = ECBaseObject::registerKind<ECTextBoxObject>(QStringLiteral("Text Box"), QSizeF(300, 200),
+    { { QStringLiteral("singleObjectToolsMode"), 5 } });
 }
 
 ECTextBoxObject::ECTextBoxObject(ECObjectsContainer* container)

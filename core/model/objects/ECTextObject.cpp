@@ -16,7 +16,8 @@
 #include <algorithm>
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECTextObject>(QStringLiteral("Text"), QSizeF(120, 60));
+const bool registered = ECBaseObject::registerKind<ECTextObject>(QStringLiteral("Text"), QSizeF(120, 60),
+    { { QStringLiteral("singleObjectToolsMode"), 5 } });
 
 // Uniform factor of a frame over the layout box (the text is never distorted).
 double fitFactor(const QSizeF& frame, const QSizeF& natural)
