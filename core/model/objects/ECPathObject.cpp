@@ -3,6 +3,7 @@
 
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "core/support/ECLogging.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QImage>
 #include <QLineF>
@@ -314,6 +315,11 @@ QVariantList ECPathObject::propertyEditDictionaries() const
                                { QStringLiteral("PopUpMenuRepresentedObjects"), QVariantList { false, true } } });
     list << valueDescription(QStringLiteral("ButtonValueEditor"), QStringLiteral("ECPathObject.EditPathButtonPlaceholder"), 790,
                              {}, {}, { { QStringLiteral("PlaceholderType"), QStringLiteral("EditPathButtonPlaceholder") } });
+    if (!pathRuns().isEmpty())
+        list << valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), QStringLiteral("ECPathObject.makeSymmetrical"), 785, {}, {},
+                                 { { QStringLiteral("ToolsMode"), 1 },
+                                   { QStringLiteral("ObjectForToolsMode"), QVariant::fromValue<QObject*>(const_cast<ECPathObject*>(this)) },
+                                   { QStringLiteral("Title"), localized(QStringLiteral("_ECPathObject_MakeSymmetrical")) } });
     return list;
 }
 
