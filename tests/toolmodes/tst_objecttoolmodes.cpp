@@ -19,6 +19,7 @@
 #include "core/model/objects/ECTextContainer.h"
 #include "core/model/objects/ECTextObject.h"
 #include "core/model/shapes/ECEllipseObject.h"
+#include "core/support/ECFontIdentity.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
 #include "panels/ContainerView.h"
@@ -30,10 +31,12 @@
 #include "toolmodes/AlignLettersToObjectObjectToolsModeContentView.h"
 #include "toolmodes/EditPathObjectToolsModeContentView.h"
 #include "toolmodes/EditPatternObjectToolsModeContentView.h"
+#include "toolmodes/EditTextContainerObjectToolsModeContentView.h"
 #include "toolmodes/PathObjectMakeSymmetricalObjectToolsModeContentView.h"
 #include "toolmodes/SelectClipartObjectToolsModeContentView.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QMessageBox>
@@ -593,6 +596,132 @@ private slots:
         QVERIFY(invokeSelector(mode, QStringLiteral("detachLetters")));
         QVERIFY(!text->alignedToObject());
         QVERIFY(text->textContainer()->alignedToObjectIdentifier().isEmpty());
+    }
+
+    // MARK: fonts
+
+    void fontSearchRule_data()
+    {
+        QTest::addColumn<QString>("displayName");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<bool>("included");
+        QTest::newRow("two words in the name") << "Liberation Sans Bold Italic" << "Liberation Sans" << "bold ital" << true;
+        QTest::newRow("one word in neither") << "Liberation Sans Bold Italic" << "Liberation Sans" << "bold xyz" << false;
+        QTest::newRow("empty keeps all") << "Liberation Sans Bold Italic" << "Liberation Sans" << "" << true;
+        QTest::newRow("word only in the family") << "Bold" << "Liberation Sans" << "libera" << true;
+        QTest::newRow("blanks around words") << "DejaVu Serif" << "DejaVu Serif" << "  serif  " << true;
+    }
+    void fontSearchRule()
+    {
+        QFETCH(QString, displayName);
+        QFETCH(QString, family);
+        QFETCH(QString, search);
+        QFETCH(bool, included);
+        QCOMPARE(EditTextContainerObjectToolsModeContentView::shouldIncludeFont(displayName, family, search), included);
+    }
+
+    void fontNameCleanup_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("cleaned");
+        QTest::newRow("hyphen and full stop") << "Foo-Bar.Pro" << "Foo BarPro";
+        QTest::newRow("plain") << "DejaVu Sans" << "DejaVu Sans";
+        QTest::newRow("leading dot") << ".Hidden-UI" << "Hidden UI";
+    }
+    void fontNameCleanup()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, cleaned);
+        QCOMPARE(EditTextContainerObjectToolsModeContentView::cleanupFontNameOrFamilyName(name), cleaned);
+    }
+
+    // The grid lists families with their regular style as the normal-font text and selects
+    // the text's font; a click reaches every selected text at the edited text's size, in
+    // one step, and the selection follows undo.
+    void fontGridAndClick()
+    {
+        QList<ECTextObject*> texts;
+        for (int i = 0; i < 3; ++i) {
+            auto* text = new ECTextObject;
+            text->textContainer()->setText(QStringLiteral("T%1").arg(i));
+            text->textContainer()->setFontSize(20 + 10 * i);
+            text->setPosition(QPointF(80 + 100 * i, 100));
+            f->artboard()->addObject(text);
+            texts << text;
+        }
+        ECUndo::closeImplicitGroup(f->undo());
+        f->undo()->clear();
+        f->canvas->setSelectedObjects({ texts.at(0), texts.at(1), texts.at(2) });
+        QVERIFY(f->canvas->enterSingleObjectToolModeForObject(texts.at(1), 5));
+        // The other texts stay selected.
+        QCOMPARE(f->canvas->selectedObjects().size(), 3);
+        auto* panel = qobject_cast<EditTextContainerObjectToolsModeContentView*>(f->rollover());
+        QVERIFY(panel);
+        QCOMPARE(panel->textContainer(), texts.at(1)->textContainer());
+        panel->frameDidChange();
+        panel->didAddAsFrontView();
+        ImageBrowserView* browser = panel->fontSelectionImageBrowserView();
+        QVERIFY(panel->propertyEditorView());
+        QVERIFY(panel->imageBrowserTopSeparator()->isVisibleTo(panel));
+
+        const QList<ECInstalledFont> fonts = ECFontIdentity::installedFonts();
+        QVERIFY(!fonts.isEmpty());
+        // The current font is selected, found by its resolved style.
+        QCOMPARE(browser->selectedItems().value(0)->identifier(), texts.at(1)->textContainer()->fontIdentifier());
+        // A family's regular style reads as the normal-font text under its header.
+        const ECInstalledFont& regular = *std::find_if(fonts.begin(), fonts.end(), [](const ECInstalledFont& font) { return font.displayName == font.family; });
+        auto regularItem = browser->itemWithIdentifier(regular.identifier).dynamicCast<ImageBrowserItem>();
+        QVERIFY(regularItem);
+        QCOMPARE(regularItem->displayName(), localized(QStringLiteral("_EditTextContainerObjectToolsModeContentView_NormalFont")));
+        QVERIFY(browser->itemWithIdentifier(QStringLiteral("FamilyName_%1").arg(regular.family)).dynamicCast<ImageBrowserGroupItem>());
+
+        // Typing narrows the grid; items are reused.
+        const qsizetype all = browser->items().size();
+        panel->fontSelectionImageBrowserViewSearchField()->setText(QStringLiteral("bold"));
+        QVERIFY(browser->items().size() < all);
+        QVERIFY(!browser->items().isEmpty());
+        for (const ImageBrowserBaseItemPtr& item : browser->items()) {
+            if (item.dynamicCast<ImageBrowserItem>())
+                QVERIFY2(item->identifier().contains(QStringLiteral("Bold"), Qt::CaseInsensitive), qPrintable(item->identifier()));
+        }
+        const ImageBrowserItemPtr bold = browser->items().at(1).dynamicCast<ImageBrowserItem>();
+        QVERIFY(bold);
+        const QString before0 = texts.at(0)->textContainer()->fontIdentifier();
+        panel->imageBrowserViewDidClickOnItem(browser, bold, nullptr);
+        QCOMPARE(f->undoSteps(), 1);
+        for (ECTextObject* text : texts) {
+            QCOMPARE(text->textContainer()->fontIdentifier(), bold->identifier());
+            QCOMPARE(text->textContainer()->fontSize(), 30.0);
+        }
+        QCOMPARE(browser->selectedItems().value(0), ImageBrowserBaseItemPtr(bold));
+        QVERIFY(ECUndo::undo(f->undo()));
+        QCOMPARE(texts.at(0)->textContainer()->fontIdentifier(), before0);
+        QCOMPARE(texts.at(0)->textContainer()->fontSize(), 20.0);
+        QCOMPARE(texts.at(2)->textContainer()->fontSize(), 40.0);
+        QVERIFY(browser->selectedItems().value(0) != ImageBrowserBaseItemPtr(bold));
+    }
+
+    // Previews rendered on many threads at once equal those rendered one by one on the main
+    // thread.
+    void fontPreviewsOnWorkerThreads()
+    {
+        QList<QFont> fonts;
+        const QList<ECInstalledFont> installed = ECFontIdentity::installedFonts();
+        for (int i = 0; i < 100; ++i)
+            fonts << ECFontIdentity::fontForIdentifier(installed.at(i % installed.size()).identifier, 30);
+        QList<QImage> expected;
+        for (const QFont& font : std::as_const(fonts))
+            expected << EditTextContainerObjectToolsModeContentView::previewImageForFont(font, nullptr, 2.0);
+        QThreadPool pool;
+        pool.setMaxThreadCount(8);
+        const QList<QImage> images = QtConcurrent::blockingMapped<QList<QImage>>(&pool, fonts, [](const QFont& font) {
+            return EditTextContainerObjectToolsModeContentView::previewImageForFont(font, nullptr, 2.0);
+        });
+        for (int i = 0; i < fonts.size(); ++i) {
+            QVERIFY2(!expected.at(i).isNull(), qPrintable(fonts.at(i).family()));
+            QVERIFY2(images.at(i) == expected.at(i), qPrintable(QStringLiteral("%1 %2").arg(i).arg(fonts.at(i).family())));
+        }
     }
 };
 
