@@ -27,7 +27,18 @@ public:
 
     // The mode object as a QObject (for observation and the "target" of actions).
     virtual QObject* modeObject() = 0;
+    // What lives exactly as long as the mode: the context of the canvas's connections, and
+    // deleted by the canvas one event after the mode ends. The mode object itself, unless
+    // the mode object is a document object (a clipart, a text container) that must survive.
+    virtual QObject* modeLifetimeObject() { return modeObject(); }
     virtual ECBaseObject* editedObject() const = 0;
+    // Entering a mode narrows the selection to the edited object; a mode that works on the
+    // others too names those it keeps (from the selection before entering).
+    virtual QList<ECBaseObject*> objectsToKeepSelected(const QList<ECBaseObject*>& selection) const
+    {
+        (void)selection;
+        return {};
+    }
 
     virtual QList<ECDocumentCanvasViewSingleObjectTool*> availableTools() const { return {}; }
     virtual QString toolIdentifierToSelectFirst() const { return {}; }

@@ -2,12 +2,17 @@
 // Single-object tool modes: one object edited by a mode object that gets the events first.
 #include "core/canvas/ECDocumentCanvasView.h"
 
+#include "core/canvas/ECAlignLettersToObjectSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECDocumentCanvasViewDelegate.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectToolsModeProtocol.h"
 #include "core/canvas/ECFreeformGradientSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECGradientSingleObjectToolsModeAdaptor.h"
+#include "core/canvas/ECPathClipartSingleObjectToolsModeAdaptor.h"
+#include "core/canvas/ECTextContainerFontSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECPathObjectEditSingleObjectToolsModeAdaptor.h"
+#include "core/canvas/ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor.h"
+#include "core/canvas/ECPatternSingleObjectToolsModeAdaptor.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
@@ -27,11 +32,26 @@ QHash<int, ECDocumentCanvasView::SingleObjectToolsModeFactory>& toolsModeFactori
         built.insert(0, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
             return ECPathObjectEditSingleObjectToolsModeAdaptor::adaptorForObject(canvas, qobject_cast<ECBaseObject*>(subject));
         });
+        built.insert(1, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+            return ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor::adaptorForObject(canvas, qobject_cast<ECBaseObject*>(subject));
+        });
         built.insert(2, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
             return ECGradientSingleObjectToolsModeAdaptor::adaptorForSubject(canvas, subject);
         });
         built.insert(3, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
             return ECFreeformGradientSingleObjectToolsModeAdaptor::adaptorForSubject(canvas, subject);
+        });
+        built.insert(4, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+            return ECPatternSingleObjectToolsModeAdaptor::adaptorForSubject(canvas, subject);
+        });
+        built.insert(5, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+            return ECTextContainerFontSingleObjectToolsModeAdaptor::adaptorForObject(canvas, qobject_cast<ECBaseObject*>(subject));
+        });
+        built.insert(6, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+            return ECPathClipartSingleObjectToolsModeAdaptor::adaptorForObject(canvas, qobject_cast<ECBaseObject*>(subject));
+        });
+        built.insert(7, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+            return ECAlignLettersToObjectSingleObjectToolsModeAdaptor::adaptorForObject(canvas, qobject_cast<ECBaseObject*>(subject));
         });
         return built;
     }();
@@ -92,22 +112,27 @@ bool ECDocumentCanvasView::enterSingleObjectToolModeForObject(QObject* subject, 
         exitSingleObjectToolMode();
     if (m_drag.kind != DragKind::None)
         endDrag(false);
-    setSelectedObjects({ object });
+    QList<ECBaseObject*> keep { object };
+    for (ECBaseObject* other : mode->objectsToKeepSelected(selectedObjects())) {
+        if (other && !keep.contains(other))
+            keep << other;
+    }
+    setSelectedObjects(keep);
     m_toolsMode = mode;
     m_toolsModeObject = object;
     installInteraction(mode, toolsModePriority);
     // Removal of the object ends the mode.
-    connect(object, &ECBaseObject::wasRemovedFromObjectsContainer, mode->modeObject(), [this] { exitSingleObjectToolMode(); });
-    connect(object, &QObject::destroyed, mode->modeObject(), [this] { exitSingleObjectToolMode(); });
+    connect(object, &ECBaseObject::wasRemovedFromObjectsContainer, mode->modeLifetimeObject(), [this] { exitSingleObjectToolMode(); });
+    connect(object, &QObject::destroyed, mode->modeLifetimeObject(), [this] { exitSingleObjectToolMode(); });
     if (filter) {
         // So does the filter leaving its object (undo of adding it, removal in the styles).
         QPointer<ECBaseFilter> edited(filter);
         QPointer<ECBaseObject> holder(object);
-        connect(object, &ECBaseObject::valueChanged, mode->modeObject(), [this, edited, holder](const QString& key) {
+        connect(object, &ECBaseObject::valueChanged, mode->modeLifetimeObject(), [this, edited, holder](const QString& key) {
             if (key == QLatin1String("filters") && (!edited || !holder || edited->object() != holder))
                 exitSingleObjectToolMode();
         });
-        connect(filter, &QObject::destroyed, mode->modeObject(), [this] { exitSingleObjectToolMode(); });
+        connect(filter, &QObject::destroyed, mode->modeLifetimeObject(), [this] { exitSingleObjectToolMode(); });
     }
     // The first tool the mode asks for, so that the canvas works before any tools bar is
     // built.
@@ -135,7 +160,7 @@ void ECDocumentCanvasView::exitSingleObjectToolMode()
     m_toolsModeObject = nullptr;
     removeInteraction(mode);
     mode->modeWillEnd(this);
-    QObject* modeObject = mode->modeObject();
+    QObject* modeObject = mode->modeLifetimeObject();
     if (modeObject)
         disconnect(modeObject, nullptr, this, nullptr);
     setCurrentTool(nullptr);

@@ -133,8 +133,19 @@ QVariantList ECPathObjectEditSingleObjectToolsModeAdaptor::availableToolActions(
 
 QVariantList ECPathObjectEditSingleObjectToolsModeAdaptor::customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const
 {
-    // The path's own values (fill rule and the like) while no node is selected.
-    return m_path ? m_path->propertyEditDictionaries() : QVariantList();
+    // The path's own values (fill rule and the like) while no node is selected; buttons that
+    // enter a mode (this one among them) have no place inside a mode.
+    QVariantList list;
+    if (!m_path)
+        return list;
+    for (const QVariant& entry : m_path->propertyEditDictionaries()) {
+        const QVariantMap map = entry.toMap();
+        if (map.contains(QStringLiteral("PlaceholderType"))
+            || map.value(QStringLiteral("PropertyEditorClassName")).toString() == QLatin1String("EnterSingleObjectsToolsModeValueEditor"))
+            continue;
+        list << entry;
+    }
+    return list;
 }
 
 QList<QObject*> ECPathObjectEditSingleObjectToolsModeAdaptor::objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const

@@ -12,6 +12,7 @@
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/objects/ECImageObject.h"
+#include "core/model/objects/ECTextObject.h"
 #include "core/render/ECCompositor.h"
 #include "core/support/ECLogging.h"
 #include "core/support/ECPreferenceController.h"
@@ -681,6 +682,14 @@ QVariantList ECFilterPreset::allFilterPresetsValidForObjects(const QList<ECBaseO
     }
     return result;
 }
+
+namespace {
+// Text objects offer their own filters to the font panel as a preset.
+const bool textPresetMakerInstalled = [] {
+    ECTextObject::setPresetFromObjectFiltersFunction(&ECFilterPreset::presetFromObjectFilters);
+    return true;
+}();
+} // namespace
 
 ECFilterPresetRef ECFilterPreset::presetFromObjectFilters(const ECBaseObject* object)
 {

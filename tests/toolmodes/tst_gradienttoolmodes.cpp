@@ -4,6 +4,7 @@
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECFreeformGradientSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECGradientSingleObjectToolsModeAdaptor.h"
+#include "core/canvas/ECPatternSingleObjectToolsModeAdaptor.h"
 #include "core/filters/ECFillWithFreeformGradientFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECFillWithPatternFilter.h"
@@ -17,6 +18,7 @@
 #include "propertyeditor/PropertyEditorViewButton.h"
 #include "toolmodes/EditFreeformGradientObjectToolsModeContentView.h"
 #include "toolmodes/EditGradientObjectToolsModeContentView.h"
+#include "toolmodes/EditPatternObjectToolsModeContentView.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -536,18 +538,16 @@ private slots:
             }
             return button != nullptr;
         }()), 2000);
-        if (fill == 4)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("refused the tool mode 4")));
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(f->canvas->requestedSingleObjectToolsMode(), fill);
-        if (fill == 4) {
-            // The pattern mode has no panel and no mode object yet: refused, and said so.
-            QVERIFY(!f->canvas->isInSingleObjectToolMode());
-            return;
-        }
         QVERIFY(f->canvas->isInSingleObjectToolMode());
         QCOMPARE(f->canvas->selectedObjects(), QList<ECBaseObject*>({ f->rect }));
-        if (fill == 2) {
+        if (fill == 4) {
+            auto* pattern = qobject_cast<ECPatternSingleObjectToolsModeAdaptor*>(f->canvas->objectForSingleObjectToolMode());
+            QVERIFY(pattern);
+            QCOMPARE(pattern->filter(), filter);
+            QVERIFY(qobject_cast<EditPatternObjectToolsModeContentView*>(f->rollover()));
+        } else if (fill == 2) {
             QCOMPARE(gradientAdaptor()->filter(), filter);
             QVERIFY(gradientPanel());
         } else {

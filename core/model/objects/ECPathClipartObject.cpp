@@ -2,6 +2,7 @@
 #include "core/model/objects/ECPathClipartObject.h"
 
 #include "core/model/objects/ECObjectIconPainter.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QImage>
 
@@ -48,4 +49,14 @@ QImage ECPathClipartObject::createIconImage(const QSize& size) const
         return ECObjectIconPainter::iconFromPath(leaf, size);
     }
     return ECPathObject::createIconImage(size);
+}
+
+QVariantList ECPathClipartObject::propertyEditDictionaries() const
+{
+    QVariantList list = ECPathObject::propertyEditDictionaries();
+    list << valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), QStringLiteral("ECPathClipartObject.chooseClipart"), 795, {}, {},
+                             { { QStringLiteral("ToolsMode"), 6 },
+                               { QStringLiteral("ObjectForToolsMode"), QVariant::fromValue<QObject*>(const_cast<ECPathClipartObject*>(this)) },
+                               { QStringLiteral("Title"), localized(QStringLiteral("_ECPathClipartObject_ChooseClipart")) } });
+    return list;
 }

@@ -24,6 +24,7 @@ public:
     QSizeF startSize() const { return pathSize(); }
 
     QImage createIconImage(const QSize& size) const override;
+    QVariantList propertyEditDictionaries() const override;
 
 private:
     QString m_tempFilePath;

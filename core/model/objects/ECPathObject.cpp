@@ -4,6 +4,7 @@
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "core/support/ECLogging.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QImage>
 #include <QLineF>
@@ -316,6 +317,11 @@ QVariantList ECPathObject::propertyEditDictionaries() const
                                { ECValueDescriptionKeys::PopUpMenuRepresentedObjects, QVariantList { false, true } } });
     list << valueDescription(QStringLiteral("ButtonValueEditor"), QStringLiteral("ECPathObject.EditPathButtonPlaceholder"), 790,
                              {}, {}, { { ECValueDescriptionKeys::PlaceholderType, QStringLiteral("EditPathButtonPlaceholder") } });
+    if (!pathRuns().isEmpty())
+        list << valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), QStringLiteral("ECPathObject.makeSymmetrical"), 785, {}, {},
+                                 { { ECValueDescriptionKeys::ToolsMode, 1 },
+                                   { ECValueDescriptionKeys::ObjectForToolsMode, QVariant::fromValue<QObject*>(const_cast<ECPathObject*>(this)) },
+                                   { ECValueDescriptionKeys::Title, localized(QStringLiteral("_ECPathObject_MakeSymmetrical")) } });
     return list;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECPropertyUndo.h"
+#include "core/support/ECFontIdentity.h"
 #include "core/support/ECLogging.h"
 
 #include <QFontDatabase>
@@ -140,6 +141,11 @@ QFont ECTextContainer::font() const
         font.setStyleName(m_fontStyleName);
     font.setPointSizeF(m_fontSize);
     return font;
+}
+
+QString ECTextContainer::fontIdentifier() const
+{
+    return ECFontIdentity::identifier(m_fontFamily, ECFontIdentity::resolvedStyle(m_fontFamily, m_fontStyleName));
 }
 
 void ECTextContainer::setFont(const QFont& font)

@@ -65,6 +65,8 @@ public:
     // font has one) its point size.
     QFont font() const;
     void setFont(const QFont& font);
+    // "Family|Style", the style resolved when none is stored (see ECFontIdentity).
+    QString fontIdentifier() const;
     double fontSize() const { return m_fontSize; }
     void setFontSize(double size); // clamped to minimumFontSize..maximumFontSize
     int alignment() const { return m_alignment; }

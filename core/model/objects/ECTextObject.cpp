@@ -7,6 +7,7 @@
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "core/model/objects/ECTextContainer.h"
 #include "core/support/ECUndo.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QCborMap>
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECTextObject>(QStringLiteral("Text"), QSizeF(120, 60),
@@ -42,6 +44,7 @@ ECTextObject::ECTextObject(ECObjectsContainer* container)
     : ECBaseObject(nullptr)
     , m_textContainer(new ECTextContainer(this))
 {
+    m_textContainer->setTextContainerDelegate(this);
     // The frame starts at the default text's own size; the container is attached after
     // that so that a new object records no undo step of its own.
     m_lastNaturalSize = naturalSize();
@@ -205,6 +208,16 @@ QVariantList ECTextObject::propertyEditDictionaries() const
                                  QStringLiteral("textContainer.alignmentOffset"), tr("Position on Outline"),
                                  { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 1.0 } });
     }
+    list << valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), prefix + QStringLiteral("chooseFont"), 805, {}, {},
+                             { { QStringLiteral("ToolsMode"), 5 },
+                               { QStringLiteral("ObjectForToolsMode"), QVariant::fromValue<QObject*>(const_cast<ECTextObject*>(this)) },
+                               { QStringLiteral("Title"), localized(QStringLiteral("_ECTextContainer_Font")) } });
+    // Letters along an outline are for text on its own lines; a box wraps its text instead.
+    if (!wrapsAtFrameWidth())
+        list << valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), prefix + QStringLiteral("alignToObject"), 745, {}, {},
+                                 { { QStringLiteral("ToolsMode"), 7 },
+                                   { QStringLiteral("ObjectForToolsMode"), QVariant::fromValue<QObject*>(const_cast<ECTextObject*>(this)) },
+                                   { QStringLiteral("Title"), localized(QStringLiteral("_ECTextObject_AlignToObject")) } });
     return list;
 }
 
@@ -258,4 +271,16 @@ void ECTextObject::unarchiveAdditionalData(const QCborMap& map)
     invalidateOutline(); // the letters changed without a signal
     m_lastNaturalSize = naturalSize();
     setScale(frame);
+}
+
+namespace {
+std::atomic<ECTextObject::PresetFromObjectFilters> presetFromObjectFilters { nullptr };
+}
+
+void ECTextObject::setPresetFromObjectFiltersFunction(PresetFromObjectFilters function) { presetFromObjectFilters.store(function); }
+
+ECFilterPresetRef ECTextObject::presetToUseWhenSelectingFontsForTextContainer(ECTextContainer*)
+{
+    const PresetFromObjectFilters function = presetFromObjectFilters.load();
+    return function ? function(this) : nullptr;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/model/ECBaseObject.h"
+#include "core/model/objects/ECTextContainerDelegate.h"
 
 #include <QMutex>
 #include <QPainterPath>
@@ -14,7 +15,7 @@ class ECTextContainer;
  * and any stretch the user gave it). With letters aligned to another object, the letters
  * run along that object's outline.
  */
-class ECTextObject : public ECBaseObject {
+class ECTextObject : public ECBaseObject, public ECTextContainerDelegate {
     Q_OBJECT
     Q_MOC_INCLUDE("core/model/objects/ECTextContainer.h")
     Q_PROPERTY(ECTextContainer* textContainer READ textContainer STORED false)
@@ -23,6 +24,13 @@ public:
     explicit ECTextObject(ECObjectsContainer* container = nullptr);
 
     ECTextContainer* textContainer() const { return m_textContainer; }
+    // The object's own filters as a preset, so font previews look like the text (nullptr
+    // without filters, or before the presets' library has installed its maker).
+    ECFilterPresetRef presetToUseWhenSelectingFontsForTextContainer(ECTextContainer* container) override;
+    // Presets live in a library above this one; it installs how a preset is made from an
+    // object's filters when it loads.
+    using PresetFromObjectFilters = ECFilterPresetRef (*)(const ECBaseObject* object);
+    static void setPresetFromObjectFiltersFunction(PresetFromObjectFilters function);
 
     // Lets the letters follow the other object's outline (nullptr ends it); the frame takes
     // the bounds of the letters. False when the object cannot guide letters (itself, an

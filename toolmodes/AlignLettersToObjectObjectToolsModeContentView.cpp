@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "toolmodes/AlignLettersToObjectObjectToolsModeContentView.h"
+
+#include "panels/ContainerContentViewRegistry.h"
+#include "platform/foundation/StringTables.h"
+
+void AlignLettersToObjectObjectToolsModeContentView::registerPanelClass()
+{
+    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
+    if (!registry.contains(QStringLiteral("AlignLettersToObjectObjectToolsModeContentView")))
+        registry.registerClass<AlignLettersToObjectObjectToolsModeContentView>(QStringLiteral("AlignLettersToObjectObjectToolsModeContentView"));
+}
+
+AlignLettersToObjectObjectToolsModeContentView::AlignLettersToObjectObjectToolsModeContentView(ContainerView* containerView)
+    : BaseEditObjectToolsModeContainerContentView(containerView)
+{
+    setObjectName(QStringLiteral("AlignLettersToObjectObjectToolsModeContentView"));
+}
+
+QString AlignLettersToObjectObjectToolsModeContentView::displayName() const
+{
+    return localized(QStringLiteral("_AlignLettersToObjectObjectToolsModeContentView_Title"));
+}

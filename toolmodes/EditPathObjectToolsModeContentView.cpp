@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "toolmodes/EditPathObjectToolsModeContentView.h"
+
+#include "panels/ContainerContentViewRegistry.h"
+#include "platform/foundation/StringTables.h"
+
+void EditPathObjectToolsModeContentView::registerPanelClass()
+{
+    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
+    if (!registry.contains(QStringLiteral("EditPathObjectToolsModeContentView")))
+        registry.registerClass<EditPathObjectToolsModeContentView>(QStringLiteral("EditPathObjectToolsModeContentView"));
+}
+
+EditPathObjectToolsModeContentView::EditPathObjectToolsModeContentView(ContainerView* containerView)
+    : BaseEditObjectToolsModeContainerContentView(containerView)
+{
+    setObjectName(QStringLiteral("EditPathObjectToolsModeContentView"));
+}
+
+QString EditPathObjectToolsModeContentView::displayName() const { return localized(QStringLiteral("_EditPathObjectToolsModeContentView_Title")); }
+
+QSize EditPathObjectToolsModeContentView::minimumSize() const { return QSize(BaseEditObjectToolsModeContainerContentView::minimumSize().width(), 550); }
