@@ -5,11 +5,12 @@
 #include "ImagingCommand.h"
 #include "ImportCommand.h"
 #include "MaskingCommand.h"
+#include "TypographyCommand.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-// "render", "stress", "drag" and "export" print figures of their own, "import" converts a drawing; anything else runs the registered
+// "render", "stress", "drag", "export" and "typography" print figures of their own, "import" converts a drawing; anything else runs the registered
 // benchmarks. Fonts and images need a GUI application; offscreen keeps them headless.
 int main(int argc, char** argv)
 {
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
         return runImagingCommand(arguments);
     if (isMaskingCommand(arguments))
         return runMaskingCommand(arguments);
+    if (isTypographyCommand(arguments))
+        return runTypographyCommand(arguments);
     if (ECBenchCommands::handles(arguments))
         return ECBenchCommands::run(arguments);
     benchmark::Initialize(&argc, argv);
