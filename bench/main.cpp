@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ColorSuggestionsCommand.h"
+#include "CombineCommand.h"
 #include "DragCommand.h"
 #include "ECBenchCommands.h"
 #include "ImagingCommand.h"
@@ -10,7 +11,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-// "render", "stress", "drag", "export" and "typography" print figures of their own, "import" converts a drawing; anything else runs the registered
+// "render", "stress", "drag", "export", "typography" and "combine" print figures of their own, "import" converts a drawing; anything else runs the registered
 // benchmarks. Fonts and images need a GUI application; offscreen keeps them headless.
 int main(int argc, char** argv)
 {
@@ -27,6 +28,8 @@ int main(int argc, char** argv)
         return runImagingCommand(arguments);
     if (isMaskingCommand(arguments))
         return runMaskingCommand(arguments);
+    if (isCombineCommand(arguments))
+        return runCombineCommand(arguments);
     if (isTypographyCommand(arguments))
         return runTypographyCommand(arguments);
     if (ECBenchCommands::handles(arguments))
