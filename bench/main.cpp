@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ColorSuggestionsCommand.h"
+#include "CombineCommand.h"
 #include "DragCommand.h"
 #include "ECBenchCommands.h"
 #include "ImagingCommand.h"
 #include "ImportCommand.h"
 #include "MaskingCommand.h"
+#include "TypographyCommand.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-// "render", "stress", "drag" and "export" print figures of their own, "import" converts a drawing; anything else runs the registered
+// "render", "stress", "drag", "export", "typography" and "combine" print figures of their own, "import" converts a drawing; anything else runs the registered
 // benchmarks. Fonts and images need a GUI application; offscreen keeps them headless.
 int main(int argc, char** argv)
 {
@@ -26,6 +28,10 @@ int main(int argc, char** argv)
         return runImagingCommand(arguments);
     if (isMaskingCommand(arguments))
         return runMaskingCommand(arguments);
+    if (isCombineCommand(arguments))
+        return runCombineCommand(arguments);
+    if (isTypographyCommand(arguments))
+        return runTypographyCommand(arguments);
     if (ECBenchCommands::handles(arguments))
         return ECBenchCommands::run(arguments);
     benchmark::Initialize(&argc, argv);
