@@ -62,7 +62,8 @@ int runColorSuggestionsCommand(const QStringList&)
     area.setWidgetResizable(false);
     auto* grid = new ColorSuggestionsSheetSuggestionsCollectionView;
     area.setWidget(grid);
-    area.resize(1200 + area.verticalScrollBar()->sizeHint().width(), 800);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area.resize(1200, 800);
     area.show();
     grid->setProposedSuggestionViewWidth(400);
     grid->setSuggestions(generator.suggestions());
@@ -75,13 +76,17 @@ int runColorSuggestionsCommand(const QStringList&)
         cluster->setAdjustedAndSimilarColor(0.1f * float(run % 10), 0.5f, 0.7f, 1);
         grid->renderSuggestionViewsWithLiveChangesIfFastEnough(true);
         live.append(timer.nsecsElapsed() / 1e6);
+        // The peer renders the same change, one tile after the other.
+        cluster->setAdjustedAndSimilarColor(0.05f + 0.1f * float(run % 10), 0.6f, 0.4f, 1);
         timer.restart();
         for (auto* tile : grid->suggestionViews())
             tile->renderAndCacheImageWithResolutionFactor(1.0f, tile->rectForPreviewImage());
         serial.append(timer.nsecsElapsed() / 1e6);
     }
     QTextStream out(stdout);
-    out << "color suggestions: " << grid->suggestionViews().size() << " tiles of " << grid->suggestionViews().first()->width() << " points, 200 objects\n";
+    const QImage sample = grid->suggestionViews().first()->cachedImage();
+    out << "color suggestions: " << grid->suggestionViews().size() << " tiles of " << grid->suggestionViews().first()->width() << " points ("
+        << sample.width() << " x " << sample.height() << " pixels), 200 objects\n";
     out << "live update (rewrite one cluster, render all tiles in parallel): median " << median(live) << " ms (budget 200 ms)\n";
     out << "same tiles rendered one by one: median " << median(serial) << " ms; ratio " << median(live) / std::max(median(serial), 1e-9) << "\n";
     grid->setSuggestions({});
