@@ -2,6 +2,7 @@
 #include "core/canvas/ECFreeformGradientSingleObjectToolsModeAdaptor.h"
 
 #include "core/canvas/ECDocumentCanvasView.h"
+#include "core/canvas/ECFillToolsModeGeometry.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/filters/ECFillWithFreeformGradientFilter.h"
 #include "core/filters/ECFreeformGradient.h"
@@ -235,39 +236,13 @@ QList<QObject*> ECFreeformGradientSingleObjectToolsModeAdaptor::objectsForCustom
 
 // MARK: geometry
 
-QRectF ECFreeformGradientSingleObjectToolsModeAdaptor::fillBounds() const
-{
-    ECBaseObject* object = editedObject();
-    return object ? object->outlinePath().boundingRect() : QRectF();
-}
+QRectF ECFreeformGradientSingleObjectToolsModeAdaptor::fillBounds() const { return ECFillToolsModeGeometry::fillBounds(editedObject()); }
 
-QTransform ECFreeformGradientSingleObjectToolsModeAdaptor::objectToView() const
-{
-    ECBaseObject* object = editedObject();
-    if (!object || !m_canvas || !object->objectsContainer())
-        return {};
-    const QPointF offset = object->objectsContainer()->position();
-    const QPointF origin = m_canvas->scrollOrigin();
-    const double zoom = m_canvas->zoomFactor();
-    return object->transform() * QTransform::fromTranslate(offset.x() - origin.x(), offset.y() - origin.y()) * QTransform::fromScale(zoom, zoom);
-}
+QTransform ECFreeformGradientSingleObjectToolsModeAdaptor::objectToView() const { return ECFillToolsModeGeometry::objectToView(editedObject(), m_canvas); }
 
-QPointF ECFreeformGradientSingleObjectToolsModeAdaptor::unitToView(const QPointF& unit) const
-{
-    const QRectF b = fillBounds();
-    return objectToView().map(b.topLeft() + QPointF(unit.x() * b.width(), unit.y() * b.height()));
-}
+QPointF ECFreeformGradientSingleObjectToolsModeAdaptor::unitToView(const QPointF& unit) const { return ECFillToolsModeGeometry::unitToView(editedObject(), m_canvas, unit); }
 
-QPointF ECFreeformGradientSingleObjectToolsModeAdaptor::viewToUnit(const QPointF& view) const
-{
-    bool invertible = false;
-    const QTransform inverse = objectToView().inverted(&invertible);
-    const QRectF b = fillBounds();
-    if (!invertible || b.width() <= 0 || b.height() <= 0)
-        return {};
-    const QPointF p = inverse.map(view);
-    return QPointF((p.x() - b.x()) / b.width(), (p.y() - b.y()) / b.height());
-}
+QPointF ECFreeformGradientSingleObjectToolsModeAdaptor::viewToUnit(const QPointF& view) const { return ECFillToolsModeGeometry::viewToUnit(editedObject(), m_canvas, view); }
 
 ECFreeformGradientPoint* ECFreeformGradientSingleObjectToolsModeAdaptor::pointAtViewPoint(const QPointF& view, ECFreeformGradientGeometry** geometry) const
 {

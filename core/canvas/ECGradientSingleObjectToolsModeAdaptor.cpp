@@ -2,6 +2,7 @@
 #include "core/canvas/ECGradientSingleObjectToolsModeAdaptor.h"
 
 #include "core/canvas/ECDocumentCanvasView.h"
+#include "core/canvas/ECFillToolsModeGeometry.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
@@ -95,39 +96,13 @@ bool ECGradientSingleObjectToolsModeAdaptor::removeSelectedGradientStep()
 
 // MARK: geometry
 
-QRectF ECGradientSingleObjectToolsModeAdaptor::fillBounds() const
-{
-    ECBaseObject* object = editedObject();
-    return object ? object->outlinePath().boundingRect() : QRectF();
-}
+QRectF ECGradientSingleObjectToolsModeAdaptor::fillBounds() const { return ECFillToolsModeGeometry::fillBounds(editedObject()); }
 
-QTransform ECGradientSingleObjectToolsModeAdaptor::objectToView() const
-{
-    ECBaseObject* object = editedObject();
-    if (!object || !m_canvas || !object->objectsContainer())
-        return {};
-    const QPointF offset = object->objectsContainer()->position();
-    const QPointF origin = m_canvas->scrollOrigin();
-    const double zoom = m_canvas->zoomFactor();
-    return object->transform() * QTransform::fromTranslate(offset.x() - origin.x(), offset.y() - origin.y()) * QTransform::fromScale(zoom, zoom);
-}
+QTransform ECGradientSingleObjectToolsModeAdaptor::objectToView() const { return ECFillToolsModeGeometry::objectToView(editedObject(), m_canvas); }
 
-QPointF ECGradientSingleObjectToolsModeAdaptor::unitToView(const QPointF& unit) const
-{
-    const QRectF b = fillBounds();
-    return objectToView().map(b.topLeft() + QPointF(unit.x() * b.width(), unit.y() * b.height()));
-}
+QPointF ECGradientSingleObjectToolsModeAdaptor::unitToView(const QPointF& unit) const { return ECFillToolsModeGeometry::unitToView(editedObject(), m_canvas, unit); }
 
-QPointF ECGradientSingleObjectToolsModeAdaptor::viewToUnit(const QPointF& view) const
-{
-    bool invertible = false;
-    const QTransform inverse = objectToView().inverted(&invertible);
-    const QRectF b = fillBounds();
-    if (!invertible || b.width() <= 0 || b.height() <= 0)
-        return {};
-    const QPointF p = inverse.map(view);
-    return QPointF((p.x() - b.x()) / b.width(), (p.y() - b.y()) / b.height());
-}
+QPointF ECGradientSingleObjectToolsModeAdaptor::viewToUnit(const QPointF& view) const { return ECFillToolsModeGeometry::viewToUnit(editedObject(), m_canvas, view); }
 
 QPointF ECGradientSingleObjectToolsModeAdaptor::startPointInView() const { return m_gradient ? unitToView(m_gradient->startPoint()) : QPointF(); }
 
