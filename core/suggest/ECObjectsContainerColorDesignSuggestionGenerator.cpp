@@ -249,8 +249,8 @@ void ECObjectsContainerColorDesignSuggestionGenerator::cluster()
     if (!m_container)
         return;
     QList<ECColorDesignCluster> clusters;
-    for (ECColor* color : usedColors(m_container)) {
-        const QColor value = color->platformColor();
+    // The cluster whose colour is nearest, within the threshold.
+    auto nearestCluster = [&](const QColor& value) -> ECColorDesignCluster* {
         ECColorDesignCluster* home = nullptr;
         double best = 2;
         for (ECColorDesignCluster& c : clusters) {
@@ -260,6 +260,11 @@ void ECObjectsContainerColorDesignSuggestionGenerator::cluster()
                 home = &c;
             }
         }
+        return home;
+    };
+    for (ECColor* color : usedColors(m_container)) {
+        const QColor value = color->platformColor();
+        ECColorDesignCluster* home = nearestCluster(value);
         if (!home) {
             clusters.append(ECColorDesignCluster());
             home = &clusters.last();
@@ -279,15 +284,7 @@ void ECObjectsContainerColorDesignSuggestionGenerator::cluster()
     auto follow = [&](ECColorDesignPlainColor where, const QColor& value) {
         if (!value.isValid() || clusters.isEmpty())
             return;
-        ECColorDesignCluster* home = nullptr;
-        double best = 2;
-        for (ECColorDesignCluster& c : clusters) {
-            const double d = perceptualDistance(c.representative, value);
-            if (d <= m_threshold && d < best) {
-                best = d;
-                home = &c;
-            }
-        }
+        ECColorDesignCluster* home = nearestCluster(value);
         if (!home)
             return;
         ECColorDesignCluster::Member member;
