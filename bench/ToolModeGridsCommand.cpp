@@ -126,21 +126,24 @@ int runFontGrid()
                                  QStringLiteral("bo"), QStringLiteral("b"), QString(), QStringLiteral("s"), QStringLiteral("se"),
                                  QStringLiteral("ser"), QStringLiteral("seri"), QStringLiteral("serif"), QString() };
     QList<double> mainThread;
+    QList<double> rebuilds;
     QList<double> previews;
     for (const QString& search : searches) {
         QElapsedTimer timer;
         timer.start();
         panel->fontSelectionImageBrowserViewSearchField()->setText(search);
+        rebuilds << timer.nsecsElapsed() / 1e6;
         // The keystroke's own turn: the rebuild and the layout and paint it posted.
         QCoreApplication::processEvents();
         mainThread << timer.nsecsElapsed() / 1e6;
         const bool arrived = waitFor([&] { return screenfulArrived(browser) || browser->items().isEmpty(); }, 10000);
         previews << timer.nsecsElapsed() / 1e6;
         const auto [cells, withImage] = screenful(browser);
-        std::printf("  search \"%s\": %lld cells, main thread %.1f ms, %d of %d previews in view after %.1f ms%s\n", qPrintable(search),
-                    static_cast<long long>(browser->items().size()), mainThread.last(), withImage, cells, previews.last(), arrived ? "" : " (gave up)");
+        std::printf("  search \"%s\": %lld cells, main thread %.1f ms (rebuild %.1f ms), %d of %d previews in view after %.1f ms%s\n", qPrintable(search),
+                    static_cast<long long>(browser->items().size()), mainThread.last(), rebuilds.last(), withImage, cells, previews.last(), arrived ? "" : " (gave up)");
     }
-    std::printf("font search keystroke: main thread %.1f ms median, %.1f ms longest (target under 16 ms)\n", median(mainThread), maximum(mainThread));
+    std::printf("font search keystroke: main thread %.1f ms median, %.1f ms longest (target under 16 ms); the rebuild alone %.1f ms median\n",
+                median(mainThread), maximum(mainThread), median(rebuilds));
     std::printf("font search keystroke: first screenful of previews after %.1f ms median, %.1f ms longest (target within 1000 ms)\n",
                 median(previews), maximum(previews));
 
