@@ -6,6 +6,7 @@
 #include "ImagingCommand.h"
 #include "ImportCommand.h"
 #include "MaskingCommand.h"
+#include "ToolModeGridsCommand.h"
 #include "TypographyCommand.h"
 
 #include <QApplication>
@@ -32,6 +33,8 @@ int main(int argc, char** argv)
         return runCombineCommand(arguments);
     if (isTypographyCommand(arguments))
         return runTypographyCommand(arguments);
+    if (isToolModeGridsCommand(arguments))
+        return runToolModeGridsCommand(arguments);
     if (ECBenchCommands::handles(arguments))
         return ECBenchCommands::run(arguments);
     benchmark::Initialize(&argc, argv);

@@ -1,15 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a document in its window, selects the first star filled with a gradient, clicks the
 // inspector's "Edit steps" button of that fill and leaves the window in the gradient tool mode.
-// Usage: emblara-toolmode-preview [--dark | --tint 0|1|2] [-o FILE] [--window FILE] FILE.emblara
+// Usage: emblara-toolmode-preview [--dark | --tint 0|1|2] [-o FILE] [--window FILE]
+//        [--samples] [--enter NAME --mode N] [FILE.emblara]
 // -o writes a picture of the inspector column, --window one of the whole window; either quits
-// once written.
+// once written. --enter clicks the button of the object called NAME (its own name, else its
+// kind's) that enters mode N instead; --samples adds named objects for every such button
+// ("Zigzag" path, "Title" text, "Ring" circle with "Ring text", "Clipart", "Patterned" fill),
+// and without a file starts from a new document.
 #include "app/MyDocument.h"
 #include "app/MyDocumentController.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/filters/ECFillWithPatternFilter.h"
+#include "core/filters/ECPattern.h"
+#include "core/model/objects/ECClipartManager.h"
+#include "core/model/objects/ECPathClipartObject.h"
+#include "core/model/objects/ECPathObject.h"
+#include "core/model/objects/ECTextContainer.h"
+#include "core/model/objects/ECTextObject.h"
+#include "core/model/shapes/ECEllipseObject.h"
+#include "core/model/shapes/ECRectObject.h"
 #include "core/model/shapes/ECStarObject.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "mainwindow/MainWindow.h"
@@ -68,6 +81,56 @@ void click(QWidget* widget)
     QApplication::sendEvent(widget, &release);
 }
 
+// Named objects, one for each button that enters a mode of its own.
+void addSampleObjects(ECObjectsContainer* board)
+{
+    auto place = [board](ECBaseObject* object, const QString& name, const QPointF& at) {
+        object->setUserName(name);
+        object->setPosition(at);
+        board->addObject(object);
+    };
+    QPainterPath zigzag;
+    zigzag.moveTo(0, 0);
+    zigzag.lineTo(40, 60);
+    zigzag.lineTo(80, 10);
+    zigzag.lineTo(120, 70);
+    zigzag.moveTo(0, 100);
+    zigzag.cubicTo(30, 140, 90, 60, 120, 110);
+    place(ECPathObject::pathObjectWithPainterPath(zigzag, board), QStringLiteral("Zigzag"), QPointF(150, 150));
+    auto* title = new ECTextObject(board);
+    title->textContainer()->setText(QStringLiteral("Emblara"));
+    title->textContainer()->setFontSize(48);
+    place(title, QStringLiteral("Title"), QPointF(420, 120));
+    auto* ring = new ECEllipseObject(board);
+    ring->setScale(QSizeF(180, 180));
+    place(ring, QStringLiteral("Ring"), QPointF(200, 400));
+    auto* ringText = new ECTextObject(board);
+    ringText->textContainer()->setText(QStringLiteral("Letters around a ring"));
+    ringText->textContainer()->setFontSize(20);
+    place(ringText, QStringLiteral("Ring text"), QPointF(420, 300));
+    if (ECPathClipartObject* clipart = ECClipartManager::randomClipartECObjectInCategoryWithNameKey(QString(), board))
+        place(clipart, QStringLiteral("Clipart"), QPointF(600, 420));
+    auto* patterned = new ECRectObject(board);
+    patterned->setScale(QSizeF(160, 110));
+    place(patterned, QStringLiteral("Patterned"), QPointF(420, 460));
+    auto* fill = new ECFillWithPatternFilter(patterned);
+    const QList<std::shared_ptr<ECPattern>> presets = ECPattern::allPatternPresets();
+    if (!presets.isEmpty())
+        fill->setCurrentPattern(presets.value(3, presets.first()));
+    patterned->addFilter(fill);
+}
+
+ECBaseObject* objectNamed(ECDocument* document, const QString& name)
+{
+    for (ECObjectsContainer* container : document->objectsContainers()) {
+        for (ECBaseObject* object : container->allObjectsIncludingSubObjects()) {
+            if (object->displayName().compare(name, Qt::CaseInsensitive) == 0)
+                return object;
+        }
+    }
+    return nullptr;
+}
+
 int fail(const QString& message)
 {
     std::fprintf(stderr, "emblara-toolmode-preview: %s\n", qPrintable(message));
@@ -86,10 +149,16 @@ int main(int argc, char** argv)
     parser.addOption({ QStringLiteral("tint"), QStringLiteral("The general tint: 0 as the desktop, 1 dark, 2 light."), QStringLiteral("N") });
     parser.addOption({ QStringLiteral("o"), QStringLiteral("Write a picture of the inspector column to FILE and quit."), QStringLiteral("FILE") });
     parser.addOption({ QStringLiteral("window"), QStringLiteral("Write a picture of the window to FILE and quit."), QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("samples"), QStringLiteral("Add named objects for every button that enters a mode.") });
+    parser.addOption({ QStringLiteral("enter"), QStringLiteral("Click the enter-mode button of the object called NAME."), QStringLiteral("NAME") });
+    parser.addOption({ QStringLiteral("mode"), QStringLiteral("The mode the clicked button enters (with --enter)."), QStringLiteral("N") });
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to open."));
     parser.process(app);
-    if (parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("give a document holding a star filled with a gradient"));
+    const bool samples = parser.isSet(QStringLiteral("samples"));
+    const QString enterName = parser.value(QStringLiteral("enter"));
+    const int enterMode = parser.value(QStringLiteral("mode")).toInt();
+    if (parser.positionalArguments().isEmpty() && !samples)
+        return fail(QStringLiteral("give a document holding a star filled with a gradient, or --samples"));
 
     QTemporaryDir home;
     UserDefaults defaults(home.path() + QStringLiteral("/defaults.ini"));
@@ -109,10 +178,17 @@ int main(int argc, char** argv)
     MyDocumentController controller;
     DocumentController::setSharedDocumentController(&controller);
     Error error;
-    const QUrl url = QUrl::fromLocalFile(QFileInfo(parser.positionalArguments().first()).absoluteFilePath());
-    auto* document = qobject_cast<MyDocument*>(controller.makeDocumentWithContentsOfUrl(url, MyDocumentController::nativeDocumentType, &error));
+    MyDocument* document = nullptr;
+    if (parser.positionalArguments().isEmpty()) {
+        document = qobject_cast<MyDocument*>(controller.makeUntitledDocumentOfType(MyDocumentController::nativeDocumentType, &error));
+    } else {
+        const QUrl url = QUrl::fromLocalFile(QFileInfo(parser.positionalArguments().first()).absoluteFilePath());
+        document = qobject_cast<MyDocument*>(controller.makeDocumentWithContentsOfUrl(url, MyDocumentController::nativeDocumentType, &error));
+    }
     if (!document)
         return fail(error.localizedDescription());
+    if (samples && document->document())
+        addSampleObjects(document->document()->primaryObjectsContainer());
     controller.addDocument(document);
     document->makeWindowControllers();
     document->showWindows();
@@ -132,29 +208,43 @@ int main(int argc, char** argv)
         window->resize(1440, 900);
         QCoreApplication::processEvents();
         window->canvasZoomSizeToFit();
-        ECBaseObject* star = nullptr;
-        for (ECObjectsContainer* container : document->document()->objectsContainers()) {
-            for (ECBaseObject* object : container->allObjectsIncludingSubObjects()) {
-                if (qobject_cast<ECStarObject*>(object) && gradientFill(object)) {
-                    star = object;
-                    break;
+        // The button to click: the named object's (or one of its filters') for the mode, or
+        // the first gradient-filled star's "Edit steps".
+        ECBaseObject* subject = nullptr;
+        QList<QObject*> buttonSubjects;
+        int buttonMode = 2;
+        if (!enterName.isEmpty()) {
+            subject = objectNamed(document->document(), enterName);
+            if (!subject)
+                return finish(fail(QStringLiteral("the document holds no object called \"%1\"").arg(enterName)));
+            buttonSubjects << subject << subject->filters();
+            buttonMode = enterMode;
+        } else {
+            for (ECObjectsContainer* container : document->document()->objectsContainers()) {
+                for (ECBaseObject* object : container->allObjectsIncludingSubObjects()) {
+                    if (qobject_cast<ECStarObject*>(object) && gradientFill(object)) {
+                        subject = object;
+                        break;
+                    }
                 }
+                if (subject)
+                    break;
             }
-            if (star)
-                break;
+            if (!subject)
+                return finish(fail(QStringLiteral("the document holds no star filled with a gradient")));
+            buttonSubjects << gradientFill(subject);
         }
-        if (!star)
-            return finish(fail(QStringLiteral("the document holds no star filled with a gradient")));
-        canvas->setSelectedObjects({ star });
-        ECFillWithGradientFilter* fill = gradientFill(star);
+        canvas->setSelectedObjects({ subject });
 
-        // The inspector's button for this fill, once the inspector has rebuilt for the selection.
+        // The inspector's button, once the inspector has rebuilt for the selection.
         PropertyEditorViewButton* button = nullptr;
         ContainerView* column = nullptr;
         const bool found = waitFor([&] {
             for (InspectorContentView* inspector : window->findChildren<InspectorContentView*>()) {
                 for (auto* editor : inspector->findChildren<EnterSingleObjectsToolsModeValueEditor*>()) {
-                    if (editor->valueDescription().value(QStringLiteral("ObjectForToolsMode")).value<QObject*>() == fill && editor->isVisible()) {
+                    const QVariantMap d = editor->valueDescription();
+                    if (buttonSubjects.contains(d.value(QStringLiteral("ObjectForToolsMode")).value<QObject*>())
+                        && d.value(QStringLiteral("ToolsMode")).toInt() == buttonMode && editor->isVisible()) {
                         button = editor->findChild<PropertyEditorViewButton*>();
                         column = inspector->containerView();
                     }
@@ -163,7 +253,7 @@ int main(int argc, char** argv)
             return button != nullptr;
         });
         if (!found)
-            return finish(fail(QStringLiteral("the inspector shows no \"Edit steps\" button for the star's gradient")));
+            return finish(fail(QStringLiteral("the inspector shows no button entering mode %1 for the object").arg(buttonMode)));
         std::printf("clicking \"%s\"\n", qPrintable(button->text()));
         click(button);
         if (!waitFor([canvas] { return canvas->isInSingleObjectToolMode(); }, 2000))

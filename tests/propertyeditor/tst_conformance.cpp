@@ -2,6 +2,8 @@
 // Every value description the core hands out must work in the property editor: the editor
 // class exists, the keys resolve on the target, pop-up arrays line up and identifiers stay
 // the same across objects of one kind (groups are matched across a selection by them).
+#include "core/canvas/ECDocumentCanvasView.h"
+#include "core/canvas/ECDocumentCanvasViewSingleObjectToolsModeProtocol.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
@@ -37,6 +39,22 @@ bool keyPathResolves(QObject* target, const QString& keyPath)
             current = objectFromVariant(current->property(keys.at(i).toLatin1().constData()));
     }
     return true;
+}
+
+// Entries of a tool-mode panel must work there as they stand: the panels replace no
+// placeholder outside groups, and a button entering a mode makes no sense inside one.
+void collectModeFaults(const QVariantList& descriptions, const QString& where, QStringList& faults)
+{
+    for (const QVariant& entry : descriptions) {
+        const QVariantMap d = entry.toMap();
+        const QString context = where + QLatin1Char(' ') + d.value(K::Identifier).toString();
+        if (d.contains(K::PlaceholderType))
+            faults << context + QStringLiteral(": placeholder");
+        if (d.value(K::PropertyEditorClassName).toString() == QLatin1String("EnterSingleObjectsToolsModeValueEditor"))
+            faults << context + QStringLiteral(": enters a tool mode");
+        if (d.contains(K::GroupValueDescriptionProperties))
+            collectModeFaults(d.value(K::GroupValueDescriptionProperties).toList(), context, faults);
+    }
 }
 
 struct Producer {
@@ -176,6 +194,49 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+
+    // Every mode object that accepts an object (or one of its filters) hands its panel
+    // descriptions that conform too.
+    void everyModeObjectConforms()
+    {
+        ECDocumentCanvasView canvas;
+        canvas.resize(500, 400);
+        canvas.setDocument(m_document.get());
+        QSet<int> modesSeen;
+        QStringList faults;
+        const QList<ECBaseObject*> objects = container()->objects();
+        for (ECBaseObject* object : objects) {
+            QList<QObject*> subjects { object };
+            subjects += object->filters();
+            for (QObject* subject : std::as_const(subjects)) {
+                for (int mode = 0; mode <= 7; ++mode) {
+                    canvas.setSelectedObjects({ object });
+                    if (!canvas.enterSingleObjectToolModeForObject(subject, mode))
+                        continue;
+                    ECDocumentCanvasViewSingleObjectToolsModeProtocol* modeObject = canvas.singleObjectToolsMode();
+                    QVERIFY(modeObject);
+                    modesSeen.insert(mode);
+                    const QString where = QStringLiteral("mode %1 on %2").arg(mode).arg(QString::fromLatin1(subject->metaObject()->className()));
+                    const QVariantList descriptions = modeObject->customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(&canvas);
+                    // The panel edits the first of the mode's objects.
+                    QObject* target = modeObject->objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(&canvas).value(0);
+                    if (!descriptions.isEmpty())
+                        check(where, target, descriptions);
+                    collectModeFaults(descriptions, where, faults);
+                    canvas.exitSingleObjectToolMode();
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        // Every mode an object enters on its own was reached (the path edit mode used to hand
+        // over the path's own descriptions with their dead placeholder button); the filter
+        // modes need a gradient or pattern fill, which no new object has.
+        for (int mode : { 0, 1, 5, 6, 7 })
+            QVERIFY2(modesSeen.contains(mode), qPrintable(QStringLiteral("mode %1 never entered").arg(mode)));
+        canvas.teardown();
     }
 
     void identifiersAreStablePerKind()

@@ -10,6 +10,7 @@
 #include "core/canvas/ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECPatternSingleObjectToolsModeAdaptor.h"
+#include "core/canvas/ECTextContainerFontSingleObjectToolsModeAdaptor.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECFillWithPatternFilter.h"
 #include "core/model/ECValueDescriptionKeys.h"
@@ -36,6 +37,7 @@
 #include "toolmodes/SelectClipartObjectToolsModeContentView.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QFontDatabase>
 #include <QFileDialog>
 #include <QItemSelectionModel>
@@ -71,6 +73,13 @@ public:
         paths << path;
     }
     QList<QPainterPath> paths;
+};
+
+// The font mode without its size slider, as a mode object that hands over nothing to edit.
+class FontModeWithoutEditor : public ECTextContainerFontSingleObjectToolsModeAdaptor {
+public:
+    using ECTextContainerFontSingleObjectToolsModeAdaptor::ECTextContainerFontSingleObjectToolsModeAdaptor;
+    QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const override { return {}; }
 };
 
 } // namespace
@@ -700,6 +709,50 @@ private slots:
         QCOMPARE(texts.at(0)->textContainer()->fontSize(), 20.0);
         QCOMPARE(texts.at(2)->textContainer()->fontSize(), 40.0);
         QVERIFY(browser->selectedItems().value(0) != ImageBrowserBaseItemPtr(bold));
+    }
+
+    // The grid sits right under the editor's separator, or at the very top of the panel's
+    // space when the mode hands over nothing to edit.
+    void fontGridWithAndWithoutEditor_data()
+    {
+        QTest::addColumn<bool>("editor");
+        QTest::newRow("size slider") << true;
+        QTest::newRow("no editor") << false;
+    }
+    void fontGridWithAndWithoutEditor()
+    {
+        QFETCH(bool, editor);
+        if (!editor) {
+            ECDocumentCanvasView::registerSingleObjectToolsMode(5, [](ECDocumentCanvasView*, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+                auto* text = qobject_cast<ECTextObject*>(subject);
+                return text ? new FontModeWithoutEditor(text) : nullptr;
+            });
+        }
+        auto restore = qScopeGuard([] {
+            ECDocumentCanvasView::registerSingleObjectToolsMode(5, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+                return ECTextContainerFontSingleObjectToolsModeAdaptor::adaptorForObject(canvas, qobject_cast<ECBaseObject*>(subject));
+            });
+        });
+        auto* text = new ECTextObject;
+        text->textContainer()->setText(QStringLiteral("Top"));
+        text->setPosition(QPointF(120, 100));
+        addObject(text);
+        clickEntryButton(text, 5);
+        auto* panel = qobject_cast<EditTextContainerObjectToolsModeContentView*>(f->rollover());
+        QVERIFY(panel);
+        QCOMPARE(editor, dynamic_cast<FontModeWithoutEditor*>(f->canvas->singleObjectToolsMode()) == nullptr);
+        panel->frameDidChange();
+        panel->didAddAsFrontView();
+        QCOMPARE(panel->propertyEditorView() != nullptr, editor);
+        QCOMPARE(panel->imageBrowserTopSeparator()->isVisibleTo(panel), editor);
+        const QRect space = panel->rectForContentViews();
+        const QRect grid = panel->fontSelectionImageBrowserViewScrollView()->geometry();
+        QCOMPARE(grid.top(), space.top() + (editor ? 1 : 0));
+        if (editor)
+            QCOMPARE(panel->imageBrowserTopSeparator()->geometry().top(), space.top());
+        // The search field's strip stays below the grid either way.
+        QCOMPARE(grid.bottom(), panel->fontSelectionImageBrowserViewSearchField()->geometry().top() - 6);
+        QVERIFY(!panel->fontSelectionImageBrowserView()->items().isEmpty());
     }
 
     // Previews rendered on many threads at once equal those rendered one by one on the main
