@@ -90,7 +90,10 @@ void BaseFloatingWidget::loadNibAndCreateViewsNow()
 
 void BaseFloatingWidget::createNibAndWindow()
 {
-    initialize();
+    // Only a widget shown without create<T>() still needs its set-up; one whose initialize()
+    // is loading the interface right now must not run it again (it would build twice).
+    if (!m_initialized)
+        initialize();
     if (m_built)
         return;
     m_built = true;

@@ -142,10 +142,6 @@ QList<ECBaseObject*> CombinePreviewWidget::objectsToCombine() const
 
 void CombinePreviewWidget::initialize()
 {
-    // Loading the interface file runs initialize() again.
-    if (m_initializing)
-        return;
-    m_initializing = true;
     BaseFloatingWidget::initialize();
     loadNibAndCreateViewsNow();
 }

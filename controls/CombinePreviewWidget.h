@@ -127,5 +127,4 @@ private:
     QList<CombineSuggestionPtr> m_combineSuggestions;
     QPointer<ImageBrowserView> m_imageBrowserView;
     QPointer<QScrollArea> m_scrollView;
-    bool m_initializing = false;
 };

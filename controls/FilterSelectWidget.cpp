@@ -99,10 +99,6 @@ void FilterSelectWidget::teardownBrowser()
 
 void FilterSelectWidget::initialize()
 {
-    // Loading the interface file runs initialize() again.
-    if (m_initializing)
-        return;
-    m_initializing = true;
     BaseFloatingWidget::initialize();
     loadNibAndCreateViewsNow();
 }

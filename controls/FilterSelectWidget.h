@@ -100,7 +100,6 @@ private:
     QPointer<ImageBrowserView> m_imageBrowserView;
     QPointer<QScrollArea> m_scrollView;
     QPointer<QMessageBox> m_replaceFillAlert;
-    bool m_initializing = false;
     // Set while the question is up and until the user's next input in the popover: a
     // transient popover must not close because its alert took and gave back activation.
     bool m_holdPopoverOpen = false;

@@ -122,10 +122,6 @@ void ObjectTemplatesWidget::removeDelegateRegistrations()
 
 void ObjectTemplatesWidget::initialize()
 {
-    // Loading the interface file runs initialize() again.
-    if (m_initializing)
-        return;
-    m_initializing = true;
     BaseFloatingWidget::initialize();
     loadNibAndCreateViewsNow();
 }

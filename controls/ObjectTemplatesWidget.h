@@ -97,5 +97,4 @@ private:
     QPointer<QPushButton> m_createTemplateButton;
     QPointer<QLabel> m_createTemplatePreviewImageView;
     QPointer<QMessageBox> m_failureAlert;
-    bool m_initializing = false;
 };

@@ -108,10 +108,6 @@ void GridConfigurationWidget::teardownWidget()
 
 void GridConfigurationWidget::initialize()
 {
-    // Loading the interface file runs initialize() again.
-    if (m_initializing)
-        return;
-    m_initializing = true;
     BaseFloatingWidget::initialize();
     loadNibAndCreateViewsNow();
 }

@@ -73,6 +73,5 @@ private:
     QPointer<PropertyEditorView> m_propertyEditorView;
     QPointer<QScrollArea> m_propertyEditorScrollView;
     QPointer<QLabel> m_placeholder;
-    bool m_initializing = false;
     bool m_tornDown = false;
 };

@@ -560,6 +560,8 @@ void TestExportConfiguration::pickerThumbnailsAndSelection()
     });
     widget->showAttachedToView(&anchor, QSize(0, 0), 1);
     QTRY_VERIFY(widget->isOpen());
+    // Built once: one pair of buttons.
+    QCOMPARE(widget->commitButton()->window()->findChildren<QPushButton*>(QStringLiteral("commitButton")).size(), 1);
     // Editing the live artboard while its thumbnail renders does not reach the render.
     containers[0]->setSize(QSizeF(210, 100));
     QTRY_COMPARE_WITH_TIMEOUT(widget->objectContainerImages().size(), 3, 10000);
