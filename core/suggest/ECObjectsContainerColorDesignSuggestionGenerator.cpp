@@ -16,8 +16,6 @@
 #include <algorithm>
 #include <cmath>
 
-QList<QObject*> ecColorDesignColourParts(QObject* filter);
-
 namespace {
 
 struct HSV {
@@ -305,7 +303,7 @@ void ECObjectsContainerColorDesignSuggestionGenerator::cluster()
         const QList<QObject*> filters = objects.at(o)->filters();
         for (int f = 0; f < filters.size(); ++f) {
             QList<QObject*> holders { filters.at(f) };
-            holders += ecColorDesignColourParts(filters.at(f));
+            holders += ECColorDesignPlainColor::colourPartsOf(filters.at(f));
             for (int part = 0; part < holders.size(); ++part) {
                 QObject* holder = holders.at(part);
                 const QMetaObject* meta = holder->metaObject();
@@ -539,11 +537,13 @@ void ECObjectsContainerColorDesignSuggestionGenerator::applySuggestionToOriginal
         }
         colors->resumeCleaningUpColors();
     }
-    if (m_plainColors) {
+    if (m_plainColors && !m_plainColors->isEmpty()) {
+        const QList<ECBaseObject*> sourceObjects = source->allObjectsIncludingSubObjects();
+        const QList<ECBaseObject*> targetObjects = m_container->allObjectsIncludingSubObjects();
         for (const ECColorDesignPlainColor& where : *m_plainColors) {
-            const QColor value = where.valueIn(source);
-            if (value.isValid() && value != where.valueIn(m_container))
-                where.write(m_container, value);
+            const QColor value = where.valueIn(source, sourceObjects);
+            if (value.isValid() && value != where.valueIn(m_container, targetObjects))
+                where.write(m_container, targetObjects, value);
         }
     }
     ECUndo::endGroup(stack, QStringLiteral("ApplyColorSuggestion"));

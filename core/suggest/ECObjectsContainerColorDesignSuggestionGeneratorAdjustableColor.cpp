@@ -27,8 +27,9 @@ bool sameColor(const QColor& a, const QColor& b)
         && std::abs(a.alphaF() - b.alphaF()) < 1e-6;
 }
 
-// The QObjects below a filter that hold plain colours, in a fixed order.
-QList<QObject*> colourParts(QObject* filter)
+} // namespace
+
+QList<QObject*> ECColorDesignPlainColor::colourPartsOf(QObject* filter)
 {
     QList<QObject*> parts;
     for (QObject* child : filter->findChildren<QObject*>()) {
@@ -43,8 +44,6 @@ QList<QObject*> colourParts(QObject* filter)
     }
     return parts;
 }
-
-} // namespace
 
 QColor ECColorDesignCluster::memberColor(const Member& member, const QColor& adjusted) const
 {
@@ -70,7 +69,7 @@ std::array<float, 4> ECColorDesignCluster::memberComponents(const Member& member
     return { float(color.redF()), float(color.greenF()), float(color.blueF()), member.components[3] };
 }
 
-QObject* ECColorDesignPlainColor::holderIn(ECObjectsContainer* container) const
+QObject* ECColorDesignPlainColor::holderIn(ECObjectsContainer* container, const QList<ECBaseObject*>& objects) const
 {
     if (!container)
         return nullptr;
@@ -78,7 +77,6 @@ QObject* ECColorDesignPlainColor::holderIn(ECObjectsContainer* container) const
     if (objectIndex < 0) {
         holder = container;
     } else {
-        const QList<ECBaseObject*> objects = container->allObjectsIncludingSubObjects();
         if (objectIndex >= objects.size())
             return nullptr;
         const QList<QObject*> filters = objects.at(objectIndex)->filters();
@@ -86,7 +84,7 @@ QObject* ECColorDesignPlainColor::holderIn(ECObjectsContainer* container) const
             return nullptr;
         holder = filters.at(filterIndex);
         if (partIndex >= 0) {
-            const QList<QObject*> parts = colourParts(holder);
+            const QList<QObject*> parts = colourPartsOf(holder);
             holder = partIndex < parts.size() ? parts.at(partIndex) : nullptr;
         }
     }
@@ -96,15 +94,15 @@ QObject* ECColorDesignPlainColor::holderIn(ECObjectsContainer* container) const
     return holder;
 }
 
-QColor ECColorDesignPlainColor::valueIn(ECObjectsContainer* container) const
+QColor ECColorDesignPlainColor::valueIn(ECObjectsContainer* container, const QList<ECBaseObject*>& objects) const
 {
-    QObject* holder = holderIn(container);
+    QObject* holder = holderIn(container, objects);
     return holder ? holder->property(property.constData()).value<QColor>() : QColor();
 }
 
-void ECColorDesignPlainColor::write(ECObjectsContainer* container, const QColor& color) const
+void ECColorDesignPlainColor::write(ECObjectsContainer* container, const QList<ECBaseObject*>& objects, const QColor& color) const
 {
-    if (QObject* holder = holderIn(container))
+    if (QObject* holder = holderIn(container, objects))
         holder->setProperty(property.constData(), color);
 }
 
@@ -169,13 +167,19 @@ void ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::writeIntoB
         return;
     const QColor adjusted = m_adjusted->platformColor();
     ECColorsContainer* colors = m_bound->colorsContainer();
+    QList<ECBaseObject*> objects; // listed at the first plain colour, once
+    bool listed = false;
     for (const ECColorDesignCluster::Member& member : m_cluster->members) {
         if (!member.colorIdentifier.isEmpty()) {
             const std::array<float, 4> c = m_cluster->memberComponents(member, adjusted);
             if (ECColor* target = colors ? colors->colorWithUniqueIdentifier(member.colorIdentifier) : nullptr)
                 target->setR(c[0], c[1], c[2], c[3]);
         } else if (m_plainColors && member.plainColorIndex >= 0 && member.plainColorIndex < m_plainColors->size()) {
-            m_plainColors->at(member.plainColorIndex).write(m_bound, m_cluster->memberColor(member, adjusted));
+            if (!listed) {
+                objects = m_bound->allObjectsIncludingSubObjects();
+                listed = true;
+            }
+            m_plainColors->at(member.plainColorIndex).write(m_bound, objects, m_cluster->memberColor(member, adjusted));
         }
     }
 }
@@ -191,6 +195,3 @@ ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor* ECObjectsContai
     twin->m_shouldRandomize = m_shouldRandomize;
     return twin;
 }
-
-// Used by the generator to list plain colours with the same walk as holderIn.
-QList<QObject*> ecColorDesignColourParts(QObject* filter) { return colourParts(filter); }

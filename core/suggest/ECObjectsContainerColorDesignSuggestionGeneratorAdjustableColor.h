@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+class ECBaseObject;
 class ECColor;
 class ECObjectsContainer;
 
@@ -44,9 +45,13 @@ struct ECColorDesignPlainColor {
     QByteArray property;
     QString className; // of the holder, checked before writing
 
-    QObject* holderIn(ECObjectsContainer* container) const;
-    QColor valueIn(ECObjectsContainer* container) const;
-    void write(ECObjectsContainer* container, const QColor& color) const;
+    // `objects` is the container's allObjectsIncludingSubObjects(), listed once by the caller
+    // for all the colours it reads or writes.
+    QObject* holderIn(ECObjectsContainer* container, const QList<ECBaseObject*>& objects) const;
+    QColor valueIn(ECObjectsContainer* container, const QList<ECBaseObject*>& objects) const;
+    void write(ECObjectsContainer* container, const QList<ECBaseObject*>& objects, const QColor& color) const;
+    // The QObjects below a filter that hold plain colours, in the order partIndex counts.
+    static QList<QObject*> colourPartsOf(QObject* filter);
 };
 
 // One cluster's colour as the user sees and changes it: the original, what replaces it, and
