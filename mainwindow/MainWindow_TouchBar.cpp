@@ -163,7 +163,7 @@ void MainWindow::openPresetsLab(QObject*)
     const QList<ECBaseObject*> selection = m_documentCanvasView->selectedObjects();
     if (selection.isEmpty())
         return;
-    auto* sheet = new PresetsLabSheet(selection);
+    auto* sheet = KTBaseSheet::create<PresetsLabSheet>(selection);
     sheet->openAsSheetModalForWindow(this);
 }
 

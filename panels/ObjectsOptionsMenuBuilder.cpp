@@ -543,7 +543,7 @@ void ObjectsOptionsMenuBuilder::applyEffectPreset()
     const QList<ECBaseObject*> objects = liveSelectedObjects();
     if (objects.isEmpty())
         return;
-    auto* sheet = new PresetsLabSheet({ objects.first() });
+    auto* sheet = KTBaseSheet::create<PresetsLabSheet>(QList<ECBaseObject*> { objects.first() });
     sheet->openAsSheetModalForWindow(m_windowForSheet);
 }
 

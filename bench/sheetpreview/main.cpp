@@ -6,6 +6,8 @@
 // --bench-preview times the preview of a PNG of 1024 pixels after a setting change, counts the
 // runs a burst of 20 slider changes causes, prints the figures and quits.
 // --demo-jobs fills a batch with three jobs: two sharing one location and one without any.
+// --sheet presetslab [--preset NAME] opens the presets lab on the first object with a style
+// and tries the named preset (else the first) on it.
 #include "app/MyDocument.h"
 #include "app/MyDocumentController.h"
 #include "controls/KTBaseSheetWindow.h"
@@ -20,6 +22,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "sheets/ExportSheet.h"
+#include "sheets/PresetsLabSheet.h"
+#include "core/canvas/ECDocumentCanvasView.h"
 #include "sheets/export/ExportSheetPreviewView.h"
 #include "core/model/ECObjectsContainer.h"
 
@@ -134,6 +138,40 @@ void benchmarkPreview(ExportSheet* sheet, QApplication& app)
     app.exit(0);
 }
 
+// The first object with a style, else the first object, of the primary artboard.
+ECBaseObject* objectWithStyle(ECDocument* document)
+{
+    ECObjectsContainer* container = document->primaryObjectsContainer();
+    const QList<ECBaseObject*> objects = container ? container->objects() : QList<ECBaseObject*>();
+    for (ECBaseObject* object : objects)
+        if (!object->filters().isEmpty())
+            return object;
+    return objects.value(0);
+}
+
+void openPresetsLab(MainWindow* window, ECDocument* document, const QString& presetName)
+{
+    ECBaseObject* object = objectWithStyle(document);
+    if (!object)
+        return;
+    window->canvasView()->setSelectedObjects({ object });
+    window->openPresetsLab();
+    for (KTBaseSheetWindow* sheetWindow : window->findChildren<KTBaseSheetWindow*>()) {
+        auto* lab = qobject_cast<PresetsLabSheet*>(sheetWindow->baseSheet());
+        if (!lab)
+            continue;
+        for (const ImageBrowserBaseItemPtr& base : lab->presetsBrowserView()->items()) {
+            const ImageBrowserItemPtr item = base.dynamicCast<ImageBrowserItem>();
+            const ECFilterPresetRef preset = item ? item->representedObject().value<ECFilterPresetRef>() : nullptr;
+            if (preset && (presetName.isEmpty() || preset->name() == presetName)) {
+                lab->imageBrowserViewDidClickOnItem(lab->presetsBrowserView(), item, nullptr);
+                lab->presetsBrowserView()->scrollItemToVisible(item);
+                return;
+            }
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -141,7 +179,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({ QStringLiteral("sheet"), QStringLiteral("The sheet to open: export."), QStringLiteral("NAME"), QStringLiteral("export") });
+    parser.addOption({ QStringLiteral("sheet"), QStringLiteral("The sheet to open: export or presetslab."), QStringLiteral("NAME"), QStringLiteral("export") });
+    parser.addOption({ QStringLiteral("preset"), QStringLiteral("The preset the presets lab tries."), QStringLiteral("NAME") });
     parser.addOption({ QStringLiteral("mode"), QStringLiteral("The export mode."), QStringLiteral("N"), QStringLiteral("0") });
     parser.addOption({ QStringLiteral("state"), QStringLiteral("picker, content, progress or done."), QStringLiteral("STATE"), QStringLiteral("content") });
     parser.addOption({ QStringLiteral("demo-jobs"), QStringLiteral("Three batch jobs: a duplicate pair and one without a location.") });
@@ -150,8 +189,9 @@ int main(int argc, char** argv)
     parser.addOption({ QStringLiteral("bench-preview"), QStringLiteral("Time the export preview and quit.") });
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to show."));
     parser.process(app);
-    if (parser.value(QStringLiteral("sheet")) != QLatin1String("export") || parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "emblara-sheetpreview: give --sheet export and a document\n");
+    const QString sheetName = parser.value(QStringLiteral("sheet"));
+    if ((sheetName != QLatin1String("export") && sheetName != QLatin1String("presetslab")) || parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "emblara-sheetpreview: give --sheet export or presetslab and a document\n");
         return 2;
     }
 
@@ -209,6 +249,12 @@ int main(int argc, char** argv)
     }
     const bool benchPreview = parser.isSet(QStringLiteral("bench-preview"));
 
+    if (sheetName == QLatin1String("presetslab")) {
+        QTimer::singleShot(300, &app, [&] { openPresetsLab(document->mainWindow(), document->document(), parser.value(QStringLiteral("preset"))); });
+        const int result = app.exec();
+        UserDefaults::setStandard(nullptr);
+        return result;
+    }
     QTimer::singleShot(300, &app, [&] {
         MainWindow* window = document->mainWindow();
         window->responderChain()->perform(exportAction(mode, state == QLatin1String("picker")));

@@ -18,8 +18,8 @@
 #include "panels/presets/StylePresetsContentViewPresetCategoryView.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/WindowState.h"
-#include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"
+#include "sheets/PresetsLabSheet.h"
 
 #include <QEvent>
 #include <QLoggingCategory>
@@ -369,14 +369,13 @@ void StylePresetsContentView::deleteUserPreset(const ECFilterPresetRef& preset)
 
 void StylePresetsContentView::openPresetsLab()
 {
-    ContainerView* container = containerView();
-    QWidget* mainWindow = container ? container->containerWindowToObserveForWindowState() : nullptr;
-    // The window makes the lab on the canvas selection, which is this panel's selection.
-    if (mainWindow && respondsToSelector(mainWindow, QStringLiteral("openPresetsLab"))) {
-        invokeSelector(mainWindow, QStringLiteral("openPresetsLab"));
+    const QList<ECBaseObject*> selection = selectedObjects();
+    if (selection.isEmpty())
         return;
-    }
-    qCWarning(lcStylePresets) << "PresetsLabSheet is not available yet";
+    ContainerView* container = containerView();
+    QWidget* sheetWindow = container ? container->windowToDisplaySheets() : nullptr;
+    auto* sheet = KTBaseSheet::create<PresetsLabSheet>(selection);
+    sheet->openAsSheetModalForWindow(sheetWindow ? sheetWindow : window());
 }
 
 // --- Hooks

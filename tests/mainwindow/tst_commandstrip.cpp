@@ -15,6 +15,7 @@
 #include "platform/appkit/TouchBarStrip.h"
 #include "platform/appkit/TouchBarStripWindow.h"
 #include "sheets/PresetsLabSheet.h"
+#include "controls/KTBaseSheetWindow.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -37,6 +38,16 @@ QWidget* viewOf(MainWindow* window, const char* identifier)
 {
     TouchBarItem* item = window->touchBar()->itemForIdentifier(QString::fromLatin1(identifier));
     return item ? item->view() : nullptr;
+}
+
+// The presets labs open on the window (their sheet windows are its children).
+QList<PresetsLabSheet*> openLabs(QWidget* window)
+{
+    QList<PresetsLabSheet*> labs;
+    for (KTBaseSheetWindow* sheetWindow : window->findChildren<KTBaseSheetWindow*>())
+        if (auto* lab = qobject_cast<PresetsLabSheet*>(sheetWindow->baseSheet()); lab && lab->isOpen())
+            labs << lab;
+    return labs;
 }
 
 } // namespace
@@ -94,14 +105,16 @@ private slots:
         auto* presets = qobject_cast<QToolButton*>(viewOf(f.window(), "PresetsButton"));
         QVERIFY(presets && presets->isEnabled());
         presets->click();
-        const QList<PresetsLabSheet*> sheets = f.window()->findChildren<PresetsLabSheet*>();
+        const QList<PresetsLabSheet*> sheets = openLabs(f.window());
         QCOMPARE(sheets.size(), 1);
         QCOMPARE(sheets.first()->objects(), (QList<ECBaseObject*> { a, c }));
+        QVERIFY(sheets.first()->isOpen());
         // Without a selection nothing opens.
-        QTRY_VERIFY(f.window()->findChildren<PresetsLabSheet*>().isEmpty());
+        sheets.first()->close();
+        QTRY_VERIFY(openLabs(f.window()).isEmpty());
         f.canvas->setSelectedObjects({});
         f.window()->openPresetsLab();
-        QVERIFY(f.window()->findChildren<PresetsLabSheet*>().isEmpty());
+        QVERIFY(openLabs(f.window()).isEmpty());
     }
 
     void openGroupDisablesUndo()
