@@ -1,4 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "contextmenu/ContextMenuTestSupport.h"
+#include "mainwindow/DocumentWindowFixture.h"
+
 #include "controls/KTBaseSheetWindow.h"
 #include "controls/imagebrowser/ImageBrowserItemView.h"
 #include "core/canvas/ECDocumentCanvasView.h"
@@ -10,6 +13,9 @@
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECUndo.h"
 #include "design/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
+#include "panels/ContainerView.h"
+#include "panels/ObjectsOptionsMenuBuilder.h"
+#include "panels/presets/StylePresetsContentView.h"
 #include "platform/appkit/TouchBar.h"
 #include "platform/appkit/TouchBarItem.h"
 #include "platform/foundation/StringTables.h"
@@ -127,6 +133,16 @@ struct LabFixture {
     std::unique_ptr<QWidget> window;
     QPointer<PresetsLabSheet> sheet;
 };
+
+// The labs open on a window (their sheet windows are its children).
+QList<PresetsLabSheet*> openLabs(QWidget* window)
+{
+    QList<PresetsLabSheet*> labs;
+    for (KTBaseSheetWindow* sheetWindow : window->findChildren<KTBaseSheetWindow*>())
+        if (auto* lab = qobject_cast<PresetsLabSheet*>(sheetWindow->baseSheet()); lab && lab->isOpen())
+            labs << lab;
+    return labs;
+}
 
 using Categories = QList<QPair<int, int>>; // (sorting order, number of presets)
 
@@ -374,6 +390,57 @@ private slots:
         for (const ImageBrowserBaseItemPtr& item : f.sheet->presetsBrowserView()->items())
             if (auto group = item.dynamicCast<ImageBrowserGroupItem>())
                 QVERIFY(group->groupTitle() != ECFilterPreset::localizedNameForCategory(QLatin1String(ECFilterPreset::userPresetsCategoryKey)));
+    }
+
+    // The context menu hands over only the first of its objects.
+    void contextMenuOpensTheLabOnItsFirstObject()
+    {
+        DocumentWindowFixture f;
+        ECRectObject* a = f.addRect(QPointF(40, 40));
+        ECRectObject* b = f.addRect(QPointF(100, 40));
+        f.canvas->setSelectedObjects({ a, b });
+        f.update();
+
+        auto* builder = new ObjectsOptionsMenuBuilder(f.canvas, nullptr, f.window());
+        std::unique_ptr<QMenu> menu(builder->menuForSelectedObjects({ a, b }, { a }, 1.0));
+        QVERIFY(menu);
+        QAction* presets = actionNamed(menu.get(), QStringLiteral("_CanvasView_ContextualMenu_EffectPresets"));
+        QVERIFY(presets);
+        presets->trigger();
+        QList<PresetsLabSheet*> labs = openLabs(f.window());
+        QCOMPARE(labs.size(), 1);
+        QCOMPARE(labs.first()->objects(), (QList<ECBaseObject*> { a }));
+        labs.first()->close();
+        QTRY_VERIFY(openLabs(f.window()).isEmpty());
+    }
+
+    void presetsPanelOpensTheLabOnItsSelection()
+    {
+        LabFixture f;
+        StylePresetsContentView::registerPanelClass();
+        ECDocumentCanvasView canvas;
+        canvas.setDocument(f.document);
+        ContainerView container;
+        container.resize(265, 600);
+        container.setDocumentCanvasView(&canvas);
+        container.setContentViewClassNames({ QStringLiteral("StylePresetsContentView") });
+        container.setDocument(f.document);
+        container.show();
+        auto* panel = qobject_cast<StylePresetsContentView*>(container.allContentViews().value(0));
+        QVERIFY(panel);
+        canvas.setSelectedObjects({ f.rects[0], f.rects[2] });
+        panel->openPresetsLab();
+        QList<PresetsLabSheet*> labs = openLabs(&container);
+        QCOMPARE(labs.size(), 1);
+        QCOMPARE(labs.first()->objects(), (QList<ECBaseObject*> { f.rects[0], f.rects[2] }));
+        labs.first()->cancelOperation();
+        QTRY_VERIFY(openLabs(&container).isEmpty());
+        // Nothing selected: nothing opens.
+        canvas.setSelectedObjects({});
+        panel->openPresetsLab();
+        QVERIFY(openLabs(&container).isEmpty());
+        container.teardown();
+        canvas.teardown();
     }
 
     // Escape is Cancel: the sheet closes, nothing changes, the scratch document goes.
