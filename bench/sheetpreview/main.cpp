@@ -6,6 +6,7 @@
 // --bench-preview times the preview of a PNG of 1024 pixels after a setting change, counts the
 // runs a burst of 20 slider changes causes, prints the figures and quits.
 // --demo-jobs fills a batch with three jobs: two sharing one location and one without any.
+// --sheet preset PRESETCLASS [--dark] opens the configurable preset window of that class alone.
 #include "app/MyDocument.h"
 #include "app/MyDocumentController.h"
 #include "controls/KTBaseSheetWindow.h"
@@ -19,7 +20,9 @@
 #include "platform/appkit/ResponderChain.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/KeyValueCoding.h"
+#include "sheets/ConfigurableObjectsContainerPresetWindowController.h"
 #include "sheets/ExportSheet.h"
+#include "toolmodes/ToolModePanels.h"
 #include "sheets/export/ExportSheetPreviewView.h"
 #include "core/model/ECObjectsContainer.h"
 
@@ -134,6 +137,28 @@ void benchmarkPreview(ExportSheet* sheet, QApplication& app)
     app.exit(0);
 }
 
+// The preset window needs no document: it makes its own.
+int runPresetWindow(QApplication& app, const QCommandLineParser& parser)
+{
+    if (parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "emblara-sheetpreview: give --sheet preset and a preset class\n");
+        return 2;
+    }
+    QTemporaryDir home;
+    UserDefaults defaults(home.path() + QStringLiteral("/defaults.ini"));
+    UserDefaults::setStandard(&defaults);
+    if (parser.isSet(QStringLiteral("dark")))
+        ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(ECAppearanceHelper::GeneralTintDark);
+    MyDocumentController controller;
+    DocumentController::setSharedDocumentController(&controller);
+    // The preset's icon point opens the clipart panel.
+    registerToolModePanelClasses();
+    ConfigurableObjectsContainerPresetWindowController::initWithPresetClass(parser.positionalArguments().first())->open();
+    const int result = app.exec();
+    UserDefaults::setStandard(nullptr);
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,6 +175,8 @@ int main(int argc, char** argv)
     parser.addOption({ QStringLiteral("bench-preview"), QStringLiteral("Time the export preview and quit.") });
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to show."));
     parser.process(app);
+    if (parser.value(QStringLiteral("sheet")) == QLatin1String("preset"))
+        return runPresetWindow(app, parser);
     if (parser.value(QStringLiteral("sheet")) != QLatin1String("export") || parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "emblara-sheetpreview: give --sheet export and a document\n");
         return 2;
