@@ -370,9 +370,14 @@ void ConfigurableObjectsContainerPresetWindowController::windowWillClose()
     if (m_zoomToFitTimer)
         m_zoomToFitTimer->stop();
     m_isOpen = false;
-    const DocumentController* controller = DocumentController::sharedDocumentController();
-    if (!controller || controller->documents().isEmpty())
-        StartupWindowController::sharedStartupWindowController()->show();
+    // Once this window is off the screen, so the window manager places the startup window
+    // as it would on its own.
+    StartupWindowController* startup = StartupWindowController::sharedStartupWindowController();
+    QTimer::singleShot(0, startup, [startup] {
+        const DocumentController* controller = DocumentController::sharedDocumentController();
+        if (!controller || controller->documents().isEmpty())
+            startup->show();
+    });
     // Nothing holds the controller any more.
     deleteLater();
 }

@@ -279,8 +279,15 @@ private slots:
         QCOMPARE(icon->tempFilePath(), other->identifier());
     }
 
+    void createDocumentHandsTheDocumentOver_data()
+    {
+        QTest::addColumn<bool>("returnKey");
+        QTest::newRow("button") << false;
+        QTest::newRow("Return, the default button") << true;
+    }
     void createDocumentHandsTheDocumentOver()
     {
+        QFETCH(bool, returnKey);
         AppTestEnvironment env;
         QPointer<Controller> controller = openWindow(QStringLiteral("ECRoundEmblemPreset"));
         QVERIFY(controller);
@@ -288,7 +295,11 @@ private slots:
         clickMarker(controller->canvasView(), QStringLiteral("name"));
         QTRY_COMPARE(openPointWidgets().size(), 1);
 
-        controller->bottomBar()->createDocumentButton()->click();
+        QVERIFY(controller->bottomBar()->createDocumentButton()->isDefault());
+        if (returnKey)
+            QTest::keyClick(controller->window(), Qt::Key_Return);
+        else
+            controller->bottomBar()->createDocumentButton()->click();
         QTRY_VERIFY(!controller);
         QVERIFY(openPointWidgets().isEmpty());
         // The window and its preset are gone; the document lives on in the new document.
@@ -304,6 +315,7 @@ private slots:
             QVERIFY(board->showRulerGuides());
         }
         QVERIFY(document->mainWindow() && document->mainWindow()->isVisible());
+        QTest::qWait(50);
         QVERIFY(!startup()->isShown());
         for (QWidget* window : QApplication::topLevelWidgets())
             QVERIFY(window->objectName() != QLatin1String("ConfigurableObjectsContainerPresetWindow"));
@@ -344,7 +356,12 @@ private slots:
         QVERIFY(!core);
         QVERIFY(openPointWidgets().isEmpty());
         QCOMPARE(env.controller()->documents().size(), documentOpen ? 1 : 0);
-        QCOMPARE(startup()->isShown(), !documentOpen);
+        if (documentOpen) {
+            QTest::qWait(50);
+            QVERIFY(!startup()->isShown());
+        } else {
+            QTRY_VERIFY(startup()->isShown());
+        }
         if (other)
             other->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
