@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheets/ConfigurableObjectsContainerPresetWindowPointOfInterestWidget.h"
 
+#include "platform/appkit/ColorWell.h"
 #include "platform/appkit/InterfaceLibrary.h"
+#include "platform/appkit/PopoverWindow.h"
+
+#include <QColorDialog>
 
 void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::registerInterface()
 {
@@ -56,6 +60,12 @@ void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::widgetDidOpe
     BaseFloatingWidget::widgetDidOpen();
     if (m_propertyEditorView)
         m_propertyEditorView->propertyEditorViewDidBecomeVisible();
+    // Picking a colour in the shared dialog must not close the popover whose well it feeds:
+    // closed, the well is gone and the picked colour would reach nothing.
+    QColorDialog* dialog = ColorWell::sharedColorDialog();
+    m_colorDialogKeptPopoversOpen = dialog->property(PopoverWindow::KeepsPopoversOpenProperty);
+    dialog->setProperty(PopoverWindow::KeepsPopoversOpenProperty, true);
+    m_changedColorDialog = true;
 }
 
 void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::widgetDidClose()
@@ -83,6 +93,10 @@ void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::frameOfPrope
 
 void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::teardownWidget()
 {
+    if (m_changedColorDialog) {
+        m_changedColorDialog = false;
+        ColorWell::sharedColorDialog()->setProperty(PopoverWindow::KeepsPopoversOpenProperty, m_colorDialogKeptPopoversOpen);
+    }
     if (m_tornDown)
         return;
     m_tornDown = true;

@@ -44,5 +44,7 @@ private:
     QPointer<ECBaseConfigurableObjectsContainerPreset> m_preset;
     ECBaseConfigurableObjectsContainerPresetPointOfInterest m_pointOfInterest;
     QPointer<PropertyEditorView> m_propertyEditorView;
+    QVariant m_colorDialogKeptPopoversOpen;
+    bool m_changedColorDialog = false;
     bool m_tornDown = false;
 };

@@ -17,6 +17,10 @@
 #include "controls/imagebrowser/ImageBrowserItem.h"
 #include "controls/imagebrowser/ImageBrowserView.h"
 
+#include "platform/appkit/ColorWell.h"
+#include "platform/appkit/PopoverWindow.h"
+
+#include <QColorDialog>
 #include <QPushButton>
 #include <QScreen>
 
@@ -243,6 +247,26 @@ private slots:
         // A click beside every marker opens nothing and closes nothing.
         QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(2, 2));
         QCOMPARE(openPointWidgets().size(), 1);
+    }
+
+    // A colour is picked in the shared dialog: clicking there must leave the popover, and so
+    // the well the dialog feeds, in place.
+    void pickingAColourKeepsThePopoverOpen()
+    {
+        AppTestEnvironment env;
+        QPointer<Controller> controller = openWindow(QStringLiteral("ECRoundEmblemPreset"));
+        QVERIFY(controller);
+        clickMarker(controller->canvasView(), QStringLiteral("name"));
+        QTRY_COMPARE(openPointWidgets().size(), 1);
+        QPointer<PointWidget> widget = openPointWidgets().first();
+        QColorDialog* dialog = ColorWell::sharedColorDialog();
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(10, 10));
+        QVERIFY(widget && widget->isOpen());
+        widget->close();
+        QVERIFY(!dialog->property(PopoverWindow::KeepsPopoversOpenProperty).toBool());
+        dialog->hide();
     }
 
     void clipartPickerReplacesThePresetIcon()
