@@ -8,6 +8,7 @@
 // --demo-jobs fills a batch with three jobs: two sharing one location and one without any.
 // --sheet presetslab [--preset NAME] opens the presets lab on the first object with a style
 // and tries the named preset (else the first) on it.
+// --sheet preset PRESETCLASS [--dark] opens the configurable preset window of that class alone.
 #include "app/MyDocument.h"
 #include "app/MyDocumentController.h"
 #include "controls/KTBaseSheetWindow.h"
@@ -21,9 +22,11 @@
 #include "platform/appkit/ResponderChain.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/KeyValueCoding.h"
+#include "sheets/ConfigurableObjectsContainerPresetWindowController.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/PresetsLabSheet.h"
 #include "core/canvas/ECDocumentCanvasView.h"
+#include "toolmodes/ToolModePanels.h"
 #include "sheets/export/ExportSheetPreviewView.h"
 #include "core/model/ECObjectsContainer.h"
 
@@ -172,6 +175,28 @@ void openPresetsLab(MainWindow* window, ECDocument* document, const QString& pre
     }
 }
 
+// The preset window needs no document: it makes its own.
+int runPresetWindow(QApplication& app, const QCommandLineParser& parser)
+{
+    if (parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "emblara-sheetpreview: give --sheet preset and a preset class\n");
+        return 2;
+    }
+    QTemporaryDir home;
+    UserDefaults defaults(home.path() + QStringLiteral("/defaults.ini"));
+    UserDefaults::setStandard(&defaults);
+    if (parser.isSet(QStringLiteral("dark")))
+        ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(ECAppearanceHelper::GeneralTintDark);
+    MyDocumentController controller;
+    DocumentController::setSharedDocumentController(&controller);
+    // The preset's icon point opens the clipart panel.
+    registerToolModePanelClasses();
+    ConfigurableObjectsContainerPresetWindowController::initWithPresetClass(parser.positionalArguments().first())->open();
+    const int result = app.exec();
+    UserDefaults::setStandard(nullptr);
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -179,7 +204,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({ QStringLiteral("sheet"), QStringLiteral("The sheet to open: export or presetslab."), QStringLiteral("NAME"), QStringLiteral("export") });
+    parser.addOption({ QStringLiteral("sheet"), QStringLiteral("The sheet to open: export, presetslab or preset."), QStringLiteral("NAME"), QStringLiteral("export") });
     parser.addOption({ QStringLiteral("preset"), QStringLiteral("The preset the presets lab tries."), QStringLiteral("NAME") });
     parser.addOption({ QStringLiteral("mode"), QStringLiteral("The export mode."), QStringLiteral("N"), QStringLiteral("0") });
     parser.addOption({ QStringLiteral("state"), QStringLiteral("picker, content, progress or done."), QStringLiteral("STATE"), QStringLiteral("content") });
@@ -190,8 +215,10 @@ int main(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to show."));
     parser.process(app);
     const QString sheetName = parser.value(QStringLiteral("sheet"));
+    if (sheetName == QLatin1String("preset"))
+        return runPresetWindow(app, parser);
     if ((sheetName != QLatin1String("export") && sheetName != QLatin1String("presetslab")) || parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "emblara-sheetpreview: give --sheet export or presetslab and a document\n");
+        std::fprintf(stderr, "emblara-sheetpreview: give --sheet export or presetslab and a document, or --sheet preset and a preset class\n");
         return 2;
     }
 
