@@ -157,8 +157,6 @@ void ConfigurableObjectsContainerPresetWindowController::createViews()
     m_canvasView->setOverlappingObjectsExtendScrollableSize(false);
     m_canvasView->setIsUserEditable(false);
     m_canvasView->setIsUserZoomable(false);
-    // The markers must answer clicks although the canvas takes no edits.
-    m_canvasView->installEventFilter(this);
     m_bottomBar = new ConfigurableObjectsContainerPresetWindowControllerBottomBar(m_mainContentView);
     connect(m_bottomBar->startOverButton(), &QPushButton::clicked, this, [this] { reset(); });
     connect(m_bottomBar->discardButton(), &QPushButton::clicked, this, [this] { discard(); });
@@ -338,15 +336,6 @@ bool ConfigurableObjectsContainerPresetWindowController::eventFilter(QObject* wa
     } else if (watched == m_canvasViewContainerView && event->type() == QEvent::Resize) {
         if (m_zoomToFitTimer)
             m_zoomToFitTimer->start();
-    } else if (watched == m_canvasView && event->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            const QList<ECDocumentCanvasViewCustomExternalLayer*> layers = m_canvasView->customExternalLayers();
-            for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
-                if ((*it)->frameInView(m_canvasView).contains(mouse->position()) && (*it)->handleClick(m_canvasView, mouse->position()))
-                    return true;
-            }
-        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -366,9 +366,9 @@ ECBaseObject* ECDocumentCanvasView::objectForClickAtViewPoint(const QPointF& vie
 void ECDocumentCanvasView::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!delegatesAllowEvent(event) || !m_isUserEditable)
+    if (!delegatesAllowEvent(event))
         return;
-    setFocus(Qt::MouseFocusReason);
+    // Markers answer clicks on read-only canvases too: previews offer them as their only input.
     if (event->button() == Qt::LeftButton) {
         const QList<ECDocumentCanvasViewCustomExternalLayer*> layers = customExternalLayers();
         for (auto it = layers.crbegin(); it != layers.crend(); ++it) {
@@ -376,6 +376,9 @@ void ECDocumentCanvasView::mousePressEvent(QMouseEvent* event)
                 return;
         }
     }
+    if (!m_isUserEditable)
+        return;
+    setFocus(Qt::MouseFocusReason);
     if (auto* taker = interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return i->mousePress(this, event); })) {
         m_capturingInteraction = taker;
         return;

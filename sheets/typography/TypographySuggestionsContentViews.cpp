@@ -409,23 +409,6 @@ void TypographySuggestionsTextSubstitutionsContentView::nibDidLoad()
     m_canvasView->setIsUserEditable(false);
     m_canvasView->setIsUserZoomable(false);
     m_canvasView->setAutoAdjustZoomSizeToFitIfViewIsResized(true);
-    m_canvasView->installEventFilter(this);
-}
-
-bool TypographySuggestionsTextSubstitutionsContentView::eventFilter(QObject* watched, QEvent* event)
-{
-    // A read-only canvas ignores the mouse, markers included: clicks on the markers are
-    // handled here.
-    if (watched == m_canvasView && event->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            const QList<ECDocumentCanvasViewCustomExternalLayer*> layers = m_canvasView->customExternalLayers();
-            for (auto it = layers.crbegin(); it != layers.crend(); ++it)
-                if ((*it)->frameInView(m_canvasView).contains(mouse->position()) && (*it)->handleClick(m_canvasView, mouse->position()))
-                    return true;
-        }
-    }
-    return TypographySuggestionsBaseContentView::eventFilter(watched, event);
 }
 
 void TypographySuggestionsTextSubstitutionsContentView::willBecomeVisible()

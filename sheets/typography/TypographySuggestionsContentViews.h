@@ -102,9 +102,6 @@ public:
     ECDocumentCanvasView* canvasView() const { return m_canvasView; }
     QPointer<QWidget> canvasViewContainerView;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QPointer<ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManager> m_manager;
     QPointer<ECDocumentCanvasView> m_canvasView;

@@ -704,10 +704,17 @@ void TestDocumentCanvasView::pointOfInterestLayerCallsItsAction()
     // Its size stays the same on screen at another zoom.
     f.canvas->setZoomFactor(3.0);
     QCOMPARE(layer->frameInView(f.canvas.get()).size(), QSizeF(20, 20));
+    // A read-only canvas still hands marker clicks on, and only those.
+    f.canvas->setIsUserEditable(false);
+    QTest::mouseClick(f.canvas.get(), Qt::LeftButton, Qt::NoModifier, f.viewPoint(QPointF(50, 50)));
+    QCOMPARE(target.received.size(), 2);
+    QTest::mouseClick(f.canvas.get(), Qt::LeftButton, Qt::NoModifier, f.viewPoint(QPointF(5, 5)));
+    QCOMPARE(f.namesOf(f.canvas->selectedObjects()), QStringList { "B" });
+    f.canvas->setIsUserEditable(true);
     f.canvas->removeAllCustomExternalLayers();
     QTRY_VERIFY(f.canvas->customExternalLayers().isEmpty());
     QTest::mouseClick(f.canvas.get(), Qt::LeftButton, Qt::NoModifier, f.viewPoint(QPointF(52, 48)));
-    QCOMPARE(target.received.size(), 1);
+    QCOMPARE(target.received.size(), 2);
     QCOMPARE(f.namesOf(f.canvas->selectedObjects()), QStringList { "A" });
 }
 
