@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a document in its window and then a sheet in a given state.
-// Usage: emblara-sheetpreview --sheet export [--mode N] [--state picker|content|progress|done]
+// Usage: emblara-sheetpreview --sheet export|brushes|brusheditor [--mode N] [--state picker|content|progress|done]
 //                             [--demo-jobs] [--dark] [--all-artboards] [--bench-preview] FILE.emblara
 // --all-artboards makes the jobs of the mode export every artboard.
 // --bench-preview times the preview of a PNG of 1024 pixels after a setting change, counts the
@@ -20,8 +20,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "sheets/ExportSheet.h"
+#include "sheets/SelectBrushSheet.h"
 #include "sheets/export/ExportSheetPreviewView.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/filters/effects/ECPathBrushFilter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -134,6 +136,33 @@ void benchmarkPreview(ExportSheet* sheet, QApplication& app)
     app.exit(0);
 }
 
+// The brush picker on the first brush-stroked object (one gets a brush stroke when none has),
+// and for "brusheditor" the editor opened from it.
+void openBrushSheet(ECDocument* document, QWidget* window, bool editor)
+{
+    ECPathBrushFilter* filter = nullptr;
+    ECBaseObject* first = nullptr;
+    for (ECObjectsContainer* container : document->objectsContainers()) {
+        for (ECBaseObject* object : container->objects()) {
+            first = first ? first : object;
+            for (QObject* candidate : object->filters())
+                if (!filter)
+                    filter = qobject_cast<ECPathBrushFilter*>(candidate);
+        }
+    }
+    if (!filter && first) {
+        filter = new ECPathBrushFilter;
+        filter->setWidth(16);
+        first->addFilter(filter);
+    }
+    if (!filter)
+        return;
+    auto* picker = KTBaseSheet::create<SelectBrushSheet>(filter);
+    picker->openAsSheetModalForWindow(window);
+    if (editor)
+        QTimer::singleShot(300, picker, [picker] { picker->edit(); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,7 +179,9 @@ int main(int argc, char** argv)
     parser.addOption({ QStringLiteral("bench-preview"), QStringLiteral("Time the export preview and quit.") });
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to show."));
     parser.process(app);
-    if (parser.value(QStringLiteral("sheet")) != QLatin1String("export") || parser.positionalArguments().isEmpty()) {
+    const QString sheetName = parser.value(QStringLiteral("sheet"));
+    const bool brushSheet = sheetName == QLatin1String("brushes") || sheetName == QLatin1String("brusheditor");
+    if ((sheetName != QLatin1String("export") && !brushSheet) || parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "emblara-sheetpreview: give --sheet export and a document\n");
         return 2;
     }
@@ -211,6 +242,10 @@ int main(int argc, char** argv)
 
     QTimer::singleShot(300, &app, [&] {
         MainWindow* window = document->mainWindow();
+        if (brushSheet) {
+            openBrushSheet(document->document(), window, sheetName == QLatin1String("brusheditor"));
+            return;
+        }
         window->responderChain()->perform(exportAction(mode, state == QLatin1String("picker")));
         ExportSheet* sheet = nullptr;
         for (KTBaseSheetWindow* sheetWindow : window->findChildren<KTBaseSheetWindow*>())
