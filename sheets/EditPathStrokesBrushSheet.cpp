@@ -35,8 +35,11 @@ void EditPathStrokesBrushSheetSegmentsModel::brushDidChange()
         for (ECPathStrokesBrushSegment* segment : m_brush->segments())
             now << segment;
     // Point edits post the same notification; only a changed list resets the view.
-    if (now == m_segments)
+    if (now == m_segments) {
+        if (!m_segments.isEmpty())
+            emit dataChanged(index(0), index(int(m_segments.size()) - 1), { Qt::DisplayRole });
         return;
+    }
     beginResetModel();
     m_segments = now;
     endResetModel();

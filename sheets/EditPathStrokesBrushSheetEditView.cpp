@@ -3,6 +3,7 @@
 
 #include "core/support/ECAppearanceHelper.h"
 #include "platform/appkit/Beep.h"
+#include "propertyeditor/BaseValueEditor.h"
 #include "propertyeditor/PropertyEditorView.h"
 
 #include <QEvent>
@@ -52,7 +53,16 @@ void EditPathStrokesBrushSheetEditView::setCurrentBrush(ECPathStrokesBrush* brus
     m_currentBrush = brush;
     if (brush)
         m_brushObservation = NotificationCenter::defaultCenter().addObserver(
-            ECPathBrushChangedNotificationName, brush, [this](const Notification&) { updateFrameAndDrawing(); }, this);
+            ECPathBrushChangedNotificationName, brush, [this](const Notification&) { brushDidChange(); }, this);
+    updateFrameAndDrawing();
+}
+
+void EditPathStrokesBrushSheetEditView::brushDidChange()
+{
+    // Points announce their moves only through the brush: the point's editors follow here.
+    if (m_pointPropertyEditorView && m_currentPoint && m_pointPropertyEditorView->valuesTarget() == m_currentPoint)
+        for (BaseValueEditor* editor : m_pointPropertyEditorView->valueEditors())
+            editor->valueInTargetDidChange();
     updateFrameAndDrawing();
 }
 

@@ -66,6 +66,7 @@ protected:
 
 private:
     void rebuildPointEditor();
+    void brushDidChange();
 
     QPointer<ECPathStrokesBrush> m_currentBrush;
     QPointer<ECPathStrokesBrushSegment> m_currentSegment;

@@ -46,7 +46,6 @@ QWidget* SelectBrushSheet::buildContent()
     auto* middle = new QHBoxLayout;
 
     m_browserScrollArea = new QScrollArea(root);
-    m_browserScrollArea->setWidgetResizable(true);
     m_browserScrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_browserView = new ImageBrowserView;
     m_browserView->setObjectName(QStringLiteral("browserView"));

@@ -13,12 +13,15 @@
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
 #include "panels/ContainerView.h"
+#include "panels/inspector/InspectorContentView.h"
 #include "panels/styles/StylesContentView.h"
 #include "panels/styles/StylesContentViewFilterSubView.h"
 #include "platform/appkit/TouchBar.h"
 #include "platform/appkit/TouchBarItem.h"
 #include "platform/foundation/UserDefaults.h"
+#include "propertyeditor/PointValueEditor.h"
 #include "propertyeditor/PropertyEditorView.h"
+#include "propertyeditor/PropertyEditorViewTextField.h"
 #include "sheets/EditPathStrokesBrushSheet.h"
 #include "sheets/SelectBrushSheet.h"
 
@@ -26,6 +29,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -223,6 +227,11 @@ private slots:
         sendMouse(view, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
         QVERIFY(!view->mouseIsDown());
         QCOMPARE(point->position(), (end - translation) / EditPathStrokesBrushSheetEditView::PointsPerUnit);
+        // The point's fields follow the drag.
+        auto* editor = qobject_cast<PointValueEditor*>(sheet->pointPropertyEditorView()->valueEditors().value(0));
+        QVERIFY(editor);
+        QVERIFY(qAbs(editor->xField()->text().toDouble() - point->position().x()) < 0.01);
+        QVERIFY(qAbs(editor->yField()->text().toDouble() - point->position().y()) < 0.01);
         // The pattern grew downwards: the release re-centres it.
         QVERIFY(view->translationForBrushPath() != translation);
         sheet->close();
@@ -287,9 +296,14 @@ private slots:
         QCOMPARE(added, brush->segments().last());
         QCOMPARE(sheet->editView()->currentSegment(), added);
 
+        QSignalSpy rowsChanged(sheet->segmentsModel(), &QAbstractItemModel::dataChanged);
+        added->addNewPoint();
         added->points().first()->setPosition(QPointF(0.3, 0.3));
-        // A point edit keeps the selection.
+        // A point edit keeps the selection; the row tells the new point count.
         QCOMPARE(sheet->currentSegment(), added);
+        QVERIFY(sheet->segmentsListView()->selectionModel()->isSelected(sheet->segmentsModel()->index(1)));
+        QVERIFY(!rowsChanged.isEmpty());
+        QVERIFY(sheet->segmentsModel()->data(sheet->segmentsModel()->index(1)).toString().contains(QLatin1String("3")));
 
         sheet->duplicateSegment();
         QCOMPARE(brush->segments().size(), 3);
@@ -542,6 +556,50 @@ private slots:
         QCOMPARE(picker->filter(), f.filters.first());
         QCOMPARE(picker->windowForSheet(), container.windowToDisplaySheets());
         picker->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        container.teardown();
+        canvas.setDocument(nullptr);
+    }
+
+    // The last selected object's first brush stroke, with the other selected objects' first
+    // brush strokes as further targets; a selection without any brush stroke beeps.
+    void inspectorOpensThePickerForTheSelection()
+    {
+        Fixture f;
+        InspectorContentView::registerPanelClass();
+        ECDocumentCanvasView canvas;
+        ContainerView container;
+        canvas.setDocument(f.document.get());
+        container.resize(320, 700);
+        container.setDocumentCanvasView(&canvas);
+        container.setContentViewClassNames({ QStringLiteral("InspectorContentView") });
+        container.setDocument(f.document.get());
+        container.show();
+        auto* inspector = qobject_cast<InspectorContentView*>(container.currentFrontContentView());
+        QVERIFY(inspector);
+        // A second brush stroke on the representative object is not the one shown.
+        auto* second = new ECPathBrushFilter;
+        f.rects.at(2)->addFilter(second);
+        auto* plain = new ECRectObject;
+        f.document->primaryObjectsContainer()->addObject(plain);
+        ECUndo::closeImplicitGroup(f.undo());
+        f.undo()->clear();
+
+        canvas.setSelectedObjects({ plain });
+        inspector->editBrush();
+        QVERIFY(!openSheetOfClass<SelectBrushSheet>());
+
+        canvas.setSelectedObjects({ f.rects.at(0), plain, f.rects.at(2) });
+        inspector->editBrush();
+        SelectBrushSheet* picker = openSheetOfClass<SelectBrushSheet>();
+        QVERIFY(picker);
+        QCOMPARE(picker->filter(), f.filters.at(2));
+        picker->remove();
+        picker->save();
+        QCOMPARE(f.rects.at(0)->filters().size(), 0);
+        QCOMPARE(f.rects.at(1)->filters().size(), 1);
+        QCOMPARE(f.rects.at(2)->filters(), QList<QObject*> { second });
+        QCOMPARE(f.undoSteps(), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         container.teardown();
         canvas.setDocument(nullptr);
