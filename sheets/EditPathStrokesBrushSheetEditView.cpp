@@ -19,7 +19,6 @@ EditPathStrokesBrushSheetEditView::EditPathStrokesBrushSheetEditView(QWidget* pa
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("editView"));
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
     updateFrameAndDrawing();
 }
 
