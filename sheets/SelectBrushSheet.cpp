@@ -4,6 +4,7 @@
 #include "controls/KTBaseSheetWindow.h"
 #include "core/content/ECPathBrushPresets.h"
 #include "core/filters/effects/ECPathStrokesBrush.h"
+#include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
 #include "platform/appkit/TouchBar.h"
 #include "platform/appkit/TouchBarItem.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QUndoStack>
 #include <QVBoxLayout>
@@ -20,6 +22,22 @@
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(selectBrushLog, "emblara.sheets.selectbrush")
+
+namespace {
+
+// Thumbnails are drawn in black; the look's artwork colour keeps them visible on dark cells.
+QImage tintedThumbnail(const QImage& image, const QColor& color)
+{
+    if (image.isNull())
+        return image;
+    QImage tinted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&tinted);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(tinted.rect(), color);
+    return tinted;
+}
+
+} // namespace
 
 SelectBrushSheet::SelectBrushSheet(ECPathBrushFilter* filter, const QList<ECPathBrushFilter*>& furtherFilters)
     : m_filter(filter)
@@ -170,7 +188,8 @@ void SelectBrushSheet::updateCurrentBrushViews()
     if (m_currentBrushImageView) {
         if (hasBrush) {
             const double scale = sheet() ? sheet()->devicePixelRatioF() : 1.0;
-            QImage image = m_currentBrush->createThumbnailWithMaximumSize(m_currentBrushImageView->size() * scale);
+            QImage image = tintedThumbnail(m_currentBrush->createThumbnailWithMaximumSize(m_currentBrushImageView->size() * scale),
+                                           ECAppearanceHelper::sharedAppearanceHelper()->lineArtworkColor());
             image.setDevicePixelRatio(scale);
             m_currentBrushImageView->setPixmap(QPixmap::fromImage(image));
         } else {
@@ -306,6 +325,22 @@ QImage SelectBrushSheet::imageBrowserViewRequestsImageForItem(ImageBrowserView* 
         return {};
     const QSizeF size = view->cellSize() * std::clamp(withBackingScaleFactor, 1.0, 4.0);
     return brush->createThumbnailWithMaximumSize(size.toSize());
+}
+
+bool SelectBrushSheet::drawImage(const QImage& image, const ImageBrowserItemPtr&, QPainter* inContext, const QRectF&,
+                                 const QRectF& withProposedImageRect, bool, bool isSelected)
+{
+    const QColor color = isSelected ? QColor(Qt::white) : ECAppearanceHelper::sharedAppearanceHelper()->lineArtworkColor();
+    inContext->drawImage(withProposedImageRect, tintedThumbnail(image, color));
+    return true;
+}
+
+void SelectBrushSheet::appearanceChanged()
+{
+    BaseSheet::appearanceChanged();
+    updateCurrentBrushViews();
+    if (m_browserView)
+        m_browserView->forceRedrawItemViews();
 }
 
 QMenu* SelectBrushSheet::contextualMenuForItem(const ImageBrowserItemPtr& item, ImageBrowserView*)

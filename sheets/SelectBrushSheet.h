@@ -62,6 +62,8 @@ public:
     QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
                                                 double withBackingScaleFactor) override;
     QMenu* contextualMenuForItem(const ImageBrowserItemPtr& item, ImageBrowserView* forImageBrowserView) override;
+    bool drawImage(const QImage& image, const ImageBrowserItemPtr& ofItem, QPainter* inContext, const QRectF& inViewBounds,
+                   const QRectF& withProposedImageRect, bool isHovered, bool isSelected) override;
 
     ImageBrowserView* browserView() const { return m_browserView; }
     QLabel* currentBrushImageView() const { return m_currentBrushImageView; }
@@ -79,6 +81,7 @@ protected:
     void nibDidLoad() override;
     void sheetWillAppear() override;
     void teardown() override;
+    void appearanceChanged() override;
     TouchBar* makeTouchBar() override;
 
 private:
