@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a document in its window and then a sheet in a given state.
-// Usage: emblara-sheetpreview --sheet export [--mode N] [--state picker|content|progress|done]
+// Usage: emblara-sheetpreview --sheet export|brushes|brusheditor [--mode N] [--state picker|content|progress|done]
 //                             [--demo-jobs] [--dark] [--all-artboards] [--bench-preview] FILE.emblara
 // --all-artboards makes the jobs of the mode export every artboard.
 // --bench-preview times the preview of a PNG of 1024 pixels after a setting change, counts the
@@ -27,8 +27,10 @@
 #include "sheets/PresetsLabSheet.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "toolmodes/ToolModePanels.h"
+#include "sheets/SelectBrushSheet.h"
 #include "sheets/export/ExportSheetPreviewView.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/filters/effects/ECPathBrushFilter.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -197,6 +199,33 @@ int runPresetWindow(QApplication& app, const QCommandLineParser& parser)
     return result;
 }
 
+// The brush picker on the first brush-stroked object (one gets a brush stroke when none has),
+// and for "brusheditor" the editor opened from it.
+void openBrushSheet(ECDocument* document, QWidget* window, bool editor)
+{
+    ECPathBrushFilter* filter = nullptr;
+    ECBaseObject* first = nullptr;
+    for (ECObjectsContainer* container : document->objectsContainers()) {
+        for (ECBaseObject* object : container->objects()) {
+            first = first ? first : object;
+            for (QObject* candidate : object->filters())
+                if (!filter)
+                    filter = qobject_cast<ECPathBrushFilter*>(candidate);
+        }
+    }
+    if (!filter && first) {
+        filter = new ECPathBrushFilter;
+        filter->setWidth(16);
+        first->addFilter(filter);
+    }
+    if (!filter)
+        return;
+    auto* picker = KTBaseSheet::create<SelectBrushSheet>(filter);
+    picker->openAsSheetModalForWindow(window);
+    if (editor)
+        QTimer::singleShot(300, picker, [picker] { picker->edit(); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -204,7 +233,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({ QStringLiteral("sheet"), QStringLiteral("The sheet to open: export, presetslab or preset."), QStringLiteral("NAME"), QStringLiteral("export") });
+    parser.addOption({ QStringLiteral("sheet"), QStringLiteral("The sheet to open: export, presetslab, brushes, brusheditor or preset."), QStringLiteral("NAME"), QStringLiteral("export") });
     parser.addOption({ QStringLiteral("preset"), QStringLiteral("The preset the presets lab tries."), QStringLiteral("NAME") });
     parser.addOption({ QStringLiteral("mode"), QStringLiteral("The export mode."), QStringLiteral("N"), QStringLiteral("0") });
     parser.addOption({ QStringLiteral("state"), QStringLiteral("picker, content, progress or done."), QStringLiteral("STATE"), QStringLiteral("content") });
@@ -215,10 +244,11 @@ int main(int argc, char** argv)
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to show."));
     parser.process(app);
     const QString sheetName = parser.value(QStringLiteral("sheet"));
+    const bool brushSheet = sheetName == QLatin1String("brushes") || sheetName == QLatin1String("brusheditor");
     if (sheetName == QLatin1String("preset"))
         return runPresetWindow(app, parser);
-    if ((sheetName != QLatin1String("export") && sheetName != QLatin1String("presetslab")) || parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "emblara-sheetpreview: give --sheet export or presetslab and a document, or --sheet preset and a preset class\n");
+    if ((sheetName != QLatin1String("export") && sheetName != QLatin1String("presetslab") && !brushSheet) || parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "emblara-sheetpreview: give --sheet export, presetslab, brushes or brusheditor and a document, or --sheet preset and a preset class\n");
         return 2;
     }
 
@@ -284,6 +314,10 @@ int main(int argc, char** argv)
     }
     QTimer::singleShot(300, &app, [&] {
         MainWindow* window = document->mainWindow();
+        if (brushSheet) {
+            openBrushSheet(document->document(), window, sheetName == QLatin1String("brusheditor"));
+            return;
+        }
         window->responderChain()->perform(exportAction(mode, state == QLatin1String("picker")));
         ExportSheet* sheet = nullptr;
         for (KTBaseSheetWindow* sheetWindow : window->findChildren<KTBaseSheetWindow*>())

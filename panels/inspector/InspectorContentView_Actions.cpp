@@ -5,6 +5,7 @@
 #include "app/MyDocumentController.h"
 #include "app/MyEmbeddedDocument.h"
 #include "core/canvas/ECDocumentCanvasView.h"
+#include "core/filters/effects/ECPathBrushFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/objects/ECImageObject.h"
@@ -15,6 +16,7 @@
 #include "platform/foundation/StringTables.h"
 #include "sheets/ImageEnhanceSheet.h"
 #include "sheets/ImageMaskingSheet.h"
+#include "sheets/SelectBrushSheet.h"
 #include "sheets/VectoriziationSheet.h"
 
 #include <QFileDialog>
@@ -112,8 +114,30 @@ void InspectorContentView::editEmbeddedDocument()
 
 void InspectorContentView::editBrush()
 {
-    // Made with the last selected object and the selection less its last object.
-    announceSheetNotAvailable(QStringLiteral("SelectBrushSheet"));
+    // The representative object's first brush stroke, and every other selected object's.
+    auto firstBrushFilter = [](const ECBaseObject* object) -> ECPathBrushFilter* {
+        if (!object)
+            return nullptr;
+        for (QObject* filter : object->filters())
+            if (auto* brush = qobject_cast<ECPathBrushFilter*>(filter))
+                return brush;
+        return nullptr;
+    };
+    ECBaseObject* representative = lastSelectedObject();
+    ECPathBrushFilter* filter = firstBrushFilter(representative);
+    if (!filter) {
+        beep();
+        return;
+    }
+    QList<ECPathBrushFilter*> further;
+    for (ECBaseObject* object : selectedObjects()) {
+        if (object == representative)
+            continue;
+        if (ECPathBrushFilter* other = firstBrushFilter(object))
+            further << other;
+    }
+    auto* sheet = KTBaseSheet::create<SelectBrushSheet>(filter, further);
+    sheet->openAsSheetModalForWindow(windowForSheets());
 }
 
 void InspectorContentView::editLineDash() { announceSheetNotAvailable(QStringLiteral("EditLineDashSheet")); }

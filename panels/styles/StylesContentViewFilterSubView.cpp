@@ -5,6 +5,7 @@
 #include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECFillWithGeneratedPatternFilter.h"
+#include "core/filters/effects/ECPathBrushFilter.h"
 #include "core/filters/effects/ECShadedMaterialFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECValueDescriptionKeys.h"
@@ -18,6 +19,7 @@
 #include "propertyeditor/BaseValueEditor.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewButton.h"
+#include "sheets/SelectBrushSheet.h"
 
 #include <QDebug>
 #include <QMessageBox>
@@ -257,6 +259,16 @@ void StylesContentViewFilterSubView::editShadedMaterial()
 {
     // The material sheet comes with its own piece of work; until then the button says so.
     qWarning() << "StylesContentViewFilterSubView: the shaded material sheet is not available yet";
+}
+
+void StylesContentViewFilterSubView::editBrush()
+{
+    auto* filter = qobject_cast<ECPathBrushFilter*>(m_filter.data());
+    if (!filter || !stylesContentView())
+        return;
+    ContainerView* container = stylesContentView()->containerView();
+    auto* sheet = KTBaseSheet::create<SelectBrushSheet>(filter);
+    sheet->openAsSheetModalForWindow(container ? container->windowToDisplaySheets() : window());
 }
 
 void StylesContentViewFilterSubView::editGeneratedPatternClipart()

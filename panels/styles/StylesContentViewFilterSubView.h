@@ -51,6 +51,7 @@ public slots:
     void toggleEnabled(QObject* sender = nullptr);
     void enterSingleObjectMode(QObject* sender);
     void editShadedMaterial();
+    void editBrush();
     void editGeneratedPatternClipart();
     // Answers whether a path object was made.
     bool convertFilterToPath();

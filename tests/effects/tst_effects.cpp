@@ -599,6 +599,55 @@ private slots:
         QCOMPARE(original->points().size(), 3);
     }
 
+    void replacingTheBrushIsUndoable()
+    {
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        QUndoStack* undo = document->undoManager();
+        ECRectObject* rect = makeRect();
+        document->primaryObjectsContainer()->addObject(rect);
+        auto* filter = new ECPathBrushFilter();
+        filter->setWidth(30);
+        rect->addFilter(filter);
+        ECUndo::closeImplicitGroup(undo);
+        QPointer<ECPathBrush> original = filter->brush();
+        const QImage before = render(rect);
+
+        ECPathStrokesBrush replacement;
+        replacement.addNewSegment();
+        replacement.segments().first()->points().first()->setPosition(QPointF(0.0, 0.5));
+        filter->setBrush(&replacement);
+        ECUndo::closeImplicitGroup(undo);
+        QPointer<ECPathBrush> applied = filter->brush();
+        QVERIFY(applied && applied != original && applied != &replacement);
+        QCOMPARE(applied->archive(), replacement.archive());
+        const QImage after = render(rect);
+        QVERIFY(after != before);
+        // The replaced brush lives on in the step, out of the filter's children.
+        QVERIFY(original);
+        QVERIFY(!original->parent());
+
+        QVERIFY(ECUndo::undo(undo));
+        QCOMPARE(filter->brush(), original.data());
+        QCOMPARE(original->parent(), filter);
+        QCOMPARE(render(rect), before);
+        QVERIFY(applied);
+        QVERIFY(ECUndo::redo(undo));
+        QCOMPARE(filter->brush(), applied.data());
+        QCOMPARE(render(rect), after);
+
+        // Dropping the step frees the brush it held; the filter's brush stays.
+        undo->clear();
+        QVERIFY(!original);
+        QCOMPARE(filter->brush(), applied.data());
+
+        // A filter outside any document keeps no step and no old brush.
+        ECPathBrushFilter loose;
+        QPointer<ECPathBrush> looseOld = loose.brush();
+        loose.setBrush(&replacement);
+        QVERIFY(!looseOld);
+        QCOMPARE(loose.brush()->archive(), replacement.archive());
+    }
+
     void sphereMapIsBrightestTowardTheLight_data()
     {
         QTest::addColumn<double>("x");

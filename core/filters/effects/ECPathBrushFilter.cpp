@@ -4,10 +4,13 @@
 #include "core/filters/ECFilterSuggestions.h"
 #include "core/filters/effects/ECPathStrokesBrush.h"
 #include "core/model/ECBaseObject.h"
+#include "core/model/ECPropertyUndo.h"
+#include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 #include "core/model/ECValueDescriptionKeys.h"
 
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
@@ -51,15 +54,56 @@ void ECPathBrushFilter::observeBrush()
         ECPathBrushChangedNotificationName, m_brush, [this](const Notification&) { didChangeValue(QStringLiteral("brush")); }, this);
 }
 
+namespace {
+
+// Swaps the filter's brush with the one it holds; the brush outside the filter belongs to the
+// step, so Undo can bring back the very brush that was replaced.
+class ECPathBrushExchangeStep : public ECUndoStep {
+public:
+    ECPathBrushExchangeStep(ECPathBrushFilter* filter, ECPathBrush* held)
+        : m_filter(filter), m_held(held)
+    {
+        text = ECPropertyUndo::undoTextForKey(QStringLiteral("brush"));
+    }
+    ~ECPathBrushExchangeStep() override
+    {
+        if (m_held && !m_held->parent())
+            delete m_held.data();
+    }
+    void undo() override { exchange(); }
+    void redo() override { exchange(); }
+
+private:
+    void exchange()
+    {
+        if (m_filter && m_held)
+            m_held = m_filter->exchangeBrush(m_held);
+    }
+
+    QPointer<ECPathBrushFilter> m_filter;
+    QPointer<ECPathBrush> m_held;
+};
+
+} // namespace
+
+ECPathBrush* ECPathBrushFilter::exchangeBrush(ECPathBrush* brush)
+{
+    ECPathBrush* old = m_brush;
+    old->setParent(nullptr);
+    brush->setParent(this);
+    m_brush = brush;
+    observeBrush();
+    didChangeValue(QStringLiteral("brush"));
+    return old;
+}
+
 void ECPathBrushFilter::setBrush(const ECPathBrush* brush)
 {
     if (!brush || brush == m_brush)
         return;
-    ECPathBrush* old = m_brush;
-    m_brush = brush->copy(this);
-    observeBrush();
-    delete old;
-    didChangeValue(QStringLiteral("brush"));
+    ECPathBrush* old = exchangeBrush(brush->copy(nullptr));
+    // Without an undo stack the step is dropped at once and frees the old brush.
+    ECUndo::record(undoManager(), std::make_unique<ECPathBrushExchangeStep>(this, old));
 }
 
 void ECPathBrushFilter::setWidth(double width)

@@ -21,8 +21,10 @@ public:
     ~ECPathBrushFilter() override;
 
     ECPathBrush* brush() const { return m_brush; }
-    // Keeps a copy of brush.
+    // Keeps a copy of brush; undoable, the replaced brush lives on in the undo step.
     void setBrush(const ECPathBrush* brush);
+    // Puts brush (taken over) in place of the current one and hands that back unowned.
+    ECPathBrush* exchangeBrush(ECPathBrush* brush);
     double width() const { return m_width; }
     void setWidth(double width); // 0..1000 points
     QColor color() const { return m_color; }
