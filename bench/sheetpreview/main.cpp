@@ -6,6 +6,9 @@
 // --bench-preview times the preview of a PNG of 1024 pixels after a setting change, counts the
 // runs a burst of 20 slider changes causes, prints the figures and quits.
 // --demo-jobs fills a batch with three jobs: two sharing one location and one without any.
+// --sheet linedash opens the line dash sheet on the first stroked object; --sheet material
+// the material sheet on the first object with a shaded material (one is added to the first
+// object when none has it).
 #include "app/MyDocument.h"
 #include "app/MyDocumentController.h"
 #include "controls/KTBaseSheetWindow.h"
@@ -19,6 +22,10 @@
 #include "platform/appkit/ResponderChain.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/KeyValueCoding.h"
+#include "core/filters/ECStrokeFilter.h"
+#include "core/filters/effects/ECShadedMaterialFilter.h"
+#include "sheets/EditLineDashSheet.h"
+#include "sheets/EditShadedMaterialSheet.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/export/ExportSheetPreviewView.h"
 #include "core/model/ECObjectsContainer.h"
@@ -134,6 +141,44 @@ void benchmarkPreview(ExportSheet* sheet, QApplication& app)
     app.exit(0);
 }
 
+// The first filter of the class on an object of the document.
+template <typename Filter>
+Filter* firstFilter(ECDocument* document)
+{
+    for (ECObjectsContainer* container : document->objectsContainers())
+        for (ECBaseObject* object : container->allObjectsIncludingSubObjects())
+            for (QObject* filter : object->filters())
+                if (auto* typed = qobject_cast<Filter*>(filter))
+                    return typed;
+    return nullptr;
+}
+
+bool openStyleSheet(const QString& name, ECDocument* document, QWidget* window)
+{
+    if (name == QLatin1String("linedash")) {
+        auto* stroke = firstFilter<ECStrokeFilter>(document);
+        if (!stroke)
+            return false;
+        KTBaseSheet::create<EditLineDashSheet>(QList<QObject*> { stroke })->openAsSheetModalForWindow(window);
+        return true;
+    }
+    auto* shaded = firstFilter<ECShadedMaterialFilter>(document);
+    if (!shaded) {
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECBaseObject* object = container && !container->objects().isEmpty() ? container->objects().first() : nullptr;
+        if (!object)
+            return false;
+        shaded = new ECShadedMaterialFilter;
+        object->addFilter(shaded);
+    }
+    auto* sheet = KTBaseSheet::create<EditShadedMaterialSheet>(shaded->shadedMaterial());
+    sheet->setObjectToPreview(shaded->object());
+    sheet->setIndexOfShaderBasedFilterInObjectToPreview(int(shaded->object()->filters().indexOf(shaded)));
+    sheet->setFilterToDisableChangesForShadedMaterial(shaded);
+    sheet->openAsSheetModalForWindow(window);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -141,7 +186,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({ QStringLiteral("sheet"), QStringLiteral("The sheet to open: export."), QStringLiteral("NAME"), QStringLiteral("export") });
+    parser.addOption({ QStringLiteral("sheet"), QStringLiteral("The sheet to open: export, linedash or material."), QStringLiteral("NAME"), QStringLiteral("export") });
     parser.addOption({ QStringLiteral("mode"), QStringLiteral("The export mode."), QStringLiteral("N"), QStringLiteral("0") });
     parser.addOption({ QStringLiteral("state"), QStringLiteral("picker, content, progress or done."), QStringLiteral("STATE"), QStringLiteral("content") });
     parser.addOption({ QStringLiteral("demo-jobs"), QStringLiteral("Three batch jobs: a duplicate pair and one without a location.") });
@@ -150,8 +195,10 @@ int main(int argc, char** argv)
     parser.addOption({ QStringLiteral("bench-preview"), QStringLiteral("Time the export preview and quit.") });
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to show."));
     parser.process(app);
-    if (parser.value(QStringLiteral("sheet")) != QLatin1String("export") || parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "emblara-sheetpreview: give --sheet export and a document\n");
+    const QString sheetName = parser.value(QStringLiteral("sheet"));
+    const bool styleSheet = sheetName == QLatin1String("linedash") || sheetName == QLatin1String("material");
+    if ((sheetName != QLatin1String("export") && !styleSheet) || parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "emblara-sheetpreview: give --sheet export, linedash or material and a document\n");
         return 2;
     }
 
@@ -208,6 +255,16 @@ int main(int argc, char** argv)
         }
     }
     const bool benchPreview = parser.isSet(QStringLiteral("bench-preview"));
+
+    if (styleSheet) {
+        QTimer::singleShot(300, &app, [&] {
+            if (!openStyleSheet(sheetName, document->document(), document->mainWindow()))
+                std::fprintf(stderr, "emblara-sheetpreview: the document has no object for the %s sheet\n", qPrintable(sheetName));
+        });
+        const int result = app.exec();
+        UserDefaults::setStandard(nullptr);
+        return result;
+    }
 
     QTimer::singleShot(300, &app, [&] {
         MainWindow* window = document->mainWindow();
