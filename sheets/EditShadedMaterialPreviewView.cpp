@@ -5,15 +5,23 @@
 #include "core/filters/effects/ECShadedMaterialLight.h"
 #include "sheets/EditShadedMaterialSheet.h"
 
+#include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
+
 bool s_reduceWhileDragging = true;
+// Time one sphere pixel takes to shade, learnt from the renders so far (0: not yet known).
+double s_nanosecondsPerPixel = 0;
+// Half a frame for the sphere; the rest is for the handles, the events and the screen.
+constexpr double DragBudgetNanoseconds = 8e6;
+
 }
 
 EditShadedMaterialPreviewView::EditShadedMaterialPreviewView(EditShadedMaterialSheet* sheet, QWidget* parent)
@@ -81,13 +89,21 @@ void EditShadedMaterialPreviewView::paintEvent(QPaintEvent*)
     ECShadedMaterial* shaded = material();
     if (!shaded)
         return;
-    // Sharp when still; during a drag at one pixel per point, which is four times fewer
-    // pixels on a doubled screen.
-    const qreal ratio = (m_dragging && s_reduceWhileDragging) ? 1.0 : devicePixelRatioF();
+    // Sharp when still; during a drag at as many pixels as half a frame can shade.
+    qreal ratio = devicePixelRatioF();
+    if (m_dragging && s_reduceWhileDragging) {
+        const double area = std::max(1.0, double(width()) * height());
+        const double budget = s_nanosecondsPerPixel > 0 ? DragBudgetNanoseconds / s_nanosecondsPerPixel : area;
+        ratio = std::clamp(std::sqrt(budget / area), 0.25, double(ratio));
+    }
     const QSize pixels = (QSizeF(size()) * ratio).toSize().expandedTo(QSize(1, 1));
     if (!m_sphereIsCurrent || m_sphere.size() != pixels) {
+        QElapsedTimer timer;
+        timer.start();
         m_sphere = shaded->sphereMapWithSuggestedSize(pixels, 0);
         m_sphereIsCurrent = true;
+        const double perPixel = double(timer.nsecsElapsed()) / std::max(1, pixels.width() * pixels.height());
+        s_nanosecondsPerPixel = s_nanosecondsPerPixel > 0 ? 0.7 * s_nanosecondsPerPixel + 0.3 * perPixel : perPixel;
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

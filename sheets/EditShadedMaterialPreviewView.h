@@ -31,8 +31,9 @@ public:
     // The first light in the material's order whose handle holds the point.
     ECShadedMaterialLight* lightAtPoint(const QPointF& point) const;
 
-    // While a handle is dragged the sphere is drawn at a reduced resolution, so the handle
-    // keeps up with the pointer; the release draws it sharp again.
+    // While a handle is dragged the sphere is drawn at the resolution half a frame can
+    // shade (learnt from earlier renders), so the handle keeps up with the pointer; the
+    // release draws it sharp again.
     static void setReducesResolutionWhileDragging(bool reduce);
     static bool reducesResolutionWhileDragging();
     // The pixel size of the cached sphere image (tests, benchmark).

@@ -197,6 +197,9 @@ private slots:
             QVERIFY2(QLineF(handleCentre(view, light), point).length() <= 0.5, qPrintable(QStringLiteral("step %1").arg(step)));
         }
         mouse(view, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+        // However coarse the drag was drawn, the release draws the sphere sharp.
+        view->repaint();
+        QCOMPARE(view->sphereImagePixelSize(), (QSizeF(view->size()) * view->devicePixelRatioF()).toSize());
         sheet->save();
     }
 
