@@ -6,9 +6,9 @@
 // --bench-preview times the preview of a PNG of 1024 pixels after a setting change, counts the
 // runs a burst of 20 slider changes causes, prints the figures and quits.
 // --demo-jobs fills a batch with three jobs: two sharing one location and one without any.
-// --sheet linedash opens the line dash sheet on the first stroked object; --sheet material
-// the material sheet on the first object with a shaded material (one is added to the first
-// object when none has it).
+// --sheet linedash opens the line dash sheet on the first stroke, --sheet material the
+// material sheet on the first shaded material (either is added to the first object when no
+// object has one).
 #include "app/MyDocument.h"
 #include "app/MyDocumentController.h"
 #include "controls/KTBaseSheetWindow.h"
@@ -153,24 +153,33 @@ Filter* firstFilter(ECDocument* document)
     return nullptr;
 }
 
+// The first filter of the class, or one added to the first object when none has it.
+template <typename Filter>
+Filter* filterToShow(ECDocument* document)
+{
+    if (auto* filter = firstFilter<Filter>(document))
+        return filter;
+    ECObjectsContainer* container = document->primaryObjectsContainer();
+    ECBaseObject* object = container && !container->objects().isEmpty() ? container->objects().first() : nullptr;
+    if (!object)
+        return nullptr;
+    auto* filter = new Filter;
+    object->addFilter(filter);
+    return filter;
+}
+
 bool openStyleSheet(const QString& name, ECDocument* document, QWidget* window)
 {
     if (name == QLatin1String("linedash")) {
-        auto* stroke = firstFilter<ECStrokeFilter>(document);
+        auto* stroke = filterToShow<ECStrokeFilter>(document);
         if (!stroke)
             return false;
         KTBaseSheet::create<EditLineDashSheet>(QList<QObject*> { stroke })->openAsSheetModalForWindow(window);
         return true;
     }
-    auto* shaded = firstFilter<ECShadedMaterialFilter>(document);
-    if (!shaded) {
-        ECObjectsContainer* container = document->primaryObjectsContainer();
-        ECBaseObject* object = container && !container->objects().isEmpty() ? container->objects().first() : nullptr;
-        if (!object)
-            return false;
-        shaded = new ECShadedMaterialFilter;
-        object->addFilter(shaded);
-    }
+    auto* shaded = filterToShow<ECShadedMaterialFilter>(document);
+    if (!shaded)
+        return false;
     auto* sheet = KTBaseSheet::create<EditShadedMaterialSheet>(shaded->shadedMaterial());
     sheet->setObjectToPreview(shaded->object());
     sheet->setIndexOfShaderBasedFilterInObjectToPreview(int(shaded->object()->filters().indexOf(shaded)));
