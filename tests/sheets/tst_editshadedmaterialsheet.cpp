@@ -15,6 +15,7 @@
 #include "sheets/EditShadedMaterialSheet.h"
 
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -177,6 +178,31 @@ private slots:
             QCOMPARE(light->normal(), before);
         }
         mouse(view, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+        sheet->save();
+    }
+
+    // The light's fields follow a drag, so they never show where the light was.
+    void propertiesFollowTheDrag()
+    {
+        Fixture f;
+        EditShadedMaterialSheet* sheet = f.open();
+        EditShadedMaterialPreviewView* view = sheet->materialPreviewView();
+        ECShadedMaterialLight* light = f.material()->lights().first();
+        mouse(view, QEvent::MouseButtonPress, handleCentre(view, light), Qt::LeftButton, Qt::LeftButton);
+        QCOMPARE(sheet->propertyEditorView()->valuesTarget(), light);
+        auto fields = [sheet] {
+            QStringList texts;
+            for (QLineEdit* field : sheet->propertyEditorView()->findChildren<QLineEdit*>())
+                if (field->isVisible())
+                    texts.append(field->text());
+            return texts;
+        };
+        QVERIFY(fields().contains(QStringLiteral("-0.5")));
+        const QPointF centre(view->width() / 2.0, view->height() / 2.0);
+        mouse(view, QEvent::MouseMove, centre, Qt::NoButton, Qt::LeftButton);
+        mouse(view, QEvent::MouseButtonRelease, centre, Qt::LeftButton, Qt::NoButton);
+        QVERIFY2(!fields().contains(QStringLiteral("-0.5")), qPrintable(fields().join(QLatin1Char(' '))));
+        QVERIFY(fields().contains(QStringLiteral("1")));
         sheet->save();
     }
 
