@@ -8,6 +8,7 @@
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "panels/ContainerView.h"
+#include "panels/inspector/InspectorContentView.h"
 #include "panels/styles/StylesContentView.h"
 #include "panels/styles/StylesContentViewFilterSubView.h"
 #include "platform/foundation/StringTables.h"
@@ -36,20 +37,27 @@ struct Fixture {
     ContainerView container;
     ECRectObject* rect = nullptr;
 
-    explicit Fixture(ECBaseFilter* filter)
+    explicit Fixture(ECBaseFilter* filter, const QString& panelClass = QStringLiteral("StylesContentView"))
     {
+        InspectorContentView::registerPanelClass();
         defaults = std::make_unique<UserDefaults>(home.path() + QStringLiteral("/defaults.ini"));
         UserDefaults::setStandard(defaults.get());
         canvas.setDocument(document.get());
         container.resize(320, 800);
         container.setDocumentCanvasView(&canvas);
-        container.setContentViewClassNames({ QStringLiteral("StylesContentView") });
+        container.setContentViewClassNames({ panelClass });
         container.show();
-        rect = new ECRectObject;
-        rect->setScale(QSizeF(100, 100));
-        document->primaryObjectsContainer()->addObject(rect);
-        rect->addFilter(filter);
+        rect = addRect();
+        if (filter)
+            rect->addFilter(filter);
         canvas.setSelectedObjects({ rect });
+    }
+    ECRectObject* addRect()
+    {
+        auto* object = new ECRectObject;
+        object->setScale(QSizeF(100, 100));
+        document->primaryObjectsContainer()->addObject(object);
+        return object;
     }
     ~Fixture()
     {
@@ -136,6 +144,33 @@ private slots:
             QVERIFY(shaded->disableUpdatesFromShadedMaterial());
         }
         sheet->cancelOperation();
+        QVERIFY(!f.openSheet());
+    }
+
+    // The inspector's dash button edits the first stroke of each selected object.
+    void inspectorOpensOnEachFirstStroke()
+    {
+        Fixture f(nullptr, QStringLiteral("InspectorContentView"));
+        auto* inspector = qobject_cast<InspectorContentView*>(f.container.currentFrontContentView());
+        QVERIFY(inspector);
+        auto* first = new ECStrokeFilter;
+        auto* second = new ECStrokeFilter;
+        f.rect->addFilter(first);
+        f.rect->addFilter(second);
+        ECRectObject* stroked = f.addRect();
+        auto* only = new ECStrokeFilter;
+        stroked->addFilter(only);
+        ECRectObject* bare = f.addRect();
+        f.canvas.setSelectedObjects({ f.rect, bare, stroked });
+        inspector->editLineDash();
+        auto* sheet = qobject_cast<EditLineDashSheet*>(f.openSheet());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->objectsToEditLineDash(), QList<QObject*>({ first, only }));
+        sheet->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Nothing with a stroke: nothing opens.
+        f.canvas.setSelectedObjects({ bare });
+        inspector->editLineDash();
         QVERIFY(!f.openSheet());
     }
 
