@@ -6,6 +6,7 @@
 #include "ImagingCommand.h"
 #include "ImportCommand.h"
 #include "MaskingCommand.h"
+#include "MaterialDragCommand.h"
 #include "ToolModeGridsCommand.h"
 #include "TypographyCommand.h"
 
@@ -17,6 +18,9 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // The material sheet's sphere is measured on a doubled screen.
+    if (argc >= 2 && qstrcmp(argv[1], "materialdrag") == 0)
+        qputenv("QT_SCALE_FACTOR", "2");
     QApplication app(argc, argv);
     if (argc >= 2 && qstrcmp(argv[1], "import") == 0)
         return runImportCommand(argc, argv);
@@ -27,6 +31,8 @@ int main(int argc, char** argv)
         return runDragCommand(arguments);
     if (isImagingCommand(arguments))
         return runImagingCommand(arguments);
+    if (isMaterialDragCommand(arguments))
+        return runMaterialDragCommand(arguments);
     if (isMaskingCommand(arguments))
         return runMaskingCommand(arguments);
     if (isCombineCommand(arguments))

@@ -9,6 +9,9 @@
 // --sheet presetslab [--preset NAME] opens the presets lab on the first object with a style
 // and tries the named preset (else the first) on it.
 // --sheet preset PRESETCLASS [--dark] opens the configurable preset window of that class alone.
+// --sheet linedash opens the line dash sheet on the first stroke, --sheet material the
+// material sheet on the first shaded material (either is added to the first object when no
+// object has one).
 #include "app/MyDocument.h"
 #include "app/MyDocumentController.h"
 #include "controls/KTBaseSheetWindow.h"
@@ -23,6 +26,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowController.h"
+#include "core/filters/ECStrokeFilter.h"
+#include "core/filters/effects/ECShadedMaterialFilter.h"
+#include "sheets/EditLineDashSheet.h"
+#include "sheets/EditShadedMaterialSheet.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/PresetsLabSheet.h"
 #include "core/canvas/ECDocumentCanvasView.h"
@@ -226,6 +233,53 @@ void openBrushSheet(ECDocument* document, QWidget* window, bool editor)
         QTimer::singleShot(300, picker, [picker] { picker->edit(); });
 }
 
+// The first filter of the class on an object of the document.
+template <typename Filter>
+Filter* firstFilter(ECDocument* document)
+{
+    for (ECObjectsContainer* container : document->objectsContainers())
+        for (ECBaseObject* object : container->allObjectsIncludingSubObjects())
+            for (QObject* filter : object->filters())
+                if (auto* typed = qobject_cast<Filter*>(filter))
+                    return typed;
+    return nullptr;
+}
+
+// The first filter of the class, or one added to the first object when none has it.
+template <typename Filter>
+Filter* filterToShow(ECDocument* document)
+{
+    if (auto* filter = firstFilter<Filter>(document))
+        return filter;
+    ECObjectsContainer* container = document->primaryObjectsContainer();
+    ECBaseObject* object = container && !container->objects().isEmpty() ? container->objects().first() : nullptr;
+    if (!object)
+        return nullptr;
+    auto* filter = new Filter;
+    object->addFilter(filter);
+    return filter;
+}
+
+bool openStyleSheet(const QString& name, ECDocument* document, QWidget* window)
+{
+    if (name == QLatin1String("linedash")) {
+        auto* stroke = filterToShow<ECStrokeFilter>(document);
+        if (!stroke)
+            return false;
+        KTBaseSheet::create<EditLineDashSheet>(QList<QObject*> { stroke })->openAsSheetModalForWindow(window);
+        return true;
+    }
+    auto* shaded = filterToShow<ECShadedMaterialFilter>(document);
+    if (!shaded)
+        return false;
+    auto* sheet = KTBaseSheet::create<EditShadedMaterialSheet>(shaded->shadedMaterial());
+    sheet->setObjectToPreview(shaded->object());
+    sheet->setIndexOfShaderBasedFilterInObjectToPreview(int(shaded->object()->filters().indexOf(shaded)));
+    sheet->setFilterToDisableChangesForShadedMaterial(shaded);
+    sheet->openAsSheetModalForWindow(window);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -233,7 +287,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({ QStringLiteral("sheet"), QStringLiteral("The sheet to open: export, presetslab, brushes, brusheditor or preset."), QStringLiteral("NAME"), QStringLiteral("export") });
+    parser.addOption({ QStringLiteral("sheet"), QStringLiteral("The sheet to open: export, presetslab, brushes, brusheditor, linedash, material or preset."), QStringLiteral("NAME"), QStringLiteral("export") });
     parser.addOption({ QStringLiteral("preset"), QStringLiteral("The preset the presets lab tries."), QStringLiteral("NAME") });
     parser.addOption({ QStringLiteral("mode"), QStringLiteral("The export mode."), QStringLiteral("N"), QStringLiteral("0") });
     parser.addOption({ QStringLiteral("state"), QStringLiteral("picker, content, progress or done."), QStringLiteral("STATE"), QStringLiteral("content") });
@@ -245,10 +299,12 @@ int main(int argc, char** argv)
     parser.process(app);
     const QString sheetName = parser.value(QStringLiteral("sheet"));
     const bool brushSheet = sheetName == QLatin1String("brushes") || sheetName == QLatin1String("brusheditor");
+    const bool styleSheet = sheetName == QLatin1String("linedash") || sheetName == QLatin1String("material");
     if (sheetName == QLatin1String("preset"))
         return runPresetWindow(app, parser);
-    if ((sheetName != QLatin1String("export") && sheetName != QLatin1String("presetslab") && !brushSheet) || parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "emblara-sheetpreview: give --sheet export, presetslab, brushes or brusheditor and a document, or --sheet preset and a preset class\n");
+    if ((sheetName != QLatin1String("export") && sheetName != QLatin1String("presetslab") && !brushSheet && !styleSheet)
+        || parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "emblara-sheetpreview: give --sheet export, presetslab, brushes, brusheditor, linedash or material and a document, or --sheet preset and a preset class\n");
         return 2;
     }
 
@@ -306,6 +362,15 @@ int main(int argc, char** argv)
     }
     const bool benchPreview = parser.isSet(QStringLiteral("bench-preview"));
 
+    if (styleSheet) {
+        QTimer::singleShot(300, &app, [&] {
+            if (!openStyleSheet(sheetName, document->document(), document->mainWindow()))
+                std::fprintf(stderr, "emblara-sheetpreview: the document has no object for the %s sheet\n", qPrintable(sheetName));
+        });
+        const int result = app.exec();
+        UserDefaults::setStandard(nullptr);
+        return result;
+    }
     if (sheetName == QLatin1String("presetslab")) {
         QTimer::singleShot(300, &app, [&] { openPresetsLab(document->mainWindow(), document->document(), parser.value(QStringLiteral("preset"))); });
         const int result = app.exec();

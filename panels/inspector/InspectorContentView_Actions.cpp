@@ -6,6 +6,7 @@
 #include "app/MyEmbeddedDocument.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/filters/effects/ECPathBrushFilter.h"
+#include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/objects/ECImageObject.h"
@@ -14,6 +15,7 @@
 #include "platform/appkit/Beep.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
+#include "sheets/EditLineDashSheet.h"
 #include "sheets/ImageEnhanceSheet.h"
 #include "sheets/ImageMaskingSheet.h"
 #include "sheets/SelectBrushSheet.h"
@@ -140,7 +142,27 @@ void InspectorContentView::editBrush()
     sheet->openAsSheetModalForWindow(windowForSheets());
 }
 
-void InspectorContentView::editLineDash() { announceSheetNotAvailable(QStringLiteral("EditLineDashSheet")); }
+void InspectorContentView::editLineDash()
+{
+    // The dash belongs to a stroke: the first stroke of each selected object.
+    QList<QObject*> strokes;
+    for (ECBaseObject* object : selectedObjects()) {
+        if (!object)
+            continue;
+        for (QObject* filter : object->filters()) {
+            if (qobject_cast<ECStrokeFilter*>(filter)) {
+                strokes.append(filter);
+                break;
+            }
+        }
+    }
+    if (strokes.isEmpty()) {
+        beep();
+        return;
+    }
+    auto* sheet = KTBaseSheet::create<EditLineDashSheet>(strokes);
+    sheet->openAsSheetModalForWindow(windowForSheets());
+}
 
 void InspectorContentView::editImageMask()
 {

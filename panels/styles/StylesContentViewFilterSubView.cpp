@@ -13,6 +13,7 @@
 #include "panels/styles/StylesContentView.h"
 #include "panels/styles/StylesContentViewBaseSubViewTitleButton.h"
 #include "panels/styles/StylesPanelImages.h"
+#include "platform/appkit/Beep.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"
@@ -20,6 +21,8 @@
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewButton.h"
 #include "sheets/SelectBrushSheet.h"
+#include "sheets/EditLineDashSheet.h"
+#include "sheets/EditShadedMaterialSheet.h"
 
 #include <QDebug>
 #include <QMessageBox>
@@ -182,8 +185,8 @@ void StylesContentViewFilterSubView::updatePropertyView()
 {
     if (!m_filter || !propertyEditorView())
         return;
-    QVariantList descriptions
-        = prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(m_filter->propertyEditDictionaries(), m_filter);
+    QVariantList descriptions = prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(
+        replacePlaceholderEditorsWithCardButtonsInDictionaries(m_filter->propertyEditDictionaries()), m_filter);
     if (const std::optional<QVariantList> specific = filterSpecificPropertiesForFilter(m_filter))
         descriptions.append(*specific);
     propertyEditorView()->rebuildForValueDescriptionProperties(descriptions, m_filter, false);
@@ -206,6 +209,41 @@ QVariantList StylesContentViewFilterSubView::prepareSingleObjectToolsModeEditors
             entry.insert(K::Action, QStringLiteral("enterSingleObjectMode:"));
             result[i] = entry;
         }
+    }
+    return result;
+}
+
+QVariantList StylesContentViewFilterSubView::replacePlaceholderEditorsWithCardButtonsInDictionaries(const QVariantList& descriptions)
+{
+    QVariantList result = descriptions;
+    for (int i = 0; i < result.size(); ++i) {
+        QVariantMap entry = result.at(i).toMap();
+        if (entry.value(K::PropertyEditorClassName).toString() == QLatin1String("GroupValueEditor")) {
+            entry.insert(K::GroupValueDescriptionProperties,
+                         replacePlaceholderEditorsWithCardButtonsInDictionaries(entry.value(K::GroupValueDescriptionProperties).toList()));
+            result[i] = entry;
+            continue;
+        }
+        const QString type = entry.value(K::PlaceholderType).toString();
+        QString titleKey, action;
+        if (type == QLatin1String("EditLineDashButtonPlaceholder")) {
+            titleKey = QStringLiteral("_InspectorContentView_EditLineDash");
+            action = QStringLiteral("editLineDash");
+        } else if (type == QLatin1String("EditBrushButtonPlaceholder")) {
+            titleKey = QStringLiteral("_InspectorContentView_EditBrush");
+            action = QStringLiteral("editBrush");
+        } else {
+            continue;
+        }
+        QVariantMap replacement;
+        replacement.insert(K::PropertyEditorClassName, QStringLiteral("ButtonValueEditor"));
+        replacement.insert(K::Target, QVariant::fromValue(static_cast<QObject*>(this)));
+        replacement.insert(K::Action, action);
+        replacement.insert(K::Title, localized(titleKey));
+        // Kept, so the editor is found again across rebuilds.
+        if (entry.contains(K::Identifier))
+            replacement.insert(K::Identifier, entry.value(K::Identifier));
+        result[i] = replacement;
     }
     return result;
 }
@@ -255,20 +293,47 @@ void StylesContentViewFilterSubView::enterSingleObjectMode(QObject* sender)
         qWarning() << "StylesContentViewFilterSubView: the canvas refused the tool mode" << mode << "for" << subject;
 }
 
+QWidget* StylesContentViewFilterSubView::windowToDisplaySheets() const
+{
+    ContainerView* container = stylesContentView() ? stylesContentView()->containerView() : nullptr;
+    return container ? container->windowToDisplaySheets() : window();
+}
+
 void StylesContentViewFilterSubView::editShadedMaterial()
 {
-    // The material sheet comes with its own piece of work; until then the button says so.
-    qWarning() << "StylesContentViewFilterSubView: the shaded material sheet is not available yet";
+    auto* filter = qobject_cast<ECShadedMaterialFilter*>(m_filter.data());
+    if (!filter || !filter->shadedMaterial()) {
+        beep();
+        return;
+    }
+    auto* sheet = KTBaseSheet::create<EditShadedMaterialSheet>(filter->shadedMaterial());
+    if (ECBaseObject* object = filter->object()) {
+        sheet->setObjectToPreview(object);
+        sheet->setIndexOfShaderBasedFilterInObjectToPreview(int(object->filters().indexOf(filter)));
+    }
+    sheet->setFilterToDisableChangesForShadedMaterial(filter);
+    sheet->openAsSheetModalForWindow(windowToDisplaySheets());
+}
+
+void StylesContentViewFilterSubView::editLineDash()
+{
+    if (!m_filter || !hasPropertyNamed(m_filter, QStringLiteral("lineDashDescriptor"))) {
+        beep();
+        return;
+    }
+    auto* sheet = KTBaseSheet::create<EditLineDashSheet>(QList<QObject*> { m_filter.data() });
+    sheet->openAsSheetModalForWindow(windowToDisplaySheets());
 }
 
 void StylesContentViewFilterSubView::editBrush()
 {
     auto* filter = qobject_cast<ECPathBrushFilter*>(m_filter.data());
-    if (!filter || !stylesContentView())
+    if (!filter) {
+        beep();
         return;
-    ContainerView* container = stylesContentView()->containerView();
+    }
     auto* sheet = KTBaseSheet::create<SelectBrushSheet>(filter);
-    sheet->openAsSheetModalForWindow(container ? container->windowToDisplaySheets() : window());
+    sheet->openAsSheetModalForWindow(windowToDisplaySheets());
 }
 
 void StylesContentViewFilterSubView::editGeneratedPatternClipart()

@@ -39,6 +39,9 @@ public:
     // enterSingleObjectMode on this card.
     QVariantList prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(const QVariantList& descriptions,
                                                                                                QObject* forObject);
+    // A copy of the descriptions in which the dash and brush placeholders (also inside
+    // groups) become buttons calling editLineDash and editBrush on this card.
+    QVariantList replacePlaceholderEditorsWithCardButtonsInDictionaries(const QVariantList& descriptions);
     // The button description that belongs to the filter's class: an empty list when none
     // applies, nothing at all for something that is not a filter.
     std::optional<QVariantList> filterSpecificPropertiesForFilter(QObject* filter);
@@ -51,12 +54,14 @@ public slots:
     void toggleEnabled(QObject* sender = nullptr);
     void enterSingleObjectMode(QObject* sender);
     void editShadedMaterial();
+    void editLineDash();
     void editBrush();
     void editGeneratedPatternClipart();
     // Answers whether a path object was made.
     bool convertFilterToPath();
 
 private:
+    QWidget* windowToDisplaySheets() const;
     void filterValueChanged(const QString& key);
     void objectValueChanged(const QString& key);
     void refreshValidity();

@@ -157,7 +157,9 @@ bool setValueForKeyPath(QObject* object, const QString& keyPath, const QVariant&
         return false;
     }
     QVariant converted = value;
-    if (value.isValid() && value.metaType() != property.metaType()) {
+    // A QVariant property takes any value as it is (no conversion makes a value a QVariant).
+    const bool takesAnyValue = property.metaType() == QMetaType::fromType<QVariant>();
+    if (value.isValid() && !takesAnyValue && value.metaType() != property.metaType()) {
         // A QObject pointer goes only into a property whose class it is.
         QObject* given = objectFromVariant(value);
         const bool wantsObject = property.metaType().flags() & QMetaType::PointerToQObject;

@@ -77,10 +77,6 @@ void ECShadedMaterialFilter::setRotation(double degrees)
 QVariantList ECShadedMaterialFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
-    list << ECBaseObject::valueDescription(QStringLiteral("ButtonValueEditor"), descriptionIdentifier(QStringLiteral("shadedMaterial")), 900,
-                                           QStringLiteral("shadedMaterial"), QString(),
-                                           { { ECValueDescriptionKeys::PlaceholderType, QStringLiteral("EditShadedMaterialButtonPlaceholder") },
-                                             { ECValueDescriptionKeys::Title, localized(QStringLiteral("_Effect_EditMaterial")) } });
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("depth")), 890,
                                            QStringLiteral("depth"), localized(QStringLiteral("_Effect_Depth")),
                                            { { ECValueDescriptionKeys::MinValue, 0.5 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });

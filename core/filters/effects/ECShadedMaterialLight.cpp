@@ -33,6 +33,7 @@ void ECShadedMaterialLight::changed(const char* key, const QVariant& oldValue, c
         ECPropertyUndo::record(material->undoManager(), this, QString::fromLatin1(key), oldValue, newValue);
         material->postShadedMaterialChangedNotification();
     }
+    emit valueChanged(QString::fromLatin1(key));
 }
 
 void ECShadedMaterialLight::setNormal(const KTNormalValue& normal)

@@ -37,6 +37,10 @@ public:
     // False (and unchanged) for malformed data.
     bool restoreFromArchive(const QCborMap& map);
 
+signals:
+    // Observers (the property editor) follow the light's values by key.
+    void valueChanged(const QString& key);
+
 private:
     void changed(const char* key, const QVariant& oldValue, const QVariant& newValue);
 
