@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a document in its window and then a sheet in a given state.
-// Usage: emblara-sheetpreview --sheet export|brushes|brusheditor [--mode N] [--state picker|content|progress|done]
+// Usage: emblara-sheetpreview --sheet export|presetslab|brushes|brusheditor|linedash|material [--mode N] [--state picker|content|progress|done]
 //                             [--demo-jobs] [--dark] [--all-artboards] [--bench-preview] FILE.emblara
 // --all-artboards makes the jobs of the mode export every artboard.
 // --bench-preview times the preview of a PNG of 1024 pixels after a setting change, counts the
