@@ -679,12 +679,39 @@ void ImageBrowserView::scrollViewFrameSizeChanged()
     if (m_tornDown || !m_scrollArea)
         return;
     const int viewportWidth = m_scrollArea->viewport()->width();
-    if (viewportWidth != width()) {
-        m_isResizingSelf = true;
-        resize(viewportWidth, height());
-        m_isResizingSelf = false;
+    if (viewportWidth == width()) {
+        align();
+        requestNextImages();
+        updateProgressIndicatorFrame();
+        return;
     }
+    // A new width reflows the rows (a scroll bar appearing after a scroll-into-view does it
+    // too): the cell the user looks at — the selected one if in view, else the top one —
+    // keeps its place in the viewport instead of drifting away.
+    const QRect visible = visibleRect();
+    ImageBrowserBaseItemView* anchor = nullptr;
+    for (const ImageBrowserBaseItemPtr& item : std::as_const(m_selectedItems)) {
+        ImageBrowserBaseItemView* view = itemViewForItem(item);
+        if (view && view->geometry().intersects(visible)) {
+            anchor = view;
+            break;
+        }
+    }
+    if (!anchor && visible.top() > 0) {
+        for (ImageBrowserBaseItemView* view : std::as_const(m_itemViews)) {
+            if (view->geometry().bottom() >= visible.top()) {
+                anchor = view;
+                break;
+            }
+        }
+    }
+    const int anchorOffset = anchor ? anchor->geometry().top() - visible.top() : 0;
+    m_isResizingSelf = true;
+    resize(viewportWidth, height());
+    m_isResizingSelf = false;
     align();
+    if (anchor && m_itemViews.contains(anchor))
+        m_scrollArea->verticalScrollBar()->setValue(anchor->geometry().top() - anchorOffset);
     requestNextImages();
     updateProgressIndicatorFrame();
 }

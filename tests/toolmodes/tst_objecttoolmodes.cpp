@@ -3,6 +3,7 @@
 #include "helper_ToolModesFixture.h"
 
 #include "controls/ButtonBarItem.h"
+#include "controls/imagebrowser/ImageBrowserBaseItemView.h"
 #include "controls/imagebrowser/ImageBrowserGroupItem.h"
 #include "controls/imagebrowser/ImageBrowserView.h"
 #include "core/canvas/ECAlignLettersToObjectSingleObjectToolsModeAdaptor.h"
@@ -38,6 +39,8 @@
 
 #include <QComboBox>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QFontDatabase>
 #include <QFileDialog>
 #include <QItemSelectionModel>
@@ -753,6 +756,49 @@ private slots:
         // The search field's strip stays below the grid either way.
         QCOMPARE(grid.bottom(), panel->fontSelectionImageBrowserViewSearchField()->geometry().top() - 6);
         QVERIFY(!panel->fontSelectionImageBrowserView()->items().isEmpty());
+    }
+
+    // Re-entering the mode shows the text's current font even when it lies far down the
+    // grid: the grid settles (the scroll bar appears, the cells widen) after it was first
+    // scrolled, and the scroll must still land on the font.
+    void fontGridOpensAtTheCurrentFont()
+    {
+        auto* text = new ECTextObject;
+        text->textContainer()->setText(QStringLiteral("Far"));
+        text->setPosition(QPointF(120, 100));
+        addObject(text);
+        // The last font of the grid, whatever fonts this machine has.
+        clickEntryButton(text, 5);
+        auto* panel = qobject_cast<EditTextContainerObjectToolsModeContentView*>(f->rollover());
+        QVERIFY(panel);
+        QTRY_VERIFY(!panel->fontSelectionImageBrowserView()->items().isEmpty());
+        const QString last = panel->fontSelectionImageBrowserView()->items().last()->identifier();
+        f->canvas->exitSingleObjectToolMode();
+        QTRY_VERIFY(!f->rollover());
+        text->textContainer()->setFont(ECFontIdentity::fontForIdentifier(last, 24));
+        QCOMPARE(text->textContainer()->fontIdentifier(), last);
+
+        // Entered as a user does: the panel slides in and is laid out by its container alone.
+        f->canvas->setSelectedObjects({ text });
+        QVERIFY(f->canvas->enterSingleObjectToolModeForObject(text, 5));
+        panel = qobject_cast<EditTextContainerObjectToolsModeContentView*>(f->rollover());
+        QVERIFY(panel);
+        ImageBrowserView* browser = panel->fontSelectionImageBrowserView();
+        QTRY_VERIFY(!browser->selectedItems().isEmpty());
+        QCOMPARE(browser->selectedItems().first()->identifier(), last);
+        // Let every queued relayout run.
+        QTest::qWait(300);
+        QScrollArea* scrollView = panel->fontSelectionImageBrowserViewScrollView();
+        QVERIFY(scrollView->verticalScrollBar()->isVisible());
+        QVERIFY(scrollView->verticalScrollBar()->value() > 0);
+        QCOMPARE(browser->width(), scrollView->viewport()->width());
+        ImageBrowserBaseItemView* cell = browser->itemViewForItem(browser->selectedItems().first());
+        QVERIFY(cell);
+        const QRect visible(browser->mapFrom(scrollView->viewport(), QPoint(0, 0)), scrollView->viewport()->size());
+        QVERIFY2(visible.contains(cell->geometry()),
+                 qPrintable(QStringLiteral("cell %1,%2 %3x%4 outside the visible %5,%6 %7x%8")
+                                .arg(cell->geometry().x()).arg(cell->geometry().y()).arg(cell->width()).arg(cell->height())
+                                .arg(visible.x()).arg(visible.y()).arg(visible.width()).arg(visible.height())));
     }
 
     // Previews rendered on many threads at once equal those rendered one by one on the main
