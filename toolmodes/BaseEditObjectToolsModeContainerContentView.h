@@ -44,6 +44,8 @@ public:
     void frameDidChange() override;
     void principalBackgroundColorDidChange() override;
     void measurementUnitManagerInContainerDidChange() override;
+    void didAddAsFrontView() override;
+    void willRemoveAsFrontView() override;
 
     // Layout hooks of the concrete panels.
     virtual bool needsOwnCustomSpaceForContentViews() const { return false; }
