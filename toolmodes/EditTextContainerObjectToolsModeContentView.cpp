@@ -92,6 +92,7 @@ void EditTextContainerObjectToolsModeContentView::teardown()
         if (m_searchFieldSeparator)
             m_searchFieldSeparator->teardown();
         m_textContainer = nullptr;
+        m_itemsByIdentifier.clear();
     }
     BaseEditObjectToolsModeContainerContentView::teardown();
 }
@@ -154,6 +155,7 @@ void EditTextContainerObjectToolsModeContentView::willAddAsFrontView()
 void EditTextContainerObjectToolsModeContentView::didAddAsFrontView()
 {
     BaseEditObjectToolsModeContainerContentView::didAddAsFrontView();
+    reloadInstalledFonts();
     rebuildFontImageBrowserItems();
     if (m_fontSelectionImageBrowserView)
         m_fontSelectionImageBrowserView->enlargeCellSizeForCurrentWidthToFillWidth();
@@ -182,12 +184,8 @@ void EditTextContainerObjectToolsModeContentView::frameDidChange()
 
 void EditTextContainerObjectToolsModeContentView::searchFieldChanged() { rebuildFontImageBrowserItems(); }
 
-void EditTextContainerObjectToolsModeContentView::rebuildFontImageBrowserItems()
+void EditTextContainerObjectToolsModeContentView::reloadInstalledFonts()
 {
-    ImageBrowserView* browser = m_fontSelectionImageBrowserView;
-    if (!browser || m_fontPanelTornDown)
-        return;
-    const QString search = m_fontSelectionImageBrowserViewSearchField ? m_fontSelectionImageBrowserViewSearchField->text() : QString();
     QList<ECInstalledFont> fonts = ECFontIdentity::installedFonts();
     // A family stays together (one header each), its regular style first.
     std::stable_sort(fonts.begin(), fonts.end(), [](const ECInstalledFont& a, const ECInstalledFont& b) {
@@ -203,15 +201,28 @@ void EditTextContainerObjectToolsModeContentView::rebuildFontImageBrowserItems()
             return regularA;
         return cleanupFontNameOrFamilyName(a.displayName) < cleanupFontNameOrFamilyName(b.displayName);
     });
+    m_sortedFonts = fonts;
+}
+
+void EditTextContainerObjectToolsModeContentView::rebuildFontImageBrowserItems()
+{
+    ImageBrowserView* browser = m_fontSelectionImageBrowserView;
+    if (!browser || m_fontPanelTornDown)
+        return;
+    const QString search = m_fontSelectionImageBrowserViewSearchField ? m_fontSelectionImageBrowserViewSearchField->text() : QString();
+    // Asking the font database and sorting takes longer than the rest of a keystroke: done
+    // when the panel comes to the front, not for every letter typed.
+    if (m_sortedFonts.isEmpty())
+        reloadInstalledFonts();
     QList<ImageBrowserBaseItemPtr> items;
     QString previousFamily;
     bool first = true;
-    for (const ECInstalledFont& font : fonts) {
+    for (const ECInstalledFont& font : std::as_const(m_sortedFonts)) {
         if (!shouldIncludeFont(font.displayName, font.family, search))
             continue;
         if (first || font.family != previousFamily) {
             const QString headerIdentifier = QStringLiteral("FamilyName_%1").arg(font.family);
-            ImageBrowserBaseItemPtr header = browser->itemWithIdentifier(headerIdentifier);
+            ImageBrowserBaseItemPtr& header = m_itemsByIdentifier[headerIdentifier];
             if (!header.dynamicCast<ImageBrowserGroupItem>()) {
                 auto group = ImageBrowserGroupItem::create();
                 group->setIdentifier(headerIdentifier);
@@ -222,19 +233,21 @@ void EditTextContainerObjectToolsModeContentView::rebuildFontImageBrowserItems()
             previousFamily = font.family;
             first = false;
         }
-        ImageBrowserBaseItemPtr existing = browser->itemWithIdentifier(font.identifier);
+        // Kept while the panel lives, so a font filtered out and back keeps its preview.
+        ImageBrowserBaseItemPtr& existing = m_itemsByIdentifier[font.identifier];
         QSharedPointer<ImageBrowserItem> item = existing.dynamicCast<ImageBrowserItem>();
         if (!item) {
             item = ImageBrowserItem::create();
             item->setIdentifier(font.identifier);
             item->setRepresentedObject(QVariant::fromValue(ECFontIdentity::fontForIdentifier(font.identifier, kItemFontSize)));
+            QString shown = font.displayName;
+            if (shown.startsWith(font.family))
+                shown = shown.mid(font.family.size()).trimmed();
+            if (shown.isEmpty())
+                shown = localized(QStringLiteral("_EditTextContainerObjectToolsModeContentView_NormalFont"));
+            item->setDisplayName(cleanupFontNameOrFamilyName(shown));
+            existing = item;
         }
-        QString shown = font.displayName;
-        if (shown.startsWith(font.family))
-            shown = shown.mid(font.family.size()).trimmed();
-        if (shown.isEmpty())
-            shown = localized(QStringLiteral("_EditTextContainerObjectToolsModeContentView_NormalFont"));
-        item->setDisplayName(cleanupFontNameOrFamilyName(shown));
         items << item;
     }
     browser->setItems(items);

@@ -8,12 +8,13 @@
 #include "controls/imagebrowser/ImageBrowserViewDelegateProtocol.h"
 #include "core/content/ECFilterPreset.h"
 #include "core/model/objects/ECTextContainer.h"
+#include "core/support/ECFontIdentity.h"
 #include "platform/foundation/KeyValueObservation.h"
 #include "toolmodes/BaseEditObjectToolsModeContainerContentView.h"
 
+#include <QHash>
 #include <QPointer>
 
-struct ECInstalledFont;
 
 /*
  * The panel of tool mode 5: every installed font as an "Aa" preview in the text's own
@@ -59,7 +60,11 @@ public:
     QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double withBackingScaleFactor) override;
 
 private:
+    void reloadInstalledFonts();
+
     QPointer<ECTextContainer> m_textContainer;
+    QList<ECInstalledFont> m_sortedFonts;
+    QHash<QString, ImageBrowserBaseItemPtr> m_itemsByIdentifier;
     ECFilterPresetRef m_filterPresetForPreview;
     KeyValueObservation m_fontObservation;
     QPointer<ImageBrowserView> m_fontSelectionImageBrowserView;
