@@ -327,10 +327,11 @@ qint64 ImageBrowserView::layoutHeight(qint64 boundsWidth, QList<QRect>* frames, 
     int n = 0;
     if (w + double(s) > 0) {
         const float perRow = std::floor(float(boundsWidth - s) / float(w + double(s)));
-        n = perRow > 0 ? int(perRow) : 0;
+        // A cell wider than the view still gets a column of its own, from the left edge.
+        n = perRow > 0 ? int(perRow) : 1;
     }
     const int lastColumn = n - 1;
-    const double x0 = 0.5 * std::trunc(float(double(boundsWidth + s / 2) - n * (w + double(s))));
+    const double x0 = std::max(0.0, 0.5 * std::trunc(float(double(boundsWidth + s / 2) - n * (w + double(s)))));
 
     const bool leadingGroup = !m_items.isEmpty() && dynamic_cast<ImageBrowserGroupItem*>(m_items.first().data());
     double y = leadingGroup ? 0 : double(s);
