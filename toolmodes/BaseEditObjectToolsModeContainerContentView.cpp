@@ -182,7 +182,9 @@ void BaseEditObjectToolsModeContainerContentView::updatePropertyEditorView()
         editor->setGeometry(0, 0, width(), 100);
         editor->setDelegate(this);
         editor->setAnimationsEnabled(true);
-        editor->setLeftAndRightSpacing(GroupView::groupViewOptimalLeftRightMargin());
+        // Mode descriptions are not wrapped in titled groups, which would bring their own
+        // margins; without one of its own a full-width control ran into the panel's edge.
+        editor->setLeftAndRightSpacing(PropertyEditorSideMargin);
         editor->setInterEditorSpacing(GroupView::groupViewOptimalTopBottomMargin());
         editor->setTopSpacing(GroupView::groupViewOptimalTopBottomMargin());
         editor->setBottomSpacing(GroupView::groupViewOptimalTopBottomMargin());

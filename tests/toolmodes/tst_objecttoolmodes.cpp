@@ -37,6 +37,8 @@
 #include "toolmodes/PathObjectMakeSymmetricalObjectToolsModeContentView.h"
 #include "toolmodes/SelectClipartObjectToolsModeContentView.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QComboBox>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -608,6 +610,40 @@ private slots:
         QVERIFY(invokeSelector(mode, QStringLiteral("detachLetters")));
         QVERIFY(!text->alignedToObject());
         QVERIFY(text->textContainer()->alignedToObjectIdentifier().isEmpty());
+    }
+
+    // The controls of a mode's editor keep clear of the panel's edges (a full-width button
+    // used to run into the right one).
+    void modeEditorsStayInsideThePanel_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("align letters: guide picker") << 7;
+        QTest::newRow("font: size slider") << 5;
+    }
+    void modeEditorsStayInsideThePanel()
+    {
+        QFETCH(int, mode);
+        auto* text = new ECTextObject;
+        text->textContainer()->setText(QStringLiteral("Edge"));
+        text->setPosition(QPointF(120, 100));
+        addObject(text);
+        clickEntryButton(text, mode);
+        if (QTest::currentTestFailed())
+            return;
+        auto* panel = qobject_cast<BaseEditObjectToolsModeContainerContentView*>(f->rollover());
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->propertyEditorView() && panel->propertyEditorView()->isVisible());
+        QTest::qWait(50);
+        int controls = 0;
+        for (QWidget* control : panel->propertyEditorView()->findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(panel) || (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QAbstractSlider*>(control)))
+                continue;
+            ++controls;
+            const QRect r(control->mapTo(panel, QPoint(0, 0)), control->size());
+            QVERIFY2(r.left() >= 4 && r.right() <= panel->width() - 1 - 4,
+                     qPrintable(QStringLiteral("%1 spans %2..%3 in a panel %4 wide").arg(control->metaObject()->className()).arg(r.left()).arg(r.right()).arg(panel->width())));
+        }
+        QVERIFY(controls > 0);
     }
 
     // MARK: fonts
