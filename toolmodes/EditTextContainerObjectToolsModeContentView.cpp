@@ -11,12 +11,15 @@
 #include "panels/ContainerContentViewRegistry.h"
 #include "platform/foundation/StringTables.h"
 
+#include <QResizeEvent>
+
 #include <algorithm>
 #include <exception>
 #include <memory>
 
 namespace {
 constexpr double kItemFontSize = 30;
+const QSizeF kCellSize(96, 80);
 }
 
 void EditTextContainerObjectToolsModeContentView::registerPanelClass()
@@ -81,6 +84,7 @@ void EditTextContainerObjectToolsModeContentView::teardown()
         m_fontPanelTornDown = true;
         m_fontObservation.invalidate();
         if (m_fontSelectionImageBrowserView) {
+            m_fontSelectionImageBrowserView->removeEventFilter(this);
             // Waits for running requests; none reaches this panel afterwards.
             m_fontSelectionImageBrowserView->teardown();
             m_fontSelectionImageBrowserView->setDelegate(nullptr);
@@ -118,9 +122,10 @@ void EditTextContainerObjectToolsModeContentView::createSubviews()
     auto* browser = new ImageBrowserView(QRect(0, 0, 1, 1));
     browser->setObjectName(QStringLiteral("FontSelectionImageBrowserView"));
     browser->setInnerCellPadding(14);
-    browser->setCellSize(QSizeF(96, 80));
+    browser->setCellSize(kCellSize);
     scrollView->setWidget(browser);
     browser->setDelegate(this);
+    browser->installEventFilter(this);
     scrollView->show();
     m_fontSelectionImageBrowserViewScrollView = scrollView;
     m_fontSelectionImageBrowserView = browser;
@@ -157,9 +162,29 @@ void EditTextContainerObjectToolsModeContentView::didAddAsFrontView()
     BaseEditObjectToolsModeContainerContentView::didAddAsFrontView();
     reloadInstalledFonts();
     rebuildFontImageBrowserItems();
-    if (m_fontSelectionImageBrowserView)
-        m_fontSelectionImageBrowserView->enlargeCellSizeForCurrentWidthToFillWidth();
+    m_cellsFillWidth = true;
+    fillWidthWithCells();
     updateSelectionInFontImageBrowserAndScrollToVisible(true);
+}
+
+void EditTextContainerObjectToolsModeContentView::fillWidthWithCells()
+{
+    if (ImageBrowserView* browser = m_fontSelectionImageBrowserView) {
+        browser->setCellSize(kCellSize);
+        browser->enlargeCellSizeForCurrentWidthToFillWidth();
+    }
+}
+
+bool EditTextContainerObjectToolsModeContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The grid's width settles after it was filled (its scroll bar appears once the items
+    // overflow): the cells are widened again for the width they really have.
+    if (m_cellsFillWidth && !m_fontPanelTornDown && watched == m_fontSelectionImageBrowserView && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            fillWidthWithCells();
+    }
+    return BaseEditObjectToolsModeContainerContentView::eventFilter(watched, event);
 }
 
 void EditTextContainerObjectToolsModeContentView::frameDidChange()

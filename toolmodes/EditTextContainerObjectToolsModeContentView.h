@@ -59,8 +59,13 @@ public:
     void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView* withView) override;
     QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double withBackingScaleFactor) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void reloadInstalledFonts();
+    // Cells at their least size, widened so that the columns that fit fill the grid's width.
+    void fillWidthWithCells();
 
     QPointer<ECTextContainer> m_textContainer;
     QList<ECInstalledFont> m_sortedFonts;
@@ -73,4 +78,5 @@ private:
     QPointer<SeparatorView> m_searchFieldSeparator;
     QPointer<VibrancySearchField> m_fontSelectionImageBrowserViewSearchField;
     bool m_fontPanelTornDown = false;
+    bool m_cellsFillWidth = false;
 };

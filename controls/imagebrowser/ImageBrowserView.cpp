@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcImageBrowser, "emblara.imagebrowser")
@@ -711,8 +712,15 @@ void ImageBrowserView::scrollViewFrameSizeChanged()
     resize(viewportWidth, height());
     m_isResizingSelf = false;
     align();
-    if (anchor && m_itemViews.contains(anchor))
-        m_scrollArea->verticalScrollBar()->setValue(anchor->geometry().top() - anchorOffset);
+    if (anchor && m_itemViews.contains(anchor)) {
+        const QRect cell = anchor->geometry();
+        const int viewportHeight = m_scrollArea->viewport()->height();
+        int top = cell.top() - anchorOffset;
+        // A cell that grew with the width stays whole in view when it fits.
+        if (cell.height() <= viewportHeight)
+            top = std::clamp(top, cell.bottom() + 1 - viewportHeight, cell.top());
+        m_scrollArea->verticalScrollBar()->setValue(top);
+    }
     requestNextImages();
     updateProgressIndicatorFrame();
 }

@@ -835,6 +835,14 @@ private slots:
                  qPrintable(QStringLiteral("cell %1,%2 %3x%4 outside the visible %5,%6 %7x%8")
                                 .arg(cell->geometry().x()).arg(cell->geometry().y()).arg(cell->width()).arg(cell->height())
                                 .arg(visible.x()).arg(visible.y()).arg(visible.width()).arg(visible.height())));
+        // The cells were widened for the settled width, not the one before the scroll bar.
+        const double spacing = double(browser->cellSpacing());
+        const double step = browser->cellSize().width() + spacing;
+        const int columns = int((browser->width() - spacing) / step);
+        QVERIFY(columns >= 1);
+        const double spare = browser->width() - spacing - columns * step;
+        QVERIFY2(spare < columns, qPrintable(QStringLiteral("%1 columns of %2 leave %3 of %4 unused")
+                                                 .arg(columns).arg(browser->cellSize().width()).arg(spare).arg(browser->width())));
     }
 
     // Previews rendered on many threads at once equal those rendered one by one on the main
