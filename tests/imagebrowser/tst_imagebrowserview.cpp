@@ -61,6 +61,8 @@ private slots:
     void placeholderIsDrawnOnlyWithoutItems();
     void progressIndicatorStaysUntilRebuild();
     void scrollItemToVisible();
+    void narrowerViewportKeepsTheCellInView_data();
+    void narrowerViewportKeepsTheCellInView();
 };
 
 void TestImageBrowserView::layout_data()
@@ -536,6 +538,39 @@ void TestImageBrowserView::scrollItemToVisible()
     const QRect cell = fixture.browser->itemViewForItem(items.at(45))->geometry().adjusted(-16, -16, 16, 16);
     QVERIFY(fixture.browser->visibleRect().contains(cell));
     QVERIFY(fixture.browser->itemViewForItem(items.at(45))->isVisible());
+}
+
+void TestImageBrowserView::narrowerViewportKeepsTheCellInView_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("the selected cell") << true;
+    QTest::newRow("the top cell") << false;
+}
+
+// Three columns become two: the rows reflow, and the cell the user looks at stays where it
+// was in the viewport instead of drifting out of view.
+void TestImageBrowserView::narrowerViewportKeepsTheCellInView()
+{
+    QFETCH(bool, selected);
+    BrowserInScrollArea fixture(QSize(400, 300));
+    const QList<ImageBrowserBaseItemPtr> items = makeBrowserItems(QString(60, QLatin1Char('I')));
+    fixture.browser->setItems(items);
+    fixture.area->show();
+    const ImageBrowserBaseItemPtr watched = items.at(selected ? 45 : 30);
+    if (selected) {
+        fixture.browser->setSelectedItems({ watched });
+        fixture.browser->scrollItemToVisible(watched);
+    } else {
+        fixture.scrollTo(fixture.browser->itemViewForItem(watched)->geometry().top() - 8);
+    }
+    ImageBrowserBaseItemView* cell = fixture.browser->itemViewForItem(watched);
+    const int offset = cell->geometry().top() - fixture.browser->visibleRect().top();
+    QVERIFY(fixture.browser->visibleRect().contains(cell->geometry()));
+
+    fixture.area->resize(300, 300);
+    QCOMPARE(fixture.browser->width(), 300);
+    QCOMPARE(cell->geometry().top() - fixture.browser->visibleRect().top(), offset);
+    QVERIFY(fixture.browser->visibleRect().contains(cell->geometry()));
 }
 
 QTEST_MAIN(TestImageBrowserView)
