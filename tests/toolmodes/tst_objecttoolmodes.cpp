@@ -646,6 +646,32 @@ private slots:
         QVERIFY(controls > 0);
     }
 
+    // A tool without a picture showed as an empty square in the tools bar.
+    void modeToolsHavePictures_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("edit path") << 0;
+        QTest::newRow("align letters") << 7;
+    }
+    void modeToolsHavePictures()
+    {
+        QFETCH(int, mode);
+        ECBaseObject* object = nullptr;
+        if (mode == 0) {
+            object = pathWithRuns({ 4 });
+        } else {
+            auto* text = new ECTextObject;
+            text->textContainer()->setText(QStringLiteral("Tools"));
+            object = text;
+        }
+        addObject(object);
+        QVERIFY(f->canvas->enterSingleObjectToolModeForObject(object, mode));
+        const QList<ECDocumentCanvasViewSingleObjectTool*> tools = f->canvas->singleObjectToolsMode()->availableTools();
+        QVERIFY(!tools.isEmpty());
+        for (ECDocumentCanvasViewSingleObjectTool* tool : tools)
+            QVERIFY2(!tool->icon().pixmap(32, 32).isNull(), qPrintable(tool->identifier()));
+    }
+
     // MARK: fonts
 
     void fontSearchRule_data()
