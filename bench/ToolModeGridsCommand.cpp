@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -41,6 +42,15 @@ double median(QList<double> values)
 }
 
 double maximum(const QList<double>& values) { return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end()); }
+
+// CPU time of the calling thread: unlike the wall clock it leaves out the time the thread
+// waits (for the shared paint thread pool, or for a core on a busy machine).
+double threadCpuMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // Spins the event loop until the condition holds; every single turn is timed, so what the
 // main thread did while waiting (applying arrived images, painting) counts as a stall.
@@ -126,24 +136,30 @@ int runFontGrid()
                                  QStringLiteral("bo"), QStringLiteral("b"), QString(), QStringLiteral("s"), QStringLiteral("se"),
                                  QStringLiteral("ser"), QStringLiteral("seri"), QStringLiteral("serif"), QString() };
     QList<double> mainThread;
+    QList<double> mainThreadCpu;
     QList<double> rebuilds;
     QList<double> previews;
     for (const QString& search : searches) {
         QElapsedTimer timer;
         timer.start();
+        const double cpuBefore = threadCpuMilliseconds();
         panel->fontSelectionImageBrowserViewSearchField()->setText(search);
         rebuilds << timer.nsecsElapsed() / 1e6;
         // The keystroke's own turn: the rebuild and the layout and paint it posted.
         QCoreApplication::processEvents();
         mainThread << timer.nsecsElapsed() / 1e6;
+        mainThreadCpu << threadCpuMilliseconds() - cpuBefore;
         const bool arrived = waitFor([&] { return screenfulArrived(browser) || browser->items().isEmpty(); }, 10000);
         previews << timer.nsecsElapsed() / 1e6;
         const auto [cells, withImage] = screenful(browser);
-        std::printf("  search \"%s\": %lld cells, main thread %.1f ms (rebuild %.1f ms), %d of %d previews in view after %.1f ms%s\n", qPrintable(search),
-                    static_cast<long long>(browser->items().size()), mainThread.last(), rebuilds.last(), withImage, cells, previews.last(), arrived ? "" : " (gave up)");
+        std::printf("  search \"%s\": %lld cells, main thread %.1f ms (CPU %.1f ms, rebuild %.1f ms), %d of %d previews in view after %.1f ms%s\n", qPrintable(search),
+                    static_cast<long long>(browser->items().size()), mainThread.last(), mainThreadCpu.last(), rebuilds.last(), withImage, cells, previews.last(),
+                    arrived ? "" : " (gave up)");
     }
     std::printf("font search keystroke: main thread %.1f ms median, %.1f ms longest (target under 16 ms); the rebuild alone %.1f ms median\n",
                 median(mainThread), maximum(mainThread), median(rebuilds));
+    std::printf("font search keystroke: main-thread CPU %.1f ms median, %.1f ms longest (the rest of the wall time is waiting)\n",
+                median(mainThreadCpu), maximum(mainThreadCpu));
     std::printf("font search keystroke: first screenful of previews after %.1f ms median, %.1f ms longest (target within 1000 ms)\n",
                 median(previews), maximum(previews));
 

@@ -182,7 +182,9 @@ void BaseEditObjectToolsModeContainerContentView::updatePropertyEditorView()
         editor->setGeometry(0, 0, width(), 100);
         editor->setDelegate(this);
         editor->setAnimationsEnabled(true);
-        editor->setLeftAndRightSpacing(GroupView::groupViewOptimalLeftRightMargin());
+        // Mode descriptions are not wrapped in titled groups, which would bring their own
+        // margins; without one of its own a full-width control ran into the panel's edge.
+        editor->setLeftAndRightSpacing(PropertyEditorSideMargin);
         editor->setInterEditorSpacing(GroupView::groupViewOptimalTopBottomMargin());
         editor->setTopSpacing(GroupView::groupViewOptimalTopBottomMargin());
         editor->setBottomSpacing(GroupView::groupViewOptimalTopBottomMargin());
@@ -314,6 +316,22 @@ QRect BaseEditObjectToolsModeContainerContentView::rectForContentViews() const
         }
     }
     return QRect(b.x(), b.y() + top, b.width(), std::max(0, b.height() - top - bottom));
+}
+
+void BaseEditObjectToolsModeContainerContentView::didAddAsFrontView()
+{
+    BaseContainerContentView::didAddAsFrontView();
+    // At rest the panel fills its roll-over space, which clips the shadow away; the effect
+    // would still render and blur the whole panel again for every cell that repaints.
+    if (isPresentedAsRolloverContentView() && parentWidget() && geometry() == parentWidget()->rect())
+        setGraphicsEffect(nullptr);
+}
+
+void BaseEditObjectToolsModeContainerContentView::willRemoveAsFrontView()
+{
+    BaseContainerContentView::willRemoveAsFrontView();
+    // Seen again while the panel slides out.
+    updateShadow();
 }
 
 void BaseEditObjectToolsModeContainerContentView::principalBackgroundColorDidChange()

@@ -44,6 +44,8 @@ public:
     void frameDidChange() override;
     void principalBackgroundColorDidChange() override;
     void measurementUnitManagerInContainerDidChange() override;
+    void didAddAsFrontView() override;
+    void willRemoveAsFrontView() override;
 
     // Layout hooks of the concrete panels.
     virtual bool needsOwnCustomSpaceForContentViews() const { return false; }
@@ -58,6 +60,8 @@ public:
     // The editor's height beside an own space: what it requires, at most half of the height
     // between the bars, at least the panel's minimum.
     static int propertyEditorHeight(int available, int required, int minimum) { return std::max(std::min(required, available / 2), minimum); }
+    // The editor's distance from the panel's left and right edges, as in the inspector.
+    static constexpr int PropertyEditorSideMargin = 8;
     // The own space, in the coordinates of viewForSubviews().
     QRect rectForContentViews() const;
 

@@ -11,12 +11,15 @@
 #include "panels/ContainerContentViewRegistry.h"
 #include "platform/foundation/StringTables.h"
 
+#include <QResizeEvent>
+
 #include <algorithm>
 #include <exception>
 #include <memory>
 
 namespace {
 constexpr double kItemFontSize = 30;
+const QSizeF kCellSize(96, 80);
 }
 
 void EditTextContainerObjectToolsModeContentView::registerPanelClass()
@@ -81,6 +84,7 @@ void EditTextContainerObjectToolsModeContentView::teardown()
         m_fontPanelTornDown = true;
         m_fontObservation.invalidate();
         if (m_fontSelectionImageBrowserView) {
+            m_fontSelectionImageBrowserView->removeEventFilter(this);
             // Waits for running requests; none reaches this panel afterwards.
             m_fontSelectionImageBrowserView->teardown();
             m_fontSelectionImageBrowserView->setDelegate(nullptr);
@@ -92,6 +96,7 @@ void EditTextContainerObjectToolsModeContentView::teardown()
         if (m_searchFieldSeparator)
             m_searchFieldSeparator->teardown();
         m_textContainer = nullptr;
+        m_itemsByIdentifier.clear();
     }
     BaseEditObjectToolsModeContainerContentView::teardown();
 }
@@ -117,9 +122,10 @@ void EditTextContainerObjectToolsModeContentView::createSubviews()
     auto* browser = new ImageBrowserView(QRect(0, 0, 1, 1));
     browser->setObjectName(QStringLiteral("FontSelectionImageBrowserView"));
     browser->setInnerCellPadding(14);
-    browser->setCellSize(QSizeF(96, 80));
+    browser->setCellSize(kCellSize);
     scrollView->setWidget(browser);
     browser->setDelegate(this);
+    browser->installEventFilter(this);
     scrollView->show();
     m_fontSelectionImageBrowserViewScrollView = scrollView;
     m_fontSelectionImageBrowserView = browser;
@@ -154,10 +160,31 @@ void EditTextContainerObjectToolsModeContentView::willAddAsFrontView()
 void EditTextContainerObjectToolsModeContentView::didAddAsFrontView()
 {
     BaseEditObjectToolsModeContainerContentView::didAddAsFrontView();
+    reloadInstalledFonts();
     rebuildFontImageBrowserItems();
-    if (m_fontSelectionImageBrowserView)
-        m_fontSelectionImageBrowserView->enlargeCellSizeForCurrentWidthToFillWidth();
+    m_cellsFillWidth = true;
+    fillWidthWithCells();
     updateSelectionInFontImageBrowserAndScrollToVisible(true);
+}
+
+void EditTextContainerObjectToolsModeContentView::fillWidthWithCells()
+{
+    if (ImageBrowserView* browser = m_fontSelectionImageBrowserView) {
+        browser->setCellSize(kCellSize);
+        browser->enlargeCellSizeForCurrentWidthToFillWidth();
+    }
+}
+
+bool EditTextContainerObjectToolsModeContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    // The grid's width settles after it was filled (its scroll bar appears once the items
+    // overflow): the cells are widened again for the width they really have.
+    if (m_cellsFillWidth && !m_fontPanelTornDown && watched == m_fontSelectionImageBrowserView && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            fillWidthWithCells();
+    }
+    return BaseEditObjectToolsModeContainerContentView::eventFilter(watched, event);
 }
 
 void EditTextContainerObjectToolsModeContentView::frameDidChange()
@@ -182,12 +209,8 @@ void EditTextContainerObjectToolsModeContentView::frameDidChange()
 
 void EditTextContainerObjectToolsModeContentView::searchFieldChanged() { rebuildFontImageBrowserItems(); }
 
-void EditTextContainerObjectToolsModeContentView::rebuildFontImageBrowserItems()
+void EditTextContainerObjectToolsModeContentView::reloadInstalledFonts()
 {
-    ImageBrowserView* browser = m_fontSelectionImageBrowserView;
-    if (!browser || m_fontPanelTornDown)
-        return;
-    const QString search = m_fontSelectionImageBrowserViewSearchField ? m_fontSelectionImageBrowserViewSearchField->text() : QString();
     QList<ECInstalledFont> fonts = ECFontIdentity::installedFonts();
     // A family stays together (one header each), its regular style first.
     std::stable_sort(fonts.begin(), fonts.end(), [](const ECInstalledFont& a, const ECInstalledFont& b) {
@@ -203,15 +226,28 @@ void EditTextContainerObjectToolsModeContentView::rebuildFontImageBrowserItems()
             return regularA;
         return cleanupFontNameOrFamilyName(a.displayName) < cleanupFontNameOrFamilyName(b.displayName);
     });
+    m_sortedFonts = fonts;
+}
+
+void EditTextContainerObjectToolsModeContentView::rebuildFontImageBrowserItems()
+{
+    ImageBrowserView* browser = m_fontSelectionImageBrowserView;
+    if (!browser || m_fontPanelTornDown)
+        return;
+    const QString search = m_fontSelectionImageBrowserViewSearchField ? m_fontSelectionImageBrowserViewSearchField->text() : QString();
+    // Asking the font database and sorting takes longer than the rest of a keystroke: done
+    // when the panel comes to the front, not for every letter typed.
+    if (m_sortedFonts.isEmpty())
+        reloadInstalledFonts();
     QList<ImageBrowserBaseItemPtr> items;
     QString previousFamily;
     bool first = true;
-    for (const ECInstalledFont& font : fonts) {
+    for (const ECInstalledFont& font : std::as_const(m_sortedFonts)) {
         if (!shouldIncludeFont(font.displayName, font.family, search))
             continue;
         if (first || font.family != previousFamily) {
             const QString headerIdentifier = QStringLiteral("FamilyName_%1").arg(font.family);
-            ImageBrowserBaseItemPtr header = browser->itemWithIdentifier(headerIdentifier);
+            ImageBrowserBaseItemPtr& header = m_itemsByIdentifier[headerIdentifier];
             if (!header.dynamicCast<ImageBrowserGroupItem>()) {
                 auto group = ImageBrowserGroupItem::create();
                 group->setIdentifier(headerIdentifier);
@@ -222,19 +258,21 @@ void EditTextContainerObjectToolsModeContentView::rebuildFontImageBrowserItems()
             previousFamily = font.family;
             first = false;
         }
-        ImageBrowserBaseItemPtr existing = browser->itemWithIdentifier(font.identifier);
+        // Kept while the panel lives, so a font filtered out and back keeps its preview.
+        ImageBrowserBaseItemPtr& existing = m_itemsByIdentifier[font.identifier];
         QSharedPointer<ImageBrowserItem> item = existing.dynamicCast<ImageBrowserItem>();
         if (!item) {
             item = ImageBrowserItem::create();
             item->setIdentifier(font.identifier);
             item->setRepresentedObject(QVariant::fromValue(ECFontIdentity::fontForIdentifier(font.identifier, kItemFontSize)));
+            QString shown = font.displayName;
+            if (shown.startsWith(font.family))
+                shown = shown.mid(font.family.size()).trimmed();
+            if (shown.isEmpty())
+                shown = localized(QStringLiteral("_EditTextContainerObjectToolsModeContentView_NormalFont"));
+            item->setDisplayName(cleanupFontNameOrFamilyName(shown));
+            existing = item;
         }
-        QString shown = font.displayName;
-        if (shown.startsWith(font.family))
-            shown = shown.mid(font.family.size()).trimmed();
-        if (shown.isEmpty())
-            shown = localized(QStringLiteral("_EditTextContainerObjectToolsModeContentView_NormalFont"));
-        item->setDisplayName(cleanupFontNameOrFamilyName(shown));
         items << item;
     }
     browser->setItems(items);

@@ -8,12 +8,13 @@
 #include "controls/imagebrowser/ImageBrowserViewDelegateProtocol.h"
 #include "core/content/ECFilterPreset.h"
 #include "core/model/objects/ECTextContainer.h"
+#include "core/support/ECFontIdentity.h"
 #include "platform/foundation/KeyValueObservation.h"
 #include "toolmodes/BaseEditObjectToolsModeContainerContentView.h"
 
+#include <QHash>
 #include <QPointer>
 
-struct ECInstalledFont;
 
 /*
  * The panel of tool mode 5: every installed font as an "Aa" preview in the text's own
@@ -58,8 +59,17 @@ public:
     void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView* withView) override;
     QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double withBackingScaleFactor) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void reloadInstalledFonts();
+    // Cells at their least size, widened so that the columns that fit fill the grid's width.
+    void fillWidthWithCells();
+
     QPointer<ECTextContainer> m_textContainer;
+    QList<ECInstalledFont> m_sortedFonts;
+    QHash<QString, ImageBrowserBaseItemPtr> m_itemsByIdentifier;
     ECFilterPresetRef m_filterPresetForPreview;
     KeyValueObservation m_fontObservation;
     QPointer<ImageBrowserView> m_fontSelectionImageBrowserView;
@@ -68,4 +78,5 @@ private:
     QPointer<SeparatorView> m_searchFieldSeparator;
     QPointer<VibrancySearchField> m_fontSelectionImageBrowserViewSearchField;
     bool m_fontPanelTornDown = false;
+    bool m_cellsFillWidth = false;
 };

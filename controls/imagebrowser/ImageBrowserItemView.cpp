@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QStyleHints>
 #include <QTimer>
 
@@ -365,21 +366,21 @@ void ImageBrowserItemView::drawBackground(QPainter* painter, bool hovered, bool 
     const int mode = browser ? browser->itemBackgroundMode() : 0;
     if (mode != 0 && mode != 1)
         return;
-    QPainterPath shape;
-    shape.addRoundedRect(bounds, 5, 5);
     if (delegate) {
         const QColor color = delegate->backgroundColorOfItem(item, browser, hovered, selected);
         if (color.isValid()) {
-            painter->fillPath(shape, color);
+            drawCachedBackground(painter, bounds, QStringLiteral("c%1").arg(quint64(color.rgba64())),
+                                 [&](QPainter* p, const QRectF&, const QPainterPath& shape) { p->fillPath(shape, color); });
             return;
         }
     }
     const ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
     if (selected) {
-        painter->save();
-        painter->setClipPath(shape);
-        appearance->drawSelectionGradientInRect(painter, bounds, 1.0, active);
-        painter->restore();
+        const QString key = QStringLiteral("s%1-%2-%3").arg(quint64(appearance->selectionStartColor(active).rgba64())).arg(quint64(appearance->selectionEndColor(active).rgba64())).arg(int(active));
+        drawCachedBackground(painter, bounds, key, [&](QPainter* p, const QRectF& r, const QPainterPath& shape) {
+            p->setClipPath(shape);
+            appearance->drawSelectionGradientInRect(p, r, 1.0, active);
+        });
         return;
     }
     QColor fill;
@@ -388,7 +389,33 @@ void ImageBrowserItemView::drawBackground(QPainter* painter, bool hovered, bool 
     else
         fill = hovered ? appearance->emphasizedOpaqueHoveredBackgroundColor(active)
                        : appearance->emphasizedOpaqueBackgroundColor(active);
-    painter->fillPath(shape, fill);
+    drawCachedBackground(painter, bounds, QStringLiteral("c%1").arg(quint64(fill.rgba64())),
+                         [&](QPainter* p, const QRectF&, const QPainterPath& shape) { p->fillPath(shape, fill); });
+}
+
+void ImageBrowserItemView::drawCachedBackground(QPainter* painter, const QRectF& bounds, const QString& look,
+                                                const std::function<void(QPainter*, const QRectF&, const QPainterPath&)>& draw)
+{
+    // Every cell of a grid has the same few backgrounds. Filling the rounded shape for each
+    // cell on each repaint was most of a relayout's paint time (large antialiased fills are
+    // also split across the shared thread pool, where they wait behind preview rendering).
+    const double dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("ImageBrowserItemView-%1x%2@%3-%4").arg(bounds.width()).arg(bounds.height()).arg(dpr).arg(look);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap((bounds.size() * dpr).toSize());
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(QPointF(0, 0), bounds.size());
+        QPainterPath shape;
+        shape.addRoundedRect(r, 5, 5);
+        draw(&p, r, shape);
+        p.end();
+        QPixmapCache::insert(key, pixmap);
+    }
+    painter->drawPixmap(bounds.topLeft(), pixmap);
 }
 
 void ImageBrowserItemView::paintEvent(QPaintEvent*)

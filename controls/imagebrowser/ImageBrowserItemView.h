@@ -9,7 +9,10 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <functional>
+
 class ImageBrowserItemViewNameBadge;
+class QPainterPath;
 class QTimer;
 
 // An image cell: background (delegate, delegate colour or the standard rounded look), the
@@ -68,6 +71,8 @@ protected:
 
 private:
     void drawBackground(QPainter* painter, bool hovered, bool selected, bool active);
+    static void drawCachedBackground(QPainter* painter, const QRectF& bounds, const QString& look,
+                                     const std::function<void(QPainter*, const QRectF&, const QPainterPath&)>& draw);
     void startAnimation();
     void advanceAnimation();
     void stopAnimation();

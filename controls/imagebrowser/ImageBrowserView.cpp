@@ -23,6 +23,7 @@
 #include <QScrollBar>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcImageBrowser, "emblara.imagebrowser")
@@ -327,10 +328,11 @@ qint64 ImageBrowserView::layoutHeight(qint64 boundsWidth, QList<QRect>* frames, 
     int n = 0;
     if (w + double(s) > 0) {
         const float perRow = std::floor(float(boundsWidth - s) / float(w + double(s)));
-        n = perRow > 0 ? int(perRow) : 0;
+        // A cell wider than the view still gets a column of its own, from the left edge.
+        n = perRow > 0 ? int(perRow) : 1;
     }
     const int lastColumn = n - 1;
-    const double x0 = 0.5 * std::trunc(float(double(boundsWidth + s / 2) - n * (w + double(s))));
+    const double x0 = std::max(0.0, 0.5 * std::trunc(float(double(boundsWidth + s / 2) - n * (w + double(s)))));
 
     const bool leadingGroup = !m_items.isEmpty() && dynamic_cast<ImageBrowserGroupItem*>(m_items.first().data());
     double y = leadingGroup ? 0 : double(s);
@@ -679,12 +681,46 @@ void ImageBrowserView::scrollViewFrameSizeChanged()
     if (m_tornDown || !m_scrollArea)
         return;
     const int viewportWidth = m_scrollArea->viewport()->width();
-    if (viewportWidth != width()) {
-        m_isResizingSelf = true;
-        resize(viewportWidth, height());
-        m_isResizingSelf = false;
+    if (viewportWidth == width()) {
+        align();
+        requestNextImages();
+        updateProgressIndicatorFrame();
+        return;
     }
+    // A new width reflows the rows (a scroll bar appearing after a scroll-into-view does it
+    // too): the cell the user looks at — the selected one if in view, else the top one —
+    // keeps its place in the viewport instead of drifting away.
+    const QRect visible = visibleRect();
+    ImageBrowserBaseItemView* anchor = nullptr;
+    for (const ImageBrowserBaseItemPtr& item : std::as_const(m_selectedItems)) {
+        ImageBrowserBaseItemView* view = itemViewForItem(item);
+        if (view && view->geometry().intersects(visible)) {
+            anchor = view;
+            break;
+        }
+    }
+    if (!anchor && visible.top() > 0) {
+        for (ImageBrowserBaseItemView* view : std::as_const(m_itemViews)) {
+            if (view->geometry().bottom() >= visible.top()) {
+                anchor = view;
+                break;
+            }
+        }
+    }
+    const int anchorOffset = anchor ? anchor->geometry().top() - visible.top() : 0;
+    m_isResizingSelf = true;
+    resize(viewportWidth, height());
+    m_isResizingSelf = false;
     align();
+    if (anchor && m_itemViews.contains(anchor)) {
+        const QRect cell = anchor->geometry();
+        const int viewportHeight = m_scrollArea->viewport()->height();
+        int top = cell.top() - anchorOffset;
+        // A cell that grew with the width stays whole in view when it fits.
+        if (cell.height() <= viewportHeight)
+            top = std::clamp(top, cell.bottom() + 1 - viewportHeight, cell.top());
+        m_scrollArea->verticalScrollBar()->setValue(top);
+    }
     requestNextImages();
     updateProgressIndicatorFrame();
 }

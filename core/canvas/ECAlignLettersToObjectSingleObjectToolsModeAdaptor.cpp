@@ -33,8 +33,10 @@ ECAlignLettersToObjectSingleObjectToolsModeAdaptor* ECAlignLettersToObjectSingle
 ECAlignLettersToObjectSingleObjectToolsModeAdaptor::ECAlignLettersToObjectSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas, ECTextObject* text)
     : m_canvas(canvas), m_text(text)
 {
-    m_tools << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("pickObject"), localized(QStringLiteral("_AlignLettersTool_PickObject")), QIcon(), this)
-            << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("moveAlong"), localized(QStringLiteral("_AlignLettersTool_MoveAlong")), QIcon(), this);
+    m_tools << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("pickObject"), localized(QStringLiteral("_AlignLettersTool_PickObject")),
+                                                        QIcon(QStringLiteral(":/images/AlignLettersToolPickObject.svg")), this)
+            << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("moveAlong"), localized(QStringLiteral("_AlignLettersTool_MoveAlong")),
+                                                        QIcon(QStringLiteral(":/images/AlignLettersToolMoveAlong.svg")), this);
     if (m_text) {
         connect(m_text->textContainer(), &ECTextContainer::valueChanged, this, [this](const QString& key) {
             if (key == QLatin1String("alignedToObjectIdentifier")) {

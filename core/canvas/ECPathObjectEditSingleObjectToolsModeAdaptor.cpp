@@ -73,9 +73,12 @@ ECPathObjectEditSingleObjectToolsModeAdaptor* ECPathObjectEditSingleObjectToolsM
 ECPathObjectEditSingleObjectToolsModeAdaptor::ECPathObjectEditSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas, ECPathObject* path)
     : m_canvas(canvas), m_path(path)
 {
-    m_tools << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("select"), localized(QStringLiteral("_PathEditTool_Select")), QIcon(), this)
-            << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("addNode"), localized(QStringLiteral("_PathEditTool_AddNode")), QIcon(), this)
-            << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("deleteNode"), localized(QStringLiteral("_PathEditTool_DeleteNode")), QIcon(), this);
+    m_tools << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("select"), localized(QStringLiteral("_PathEditTool_Select")),
+                                                        QIcon(QStringLiteral(":/images/ToolModeSelectTool.svg")), this)
+            << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("addNode"), localized(QStringLiteral("_PathEditTool_AddNode")),
+                                                        QIcon(QStringLiteral(":/images/PathToolAddNode.svg")), this)
+            << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("deleteNode"), localized(QStringLiteral("_PathEditTool_DeleteNode")),
+                                                        QIcon(QStringLiteral(":/images/PathToolDeleteNode.svg")), this);
     // Node indices change with the path; selections that no longer fit are dropped.
     connect(path, &ECBaseObject::valueChanged, this, [this](const QString& key) {
         if (key == QLatin1String("pathElementsData")) {

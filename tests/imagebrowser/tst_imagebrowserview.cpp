@@ -61,6 +61,8 @@ private slots:
     void placeholderIsDrawnOnlyWithoutItems();
     void progressIndicatorStaysUntilRebuild();
     void scrollItemToVisible();
+    void narrowerViewportKeepsTheCellInView_data();
+    void narrowerViewportKeepsTheCellInView();
 };
 
 void TestImageBrowserView::layout_data()
@@ -86,10 +88,12 @@ void TestImageBrowserView::layout_data()
         << 400 << "IIIGI"
         << QList<QRect> { { 46, 8, 96, 64 }, { 150, 8, 96, 64 }, { 254, 8, 96, 64 }, { 0, 80, 400, 24 }, { 46, 112, 96, 64 } } << 184;
     QTest::newRow("large-font group is 26") << 400 << "LI" << QList<QRect> { { 0, 0, 400, 26 }, { 46, 34, 96, 64 } } << 106;
-    QTest::newRow("no cell fits: a row each") << 100 << "II" << QList<QRect> { { 52, 8, 96, 64 }, { 52, 80, 96, 64 } } << 152;
+    // A view narrower than a cell shows one column at its left edge, not cells pushed past
+    // the right edge.
+    QTest::newRow("no cell fits: one column") << 100 << "II" << QList<QRect> { { 0, 8, 96, 64 }, { 0, 80, 96, 64 } } << 152;
     QTest::newRow("half-point margin made integral") << 401 << "I" << QList<QRect> { { 46, 8, 97, 64 } } << 80;
     QTest::newRow("no items") << 400 << "" << QList<QRect> {} << 80;
-    QTest::newRow("narrower than the spacing") << 4 << "II" << QList<QRect> { { 4, 8, 96, 64 }, { 4, 80, 96, 64 } } << 152;
+    QTest::newRow("narrower than the spacing") << 4 << "II" << QList<QRect> { { 0, 8, 96, 64 }, { 0, 80, 96, 64 } } << 152;
 }
 
 void TestImageBrowserView::layout()
@@ -107,7 +111,7 @@ void TestImageBrowserView::layout()
 
     const QSizeF required = browser.requiredSizeForEverythingVisibleForWidth(width);
     QCOMPARE(required.height(), double(height));
-    const int columns = width >= 112 ? (width - 8) / 104 : 0;
+    const int columns = width >= 112 ? (width - 8) / 104 : 1;
     QCOMPARE(required.width(), columns * 104.0 + 16);
     // Without moving anything.
     QCOMPARE(frames(browser), expected);
@@ -534,6 +538,39 @@ void TestImageBrowserView::scrollItemToVisible()
     const QRect cell = fixture.browser->itemViewForItem(items.at(45))->geometry().adjusted(-16, -16, 16, 16);
     QVERIFY(fixture.browser->visibleRect().contains(cell));
     QVERIFY(fixture.browser->itemViewForItem(items.at(45))->isVisible());
+}
+
+void TestImageBrowserView::narrowerViewportKeepsTheCellInView_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("the selected cell") << true;
+    QTest::newRow("the top cell") << false;
+}
+
+// Three columns become two: the rows reflow, and the cell the user looks at stays where it
+// was in the viewport instead of drifting out of view.
+void TestImageBrowserView::narrowerViewportKeepsTheCellInView()
+{
+    QFETCH(bool, selected);
+    BrowserInScrollArea fixture(QSize(400, 300));
+    const QList<ImageBrowserBaseItemPtr> items = makeBrowserItems(QString(60, QLatin1Char('I')));
+    fixture.browser->setItems(items);
+    fixture.area->show();
+    const ImageBrowserBaseItemPtr watched = items.at(selected ? 45 : 30);
+    if (selected) {
+        fixture.browser->setSelectedItems({ watched });
+        fixture.browser->scrollItemToVisible(watched);
+    } else {
+        fixture.scrollTo(fixture.browser->itemViewForItem(watched)->geometry().top() - 8);
+    }
+    ImageBrowserBaseItemView* cell = fixture.browser->itemViewForItem(watched);
+    const int offset = cell->geometry().top() - fixture.browser->visibleRect().top();
+    QVERIFY(fixture.browser->visibleRect().contains(cell->geometry()));
+
+    fixture.area->resize(300, 300);
+    QCOMPARE(fixture.browser->width(), 300);
+    QCOMPARE(cell->geometry().top() - fixture.browser->visibleRect().top(), offset);
+    QVERIFY(fixture.browser->visibleRect().contains(cell->geometry()));
 }
 
 QTEST_MAIN(TestImageBrowserView)

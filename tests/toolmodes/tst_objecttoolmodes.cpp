@@ -3,6 +3,7 @@
 #include "helper_ToolModesFixture.h"
 
 #include "controls/ButtonBarItem.h"
+#include "controls/imagebrowser/ImageBrowserBaseItemView.h"
 #include "controls/imagebrowser/ImageBrowserGroupItem.h"
 #include "controls/imagebrowser/ImageBrowserView.h"
 #include "core/canvas/ECAlignLettersToObjectSingleObjectToolsModeAdaptor.h"
@@ -36,8 +37,12 @@
 #include "toolmodes/PathObjectMakeSymmetricalObjectToolsModeContentView.h"
 #include "toolmodes/SelectClipartObjectToolsModeContentView.h"
 
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QComboBox>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QFontDatabase>
 #include <QFileDialog>
 #include <QItemSelectionModel>
@@ -607,6 +612,66 @@ private slots:
         QVERIFY(text->textContainer()->alignedToObjectIdentifier().isEmpty());
     }
 
+    // The controls of a mode's editor keep clear of the panel's edges (a full-width button
+    // used to run into the right one).
+    void modeEditorsStayInsideThePanel_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("align letters: guide picker") << 7;
+        QTest::newRow("font: size slider") << 5;
+    }
+    void modeEditorsStayInsideThePanel()
+    {
+        QFETCH(int, mode);
+        auto* text = new ECTextObject;
+        text->textContainer()->setText(QStringLiteral("Edge"));
+        text->setPosition(QPointF(120, 100));
+        addObject(text);
+        clickEntryButton(text, mode);
+        if (QTest::currentTestFailed())
+            return;
+        auto* panel = qobject_cast<BaseEditObjectToolsModeContainerContentView*>(f->rollover());
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->propertyEditorView() && panel->propertyEditorView()->isVisible());
+        QTest::qWait(50);
+        int controls = 0;
+        for (QWidget* control : panel->propertyEditorView()->findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(panel) || (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QAbstractSlider*>(control)))
+                continue;
+            ++controls;
+            const QRect r(control->mapTo(panel, QPoint(0, 0)), control->size());
+            QVERIFY2(r.left() >= 4 && r.right() <= panel->width() - 1 - 4,
+                     qPrintable(QStringLiteral("%1 spans %2..%3 in a panel %4 wide").arg(control->metaObject()->className()).arg(r.left()).arg(r.right()).arg(panel->width())));
+        }
+        QVERIFY(controls > 0);
+    }
+
+    // A tool without a picture showed as an empty square in the tools bar.
+    void modeToolsHavePictures_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("edit path") << 0;
+        QTest::newRow("align letters") << 7;
+    }
+    void modeToolsHavePictures()
+    {
+        QFETCH(int, mode);
+        ECBaseObject* object = nullptr;
+        if (mode == 0) {
+            object = pathWithRuns({ 4 });
+        } else {
+            auto* text = new ECTextObject;
+            text->textContainer()->setText(QStringLiteral("Tools"));
+            object = text;
+        }
+        addObject(object);
+        QVERIFY(f->canvas->enterSingleObjectToolModeForObject(object, mode));
+        const QList<ECDocumentCanvasViewSingleObjectTool*> tools = f->canvas->singleObjectToolsMode()->availableTools();
+        QVERIFY(!tools.isEmpty());
+        for (ECDocumentCanvasViewSingleObjectTool* tool : tools)
+            QVERIFY2(!tool->icon().pixmap(32, 32).isNull(), qPrintable(tool->identifier()));
+    }
+
     // MARK: fonts
 
     void fontSearchRule_data()
@@ -753,6 +818,57 @@ private slots:
         // The search field's strip stays below the grid either way.
         QCOMPARE(grid.bottom(), panel->fontSelectionImageBrowserViewSearchField()->geometry().top() - 6);
         QVERIFY(!panel->fontSelectionImageBrowserView()->items().isEmpty());
+    }
+
+    // Re-entering the mode shows the text's current font even when it lies far down the
+    // grid: the grid settles (the scroll bar appears, the cells widen) after it was first
+    // scrolled, and the scroll must still land on the font.
+    void fontGridOpensAtTheCurrentFont()
+    {
+        auto* text = new ECTextObject;
+        text->textContainer()->setText(QStringLiteral("Far"));
+        text->setPosition(QPointF(120, 100));
+        addObject(text);
+        // The last font of the grid, whatever fonts this machine has.
+        clickEntryButton(text, 5);
+        auto* panel = qobject_cast<EditTextContainerObjectToolsModeContentView*>(f->rollover());
+        QVERIFY(panel);
+        QTRY_VERIFY(!panel->fontSelectionImageBrowserView()->items().isEmpty());
+        const QString last = panel->fontSelectionImageBrowserView()->items().last()->identifier();
+        f->canvas->exitSingleObjectToolMode();
+        QTRY_VERIFY(!f->rollover());
+        text->textContainer()->setFont(ECFontIdentity::fontForIdentifier(last, 24));
+        QCOMPARE(text->textContainer()->fontIdentifier(), last);
+
+        // Entered as a user does: the panel slides in and is laid out by its container alone.
+        f->canvas->setSelectedObjects({ text });
+        QVERIFY(f->canvas->enterSingleObjectToolModeForObject(text, 5));
+        panel = qobject_cast<EditTextContainerObjectToolsModeContentView*>(f->rollover());
+        QVERIFY(panel);
+        ImageBrowserView* browser = panel->fontSelectionImageBrowserView();
+        QTRY_VERIFY(!browser->selectedItems().isEmpty());
+        QCOMPARE(browser->selectedItems().first()->identifier(), last);
+        // Let every queued relayout run.
+        QTest::qWait(300);
+        QScrollArea* scrollView = panel->fontSelectionImageBrowserViewScrollView();
+        QVERIFY(scrollView->verticalScrollBar()->isVisible());
+        QVERIFY(scrollView->verticalScrollBar()->value() > 0);
+        QCOMPARE(browser->width(), scrollView->viewport()->width());
+        ImageBrowserBaseItemView* cell = browser->itemViewForItem(browser->selectedItems().first());
+        QVERIFY(cell);
+        const QRect visible(browser->mapFrom(scrollView->viewport(), QPoint(0, 0)), scrollView->viewport()->size());
+        QVERIFY2(visible.contains(cell->geometry()),
+                 qPrintable(QStringLiteral("cell %1,%2 %3x%4 outside the visible %5,%6 %7x%8")
+                                .arg(cell->geometry().x()).arg(cell->geometry().y()).arg(cell->width()).arg(cell->height())
+                                .arg(visible.x()).arg(visible.y()).arg(visible.width()).arg(visible.height())));
+        // The cells were widened for the settled width, not the one before the scroll bar.
+        const double spacing = double(browser->cellSpacing());
+        const double step = browser->cellSize().width() + spacing;
+        const int columns = int((browser->width() - spacing) / step);
+        QVERIFY(columns >= 1);
+        const double spare = browser->width() - spacing - columns * step;
+        QVERIFY2(spare < columns, qPrintable(QStringLiteral("%1 columns of %2 leave %3 of %4 unused")
+                                                 .arg(columns).arg(browser->cellSize().width()).arg(spare).arg(browser->width())));
     }
 
     // Previews rendered on many threads at once equal those rendered one by one on the main
