@@ -134,10 +134,14 @@ QVariantList ECAlignLettersToObjectSingleObjectToolsModeAdaptor::customPropertyE
     QVariantList list;
     if (!m_text)
         return list;
+    // The picker lists an artboard's objects only under the artboard's own row, so the
+    // artboard is offered too; a click on it picks nothing.
+    ECObjectsContainer* container = m_text->objectsContainer();
     QVariantList candidates;
+    if (container)
+        candidates << QVariant::fromValue<QObject*>(container);
     for (ECBaseObject* object : candidateGuideObjects())
         candidates << QVariant::fromValue<QObject*>(object);
-    ECObjectsContainer* container = m_text->objectsContainer();
     list << ECBaseObject::valueDescription(QStringLiteral("SelectObjectValueEditor"), QStringLiteral("AlignLetters.guideObject"), 100,
                                            QStringLiteral("guideObject"), localized(QStringLiteral("_AlignLettersValue_GuideObject")),
                                            { { QStringLiteral("ObjectsToSelect"), candidates },

@@ -30,6 +30,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "propertyeditor/EnterSingleObjectsToolsModeValueEditor.h"
 #include "propertyeditor/PropertyEditorViewButton.h"
+#include "propertyeditor/SelectObjectValueEditor.h"
+#include "propertyeditor/SelectObjectWidget.h"
+#include "propertyeditor/SelectObjectWidgetLayersContentView.h"
+#include "panels/layers/LayersContentViewBaseRowView.h"
 #include "toolmodes/AlignLettersToObjectObjectToolsModeContentView.h"
 #include "toolmodes/EditPathObjectToolsModeContentView.h"
 #include "toolmodes/EditPatternObjectToolsModeContentView.h"
@@ -610,6 +614,41 @@ private slots:
         QVERIFY(invokeSelector(mode, QStringLiteral("detachLetters")));
         QVERIFY(!text->alignedToObject());
         QVERIFY(text->textContainer()->alignedToObjectIdentifier().isEmpty());
+    }
+
+    // "Select Object…" lists the guides under their artboard (it opened empty) and a pick
+    // puts the letters on the picked outline.
+    void guidePickerListsTheCandidates()
+    {
+        auto* circle = new ECEllipseObject;
+        circle->setScale(QSizeF(120, 120));
+        circle->setPosition(QPointF(120, 150));
+        auto* text = new ECTextObject;
+        text->textContainer()->setText(QStringLiteral("PICK"));
+        text->setPosition(QPointF(320, 60));
+        f->artboard()->addObject(circle);
+        addObject(text);
+        clickEntryButton(text, 7);
+        if (QTest::currentTestFailed())
+            return;
+        auto* panel = qobject_cast<BaseEditObjectToolsModeContainerContentView*>(f->rollover());
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->propertyEditorView() && panel->propertyEditorView()->isVisible());
+        SelectObjectValueEditor* editor = panel->propertyEditorView()->findChild<SelectObjectValueEditor*>();
+        QVERIFY(editor);
+        QTest::mouseClick(editor->selectButton(), Qt::LeftButton);
+        QPointer<SelectObjectWidget> widget = editor->selectObjectWidget();
+        QVERIFY(widget);
+        QTRY_VERIFY(widget->isOpen());
+        auto* picker = qobject_cast<SelectObjectWidgetLayersContentView*>(widget->layersContentContainerView()->allContentViews().value(0));
+        QVERIFY(picker);
+        LayersContentViewBaseRowView* row = picker->findRowForObject(circle);
+        QVERIFY(row);
+        QVERIFY(row->isVisibleTo(picker));
+        QVERIFY(!picker->findRowForObject(text));
+        picker->rowHasBeenClicked(row, 1, Qt::NoModifier);
+        QCOMPARE(text->alignedToObject(), circle);
+        QTRY_VERIFY(!widget || !widget->isOpen());
     }
 
     // The controls of a mode's editor keep clear of the panel's edges (a full-width button
