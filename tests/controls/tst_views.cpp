@@ -28,7 +28,9 @@
 #include "platform/appkit/InterfaceLibrary.h"
 #include "platform/appkit/OpacityHelper.h"
 
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QtTest>
@@ -158,6 +160,30 @@ private slots:
             ECAppearanceHelper::sharedAppearanceHelper()->opaqueBackgroundColorForControls(false).rgb());
         box.teardown();
         QVERIFY(!box.delegate());
+    }
+
+    // Scrolling a panel past a pop-up changed its value and marked the document edited.
+    void wheelOverPopUpScrollsItsHolder()
+    {
+        QScrollArea area;
+        auto* content = new QWidget;
+        content->resize(200, 2000);
+        auto* popUp = new VibrancyPopUpButton(content);
+        popUp->addItems({ QStringLiteral("Normal"), QStringLiteral("Multiply"), QStringLiteral("Lighten") });
+        popUp->setGeometry(10, 10, 150, 24);
+        area.setWidget(content);
+        area.resize(220, 300);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        int changes = 0;
+        connect(popUp, &QComboBox::currentIndexChanged, this, [&changes] { ++changes; });
+        const QPoint at(20, 20);
+        QWheelEvent wheel(at, popUp->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(popUp, &wheel);
+        QCOMPARE(popUp->currentIndex(), 0);
+        QCOMPARE(changes, 0);
+        // Left unaccepted, it goes on to the scroll area.
+        QVERIFY(!wheel.isAccepted());
     }
 
     void allowsVibrancy()
