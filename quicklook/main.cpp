@@ -20,6 +20,8 @@ int usage()
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No event loop runs here: the plain event dispatcher spares setting up GLib's.
+    qputenv("QT_NO_GLIB", "1");
     QGuiApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.size() != 4 || arguments.at(0) != QLatin1String("-s"))
