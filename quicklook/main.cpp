@@ -4,6 +4,7 @@
 #include "core/model/ECDocument.h"
 
 #include <QGuiApplication>
+#include <QThreadPool>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@ int usage()
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No event loop runs here: the plain event dispatcher spares setting up GLib's.
+    qputenv("QT_NO_GLIB", "1");
     QGuiApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     if (arguments.size() != 4 || arguments.at(0) != QLatin1String("-s"))
@@ -28,8 +31,13 @@ int main(int argc, char** argv)
     if (!sizeOk || size <= 0 || size > 4096)
         return usage();
 
+    // Drawn on a pool thread: Qt then fills on that thread alone instead of starting a worker
+    // per core for each large fill, which costs a small picture more than the fill itself.
     QString reason;
-    const QImage image = GenerateImage::renderDocumentAtPath(arguments.at(2), size, &reason, true);
+    QImage image;
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
+    QThreadPool::globalInstance()->start([&] { image = GenerateImage::renderDocumentAtPath(arguments.at(2), size, &reason, true); });
+    QThreadPool::globalInstance()->waitForDone();
     int status = 0;
     if (image.isNull()) {
         std::fprintf(stderr, "emblara-thumbnailer: %s: %s\n", qPrintable(arguments.at(2)), qPrintable(reason));

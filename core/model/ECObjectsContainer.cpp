@@ -499,7 +499,8 @@ void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object, QWidget* ca
     }
     if (setStandardSize)
         object->setScale(ECBaseObject::standardSizeForKind(kind));
-    const auto* host = dynamic_cast<const ECObjectPlacementHost*>(canvas);
+    // Through QObject: the cast then needs no widget library at run time, only its header.
+    const auto* host = canvas ? dynamic_cast<const ECObjectPlacementHost*>(static_cast<const QObject*>(canvas)) : nullptr;
     if (scaleAccordingToCanvasZoom && host) {
         const double zoom = host->placementZoomFactor();
         if (zoom > 0)

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/archive/ECArchiveFormat.h"
+#include "core/archive/ECArchiver.h"
 #include "core/model/objects/ECTextBoxObject.h"
 #include "core/model/objects/ECTextContainer.h"
 #include "core/model/objects/ECTextObject.h"
@@ -6,12 +8,68 @@
 #include "core/support/ECUndo.h"
 #include "helper_objects.h"
 
+#include <QCborArray>
+#include <QCborMap>
 #include <QFontDatabase>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
+#include <functional>
+#include <limits>
+
 class TestTextObjects : public QObject {
     Q_OBJECT
+private:
+    // A document holding one text object (a wrapping box when asked) with a few lines.
+    static DocumentPtr textDocument(bool box)
+    {
+        DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECTextObject* text = box ? new ECTextBoxObject(container) : new ECTextObject(container);
+        if (box)
+            text->setScale(QSizeF(180, 300));
+        text->textContainer()->setFontFamily(QStringLiteral("DejaVu Sans"));
+        text->textContainer()->setText(QStringLiteral("Stored letters\nand a second line"));
+        text->textContainer()->setLetterSpacing(3);
+        text->setPosition(QPointF(200, 150));
+        container->addObject(text);
+        return document;
+    }
+    static ECTextObject* firstText(const ECDocument* document)
+    {
+        const QList<ECBaseObject*> objects = document->primaryObjectsContainer()->objects();
+        return objects.isEmpty() ? nullptr : qobject_cast<ECTextObject*>(objects.first());
+    }
+    // The document's stored map with the first object's stored layout passed through edit.
+    static QByteArray withStoredLayout(const ECDocument* document, const std::function<void(QCborMap&)>& edit)
+    {
+        QCborMap map = ECArchiver::encodeDocument(document);
+        QCborArray containers = map.value(QStringLiteral("containers")).toArray();
+        QCborMap first = containers.at(0).toMap();
+        QCborArray objects = first.value(QStringLiteral("objects")).toArray();
+        QCborMap object = objects.at(0).toMap();
+        QCborMap extra = object.value(QStringLiteral("extra")).toMap();
+        QCborMap layout = extra.value(QStringLiteral("textLayout")).toMap();
+        edit(layout);
+        if (layout.isEmpty())
+            extra.remove(QStringLiteral("textLayout"));
+        else
+            extra.insert(QStringLiteral("textLayout"), layout);
+        object.insert(QStringLiteral("extra"), extra);
+        objects[0] = object;
+        first.insert(QStringLiteral("objects"), objects);
+        containers[0] = first;
+        map.insert(QStringLiteral("containers"), containers);
+        return ECArchiveFormat::wrap(QCborValue(map).toCbor(), quint32(ECDocument::currentDocumentVersion()));
+    }
+    static QCborArray squareElements()
+    {
+        QCborArray elements;
+        for (const QPointF& p : { QPointF(0, 0), QPointF(10, 0), QPointF(10, 10), QPointF(0, 10) })
+            elements.append(QCborArray { elements.isEmpty() ? 0 : 1, p.x(), p.y() });
+        return elements;
+    }
+
 private slots:
     void outlineGrowsWithFontSize_data()
     {
@@ -216,6 +274,113 @@ private slots:
         box.textContainer()->setText(QStringLiteral("x"));
         QCOMPARE(box.scale(), QSizeF(150, 300));
         QVERIFY(distinctOpaqueColours(box.createIconImage(QSize(40, 40))) > 1);
+    }
+    // Documents keep the letters as laid out, so a reader draws them without the fonts; the
+    // stored layout must draw exactly what laying the text out draws, and older documents
+    // (without one) still draw.
+    void storedLayoutDrawsWhatTheFontDraws_data()
+    {
+        QTest::addColumn<bool>("box");
+        QTest::newRow("text") << false;
+        QTest::newRow("text box") << true;
+    }
+    void storedLayoutDrawsWhatTheFontDraws()
+    {
+        QFETCH(bool, box);
+        const DocumentPtr original = textDocument(box);
+        const ECTextObject* written = firstText(original.get());
+        const DocumentPtr stored = roundTrip(original.get());
+        const DocumentPtr older(ECDocument::unarchiveDocumentWithData(withStoredLayout(original.get(), [](QCborMap& layout) { layout = {}; })));
+        QVERIFY(stored && older);
+        for (const ECTextObject* text : { firstText(stored.get()), firstText(older.get()) }) {
+            QVERIFY(text);
+            QCOMPARE(text->scale(), written->scale());
+            QCOMPARE(text->naturalSize(), written->naturalSize());
+            const QPainterPath outline = text->outlinePath();
+            QCOMPARE(outline.elementCount(), written->outlinePath().elementCount());
+            QVERIFY(outline == written->outlinePath());
+        }
+        // Written again, the stored layout is kept as it was read.
+        const auto extraOf = [](const ECDocument* document) {
+            return ECArchiver::encodeObject(firstText(document)).value(QStringLiteral("extra")).toMap();
+        };
+        QVERIFY(extraOf(stored.get()).contains(QStringLiteral("textLayout")));
+        QCOMPARE(extraOf(stored.get()), extraOf(original.get()));
+    }
+
+    // Pages of text keep no letters in the file (it would grow many times over); they are
+    // laid out when read, as before.
+    void veryLongTextStoresNoLayout()
+    {
+        const DocumentPtr original = textDocument(false);
+        ECTextObject* written = firstText(original.get());
+        written->textContainer()->setText(QString(30000, QLatin1Char('W')));
+        QVERIFY(written->outlinePath().elementCount() > 200000);
+        QVERIFY(!ECArchiver::encodeObject(written).value(QStringLiteral("extra")).toMap().contains(QStringLiteral("textLayout")));
+        const DocumentPtr read = roundTrip(original.get());
+        QVERIFY(read);
+        QVERIFY(firstText(read.get())->outlinePath() == written->outlinePath());
+    }
+
+    // The stored letters stand for the text until it changes; then it is laid out again.
+    void storedLayoutLastsUntilTheTextChanges()
+    {
+        const DocumentPtr original = textDocument(true);
+        const QByteArray square = withStoredLayout(original.get(), [](QCborMap& layout) {
+            QCborMap outline = layout.value(QStringLiteral("outline")).toMap();
+            outline.insert(QStringLiteral("elements"), squareElements());
+            layout.insert(QStringLiteral("outline"), outline);
+        });
+        DocumentPtr document(ECDocument::unarchiveDocumentWithData(square));
+        QVERIFY(document);
+        ECTextObject* text = firstText(document.get());
+        QCOMPARE(text->textContainer()->outlinePath(text->layoutWidth()).boundingRect(), QRectF(0, 0, 10, 10));
+        // Copies (the canvas draws from them) draw the same letters.
+        std::unique_ptr<ECBaseObject> copy(text->copy());
+        QVERIFY(qobject_cast<ECTextObject*>(copy.get()));
+        QVERIFY(qobject_cast<ECTextObject*>(copy.get())->outlinePath() == text->outlinePath());
+        // Another width (the box resized) lays the letters out anew.
+        QVERIFY(text->textContainer()->outlinePath(text->layoutWidth() + 50).elementCount() > 100);
+        text->textContainer()->setFontSize(text->textContainer()->fontSize() + 1);
+        QVERIFY(text->textContainer()->outlinePath(text->layoutWidth()).elementCount() > 100);
+    }
+
+    // A stored layout is read like any path of a document: what cannot be used is dropped and
+    // the text laid out from its font, and the document still opens.
+    void unusableStoredLayoutIsLaidOutAnew_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QCborValue>("value");
+        const QCborArray bad { 0, std::numeric_limits<double>::quiet_NaN(), 0 };
+        QTest::newRow("outline not a map") << "outline" << QCborValue(7);
+        QTest::newRow("outline not a path") << "outline" << QCborValue(QCborMap { { QStringLiteral("elements"), QCborArray { bad } } });
+        QTest::newRow("unknown element") << "outline" << QCborValue(QCborMap { { QStringLiteral("elements"), QCborArray { QCborArray { 9, 0, 0 } } } });
+        QTest::newRow("curve cut short") << "outline" << QCborValue(QCborMap { { QStringLiteral("elements"), QCborArray { QCborArray { 0, 0, 0 }, QCborArray { 2, 1, 1 } } } });
+        QTest::newRow("negative size") << "size" << QCborValue(QCborArray { -5, 10 });
+        QTest::newRow("infinite size") << "size" << QCborValue(QCborArray { std::numeric_limits<double>::infinity(), 10 });
+        QTest::newRow("size missing") << "size" << QCborValue();
+        QTest::newRow("width not a number") << "boxWidth" << QCborValue(QStringLiteral("wide"));
+        QTest::newRow("width of another frame") << "boxWidth" << QCborValue(999.5);
+    }
+    void unusableStoredLayoutIsLaidOutAnew()
+    {
+        QFETCH(QString, key);
+        QFETCH(QCborValue, value);
+        const DocumentPtr original = textDocument(true);
+        const QByteArray damaged = withStoredLayout(original.get(), [&](QCborMap& layout) {
+            QCborMap outline = layout.value(QStringLiteral("outline")).toMap();
+            outline.insert(QStringLiteral("elements"), squareElements()); // shows when wrongly kept
+            layout.insert(QStringLiteral("outline"), outline);
+            if (value.isUndefined())
+                layout.remove(key);
+            else
+                layout.insert(key, value);
+        });
+        const DocumentPtr document(ECDocument::unarchiveDocumentWithData(damaged));
+        QVERIFY(document);
+        const ECTextObject* text = firstText(document.get());
+        QVERIFY(text);
+        QVERIFY(text->outlinePath() == firstText(original.get())->outlinePath());
     }
 };
 

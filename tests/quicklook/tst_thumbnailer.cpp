@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/archive/ECArchiveFormat.h"
+#include "core/archive/ECArchiver.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECPDFObject.h"
+#include "core/model/objects/ECTextObject.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "quicklook/GenerateImage.h"
 
 #include <QtConcurrent>
 #include <QtEndian>
+#include <QCborArray>
+#include <QCborMap>
 #include <QColorSpace>
 #include <QPainter>
 #include <QPdfWriter>
@@ -199,6 +204,79 @@ private slots:
         QImage pixels = image;
         pixels.setColorSpace(QColorSpace());
         QVERIFY(pixels == GenerateImage::renderDocumentAtPath(sample, size));
+    }
+
+    // The samples keep their letters as laid out: the program draws them the same where no
+    // font can be found at all (it does not read the font list).
+    void drawsTextWithoutFonts()
+    {
+        const QString config = path(QStringLiteral("no-fonts.conf"));
+        write(config, QByteArray("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n"));
+        for (const QString& sample : samples()) {
+            const QString out = path(QStringLiteral("nofonts.png"));
+            QFile::remove(out);
+            QProcess process;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+            process.setProcessEnvironment(environment);
+            process.start(program(), { QStringLiteral("-s"), QStringLiteral("256"), sample, out });
+            QVERIFY(process.waitForFinished(60000));
+            QCOMPARE(process.exitCode(), 0);
+            QImage image = QImage(out).convertToFormat(QImage::Format_ARGB32);
+            image.setColorSpace(QColorSpace());
+            QVERIFY2(image == GenerateImage::renderDocumentAtPath(sample, 256), qPrintable(QFileInfo(sample).baseName()));
+        }
+    }
+
+    // An older document (letters not stored) on a system without any font: the letters have
+    // nothing to be drawn with, but the program must not crash.
+    void olderTextWithoutFontsDoesNotCrash()
+    {
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        auto* text = new ECTextObject(container);
+        text->setPosition(QPointF(container->width() / 2, container->height() / 2));
+        container->addObject(text);
+        auto* rect = new ECRectObject(container);
+        rect->setPosition(QPointF(50, 50));
+        rect->setScale(QSizeF(60, 60));
+        container->addObject(rect);
+        const double scale = 128.0 / std::max(container->width(), container->height());
+        QCborMap map = ECArchiver::encodeDocument(document.get());
+        document->teardown();
+        // As written before letters were stored, with the family left to the reader's default.
+        QCborArray containers = map.value(QStringLiteral("containers")).toArray();
+        QCborMap first = containers.at(0).toMap();
+        QCborArray objects = first.value(QStringLiteral("objects")).toArray();
+        QCborMap object = objects.at(0).toMap();
+        QCborMap extra = object.value(QStringLiteral("extra")).toMap();
+        extra.remove(QStringLiteral("textLayout"));
+        QCborMap letters = extra.value(QStringLiteral("textContainer")).toMap();
+        letters.insert(QStringLiteral("fontFamily"), QString());
+        extra.insert(QStringLiteral("textContainer"), letters);
+        object.insert(QStringLiteral("extra"), extra);
+        objects[0] = object;
+        first.insert(QStringLiteral("objects"), objects);
+        containers[0] = first;
+        map.insert(QStringLiteral("containers"), containers);
+        const QString input = path(QStringLiteral("older-text.emblara"));
+        write(input, ECArchiveFormat::wrap(QCborValue(map).toCbor(), quint32(ECDocument::currentDocumentVersion())));
+
+        const QString config = path(QStringLiteral("no-fonts.conf"));
+        write(config, QByteArray("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n"));
+        const QString out = path(QStringLiteral("older-text.png"));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+        process.setProcessEnvironment(environment);
+        process.start(program(), { QStringLiteral("-s"), QStringLiteral("128"), input, out });
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        const QImage image(out);
+        QVERIFY(!image.isNull());
+        // The rectangle is drawn.
+        QCOMPARE(qAlpha(image.pixel(int(50 * scale), int(50 * scale))), 255);
     }
 
     // Thumbnails are made on worker threads: the same file gives the same picture on each.

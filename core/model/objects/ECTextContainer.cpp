@@ -59,12 +59,11 @@ QList<QPair<int, int>> graphemes(const QString& text)
 // once per letter of a long text.
 QPainterPath glyphOutline(const QRawFont& font, quint32 glyph)
 {
-    thread_local QHash<QString, QHash<quint32, QPainterPath>> cache;
+    // Keyed by the font itself (its engine, which the key keeps alive): asking a font for its
+    // name crashes where the system has no fonts and the text engine draws boxes.
+    thread_local QHash<QRawFont, QHash<quint32, QPainterPath>> cache;
     thread_local qsizetype cached = 0;
-    const QString fontKey = font.familyName() + QLatin1Char('\n') + font.styleName() + QLatin1Char('\n')
-        + QString::number(font.pixelSize()) + QLatin1Char('\n') + QString::number(font.weight()) + QLatin1Char('\n')
-        + QString::number(int(font.style())) + QLatin1Char('\n') + QString::number(int(font.hintingPreference()));
-    QHash<quint32, QPainterPath>& outlines = cache[fontKey];
+    QHash<quint32, QPainterPath>& outlines = cache[font];
     const auto found = outlines.constFind(glyph);
     if (found != outlines.constEnd())
         return found.value();
@@ -100,7 +99,6 @@ ECTextContainer::ECTextContainer(ECBaseObject* owner)
     : QObject(owner)
     , m_owner(owner)
     , m_text(tr("Text"))
-    , m_fontFamily(defaultFamily())
 {
 }
 
@@ -109,6 +107,7 @@ void ECTextContainer::setValue(const char* key, T& member, const T& value)
 {
     if (member == value)
         return;
+    m_storedLayout = {};
     const QVariant oldValue = QVariant::fromValue(member);
     member = value;
     if (m_owner)
@@ -130,13 +129,16 @@ void ECTextContainer::setText(const QString& text)
 }
 void ECTextContainer::setFontFamily(const QString& family)
 {
+    // A document being read names its family; looking the default up would load the fonts.
+    if (m_fontFamily.isEmpty() && !ECLoadScope::isLoading())
+        m_fontFamily = defaultFamily();
     setValue("fontFamily", m_fontFamily, family.isEmpty() ? defaultFamily() : family);
 }
 void ECTextContainer::setFontStyleName(const QString& style) { setValue("fontStyleName", m_fontStyleName, style); }
 
 QFont ECTextContainer::font() const
 {
-    QFont font(m_fontFamily);
+    QFont font(fontFamily());
     if (!m_fontStyleName.isEmpty())
         font.setStyleName(m_fontStyleName);
     font.setPointSizeF(m_fontSize);
@@ -145,7 +147,8 @@ QFont ECTextContainer::font() const
 
 QString ECTextContainer::fontIdentifier() const
 {
-    return ECFontIdentity::identifier(m_fontFamily, ECFontIdentity::resolvedStyle(m_fontFamily, m_fontStyleName));
+    const QString family = fontFamily();
+    return ECFontIdentity::identifier(family, ECFontIdentity::resolvedStyle(family, m_fontStyleName));
 }
 
 void ECTextContainer::setFont(const QFont& font)
@@ -239,7 +242,7 @@ void ECTextContainer::setAlignmentOffset(double offset)
 void ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize, const LetterVisitor& visit) const
 {
     const double factor = m_fontSize / kLayoutSize;
-    QFont layoutFont(m_fontFamily);
+    QFont layoutFont(fontFamily());
     if (!m_fontStyleName.isEmpty())
         layoutFont.setStyleName(m_fontStyleName);
     layoutFont.setPixelSize(int(kLayoutSize));
@@ -352,8 +355,24 @@ void ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
     }
 }
 
+QString ECTextContainer::fontFamily() const
+{
+    // Resolved when asked for: the font list is read only once something needs a font.
+    return m_fontFamily.isEmpty() ? defaultFamily() : m_fontFamily;
+}
+
+void ECTextContainer::setStoredLayout(const QPainterPath& outline, const QSizeF& layoutSize, double boxWidth)
+{
+    m_storedLayout = { outline, layoutSize, boxWidth, true };
+}
+
 QPainterPath ECTextContainer::outlinePath(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize) const
 {
+    if (m_storedLayout.valid && guide.isEmpty() && m_storedLayout.boxWidth == boxWidth) {
+        if (layoutSize)
+            *layoutSize = m_storedLayout.layoutSize;
+        return m_storedLayout.outline;
+    }
     QPainterPath result;
     result.setFillRule(Qt::WindingFill);
     forEachLetter(boxWidth, guide, layoutSize, [&](const QList<QGlyphRun>&, const QPainterPath& glyphs, const QTransform& placement) {

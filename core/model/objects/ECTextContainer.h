@@ -57,7 +57,7 @@ public:
 
     QString text() const { return m_text; }
     void setText(const QString& text);
-    QString fontFamily() const { return m_fontFamily; }
+    QString fontFamily() const;
     void setFontFamily(const QString& family);
     QString fontStyleName() const { return m_fontStyleName; }
     void setFontStyleName(const QString& style);
@@ -97,6 +97,11 @@ public:
     // guide (non-empty) puts the letters on that path instead, in its coordinates.
     // layoutSize receives the layout box (widest line or boxWidth × the lines' height).
     QPainterPath outlinePath(double boxWidth = 0, const QPainterPath& guide = {}, QSizeF* layoutSize = nullptr) const;
+    // A layout read with the document (outline and layout box at boxWidth) stands for the
+    // text until any of its values changes: a document draws without loading fonts, and as
+    // it was written where its font is missing.
+    void setStoredLayout(const QPainterPath& outline, const QSizeF& layoutSize, double boxWidth);
+    void copyStoredLayoutFrom(const ECTextContainer& other) { m_storedLayout = other.m_storedLayout; }
     // The same letters drawn as text in the brush (pen colour) rather than filled as paths,
     // so documents written by a PDF device keep selectable text with its font.
     void drawLetters(QPainter* painter, const QBrush& brush, double boxWidth = 0, const QPainterPath& guide = {}) const;
@@ -116,7 +121,7 @@ private:
     ECBaseObject* m_owner = nullptr;
     ECTextContainerDelegate* m_delegate = nullptr;
     QString m_text;
-    QString m_fontFamily;
+    QString m_fontFamily; // empty: the default family, looked up when first needed
     QString m_fontStyleName;
     double m_fontSize = 48;
     int m_alignment = AlignCenter;
@@ -125,4 +130,11 @@ private:
     QVariantList m_letterTransforms;
     QString m_alignedToObjectIdentifier;
     double m_alignmentOffset = 0;
+    struct StoredLayout {
+        QPainterPath outline;
+        QSizeF layoutSize;
+        double boxWidth = 0;
+        bool valid = false;
+    };
+    StoredLayout m_storedLayout;
 };

@@ -2,6 +2,7 @@
 #include "core/model/objects/ECTextObject.h"
 
 #include "core/archive/ECArchiveValueCoder.h"
+#include "core/archive/ECDocumentLimits.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECObjectIconPainter.h"
@@ -16,8 +17,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace {
+// Letters kept with the document only up to this many path elements (a few pages of text).
+constexpr int maximumStoredLayoutElements = 200000;
+
 const bool registered = ECBaseObject::registerKind<ECTextObject>(QStringLiteral("Text"), QSizeF(120, 60),
     { { QStringLiteral("singleObjectToolsMode"), 5 } });
 
@@ -46,19 +51,24 @@ ECTextObject::ECTextObject(ECObjectsContainer* container)
 {
     m_textContainer->setTextContainerDelegate(this);
     // The frame starts at the default text's own size; the container is attached after
-    // that so that a new object records no undo step of its own.
-    m_lastNaturalSize = naturalSize();
-    if (m_lastNaturalSize.width() > 0 && m_lastNaturalSize.height() > 0)
-        setScale(m_lastNaturalSize);
+    // that so that a new object records no undo step of its own. A document being read
+    // brings its own frame, and laying the default text out would load the fonts for nothing.
+    if (!ECLoadScope::isLoading()) {
+        m_lastNaturalSize = naturalSize();
+        if (m_lastNaturalSize.width() > 0 && m_lastNaturalSize.height() > 0)
+            setScale(m_lastNaturalSize);
+    }
     if (container)
         setObjectsContainer(container);
     connect(m_textContainer, &ECTextContainer::valueChanged, this, &ECTextObject::textContainerDidChange);
 }
 
+double ECTextObject::layoutWidth() const { return wrapsAtFrameWidth() ? std::max(1.0, scale().width()) : 0; }
+
 QSizeF ECTextObject::naturalSize() const
 {
     QSizeF size;
-    m_textContainer->outlinePath(wrapsAtFrameWidth() ? std::max(1.0, scale().width()) : 0, {}, &size);
+    m_textContainer->outlinePath(layoutWidth(), {}, &size);
     return size;
 }
 
@@ -228,6 +238,8 @@ void ECTextObject::copyAdditionalDataFrom(const ECBaseObject& source)
         const QSizeF frame = scale();
         const QSignalBlocker blocker(m_textContainer);
         copyStoredProperties(text->m_textContainer, m_textContainer);
+        // A copy draws the letters the original draws, stored or laid out.
+        m_textContainer->copyStoredLayoutFrom(*text->m_textContainer);
         invalidateOutline(); // the letters changed without a signal
         m_lastNaturalSize = naturalSize();
         setScale(frame);
@@ -248,6 +260,21 @@ void ECTextObject::archiveAdditionalData(QCborMap& map) const
             text.insert(QString::fromLatin1(property.name()), value);
     }
     map.insert(QStringLiteral("textContainer"), text);
+    // The letters as laid out here, so that a reader draws them without shaping (letters on
+    // another object's outline are laid out along it each time).
+    if (m_textContainer->alignedToObjectIdentifier().isEmpty()) {
+        const double width = layoutWidth();
+        QSizeF size;
+        const QPainterPath outline = m_textContainer->outlinePath(width, {}, &size);
+        // A book's worth of letters would make the file many times larger than the text.
+        if (outline.elementCount() > maximumStoredLayoutElements)
+            return;
+        QCborMap layout;
+        layout.insert(QStringLiteral("boxWidth"), width);
+        layout.insert(QStringLiteral("size"), ECArchiveValueCoder::encode(size));
+        layout.insert(QStringLiteral("outline"), ECArchiveValueCoder::encode(QVariant::fromValue(outline)));
+        map.insert(QStringLiteral("textLayout"), layout);
+    }
 }
 
 void ECTextObject::unarchiveAdditionalData(const QCborMap& map)
@@ -268,9 +295,32 @@ void ECTextObject::unarchiveAdditionalData(const QCborMap& map)
                 property.write(m_textContainer, decoded);
         }
     }
+    restoreStoredLayout(map.value(QStringLiteral("textLayout")));
     invalidateOutline(); // the letters changed without a signal
     m_lastNaturalSize = naturalSize();
     setScale(frame);
+}
+
+void ECTextObject::restoreStoredLayout(const QCborValue& value)
+{
+    // Read like any path of the document; anything unusable is dropped and the text is laid
+    // out from its font instead (older documents have no stored layout).
+    if (!value.isMap() || !m_textContainer->alignedToObjectIdentifier().isEmpty())
+        return;
+    const QCborMap layout = value.toMap();
+    const QCborValue width = layout.value(QStringLiteral("boxWidth"));
+    QVariant outline;
+    QVariant size;
+    if (!(width.isDouble() || width.isInteger())
+        || !ECArchiveValueCoder::decode(layout.value(QStringLiteral("outline")), QMetaType::fromType<QPainterPath>(), &outline)
+        || !ECArchiveValueCoder::decode(layout.value(QStringLiteral("size")), QMetaType::fromType<QSizeF>(), &size))
+        return;
+    const QSizeF layoutSize = size.toSizeF();
+    // Only the layout this object asks for is kept, so a changed frame width lays it out anew.
+    if (width.toDouble() != layoutWidth() || !std::isfinite(layoutSize.width()) || !std::isfinite(layoutSize.height())
+        || layoutSize.width() < 0 || layoutSize.height() < 0)
+        return;
+    m_textContainer->setStoredLayout(outline.value<QPainterPath>(), layoutSize, width.toDouble());
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/objects/ECTextContainerDelegate.h"
 
+#include <QCborValue>
 #include <QMutex>
 #include <QPainterPath>
 
@@ -40,6 +41,8 @@ public:
 
     // The layout box of the text at its font size, before any stretch.
     QSizeF naturalSize() const;
+    // The width the letters are laid out in: the frame's for wrapping text, otherwise none.
+    double layoutWidth() const;
 
     QPainterPath outlinePath() const override;
     // Draws the letters where outlinePath puts them, as text in the brush (object
@@ -59,6 +62,7 @@ protected:
     QPainterPath guideInObjectCoordinates() const;
 
 private:
+    void restoreStoredLayout(const QCborValue& value);
     void textContainerDidChange(const QString& key);
     void invalidateOutline();
     void updateFrameForText();
