@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/archive/ECArchiver.h"
 
+#include "core/archive/ECArchivable.h"
 #include "core/archive/ECArchiveFormat.h"
 #include "core/archive/ECArchiveValueCoder.h"
 #include "core/archive/ECDocumentLimits.h"
@@ -250,10 +251,9 @@ QCborMap ECArchiver::encodeValueObject(const QObject* object)
     map.insert(kClass, QString::fromLatin1(object->metaObject()->className()));
     map.insert(kProps, encodeProperties(object));
     // Value objects with data that is not a property answer it themselves.
-    QCborMap extra;
-    if (object->metaObject()->indexOfMethod("archiveAdditionalData()") >= 0) {
-        QMetaObject::invokeMethod(const_cast<QObject*>(object), "archiveAdditionalData", Qt::DirectConnection,
-                                  Q_RETURN_ARG(QCborMap, extra));
+    if (auto* archivable = qobject_cast<const ECArchivable*>(object)) {
+        QCborMap extra;
+        archivable->archiveAdditionalData(extra);
         if (!extra.isEmpty())
             map.insert(QStringLiteral("extra"), extra);
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/archive/ECUnarchiver.h"
 
+#include "core/archive/ECArchivable.h"
 #include "core/archive/ECArchiveFormat.h"
 #include "core/archive/ECArchiveValueCoder.h"
 #include "core/archive/ECDocumentLimits.h"
@@ -192,11 +193,8 @@ bool restoreValueObject(QObject* object, const QCborMap& map, ECObjectsContainer
     if (!ECUnarchiver::decodeProperties(object, map.value(kProps).toMap(), &unknown, colorsFrom, depth + 1, reason))
         return false;
     const QCborValue extra = map.value(QStringLiteral("extra"));
-    if (extra.isMap() && object->metaObject()->indexOfMethod("unarchiveAdditionalData(QCborMap)") >= 0) {
-        bool ok = true;
-        QMetaObject::invokeMethod(object, "unarchiveAdditionalData", Qt::DirectConnection, Q_RETURN_ARG(bool, ok),
-                                  Q_ARG(QCborMap, extra.toMap()));
-        if (!ok)
+    if (auto* archivable = qobject_cast<ECArchivable*>(object); archivable && extra.isMap()) {
+        if (!archivable->unarchiveAdditionalData(extra.toMap()))
             return fail(reason, QStringLiteral("the data of a %1 is damaged").arg(QString::fromLatin1(object->metaObject()->className())));
     }
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
@@ -296,8 +294,10 @@ std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* conta
             group->m_updatingFrame = false;
         }
         const QCborValue extra = map.value(QStringLiteral("extra"));
-        if (extra.isMap())
-            object->unarchiveAdditionalData(extra.toMap());
+        if (extra.isMap() && !object->unarchiveAdditionalData(extra.toMap())) {
+            fail(reason, QStringLiteral("the data of a %1 is damaged").arg(className.toString()));
+            return nullptr;
+        }
         if (!ECDocumentLimits::checkOwnContent(object.get(), reason))
             return nullptr;
         for (auto it = map.constBegin(); it != map.constEnd(); ++it) {

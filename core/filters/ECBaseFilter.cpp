@@ -352,7 +352,7 @@ QUndoStack* ECBaseFilter::undoManager() const
     return owner ? owner->undoManager() : nullptr;
 }
 
-QObject* ECBaseFilter::copyWithOwner(QObject* owner) const
+ECBaseFilter* ECBaseFilter::copyWithOwner(QObject* owner) const
 {
     ECBaseFilter* filter = createFilterOfClass(className(), owner);
     if (!filter)
@@ -363,7 +363,7 @@ QObject* ECBaseFilter::copyWithOwner(QObject* owner) const
     return filter;
 }
 
-ECBaseFilter* ECBaseFilter::copy() const { return static_cast<ECBaseFilter*>(copyWithOwner(nullptr)); }
+ECBaseFilter* ECBaseFilter::copy() const { return copyWithOwner(nullptr); }
 
 void ECBaseFilter::copyAdditionalDataFrom(const ECBaseFilter& source) { (void)source; }
 

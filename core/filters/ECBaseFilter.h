@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/archive/ECArchivable.h"
 #include "core/filters/ECFilterClassDescription.h"
 #include "core/filters/ECFilterRenderContext.h"
 
@@ -48,8 +49,9 @@ class QUndoStack;
  *
  * Rendering must only read the filter: copies are drawn on worker threads.
  */
-class ECBaseFilter : public QObject {
+class ECBaseFilter : public QObject, public ECArchivable {
     Q_OBJECT
+    Q_INTERFACES(ECArchivable)
     Q_MOC_INCLUDE("core/model/ECBaseObject.h")
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled)
     Q_PROPERTY(int filterType READ filterType STORED false)
@@ -139,8 +141,8 @@ public:
     virtual QVariantList propertyEditDictionaries() const;
     QUndoStack* undoManager() const;
 
-    // A deep copy of the same class (copyWithOwner: for ECBaseObject's copy).
-    Q_INVOKABLE QObject* copyWithOwner(QObject* owner) const;
+    // A deep copy of the same class whose QObject parent is owner.
+    ECBaseFilter* copyWithOwner(QObject* owner) const;
     ECBaseFilter* copy() const;
 
     // Drawing (see the class comment). Default implementations do nothing.

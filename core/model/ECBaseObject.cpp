@@ -2,6 +2,7 @@
 #include "core/model/ECBaseObject.h"
 
 #include "core/archive/ECDocumentLimits.h"
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECAttachStep.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
@@ -498,15 +499,10 @@ QObject* ECBaseObject::copyValueObject(const QObject* source, QObject* owner)
 {
     if (!source)
         return nullptr;
-    // A value object may copy itself (deep state that is not a property).
-    QObject* copy = nullptr;
-    const int copyIndex = source->metaObject()->indexOfMethod("copyWithOwner(QObject*)");
-    if (copyIndex >= 0) {
-        QMetaObject::invokeMethod(const_cast<QObject*>(source), "copyWithOwner", Qt::DirectConnection,
-                                  Q_RETURN_ARG(QObject*, copy), Q_ARG(QObject*, owner));
-        return copy;
-    }
-    copy = ECValueObjectRegistry::instance().create(QString::fromLatin1(source->metaObject()->className()), owner);
+    // A filter copies itself (deep state that is not a property).
+    if (auto* filter = qobject_cast<const ECBaseFilter*>(source))
+        return filter->copyWithOwner(owner);
+    QObject* copy = ECValueObjectRegistry::instance().create(QString::fromLatin1(source->metaObject()->className()), owner);
     if (!copy) {
         qCWarning(ecCore) << "Cannot copy value object of unregistered class" << source->metaObject()->className();
         return nullptr;
@@ -604,11 +600,12 @@ void ECBaseObject::archiveAdditionalData(QCborMap& map) const
         map.insert(QStringLiteral("blendMode"), m_blendMode);
 }
 
-void ECBaseObject::unarchiveAdditionalData(const QCborMap& map)
+bool ECBaseObject::unarchiveAdditionalData(const QCborMap& map)
 {
     const QCborValue mode = map.value(QStringLiteral("blendMode"));
     if (mode.isInteger() && mode.toInteger() >= 0 && mode.toInteger() < BlendModeCount)
         m_blendMode = int(mode.toInteger());
+    return true;
 }
 
 void ECBaseObject::recordPropertyUndo(const char* key, const QVariant& oldValue, const QVariant& newValue)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/archive/ECArchivable.h"
 #include "platform/foundation/ClassRegistry.h"
 
 #include <QCborMap>
@@ -89,12 +90,14 @@ using ECValueObjectRegistry = ClassRegistry<QObject, QObject*>;
  * 6. Archive. The archive stores every stored Q_PROPERTY generically (numbers, strings,
  *    colours, points, sizes, rects, transforms, byte arrays, string lists, variant maps and
  *    lists). Data that is not a property goes through the virtual hooks
- *    `archiveAdditionalData(QCborMap&)` / `unarchiveAdditionalData(const QCborMap&)`; byte
+ *    `archiveAdditionalData(QCborMap&)` / `unarchiveAdditionalData(const QCborMap&)` of
+ *    ECArchivable, the same hooks filters and owned value objects answer; byte
  *    data (images as PNG, PDF pages) are QByteArrays (CBOR byte strings). Keys of a newer
  *    format that this version does not know are kept and written back.
  */
-class ECBaseObject : public QObject {
+class ECBaseObject : public QObject, public ECArchivable {
     Q_OBJECT
+    Q_INTERFACES(ECArchivable)
     Q_MOC_INCLUDE("core/model/ECLabel.h")
     Q_MOC_INCLUDE("core/model/ECObjectsContainer.h")
     Q_MOC_INCLUDE("core/model/ECGroupObject.h")
@@ -264,8 +267,8 @@ public:
     ECBaseObject* copy() const;
 
     // Extra data hooks (see the contract above).
-    virtual void archiveAdditionalData(QCborMap& map) const;
-    virtual void unarchiveAdditionalData(const QCborMap& map);
+    void archiveAdditionalData(QCborMap& map) const override;
+    bool unarchiveAdditionalData(const QCborMap& map) override;
     // Keys of a newer format kept for writing back.
     QCborMap unknownArchiveValues() const { return m_unknownArchiveValues; }
     void setUnknownArchiveValues(const QCborMap& values) { m_unknownArchiveValues = values; }

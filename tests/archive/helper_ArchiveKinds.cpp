@@ -32,12 +32,13 @@ ArchiveSwatch::ArchiveSwatch(QObject* parent)
     (void)registeredSwatch;
 }
 
-QCborMap ArchiveShades::archiveAdditionalData() const
+void ArchiveShades::archiveAdditionalData(QCborMap& map) const
 {
     QCborArray list;
     for (double shade : m_shades)
         list.append(shade);
-    return list.isEmpty() ? QCborMap() : QCborMap { { QStringLiteral("shades"), list } };
+    if (!list.isEmpty())
+        map.insert(QStringLiteral("shades"), list);
 }
 
 bool ArchiveShades::unarchiveAdditionalData(const QCborMap& map)
@@ -80,12 +81,14 @@ void ArchiveShape::archiveAdditionalData(QCborMap& map) const
     }
 }
 
-void ArchiveShape::unarchiveAdditionalData(const QCborMap& map)
+bool ArchiveShape::unarchiveAdditionalData(const QCborMap& map)
 {
-    ECBaseObject::unarchiveAdditionalData(map);
+    if (!ECBaseObject::unarchiveAdditionalData(map))
+        return false;
     QImage image;
     if (map.value(QStringLiteral("image")).isByteArray() && image.loadFromData(map.value(QStringLiteral("image")).toByteArray(), "PNG"))
         m_image = image.convertToFormat(QImage::Format_ARGB32);
+    return true;
 }
 
 void ArchiveShape::copyAdditionalDataFrom(const ECBaseObject& source)

@@ -40,7 +40,7 @@ public:
     QByteArray imageBytesForComparison() const;
 
     void archiveAdditionalData(QCborMap& map) const override;
-    void unarchiveAdditionalData(const QCborMap& map) override;
+    bool unarchiveAdditionalData(const QCborMap& map) override;
 
 protected:
     void copyAdditionalDataFrom(const ECBaseObject& source) override;
@@ -109,8 +109,9 @@ private:
 
 // A value object with data outside its properties (shades) and room for keys of newer
 // versions, owned by a swatch through a read-only property.
-class ArchiveShades : public QObject {
+class ArchiveShades : public QObject, public ECArchivable {
     Q_OBJECT
+    Q_INTERFACES(ECArchivable)
     Q_PROPERTY(QString title READ title WRITE setTitle)
     Q_PROPERTY(QCborMap unknownArchiveValues READ unknownArchiveValues WRITE setUnknownArchiveValues STORED false)
 public:
@@ -121,8 +122,8 @@ public:
     void setShades(const QList<double>& v) { m_shades = v; }
     QCborMap unknownArchiveValues() const { return m_unknown; }
     void setUnknownArchiveValues(const QCborMap& v) { m_unknown = v; }
-    Q_INVOKABLE QCborMap archiveAdditionalData() const;
-    Q_INVOKABLE bool unarchiveAdditionalData(const QCborMap& map);
+    void archiveAdditionalData(QCborMap& map) const override;
+    bool unarchiveAdditionalData(const QCborMap& map) override;
 
 private:
     QString m_title;

@@ -677,7 +677,9 @@ private slots:
         auto* fill = new ECFillWithGradientFilter();
         rect->addFilter(fill);
         ECGradient* gradient = fill->gradient();
-        QVERIFY(gradient->archiveAdditionalData().isEmpty());
+        QCborMap gradientExtra;
+        gradient->archiveAdditionalData(gradientExtra);
+        QVERIFY(gradientExtra.isEmpty());
         gradient->setStartPoint({ 0.0, 0.5 });
         gradient->setEndPoint({ 0.5, 0.5 }); // white at x 50, black at x 100
         ECUndo::closeImplicitGroup(document->undoManager());
