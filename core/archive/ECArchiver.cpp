@@ -5,6 +5,7 @@
 #include "core/archive/ECArchiveFormat.h"
 #include "core/archive/ECArchiveValueCoder.h"
 #include "core/archive/ECDocumentLimits.h"
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
@@ -134,7 +135,7 @@ void writeObject(QCborStreamWriter& writer, const ECBaseObject* object)
         QCborValue(ECArchiver::encodeObject(object)).toCbor(writer);
         return;
     }
-    const QList<QObject*> filters = object->filters();
+    const QList<ECBaseFilter*> filters = object->filters();
     const auto* group = qobject_cast<const ECGroupObject*>(object);
     QCborMap extra;
     object->archiveAdditionalData(extra);

@@ -5,6 +5,7 @@
 #include "core/archive/ECArchiveFormat.h"
 #include "core/archive/ECArchiveValueCoder.h"
 #include "core/archive/ECDocumentLimits.h"
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
@@ -262,14 +263,16 @@ std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* conta
                     fail(reason, QStringLiteral("a filter is not a map"));
                     return nullptr;
                 }
-                if (!ECValueObjectRegistry::instance().contains(f.toMap().value(kClass).toString())) {
+                if (!ECBaseFilter::isFilterClass(f.toMap().value(kClass).toString())) {
                     // A filter of a newer version: kept as it was.
                     unknownFilters.append(f);
                     continue;
                 }
-                QObject* filter = ECUnarchiver::decodeValueObject(f.toMap(), object.get(), container, depth + 1, reason);
+                std::unique_ptr<QObject> decoded(ECUnarchiver::decodeValueObject(f.toMap(), object.get(), container, depth + 1, reason));
+                auto* filter = qobject_cast<ECBaseFilter*>(decoded.get());
                 if (!filter)
                     return nullptr;
+                decoded.release();
                 filter->setParent(object.get());
                 object->m_filters.append(filter);
             }

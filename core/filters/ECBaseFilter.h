@@ -30,7 +30,8 @@ class QUndoStack;
  *     d.displayNameKey = …; d.principalCategory = ECBaseFilter::CategoryStroke; …
  *     static const bool registered = ECBaseFilter::registerFilterClass<ECStrokeFilter>(d);
  *
- * which also registers the class in ECValueObjectRegistry (archive and copy by class name).
+ * which registers the class, its factory and its description in ECValueObjectRegistry, the
+ * one table of classes the archive and copies create by name.
  *
  * Drawing: the compositor draws an object as
  *   1. the outline, passed through every enabled filter's filteredOutlinePath (distorters);
@@ -54,7 +55,7 @@ class ECBaseFilter : public QObject, public ECArchivable {
     Q_INTERFACES(ECArchivable)
     Q_MOC_INCLUDE("core/model/ECBaseObject.h")
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled)
-    Q_PROPERTY(int filterType READ filterType STORED false)
+    Q_PROPERTY(FilterType filterType READ filterType STORED false)
     Q_PROPERTY(QString displayName READ displayName STORED false)
     Q_PROPERTY(int principalCategory READ principalCategory STORED false)
     Q_PROPERTY(bool isValid READ isValid STORED false)
@@ -71,10 +72,12 @@ public:
         CategoryDistort = 4,
         CategoryImageAdjustment = 5,
     };
+    // A mask-replacing filter paints the object's body in place of its own fill.
     enum FilterType {
         FilterTypeAddition = 0,
         FilterTypeMaskReplace = 2,
     };
+    Q_ENUM(FilterType)
 
     // initWithObject:forCopyOrDecoder: — owner is only the QObject parent until the filter
     // is added to an object's stack.
@@ -99,7 +102,7 @@ public:
     // Class-level answers (by class name; unknown names answer neutral values)
     static QString displayNameForFilterClass(const QString& className);
     static int principalCategoryForFilterClass(const QString& className);
-    static int filterTypeForFilterClass(const QString& className);
+    static FilterType filterTypeForFilterClass(const QString& className);
     static QString groupNameKeyForFilterClass(const QString& className);
     static bool filterClassDependsOnCompositorImages(const QString& className);
     // isValidForObject:reasonString:
@@ -128,7 +131,7 @@ public:
     // Instance answers
     QString className() const;
     QString displayName() const;
-    int filterType() const;
+    FilterType filterType() const;
     int principalCategory() const;
     bool dependsOnCompositorImages() const;
     bool enabled() const { return m_enabled; }

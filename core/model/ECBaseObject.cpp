@@ -30,16 +30,12 @@ namespace {
 QString newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 // "Add Gradient Fill": the Edit menu names the filter.
-QString filterUndoText(const QString& key, const QObject* filter)
+QString filterUndoText(const QString& key, const ECBaseFilter* filter)
 {
-    return StringTables::lookup(key, QStringLiteral("Undo")).arg(filter->property("displayName").toString());
+    return StringTables::lookup(key, QStringLiteral("Undo")).arg(filter->displayName());
 }
 
-int filterType(const QObject* filter)
-{
-    const QVariant type = filter ? filter->property("filterType") : QVariant();
-    return type.isValid() ? type.toInt() : 0;
-}
+bool isFill(const ECBaseFilter* filter) { return filter->filterType() == ECBaseFilter::FilterTypeMaskReplace; }
 
 } // namespace
 
@@ -358,7 +354,7 @@ ECLabel* ECBaseObject::assignedLabelOrNearestLabelFromSuperObject() const
     return nullptr;
 }
 
-void ECBaseObject::attachFilter(QObject* filter, int index)
+void ECBaseObject::attachFilter(ECBaseFilter* filter, int index)
 {
     filter->setParent(this);
     m_filters.insert(std::clamp<qsizetype>(index, 0, m_filters.size()), filter);
@@ -372,7 +368,7 @@ void ECBaseObject::attachFilter(QObject* filter, int index)
     didChangeValue(QStringLiteral("filters"));
 }
 
-void ECBaseObject::detachFilter(QObject* filter)
+void ECBaseObject::detachFilter(ECBaseFilter* filter)
 {
     if (!m_filters.removeOne(filter))
         return;
@@ -380,16 +376,16 @@ void ECBaseObject::detachFilter(QObject* filter)
     didChangeValue(QStringLiteral("filters"));
 }
 
-void ECBaseObject::addFilter(QObject* filter) { insertFilter(filter, int(m_filters.size())); }
+void ECBaseObject::addFilter(ECBaseFilter* filter) { insertFilter(filter, int(m_filters.size())); }
 
-void ECBaseObject::insertFilter(QObject* filter, int index)
+void ECBaseObject::insertFilter(ECBaseFilter* filter, int index)
 {
     if (!filter || m_filters.contains(filter))
         return;
     // A filter belongs to one stack: one already in another object's stack is copied, so
     // adding a filter to several objects never shares (or steals) it.
     if (ECBaseObject* owner = qobject_cast<ECBaseObject*>(filter->parent()); owner && owner != this && owner->m_filters.contains(filter)) {
-        filter = copyValueObject(filter, this);
+        filter = filter->copyWithOwner(this);
         if (!filter)
             return;
     }
@@ -401,7 +397,7 @@ void ECBaseObject::insertFilter(QObject* filter, int index)
         [self, filter, index] { if (self) self->attachFilter(filter, index); });
 }
 
-void ECBaseObject::removeFilter(QObject* filter)
+void ECBaseObject::removeFilter(ECBaseFilter* filter)
 {
     const int index = int(m_filters.indexOf(filter));
     if (index < 0)
@@ -413,14 +409,14 @@ void ECBaseObject::removeFilter(QObject* filter)
         [self, filter] { if (self) self->detachFilter(filter); });
 }
 
-void ECBaseObject::addNewlyCreatedFilterAndInsertWhereAppropriate(QObject* filter)
+void ECBaseObject::addNewlyCreatedFilterAndInsertWhereAppropriate(ECBaseFilter* filter)
 {
     if (!filter)
         return;
-    if (filterType(filter) == 2) {
+    if (isFill(filter)) {
         // A fill goes after the existing fills, before the effects.
         int index = 0;
-        while (index < m_filters.size() && filterType(m_filters.at(index)) == 2)
+        while (index < m_filters.size() && isFill(m_filters.at(index)))
             ++index;
         insertFilter(filter, index);
     } else {
@@ -428,13 +424,13 @@ void ECBaseObject::addNewlyCreatedFilterAndInsertWhereAppropriate(QObject* filte
     }
 }
 
-bool ECBaseObject::canMoveFilter(QObject* filter, int toIndex) const
+bool ECBaseObject::canMoveFilter(ECBaseFilter* filter, int toIndex) const
 {
     const qsizetype from = m_filters.indexOf(filter);
     return from >= 0 && toIndex >= 0 && toIndex < m_filters.size() && toIndex != from;
 }
 
-void ECBaseObject::moveFilter(QObject* filter, int toIndex)
+void ECBaseObject::moveFilter(ECBaseFilter* filter, int toIndex)
 {
     if (!canMoveFilter(filter, toIndex))
         return;
@@ -454,23 +450,19 @@ void ECBaseObject::moveFilter(QObject* filter, int toIndex)
 
 void ECBaseObject::flushFilters()
 {
-    const QList<QObject*> all = m_filters;
+    const QList<ECBaseFilter*> all = m_filters;
     for (auto it = all.crbegin(); it != all.crend(); ++it)
         removeFilter(*it);
 }
 
 bool ECBaseObject::hasMaskReplaceFilters() const
 {
-    return std::any_of(m_filters.cbegin(), m_filters.cend(), [](QObject* f) {
-        return filterType(f) == 2 && f->property("enabled").toBool() != false;
-    });
+    return std::any_of(m_filters.cbegin(), m_filters.cend(), [](const ECBaseFilter* f) { return isFill(f) && f->enabled(); });
 }
 
 bool ECBaseObject::hasFiltersDependingOnCompositorImages() const
 {
-    return std::any_of(m_filters.cbegin(), m_filters.cend(), [](QObject* f) {
-        return f->property("dependsOnCompositorImages").toBool();
-    });
+    return std::any_of(m_filters.cbegin(), m_filters.cend(), [](const ECBaseFilter* f) { return f->dependsOnCompositorImages(); });
 }
 
 bool ECBaseObject::supportsFilterClass(const QString& filterClassName) const
@@ -579,8 +571,8 @@ ECBaseObject* ECBaseObject::copy() const
     copyStoredProperties(this, object);
     object->m_effectsScaling = m_effectsScaling;
     object->m_unknownArchiveValues = m_unknownArchiveValues;
-    for (QObject* filter : m_filters) {
-        if (QObject* filterCopy = copyValueObject(filter, object)) {
+    for (const ECBaseFilter* filter : m_filters) {
+        if (ECBaseFilter* filterCopy = filter->copyWithOwner(object)) {
             filterCopy->setParent(object);
             object->m_filters.append(filterCopy);
         }

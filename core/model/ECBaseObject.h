@@ -18,6 +18,7 @@
 
 #include <optional>
 
+class ECBaseFilter;
 class ECObjectsContainer;
 class ECGroupObject;
 class ECLabel;
@@ -98,6 +99,7 @@ using ECValueObjectRegistry = ClassRegistry<QObject, QObject*>;
 class ECBaseObject : public QObject, public ECArchivable {
     Q_OBJECT
     Q_INTERFACES(ECArchivable)
+    Q_MOC_INCLUDE("core/filters/ECBaseFilter.h")
     Q_MOC_INCLUDE("core/model/ECLabel.h")
     Q_MOC_INCLUDE("core/model/ECObjectsContainer.h")
     Q_MOC_INCLUDE("core/model/ECGroupObject.h")
@@ -122,7 +124,7 @@ class ECBaseObject : public QObject, public ECArchivable {
     Q_PROPERTY(bool isBackgroundObject READ isBackgroundObject WRITE setIsBackgroundObject)
     Q_PROPERTY(double effectsScaling READ effectsScaling WRITE setEffectsScaling STORED false)
     Q_PROPERTY(quint64 contentIsDirtyMagicNumber READ contentIsDirtyMagicNumber STORED false)
-    Q_PROPERTY(QList<QObject*> filters READ filters STORED false)
+    Q_PROPERTY(QList<ECBaseFilter*> filters READ filters STORED false)
     Q_PROPERTY(QVariantList propertyEditDictionaries READ propertyEditDictionaries STORED false)
     Q_PROPERTY(ECObjectsContainer* objectsContainer READ objectsContainer STORED false)
     Q_PROPERTY(ECGroupObject* enclosingGroupObject READ enclosingGroupObject STORED false)
@@ -241,16 +243,17 @@ public:
     void setAssignedLabel(ECLabel* label);
     ECLabel* assignedLabelOrNearestLabelFromSuperObject() const;
 
-    // Filters (QObjects registered in ECValueObjectRegistry; owned by this object).
-    QList<QObject*> filters() const { return m_filters; }
+    // Filters, owned by this object, drawn in stack order.
+    QList<ECBaseFilter*> filters() const { return m_filters; }
     bool hasFilters() const { return !m_filters.isEmpty(); }
-    void addFilter(QObject* filter);                 // appends, undoable
-    void insertFilter(QObject* filter, int index);   // undoable
-    void removeFilter(QObject* filter);              // undoable; kept alive by the step
-    // Fills (filter type 2) go before the other filters, the rest at the end.
-    void addNewlyCreatedFilterAndInsertWhereAppropriate(QObject* filter);
-    bool canMoveFilter(QObject* filter, int toIndex) const;
-    void moveFilter(QObject* filter, int toIndex);   // final index, undoable
+    void addFilter(ECBaseFilter* filter);                 // appends, undoable
+    void insertFilter(ECBaseFilter* filter, int index);   // undoable
+    void removeFilter(ECBaseFilter* filter);              // undoable; kept alive by the step
+    // Fills (they replace the object's own fill) go after the existing fills, before the
+    // other filters; the rest at the end.
+    void addNewlyCreatedFilterAndInsertWhereAppropriate(ECBaseFilter* filter);
+    bool canMoveFilter(ECBaseFilter* filter, int toIndex) const;
+    void moveFilter(ECBaseFilter* filter, int toIndex);   // final index, undoable
     void flushFilters();                             // removes all, undoable
     bool hasMaskReplaceFilters() const;
     bool hasFiltersDependingOnCompositorImages() const;
@@ -311,8 +314,8 @@ private:
     friend class ECObjectsContainer;
     friend class ECGroupObject;
     friend class ECUnarchiver;
-    void attachFilter(QObject* filter, int index);
-    void detachFilter(QObject* filter);
+    void attachFilter(ECBaseFilter* filter, int index);
+    void detachFilter(ECBaseFilter* filter);
 
     QString m_uniqueIdentifier;
     QString m_userName;
@@ -329,7 +332,7 @@ private:
     bool m_mirroredVertically = false;
     int m_combineMode = 0;
     QString m_assignedLabelIdentifier;
-    QList<QObject*> m_filters;
+    QList<ECBaseFilter*> m_filters;
     QPointer<ECObjectsContainer> m_container;
     quint64 m_magic = 1;
     QCborMap m_unknownArchiveValues;

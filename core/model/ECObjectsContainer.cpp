@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/ECObjectsContainer.h"
 
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECAttachStep.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
@@ -490,8 +491,8 @@ void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object, QWidget* ca
             object->setScale(size);
             object->setUserName(name);
             if (object->filters().isEmpty()) {
-                for (QObject* filter : recent->filters()) {
-                    if (QObject* copy = ECBaseObject::copyValueObject(filter, object))
+                for (const ECBaseFilter* filter : recent->filters()) {
+                    if (ECBaseFilter* copy = filter->copyWithOwner(object))
                         object->addFilter(copy);
                 }
             }

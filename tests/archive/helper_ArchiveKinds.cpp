@@ -17,8 +17,11 @@
 #include <QPainter>
 
 static const bool registeredShape = ECBaseObject::registerKind<ArchiveShape>(QStringLiteral("Archive Shape"), QSizeF(50, 50));
-static const bool registeredFilter = ECValueObjectRegistry::instance().registerClass(
-    QStringLiteral("ArchiveFillFilter"), [](QObject* owner) -> QObject* { return new ArchiveFillFilter(owner); });
+static const bool registeredFilter = [] {
+    ECFilterClassDescription description;
+    description.filterType = ECBaseFilter::FilterTypeMaskReplace;
+    return ECBaseFilter::registerFilterClass<ArchiveFillFilter>(description);
+}();
 static const bool registeredJob = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ArchiveJob"), [](QObject* owner) -> QObject* { return new ArchiveJob(owner); });
 static const bool registeredGrid = ECValueObjectRegistry::instance().registerClass(
@@ -99,7 +102,7 @@ void ArchiveShape::copyAdditionalDataFrom(const ECBaseObject& source)
 }
 
 ArchiveFillFilter::ArchiveFillFilter(QObject* owner)
-    : QObject(owner)
+    : ECBaseFilter(owner)
 {
     (void)registeredFilter;
     (void)registeredJob;
@@ -240,7 +243,7 @@ QString firstDifference(const QObject* a, const QObject* b, const QString& path)
         const QString name = QString::fromLatin1(property.name());
         // Cache keys, preview-only state and back pointers are not document content.
         if (name == QLatin1String("contentIsDirtyMagicNumber") || name == QLatin1String("propertyEditDictionaries")
-            || name == QLatin1String("objectsContainer") || name == QLatin1String("enclosingGroupObject")
+            || name == QLatin1String("objectsContainer") || name == QLatin1String("enclosingGroupObject") || name == QLatin1String("object")
             || name == QLatin1String("colorsContainer") || name == QLatin1String("colorHandles")
             || name == QLatin1String("primaryObjectsContainer") || name == QLatin1String("exportControllerJobContainer"))
             continue;

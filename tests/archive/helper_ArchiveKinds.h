@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 
 #include <QCborMap>
@@ -56,24 +57,18 @@ private:
 };
 
 // A fill filter with a colour handle, as the filter classes will have.
-class ArchiveFillFilter : public QObject {
+class ArchiveFillFilter : public ECBaseFilter {
     Q_OBJECT
     Q_MOC_INCLUDE("core/model/ECColorHandle.h")
-    Q_PROPERTY(int filterType READ filterType STORED false)
-    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled)
     Q_PROPERTY(double amount READ amount WRITE setAmount)
     Q_PROPERTY(ECColorHandle* colorHandle READ colorHandle)
 public:
     explicit ArchiveFillFilter(QObject* owner = nullptr);
-    int filterType() const { return 2; }
-    bool enabled() const { return m_enabled; }
-    void setEnabled(bool v) { m_enabled = v; }
     double amount() const { return m_amount; }
     void setAmount(double v) { m_amount = v; }
     ECColorHandle* colorHandle() const { return m_handle; }
 
 private:
-    bool m_enabled = true;
     double m_amount = 1;
     ECColorHandle* m_handle;
 };

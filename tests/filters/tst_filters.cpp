@@ -535,7 +535,7 @@ private slots:
         auto* stroke = new ECStrokeFilter();
         a->addFilter(stroke);
         b->addFilter(stroke);
-        QCOMPARE(a->filters(), QList<QObject*> { stroke });
+        QCOMPARE(a->filters(), QList<ECBaseFilter*> { stroke });
         QCOMPARE(b->filters().size(), 1);
         auto* copy = qobject_cast<ECStrokeFilter*>(b->filters().first());
         QVERIFY(copy && copy != stroke);
