@@ -17,6 +17,7 @@
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
+#include <QHash>
 #include <QImage>
 #include <QMetaProperty>
 #include <QMultiHash>
@@ -612,19 +613,47 @@ void ECBaseObject::markContentDirty()
         ++group->m_magic;
 }
 
+ECChangeAspects ECBaseObject::changeAspectsForKey(const QString& key) const
+{
+    using A = ECChangeAspect;
+    static const QHash<QString, ECChangeAspects> declared {
+        { QStringLiteral("position"), A::Geometry },
+        { QStringLiteral("scale"), A::Geometry },
+        { QStringLiteral("rotation"), A::Geometry },
+        { QStringLiteral("mirroredHorizontally"), A::Geometry },
+        { QStringLiteral("mirroredVertically"), A::Geometry },
+        { QStringLiteral("frame"), A::Geometry },
+        { QStringLiteral("userName"), A::Identity },
+        { QStringLiteral("displayName"), A::Identity },
+        { QStringLiteral("uniqueIdentifier"), A::Identity },
+        { QStringLiteral("locked"), A::Identity },
+        { QStringLiteral("assignedLabelIdentifier"), A::Identity },
+        { QStringLiteral("assignedLabel"), A::Identity },
+        { QStringLiteral("isBackgroundObject"), A::Identity },
+        // A hidden member no longer counts in its group's frame.
+        { QStringLiteral("enabled"), A::Identity | A::Geometry },
+        { QStringLiteral("visible"), A::Identity },
+        { QStringLiteral("opacity"), A::Appearance },
+        { QStringLiteral("blendMode"), A::Appearance },
+        { QStringLiteral("effectsScaling"), A::Appearance },
+        { QStringLiteral("filters"), A::Appearance },
+        { QStringLiteral("filterValues"), A::Appearance },
+        { QStringLiteral("colors"), A::Appearance },
+        { QStringLiteral("enclosingGroupObjectCombineMode"), A::Geometry | A::Appearance },
+        { QStringLiteral("subObjects"), A::Structure | A::Geometry },
+    };
+    return declared.value(key, A::Geometry | A::Appearance);
+}
+
 void ECBaseObject::didChangeValue(const QString& key)
 {
     markContentDirty();
     emit valueChanged(key);
-    if (ECGroupObject* group = enclosingGroupObject()) {
-        static const QStringList geometryKeys { QStringLiteral("position"), QStringLiteral("scale"),
-                                                QStringLiteral("rotation"), QStringLiteral("mirroredHorizontally"),
-                                                QStringLiteral("mirroredVertically"), QStringLiteral("enabled") };
-        if (geometryKeys.contains(key))
-            group->updateFrameFromSubObjects();
-    }
+    const ECChangeAspects aspects = changeAspectsForKey(key);
+    if (ECGroupObject* group = enclosingGroupObject(); group && aspects.testFlag(ECChangeAspect::Geometry))
+        group->updateFrameFromSubObjects();
     if (m_container)
-        m_container->objectDidChange(this, key);
+        m_container->objectDidChange(this, aspects);
 }
 
 ECObjectsContainer* ECBaseObject::objectsContainer() const { return m_container.data(); }

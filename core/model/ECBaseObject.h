@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/archive/ECArchivable.h"
+#include "core/model/ECChangeAspects.h"
 #include "platform/foundation/ClassRegistry.h"
 
 #include <QCborMap>
@@ -282,8 +283,11 @@ public:
                                         const QVariantMap& extra = {});
 
     // Announces a change: bumps the magic number (also of enclosing groups), emits
-    // valueChanged(key) and tells the container's document.
+    // valueChanged(key) and tells the container's document what the change touched.
     void didChangeValue(const QString& key);
+    // What a change of key touches. Kinds whose parameters only recolour (rather than
+    // reshape) answer Appearance for them; undeclared keys touch geometry and appearance.
+    virtual ECChangeAspects changeAspectsForKey(const QString& key) const;
     // Bumps the content number without announcing (caches only).
     void markContentDirty();
 

@@ -135,9 +135,10 @@ void LayersContentView::frameDidChange()
     updateRowSuperviewsForVisibleRectChange();
 }
 
-void LayersContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer)
+void LayersContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
+                                        ECChangeAspects aspects)
 {
-    BaseContainerContentView::objectsDidChange(changedObjects, inObjectsContainer);
+    BaseContainerContentView::objectsDidChange(changedObjects, inObjectsContainer, aspects);
     cancelRowDragging();
     rebuildRowsAnimated(true);
     if (!changedObjects.isEmpty()) {
