@@ -403,7 +403,7 @@ void MyDocument::windowDidExitVersionBrowser()
     }
 }
 
-void MyDocument::objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, const QList<ECBaseObject*>&)
+void MyDocument::objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, const QList<ECBaseObject*>&, ECChangeAspects)
 {
     if (m_mainWindow)
         m_mainWindow->updateTouchBarItemStates();

@@ -222,7 +222,7 @@ public slots:
 public:
     // ECDocumentDelegate
     void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
-                                   const QList<ECBaseObject*>& withChangedObjects) override;
+                                   const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects aspects) override;
     void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
                                                           ECBaseObject* withChangedObject) override;
 

@@ -72,9 +72,9 @@ void MyEmbeddedDocument::embeddedContentsChanged()
 }
 
 void MyEmbeddedDocument::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
-                                                   const QList<ECBaseObject*>& withChangedObjects)
+                                                   const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects aspects)
 {
-    MyDocument::objectsInObjectsContainer(container, inDocumentDidChange, withChangedObjects);
+    MyDocument::objectsInObjectsContainer(container, inDocumentDidChange, withChangedObjects, aspects);
     embeddedContentsChanged();
 }
 

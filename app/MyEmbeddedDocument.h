@@ -30,7 +30,7 @@ public:
     static bool isRefusedAction(const QString& actionName);
 
     void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
-                                   const QList<ECBaseObject*>& withChangedObjects) override;
+                                   const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects aspects) override;
     void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
                                                           ECBaseObject* withChangedObject) override;
 

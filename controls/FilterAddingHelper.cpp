@@ -48,10 +48,9 @@ QList<ECBaseFilter*> FilterAddingHelper::addFilterClass(const QString& filterCla
         for (const QPointer<ECBaseObject>& object : std::as_const(objects)) {
             if (!object)
                 continue;
-            const QList<QObject*> filters = object->filters();
-            for (QObject* filter : filters) {
-                auto* base = qobject_cast<ECBaseFilter*>(filter);
-                if (base && base->filterType() == ECBaseFilter::FilterTypeMaskReplace)
+            const QList<ECBaseFilter*> filters = object->filters();
+            for (ECBaseFilter* filter : filters) {
+                if (filter->filterType() == ECBaseFilter::FilterTypeMaskReplace)
                     object->removeFilter(filter);
             }
         }

@@ -312,7 +312,7 @@ QImage ObjectTemplatesWidget::imageBrowserViewRequestsImageForItem(ImageBrowserV
     return image;
 }
 
-void ObjectTemplatesWidget::objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, const QList<ECBaseObject*>&)
+void ObjectTemplatesWidget::objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, const QList<ECBaseObject*>&, ECChangeAspects)
 {
     updateTemplateToAdd();
 }

@@ -68,7 +68,7 @@ public:
 
     // ECDocumentDelegate
     void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
-                                   const QList<ECBaseObject*>& withChangedObjects) override;
+                                   const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects aspects) override;
     // ECDocumentCanvasViewDelegate
     void selectedObjectsDidChangeInDocumentCanvasView(ECDocumentCanvasView* canvas) override;
 

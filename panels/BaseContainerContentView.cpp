@@ -159,10 +159,12 @@ void BaseContainerContentView::layoutViewForSubViewsAndBorderViewsAnimated(bool 
 
 void BaseContainerContentView::createSubviews() { }
 void BaseContainerContentView::selectedObjectsDidChange() { }
-void BaseContainerContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer)
+void BaseContainerContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
+                                                ECChangeAspects aspects)
 {
     (void)changedObjects;
     (void)inObjectsContainer;
+    (void)aspects;
 }
 void BaseContainerContentView::documentInContainerDidChange() { }
 void BaseContainerContentView::measurementUnitManagerInContainerDidChange() { }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "controls/ButtonBarItem.h"
+#include "core/model/ECChangeAspects.h"
 
 #include <QBrush>
 #include <QList>
@@ -68,7 +69,9 @@ public:
     // Hooks the container calls; the base does nothing unless said.
     virtual void createSubviews();
     virtual void selectedObjectsDidChange();
-    virtual void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer);
+    // aspects: what the change touched (everything when a caller cannot tell).
+    virtual void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
+                                  ECChangeAspects aspects = ECAllChangeAspects);
     virtual void documentInContainerDidChange();
     virtual void measurementUnitManagerInContainerDidChange();
     virtual void userDidBeginChangingObjects();

@@ -398,9 +398,10 @@ void ContainerView::documentDidReorderObjectsContainers(ECDocument*)
     forEachContentView([](BaseContainerContentView* panel) { panel->documentInContainerDidChange(); });
 }
 
-void ContainerView::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument*, const QList<ECBaseObject*>& withChangedObjects)
+void ContainerView::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument*, const QList<ECBaseObject*>& withChangedObjects,
+                                              ECChangeAspects aspects)
 {
-    forEachContentView([&](BaseContainerContentView* panel) { panel->objectsDidChange(withChangedObjects, container); });
+    forEachContentView([&](BaseContainerContentView* panel) { panel->objectsDidChange(withChangedObjects, container, aspects); });
 }
 
 void ContainerView::selectedObjectsDidChangeInDocumentCanvasView(ECDocumentCanvasView*)

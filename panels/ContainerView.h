@@ -112,7 +112,7 @@ public:
     void documentDidRemoveObjectsContainer(ECDocument* document, ECObjectsContainer* container) override;
     void documentDidReorderObjectsContainers(ECDocument* document) override;
     void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
-                                   const QList<ECBaseObject*>& withChangedObjects) override;
+                                   const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects aspects) override;
     // ECDocumentCanvasViewDelegate
     void selectedObjectsDidChangeInDocumentCanvasView(ECDocumentCanvasView* canvas) override;
     void canvasDidEnterSingleObjectToolMode(ECDocumentCanvasView* canvas) override;

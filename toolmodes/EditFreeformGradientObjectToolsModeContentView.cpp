@@ -465,9 +465,10 @@ void EditFreeformGradientObjectToolsModeContentView::frameDidChange()
         m_geometryList->setGeometry(rectForContentViews());
 }
 
-void EditFreeformGradientObjectToolsModeContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer)
+void EditFreeformGradientObjectToolsModeContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
+                                                                     ECChangeAspects aspects)
 {
     if (m_geometryList && !m_freeformPanelTornDown)
         m_geometryList->objectsDidChange();
-    BaseEditObjectToolsModeContainerContentView::objectsDidChange(changedObjects, inObjectsContainer);
+    BaseEditObjectToolsModeContainerContentView::objectsDidChange(changedObjects, inObjectsContainer, aspects);
 }

@@ -113,7 +113,8 @@ public:
     QSize minimumSize() const override;
     void createSubviews() override;
     void frameDidChange() override;
-    void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer) override;
+    void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
+                          ECChangeAspects aspects = ECAllChangeAspects) override;
     bool needsOwnCustomSpaceForContentViews() const override { return true; }
     bool propertiesEditViewShouldBePlacedAboveOwnCustomSpaceForContentViews() const override { return false; }
     int minimumHeightOfPropertyViewForTotalHeightWhenUsingOwnCustomSpace(int totalHeight) const override;

@@ -182,9 +182,10 @@ void PathObjectMakeSymmetricalObjectToolsModeContentView::frameDidChange()
         m_runsList->setGeometry(rectForContentViews());
 }
 
-void PathObjectMakeSymmetricalObjectToolsModeContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer)
+void PathObjectMakeSymmetricalObjectToolsModeContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
+                                                                          ECChangeAspects aspects)
 {
-    BaseEditObjectToolsModeContainerContentView::objectsDidChange(changedObjects, inObjectsContainer);
+    BaseEditObjectToolsModeContainerContentView::objectsDidChange(changedObjects, inObjectsContainer, aspects);
     if (m_runsList)
         m_runsList->update();
 }

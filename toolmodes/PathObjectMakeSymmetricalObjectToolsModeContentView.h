@@ -66,7 +66,8 @@ public:
     void frameDidChange() override;
     bool needsOwnCustomSpaceForContentViews() const override { return true; }
     bool propertiesEditViewShouldBePlacedAboveOwnCustomSpaceForContentViews() const override { return false; }
-    void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer) override;
+    void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
+                          ECChangeAspects aspects = ECAllChangeAspects) override;
     QList<ButtonBarItemPtr> topButtonBarItems() override;
 
 public slots:

@@ -217,7 +217,9 @@ int main(int argc, char** argv)
             subject = objectNamed(document->document(), enterName);
             if (!subject)
                 return finish(fail(QStringLiteral("the document holds no object called \"%1\"").arg(enterName)));
-            buttonSubjects << subject << subject->filters();
+            buttonSubjects << subject;
+            for (ECBaseFilter* filter : subject->filters())
+                buttonSubjects << filter;
             buttonMode = enterMode;
         } else {
             for (ECObjectsContainer* container : document->document()->objectsContainers()) {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/archive/ECArchiver.h"
 
+#include "core/archive/ECArchivable.h"
 #include "core/archive/ECArchiveFormat.h"
 #include "core/archive/ECArchiveValueCoder.h"
 #include "core/archive/ECDocumentLimits.h"
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
@@ -133,7 +135,7 @@ void writeObject(QCborStreamWriter& writer, const ECBaseObject* object)
         QCborValue(ECArchiver::encodeObject(object)).toCbor(writer);
         return;
     }
-    const QList<QObject*> filters = object->filters();
+    const QList<ECBaseFilter*> filters = object->filters();
     const auto* group = qobject_cast<const ECGroupObject*>(object);
     QCborMap extra;
     object->archiveAdditionalData(extra);
@@ -250,10 +252,9 @@ QCborMap ECArchiver::encodeValueObject(const QObject* object)
     map.insert(kClass, QString::fromLatin1(object->metaObject()->className()));
     map.insert(kProps, encodeProperties(object));
     // Value objects with data that is not a property answer it themselves.
-    QCborMap extra;
-    if (object->metaObject()->indexOfMethod("archiveAdditionalData()") >= 0) {
-        QMetaObject::invokeMethod(const_cast<QObject*>(object), "archiveAdditionalData", Qt::DirectConnection,
-                                  Q_RETURN_ARG(QCborMap, extra));
+    if (auto* archivable = qobject_cast<const ECArchivable*>(object)) {
+        QCborMap extra;
+        archivable->archiveAdditionalData(extra);
         if (!extra.isEmpty())
             map.insert(QStringLiteral("extra"), extra);
     }

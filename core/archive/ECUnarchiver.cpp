@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/archive/ECUnarchiver.h"
 
+#include "core/archive/ECArchivable.h"
 #include "core/archive/ECArchiveFormat.h"
 #include "core/archive/ECArchiveValueCoder.h"
 #include "core/archive/ECDocumentLimits.h"
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
@@ -192,11 +194,8 @@ bool restoreValueObject(QObject* object, const QCborMap& map, ECObjectsContainer
     if (!ECUnarchiver::decodeProperties(object, map.value(kProps).toMap(), &unknown, colorsFrom, depth + 1, reason))
         return false;
     const QCborValue extra = map.value(QStringLiteral("extra"));
-    if (extra.isMap() && object->metaObject()->indexOfMethod("unarchiveAdditionalData(QCborMap)") >= 0) {
-        bool ok = true;
-        QMetaObject::invokeMethod(object, "unarchiveAdditionalData", Qt::DirectConnection, Q_RETURN_ARG(bool, ok),
-                                  Q_ARG(QCborMap, extra.toMap()));
-        if (!ok)
+    if (auto* archivable = qobject_cast<ECArchivable*>(object); archivable && extra.isMap()) {
+        if (!archivable->unarchiveAdditionalData(extra.toMap()))
             return fail(reason, QStringLiteral("the data of a %1 is damaged").arg(QString::fromLatin1(object->metaObject()->className())));
     }
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
@@ -213,103 +212,105 @@ bool restoreValueObject(QObject* object, const QCborMap& map, ECObjectsContainer
 
 std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* container, const QCborValue& value, int depth, QString* reason)
 {
-    {
-        // Top-level objects are read at depth 2; documents nested in an object continue
-        // below it, so the limit holds across them.
-        const int level = depth - 1 + ECLoadScope::levelBase();
-        if (level > ECDocumentLimits::maximumObjectNesting) {
-            fail(reason, ECDocumentLimits::nestingTooDeepReason());
-            return nullptr;
-        }
-        if (!value.isMap()) {
-            fail(reason, QStringLiteral("an object is not a map"));
-            return nullptr;
-        }
-        const QCborMap map = value.toMap();
-        const QCborValue className = map.value(kClass);
-        if (!className.isString()) {
-            fail(reason, QStringLiteral("an object has no class"));
-            return nullptr;
-        }
-        std::unique_ptr<ECBaseObject> object(ECBaseObject::createObjectOfKind(className.toString(), nullptr));
-        if (!object) {
-            fail(reason, QStringLiteral("unknown object kind %1").arg(className.toString()));
-            return nullptr;
-        }
-        const QCborValue props = map.value(kProps);
-        if (!props.isMap()) {
-            fail(reason, QStringLiteral("a %1 has no properties").arg(className.toString()));
-            return nullptr;
-        }
-        QCborMap unknown;
-        ECLoadScope::setCurrentObjectLevel(level);
-        if (!ECUnarchiver::decodeProperties(object.get(), props.toMap(), &unknown, container, depth + 1, reason))
-            return nullptr;
-        if (auto* embedded = qobject_cast<ECEmbeddedDocumentObject*>(object.get())) {
-            // A document stored inside that cannot be read would be lost at the next save.
-            if (embedded->fileURL().isEmpty() && !embedded->loadFailureReason().isEmpty()) {
-                fail(reason, embedded->loadFailureReason());
-                return nullptr;
-            }
-        }
-        const QCborValue filters = map.value(QStringLiteral("filters"));
-        if (!filters.isUndefined()) {
-            if (!filters.isArray()) {
-                fail(reason, QStringLiteral("the filters of a %1 are not a list").arg(className.toString()));
-                return nullptr;
-            }
-            QCborArray unknownFilters;
-            for (const QCborValue& f : filters.toArray()) {
-                if (!f.isMap()) {
-                    fail(reason, QStringLiteral("a filter is not a map"));
-                    return nullptr;
-                }
-                if (!ECValueObjectRegistry::instance().contains(f.toMap().value(kClass).toString())) {
-                    // A filter of a newer version: kept as it was.
-                    unknownFilters.append(f);
-                    continue;
-                }
-                QObject* filter = ECUnarchiver::decodeValueObject(f.toMap(), object.get(), container, depth + 1, reason);
-                if (!filter)
-                    return nullptr;
-                filter->setParent(object.get());
-                object->m_filters.append(filter);
-            }
-            if (!unknownFilters.isEmpty())
-                unknown.insert(QStringLiteral("unknownFilters"), unknownFilters);
-        }
-        if (auto* group = qobject_cast<ECGroupObject*>(object.get())) {
-            const QCborValue subObjects = map.value(QStringLiteral("subObjects"));
-            if (!subObjects.isUndefined() && !subObjects.isArray()) {
-                fail(reason, QStringLiteral("the members of a group are not a list"));
-                return nullptr;
-            }
-            group->m_updatingFrame = true;
-            for (const QCborValue& sub : subObjects.toArray()) {
-                std::unique_ptr<ECBaseObject> member = readObject(container, sub, depth + 1, reason);
-                if (!member)
-                    return nullptr;
-                ECBaseObject* raw = member.release();
-                raw->setParent(group);
-                group->m_subObjects.append(raw);
-            }
-            group->m_updatingFrame = false;
-        }
-        const QCborValue extra = map.value(QStringLiteral("extra"));
-        if (extra.isMap())
-            object->unarchiveAdditionalData(extra.toMap());
-        if (!ECDocumentLimits::checkOwnContent(object.get(), reason))
-            return nullptr;
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-            const QString key = it.key().toString();
-            if (key != kClass && key != kProps && key != QLatin1String("filters") && key != QLatin1String("subObjects")
-                && key != QLatin1String("extra"))
-                unknown.insert(it.key(), it.value());
-        }
-        if (!unknown.isEmpty())
-            object->setUnknownArchiveValues(unknown);
-        return object;
+    // Top-level objects are read at depth 2; documents nested in an object continue
+    // below it, so the limit holds across them.
+    const int level = depth - 1 + ECLoadScope::levelBase();
+    if (level > ECDocumentLimits::maximumObjectNesting) {
+        fail(reason, ECDocumentLimits::nestingTooDeepReason());
+        return nullptr;
     }
+    if (!value.isMap()) {
+        fail(reason, QStringLiteral("an object is not a map"));
+        return nullptr;
+    }
+    const QCborMap map = value.toMap();
+    const QCborValue className = map.value(kClass);
+    if (!className.isString()) {
+        fail(reason, QStringLiteral("an object has no class"));
+        return nullptr;
+    }
+    std::unique_ptr<ECBaseObject> object(ECBaseObject::createObjectOfKind(className.toString(), nullptr));
+    if (!object) {
+        fail(reason, QStringLiteral("unknown object kind %1").arg(className.toString()));
+        return nullptr;
+    }
+    const QCborValue props = map.value(kProps);
+    if (!props.isMap()) {
+        fail(reason, QStringLiteral("a %1 has no properties").arg(className.toString()));
+        return nullptr;
+    }
+    QCborMap unknown;
+    ECLoadScope::setCurrentObjectLevel(level);
+    if (!ECUnarchiver::decodeProperties(object.get(), props.toMap(), &unknown, container, depth + 1, reason))
+        return nullptr;
+    if (auto* embedded = qobject_cast<ECEmbeddedDocumentObject*>(object.get())) {
+        // A document stored inside that cannot be read would be lost at the next save.
+        if (embedded->fileURL().isEmpty() && !embedded->loadFailureReason().isEmpty()) {
+            fail(reason, embedded->loadFailureReason());
+            return nullptr;
+        }
+    }
+    const QCborValue filters = map.value(QStringLiteral("filters"));
+    if (!filters.isUndefined()) {
+        if (!filters.isArray()) {
+            fail(reason, QStringLiteral("the filters of a %1 are not a list").arg(className.toString()));
+            return nullptr;
+        }
+        QCborArray unknownFilters;
+        for (const QCborValue& f : filters.toArray()) {
+            if (!f.isMap()) {
+                fail(reason, QStringLiteral("a filter is not a map"));
+                return nullptr;
+            }
+            if (!ECBaseFilter::isFilterClass(f.toMap().value(kClass).toString())) {
+                // A filter of a newer version: kept as it was.
+                unknownFilters.append(f);
+                continue;
+            }
+            std::unique_ptr<QObject> decoded(ECUnarchiver::decodeValueObject(f.toMap(), object.get(), container, depth + 1, reason));
+            auto* filter = qobject_cast<ECBaseFilter*>(decoded.get());
+            if (!filter)
+                return nullptr;
+            decoded.release();
+            filter->setParent(object.get());
+            object->m_filters.append(filter);
+        }
+        if (!unknownFilters.isEmpty())
+            unknown.insert(QStringLiteral("unknownFilters"), unknownFilters);
+    }
+    if (auto* group = qobject_cast<ECGroupObject*>(object.get())) {
+        const QCborValue subObjects = map.value(QStringLiteral("subObjects"));
+        if (!subObjects.isUndefined() && !subObjects.isArray()) {
+            fail(reason, QStringLiteral("the members of a group are not a list"));
+            return nullptr;
+        }
+        group->m_updatingFrame = true;
+        for (const QCborValue& sub : subObjects.toArray()) {
+            std::unique_ptr<ECBaseObject> member = readObject(container, sub, depth + 1, reason);
+            if (!member)
+                return nullptr;
+            ECBaseObject* raw = member.release();
+            raw->setParent(group);
+            group->m_subObjects.append(raw);
+        }
+        group->m_updatingFrame = false;
+    }
+    const QCborValue extra = map.value(QStringLiteral("extra"));
+    if (extra.isMap() && !object->unarchiveAdditionalData(extra.toMap())) {
+        fail(reason, QStringLiteral("the data of a %1 is damaged").arg(className.toString()));
+        return nullptr;
+    }
+    if (!ECDocumentLimits::checkOwnContent(object.get(), reason))
+        return nullptr;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const QString key = it.key().toString();
+        if (key != kClass && key != kProps && key != QLatin1String("filters") && key != QLatin1String("subObjects")
+            && key != QLatin1String("extra"))
+            unknown.insert(it.key(), it.value());
+    }
+    if (!unknown.isEmpty())
+        object->setUnknownArchiveValues(unknown);
+    return object;
 }
 
 void ECUnarchiver::updateGroupFramesBottomUp(ECGroupObject* group)

@@ -25,9 +25,8 @@ bool cachedOutlineIsOwnOutline(const ECBaseObject* object, int depth)
     if (depth > maximumGroupDepth)
         return false;
     bool hasFilters = false;
-    for (QObject* f : object->filters()) {
-        auto* filter = qobject_cast<const ECBaseFilter*>(f);
-        if (!filter || !filter->enabled())
+    for (const ECBaseFilter* filter : object->filters()) {
+        if (!filter->enabled())
             continue;
         hasFilters = true;
         if (filter->principalCategory() == ECBaseFilter::CategoryDistort)

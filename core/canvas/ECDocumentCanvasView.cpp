@@ -187,7 +187,7 @@ void ECDocumentCanvasView::documentDidRemoveObjectsContainer(ECDocument*, ECObje
     rebuildLayers();
 }
 
-void ECDocumentCanvasView::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument*, const QList<ECBaseObject*>& objects)
+void ECDocumentCanvasView::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument*, const QList<ECBaseObject*>& objects, ECChangeAspects)
 {
     if (changeConcernsOnlyLiveDrawnObjects(container, objects)) {
         // The picture of the rest stays; the objects are drawn as they are now.

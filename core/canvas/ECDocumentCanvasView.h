@@ -280,7 +280,7 @@ public:
     void documentDidRemoveObjectsContainer(ECDocument* document, ECObjectsContainer* container) override;
     void documentDidReorderObjectsContainers(ECDocument* document) override;
     void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
-                                   const QList<ECBaseObject*>& withChangedObjects) override;
+                                   const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects aspects) override;
     void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
                                                           ECBaseObject* withChangedObject) override;
 

@@ -290,18 +290,19 @@ QStringList ECFilterPreset::filterClassNames() const
     return names;
 }
 
-QList<QObject*> ECFilterPreset::createFilters(QString* reason) const
+QList<ECBaseFilter*> ECFilterPreset::createFilters(QString* reason) const
 {
-    QList<QObject*> filters;
+    QList<ECBaseFilter*> filters;
     for (const QCborValue& value : m_filters) {
         QString why;
-        QObject* filter = value.isMap() ? ECUnarchiver::decodeValueObject(value.toMap(), nullptr, nullptr, 0, &why) : nullptr;
-        if (!filter || !qobject_cast<ECBaseFilter*>(filter)) {
-            delete filter;
+        std::unique_ptr<QObject> decoded(value.isMap() ? ECUnarchiver::decodeValueObject(value.toMap(), nullptr, nullptr, 0, &why) : nullptr);
+        auto* filter = qobject_cast<ECBaseFilter*>(decoded.get());
+        if (!filter) {
             qDeleteAll(filters);
             fail(reason, QStringLiteral("preset \"%1\": a filter cannot be read (%2)").arg(m_name, why.isEmpty() ? QStringLiteral("not a filter") : why));
             return {};
         }
+        decoded.release();
         filters << filter;
     }
     return filters;
@@ -326,7 +327,7 @@ bool ECFilterPreset::applyToObject(ECBaseObject* object) const
     if (!object)
         return false;
     QString reason;
-    const QList<QObject*> filters = createFilters(&reason);
+    const QList<ECBaseFilter*> filters = createFilters(&reason);
     if (filters.isEmpty() && !m_filters.isEmpty()) {
         qCWarning(ecCore).noquote() << reason;
         return false;
@@ -334,7 +335,7 @@ bool ECFilterPreset::applyToObject(ECBaseObject* object) const
     QUndoStack* stack = object->undoManager();
     ECUndo::beginGroup(stack, QObject::tr("Apply Style Preset"));
     object->flushFilters();
-    for (QObject* filter : filters)
+    for (ECBaseFilter* filter : filters)
         object->addFilter(filter);
     ECUndo::endGroup(stack);
     return true;
@@ -346,12 +347,12 @@ QImage ECFilterPreset::renderWithObject(ECBaseObject* object, double contentsSca
         return {};
     object->setOpacity(1.0);
     object->setEnabled(true);
-    const QList<QObject*> existing = object->filters();
-    for (QObject* filter : existing)
+    const QList<ECBaseFilter*> existing = object->filters();
+    for (ECBaseFilter* filter : existing)
         object->removeFilter(filter);
     qDeleteAll(existing);
     QString reason;
-    for (QObject* filter : createFilters(&reason))
+    for (ECBaseFilter* filter : createFilters(&reason))
         object->addFilter(filter);
     return ECCompositor::imageFromObject(object, maximumSize, contentsScale, false, false, colorSpace).createCGImageRef();
 }
@@ -426,7 +427,7 @@ ECFilterPresetRef ECFilterPreset::presetFromFileData(const QByteArray& data, boo
                                                    map.value(QStringLiteral("name")).toString(),
                                                    map.value(QStringLiteral("categoryKey")).toString(), filters.toArray(), isUserPreset);
     QString why;
-    const QList<QObject*> created = preset->createFilters(&why);
+    const QList<ECBaseFilter*> created = preset->createFilters(&why);
     const bool ok = created.size() == preset->filterCount();
     qDeleteAll(created);
     if (!ok) {
@@ -436,7 +437,7 @@ ECFilterPresetRef ECFilterPreset::presetFromFileData(const QByteArray& data, boo
     return preset;
 }
 
-QObject* ECFilterPreset::createFilterFromJson(const QJsonObject& description, QString* reason)
+ECBaseFilter* ECFilterPreset::createFilterFromJson(const QJsonObject& description, QString* reason)
 {
     const QString className = description.value(QStringLiteral("class")).toString();
     if (!ECBaseFilter::isFilterClass(className)) {
@@ -696,9 +697,9 @@ ECFilterPresetRef ECFilterPreset::presetFromObjectFilters(const ECBaseObject* ob
     if (!object || object->filters().isEmpty())
         return nullptr;
     QCborArray archived;
-    for (QObject* filter : object->filters()) {
+    for (const ECBaseFilter* filter : object->filters()) {
         // A free copy stores its colours by value, not as references into the artboard.
-        std::unique_ptr<QObject> copy(ECBaseObject::copyValueObject(filter, nullptr));
+        std::unique_ptr<ECBaseFilter> copy(filter->copy());
         if (!copy)
             return nullptr;
         for (ECColorHandle* handle : copy->findChildren<ECColorHandle*>())

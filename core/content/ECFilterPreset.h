@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class ECBaseFilter;
 class ECBaseObject;
 class QJsonObject;
 
@@ -56,7 +57,7 @@ public:
     // The filter classes, in stack order.
     QStringList filterClassNames() const;
     // Fresh filters (caller owns them); empty when one cannot be read.
-    QList<QObject*> createFilters(QString* reason = nullptr) const;
+    QList<ECBaseFilter*> createFilters(QString* reason = nullptr) const;
     // Every filter class of the preset can be used on every object (none: false).
     bool isValidForObjects(const QList<ECBaseObject*>& objects) const;
 
@@ -108,7 +109,7 @@ public:
     // A built-in category file (JSON) turned into presets; errors name the file and entry.
     static QList<ECFilterPresetRef> presetsFromCategoryJson(const QByteArray& json, const QString& categoryKey, QString* reason);
     // One filter from its JSON description ({"class": …, property: value…}); nullptr with a reason.
-    static QObject* createFilterFromJson(const QJsonObject& description, QString* reason);
+    static ECBaseFilter* createFilterFromJson(const QJsonObject& description, QString* reason);
 
 private:
     QImage renderWithObject(ECBaseObject* object, double contentsScale, const QSizeF& maximumSize, const QColorSpace& colorSpace) const;

@@ -324,7 +324,7 @@ ECBaseObject* ECObjectTemplatesManager::createObjectFromJson(const QJsonObject& 
         }
     }
     for (const QJsonValue& f : description.value(QStringLiteral("filters")).toArray()) {
-        QObject* filter = ECFilterPreset::createFilterFromJson(f.toObject(), reason);
+        ECBaseFilter* filter = ECFilterPreset::createFilterFromJson(f.toObject(), reason);
         if (!filter)
             return nullptr;
         object->addFilter(filter);

@@ -21,24 +21,24 @@ struct CategoryEntry {
 };
 
 // Written at library load (and by tests), read from any thread afterwards.
-struct FilterClassTable {
+struct CategoryTable {
     QReadWriteLock lock;
-    QHash<QString, ECFilterClassDescription> descriptions;
-    QStringList order;
     QMap<int, CategoryEntry> categories;
 };
 
-FilterClassTable& table()
+CategoryTable& table()
 {
-    static FilterClassTable instance;
+    static CategoryTable instance;
     return instance;
 }
 
+// Filter classes live in the value-object registry with the other classes the archive
+// creates by name; their description travels in the registration under this key.
+QString descriptionKey() { return QStringLiteral("filterClassDescription"); }
+
 ECFilterClassDescription descriptionFor(const QString& className)
 {
-    FilterClassTable& t = table();
-    QReadLocker locker(&t.lock);
-    return t.descriptions.value(className);
+    return ECValueObjectRegistry::instance().info(className, descriptionKey()).value<ECFilterClassDescription>();
 }
 
 bool registerDefaultCategories()
@@ -110,34 +110,22 @@ bool ECBaseFilter::registerFilterClassDescription(const ECFilterClassDescription
         qCWarning(ecCore) << "Refusing a filter class without a name or factory";
         return false;
     }
-    {
-        FilterClassTable& t = table();
-        QWriteLocker locker(&t.lock);
-        if (!t.descriptions.contains(description.className))
-            t.order.append(description.className);
-        t.descriptions.insert(description.className, description);
-    }
     const auto factory = description.factory;
     return ECValueObjectRegistry::instance().registerClass(
         description.className, [factory](QObject* owner) -> QObject* { return factory(owner); },
-        { { QStringLiteral("isFilter"), true },
-          { QStringLiteral("filterType"), description.filterType },
-          { QStringLiteral("principalCategory"), description.principalCategory },
-          { QStringLiteral("dependsOnCompositorImages"), description.dependsOnCompositorImages } });
+        { { descriptionKey(), QVariant::fromValue(description) } });
 }
 
 QStringList ECBaseFilter::allFilterClasses()
 {
-    FilterClassTable& t = table();
-    QReadLocker locker(&t.lock);
-    return t.order;
+    QStringList classes = ECValueObjectRegistry::instance().classNames();
+    classes.removeIf([](const QString& className) { return !isFilterClass(className); });
+    return classes;
 }
 
 bool ECBaseFilter::isFilterClass(const QString& className)
 {
-    FilterClassTable& t = table();
-    QReadLocker locker(&t.lock);
-    return t.descriptions.contains(className);
+    return ECValueObjectRegistry::instance().info(className, descriptionKey()).isValid();
 }
 
 ECBaseFilter* ECBaseFilter::createFilterOfClass(const QString& className, QObject* owner)
@@ -161,7 +149,10 @@ int ECBaseFilter::principalCategoryForFilterClass(const QString& className)
     return descriptionFor(className).principalCategory;
 }
 
-int ECBaseFilter::filterTypeForFilterClass(const QString& className) { return descriptionFor(className).filterType; }
+ECBaseFilter::FilterType ECBaseFilter::filterTypeForFilterClass(const QString& className)
+{
+    return FilterType(descriptionFor(className).filterType);
+}
 
 QString ECBaseFilter::groupNameKeyForFilterClass(const QString& className)
 {
@@ -272,14 +263,14 @@ QList<ECBaseFilter*> ECBaseFilter::configuredFilterSuggestionsForObjectsContaine
 
 void ECBaseFilter::registerPrincipalCategory(int category, const QString& nameKey, const QString& iconName)
 {
-    FilterClassTable& t = table();
+    CategoryTable& t = table();
     QWriteLocker locker(&t.lock);
     t.categories.insert(category, CategoryEntry { nameKey, iconName });
 }
 
 QString ECBaseFilter::principalCategoryNameForPrincipalCategory(int category)
 {
-    FilterClassTable& t = table();
+    CategoryTable& t = table();
     QReadLocker locker(&t.lock);
     const auto it = t.categories.constFind(category);
     return it == t.categories.constEnd() ? QString() : localized(it->nameKey);
@@ -289,7 +280,7 @@ QImage ECBaseFilter::principalCategoryIconForPrincipalCategory(int category, boo
 {
     QString iconName;
     {
-        FilterClassTable& t = table();
+        CategoryTable& t = table();
         QReadLocker locker(&t.lock);
         const auto it = t.categories.constFind(category);
         if (it == t.categories.constEnd())
@@ -310,7 +301,7 @@ QString ECBaseFilter::className() const { return QString::fromLatin1(metaObject(
 
 QString ECBaseFilter::displayName() const { return displayNameForFilterClass(className()); }
 
-int ECBaseFilter::filterType() const { return filterTypeForFilterClass(className()); }
+ECBaseFilter::FilterType ECBaseFilter::filterType() const { return filterTypeForFilterClass(className()); }
 
 int ECBaseFilter::principalCategory() const { return principalCategoryForFilterClass(className()); }
 
@@ -352,7 +343,7 @@ QUndoStack* ECBaseFilter::undoManager() const
     return owner ? owner->undoManager() : nullptr;
 }
 
-QObject* ECBaseFilter::copyWithOwner(QObject* owner) const
+ECBaseFilter* ECBaseFilter::copyWithOwner(QObject* owner) const
 {
     ECBaseFilter* filter = createFilterOfClass(className(), owner);
     if (!filter)
@@ -363,7 +354,7 @@ QObject* ECBaseFilter::copyWithOwner(QObject* owner) const
     return filter;
 }
 
-ECBaseFilter* ECBaseFilter::copy() const { return static_cast<ECBaseFilter*>(copyWithOwner(nullptr)); }
+ECBaseFilter* ECBaseFilter::copy() const { return copyWithOwner(nullptr); }
 
 void ECBaseFilter::copyAdditionalDataFrom(const ECBaseFilter& source) { (void)source; }
 

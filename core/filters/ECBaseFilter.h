@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/archive/ECArchivable.h"
 #include "core/filters/ECFilterClassDescription.h"
 #include "core/filters/ECFilterRenderContext.h"
 
@@ -29,7 +30,8 @@ class QUndoStack;
  *     d.displayNameKey = …; d.principalCategory = ECBaseFilter::CategoryStroke; …
  *     static const bool registered = ECBaseFilter::registerFilterClass<ECStrokeFilter>(d);
  *
- * which also registers the class in ECValueObjectRegistry (archive and copy by class name).
+ * which registers the class, its factory and its description in ECValueObjectRegistry, the
+ * one table of classes the archive and copies create by name.
  *
  * Drawing: the compositor draws an object as
  *   1. the outline, passed through every enabled filter's filteredOutlinePath (distorters);
@@ -48,11 +50,12 @@ class QUndoStack;
  *
  * Rendering must only read the filter: copies are drawn on worker threads.
  */
-class ECBaseFilter : public QObject {
+class ECBaseFilter : public QObject, public ECArchivable {
     Q_OBJECT
+    Q_INTERFACES(ECArchivable)
     Q_MOC_INCLUDE("core/model/ECBaseObject.h")
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled)
-    Q_PROPERTY(int filterType READ filterType STORED false)
+    Q_PROPERTY(FilterType filterType READ filterType STORED false)
     Q_PROPERTY(QString displayName READ displayName STORED false)
     Q_PROPERTY(int principalCategory READ principalCategory STORED false)
     Q_PROPERTY(bool isValid READ isValid STORED false)
@@ -69,10 +72,12 @@ public:
         CategoryDistort = 4,
         CategoryImageAdjustment = 5,
     };
+    // A mask-replacing filter paints the object's body in place of its own fill.
     enum FilterType {
         FilterTypeAddition = 0,
         FilterTypeMaskReplace = 2,
     };
+    Q_ENUM(FilterType)
 
     // initWithObject:forCopyOrDecoder: — owner is only the QObject parent until the filter
     // is added to an object's stack.
@@ -97,7 +102,7 @@ public:
     // Class-level answers (by class name; unknown names answer neutral values)
     static QString displayNameForFilterClass(const QString& className);
     static int principalCategoryForFilterClass(const QString& className);
-    static int filterTypeForFilterClass(const QString& className);
+    static FilterType filterTypeForFilterClass(const QString& className);
     static QString groupNameKeyForFilterClass(const QString& className);
     static bool filterClassDependsOnCompositorImages(const QString& className);
     // isValidForObject:reasonString:
@@ -126,7 +131,7 @@ public:
     // Instance answers
     QString className() const;
     QString displayName() const;
-    int filterType() const;
+    FilterType filterType() const;
     int principalCategory() const;
     bool dependsOnCompositorImages() const;
     bool enabled() const { return m_enabled; }
@@ -139,8 +144,8 @@ public:
     virtual QVariantList propertyEditDictionaries() const;
     QUndoStack* undoManager() const;
 
-    // A deep copy of the same class (copyWithOwner: for ECBaseObject's copy).
-    Q_INVOKABLE QObject* copyWithOwner(QObject* owner) const;
+    // A deep copy of the same class whose QObject parent is owner.
+    ECBaseFilter* copyWithOwner(QObject* owner) const;
     ECBaseFilter* copy() const;
 
     // Drawing (see the class comment). Default implementations do nothing.

@@ -85,9 +85,9 @@ void ECFillWithFreeformGradientFilter::drawFill(QPainter* painter, const ECFilte
     painter->restore();
 }
 
-QCborMap ECFillWithFreeformGradientFilter::archiveAdditionalData() const
+void ECFillWithFreeformGradientFilter::archiveAdditionalData(QCborMap& map) const
 {
-    return QCborMap { { QStringLiteral("freeformGradient"), m_gradient->archive() } };
+    map.insert(QStringLiteral("freeformGradient"), m_gradient->archive());
 }
 
 bool ECFillWithFreeformGradientFilter::unarchiveAdditionalData(const QCborMap& map)

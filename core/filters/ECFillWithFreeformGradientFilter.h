@@ -22,8 +22,8 @@ public:
     void drawFill(QPainter* painter, const ECFilterRenderContext& context) const override;
     bool rendersAsVector() const override { return false; }
 
-    Q_INVOKABLE QCborMap archiveAdditionalData() const;
-    Q_INVOKABLE bool unarchiveAdditionalData(const QCborMap& map);
+    void archiveAdditionalData(QCborMap& map) const override;
+    bool unarchiveAdditionalData(const QCborMap& map) override;
 
     // Largest side of the rendered blend; beyond it the smooth blend is enlarged.
     static constexpr int maximumImageSide = 512;

@@ -276,9 +276,9 @@ void ECFillWithGeneratedPatternFilter::drawFill(QPainter* painter, const ECFilte
     painter->restore();
 }
 
-QCborMap ECFillWithGeneratedPatternFilter::archiveAdditionalData() const
+void ECFillWithGeneratedPatternFilter::archiveAdditionalData(QCborMap& map) const
 {
-    return QCborMap { { QStringLiteral("motif"), archivePath(m_motif) } };
+    map.insert(QStringLiteral("motif"), archivePath(m_motif));
 }
 
 bool ECFillWithGeneratedPatternFilter::unarchiveAdditionalData(const QCborMap& map)

@@ -126,9 +126,9 @@ void ECFillWithGradientFilter::drawFill(QPainter* painter, const ECFilterRenderC
     painter->fillPath(context.outline, m_gradient->brushForRect(context.outline.boundingRect()));
 }
 
-QCborMap ECFillWithGradientFilter::archiveAdditionalData() const
+void ECFillWithGradientFilter::archiveAdditionalData(QCborMap& map) const
 {
-    return QCborMap { { QStringLiteral("gradient"), m_gradient->stepsArchive() } };
+    map.insert(QStringLiteral("gradient"), m_gradient->stepsArchive());
 }
 
 bool ECFillWithGradientFilter::unarchiveAdditionalData(const QCborMap& map)

@@ -110,19 +110,17 @@ void ECFillWithPatternFilter::drawFill(QPainter* painter, const ECFilterRenderCo
 }
 
 // The rotation is written only where set, so that documents without it keep their bytes.
-QCborMap ECFillWithPatternFilter::archiveAdditionalData() const
+void ECFillWithPatternFilter::archiveAdditionalData(QCborMap& map) const
 {
-    QCborMap map;
     if (m_rotation != 0.0)
         map.insert(QStringLiteral("patternRotation"), m_rotation);
     if (!m_pattern || m_pattern->isPreset())
-        return map;
+        return;
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     m_pattern->tile().save(&buffer, "PNG");
     map.insert(QStringLiteral("importedTile"), png);
-    return map;
 }
 
 bool ECFillWithPatternFilter::unarchiveAdditionalData(const QCborMap& map)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <functional>
@@ -19,7 +20,7 @@ struct ECFilterClassDescription {
     int principalCategory = 0;
     // Sub-group inside the category (string-table key), e.g. gradients among the fills.
     QString groupNameKey;
-    // 2 = the filter replaces the object's fill.
+    // An ECBaseFilter::FilterType: FilterTypeMaskReplace for a filter that replaces the fill.
     int filterType = 0;
     bool dependsOnCompositorImages = false;
     std::function<ECBaseFilter*(QObject* owner)> factory;
@@ -28,3 +29,5 @@ struct ECFilterClassDescription {
     // Configured instances for a container (caller owns them); nullptr: none.
     std::function<QList<ECBaseFilter*>(const ECObjectsContainer* container, int maximum)> suggestions;
 };
+
+Q_DECLARE_METATYPE(ECFilterClassDescription)

@@ -97,14 +97,12 @@ void ECGradient::setRawFocalPoint(const QPointF& point)
     didChange(QStringLiteral("focalPoint"));
 }
 
-QCborMap ECGradient::archiveAdditionalData() const
+void ECGradient::archiveAdditionalData(QCborMap& map) const
 {
-    QCborMap map;
     if (m_spread != SpreadPad)
         map.insert(QStringLiteral("spreadMethod"), m_spread);
     if (hasFocalPoint())
         map.insert(QStringLiteral("focalPoint"), QCborArray { m_focal.x(), m_focal.y() });
-    return map;
 }
 
 bool ECGradient::unarchiveAdditionalData(const QCborMap& map)

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/archive/ECArchivable.h"
+
 #include <QCborMap>
 #include <QGradient>
 #include <QList>
@@ -21,8 +23,9 @@ class QUndoStack;
 // direction of the first step of an angular one. A radial gradient may move its focal
 // point (where the first step sits) away from the centre; linear and radial gradients pad,
 // reflect or repeat beyond their ends.
-class ECGradient : public QObject {
+class ECGradient : public QObject, public ECArchivable {
     Q_OBJECT
+    Q_INTERFACES(ECArchivable)
     Q_MOC_INCLUDE("core/filters/ECGradientStep.h")
     Q_PROPERTY(int gradientType READ gradientType WRITE setGradientType)
     Q_PROPERTY(QPointF startPoint READ startPoint WRITE setStartPoint)
@@ -93,8 +96,8 @@ public:
 
     // Spread and focal point, only when they differ from pad and the centre (so files
     // without them read and write as before). Damaged values answer false.
-    Q_INVOKABLE QCborMap archiveAdditionalData() const;
-    Q_INVOKABLE bool unarchiveAdditionalData(const QCborMap& map);
+    void archiveAdditionalData(QCborMap& map) const override;
+    bool unarchiveAdditionalData(const QCborMap& map) override;
 
     QUndoStack* undoManager() const;
     // Called by steps after a change.

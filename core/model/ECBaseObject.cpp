@@ -2,6 +2,7 @@
 #include "core/model/ECBaseObject.h"
 
 #include "core/archive/ECDocumentLimits.h"
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECAttachStep.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
@@ -16,6 +17,7 @@
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
+#include <QHash>
 #include <QImage>
 #include <QMetaProperty>
 #include <QMultiHash>
@@ -29,16 +31,12 @@ namespace {
 QString newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 // "Add Gradient Fill": the Edit menu names the filter.
-QString filterUndoText(const QString& key, const QObject* filter)
+QString filterUndoText(const QString& key, const ECBaseFilter* filter)
 {
-    return StringTables::lookup(key, QStringLiteral("Undo")).arg(filter->property("displayName").toString());
+    return StringTables::lookup(key, QStringLiteral("Undo")).arg(filter->displayName());
 }
 
-int filterType(const QObject* filter)
-{
-    const QVariant type = filter ? filter->property("filterType") : QVariant();
-    return type.isValid() ? type.toInt() : 0;
-}
+bool isFill(const ECBaseFilter* filter) { return filter->filterType() == ECBaseFilter::FilterTypeMaskReplace; }
 
 } // namespace
 
@@ -357,7 +355,7 @@ ECLabel* ECBaseObject::assignedLabelOrNearestLabelFromSuperObject() const
     return nullptr;
 }
 
-void ECBaseObject::attachFilter(QObject* filter, int index)
+void ECBaseObject::attachFilter(ECBaseFilter* filter, int index)
 {
     filter->setParent(this);
     m_filters.insert(std::clamp<qsizetype>(index, 0, m_filters.size()), filter);
@@ -371,7 +369,7 @@ void ECBaseObject::attachFilter(QObject* filter, int index)
     didChangeValue(QStringLiteral("filters"));
 }
 
-void ECBaseObject::detachFilter(QObject* filter)
+void ECBaseObject::detachFilter(ECBaseFilter* filter)
 {
     if (!m_filters.removeOne(filter))
         return;
@@ -379,16 +377,16 @@ void ECBaseObject::detachFilter(QObject* filter)
     didChangeValue(QStringLiteral("filters"));
 }
 
-void ECBaseObject::addFilter(QObject* filter) { insertFilter(filter, int(m_filters.size())); }
+void ECBaseObject::addFilter(ECBaseFilter* filter) { insertFilter(filter, int(m_filters.size())); }
 
-void ECBaseObject::insertFilter(QObject* filter, int index)
+void ECBaseObject::insertFilter(ECBaseFilter* filter, int index)
 {
     if (!filter || m_filters.contains(filter))
         return;
     // A filter belongs to one stack: one already in another object's stack is copied, so
     // adding a filter to several objects never shares (or steals) it.
     if (ECBaseObject* owner = qobject_cast<ECBaseObject*>(filter->parent()); owner && owner != this && owner->m_filters.contains(filter)) {
-        filter = copyValueObject(filter, this);
+        filter = filter->copyWithOwner(this);
         if (!filter)
             return;
     }
@@ -400,7 +398,7 @@ void ECBaseObject::insertFilter(QObject* filter, int index)
         [self, filter, index] { if (self) self->attachFilter(filter, index); });
 }
 
-void ECBaseObject::removeFilter(QObject* filter)
+void ECBaseObject::removeFilter(ECBaseFilter* filter)
 {
     const int index = int(m_filters.indexOf(filter));
     if (index < 0)
@@ -412,14 +410,14 @@ void ECBaseObject::removeFilter(QObject* filter)
         [self, filter] { if (self) self->detachFilter(filter); });
 }
 
-void ECBaseObject::addNewlyCreatedFilterAndInsertWhereAppropriate(QObject* filter)
+void ECBaseObject::addNewlyCreatedFilterAndInsertWhereAppropriate(ECBaseFilter* filter)
 {
     if (!filter)
         return;
-    if (filterType(filter) == 2) {
+    if (isFill(filter)) {
         // A fill goes after the existing fills, before the effects.
         int index = 0;
-        while (index < m_filters.size() && filterType(m_filters.at(index)) == 2)
+        while (index < m_filters.size() && isFill(m_filters.at(index)))
             ++index;
         insertFilter(filter, index);
     } else {
@@ -427,13 +425,13 @@ void ECBaseObject::addNewlyCreatedFilterAndInsertWhereAppropriate(QObject* filte
     }
 }
 
-bool ECBaseObject::canMoveFilter(QObject* filter, int toIndex) const
+bool ECBaseObject::canMoveFilter(ECBaseFilter* filter, int toIndex) const
 {
     const qsizetype from = m_filters.indexOf(filter);
     return from >= 0 && toIndex >= 0 && toIndex < m_filters.size() && toIndex != from;
 }
 
-void ECBaseObject::moveFilter(QObject* filter, int toIndex)
+void ECBaseObject::moveFilter(ECBaseFilter* filter, int toIndex)
 {
     if (!canMoveFilter(filter, toIndex))
         return;
@@ -453,23 +451,19 @@ void ECBaseObject::moveFilter(QObject* filter, int toIndex)
 
 void ECBaseObject::flushFilters()
 {
-    const QList<QObject*> all = m_filters;
+    const QList<ECBaseFilter*> all = m_filters;
     for (auto it = all.crbegin(); it != all.crend(); ++it)
         removeFilter(*it);
 }
 
 bool ECBaseObject::hasMaskReplaceFilters() const
 {
-    return std::any_of(m_filters.cbegin(), m_filters.cend(), [](QObject* f) {
-        return filterType(f) == 2 && f->property("enabled").toBool() != false;
-    });
+    return std::any_of(m_filters.cbegin(), m_filters.cend(), [](const ECBaseFilter* f) { return isFill(f) && f->enabled(); });
 }
 
 bool ECBaseObject::hasFiltersDependingOnCompositorImages() const
 {
-    return std::any_of(m_filters.cbegin(), m_filters.cend(), [](QObject* f) {
-        return f->property("dependsOnCompositorImages").toBool();
-    });
+    return std::any_of(m_filters.cbegin(), m_filters.cend(), [](const ECBaseFilter* f) { return f->dependsOnCompositorImages(); });
 }
 
 bool ECBaseObject::supportsFilterClass(const QString& filterClassName) const
@@ -498,15 +492,10 @@ QObject* ECBaseObject::copyValueObject(const QObject* source, QObject* owner)
 {
     if (!source)
         return nullptr;
-    // A value object may copy itself (deep state that is not a property).
-    QObject* copy = nullptr;
-    const int copyIndex = source->metaObject()->indexOfMethod("copyWithOwner(QObject*)");
-    if (copyIndex >= 0) {
-        QMetaObject::invokeMethod(const_cast<QObject*>(source), "copyWithOwner", Qt::DirectConnection,
-                                  Q_RETURN_ARG(QObject*, copy), Q_ARG(QObject*, owner));
-        return copy;
-    }
-    copy = ECValueObjectRegistry::instance().create(QString::fromLatin1(source->metaObject()->className()), owner);
+    // A filter copies itself (deep state that is not a property).
+    if (auto* filter = qobject_cast<const ECBaseFilter*>(source))
+        return filter->copyWithOwner(owner);
+    QObject* copy = ECValueObjectRegistry::instance().create(QString::fromLatin1(source->metaObject()->className()), owner);
     if (!copy) {
         qCWarning(ecCore) << "Cannot copy value object of unregistered class" << source->metaObject()->className();
         return nullptr;
@@ -583,8 +572,8 @@ ECBaseObject* ECBaseObject::copy() const
     copyStoredProperties(this, object);
     object->m_effectsScaling = m_effectsScaling;
     object->m_unknownArchiveValues = m_unknownArchiveValues;
-    for (QObject* filter : m_filters) {
-        if (QObject* filterCopy = copyValueObject(filter, object)) {
+    for (const ECBaseFilter* filter : m_filters) {
+        if (ECBaseFilter* filterCopy = filter->copyWithOwner(object)) {
             filterCopy->setParent(object);
             object->m_filters.append(filterCopy);
         }
@@ -604,11 +593,12 @@ void ECBaseObject::archiveAdditionalData(QCborMap& map) const
         map.insert(QStringLiteral("blendMode"), m_blendMode);
 }
 
-void ECBaseObject::unarchiveAdditionalData(const QCborMap& map)
+bool ECBaseObject::unarchiveAdditionalData(const QCborMap& map)
 {
     const QCborValue mode = map.value(QStringLiteral("blendMode"));
     if (mode.isInteger() && mode.toInteger() >= 0 && mode.toInteger() < BlendModeCount)
         m_blendMode = int(mode.toInteger());
+    return true;
 }
 
 void ECBaseObject::recordPropertyUndo(const char* key, const QVariant& oldValue, const QVariant& newValue)
@@ -623,19 +613,47 @@ void ECBaseObject::markContentDirty()
         ++group->m_magic;
 }
 
+ECChangeAspects ECBaseObject::changeAspectsForKey(const QString& key) const
+{
+    using A = ECChangeAspect;
+    static const QHash<QString, ECChangeAspects> declared {
+        { QStringLiteral("position"), A::Geometry },
+        { QStringLiteral("scale"), A::Geometry },
+        { QStringLiteral("rotation"), A::Geometry },
+        { QStringLiteral("mirroredHorizontally"), A::Geometry },
+        { QStringLiteral("mirroredVertically"), A::Geometry },
+        { QStringLiteral("frame"), A::Geometry },
+        { QStringLiteral("userName"), A::Identity },
+        { QStringLiteral("displayName"), A::Identity },
+        { QStringLiteral("uniqueIdentifier"), A::Identity },
+        { QStringLiteral("locked"), A::Identity },
+        { QStringLiteral("assignedLabelIdentifier"), A::Identity },
+        { QStringLiteral("assignedLabel"), A::Identity },
+        { QStringLiteral("isBackgroundObject"), A::Identity },
+        // A hidden member no longer counts in its group's frame.
+        { QStringLiteral("enabled"), A::Identity | A::Geometry },
+        { QStringLiteral("visible"), A::Identity },
+        { QStringLiteral("opacity"), A::Appearance },
+        { QStringLiteral("blendMode"), A::Appearance },
+        { QStringLiteral("effectsScaling"), A::Appearance },
+        { QStringLiteral("filters"), A::Appearance },
+        { QStringLiteral("filterValues"), A::Appearance },
+        { QStringLiteral("colors"), A::Appearance },
+        { QStringLiteral("enclosingGroupObjectCombineMode"), A::Geometry | A::Appearance },
+        { QStringLiteral("subObjects"), A::Structure | A::Geometry },
+    };
+    return declared.value(key, A::Geometry | A::Appearance);
+}
+
 void ECBaseObject::didChangeValue(const QString& key)
 {
     markContentDirty();
     emit valueChanged(key);
-    if (ECGroupObject* group = enclosingGroupObject()) {
-        static const QStringList geometryKeys { QStringLiteral("position"), QStringLiteral("scale"),
-                                                QStringLiteral("rotation"), QStringLiteral("mirroredHorizontally"),
-                                                QStringLiteral("mirroredVertically"), QStringLiteral("enabled") };
-        if (geometryKeys.contains(key))
-            group->updateFrameFromSubObjects();
-    }
+    const ECChangeAspects aspects = changeAspectsForKey(key);
+    if (ECGroupObject* group = enclosingGroupObject(); group && aspects.testFlag(ECChangeAspect::Geometry))
+        group->updateFrameFromSubObjects();
     if (m_container)
-        m_container->objectDidChange(this, key);
+        m_container->objectDidChange(this, aspects);
 }
 
 ECObjectsContainer* ECBaseObject::objectsContainer() const { return m_container.data(); }

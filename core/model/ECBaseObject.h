@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/archive/ECArchivable.h"
+#include "core/model/ECChangeAspects.h"
 #include "platform/foundation/ClassRegistry.h"
 
 #include <QCborMap>
@@ -17,6 +19,7 @@
 
 #include <optional>
 
+class ECBaseFilter;
 class ECObjectsContainer;
 class ECGroupObject;
 class ECLabel;
@@ -89,12 +92,15 @@ using ECValueObjectRegistry = ClassRegistry<QObject, QObject*>;
  * 6. Archive. The archive stores every stored Q_PROPERTY generically (numbers, strings,
  *    colours, points, sizes, rects, transforms, byte arrays, string lists, variant maps and
  *    lists). Data that is not a property goes through the virtual hooks
- *    `archiveAdditionalData(QCborMap&)` / `unarchiveAdditionalData(const QCborMap&)`; byte
+ *    `archiveAdditionalData(QCborMap&)` / `unarchiveAdditionalData(const QCborMap&)` of
+ *    ECArchivable, the same hooks filters and owned value objects answer; byte
  *    data (images as PNG, PDF pages) are QByteArrays (CBOR byte strings). Keys of a newer
  *    format that this version does not know are kept and written back.
  */
-class ECBaseObject : public QObject {
+class ECBaseObject : public QObject, public ECArchivable {
     Q_OBJECT
+    Q_INTERFACES(ECArchivable)
+    Q_MOC_INCLUDE("core/filters/ECBaseFilter.h")
     Q_MOC_INCLUDE("core/model/ECLabel.h")
     Q_MOC_INCLUDE("core/model/ECObjectsContainer.h")
     Q_MOC_INCLUDE("core/model/ECGroupObject.h")
@@ -119,7 +125,7 @@ class ECBaseObject : public QObject {
     Q_PROPERTY(bool isBackgroundObject READ isBackgroundObject WRITE setIsBackgroundObject)
     Q_PROPERTY(double effectsScaling READ effectsScaling WRITE setEffectsScaling STORED false)
     Q_PROPERTY(quint64 contentIsDirtyMagicNumber READ contentIsDirtyMagicNumber STORED false)
-    Q_PROPERTY(QList<QObject*> filters READ filters STORED false)
+    Q_PROPERTY(QList<ECBaseFilter*> filters READ filters STORED false)
     Q_PROPERTY(QVariantList propertyEditDictionaries READ propertyEditDictionaries STORED false)
     Q_PROPERTY(ECObjectsContainer* objectsContainer READ objectsContainer STORED false)
     Q_PROPERTY(ECGroupObject* enclosingGroupObject READ enclosingGroupObject STORED false)
@@ -238,16 +244,17 @@ public:
     void setAssignedLabel(ECLabel* label);
     ECLabel* assignedLabelOrNearestLabelFromSuperObject() const;
 
-    // Filters (QObjects registered in ECValueObjectRegistry; owned by this object).
-    QList<QObject*> filters() const { return m_filters; }
+    // Filters, owned by this object, drawn in stack order.
+    QList<ECBaseFilter*> filters() const { return m_filters; }
     bool hasFilters() const { return !m_filters.isEmpty(); }
-    void addFilter(QObject* filter);                 // appends, undoable
-    void insertFilter(QObject* filter, int index);   // undoable
-    void removeFilter(QObject* filter);              // undoable; kept alive by the step
-    // Fills (filter type 2) go before the other filters, the rest at the end.
-    void addNewlyCreatedFilterAndInsertWhereAppropriate(QObject* filter);
-    bool canMoveFilter(QObject* filter, int toIndex) const;
-    void moveFilter(QObject* filter, int toIndex);   // final index, undoable
+    void addFilter(ECBaseFilter* filter);                 // appends, undoable
+    void insertFilter(ECBaseFilter* filter, int index);   // undoable
+    void removeFilter(ECBaseFilter* filter);              // undoable; kept alive by the step
+    // Fills (they replace the object's own fill) go after the existing fills, before the
+    // other filters; the rest at the end.
+    void addNewlyCreatedFilterAndInsertWhereAppropriate(ECBaseFilter* filter);
+    bool canMoveFilter(ECBaseFilter* filter, int toIndex) const;
+    void moveFilter(ECBaseFilter* filter, int toIndex);   // final index, undoable
     void flushFilters();                             // removes all, undoable
     bool hasMaskReplaceFilters() const;
     bool hasFiltersDependingOnCompositorImages() const;
@@ -264,8 +271,8 @@ public:
     ECBaseObject* copy() const;
 
     // Extra data hooks (see the contract above).
-    virtual void archiveAdditionalData(QCborMap& map) const;
-    virtual void unarchiveAdditionalData(const QCborMap& map);
+    void archiveAdditionalData(QCborMap& map) const override;
+    bool unarchiveAdditionalData(const QCborMap& map) override;
     // Keys of a newer format kept for writing back.
     QCborMap unknownArchiveValues() const { return m_unknownArchiveValues; }
     void setUnknownArchiveValues(const QCborMap& values) { m_unknownArchiveValues = values; }
@@ -276,8 +283,11 @@ public:
                                         const QVariantMap& extra = {});
 
     // Announces a change: bumps the magic number (also of enclosing groups), emits
-    // valueChanged(key) and tells the container's document.
+    // valueChanged(key) and tells the container's document what the change touched.
     void didChangeValue(const QString& key);
+    // What a change of key touches. Kinds whose parameters only recolour (rather than
+    // reshape) answer Appearance for them; undeclared keys touch geometry and appearance.
+    virtual ECChangeAspects changeAspectsForKey(const QString& key) const;
     // Bumps the content number without announcing (caches only).
     void markContentDirty();
 
@@ -308,8 +318,8 @@ private:
     friend class ECObjectsContainer;
     friend class ECGroupObject;
     friend class ECUnarchiver;
-    void attachFilter(QObject* filter, int index);
-    void detachFilter(QObject* filter);
+    void attachFilter(ECBaseFilter* filter, int index);
+    void detachFilter(ECBaseFilter* filter);
 
     QString m_uniqueIdentifier;
     QString m_userName;
@@ -326,7 +336,7 @@ private:
     bool m_mirroredVertically = false;
     int m_combineMode = 0;
     QString m_assignedLabelIdentifier;
-    QList<QObject*> m_filters;
+    QList<ECBaseFilter*> m_filters;
     QPointer<ECObjectsContainer> m_container;
     quint64 m_magic = 1;
     QCborMap m_unknownArchiveValues;

@@ -371,12 +371,13 @@ void ECDocument::markEditedWithoutUndoRegistration(ECObjectsContainer* container
     emit editedWithoutUndoRegistration();
 }
 
-void ECDocument::objectsDidChange(ECObjectsContainer* container, const QList<ECBaseObject*>& objects, bool withUndo)
+void ECDocument::objectsDidChange(ECObjectsContainer* container, const QList<ECBaseObject*>& objects, bool withUndo,
+                                  ECChangeAspects aspects)
 {
     if (m_delegates.isEmpty())
         return;
     if (withUndo) {
-        forEachDelegate([&](ECDocumentDelegate* d) { d->objectsInObjectsContainer(container, this, objects); });
+        forEachDelegate([&](ECDocumentDelegate* d) { d->objectsInObjectsContainer(container, this, objects, aspects); });
     } else {
         forEachDelegate([&](ECDocumentDelegate* d) {
             d->objectsInObjectsContainerWithoutUndoRegistration(container, this, objects.value(0));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/model/ECChangeAspects.h"
+
 #include <QList>
 #include <QObject>
 #include <QPair>
@@ -98,7 +100,8 @@ public:
     void markEditedWithoutUndoRegistration(ECObjectsContainer* container = nullptr, ECBaseObject* object = nullptr);
 
     // Called by containers after their objects changed.
-    void objectsDidChange(ECObjectsContainer* container, const QList<ECBaseObject*>& objects, bool withUndo);
+    void objectsDidChange(ECObjectsContainer* container, const QList<ECBaseObject*>& objects, bool withUndo,
+                          ECChangeAspects aspects = ECAllChangeAspects);
 
     // Raw edits (undo steps and the archive use these).
     void insertObjectsContainerRaw(ECObjectsContainer* container, int index);

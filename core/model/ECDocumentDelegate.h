@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/model/ECChangeAspects.h"
+
 #include <QList>
 
 class ECDocument;
@@ -24,13 +26,14 @@ public:
     }
     // The order of the objects containers changed (also by undo and redo).
     virtual void documentDidReorderObjectsContainers(ECDocument* document) { (void)document; }
-    // Objects changed through a recorded (undoable) change.
+    // Objects changed through a recorded (undoable) change; aspects tells what it touched.
     virtual void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
-                                           const QList<ECBaseObject*>& withChangedObjects)
+                                           const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects aspects)
     {
         (void)container;
         (void)inDocumentDidChange;
         (void)withChangedObjects;
+        (void)aspects;
     }
     // A change that records no undo step but still edits the document (export jobs,
     // interface state); object may be null.

@@ -21,10 +21,9 @@ namespace {
 
 QString trOps(const char* text) { return QCoreApplication::translate("ECEditingOperations", text); }
 
-bool isOutlineAltering(const QObject* filter)
+bool isOutlineAltering(const ECBaseFilter* filter)
 {
-    const auto* baseFilter = qobject_cast<const ECBaseFilter*>(filter);
-    return baseFilter && baseFilter->enabled() && baseFilter->principalCategory() == ECBaseFilter::CategoryDistort;
+    return filter->enabled() && filter->principalCategory() == ECBaseFilter::CategoryDistort;
 }
 
 // Every base property the user set (name, visibility, geometry, label…), but a fresh identity.
@@ -48,10 +47,10 @@ ECPathObject* pathObjectLike(const ECBaseObject* object)
     auto path = std::make_unique<ECPathObject>(nullptr);
     copyBaseProperties(object, path.get());
     path->setPathInObjectCoordinates(outline);
-    for (const QObject* filter : object->filters()) {
+    for (const ECBaseFilter* filter : object->filters()) {
         if (isOutlineAltering(filter))
             continue; // already part of the outline
-        if (QObject* copy = ECBaseObject::copyValueObject(filter, path.get()))
+        if (ECBaseFilter* copy = filter->copyWithOwner(path.get()))
             path->addFilter(copy);
     }
     return path.release();

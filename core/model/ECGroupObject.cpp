@@ -351,10 +351,12 @@ void ECGroupObject::archiveAdditionalData(QCborMap& map) const
         map.insert(QStringLiteral("isolatesBlending"), true);
 }
 
-void ECGroupObject::unarchiveAdditionalData(const QCborMap& map)
+bool ECGroupObject::unarchiveAdditionalData(const QCborMap& map)
 {
-    ECBaseObject::unarchiveAdditionalData(map);
+    if (!ECBaseObject::unarchiveAdditionalData(map))
+        return false;
     m_isolatesBlending = map.value(QStringLiteral("isolatesBlending")).toBool(false);
+    return true;
 }
 
 void ECGroupObject::teardown()

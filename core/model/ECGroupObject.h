@@ -68,7 +68,7 @@ public:
 protected:
     void copyAdditionalDataFrom(const ECBaseObject& source) override;
     void archiveAdditionalData(QCborMap& map) const override;
-    void unarchiveAdditionalData(const QCborMap& map) override;
+    bool unarchiveAdditionalData(const QCborMap& map) override;
 
 private:
     friend class ECObjectsContainer;

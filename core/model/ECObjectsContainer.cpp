@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/ECObjectsContainer.h"
 
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECAttachStep.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
@@ -490,8 +491,8 @@ void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object, QWidget* ca
             object->setScale(size);
             object->setUserName(name);
             if (object->filters().isEmpty()) {
-                for (QObject* filter : recent->filters()) {
-                    if (QObject* copy = ECBaseObject::copyValueObject(filter, object))
+                for (const ECBaseFilter* filter : recent->filters()) {
+                    if (ECBaseFilter* copy = filter->copyWithOwner(object))
                         object->addFilter(copy);
                 }
             }
@@ -727,30 +728,29 @@ void ECObjectsContainer::endAlteringObjectStructure()
         }
     }
     const bool withUndo = m_pendingChangedWithUndo;
+    const ECChangeAspects aspects = m_pendingAspects;
     m_pendingChanged.clear();
     m_pendingChangedWithUndo = false;
+    m_pendingAspects = {};
     if (m_document && (!changed.isEmpty() || withUndo))
-        m_document->objectsDidChange(this, changed, true);
+        m_document->objectsDidChange(this, changed, true, aspects ? aspects : ECAllChangeAspects);
 }
 
-void ECObjectsContainer::notifyChanged(const QList<ECBaseObject*>& objects, bool withUndo)
+void ECObjectsContainer::notifyChanged(const QList<ECBaseObject*>& objects, bool withUndo, ECChangeAspects aspects)
 {
     ++m_magic;
     if (m_alteringDepth > 0) {
         for (ECBaseObject* object : objects)
             m_pendingChanged.append(object);
         m_pendingChangedWithUndo = m_pendingChangedWithUndo || withUndo;
+        m_pendingAspects |= aspects;
         return;
     }
     if (m_document)
-        m_document->objectsDidChange(this, objects, withUndo);
+        m_document->objectsDidChange(this, objects, withUndo, aspects);
 }
 
-void ECObjectsContainer::objectDidChange(ECBaseObject* object, const QString& key)
-{
-    (void)key;
-    notifyChanged({ object });
-}
+void ECObjectsContainer::objectDidChange(ECBaseObject* object, ECChangeAspects aspects) { notifyChanged({ object }, true, aspects); }
 
 // Ruler guides
 

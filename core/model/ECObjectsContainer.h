@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/model/ECChangeAspects.h"
+
 #include <QByteArray>
 #include <QCborMap>
 #include <QColor>
@@ -249,7 +251,7 @@ public:
     void setUnknownArchiveValues(const QCborMap& values) { m_unknownArchiveValues = values; }
 
     // Called by objects after a change; tells the document's delegates.
-    void objectDidChange(ECBaseObject* object, const QString& key);
+    void objectDidChange(ECBaseObject* object, ECChangeAspects aspects);
     void didChangeValue(const QString& key);
 
     // Raw structure edits (undo steps and the archive use these): no undo, but announced.
@@ -270,7 +272,7 @@ private:
     bool setValueWithUndo(const char* key, T& member, const T& value);
     void recordStructureChange(ECBaseObject* object, QPointer<ECObjectsContainer> fromContainer,
                                QPointer<ECGroupObject> fromGroup, int fromIndex, const QString& text);
-    void notifyChanged(const QList<ECBaseObject*>& objects, bool withUndo = true);
+    void notifyChanged(const QList<ECBaseObject*>& objects, bool withUndo = true, ECChangeAspects aspects = ECAllChangeAspects);
     void attachLabelRaw(ECLabel* label, int index);
     void detachLabelRaw(ECLabel* label);
     void attachGuideRaw(ECObjectsContainerRulerGuide* guide, int index);
@@ -306,5 +308,6 @@ private:
     int m_alteringDepth = 0;
     QList<QPointer<ECBaseObject>> m_pendingChanged;
     bool m_pendingChangedWithUndo = false;
+    ECChangeAspects m_pendingAspects;
     QCborMap m_unknownArchiveValues;
 };

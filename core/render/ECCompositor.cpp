@@ -267,8 +267,6 @@ void ECCompositor::rebuildRepresentations(bool force)
     }
     for (const ECBaseObject* object : std::as_const(gone))
         m_representations.remove(object);
-    if (m_containerChanged)
-        m_containerChanged = false;
     if (rebuiltAny && m_delegate)
         m_delegate->compositorDidRebuildObjectRepresentations(this);
 }
@@ -636,9 +634,8 @@ QVariantList ECCompositor::generateComplaintsForVectorExportAndReturnObjectsAndR
                                             { QStringLiteral("reason"), localized(QStringLiteral("_VectorExportComplaint_Image")) } });
             continue;
         }
-        for (QObject* f : object->filters()) {
-            auto* filter = qobject_cast<ECBaseFilter*>(f);
-            if (!filter || !filter->enabled() || filter->rendersAsVector())
+        for (const ECBaseFilter* filter : object->filters()) {
+            if (!filter->enabled() || filter->rendersAsVector())
                 continue;
             complaints.append(QVariantMap {
                 { QStringLiteral("objectToSelect"), QVariant::fromValue(object) },

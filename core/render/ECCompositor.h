@@ -148,7 +148,6 @@ private:
     int m_renderingMode = 0;
     bool m_autoRebuildRendering = true;
     bool m_autoRebuildContainer = true;
-    bool m_containerChanged = true;
     bool m_tornDown = false;
     QColor m_fallbackColor;
     QHash<const ECBaseObject*, std::shared_ptr<ECObjectRepresentation>> m_representations;
@@ -164,5 +163,4 @@ private:
         QList<Entry> entries;
         QSizeF containerSize;
     } m_cache;
-    QMetaObject::Connection m_containerConnection;
 };

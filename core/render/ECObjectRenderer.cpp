@@ -24,8 +24,8 @@ namespace {
 QList<const ECBaseFilter*> enabledFilters(const ECBaseObject* object)
 {
     QList<const ECBaseFilter*> list;
-    for (QObject* f : object->filters()) {
-        if (auto* filter = qobject_cast<const ECBaseFilter*>(f); filter && filter->enabled())
+    for (const ECBaseFilter* filter : object->filters()) {
+        if (filter->enabled())
             list.append(filter);
     }
     return list;
@@ -393,11 +393,9 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
     const QPainterPath outline = filteredOutline(object, options);
     const auto* group = qobject_cast<const ECGroupObject*>(object);
     if (group && groupCombinesMembers(group)) {
-        const QList<QObject*> groupFilters = object->filters();
-        const bool groupHasFills = std::any_of(groupFilters.cbegin(), groupFilters.cend(), [](QObject* f) {
-            auto* filter = qobject_cast<ECBaseFilter*>(f);
-            return filter && filter->enabled() && isFill(filter);
-        });
+        const QList<ECBaseFilter*> groupFilters = object->filters();
+        const bool groupHasFills = std::any_of(groupFilters.cbegin(), groupFilters.cend(),
+                                               [](const ECBaseFilter* filter) { return filter->enabled() && isFill(filter); });
         const ECBaseObject* back = backMember(group);
         if (!groupHasFills && back) {
             // The back member's style on the combined shape, in the member's coordinates.

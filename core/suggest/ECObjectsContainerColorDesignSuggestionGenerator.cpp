@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/suggest/ECObjectsContainerColorDesignSuggestionGenerator.h"
 
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorsContainer.h"
@@ -300,7 +301,7 @@ void ECObjectsContainerColorDesignSuggestionGenerator::cluster()
     }
     const QList<ECBaseObject*> objects = m_container->allObjectsIncludingSubObjects();
     for (int o = 0; o < objects.size(); ++o) {
-        const QList<QObject*> filters = objects.at(o)->filters();
+        const QList<ECBaseFilter*> filters = objects.at(o)->filters();
         for (int f = 0; f < filters.size(); ++f) {
             QList<QObject*> holders { filters.at(f) };
             holders += ECColorDesignPlainColor::colourPartsOf(filters.at(f));

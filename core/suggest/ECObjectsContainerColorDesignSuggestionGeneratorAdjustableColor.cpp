@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/suggest/ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor.h"
 
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorsContainer.h"
@@ -79,7 +80,7 @@ QObject* ECColorDesignPlainColor::holderIn(ECObjectsContainer* container, const 
     } else {
         if (objectIndex >= objects.size())
             return nullptr;
-        const QList<QObject*> filters = objects.at(objectIndex)->filters();
+        const QList<ECBaseFilter*> filters = objects.at(objectIndex)->filters();
         if (filterIndex < 0 || filterIndex >= filters.size())
             return nullptr;
         holder = filters.at(filterIndex);

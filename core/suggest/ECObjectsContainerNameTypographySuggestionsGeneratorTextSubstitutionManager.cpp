@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/suggest/ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManager.h"
 
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECPathObject.h"
@@ -70,8 +71,8 @@ bool scriptAllowsSplitting(char32_t ucs)
 void copyLook(ECBaseObject* object, const ECTypographyAdditionalLetterInformation& information)
 {
     if (information.styleSource && information.styleSource->hasFilters()) {
-        for (QObject* filter : information.styleSource->filters())
-            object->addFilter(ECBaseObject::copyValueObject(filter, nullptr));
+        for (const ECBaseFilter* filter : information.styleSource->filters())
+            object->addFilter(filter->copy());
     } else {
         ECDrawingBuilder::fill(object, information.fill);
     }

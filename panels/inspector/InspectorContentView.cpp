@@ -191,9 +191,10 @@ void InspectorContentView::didAddToContainerView()
     updatePropertiesView();
 }
 
-void InspectorContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer)
+void InspectorContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
+                                           ECChangeAspects aspects)
 {
-    BaseContainerContentView::objectsDidChange(changedObjects, inObjectsContainer);
+    BaseContainerContentView::objectsDidChange(changedObjects, inObjectsContainer, aspects);
     updateColorAdjustView();
     // The first object added to an empty document changes what the placeholder says.
     didChangeValueForKey(QStringLiteral("placeholderString"));

@@ -49,7 +49,8 @@ public:
     void selectedObjectsDidChange() override;
     void documentInContainerDidChange() override;
     void didAddToContainerView() override;
-    void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer) override;
+    void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
+                          ECChangeAspects aspects = ECAllChangeAspects) override;
     void canvasDidEnterFocusMode() override;
     void canvasDidExitFocusMode() override;
     void canvasDidChangeRootLevelObjectsForFocusMode() override;

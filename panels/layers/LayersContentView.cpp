@@ -135,12 +135,18 @@ void LayersContentView::frameDidChange()
     updateRowSuperviewsForVisibleRectChange();
 }
 
-void LayersContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer)
+void LayersContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
+                                        ECChangeAspects aspects)
 {
-    BaseContainerContentView::objectsDidChange(changedObjects, inObjectsContainer);
-    cancelRowDragging();
-    rebuildRowsAnimated(true);
-    if (!changedObjects.isEmpty()) {
+    BaseContainerContentView::objectsDidChange(changedObjects, inObjectsContainer, aspects);
+    // Only a change of structure moves rows. A row retitles itself on a rename (it observes
+    // its object), so a name, label or lock redraws no preview either.
+    if (changedObjects.isEmpty() || aspects.testFlag(ECChangeAspect::Structure)) {
+        cancelRowDragging();
+        rebuildRowsAnimated(true);
+    }
+    const bool pictureChanged = aspects & (ECChangeAspect::Geometry | ECChangeAspect::Appearance | ECChangeAspect::Structure);
+    if (!changedObjects.isEmpty() && pictureChanged) {
         QSet<ECBaseObject*> set;
         for (ECBaseObject* object : changedObjects)
             collectObjectsToInvalidateForObject(object, set);
@@ -158,7 +164,7 @@ void LayersContentView::objectsDidChange(const QList<ECBaseObject*>& changedObje
             invalidatePreviewCacheForObject(container);
             addObjectToCalculatePreview(container);
         }
-    } else {
+    } else if (changedObjects.isEmpty()) {
         for (LayersContentViewBaseRowView* row : std::as_const(m_currentRows)) {
             invalidatePreviewCacheForObject(row->representedObject());
             addObjectToCalculatePreview(row->representedObject());

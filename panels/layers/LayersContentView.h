@@ -47,7 +47,8 @@ public:
     // Hooks.
     void createSubviews() override;
     void frameDidChange() override;
-    void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer) override;
+    void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
+                          ECChangeAspects aspects = ECAllChangeAspects) override;
     void documentInContainerDidChange() override;
     void didAddToContainerView() override;
     void selectedObjectsDidChange() override;

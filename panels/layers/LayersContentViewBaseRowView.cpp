@@ -993,9 +993,9 @@ QList<int> LayersContentViewBaseRowView::filterCategories() const
 {
     QList<int> categories;
     if (ECBaseObject* object = representedBaseObject())
-        for (QObject* filter : object->filters())
-            if (auto* f = qobject_cast<ECBaseFilter*>(filter); f && !categories.contains(f->principalCategory()))
-                categories.append(f->principalCategory());
+        for (const ECBaseFilter* filter : object->filters())
+            if (!categories.contains(filter->principalCategory()))
+                categories.append(filter->principalCategory());
     std::sort(categories.begin(), categories.end());
     return categories;
 }

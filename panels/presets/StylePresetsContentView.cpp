@@ -427,9 +427,10 @@ void StylePresetsContentView::selectedObjectsDidChange()
     updatePresets();
 }
 
-void StylePresetsContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer)
+void StylePresetsContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
+                                              ECChangeAspects aspects)
 {
-    BaseContainerContentView::objectsDidChange(changedObjects, inObjectsContainer);
+    BaseContainerContentView::objectsDidChange(changedObjects, inObjectsContainer, aspects);
     ECBaseObject* source = m_observedOriginalObject;
     if (!source || !changedObjects.contains(source))
         return;

@@ -80,7 +80,8 @@ public:
     // Panel hooks
     void createSubviews() override;
     void selectedObjectsDidChange() override;
-    void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer) override;
+    void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
+                          ECChangeAspects aspects = ECAllChangeAspects) override;
     void documentInContainerDidChange() override;
     void willAddAsFrontView() override;
     void willRemoveAsFrontView() override;

@@ -210,8 +210,8 @@ void StylesContentView::rebuildSubViews()
     QList<QObject*> wanted;
     const QList<ECBaseObject*> selection = selectedObjects();
     if (selection.size() == 1 && selection.first()) {
-        const QList<QObject*> filters = selection.first()->filters();
-        for (QObject* filter : filters)
+        const QList<ECBaseFilter*> filters = selection.first()->filters();
+        for (ECBaseFilter* filter : filters)
             wanted.prepend(filter);
     }
     QSet<StylesContentViewBaseSubView*> kept;
@@ -371,7 +371,7 @@ bool StylesContentView::adjustFilterAndDistorterOrderForCurrentlyMovingSubView(S
     ECBaseObject* object = moving->filter()->object();
     if (!object)
         return false;
-    const QList<QObject*> filters = object->filters();
+    const QList<ECBaseFilter*> filters = object->filters();
     const qsizetype m = filters.indexOf(moving->filter());
     if (m < 0)
         return false;

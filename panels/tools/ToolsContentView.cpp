@@ -111,9 +111,10 @@ void ToolsContentView::selectedObjectsDidChange()
     validateItems();
 }
 
-void ToolsContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer)
+void ToolsContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
+                                       ECChangeAspects aspects)
 {
-    BaseContainerContentView::objectsDidChange(changedObjects, inObjectsContainer);
+    BaseContainerContentView::objectsDidChange(changedObjects, inObjectsContainer, aspects);
     validateItems();
 }
 

@@ -46,7 +46,8 @@ public:
 
     void frameDidChange() override;
     void selectedObjectsDidChange() override;
-    void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer) override;
+    void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
+                          ECChangeAspects aspects = ECAllChangeAspects) override;
     void canvasDidEnterFocusMode() override;
     void canvasDidExitFocusMode() override;
     void windowStateDidChange() override;

@@ -17,8 +17,11 @@
 #include <QPainter>
 
 static const bool registeredShape = ECBaseObject::registerKind<ArchiveShape>(QStringLiteral("Archive Shape"), QSizeF(50, 50));
-static const bool registeredFilter = ECValueObjectRegistry::instance().registerClass(
-    QStringLiteral("ArchiveFillFilter"), [](QObject* owner) -> QObject* { return new ArchiveFillFilter(owner); });
+static const bool registeredFilter = [] {
+    ECFilterClassDescription description;
+    description.filterType = ECBaseFilter::FilterTypeMaskReplace;
+    return ECBaseFilter::registerFilterClass<ArchiveFillFilter>(description);
+}();
 static const bool registeredJob = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ArchiveJob"), [](QObject* owner) -> QObject* { return new ArchiveJob(owner); });
 static const bool registeredGrid = ECValueObjectRegistry::instance().registerClass(
@@ -32,12 +35,13 @@ ArchiveSwatch::ArchiveSwatch(QObject* parent)
     (void)registeredSwatch;
 }
 
-QCborMap ArchiveShades::archiveAdditionalData() const
+void ArchiveShades::archiveAdditionalData(QCborMap& map) const
 {
     QCborArray list;
     for (double shade : m_shades)
         list.append(shade);
-    return list.isEmpty() ? QCborMap() : QCborMap { { QStringLiteral("shades"), list } };
+    if (!list.isEmpty())
+        map.insert(QStringLiteral("shades"), list);
 }
 
 bool ArchiveShades::unarchiveAdditionalData(const QCborMap& map)
@@ -80,12 +84,14 @@ void ArchiveShape::archiveAdditionalData(QCborMap& map) const
     }
 }
 
-void ArchiveShape::unarchiveAdditionalData(const QCborMap& map)
+bool ArchiveShape::unarchiveAdditionalData(const QCborMap& map)
 {
-    ECBaseObject::unarchiveAdditionalData(map);
+    if (!ECBaseObject::unarchiveAdditionalData(map))
+        return false;
     QImage image;
     if (map.value(QStringLiteral("image")).isByteArray() && image.loadFromData(map.value(QStringLiteral("image")).toByteArray(), "PNG"))
         m_image = image.convertToFormat(QImage::Format_ARGB32);
+    return true;
 }
 
 void ArchiveShape::copyAdditionalDataFrom(const ECBaseObject& source)
@@ -96,7 +102,7 @@ void ArchiveShape::copyAdditionalDataFrom(const ECBaseObject& source)
 }
 
 ArchiveFillFilter::ArchiveFillFilter(QObject* owner)
-    : QObject(owner)
+    : ECBaseFilter(owner)
 {
     (void)registeredFilter;
     (void)registeredJob;
@@ -237,7 +243,7 @@ QString firstDifference(const QObject* a, const QObject* b, const QString& path)
         const QString name = QString::fromLatin1(property.name());
         // Cache keys, preview-only state and back pointers are not document content.
         if (name == QLatin1String("contentIsDirtyMagicNumber") || name == QLatin1String("propertyEditDictionaries")
-            || name == QLatin1String("objectsContainer") || name == QLatin1String("enclosingGroupObject")
+            || name == QLatin1String("objectsContainer") || name == QLatin1String("enclosingGroupObject") || name == QLatin1String("object")
             || name == QLatin1String("colorsContainer") || name == QLatin1String("colorHandles")
             || name == QLatin1String("primaryObjectsContainer") || name == QLatin1String("exportControllerJobContainer"))
             continue;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 
 #include <QCborMap>
@@ -40,7 +41,7 @@ public:
     QByteArray imageBytesForComparison() const;
 
     void archiveAdditionalData(QCborMap& map) const override;
-    void unarchiveAdditionalData(const QCborMap& map) override;
+    bool unarchiveAdditionalData(const QCborMap& map) override;
 
 protected:
     void copyAdditionalDataFrom(const ECBaseObject& source) override;
@@ -56,24 +57,18 @@ private:
 };
 
 // A fill filter with a colour handle, as the filter classes will have.
-class ArchiveFillFilter : public QObject {
+class ArchiveFillFilter : public ECBaseFilter {
     Q_OBJECT
     Q_MOC_INCLUDE("core/model/ECColorHandle.h")
-    Q_PROPERTY(int filterType READ filterType STORED false)
-    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled)
     Q_PROPERTY(double amount READ amount WRITE setAmount)
     Q_PROPERTY(ECColorHandle* colorHandle READ colorHandle)
 public:
     explicit ArchiveFillFilter(QObject* owner = nullptr);
-    int filterType() const { return 2; }
-    bool enabled() const { return m_enabled; }
-    void setEnabled(bool v) { m_enabled = v; }
     double amount() const { return m_amount; }
     void setAmount(double v) { m_amount = v; }
     ECColorHandle* colorHandle() const { return m_handle; }
 
 private:
-    bool m_enabled = true;
     double m_amount = 1;
     ECColorHandle* m_handle;
 };
@@ -109,8 +104,9 @@ private:
 
 // A value object with data outside its properties (shades) and room for keys of newer
 // versions, owned by a swatch through a read-only property.
-class ArchiveShades : public QObject {
+class ArchiveShades : public QObject, public ECArchivable {
     Q_OBJECT
+    Q_INTERFACES(ECArchivable)
     Q_PROPERTY(QString title READ title WRITE setTitle)
     Q_PROPERTY(QCborMap unknownArchiveValues READ unknownArchiveValues WRITE setUnknownArchiveValues STORED false)
 public:
@@ -121,8 +117,8 @@ public:
     void setShades(const QList<double>& v) { m_shades = v; }
     QCborMap unknownArchiveValues() const { return m_unknown; }
     void setUnknownArchiveValues(const QCborMap& v) { m_unknown = v; }
-    Q_INVOKABLE QCborMap archiveAdditionalData() const;
-    Q_INVOKABLE bool unarchiveAdditionalData(const QCborMap& map);
+    void archiveAdditionalData(QCborMap& map) const override;
+    bool unarchiveAdditionalData(const QCborMap& map) override;
 
 private:
     QString m_title;

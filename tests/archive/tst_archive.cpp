@@ -15,6 +15,7 @@
 #include "core/support/ECUndo.h"
 
 #include <QCborArray>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
@@ -438,6 +439,34 @@ private slots:
         }
         for (QFuture<QString>& future : futures)
             QCOMPARE(future.result(), QString::fromLatin1(bytes.toBase64()));
+    }
+
+    // The shipped samples carry real objects and filter stacks of every family; reading
+    // one and writing it again must give its bytes back.
+    void shippedSamplesWriteBackByteForByte_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QDir samples(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/emblara/SamplesEmblara"));
+        const QStringList names = samples.entryList({ QStringLiteral("*.emblara") }, QDir::Files);
+        QVERIFY2(!names.isEmpty(), qPrintable(samples.path()));
+        for (const QString& name : names)
+            QTest::newRow(qPrintable(name)) << samples.filePath(name);
+    }
+
+    void shippedSamplesWriteBackByteForByte()
+    {
+        QFETCH(QString, path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(bytes));
+        QVERIFY(document);
+        bool hasFilters = false;
+        for (ECObjectsContainer* container : document->objectsContainers())
+            for (ECBaseObject* object : container->allObjectsIncludingSubObjects())
+                hasFilters = hasFilters || object->hasFilters();
+        QVERIFY(hasFilters);
+        QCOMPARE(ECDocument::archiveDocument(document.get()), bytes);
     }
 
 private:

@@ -535,7 +535,7 @@ private slots:
         auto* stroke = new ECStrokeFilter();
         a->addFilter(stroke);
         b->addFilter(stroke);
-        QCOMPARE(a->filters(), QList<QObject*> { stroke });
+        QCOMPARE(a->filters(), QList<ECBaseFilter*> { stroke });
         QCOMPARE(b->filters().size(), 1);
         auto* copy = qobject_cast<ECStrokeFilter*>(b->filters().first());
         QVERIFY(copy && copy != stroke);
@@ -677,7 +677,9 @@ private slots:
         auto* fill = new ECFillWithGradientFilter();
         rect->addFilter(fill);
         ECGradient* gradient = fill->gradient();
-        QVERIFY(gradient->archiveAdditionalData().isEmpty());
+        QCborMap gradientExtra;
+        gradient->archiveAdditionalData(gradientExtra);
+        QVERIFY(gradientExtra.isEmpty());
         gradient->setStartPoint({ 0.0, 0.5 });
         gradient->setEndPoint({ 0.5, 0.5 }); // white at x 50, black at x 100
         ECUndo::closeImplicitGroup(document->undoManager());

@@ -585,7 +585,7 @@ private slots:
             QCOMPARE(after[i]->rotation(), before[i]->rotation());
         }
         for (qsizetype i = 0; i < before.size(); ++i) {
-            const QList<QObject*> filtersBefore = before[i]->filters(), filtersAfter = after[i]->filters();
+            const QList<ECBaseFilter*> filtersBefore = before[i]->filters(), filtersAfter = after[i]->filters();
             QCOMPARE(filtersAfter.size(), filtersBefore.size());
             for (qsizetype f = 0; f < filtersBefore.size(); ++f) {
                 QCOMPARE(filtersAfter[f]->metaObject()->className(), filtersBefore[f]->metaObject()->className());

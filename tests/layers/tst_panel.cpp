@@ -460,6 +460,58 @@ private slots:
         QCOMPARE(f.row("G1")->previewImage().cacheKey(), keys.value("G1"));
     }
 
+    // An edit redoes what it touched: a rename or a lock keeps every row and picture, a
+    // colour or a move redraws the pictures around the object, and only a structural edit
+    // lays the rows out again.
+    void editsRedoOnlyWhatTheyTouched_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<bool>("rebuilds");
+        QTest::addColumn<bool>("redraws");
+        QTest::newRow("rename") << "rename" << "H1" << false << false;
+        QTest::newRow("lock") << "lock" << "H1" << false << false;
+        QTest::newRow("opacity") << "opacity" << "H1" << false << true;
+        QTest::newRow("move") << "move" << "H1" << false << true;
+        QTest::newRow("reorder") << "reorder" << "A" << true << true;
+    }
+
+    void editsRedoOnlyWhatTheyTouched()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, edited);
+        QFETCH(bool, rebuilds);
+        QFETCH(bool, redraws);
+        LayersFixture f;
+        for (const QString& name : { edited, QStringLiteral("G1") })
+            QTRY_VERIFY(!f.row(name)->previewImage().isNull());
+        const qint64 editedKey = f.row(edited)->previewImage().cacheKey();
+        const qint64 otherKey = f.row("G1")->previewImage().cacheKey();
+        QSignalSpy reports(f.panel, &BaseContainerContentView::valueChanged);
+        ECBaseObject* object = f.object(edited);
+        if (edit == QLatin1String("rename"))
+            object->setUserName(QStringLiteral("Renamed"));
+        else if (edit == QLatin1String("lock"))
+            object->setLocked(true);
+        else if (edit == QLatin1String("opacity"))
+            object->setOpacity(0.3);
+        else if (edit == QLatin1String("move"))
+            object->moveByDelta(QPointF(4, 0));
+        else if (edit == QLatin1String("reorder"))
+            f.artboard()->reorderObject(object, 1);
+        const bool rebuilt = std::any_of(reports.cbegin(), reports.cend(), [](const QList<QVariant>& report) {
+            return report.value(0).toString() == QLatin1String("requiredMinimumWidth");
+        });
+        QCOMPARE(rebuilt, rebuilds);
+        if (redraws)
+            QTRY_VERIFY(!f.row(edited)->previewImage().isNull() && f.row(edited)->previewImage().cacheKey() != editedKey);
+        else
+            QCOMPARE(f.row(edited)->previewImage().cacheKey(), editedKey);
+        QTRY_COMPARE(f.panel->pendingPreviewCount(), 0);
+        QCOMPARE(f.row("G1")->previewImage().cacheKey(), otherKey);
+        ECUndo::closeImplicitGroup(f.document->undoManager());
+    }
+
     void previewsOnlyForRowsInViewAndArriveWhenScrolledIn()
     {
         LayersFixture f(300);

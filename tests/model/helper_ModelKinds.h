@@ -29,13 +29,17 @@ public:
     int added = 0;
     int removed = 0;
     QList<ECBaseObject*> lastChanged;
+    // What the calls that named objects said they touched, together.
+    ECChangeAspects objectAspects;
     std::function<void()> onChange;
     void documentDidAddObjectsContainer(ECDocument*, ECObjectsContainer*) override { ++added; }
     void documentDidRemoveObjectsContainer(ECDocument*, ECObjectsContainer*) override { ++removed; }
-    void objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, const QList<ECBaseObject*>& objects) override
+    void objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, const QList<ECBaseObject*>& objects, ECChangeAspects aspects) override
     {
         ++changes;
         lastChanged = objects;
+        if (!objects.isEmpty())
+            objectAspects |= aspects;
         if (onChange)
             onChange();
     }

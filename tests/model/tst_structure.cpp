@@ -337,6 +337,63 @@ private slots:
         b.document->removeDelegate(&delegate);
     }
 
+    // Delegates hear what a change touched, so that a rename never rebuilds a list and a
+    // colour never measures a frame again.
+    void changesReportWhatTheyTouched_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("aspects");
+        using A = ECChangeAspect;
+        QTest::newRow("rename") << "rename" << int(ECChangeAspects(A::Identity));
+        QTest::newRow("lock") << "lock" << int(ECChangeAspects(A::Identity));
+        QTest::newRow("fill colour") << "fill colour" << int(ECChangeAspects(A::Appearance));
+        QTest::newRow("opacity") << "opacity" << int(ECChangeAspects(A::Appearance));
+        QTest::newRow("move") << "move" << int(ECChangeAspects(A::Geometry));
+        QTest::newRow("rotate") << "rotate" << int(ECChangeAspects(A::Geometry));
+        // A hidden member leaves its group's frame.
+        QTest::newRow("hide") << "hide" << int(A::Identity | A::Geometry);
+        // A kind's own parameter may reshape and recolour it.
+        QTest::newRow("kind parameter") << "kind parameter" << int(A::Geometry | A::Appearance);
+        QTest::newRow("reorder") << "reorder" << int(ECAllChangeAspects);
+    }
+
+    void changesReportWhatTheyTouched()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, aspects);
+        Board b;
+        b.build(QStringLiteral("A B"));
+        auto* box = qobject_cast<TestBoxObject*>(b[QStringLiteral("A")]);
+        auto* fill = new ECFillWithColorFilter();
+        box->addFilter(fill);
+        fill->setColor(QColor(10, 20, 30));
+        b.settle();
+        RecordingDelegate delegate;
+        b.document->addDelegate(&delegate);
+        if (change == QLatin1String("rename"))
+            box->setUserName(QStringLiteral("Renamed"));
+        else if (change == QLatin1String("lock"))
+            box->setLocked(true);
+        else if (change == QLatin1String("fill colour"))
+            fill->setColor(QColor(200, 20, 30));
+        else if (change == QLatin1String("opacity"))
+            box->setOpacity(0.5);
+        else if (change == QLatin1String("move"))
+            box->moveByDelta(QPointF(5, 7));
+        else if (change == QLatin1String("rotate"))
+            box->setRotation(30);
+        else if (change == QLatin1String("hide"))
+            box->setEnabled(false);
+        else if (change == QLatin1String("kind parameter"))
+            box->setCornerRadius(4);
+        else if (change == QLatin1String("reorder"))
+            b.container()->reorderObject(box, 1);
+        b.settle();
+        QVERIFY(delegate.changes > 0);
+        QCOMPARE(int(delegate.objectAspects), aspects);
+        b.document->removeDelegate(&delegate);
+    }
+
     // A drawing placed whole (a traced image, a paste) tells the delegates once, however
     // many colours follow it into the artboard, and its colours are the artboard's.
     void placingADrawingTellsDelegatesOnce_data()

@@ -65,10 +65,11 @@ public:
             didChangeValueForKey(QStringLiteral("requiredSizeForCompleteContentForWidth"));
     }
     void selectedObjectsDidChange() override { record(QStringLiteral("selectedObjectsDidChange")); }
-    void objectsDidChange(const QList<ECBaseObject*>& objects, ECObjectsContainer* container) override
+    void objectsDidChange(const QList<ECBaseObject*>& objects, ECObjectsContainer* container, ECChangeAspects aspects) override
     {
         (void)objects;
         (void)container;
+        (void)aspects;
         record(QStringLiteral("objectsDidChange"));
     }
     void documentInContainerDidChange() override { record(QStringLiteral("documentInContainerDidChange")); }

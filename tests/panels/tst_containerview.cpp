@@ -81,7 +81,7 @@ private slots:
         log.clear();
         switch (event) {
         case 0: container.selectedObjectsDidChangeInDocumentCanvasView(&canvas); break;
-        case 1: container.objectsInObjectsContainer(nullptr, &document, {}); break;
+        case 1: container.objectsInObjectsContainer(nullptr, &document, {}, ECAllChangeAspects); break;
         case 2: container.documentDidAddObjectsContainer(&document, nullptr); break;
         case 3: container.canvasDidEnterSingleObjectToolMode(&canvas); break;
         case 4: container.canvasDidExitFocusMode(&canvas, nullptr); break;

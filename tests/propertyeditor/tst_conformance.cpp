@@ -208,7 +208,8 @@ private slots:
         const QList<ECBaseObject*> objects = container()->objects();
         for (ECBaseObject* object : objects) {
             QList<QObject*> subjects { object };
-            subjects += object->filters();
+            for (ECBaseFilter* filter : object->filters())
+                subjects << filter;
             for (QObject* subject : std::as_const(subjects)) {
                 for (int mode = 0; mode <= 7; ++mode) {
                     canvas.setSelectedObjects({ object });

@@ -264,11 +264,11 @@ private slots:
         dragTitle(bottom, press, bottom->mapFromParent(QPointF(60, lowerHalf)));
         QVERIFY(bottom->isCurrentlyMovingByUser());
         QVERIFY(bottom->graphicsEffect());
-        QCOMPARE(f.rect->filters(), (QList<QObject*> { p, q }));
+        QCOMPARE(f.rect->filters(), (QList<ECBaseFilter*> { p, q }));
         // Past its middle: the dragged filter goes one place later.
         sendMouse(bottom, QEvent::MouseMove, bottom->mapFromParent(QPointF(60, topFrame.top() + topFrame.height() * 0.25)),
                   Qt::NoButton, Qt::LeftButton);
-        QCOMPARE(f.rect->filters(), (QList<QObject*> { q, p }));
+        QCOMPARE(f.rect->filters(), (QList<ECBaseFilter*> { q, p }));
         QCOMPARE(f.undoSteps(), undoCount + 1);
         // The rebuild slides the other card while the dragged one stays under the pointer.
         QTRY_COMPARE(f.cardFilters(), (QList<QObject*> { p, q }));
@@ -283,7 +283,7 @@ private slots:
         QCOMPARE(bottom->y(), 8);
 
         f.undoLast();
-        QCOMPARE(f.rect->filters(), (QList<QObject*> { p, q }));
+        QCOMPARE(f.rect->filters(), (QList<ECBaseFilter*> { p, q }));
         QTRY_COMPARE(f.cardFilters(), (QList<QObject*> { q, p }));
 
         // Below the container the card's title pins at the bottom.

@@ -145,10 +145,10 @@ QRectF ECPathBrushFilter::drawingBounds(const QRectF& outlineBounds, const ECFil
     return outlineBounds.adjusted(-reach, -reach, reach, reach);
 }
 
-QCborMap ECPathBrushFilter::archiveAdditionalData() const
+void ECPathBrushFilter::archiveAdditionalData(QCborMap& map) const
 {
-    return QCborMap { { QStringLiteral("brushClass"), QString::fromLatin1(m_brush->metaObject()->className()) },
-                      { QStringLiteral("brush"), m_brush->archive() } };
+    map.insert(QStringLiteral("brushClass"), QString::fromLatin1(m_brush->metaObject()->className()));
+    map.insert(QStringLiteral("brush"), m_brush->archive());
 }
 
 bool ECPathBrushFilter::unarchiveAdditionalData(const QCborMap& map)

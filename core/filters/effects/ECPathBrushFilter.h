@@ -34,8 +34,8 @@ public:
     void drawAfterFill(QPainter* painter, const ECFilterRenderContext& context) const override;
     QRectF drawingBounds(const QRectF& outlineBounds, const ECFilterRenderContext& context) const override;
 
-    Q_INVOKABLE QCborMap archiveAdditionalData() const;
-    Q_INVOKABLE bool unarchiveAdditionalData(const QCborMap& map);
+    void archiveAdditionalData(QCborMap& map) const override;
+    bool unarchiveAdditionalData(const QCborMap& map) override;
 
 protected:
     void copyAdditionalDataFrom(const ECBaseFilter& source) override;

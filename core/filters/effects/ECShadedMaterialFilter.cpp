@@ -135,7 +135,7 @@ void ECShadedMaterialFilter::drawFill(QPainter* painter, const ECFilterRenderCon
     drawShaded(painter, context, outline.boundingRect(), [&](QPainter* p) { p->fillPath(outline, Qt::black); }, m_depth);
 }
 
-QCborMap ECShadedMaterialFilter::archiveAdditionalData() const { return QCborMap { { QStringLiteral("shadedMaterial"), m_material->archive() } }; }
+void ECShadedMaterialFilter::archiveAdditionalData(QCborMap& map) const { map.insert(QStringLiteral("shadedMaterial"), m_material->archive()); }
 
 bool ECShadedMaterialFilter::unarchiveAdditionalData(const QCborMap& map)
 {

@@ -36,8 +36,8 @@ public:
     QVariantList propertyEditDictionaries() const override;
     void drawFill(QPainter* painter, const ECFilterRenderContext& context) const override;
 
-    Q_INVOKABLE QCborMap archiveAdditionalData() const;
-    Q_INVOKABLE bool unarchiveAdditionalData(const QCborMap& map);
+    void archiveAdditionalData(QCborMap& map) const override;
+    bool unarchiveAdditionalData(const QCborMap& map) override;
 
 protected:
     void copyAdditionalDataFrom(const ECBaseFilter& source) override;

@@ -295,7 +295,7 @@ void ECEmbeddedDocumentObject::embeddedDocumentWasEdited()
 }
 
 void ECEmbeddedDocumentObject::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
-                                                         const QList<ECBaseObject*>& withChangedObjects)
+                                                         const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects)
 {
     (void)container;
     (void)withChangedObjects;

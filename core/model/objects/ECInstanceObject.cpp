@@ -5,6 +5,7 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECBackgroundObject.h"
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "core/support/ECLogging.h"
 
@@ -76,7 +77,7 @@ ECInstanceObject::~ECInstanceObject() = default;
 
 bool ECInstanceObject::isRootObjectValidForInstanceObject(const ECBaseObject* object)
 {
-    if (!object || object->isBackgroundObject() || object->inherits("ECBackgroundObject"))
+    if (!object || object->isBackgroundObject() || qobject_cast<const ECBackgroundObject*>(object))
         return false;
     // Walked without recursion: a root may be a deeply nested group.
     QList<const ECBaseObject*> pending { object };

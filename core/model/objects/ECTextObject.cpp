@@ -277,9 +277,10 @@ void ECTextObject::archiveAdditionalData(QCborMap& map) const
     }
 }
 
-void ECTextObject::unarchiveAdditionalData(const QCborMap& map)
+bool ECTextObject::unarchiveAdditionalData(const QCborMap& map)
 {
-    ECBaseObject::unarchiveAdditionalData(map);
+    if (!ECBaseObject::unarchiveAdditionalData(map))
+        return false;
     const QCborMap text = map.value(QStringLiteral("textContainer")).toMap();
     const QSizeF frame = scale();
     {
@@ -299,6 +300,7 @@ void ECTextObject::unarchiveAdditionalData(const QCborMap& map)
     invalidateOutline(); // the letters changed without a signal
     m_lastNaturalSize = naturalSize();
     setScale(frame);
+    return true;
 }
 
 void ECTextObject::restoreStoredLayout(const QCborValue& value)

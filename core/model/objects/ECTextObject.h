@@ -53,7 +53,7 @@ public:
     bool hasAnyContentToPreview() const override;
 
     void archiveAdditionalData(QCborMap& map) const override;
-    void unarchiveAdditionalData(const QCborMap& map) override;
+    bool unarchiveAdditionalData(const QCborMap& map) override;
 
 protected:
     void copyAdditionalDataFrom(const ECBaseObject& source) override;
