@@ -256,7 +256,7 @@ void EditShadedMaterialSheet::refreshObjectPreview()
     m_refreshTimer.stop();
     if (m_tornDown || !m_objectToPreview || !m_objectPreviewView || !m_material || !sheet())
         return;
-    const QList<QObject*> filters = m_objectToPreview->filters();
+    const QList<ECBaseFilter*> filters = m_objectToPreview->filters();
     if (m_indexOfShaderBasedFilter >= 0 && m_indexOfShaderBasedFilter < filters.size())
         if (auto* filter = qobject_cast<ECShadedMaterialFilter*>(filters.at(m_indexOfShaderBasedFilter))) {
             const std::unique_ptr<ECShadedMaterial> copy(m_material->copy());

@@ -427,8 +427,8 @@ private slots:
         QCOMPARE(f.rects.at(2)->filters().size(), 1);
         QCOMPARE(f.undoSteps(), 1);
         QVERIFY(ECUndo::undo(f.undo()));
-        QCOMPARE(f.rects.at(0)->filters(), QList<QObject*> { f.filters.at(0) });
-        QCOMPARE(f.rects.at(1)->filters(), QList<QObject*> { f.filters.at(1) });
+        QCOMPARE(f.rects.at(0)->filters(), QList<ECBaseFilter*> { f.filters.at(0) });
+        QCOMPARE(f.rects.at(1)->filters(), QList<ECBaseFilter*> { f.filters.at(1) });
     }
 
     void applyingAPresetIsOneStepForEveryFilter_data()
@@ -598,7 +598,7 @@ private slots:
         picker->save();
         QCOMPARE(f.rects.at(0)->filters().size(), 0);
         QCOMPARE(f.rects.at(1)->filters().size(), 1);
-        QCOMPARE(f.rects.at(2)->filters(), QList<QObject*> { second });
+        QCOMPARE(f.rects.at(2)->filters(), QList<ECBaseFilter*> { second });
         QCOMPARE(f.undoSteps(), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         container.teardown();
