@@ -6,6 +6,9 @@
 // --bench-preview times the preview of a PNG of 1024 pixels after a setting change, counts the
 // runs a burst of 20 slider changes causes, prints the figures and quits.
 // --demo-jobs fills a batch with three jobs: two sharing one location and one without any.
+//        emblara-sheetpreview --sheet canvas|labels|labelspopover [--unit N] [--dark] FILE.emblara
+// canvas opens the artboard sheet (in unit N) with its size presets open; labels gives the
+// active artboard three labels and starts renaming one; labelspopover unticks its first label.
 #include "app/MyDocument.h"
 #include "app/MyDocumentController.h"
 #include "controls/KTBaseSheetWindow.h"
@@ -19,14 +22,20 @@
 #include "platform/appkit/ResponderChain.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/KeyValueCoding.h"
+#include "sheets/CanvasLabelsConfigurationWidget.h"
+#include "sheets/EditCanvasSheet.h"
+#include "sheets/EditLabelsSheet.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/export/ExportSheetPreviewView.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/ECLabel.h"
+#include "core/canvas/ECDocumentCanvasView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -134,6 +143,51 @@ void benchmarkPreview(ExportSheet* sheet, QApplication& app)
     app.exit(0);
 }
 
+// The artboard and label sheets and the labels popover, for a person to look at.
+void openArtboardSheet(MyDocument* document, const QString& which)
+{
+    MainWindow* window = document->mainWindow();
+    ECObjectsContainer* container = document->documentCanvasView() ? document->documentCanvasView()->activeObjectsContainer() : nullptr;
+    if (!window || !container)
+        return;
+    if (which == QLatin1String("canvas")) {
+        window->responderChain()->perform(QStringLiteral("canvas"));
+        if (auto* sheet = window->findChild<EditCanvasSheet*>())
+            QTimer::singleShot(300, sheet, [sheet] { sheet->sizeSuggestionsPopUpButton()->showPopup(); });
+        return;
+    }
+    const QList<std::pair<QString, QColor>> wanted { { QStringLiteral("Logo"), QColor(230, 60, 50) },
+                                                      { QStringLiteral("Lettering"), QColor(40, 120, 230) },
+                                                      { QStringLiteral("Background"), QColor(60, 180, 90) } };
+    for (int i = int(container->availableLabels().size()); i < 3; ++i)
+        container->addNewLabel(wanted[i].first, wanted[i].second);
+    ECLabel* first = container->availableLabels().first();
+    if (first->assignedObjects().isEmpty() && !container->objects().isEmpty())
+        first->assignLabelToObject(container->objects().last());
+    if (which == QLatin1String("labels")) {
+        window->responderChain()->perform(QStringLiteral("editAvailableLabels"));
+        auto* sheet = window->findChild<EditLabelsSheet*>();
+        if (!sheet)
+            return;
+        QTimer::singleShot(300, sheet, [sheet] {
+            const QModelIndex title = sheet->labelsModel()->index(1, EditLabelsSheetLabelsModel::TitleColumn);
+            sheet->labelsTableView()->selectionModel()->select(title, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            sheet->labelsTableView()->edit(title);
+            if (auto* editor = qobject_cast<QLineEdit*>(sheet->titleDelegate()->openEditor()))
+                editor->setText(editor->text() + QStringLiteral(" and Tagline"));
+        });
+        return;
+    }
+    window->responderChain()->perform(QStringLiteral("labels"));
+    for (BaseFloatingWidget* widget : BaseFloatingWidget::currentlyOpenWidgets()) {
+        if (auto* popover = qobject_cast<CanvasLabelsConfigurationWidget*>(widget)) {
+            QSet<ECLabel*> selection = popover->labelsListView()->selectedLabels();
+            selection.remove(first);
+            popover->labelsListView()->setSelectedLabels(selection);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -141,7 +195,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({ QStringLiteral("sheet"), QStringLiteral("The sheet to open: export."), QStringLiteral("NAME"), QStringLiteral("export") });
+    parser.addOption({ QStringLiteral("sheet"), QStringLiteral("The sheet to open: export, canvas, labels or labelspopover."), QStringLiteral("NAME"), QStringLiteral("export") });
+    parser.addOption({ QStringLiteral("unit"), QStringLiteral("The document's measurement unit (canvas)."), QStringLiteral("N") });
     parser.addOption({ QStringLiteral("mode"), QStringLiteral("The export mode."), QStringLiteral("N"), QStringLiteral("0") });
     parser.addOption({ QStringLiteral("state"), QStringLiteral("picker, content, progress or done."), QStringLiteral("STATE"), QStringLiteral("content") });
     parser.addOption({ QStringLiteral("demo-jobs"), QStringLiteral("Three batch jobs: a duplicate pair and one without a location.") });
@@ -150,8 +205,10 @@ int main(int argc, char** argv)
     parser.addOption({ QStringLiteral("bench-preview"), QStringLiteral("Time the export preview and quit.") });
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to show."));
     parser.process(app);
-    if (parser.value(QStringLiteral("sheet")) != QLatin1String("export") || parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "emblara-sheetpreview: give --sheet export and a document\n");
+    const QString sheetName = parser.value(QStringLiteral("sheet"));
+    const QStringList artboardSheets { QStringLiteral("canvas"), QStringLiteral("labels"), QStringLiteral("labelspopover") };
+    if ((sheetName != QLatin1String("export") && !artboardSheets.contains(sheetName)) || parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr, "emblara-sheetpreview: give --sheet export|canvas|labels|labelspopover and a document\n");
         return 2;
     }
 
@@ -173,6 +230,15 @@ int main(int argc, char** argv)
     controller.addDocument(document);
     document->makeWindowControllers();
     document->showWindows();
+
+    if (artboardSheets.contains(sheetName)) {
+        if (parser.isSet(QStringLiteral("unit")))
+            document->document()->setMeasurementUnit(parser.value(QStringLiteral("unit")).toInt());
+        QTimer::singleShot(300, &app, [document, sheetName] { openArtboardSheet(document, sheetName); });
+        const int result = app.exec();
+        UserDefaults::setStandard(nullptr);
+        return result;
+    }
 
     const int mode = parser.value(QStringLiteral("mode")).toInt();
     const QString state = parser.value(QStringLiteral("state"));
