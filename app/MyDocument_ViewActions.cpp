@@ -192,7 +192,7 @@ void MyDocument::canvas(QObject*)
     ECObjectsContainer* container = activeObjectsContainer();
     if (!container)
         return;
-    auto* sheet = new EditCanvasSheet(container, m_document, view);
+    auto* sheet = KTBaseSheet::create<EditCanvasSheet>(container, m_document, view);
     sheet->openAsSheetModalForWindow(windowForSheet());
 }
 
@@ -201,7 +201,7 @@ void MyDocument::editAvailableLabels(QObject*)
     ECObjectsContainer* container = activeObjectsContainer();
     if (!container)
         return;
-    auto* sheet = new EditLabelsSheet(container, m_document);
+    auto* sheet = KTBaseSheet::create<EditLabelsSheet>(container, m_document);
     sheet->openAsSheetModalForWindow(windowForSheet());
 }
 
@@ -268,7 +268,7 @@ void MyDocument::labels(QObject* sender)
 {
     BaseFloatingWidget::closeCurrentlyOpenWidgets();
     if (ECDocumentCanvasView* view = documentCanvasView())
-        showPopover(new CanvasLabelsConfigurationWidget(view, windowForSheet()), sender, 3);
+        showPopover(BaseFloatingWidget::create<CanvasLabelsConfigurationWidget>(view, windowForSheet()), sender, 3);
 }
 
 void MyDocument::snapping(QObject* sender)

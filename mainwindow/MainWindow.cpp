@@ -206,7 +206,7 @@ bool MainWindow::editLabelsRequest(QObject* objectsContainer)
 {
     if (!objectsContainer || !m_documentCanvasView || objectsContainer != m_documentCanvasView->activeObjectsContainer())
         return false;
-    auto* sheet = new EditLabelsSheet(m_documentCanvasView->activeObjectsContainer(), m_document);
+    auto* sheet = KTBaseSheet::create<EditLabelsSheet>(m_documentCanvasView->activeObjectsContainer(), m_document);
     sheet->openAsSheetModalForWindow(this);
     return true;
 }

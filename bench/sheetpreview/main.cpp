@@ -12,6 +12,9 @@
 // --sheet linedash opens the line dash sheet on the first stroke, --sheet material the
 // material sheet on the first shaded material (either is added to the first object when no
 // object has one).
+//        emblara-sheetpreview --sheet canvas|labels|labelspopover [--unit N] [--dark] FILE.emblara
+// canvas opens the artboard sheet (in unit N) with its size presets open; labels gives the
+// active artboard three labels and starts renaming one; labelspopover unticks its first label.
 #include "app/MyDocument.h"
 #include "app/MyDocumentController.h"
 #include "controls/KTBaseSheetWindow.h"
@@ -30,19 +33,24 @@
 #include "core/filters/effects/ECShadedMaterialFilter.h"
 #include "sheets/EditLineDashSheet.h"
 #include "sheets/EditShadedMaterialSheet.h"
+#include "sheets/CanvasLabelsConfigurationWidget.h"
+#include "sheets/EditCanvasSheet.h"
+#include "sheets/EditLabelsSheet.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/PresetsLabSheet.h"
-#include "core/canvas/ECDocumentCanvasView.h"
 #include "toolmodes/ToolModePanels.h"
 #include "sheets/SelectBrushSheet.h"
 #include "sheets/export/ExportSheetPreviewView.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/filters/effects/ECPathBrushFilter.h"
+#include "core/model/ECLabel.h"
+#include "core/canvas/ECDocumentCanvasView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -184,6 +192,51 @@ void openPresetsLab(MainWindow* window, ECDocument* document, const QString& pre
     }
 }
 
+// The artboard and label sheets and the labels popover, for a person to look at.
+void openArtboardSheet(MyDocument* document, const QString& which)
+{
+    MainWindow* window = document->mainWindow();
+    ECObjectsContainer* container = document->documentCanvasView() ? document->documentCanvasView()->activeObjectsContainer() : nullptr;
+    if (!window || !container)
+        return;
+    if (which == QLatin1String("canvas")) {
+        window->responderChain()->perform(QStringLiteral("canvas"));
+        if (auto* sheet = window->findChild<EditCanvasSheet*>())
+            QTimer::singleShot(300, sheet, [sheet] { sheet->sizeSuggestionsPopUpButton()->showPopup(); });
+        return;
+    }
+    const QList<std::pair<QString, QColor>> wanted { { QStringLiteral("Logo"), QColor(230, 60, 50) },
+                                                      { QStringLiteral("Lettering"), QColor(40, 120, 230) },
+                                                      { QStringLiteral("Background"), QColor(60, 180, 90) } };
+    for (int i = int(container->availableLabels().size()); i < 3; ++i)
+        container->addNewLabel(wanted[i].first, wanted[i].second);
+    ECLabel* first = container->availableLabels().first();
+    if (first->assignedObjects().isEmpty() && !container->objects().isEmpty())
+        first->assignLabelToObject(container->objects().last());
+    if (which == QLatin1String("labels")) {
+        window->responderChain()->perform(QStringLiteral("editAvailableLabels"));
+        auto* sheet = window->findChild<EditLabelsSheet*>();
+        if (!sheet)
+            return;
+        QTimer::singleShot(300, sheet, [sheet] {
+            const QModelIndex title = sheet->labelsModel()->index(1, EditLabelsSheetLabelsModel::TitleColumn);
+            sheet->labelsTableView()->selectionModel()->select(title, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            sheet->labelsTableView()->edit(title);
+            if (auto* editor = qobject_cast<QLineEdit*>(sheet->titleDelegate()->openEditor()))
+                editor->setText(editor->text() + QStringLiteral(" and Tagline"));
+        });
+        return;
+    }
+    window->responderChain()->perform(QStringLiteral("labels"));
+    for (BaseFloatingWidget* widget : BaseFloatingWidget::currentlyOpenWidgets()) {
+        if (auto* popover = qobject_cast<CanvasLabelsConfigurationWidget*>(widget)) {
+            QSet<ECLabel*> selection = popover->labelsListView()->selectedLabels();
+            selection.remove(first);
+            popover->labelsListView()->setSelectedLabels(selection);
+        }
+    }
+}
+
 // The preset window needs no document: it makes its own.
 int runPresetWindow(QApplication& app, const QCommandLineParser& parser)
 {
@@ -287,8 +340,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({ QStringLiteral("sheet"), QStringLiteral("The sheet to open: export, presetslab, brushes, brusheditor, linedash, material or preset."), QStringLiteral("NAME"), QStringLiteral("export") });
+    parser.addOption({ QStringLiteral("sheet"), QStringLiteral("The sheet to open: export, presetslab, brushes, brusheditor, linedash, material, canvas, labels, labelspopover or preset."), QStringLiteral("NAME"), QStringLiteral("export") });
     parser.addOption({ QStringLiteral("preset"), QStringLiteral("The preset the presets lab tries."), QStringLiteral("NAME") });
+    parser.addOption({ QStringLiteral("unit"), QStringLiteral("The document's measurement unit (canvas)."), QStringLiteral("N") });
     parser.addOption({ QStringLiteral("mode"), QStringLiteral("The export mode."), QStringLiteral("N"), QStringLiteral("0") });
     parser.addOption({ QStringLiteral("state"), QStringLiteral("picker, content, progress or done."), QStringLiteral("STATE"), QStringLiteral("content") });
     parser.addOption({ QStringLiteral("demo-jobs"), QStringLiteral("Three batch jobs: a duplicate pair and one without a location.") });
@@ -300,11 +354,13 @@ int main(int argc, char** argv)
     const QString sheetName = parser.value(QStringLiteral("sheet"));
     const bool brushSheet = sheetName == QLatin1String("brushes") || sheetName == QLatin1String("brusheditor");
     const bool styleSheet = sheetName == QLatin1String("linedash") || sheetName == QLatin1String("material");
+    const QStringList artboardSheets { QStringLiteral("canvas"), QStringLiteral("labels"), QStringLiteral("labelspopover") };
     if (sheetName == QLatin1String("preset"))
         return runPresetWindow(app, parser);
-    if ((sheetName != QLatin1String("export") && sheetName != QLatin1String("presetslab") && !brushSheet && !styleSheet)
+    if ((sheetName != QLatin1String("export") && sheetName != QLatin1String("presetslab") && !brushSheet && !styleSheet
+         && !artboardSheets.contains(sheetName))
         || parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "emblara-sheetpreview: give --sheet export, presetslab, brushes, brusheditor, linedash or material and a document, or --sheet preset and a preset class\n");
+        std::fprintf(stderr, "emblara-sheetpreview: give --sheet export, presetslab, brushes, brusheditor, linedash, material, canvas, labels or labelspopover and a document, or --sheet preset and a preset class\n");
         return 2;
     }
 
@@ -326,6 +382,15 @@ int main(int argc, char** argv)
     controller.addDocument(document);
     document->makeWindowControllers();
     document->showWindows();
+
+    if (artboardSheets.contains(sheetName)) {
+        if (parser.isSet(QStringLiteral("unit")))
+            document->document()->setMeasurementUnit(parser.value(QStringLiteral("unit")).toInt());
+        QTimer::singleShot(300, &app, [document, sheetName] { openArtboardSheet(document, sheetName); });
+        const int result = app.exec();
+        UserDefaults::setStandard(nullptr);
+        return result;
+    }
 
     const int mode = parser.value(QStringLiteral("mode")).toInt();
     const QString state = parser.value(QStringLiteral("state"));

@@ -267,14 +267,8 @@ bool ECDocumentCanvasView::objectIsShown(const ECBaseObject* object) const
     ECObjectsContainer* container = object->objectsContainer();
     if (!container)
         return false;
-    const QSet<ECLabel*> labels = container->visibleLabelsOfObjects();
-    if (!labels.isEmpty()) {
-        for (const ECBaseObject* o = object; o; o = o->enclosingGroupObject()) {
-            if (o->assignedLabel() && !labels.contains(o->assignedLabel()))
-                return false;
-        }
-    }
-    return true;
+    const std::optional<QSet<ECLabel*>> labels = container->visibleLabelsOfObjects();
+    return !labels || ECObjectsContainer::objectIsShownForVisibleLabels(object, *labels);
 }
 
 namespace {

@@ -64,14 +64,29 @@ bool holdsAnyOf(ECBaseObject* object, const QSet<QString>& identifiers)
     return false;
 }
 
+// A member to switch off in the render copy: one carrying a hidden label itself, or a leaf
+// with no label on its way up when unlabelled objects are hidden. Unlabelled groups are left
+// on, their members decide.
+bool memberIsHiddenByLabel(const ECBaseObject* member, const QSet<ECLabel*>& visible)
+{
+    if (ECLabel* label = member->assignedLabel())
+        return !visible.contains(label);
+    if (qobject_cast<const ECGroupObject*>(member) || visible.contains(nullptr))
+        return false;
+    for (const ECBaseObject* o = member->enclosingGroupObject(); o; o = o->enclosingGroupObject()) {
+        if (o->assignedLabel())
+            return false;
+    }
+    return true;
+}
+
 bool holdsHiddenLabel(ECBaseObject* object, const QSet<ECLabel*>& visibleLabels)
 {
     auto* group = qobject_cast<ECGroupObject*>(object);
     if (!group)
         return false;
     for (ECBaseObject* member : group->collectAllSubObjectsRecursively()) {
-        ECLabel* label = member->assignedLabel();
-        if (label && !visibleLabels.contains(label))
+        if (memberIsHiddenByLabel(member, visibleLabels))
             return true;
     }
     return false;
@@ -263,7 +278,7 @@ ECCanvasRenderSnapshot ECObjectsContainerLayer::makeSnapshot(const QRectF& area,
         return snapshot;
     compositor->setRenderingMode(state.renderingMode);
     compositor->updateObjectRepresentations();
-    const QSet<ECLabel*> visibleLabels = m_container->visibleLabelsOfObjects();
+    const std::optional<QSet<ECLabel*>> visibleLabels = m_container->visibleLabelsOfObjects();
     const bool focus = !state.focusRootIdentifiers.isEmpty();
     const double margin = 2.0 / std::max(state.pixelsPerPoint, 1e-6);
     const QRectF reach = area.adjusted(-margin, -margin, margin, margin);
@@ -272,26 +287,24 @@ ECCanvasRenderSnapshot ECObjectsContainerLayer::makeSnapshot(const QRectF& area,
     for (ECBaseObject* object : roots) {
         if (!object->enabled() || object->opacity() <= 0.0 || state.excludedRootIdentifiers.contains(object->uniqueIdentifier()))
             continue;
-        ECLabel* label = object->assignedLabel();
-        if (!visibleLabels.isEmpty() && label && !visibleLabels.contains(label))
+        if (visibleLabels && !ECObjectsContainer::objectIsShownForVisibleLabels(object, *visibleLabels))
             continue;
         const QRectF bounds = compositor->drawingBoundsOfObject(object);
         if (!bounds.intersects(reach))
             continue;
         const bool isFocusRoot = focus && state.focusRootIdentifiers.contains(object->uniqueIdentifier());
         const bool holdsFocusRoot = focus && !isFocusRoot && holdsAnyOf(object, state.focusRootIdentifiers);
-        if (holdsFocusRoot || (!visibleLabels.isEmpty() && holdsHiddenLabel(object, visibleLabels))) {
+        if (holdsFocusRoot || (visibleLabels && holdsHiddenLabel(object, *visibleLabels))) {
             // Members differ from the artboard's (hidden by label, faded around a focus
             // root): a copy with those changes is recorded, used for this render only.
             std::unique_ptr<ECBaseObject> copy(object->copy());
             if (!copy)
                 continue;
-            if (!visibleLabels.isEmpty()) {
+            if (visibleLabels && qobject_cast<ECGroupObject*>(object)) {
                 const QList<ECBaseObject*> originals = qobject_cast<ECGroupObject*>(object)->collectAllSubObjectsRecursively();
                 const QList<ECBaseObject*> twins = qobject_cast<ECGroupObject*>(copy.get())->collectAllSubObjectsRecursively();
                 for (int i = 0; i < originals.size() && i < twins.size(); ++i) {
-                    ECLabel* memberLabel = originals.at(i)->assignedLabel();
-                    if (memberLabel && !visibleLabels.contains(memberLabel))
+                    if (memberIsHiddenByLabel(originals.at(i), *visibleLabels))
                         twins.at(i)->setEnabled(false);
                 }
             }

@@ -200,19 +200,19 @@ QVariantList ECObjectsContainer::allSizeSuggestionDictionaries()
     };
     const QVariantMap separator { { QStringLiteral("name"), QStringLiteral("----") } };
     return {
-        entry(tr("Square 500 × 500"), 500, 500),
-        entry(tr("Square 1024 × 1024"), 1024, 1024),
-        entry(tr("App Icon 512 × 512"), 512, 512),
+        entry(QStringLiteral("_SizeSuggestion_Square"), 500, 500),
+        entry(QStringLiteral("_SizeSuggestion_Square"), 1024, 1024),
+        entry(QStringLiteral("_SizeSuggestion_AppIcon"), 512, 512),
         separator,
-        entry(tr("Social Post 1080 × 1080"), 1080, 1080),
-        entry(tr("Social Cover 1500 × 500"), 1500, 500),
-        entry(tr("Banner 1200 × 628"), 1200, 628),
+        entry(QStringLiteral("_SizeSuggestion_SocialPost"), 1080, 1080),
+        entry(QStringLiteral("_SizeSuggestion_SocialCover"), 1500, 500),
+        entry(QStringLiteral("_SizeSuggestion_Banner"), 1200, 628),
         separator,
-        entry(tr("Business Card 252 × 144"), 252, 144),
-        entry(tr("A4 Portrait 595 × 842"), 595, 842),
-        entry(tr("US Letter 612 × 792"), 612, 792),
+        entry(QStringLiteral("_SizeSuggestion_BusinessCard"), 252, 144),
+        entry(QStringLiteral("_SizeSuggestion_A4Portrait"), 595, 842),
+        entry(QStringLiteral("_SizeSuggestion_USLetter"), 612, 792),
         separator,
-        entry(tr("HD 1920 × 1080"), 1920, 1080),
+        entry(QStringLiteral("_SizeSuggestion_HD"), 1920, 1080),
     };
 }
 
@@ -884,21 +884,45 @@ QStringList ECObjectsContainer::uniqueIdentifiersForLabels(const QList<ECLabel*>
     return identifiers;
 }
 
-QSet<ECLabel*> ECObjectsContainer::visibleLabelsOfObjects() const
+std::optional<QSet<ECLabel*>> ECObjectsContainer::visibleLabelsOfObjects() const
 {
-    const QList<ECLabel*> labels = labelsForUniqueIdentifiers(m_visibleLabelIdentifiers);
-    return QSet<ECLabel*>(labels.cbegin(), labels.cend());
+    QSet<ECLabel*> labels;
+    for (const QString& identifier : m_visibleLabelIdentifiers) {
+        if (m_visibleLabelsMode == VisibleLabelsModeExact && identifier == NoLabelIdentifier)
+            labels.insert(nullptr);
+        else if (ECLabel* label = labelWithUniqueIdentifier(identifier))
+            labels.insert(label);
+    }
+    if (m_visibleLabelsMode == VisibleLabelsModeExact)
+        return labels;
+    // Older files: nothing listed (or only labels gone since) shows all; unlabelled objects
+    // always show.
+    if (labels.isEmpty())
+        return std::nullopt;
+    labels.insert(nullptr);
+    return labels;
 }
 
-void ECObjectsContainer::setVisibleLabelsOfObjects(const QSet<ECLabel*>& labels)
+void ECObjectsContainer::setVisibleLabelsOfObjects(const std::optional<QSet<ECLabel*>>& labels)
 {
-    // Kept in the container's label order so that equal sets compare equal.
     QStringList identifiers;
-    for (ECLabel* label : m_labels) {
-        if (labels.contains(label))
-            identifiers.append(label->uniqueIdentifier());
+    if (labels) {
+        // Kept in the container's label order so that equal sets compare equal.
+        for (ECLabel* label : m_labels) {
+            if (labels->contains(label))
+                identifiers.append(label->uniqueIdentifier());
+        }
+        if (labels->contains(nullptr))
+            identifiers.append(NoLabelIdentifier);
     }
-    setVisibleLabelIdentifiers(identifiers);
+    // Both values change within one event, so they make one undo step.
+    const bool modeChanged = setValueWithUndo("visibleLabelsMode", m_visibleLabelsMode,
+                                              int(labels ? VisibleLabelsModeExact : VisibleLabelsModeLegacy));
+    if (modeChanged)
+        writeVisibleLabelsModeToArchiveValues();
+    const bool listChanged = setValueWithUndo("visibleLabelIdentifiers", m_visibleLabelIdentifiers, identifiers);
+    if (modeChanged || listChanged)
+        emit valueChanged(QStringLiteral("visibleLabelsOfObjects"));
 }
 
 void ECObjectsContainer::setVisibleLabelIdentifiers(const QStringList& identifiers)
@@ -907,12 +931,87 @@ void ECObjectsContainer::setVisibleLabelIdentifiers(const QStringList& identifie
         emit valueChanged(QStringLiteral("visibleLabelsOfObjects"));
 }
 
+void ECObjectsContainer::setVisibleLabelsMode(int mode)
+{
+    const int stored = mode == VisibleLabelsModeExact ? VisibleLabelsModeExact : VisibleLabelsModeLegacy;
+    if (setValueWithUndo("visibleLabelsMode", m_visibleLabelsMode, stored)) {
+        writeVisibleLabelsModeToArchiveValues();
+        emit valueChanged(QStringLiteral("visibleLabelsOfObjects"));
+    }
+}
+
+namespace {
+const QString archivePropertiesKey = QStringLiteral("props");
+const QString visibleLabelsModeKey = QStringLiteral("visibleLabelsMode");
+}
+
+void ECObjectsContainer::writeVisibleLabelsModeToArchiveValues()
+{
+    // Kept with the values the archive writes beside the stored properties, and only when it
+    // is not the older meaning.
+    QCborMap props = m_unknownArchiveValues.value(archivePropertiesKey).toMap();
+    if (m_visibleLabelsMode == VisibleLabelsModeExact)
+        props.insert(visibleLabelsModeKey, qint64(VisibleLabelsModeExact));
+    else
+        props.remove(visibleLabelsModeKey);
+    if (props.isEmpty())
+        m_unknownArchiveValues.remove(archivePropertiesKey);
+    else
+        m_unknownArchiveValues.insert(archivePropertiesKey, props);
+}
+
+void ECObjectsContainer::setUnknownArchiveValues(const QCborMap& values)
+{
+    m_unknownArchiveValues = values;
+    // A mode this version does not know keeps its key for newer readers and reads as the older
+    // meaning here.
+    const QCborValue mode = values.value(archivePropertiesKey).toMap().value(visibleLabelsModeKey);
+    m_visibleLabelsMode = mode.isInteger() && mode.toInteger() == VisibleLabelsModeExact ? VisibleLabelsModeExact : VisibleLabelsModeLegacy;
+}
+
+namespace {
+
+// 1 shown, -1 hidden by a label on the object or an enclosing group, 0 no label on the way.
+int labelVerdictAlongEnclosingGroups(const ECBaseObject* object, const QSet<ECLabel*>& visible)
+{
+    int verdict = 0;
+    for (const ECBaseObject* o = object; o; o = o->enclosingGroupObject()) {
+        if (ECLabel* label = o->assignedLabel()) {
+            if (!visible.contains(label))
+                return -1;
+            verdict = 1;
+        }
+    }
+    return verdict;
+}
+
+} // namespace
+
+bool ECObjectsContainer::objectIsShownForVisibleLabels(const ECBaseObject* object, const QSet<ECLabel*>& visible)
+{
+    if (!object)
+        return false;
+    const int verdict = labelVerdictAlongEnclosingGroups(object, visible);
+    if (verdict != 0)
+        return verdict > 0;
+    if (visible.contains(nullptr))
+        return true;
+    if (auto* group = qobject_cast<const ECGroupObject*>(object)) {
+        for (const ECBaseObject* member : group->collectAllSubObjectsRecursively()) {
+            if (member->assignedLabel() && labelVerdictAlongEnclosingGroups(member, visible) > 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 ECObjectsContainer* ECObjectsContainer::copy() const
 {
     auto* container = new ECObjectsContainer(nullptr);
     ECBaseObject::copyStoredProperties(this, container);
     container->m_isCollapsed = m_isCollapsed;
     container->m_unknownArchiveValues = m_unknownArchiveValues;
+    container->m_visibleLabelsMode = m_visibleLabelsMode;
     if (m_grid) {
         if (QObject* grid = ECBaseObject::copyValueObject(m_grid, container)) {
             grid->setParent(container);

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class ECBaseObject;
 class ECGroupObject;
 class ECDocument;
@@ -57,6 +59,7 @@ class ECObjectsContainer : public QObject {
     Q_PROPERTY(bool isCollapsed READ isCollapsed WRITE setIsCollapsed)
     Q_PROPERTY(bool tintSelectionAndHighlightColorsAccordingToAssignedLabels READ tintSelectionAndHighlightColorsAccordingToAssignedLabels WRITE setTintSelectionAndHighlightColorsAccordingToAssignedLabels)
     Q_PROPERTY(QStringList visibleLabelIdentifiers READ visibleLabelIdentifiers WRITE setVisibleLabelIdentifiers)
+    Q_PROPERTY(int visibleLabelsMode READ visibleLabelsMode WRITE setVisibleLabelsMode STORED false)
     Q_PROPERTY(QObject* grid READ grid WRITE setGrid)
     Q_PROPERTY(QList<ECBaseObject*> objects READ objects STORED false)
     Q_PROPERTY(QList<ECLabel*> availableLabels READ availableLabels STORED false)
@@ -97,7 +100,8 @@ public:
     // bounds start at the spacing. No change when there are no objects.
     void sizeToFit() { sizeToFitWithBorderSpacing(0); }
     void sizeToFitWithBorderSpacing(double spacing);
-    // {"name", "width", "height"}; the name "----" is a separator.
+    // {"name", "width", "height"}; the name is a string-table key without the size, "----" a
+    // separator.
     static QVariantList allSizeSuggestionDictionaries();
 
     // Appearance and flags (undoable, announced)
@@ -233,11 +237,24 @@ public:
     ECLabel* labelWithUniqueIdentifier(const QString& identifier) const;
     QList<ECLabel*> labelsForUniqueIdentifiers(const QStringList& identifiers) const;
     static QStringList uniqueIdentifiersForLabels(const QList<ECLabel*>& labels);
-    // Labels whose objects are shown; nil (empty identifier list) = all.
-    QSet<ECLabel*> visibleLabelsOfObjects() const;
-    void setVisibleLabelsOfObjects(const QSet<ECLabel*>& labels);
+    // The labels whose objects are shown: nullopt shows everything; nullptr in the set stands
+    // for objects without a label (neither theirs nor an enclosing group's).
+    std::optional<QSet<ECLabel*>> visibleLabelsOfObjects() const;
+    // One undo step; nullopt stores the unrestricted state.
+    void setVisibleLabelsOfObjects(const std::optional<QSet<ECLabel*>>& labels);
+    // Whether an object is shown under a visible-labels set; a group without a label of its
+    // own is shown when any member is.
+    static bool objectIsShownForVisibleLabels(const ECBaseObject* object, const QSet<ECLabel*>& visible);
+    // Stored form. Mode 0 (older files): an empty list shows all, otherwise the listed labels
+    // and every unlabelled object. Mode 1: exactly the listed entries, NoLabelIdentifier
+    // standing for unlabelled objects. Only mode 1 is written, so that documents in the older
+    // form are written byte for byte as before.
+    static inline const QString NoLabelIdentifier = QStringLiteral("ECNoLabel");
+    enum VisibleLabelsMode { VisibleLabelsModeLegacy = 0, VisibleLabelsModeExact = 1 };
     QStringList visibleLabelIdentifiers() const { return m_visibleLabelIdentifiers; }
     void setVisibleLabelIdentifiers(const QStringList& identifiers);
+    int visibleLabelsMode() const { return m_visibleLabelsMode; }
+    void setVisibleLabelsMode(int mode); // anything but 1 reads as 0
 
     ECColorsContainer* colorsContainer() const { return m_colorsContainer; }
 
@@ -248,7 +265,7 @@ public:
     ECObjectsContainer* copy() const;
 
     QCborMap unknownArchiveValues() const { return m_unknownArchiveValues; }
-    void setUnknownArchiveValues(const QCborMap& values) { m_unknownArchiveValues = values; }
+    void setUnknownArchiveValues(const QCborMap& values);
 
     // Called by objects after a change; tells the document's delegates.
     void objectDidChange(ECBaseObject* object, ECChangeAspects aspects);
@@ -274,6 +291,7 @@ private:
                                QPointer<ECGroupObject> fromGroup, int fromIndex, const QString& text);
     void notifyChanged(const QList<ECBaseObject*>& objects, bool withUndo = true, ECChangeAspects aspects = ECAllChangeAspects);
     void attachLabelRaw(ECLabel* label, int index);
+    void writeVisibleLabelsModeToArchiveValues();
     void detachLabelRaw(ECLabel* label);
     void attachGuideRaw(ECObjectsContainerRulerGuide* guide, int index);
     void detachGuideRaw(ECObjectsContainerRulerGuide* guide);
@@ -299,6 +317,7 @@ private:
     bool m_isCollapsed = false;
     bool m_tintByLabels = false;
     QStringList m_visibleLabelIdentifiers;
+    int m_visibleLabelsMode = VisibleLabelsModeLegacy;
     QObject* m_grid = nullptr;
     QList<ECBaseObject*> m_objects;
     QList<ECLabel*> m_labels;

@@ -80,7 +80,7 @@ void LayersContentViewObjectsContainerRowView::editCanvas()
     if (!container || !layersContentView())
         return;
     ECDocumentCanvasView* canvas = layersContentView()->documentCanvasView();
-    auto* sheet = new EditCanvasSheet(container, layersContentView()->document(), canvas);
+    auto* sheet = KTBaseSheet::create<EditCanvasSheet>(container, layersContentView()->document(), canvas);
     // On the document's window even when the panel floats in its own.
     sheet->openAsSheetModalForWindow(canvas ? canvas->window() : window());
 }

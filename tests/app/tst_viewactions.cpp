@@ -551,7 +551,7 @@ private slots:
         } else if (auto* w = qobject_cast<CanvasLabelsConfigurationWidget*>(widget)) {
             QCOMPARE(w->documentCanvasView(), f.canvas);
             QCOMPARE(w->windowForSheet(), f.window());
-            attached = w->attachedToView(), preferredEdge = w->preferredEdge(), atCursor = w->shownAtCursorPosition();
+            anchoring(w);
         } else if (auto* w = qobject_cast<SnappingConfigurationWidget*>(widget)) {
             QCOMPARE(w->objectsContainer(), f.container);
             anchoring(w);

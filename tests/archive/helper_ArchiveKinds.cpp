@@ -133,7 +133,7 @@ ECDocument* makeRichDocument()
     first->setGrid(grid);
     ECLabel* labelA = first->addNewLabel(QStringLiteral("Text"), QColor(255, 0, 0));
     first->addNewLabel(QStringLiteral("Marks"), QColor(0, 128, 255));
-    first->setVisibleLabelsOfObjects({ labelA });
+    first->setVisibleLabelIdentifiers({ labelA->uniqueIdentifier() });
     auto* guide = new ECObjectsContainerRulerGuide();
     guide->setIsHorizontal(false);
     guide->setPosition(120);

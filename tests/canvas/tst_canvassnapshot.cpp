@@ -183,11 +183,11 @@ void TestCanvasSnapshot::pictureEqualsAFreshCompositor()
         label->assignLabelToObject(b);
         label->assignLabelToObject(f.object(QStringLiteral("G1")));
         ECLabel* shown = f.artboard()->addNewLabel(QStringLiteral("Final"), Qt::green);
-        f.artboard()->setVisibleLabelsOfObjects({ shown });
+        f.artboard()->setVisibleLabelsOfObjects(QSet<ECLabel*> { shown, nullptr });
         f.waitForRendering();
         b->setEnabled(false);
         f.object(QStringLiteral("G1"))->setEnabled(false);
-        f.artboard()->setVisibleLabelsOfObjects({});
+        f.artboard()->setVisibleLabelsOfObjects(std::nullopt);
         const QImage expected = freshPicture(f.artboard(), layer);
         QCOMPARE(differingPixels(layer->cachedImage(), expected, 1), 0);
         return;

@@ -643,7 +643,7 @@ void TestDocumentCanvasView::labelsHideObjectsAndClicksPassThrough()
     ECLabel* hidden = f.artboard()->addNewLabel(QStringLiteral("Hidden"), Qt::red);
     f.object(QStringLiteral("A"))->setAssignedLabel(shown);
     f.object(QStringLiteral("B"))->setAssignedLabel(hidden);
-    f.artboard()->setVisibleLabelsOfObjects({ shown });
+    f.artboard()->setVisibleLabelsOfObjects(QSet<ECLabel*> { shown, nullptr });
     f.waitForRendering();
     const QPoint bOnly = f.viewPoint(QPointF(130, 70));
     QVERIFY(near(pixelAt(f.canvas->grab().toImage(), bOnly), f.artboard()->backgroundColor()));
@@ -651,7 +651,7 @@ void TestDocumentCanvasView::labelsHideObjectsAndClicksPassThrough()
     // The click on hidden B's spot reaches A behind it.
     QTest::mouseClick(f.canvas.get(), Qt::LeftButton, Qt::NoModifier, f.viewPoint(QPointF(90, 70)));
     QCOMPARE(f.namesOf(f.canvas->selectedObjects()), QStringList { "A" });
-    f.artboard()->setVisibleLabelsOfObjects({});
+    f.artboard()->setVisibleLabelsOfObjects(std::nullopt);
     f.canvas->setSelectedObjects(f.named({ "B", "G" }));
     f.waitForRendering();
     QVERIFY(near(pixelAt(f.canvas->grab().toImage(), bOnly), Qt::blue));

@@ -285,20 +285,20 @@ private slots:
         label->assignLabelToObject(two);
         QCOMPARE(label->localizedObjectsCountString(), QStringLiteral("2 objects"));
         QCOMPARE(ECLabel::allAssignedLabelsOfObjects({ one, none }), (QSet<ECLabel*> { label, nullptr }));
-        b.container()->setVisibleLabelsOfObjects({ label });
+        b.container()->setVisibleLabelsOfObjects(QSet<ECLabel*> { label, nullptr });
         b.settle();
         b.stack()->clear();
         b.container()->removeLabel(label);
         QCOMPARE(one->assignedLabel(), nullptr);
         QVERIFY(b.container()->availableLabels().isEmpty());
-        QVERIFY(b.container()->visibleLabelsOfObjects().isEmpty());
+        QCOMPARE(b.container()->visibleLabelsOfObjects(), std::optional<QSet<ECLabel*>>(QSet<ECLabel*> { nullptr }));
         b.settle();
         QCOMPARE(b.stack()->count(), 1);
         b.stack()->undo();
         QCOMPARE(b.container()->availableLabels(), (QList<ECLabel*> { label }));
         QCOMPARE(one->assignedLabel(), label);
         QCOMPARE(two->assignedLabel(), label);
-        QCOMPARE(b.container()->visibleLabelsOfObjects(), (QSet<ECLabel*> { label }));
+        QCOMPARE(b.container()->visibleLabelsOfObjects(), std::optional<QSet<ECLabel*>>(QSet<ECLabel*> { label, nullptr }));
         label->removeLabelFromObject(one);
         QCOMPARE(one->assignedLabel(), nullptr);
         QCOMPARE(b.container()->labelsForUniqueIdentifiers(ECObjectsContainer::uniqueIdentifiersForLabels({ label })),
