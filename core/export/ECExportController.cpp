@@ -259,10 +259,12 @@ void ECExportController::executeJobs(const QList<ECBaseExportControllerJob*>& jo
     }
 
     QPointer<ECExportController> self = this;
-    // Runs a block on the main thread unless the run was cancelled in the meantime.
+    // Runs a block on the main thread unless the run was cancelled in the meantime. Posted to
+    // the application: the controller may be destroyed on the main thread while a worker posts,
+    // and a guarded pointer read on the worker cannot rule that out.
     auto onMain = [self, run](std::function<void()> block) {
         QMetaObject::invokeMethod(
-            self.data() ? static_cast<QObject*>(self.data()) : QCoreApplication::instance(),
+            QCoreApplication::instance(),
             [self, run, block] {
                 if (!self || run->cancelled)
                     return;
