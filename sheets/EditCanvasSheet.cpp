@@ -30,22 +30,6 @@ QString sizeSuggestionTitle(const QVariantMap& suggestion)
         .arg(suggestion.value(QStringLiteral("height")).toInt());
 }
 
-
-// Cancelling reverts the group and leaves no redo step behind, so that the stack reads as it
-// did before the sheet opened. Pushing an obsolete command drops what lies past the index and
-// is itself discarded.
-bool endUndoGroupAndDiscardIt(QUndoStack* stack)
-{
-    if (!KTUndoManagerHelper::endAndUndoUndoGroup(stack))
-        return false;
-    if (ECUndo::groupingLevel(stack) == 0 && stack->canRedo()) {
-        auto* discard = new QUndoCommand;
-        discard->setObsolete(true);
-        stack->push(discard);
-    }
-    return true;
-}
-
 } // namespace
 
 void EditCanvasSheet::registerInterface()
@@ -244,7 +228,7 @@ void EditCanvasSheet::cancel(QObject*)
         // Only a group that recorded something is undone: an untouched sheet must not take
         // back the user's previous action.
         if (m_groupStack)
-            endUndoGroupAndDiscardIt(m_groupStack);
+            KTUndoManagerHelper::endAndDiscardUndoGroup(m_groupStack);
     }
     close();
 }

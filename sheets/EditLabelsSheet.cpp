@@ -16,25 +16,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Cancelling reverts the group and leaves no redo step behind, so that the stack reads as it
-// did before the sheet opened. Pushing an obsolete command drops what lies past the index and
-// is itself discarded.
-bool endUndoGroupAndDiscardIt(QUndoStack* stack)
-{
-    if (!KTUndoManagerHelper::endAndUndoUndoGroup(stack))
-        return false;
-    if (ECUndo::groupingLevel(stack) == 0 && stack->canRedo()) {
-        auto* discard = new QUndoCommand;
-        discard->setObsolete(true);
-        stack->push(discard);
-    }
-    return true;
-}
-
-} // namespace
-
 // MARK: model
 
 EditLabelsSheetLabelsModel::EditLabelsSheetLabelsModel(QObject* parent)
@@ -375,7 +356,7 @@ void EditLabelsSheet::cancel(QObject*)
     if (m_undoGroupOpen) {
         m_undoGroupOpen = false;
         if (m_groupStack)
-            endUndoGroupAndDiscardIt(m_groupStack);
+            KTUndoManagerHelper::endAndDiscardUndoGroup(m_groupStack);
     }
     close();
 }

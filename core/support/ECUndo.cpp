@@ -356,6 +356,19 @@ bool KTUndoManagerHelper::endUndoGroup(QUndoStack* stack, const QString& name) {
 
 bool KTUndoManagerHelper::endAndUndoUndoGroup(QUndoStack* stack) { return ECUndo::endGroupAndUndo(stack); }
 
+bool KTUndoManagerHelper::endAndDiscardUndoGroup(QUndoStack* stack)
+{
+    if (!endAndUndoUndoGroup(stack))
+        return false;
+    // An obsolete command drops what lies past the index and is itself discarded.
+    if (ECUndo::groupingLevel(stack) == 0 && stack->canRedo()) {
+        auto* discard = new QUndoCommand;
+        discard->setObsolete(true);
+        stack->push(discard);
+    }
+    return true;
+}
+
 KTUndoGroupGuard::KTUndoGroupGuard(QUndoStack* stack, const QString& name)
     : m_stack(stack)
 {

@@ -75,6 +75,9 @@ public:
     // Ends the group and undoes it, but only when it recorded something, so that cancelling
     // an untouched group never undoes the previous action. Answers whether it undid.
     static bool endAndUndoUndoGroup(QUndoStack* stack);
+    // The same, and the reverted group leaves no redo step, so that a cancelled sheet leaves
+    // the stack as it was before the sheet opened.
+    static bool endAndDiscardUndoGroup(QUndoStack* stack);
 
     // The same under the names the interface code uses.
     static void beginUndoGroupInUndoManager(QUndoStack* stack, const QString& withContextLabel)
