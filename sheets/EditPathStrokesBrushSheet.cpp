@@ -297,20 +297,5 @@ void EditPathStrokesBrushSheet::cancel(QObject*)
 
 TouchBar* EditPathStrokesBrushSheet::makeTouchBar()
 {
-    auto* bar = new TouchBar(this);
-    bar->setItemFactory([this](TouchBar*, const QString& identifier) -> TouchBarItem* {
-        const bool apply = identifier == QLatin1String("ApplyButton");
-        if (!apply && identifier != QLatin1String("CancelButton"))
-            return nullptr;
-        auto* item = new TouchBarItem(identifier);
-        auto* button = new QPushButton(localized(apply ? QStringLiteral("_Common_Apply") : QStringLiteral("_Common_Cancel")));
-        if (apply)
-            button->setShortcut(QKeySequence(Qt::Key_Return));
-        connect(button, &QPushButton::clicked, this, [this, apply] { apply ? save() : cancel(); });
-        item->setView(button);
-        return item;
-    });
-    bar->setDefaultItemIdentifiers({ QStringLiteral("CancelButton"), QStringLiteral("ApplyButton") });
-    bar->setPrincipalItemIdentifier(QStringLiteral("ApplyButton"));
-    return bar;
+    return TouchBar::cancelApplyBar(this, [this] { cancel(); }, [this] { save(); });
 }

@@ -2,7 +2,11 @@
 #include "platform/appkit/TouchBar.h"
 
 #include "platform/appkit/TouchBarItem.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
+
+#include <QKeySequence>
+#include <QPushButton>
 
 const QString TouchBar::FixedSpaceSmallIdentifier = QStringLiteral("TouchBarItemIdentifierFixedSpaceSmall");
 const QString TouchBar::FixedSpaceLargeIdentifier = QStringLiteral("TouchBarItemIdentifierFixedSpaceLarge");
@@ -163,4 +167,26 @@ QList<TouchBarItem*> TouchBar::items() const
             list.append(item);
     }
     return list;
+}
+
+TouchBar* TouchBar::cancelApplyBar(QObject* owner, std::function<void()> cancel, std::function<void()> apply)
+{
+    auto* bar = new TouchBar(owner);
+    const QString cancelIdentifier = QStringLiteral("CancelButton");
+    const QString applyIdentifier = QStringLiteral("ApplyButton");
+    bar->setItemFactory([=](TouchBar*, const QString& identifier) -> TouchBarItem* {
+        const bool isApply = identifier == applyIdentifier;
+        if (!isApply && identifier != cancelIdentifier)
+            return nullptr;
+        auto* item = new TouchBarItem(identifier);
+        auto* button = new QPushButton(localized(isApply ? QStringLiteral("_Common_Apply") : QStringLiteral("_Common_Cancel")));
+        if (isApply)
+            button->setShortcut(QKeySequence(Qt::Key_Return));
+        QObject::connect(button, &QPushButton::clicked, owner, isApply ? apply : cancel);
+        item->setView(button);
+        return item;
+    });
+    bar->setDefaultItemIdentifiers({ cancelIdentifier, applyIdentifier });
+    bar->setPrincipalItemIdentifier(applyIdentifier);
+    return bar;
 }

@@ -29,6 +29,10 @@ public:
     explicit TouchBar(QObject* parent = nullptr);
     ~TouchBar() override;
 
+    // The bar of a sheet that ends with Cancel or Apply: two buttons, Apply the principal item
+    // and answering Return. Owned by the owner.
+    static TouchBar* cancelApplyBar(QObject* owner, std::function<void()> cancel, std::function<void()> apply);
+
     void setItemFactory(ItemFactory factory) { m_factory = std::move(factory); }
 
     QStringList defaultItemIdentifiers() const { return m_defaultIdentifiers; }
