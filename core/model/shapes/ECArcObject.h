@@ -13,6 +13,8 @@ class ECArcObject : public ECShapeObject {
 public:
     explicit ECArcObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Arc; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     double startAngle() const { return m_startAngle; }
     void setStartAngle(double value) { setShapeParameter("startAngle", m_startAngle, value); }

@@ -14,6 +14,8 @@ class ECArrowObject : public ECShapeObject {
 public:
     explicit ECArrowObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Arrow; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     double headLength() const { return m_headLength; }
     void setHeadLength(double value) { setShapeParameter("headLength", m_headLength, value); }

@@ -14,6 +14,8 @@ class ECAtomObject : public ECShapeObject {
 public:
     explicit ECAtomObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Atom; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     int numberOfOrbits() const { return m_numberOfOrbits; }
     void setNumberOfOrbits(int value) { setShapeParameter("numberOfOrbits", m_numberOfOrbits, value); }

@@ -12,6 +12,8 @@ class ECCloudObject : public ECShapeObject {
 public:
     explicit ECCloudObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Cloud; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     int numberOfBumps() const { return m_numberOfBumps; }
     void setNumberOfBumps(int value) { setShapeParameter("numberOfBumps", m_numberOfBumps, value); }

@@ -13,6 +13,8 @@ class ECCogwheelObject : public ECShapeObject {
 public:
     explicit ECCogwheelObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Cogwheel; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     int numberOfTeeth() const { return m_numberOfTeeth; }
     void setNumberOfTeeth(int value) { setShapeParameter("numberOfTeeth", m_numberOfTeeth, value); }

@@ -13,6 +13,8 @@ class ECCrownObject : public ECShapeObject {
 public:
     explicit ECCrownObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Crown; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     int numberOfPoints() const { return m_numberOfPoints; }
     void setNumberOfPoints(int value) { setShapeParameter("numberOfPoints", m_numberOfPoints, value); }

@@ -12,6 +12,8 @@ class ECDotCircleObject : public ECShapeObject {
 public:
     explicit ECDotCircleObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::DotCircle; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     int numberOfDots() const { return m_numberOfDots; }
     void setNumberOfDots(int value) { setShapeParameter("numberOfDots", m_numberOfDots, value); }

@@ -10,4 +10,6 @@ class ECEllipseObject : public ECShapeObject {
 public:
     explicit ECEllipseObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Ellipse; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 };

@@ -12,6 +12,8 @@ class ECFlowerObject : public ECShapeObject {
 public:
     explicit ECFlowerObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Flower; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     int numberOfPetals() const { return m_numberOfPetals; }
     void setNumberOfPetals(int value) { setShapeParameter("numberOfPetals", m_numberOfPetals, value); }

@@ -11,6 +11,8 @@ class ECLineObject : public ECShapeObject {
 public:
     explicit ECLineObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Line; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     int capStyle() const { return m_capStyle; }
     void setCapStyle(int value) { setShapeParameter("capStyle", m_capStyle, value); }

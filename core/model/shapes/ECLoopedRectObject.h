@@ -12,6 +12,8 @@ class ECLoopedRectObject : public ECShapeObject {
 public:
     explicit ECLoopedRectObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::LoopedRect; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     double thickness() const { return m_thickness; }
     void setThickness(double value) { setShapeParameter("thickness", m_thickness, value); }

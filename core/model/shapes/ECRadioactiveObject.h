@@ -13,6 +13,8 @@ class ECRadioactiveObject : public ECShapeObject {
 public:
     explicit ECRadioactiveObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Radioactive; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     double centerRadius() const { return m_centerRadius; }
     void setCenterRadius(double value) { setShapeParameter("centerRadius", m_centerRadius, value); }

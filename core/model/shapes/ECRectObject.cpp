@@ -3,9 +3,24 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECRectObject>(QStringLiteral("Rectangle"), QSizeF(100, 100));
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Rect, ECRectObject::kindParameters(), &ECRectObject::kindOutline);
 }
 
 ECRectObject::ECRectObject(ECObjectsContainer* container)
     : ECShapeObject(container)
 {
+}
+
+QList<ECShapeGeometry::Parameter> ECRectObject::kindParameters()
+{
+    using P = ECShapeGeometry::Parameter;
+    return {
+        P::integer("edgeMode", 0, 4, 0, QT_TRANSLATE_NOOP("ECShapeObject", "Corners")),
+        P::real("cornerSize", 0, 1, 0.25, QT_TRANSLATE_NOOP("ECShapeObject", "Corner Size")),
+    };
+}
+
+QPainterPath ECRectObject::kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values)
+{
+    return ECShapeGeometry::rect(rect, values.integer("edgeMode"), values.real("cornerSize"));
 }

@@ -12,6 +12,8 @@ class ECRectObject : public ECShapeObject {
 public:
     explicit ECRectObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Rect; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     int edgeMode() const { return m_edgeMode; }
     void setEdgeMode(int value) { setShapeParameter("edgeMode", m_edgeMode, value); }

@@ -12,6 +12,8 @@ class ECRegularConvexObject : public ECShapeObject {
 public:
     explicit ECRegularConvexObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::RegularConvex; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     int numberOfSides() const { return m_numberOfSides; }
     void setNumberOfSides(int value) { setShapeParameter("numberOfSides", m_numberOfSides, value); }

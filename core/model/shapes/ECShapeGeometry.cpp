@@ -6,6 +6,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -283,151 +284,29 @@ double wrapAngle(double a)
     return a < 0 ? a + 2 * kPi : a;
 }
 
-QList<ECShapeGeometry::Parameter> makeParameters(Kind kind)
+struct KindEntry {
+    QList<ECShapeGeometry::Parameter> parameters;
+    ECShapeGeometry::OutlineFunction outline = nullptr;
+};
+
+// Filled by the kind classes while the library loads; read-only afterwards, so worker threads
+// drawing copies may share it.
+std::array<KindEntry, size_t(Kind::Wave) + 1>& kindTable()
 {
-    using P = ECShapeGeometry::Parameter;
-    // Labels are translated where the property editor shows them (ECShapeObject).
-#define T(text) QT_TRANSLATE_NOOP("ECShapeObject", text)
-    const auto I = [](const char* key, double lo, double hi, double def, const char* text) {
-        return P { QString::fromLatin1(key), lo, hi, def, true, text };
-    };
-    const auto R = [](const char* key, double lo, double hi, double def, const char* text) {
-        return P { QString::fromLatin1(key), lo, hi, def, false, text };
-    };
-    switch (kind) {
-    case Kind::Line:
-        return { I("capStyle", 0, 2, 0, T("Line Ends")) };
-    case Kind::Rect:
-        return {
-            I("edgeMode", 0, 4, 0, T("Corners")),
-            R("cornerSize", 0, 1, 0.25, T("Corner Size")),
-        };
-    case Kind::StrokedRect:
-        return {
-            R("thickness", 0.01, 1, 0.25, T("Thickness")),
-            I("edgeMode", 0, 4, 0, T("Corners")),
-            R("cornerSize", 0, 1, 0.25, T("Corner Size")),
-        };
-    case Kind::LoopedRect:
-        return {
-            R("thickness", 0.01, 1, 0.35, T("Thickness")),
-            R("loopSize", 0, 1, 0.5, T("Loop Size")),
-        };
-    case Kind::Triangle:
-        return {
-            R("apexPosition", 0, 1, 0.5, T("Top Corner")),
-            R("cornerRadius", 0, 1, 0, T("Corner Rounding")),
-        };
-    case Kind::StrokedTriangle:
-        return {
-            R("apexPosition", 0, 1, 0.5, T("Top Corner")),
-            R("thickness", 0.01, 1, 0.35, T("Thickness")),
-        };
-    case Kind::Ellipse:
-        return {};
-    case Kind::StrokedEllipse:
-        return { R("thickness", 0.01, 1, 0.25, T("Thickness")) };
-    case Kind::Arc:
-        return {
-            R("startAngle", -360, 360, 0, T("Start Angle")),
-            R("endAngle", -360, 360, 180, T("End Angle")),
-            R("thickness", 0.01, 1, 0.3, T("Thickness")),
-        };
-    case Kind::Arrow:
-        return { R("headLength", 0.05, 1, 0.4, T("Head Length")), R("headWidth", 0.05, 1, 1, T("Head Width")), R("shaftWidth", 0.05, 1, 0.45, T("Shaft Width")),
-                 I("doubleHeaded", 0, 1, 0, T("Double-Headed")) };
-    case Kind::Star:
-        return {
-            I("numberOfPoints", 3, 200, 5, T("Points")),
-            R("innerRadius", 0.05, 1, 0.382, T("Inner Radius")),
-        };
-    case Kind::Atom:
-        return { I("numberOfOrbits", 1, 12, 3, T("Orbits")), R("orbitWidth", 0.05, 1, 0.35, T("Orbit Width")), R("orbitThickness", 0.01, 0.5, 0.07, T("Orbit Thickness")),
-                 R("nucleusRadius", 0, 0.5, 0.16, T("Nucleus")) };
-    case Kind::Radioactive:
-        return {
-            R("centerRadius", 0, 0.6, 0.18, T("Centre")),
-            R("bladeInnerRadius", 0, 0.95, 0.3, T("Blade Start")),
-            R("bladeAngle", 5, 115, 60, T("Blade Angle")),
-        };
-    case Kind::Shine:
-        return {
-            I("numberOfRays", 3, 200, 16, T("Rays")),
-            R("rayWidth", 0.05, 1, 0.5, T("Ray Width")),
-            R("innerRadius", 0, 0.95, 0.2, T("Inner Radius")),
-        };
-    case Kind::Flower:
-        return {
-            I("numberOfPetals", 3, 60, 6, T("Petals")),
-            R("petalDepth", 0, 0.95, 0.5, T("Petal Depth")),
-        };
-    case Kind::SnowFlake:
-        return {
-            I("numberOfArms", 3, 16, 6, T("Arms")),
-            I("numberOfBranches", 0, 6, 2, T("Branches")),
-            R("armThickness", 0.01, 0.3, 0.08, T("Arm Thickness")),
-        };
-    case Kind::SpiderWeb:
-        return {
-            I("numberOfSpokes", 3, 48, 8, T("Spokes")),
-            I("numberOfRings", 1, 30, 4, T("Rings")),
-            R("threadThickness", 0.005, 0.2, 0.03, T("Thread Thickness")),
-        };
-    case Kind::Whirl:
-        return {
-            I("numberOfArms", 1, 24, 5, T("Arms")),
-            R("twist", -1080, 1080, 180, T("Twist")),
-            R("armWidth", 0.05, 1, 0.5, T("Arm Width")),
-        };
-    case Kind::DotCircle:
-        return {
-            I("numberOfDots", 1, 360, 12, T("Dots")),
-            R("dotSize", 0.01, 1, 0.4, T("Dot Size")),
-        };
-    case Kind::Cogwheel:
-        return {
-            I("numberOfTeeth", 3, 200, 12, T("Teeth")),
-            R("toothDepth", 0.02, 0.6, 0.2, T("Tooth Depth")),
-            R("holeRadius", 0, 0.9, 0.35, T("Hole")),
-        };
-    case Kind::RegularConvex:
-        return {
-            I("numberOfSides", 3, 200, 6, T("Sides")),
-            R("cornerRadius", 0, 1, 0, T("Corner Rounding")),
-        };
-    case Kind::Cloud:
-        return {
-            I("numberOfBumps", 3, 60, 8, T("Bumps")),
-            R("bumpDepth", 0, 1, 0.5, T("Bump Depth")),
-        };
-    case Kind::Crown:
-        return {
-            I("numberOfPoints", 2, 20, 5, T("Points")),
-            R("pointDepth", 0.05, 0.95, 0.55, T("Point Depth")),
-            R("ballSize", 0, 1, 0.35, T("Balls")),
-        };
-    case Kind::Wave:
-        return {
-            R("numberOfPeriods", 0.25, 50, 2, T("Waves")),
-            R("amplitude", 0, 1, 0.6, T("Amplitude")),
-            R("thickness", 0.02, 1, 0.3, T("Thickness")),
-        };
-    }
-#undef T
-    return {};
+    static std::array<KindEntry, size_t(Kind::Wave) + 1> table;
+    return table;
 }
 
-// Built once; read-only afterwards, so worker threads drawing copies may share it.
+const KindEntry* entry(Kind kind)
+{
+    return int(kind) >= 0 && size_t(kind) < kindTable().size() ? &kindTable()[size_t(kind)] : nullptr;
+}
+
 const QList<ECShapeGeometry::Parameter>& buildParameters(Kind kind)
 {
-    static const QList<QList<ECShapeGeometry::Parameter>> table = [] {
-        QList<QList<ECShapeGeometry::Parameter>> all;
-        for (int k = int(Kind::Line); k <= int(Kind::Wave); ++k)
-            all << makeParameters(Kind(k));
-        return all;
-    }();
     static const QList<ECShapeGeometry::Parameter> none;
-    return int(kind) >= 0 && int(kind) < table.size() ? table.at(int(kind)) : none;
+    const KindEntry* e = entry(kind);
+    return e ? e->parameters : none;
 }
 
 } // namespace
@@ -481,66 +360,36 @@ double ECShapeGeometry::clampedValue(Kind kind, const QString& key, const QVaria
     return 0;
 }
 
+bool ECShapeGeometry::registerKind(Kind kind, QList<Parameter> parameters, OutlineFunction outline)
+{
+    if (int(kind) < 0 || size_t(kind) >= kindTable().size())
+        return false;
+    kindTable()[size_t(kind)] = KindEntry { std::move(parameters), outline };
+    return true;
+}
+
+ECShapeGeometry::Values::Values(Kind kind, const QVariantMap& values)
+    : m_kind(kind)
+    , m_values(values)
+{
+}
+
+double ECShapeGeometry::Values::real(const char* key) const
+{
+    const QString k = QString::fromLatin1(key);
+    const auto it = m_values.constFind(k);
+    return it != m_values.constEnd() ? it->toDouble() : defaultValue(m_kind, k);
+}
+
+int ECShapeGeometry::Values::integer(const char* key) const
+{
+    return int(param(m_kind, key, real(key)));
+}
+
 QPainterPath ECShapeGeometry::outline(Kind kind, const QRectF& r, const QVariantMap& values)
 {
-    const QVariantMap defaults = defaultValues(kind);
-    const auto v = [&](const char* key) {
-        const QString k = QString::fromLatin1(key);
-        const auto it = values.constFind(k);
-        return it != values.constEnd() ? it->toDouble() : defaults.value(k).toDouble();
-    };
-    const auto n = [&](const char* key) { return int(param(kind, key, v(key))); };
-    switch (kind) {
-    case Kind::Line:
-        return line(r, n("capStyle"));
-    case Kind::Rect:
-        return rect(r, n("edgeMode"), v("cornerSize"));
-    case Kind::StrokedRect:
-        return strokedRect(r, v("thickness"), n("edgeMode"), v("cornerSize"));
-    case Kind::LoopedRect:
-        return loopedRect(r, v("thickness"), v("loopSize"));
-    case Kind::Triangle:
-        return triangle(r, v("apexPosition"), v("cornerRadius"));
-    case Kind::StrokedTriangle:
-        return strokedTriangle(r, v("apexPosition"), v("thickness"));
-    case Kind::Ellipse:
-        return ellipse(r);
-    case Kind::StrokedEllipse:
-        return strokedEllipse(r, v("thickness"));
-    case Kind::Arc:
-        return arc(r, v("startAngle"), v("endAngle"), v("thickness"));
-    case Kind::Arrow:
-        return arrow(r, v("headLength"), v("headWidth"), v("shaftWidth"), n("doubleHeaded") != 0);
-    case Kind::Star:
-        return star(r, n("numberOfPoints"), v("innerRadius"));
-    case Kind::Atom:
-        return atom(r, n("numberOfOrbits"), v("orbitWidth"), v("orbitThickness"), v("nucleusRadius"));
-    case Kind::Radioactive:
-        return radioactive(r, v("centerRadius"), v("bladeInnerRadius"), v("bladeAngle"));
-    case Kind::Shine:
-        return shine(r, n("numberOfRays"), v("rayWidth"), v("innerRadius"));
-    case Kind::Flower:
-        return flower(r, n("numberOfPetals"), v("petalDepth"));
-    case Kind::SnowFlake:
-        return snowFlake(r, n("numberOfArms"), n("numberOfBranches"), v("armThickness"));
-    case Kind::SpiderWeb:
-        return spiderWeb(r, n("numberOfSpokes"), n("numberOfRings"), v("threadThickness"));
-    case Kind::Whirl:
-        return whirl(r, n("numberOfArms"), v("twist"), v("armWidth"));
-    case Kind::DotCircle:
-        return dotCircle(r, n("numberOfDots"), v("dotSize"));
-    case Kind::Cogwheel:
-        return cogwheel(r, n("numberOfTeeth"), v("toothDepth"), v("holeRadius"));
-    case Kind::RegularConvex:
-        return regularConvex(r, n("numberOfSides"), v("cornerRadius"));
-    case Kind::Cloud:
-        return cloud(r, n("numberOfBumps"), v("bumpDepth"));
-    case Kind::Crown:
-        return crown(r, n("numberOfPoints"), v("pointDepth"), v("ballSize"));
-    case Kind::Wave:
-        return wave(r, v("numberOfPeriods"), v("amplitude"), v("thickness"));
-    }
-    return {};
+    const KindEntry* e = entry(kind);
+    return e && e->outline ? e->outline(r, Values(kind, values)) : QPainterPath();
 }
 
 QPainterPath ECShapeGeometry::line(const QRectF& rect, int capStyle)

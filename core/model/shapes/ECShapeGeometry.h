@@ -56,7 +56,34 @@ public:
         double defaultValue = 0;
         bool integral = false;
         const char* text = nullptr;
+
+        static Parameter integer(const char* key, double minimum, double maximum, double defaultValue, const char* text)
+        {
+            return { QString::fromLatin1(key), minimum, maximum, defaultValue, true, text };
+        }
+        static Parameter real(const char* key, double minimum, double maximum, double defaultValue, const char* text)
+        {
+            return { QString::fromLatin1(key), minimum, maximum, defaultValue, false, text };
+        }
     };
+
+    // A kind's parameter values as its outline reads them: a missing key takes its default,
+    // a whole-number parameter comes clamped into its range.
+    class Values {
+    public:
+        Values(Kind kind, const QVariantMap& values);
+        double real(const char* key) const;
+        int integer(const char* key) const;
+
+    private:
+        Kind m_kind;
+        QVariantMap m_values;
+    };
+    using OutlineFunction = QPainterPath (*)(const QRectF& rect, const Values& values);
+
+    // Each kind class declares its parameters and draws its outline; it registers both once,
+    // while the library loads.
+    static bool registerKind(Kind kind, QList<Parameter> parameters, OutlineFunction outline);
 
     // Rectangle corner styles.
     enum EdgeMode { EdgeSquare = 0, EdgeRounded = 1, EdgeChamfered = 2, EdgeConcave = 3, EdgeSmooth = 4 };

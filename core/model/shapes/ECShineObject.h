@@ -13,6 +13,8 @@ class ECShineObject : public ECShapeObject {
 public:
     explicit ECShineObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Shine; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     int numberOfRays() const { return m_numberOfRays; }
     void setNumberOfRays(int value) { setShapeParameter("numberOfRays", m_numberOfRays, value); }

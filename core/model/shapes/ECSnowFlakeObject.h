@@ -13,6 +13,8 @@ class ECSnowFlakeObject : public ECShapeObject {
 public:
     explicit ECSnowFlakeObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::SnowFlake; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     int numberOfArms() const { return m_numberOfArms; }
     void setNumberOfArms(int value) { setShapeParameter("numberOfArms", m_numberOfArms, value); }

@@ -13,6 +13,8 @@ class ECSpiderWebObject : public ECShapeObject {
 public:
     explicit ECSpiderWebObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::SpiderWeb; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     int numberOfSpokes() const { return m_numberOfSpokes; }
     void setNumberOfSpokes(int value) { setShapeParameter("numberOfSpokes", m_numberOfSpokes, value); }

@@ -12,6 +12,8 @@ class ECStarObject : public ECShapeObject {
 public:
     explicit ECStarObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Star; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     int numberOfPoints() const { return m_numberOfPoints; }
     void setNumberOfPoints(int value) { setShapeParameter("numberOfPoints", m_numberOfPoints, value); }

@@ -11,6 +11,8 @@ class ECStrokedEllipseObject : public ECShapeObject {
 public:
     explicit ECStrokedEllipseObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::StrokedEllipse; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     double thickness() const { return m_thickness; }
     void setThickness(double value) { setShapeParameter("thickness", m_thickness, value); }

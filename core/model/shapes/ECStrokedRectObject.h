@@ -13,6 +13,8 @@ class ECStrokedRectObject : public ECShapeObject {
 public:
     explicit ECStrokedRectObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::StrokedRect; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     double thickness() const { return m_thickness; }
     void setThickness(double value) { setShapeParameter("thickness", m_thickness, value); }

@@ -12,6 +12,8 @@ class ECStrokedTriangleObject : public ECShapeObject {
 public:
     explicit ECStrokedTriangleObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::StrokedTriangle; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     double apexPosition() const { return m_apexPosition; }
     void setApexPosition(double value) { setShapeParameter("apexPosition", m_apexPosition, value); }

@@ -13,6 +13,8 @@ class ECWaveObject : public ECShapeObject {
 public:
     explicit ECWaveObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Wave; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     double numberOfPeriods() const { return m_numberOfPeriods; }
     void setNumberOfPeriods(double value) { setShapeParameter("numberOfPeriods", m_numberOfPeriods, value); }

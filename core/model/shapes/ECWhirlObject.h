@@ -13,6 +13,8 @@ class ECWhirlObject : public ECShapeObject {
 public:
     explicit ECWhirlObject(ECObjectsContainer* container = nullptr);
     ECShapeGeometry::Kind shapeKind() const override { return ECShapeGeometry::Kind::Whirl; }
+    static QList<ECShapeGeometry::Parameter> kindParameters();
+    static QPainterPath kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values);
 
     int numberOfArms() const { return m_numberOfArms; }
     void setNumberOfArms(int value) { setShapeParameter("numberOfArms", m_numberOfArms, value); }
