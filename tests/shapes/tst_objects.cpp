@@ -383,6 +383,36 @@ private slots:
         // Stable: asking twice gives the same identifiers in the same order.
         QCOMPARE(object->propertyEditDictionaries().size(), descriptions.size());
     }
+
+    // Choices and switches get their own editors; a kind that loses its override falls back
+    // to a slider, which would pass the checks above.
+    void parametersHaveTheirEditors_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("rect corners") << "ECRectObject" << "edgeMode" << "PopUpValueEditor";
+        QTest::newRow("frame corners") << "ECStrokedRectObject" << "edgeMode" << "PopUpValueEditor";
+        QTest::newRow("line ends") << "ECLineObject" << "capStyle" << "PopUpValueEditor";
+        QTest::newRow("double head") << "ECArrowObject" << "doubleHeaded" << "BoolValueEditor";
+        QTest::newRow("arrow head") << "ECArrowObject" << "headLength" << "SliderValueEditor";
+        QTest::newRow("frame thickness") << "ECStrokedRectObject" << "thickness" << "SliderValueEditor";
+        QTest::newRow("star points") << "ECStarObject" << "numberOfPoints" << "SliderValueEditor";
+    }
+    void parametersHaveTheirEditors()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, key);
+        QFETCH(QString, editor);
+        std::unique_ptr<ECShapeObject> object(createShape(className));
+        QString found;
+        for (const QVariant& entry : object->propertyEditDictionaries()) {
+            const QVariantMap d = entry.toMap();
+            if (d.value(QStringLiteral("ValueTargetKey")).toString() == key)
+                found = d.value(QStringLiteral("PropertyEditorClassName")).toString();
+        }
+        QCOMPARE(found, editor);
+    }
 };
 
 QTEST_MAIN(TestShapeObjects)

@@ -22,3 +22,10 @@ QPainterPath ECArrowObject::kindOutline(const QRectF& rect, const ECShapeGeometr
 {
     return ECShapeGeometry::arrow(rect, values.real("headLength"), values.real("headWidth"), values.real("shaftWidth"), values.integer("doubleHeaded") != 0);
 }
+
+ECShapeObject::ParameterEditor ECArrowObject::parameterEditor(const ECShapeGeometry::Parameter& parameter) const
+{
+    if (parameter.key == QLatin1String("doubleHeaded"))
+        return { QStringLiteral("BoolValueEditor"), {} };
+    return ECShapeObject::parameterEditor(parameter);
+}

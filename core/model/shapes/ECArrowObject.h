@@ -26,6 +26,9 @@ public:
     bool doubleHeaded() const { return m_doubleHeaded; }
     void setDoubleHeaded(bool value) { setShapeParameter("doubleHeaded", m_doubleHeaded, value); }
 
+protected:
+    ParameterEditor parameterEditor(const ECShapeGeometry::Parameter& parameter) const override;
+
 private:
     double m_headLength = parameterDefault<double>(ECShapeGeometry::Kind::Arrow, "headLength");
     double m_headWidth = parameterDefault<double>(ECShapeGeometry::Kind::Arrow, "headWidth");

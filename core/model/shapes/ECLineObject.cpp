@@ -21,3 +21,10 @@ QPainterPath ECLineObject::kindOutline(const QRectF& rect, const ECShapeGeometry
 {
     return ECShapeGeometry::line(rect, values.integer("capStyle"));
 }
+
+ECShapeObject::ParameterEditor ECLineObject::parameterEditor(const ECShapeGeometry::Parameter& parameter) const
+{
+    if (parameter.key == QLatin1String("capStyle"))
+        return lineEndMenu();
+    return ECShapeObject::parameterEditor(parameter);
+}

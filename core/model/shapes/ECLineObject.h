@@ -17,6 +17,9 @@ public:
     int capStyle() const { return m_capStyle; }
     void setCapStyle(int value) { setShapeParameter("capStyle", m_capStyle, value); }
 
+protected:
+    ParameterEditor parameterEditor(const ECShapeGeometry::Parameter& parameter) const override;
+
 private:
     int m_capStyle = parameterDefault<int>(ECShapeGeometry::Kind::Line, "capStyle");
 };

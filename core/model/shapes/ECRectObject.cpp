@@ -24,3 +24,10 @@ QPainterPath ECRectObject::kindOutline(const QRectF& rect, const ECShapeGeometry
 {
     return ECShapeGeometry::rect(rect, values.integer("edgeMode"), values.real("cornerSize"));
 }
+
+ECShapeObject::ParameterEditor ECRectObject::parameterEditor(const ECShapeGeometry::Parameter& parameter) const
+{
+    if (parameter.key == QLatin1String("edgeMode"))
+        return cornerMenu();
+    return ECShapeObject::parameterEditor(parameter);
+}

@@ -20,6 +20,9 @@ public:
     double cornerSize() const { return m_cornerSize; }
     void setCornerSize(double value) { setShapeParameter("cornerSize", m_cornerSize, value); }
 
+protected:
+    ParameterEditor parameterEditor(const ECShapeGeometry::Parameter& parameter) const override;
+
 private:
     int m_edgeMode = parameterDefault<int>(ECShapeGeometry::Kind::Rect, "edgeMode");
     double m_cornerSize = parameterDefault<double>(ECShapeGeometry::Kind::Rect, "cornerSize");

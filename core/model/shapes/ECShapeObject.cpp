@@ -71,29 +71,42 @@ QVariantList ECShapeObject::propertyEditDictionaries() const
     int order = 800;
     for (const ECShapeGeometry::Parameter& p : ECShapeGeometry::parameters(shapeKind())) {
         const QString& key = p.key;
-        QVariantMap extra;
-        QString editor = QStringLiteral("SliderValueEditor");
-        if (key == QLatin1String("edgeMode")) {
-            editor = QStringLiteral("PopUpValueEditor");
-            extra.insert(ECValueDescriptionKeys::PopUpMenuTitles,
-                         QStringList { tr("Square"), tr("Rounded"), tr("Chamfered"), tr("Concave"), tr("Smooth") });
-            extra.insert(ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2, 3, 4 });
-        } else if (key == QLatin1String("capStyle")) {
-            editor = QStringLiteral("PopUpValueEditor");
-            extra.insert(ECValueDescriptionKeys::PopUpMenuTitles, QStringList { tr("Flat"), tr("Round"), tr("Pointed") });
-            extra.insert(ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2 });
-        } else if (key == QLatin1String("doubleHeaded")) {
-            editor = QStringLiteral("BoolValueEditor");
-        } else {
-            extra.insert(ECValueDescriptionKeys::MinValue, p.minimum);
-            extra.insert(ECValueDescriptionKeys::MaxValue, p.maximum);
-            if (p.integral)
-                extra.insert(ECValueDescriptionKeys::RoundValue, true);
-        }
-        list << valueDescription(editor, prefix + key, order, key, p.text ? tr(p.text) : key, extra);
+        const ParameterEditor edit = parameterEditor(p);
+        list << valueDescription(edit.editor, prefix + key, order, key, p.text ? tr(p.text) : key, edit.extra);
         order -= 10;
     }
     return list;
+}
+
+ECShapeObject::ParameterEditor ECShapeObject::parameterEditor(const ECShapeGeometry::Parameter& p) const
+{
+    ParameterEditor edit { QStringLiteral("SliderValueEditor"), {} };
+    edit.extra.insert(ECValueDescriptionKeys::MinValue, p.minimum);
+    edit.extra.insert(ECValueDescriptionKeys::MaxValue, p.maximum);
+    if (p.integral)
+        edit.extra.insert(ECValueDescriptionKeys::RoundValue, true);
+    return edit;
+}
+
+ECShapeObject::ParameterEditor ECShapeObject::popUpMenu(const QStringList& titles)
+{
+    QVariantList tags;
+    for (int tag = 0; tag < titles.size(); ++tag)
+        tags << tag;
+    QVariantMap extra;
+    extra.insert(ECValueDescriptionKeys::PopUpMenuTitles, titles);
+    extra.insert(ECValueDescriptionKeys::PopUpMenuTags, tags);
+    return { QStringLiteral("PopUpValueEditor"), extra };
+}
+
+ECShapeObject::ParameterEditor ECShapeObject::cornerMenu()
+{
+    return popUpMenu({ tr("Square"), tr("Rounded"), tr("Chamfered"), tr("Concave"), tr("Smooth") });
+}
+
+ECShapeObject::ParameterEditor ECShapeObject::lineEndMenu()
+{
+    return popUpMenu({ tr("Flat"), tr("Round"), tr("Pointed") });
 }
 
 void ECShapeObject::setShapeParameter(const char* key, double& member, double value)

@@ -22,6 +22,18 @@ public:
     QVariantList propertyEditDictionaries() const override;
 
 protected:
+    // How the property editor edits one parameter. A slider over the declared range unless
+    // the kind overrides it for a menu or a switch.
+    struct ParameterEditor {
+        QString editor;
+        QVariantMap extra;
+    };
+    virtual ParameterEditor parameterEditor(const ECShapeGeometry::Parameter& parameter) const;
+    // Menus whose titles are translated in this class's context, shared by the kinds.
+    static ParameterEditor popUpMenu(const QStringList& titles); // tags 0, 1, 2…
+    static ParameterEditor cornerMenu();
+    static ParameterEditor lineEndMenu();
+
     // A parameter's declared default, for the kinds' member initialisers.
     template <typename T>
     static T parameterDefault(ECShapeGeometry::Kind kind, const char* key)

@@ -25,3 +25,10 @@ QPainterPath ECStrokedRectObject::kindOutline(const QRectF& rect, const ECShapeG
 {
     return ECShapeGeometry::strokedRect(rect, values.real("thickness"), values.integer("edgeMode"), values.real("cornerSize"));
 }
+
+ECShapeObject::ParameterEditor ECStrokedRectObject::parameterEditor(const ECShapeGeometry::Parameter& parameter) const
+{
+    if (parameter.key == QLatin1String("edgeMode"))
+        return cornerMenu();
+    return ECShapeObject::parameterEditor(parameter);
+}

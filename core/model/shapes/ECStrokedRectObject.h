@@ -23,6 +23,9 @@ public:
     double cornerSize() const { return m_cornerSize; }
     void setCornerSize(double value) { setShapeParameter("cornerSize", m_cornerSize, value); }
 
+protected:
+    ParameterEditor parameterEditor(const ECShapeGeometry::Parameter& parameter) const override;
+
 private:
     double m_thickness = parameterDefault<double>(ECShapeGeometry::Kind::StrokedRect, "thickness");
     int m_edgeMode = parameterDefault<int>(ECShapeGeometry::Kind::StrokedRect, "edgeMode");
