@@ -11,35 +11,30 @@ ContainerContentViewRegistry& ContainerContentViewRegistry::shared()
 
 void ContainerContentViewRegistry::registerClass(const QString& className, Factory factory, Admission shouldBeAddedToContainerView)
 {
-    if (!m_entries.contains(className))
-        m_order.append(className);
-    m_entries.insert(className, Entry { std::move(factory), std::move(shouldBeAddedToContainerView) });
+    m_classes.registerClass(className, std::move(factory));
+    if (shouldBeAddedToContainerView)
+        m_admissions.insert(className, std::move(shouldBeAddedToContainerView));
+    else
+        m_admissions.remove(className);
 }
 
 void ContainerContentViewRegistry::unregisterClass(const QString& className)
 {
-    m_entries.remove(className);
-    m_order.removeAll(className);
+    m_classes.unregisterClass(className);
+    m_admissions.remove(className);
 }
 
-bool ContainerContentViewRegistry::contains(const QString& className) const
-{
-    auto it = m_entries.constFind(className);
-    return it != m_entries.constEnd() && it->factory;
-}
+bool ContainerContentViewRegistry::contains(const QString& className) const { return m_classes.canCreate(className); }
 
 bool ContainerContentViewRegistry::shouldBeAddedToContainerView(const QString& className, ContainerView* containerView) const
 {
-    auto it = m_entries.constFind(className);
-    if (it == m_entries.constEnd())
+    if (!m_classes.contains(className))
         return false;
-    return !it->admission || it->admission(containerView);
+    const Admission admission = m_admissions.value(className);
+    return !admission || admission(containerView);
 }
 
 BaseContainerContentView* ContainerContentViewRegistry::create(const QString& className, ContainerView* containerView) const
 {
-    auto it = m_entries.constFind(className);
-    if (it == m_entries.constEnd() || !it->factory)
-        return nullptr;
-    return it->factory(containerView);
+    return m_classes.create(className, containerView);
 }

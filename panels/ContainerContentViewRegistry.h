@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/foundation/ClassRegistry.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -17,7 +19,8 @@ class ContainerView;
 // function: ContainerContentViewRegistry::shared().registerClass<LayersContentView>("LayersContentView").
 class ContainerContentViewRegistry {
 public:
-    using Factory = std::function<BaseContainerContentView*(ContainerView*)>;
+    using Classes = ClassRegistry<BaseContainerContentView, ContainerView*>;
+    using Factory = Classes::Factory;
     using Admission = std::function<bool(ContainerView*)>;
 
     static ContainerContentViewRegistry& shared();
@@ -35,16 +38,12 @@ public:
     void unregisterClass(const QString& className);
 
     bool contains(const QString& className) const;
-    QStringList classNames() const { return m_order; }
+    QStringList classNames() const { return m_classes.classNames(); }
     bool shouldBeAddedToContainerView(const QString& className, ContainerView* containerView) const;
     // nullptr for an unknown name.
     BaseContainerContentView* create(const QString& className, ContainerView* containerView) const;
 
 private:
-    struct Entry {
-        Factory factory;
-        Admission admission;
-    };
-    QHash<QString, Entry> m_entries;
-    QStringList m_order;
+    Classes m_classes;
+    QHash<QString, Admission> m_admissions;
 };

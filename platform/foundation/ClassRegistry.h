@@ -36,7 +36,21 @@ public:
         return true;
     }
 
+    // Tests and plug-ins that go away take their classes with them.
+    void unregisterClass(const QString& className)
+    {
+        m_entries.remove(className);
+        m_order.removeAll(className);
+    }
+
     bool contains(const QString& className) const { return m_entries.contains(className); }
+
+    // A class registered for its answers only has no factory.
+    bool canCreate(const QString& className) const
+    {
+        auto it = m_entries.constFind(className);
+        return it != m_entries.constEnd() && it->factory;
+    }
 
     // nullptr for an unknown name; callers log the refusal in their own words.
     Base* create(const QString& className, Args... args) const
