@@ -16,7 +16,7 @@ class ContainerView;
 // factory and the class's answer to "should I be added to this container?".
 //
 // Panels register once before the first window is built, e.g. from their issue's set-up
-// function: ContainerContentViewRegistry::shared().registerClass<LayersContentView>("LayersContentView").
+// function: ContainerContentViewRegistry::shared().registerClassOnce<LayersContentView>("LayersContentView").
 class ContainerContentViewRegistry {
 public:
     using Classes = ClassRegistry<BaseContainerContentView, ContainerView*>;
@@ -34,6 +34,13 @@ public:
         registerClass(
             className, [](ContainerView* container) -> BaseContainerContentView* { return new T(container); },
             [](ContainerView* container) { return T::shouldBeAddedToContainerView(container); });
+    }
+    // Set-up functions may run more than once; the first registration stands.
+    template <typename T>
+    void registerClassOnce(const QString& className)
+    {
+        if (!contains(className))
+            registerClass<T>(className);
     }
     void unregisterClass(const QString& className);
 

@@ -9,9 +9,7 @@
 
 void SelectObjectWidgetLayersContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
-    if (!registry.contains(QStringLiteral("SelectObjectWidgetLayersContentView")))
-        registry.registerClass<SelectObjectWidgetLayersContentView>(QStringLiteral("SelectObjectWidgetLayersContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<SelectObjectWidgetLayersContentView>(QStringLiteral("SelectObjectWidgetLayersContentView"));
 }
 
 void SelectObjectWidgetLayersContentView::setSelectObjectWidget(SelectObjectWidget* widget)

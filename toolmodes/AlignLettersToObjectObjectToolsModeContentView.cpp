@@ -6,9 +6,7 @@
 
 void AlignLettersToObjectObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
-    if (!registry.contains(QStringLiteral("AlignLettersToObjectObjectToolsModeContentView")))
-        registry.registerClass<AlignLettersToObjectObjectToolsModeContentView>(QStringLiteral("AlignLettersToObjectObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<AlignLettersToObjectObjectToolsModeContentView>(QStringLiteral("AlignLettersToObjectObjectToolsModeContentView"));
 }
 
 AlignLettersToObjectObjectToolsModeContentView::AlignLettersToObjectObjectToolsModeContentView(ContainerView* containerView)

@@ -396,9 +396,7 @@ void EditFreeformGradientObjectToolsModeContentViewGeometryList::paintEvent(QPai
 
 void EditFreeformGradientObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
-    if (!registry.contains(QStringLiteral("EditFreeformGradientObjectToolsModeContentView")))
-        registry.registerClass<EditFreeformGradientObjectToolsModeContentView>(QStringLiteral("EditFreeformGradientObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<EditFreeformGradientObjectToolsModeContentView>(QStringLiteral("EditFreeformGradientObjectToolsModeContentView"));
 }
 
 bool EditFreeformGradientObjectToolsModeContentView::shouldBeAddedToContainerView(ContainerView* containerView)

@@ -342,9 +342,7 @@ void EditGradientObjectToolsModeContentViewStepsView::paintEvent(QPaintEvent*)
 
 void EditGradientObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
-    if (!registry.contains(QStringLiteral("EditGradientObjectToolsModeContentView")))
-        registry.registerClass<EditGradientObjectToolsModeContentView>(QStringLiteral("EditGradientObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<EditGradientObjectToolsModeContentView>(QStringLiteral("EditGradientObjectToolsModeContentView"));
 }
 
 bool EditGradientObjectToolsModeContentView::shouldBeAddedToContainerView(ContainerView* containerView)

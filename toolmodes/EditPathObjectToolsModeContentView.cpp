@@ -6,9 +6,7 @@
 
 void EditPathObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
-    if (!registry.contains(QStringLiteral("EditPathObjectToolsModeContentView")))
-        registry.registerClass<EditPathObjectToolsModeContentView>(QStringLiteral("EditPathObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<EditPathObjectToolsModeContentView>(QStringLiteral("EditPathObjectToolsModeContentView"));
 }
 
 EditPathObjectToolsModeContentView::EditPathObjectToolsModeContentView(ContainerView* containerView)

@@ -34,9 +34,7 @@ QString imageFileFilter()
 
 void EditPatternObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
-    if (!registry.contains(QStringLiteral("EditPatternObjectToolsModeContentView")))
-        registry.registerClass<EditPatternObjectToolsModeContentView>(QStringLiteral("EditPatternObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<EditPatternObjectToolsModeContentView>(QStringLiteral("EditPatternObjectToolsModeContentView"));
 }
 
 void EditPatternObjectToolsModeContentView::setFileDialogOpenedHookForTesting(std::function<void(QFileDialog*)> hook)

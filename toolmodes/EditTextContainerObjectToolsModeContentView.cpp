@@ -24,9 +24,7 @@ const QSizeF kCellSize(96, 80);
 
 void EditTextContainerObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
-    if (!registry.contains(QStringLiteral("EditTextContainerObjectToolsModeContentView")))
-        registry.registerClass<EditTextContainerObjectToolsModeContentView>(QStringLiteral("EditTextContainerObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<EditTextContainerObjectToolsModeContentView>(QStringLiteral("EditTextContainerObjectToolsModeContentView"));
 }
 
 QString EditTextContainerObjectToolsModeContentView::cleanupFontNameOrFamilyName(const QString& name)

@@ -134,9 +134,7 @@ void PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::paintEvent(QPa
 
 void PathObjectMakeSymmetricalObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
-    if (!registry.contains(QStringLiteral("PathObjectMakeSymmetricalObjectToolsModeContentView")))
-        registry.registerClass<PathObjectMakeSymmetricalObjectToolsModeContentView>(QStringLiteral("PathObjectMakeSymmetricalObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<PathObjectMakeSymmetricalObjectToolsModeContentView>(QStringLiteral("PathObjectMakeSymmetricalObjectToolsModeContentView"));
 }
 
 PathObjectMakeSymmetricalObjectToolsModeContentView::PathObjectMakeSymmetricalObjectToolsModeContentView(ContainerView* containerView)

@@ -42,9 +42,7 @@ ECPathClipartObject* clipartOfItem(const ImageBrowserBaseItemPtr& item)
 
 void SelectClipartObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
-    if (!registry.contains(QStringLiteral("SelectClipartObjectToolsModeContentView")))
-        registry.registerClass<SelectClipartObjectToolsModeContentView>(QStringLiteral("SelectClipartObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<SelectClipartObjectToolsModeContentView>(QStringLiteral("SelectClipartObjectToolsModeContentView"));
 }
 
 QSize SelectClipartObjectToolsModeContentView::fittedIconSize(const QSizeF& size)

@@ -80,9 +80,7 @@ InspectorContentView::~InspectorContentView() { teardown(); }
 
 void InspectorContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
-    if (!registry.contains(QStringLiteral("InspectorContentView")))
-        registry.registerClass<InspectorContentView>(QStringLiteral("InspectorContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<InspectorContentView>(QStringLiteral("InspectorContentView"));
 }
 
 bool InspectorContentView::shouldBeAddedToContainerView(ContainerView* containerView)

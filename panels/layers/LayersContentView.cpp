@@ -34,9 +34,7 @@ const QString LayersContentView::ObjectToRevealKey = QStringLiteral("objectToRev
 
 void LayersContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
-    if (!registry.contains(QStringLiteral("LayersContentView")))
-        registry.registerClass<LayersContentView>(QStringLiteral("LayersContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<LayersContentView>(QStringLiteral("LayersContentView"));
 }
 
 bool LayersContentView::shouldBeAddedToContainerView(ContainerView*) { return true; }

@@ -52,9 +52,7 @@ bool isImageCategoryKey(const QString& key) { return key.startsWith(QLatin1Strin
 void StylePresetsContentView::registerPanelClass()
 {
     qRegisterMetaType<ECPreviewObjectRef>();
-    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
-    if (!registry.contains(QStringLiteral("StylePresetsContentView")))
-        registry.registerClass<StylePresetsContentView>(QStringLiteral("StylePresetsContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<StylePresetsContentView>(QStringLiteral("StylePresetsContentView"));
 }
 
 bool StylePresetsContentView::shouldBeAddedToContainerView(ContainerView*) { return true; }

@@ -39,10 +39,8 @@ bool StylesContentView::shouldBeAddedToContainerView(ContainerView* containerVie
 void StylesContentView::registerContentViewClasses()
 {
     auto& registry = ContainerContentViewRegistry::shared();
-    if (!registry.contains(QStringLiteral("StylesContentView")))
-        registry.registerClass<StylesContentView>(QStringLiteral("StylesContentView"));
-    if (!registry.contains(QStringLiteral("EmbeddedNonScrollingStylesContentView")))
-        registry.registerClass<EmbeddedNonScrollingStylesContentView>(QStringLiteral("EmbeddedNonScrollingStylesContentView"));
+    registry.registerClassOnce<StylesContentView>(QStringLiteral("StylesContentView"));
+    registry.registerClassOnce<EmbeddedNonScrollingStylesContentView>(QStringLiteral("EmbeddedNonScrollingStylesContentView"));
 }
 
 namespace {

@@ -12,9 +12,7 @@
 
 void ToolsContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
-    if (!registry.contains(QStringLiteral("ToolsContentView")))
-        registry.registerClass<ToolsContentView>(QStringLiteral("ToolsContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<ToolsContentView>(QStringLiteral("ToolsContentView"));
 }
 
 bool ToolsContentView::shouldBeAddedToContainerView(ContainerView*) { return true; }
