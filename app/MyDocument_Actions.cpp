@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MyDocument.h"
 
-#include "app/EPSImageReader.h"
 #include "controls/BaseFloatingWidget.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/content/ECFilterPreset.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECGradientStep.h"
+#include "core/import/ECEPSImageReader.h"
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
@@ -311,7 +311,7 @@ void MyDocument::addImagePanelDidEnd(const QUrl& url, int returnCode)
         QImage image;
         if (extension == QLatin1String("eps") || extension == QLatin1String("epsf") || extension == QLatin1String("ps")) {
             QString reason;
-            image = EPSImageReader::readImage(path, &reason);
+            image = ECEPSImageReader::readImage(path, &reason);
             if (image.isNull()) {
                 presentError(Error(errorDomain(), NotADocumentError, reason));
                 return;
