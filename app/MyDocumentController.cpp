@@ -96,8 +96,7 @@ MyDocumentController::MyDocumentController(QObject* parent)
 {
     registerDocumentType({ nativeDocumentType, nativeDocumentTypeName, { QStringLiteral("emblara") },
                            { QStringLiteral("application/x-emblara") }, true });
-    // Kinds of file the importers open as documents of their own (SVG) are read through
-    // the document's own reading, by what their importer claims.
+    // SVG files open as documents, with the extensions and MIME types the SVG importer claims.
     if (const ECImporter* svg = ECImporterRegistry::shared().importer(QStringLiteral("svg")))
         registerDocumentType({ svgDocumentType, QStringLiteral("SVG Image"), svg->extensions(), svg->mimeTypes(), false });
 
