@@ -232,7 +232,7 @@ protected:
 
 private:
     // A window-modal open panel for one existing file; completion gets its URL.
-    static void runOpenPanel(QWidget* window, const QString& message, const QString& nameFilter,
+    static void runOpenPanel(QWidget* window, const QString& message, const QStringList& nameFilters,
                              std::function<void(const QUrl&)> completion);
     void adoptCoreDocument(ECDocument* document);
     void teardownCoreDocument();

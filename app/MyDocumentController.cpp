@@ -9,6 +9,7 @@
 #include "app/StartupWindowController.h"
 #include "core/content/ECFilterPreset.h"
 #include "core/content/ECObjectTemplatesManager.h"
+#include "core/import/ECImporterRegistry.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
@@ -29,7 +30,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -96,8 +96,9 @@ MyDocumentController::MyDocumentController(QObject* parent)
 {
     registerDocumentType({ nativeDocumentType, nativeDocumentTypeName, { QStringLiteral("emblara") },
                            { QStringLiteral("application/x-emblara") }, true });
-    registerDocumentType({ svgDocumentType, QStringLiteral("SVG Image"), { QStringLiteral("svg") },
-                           { QStringLiteral("image/svg+xml") }, false });
+    // SVG files open as documents, with the extensions and MIME types the SVG importer claims.
+    if (const ECImporter* svg = ECImporterRegistry::shared().importer(QStringLiteral("svg")))
+        registerDocumentType({ svgDocumentType, QStringLiteral("SVG Image"), svg->extensions(), svg->mimeTypes(), false });
 
     m_recentTimer = new QTimer(this);
     m_recentTimer->setSingleShot(true);
@@ -258,8 +259,21 @@ void MyDocumentController::setMainBundlePath(const QString& path) { mainBundlePa
 
 bool MyDocumentController::isDocumentExtension(const QString& path)
 {
-    const QString extension = QFileInfo(path).suffix().toLower();
-    return extension == QLatin1String("emblara") || extension == QLatin1String("svg");
+    const QString extension = QFileInfo(path).suffix();
+    if (extension.compare(QLatin1String("emblara"), Qt::CaseInsensitive) == 0)
+        return true;
+    const ECImporter* importer = ECImporterRegistry::shared().forExtension(extension);
+    return importer && importer->capabilities().testFlag(ECImporter::OpensAsDocument);
+}
+
+bool MyDocumentController::opensAsDocument(const QString& path)
+{
+    if (isDocumentExtension(path))
+        return true;
+    // A file whose extension no importer claims is recognised by its contents: an SVG
+    // drawing saved without its extension opens as a drawing, not as a picture.
+    const ECImporter* importer = ECImporterRegistry::shared().importerForPath(path);
+    return importer && importer->capabilities().testFlag(ECImporter::OpensAsDocument);
 }
 
 MyDocument* MyDocumentController::documentForECDocument(const ECDocument* document) const
@@ -278,7 +292,7 @@ Document* MyDocumentController::createDocument(const QString&) { return new MyDo
 
 void MyDocumentController::openDocumentWithContentsOfUrl(const QUrl& url, bool display, OpenCompletion completion)
 {
-    if (isDocumentExtension(url.toLocalFile().isEmpty() ? url.path() : url.toLocalFile())) {
+    if (url.isLocalFile() ? opensAsDocument(url.toLocalFile()) : isDocumentExtension(url.path())) {
         DocumentController::openDocumentWithContentsOfUrl(url, display, std::move(completion));
         return;
     }
@@ -372,9 +386,7 @@ void MyDocumentController::openImageAtURL(const QUrl& url)
 MyDocument* MyDocumentController::newDocumentWithImageAtURL(const QUrl& url)
 {
     const QString path = url.toLocalFile();
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = ECImporterRegistry::shared().readPicture(path);
     if (image.isNull()) {
         presentError(Error(MyDocument::errorDomain(), Document::ReadUnknownError,
                            tr("The image “%1” couldn’t be read.").arg(QFileInfo(path).fileName())));
@@ -398,9 +410,7 @@ MyDocument* MyDocumentController::newDocumentWithImageAtURL(const QUrl& url)
 
 void MyDocumentController::beginVectorizationOfImageAtURL(const QUrl& url)
 {
-    QImageReader reader(url.toLocalFile());
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    const QImage image = ECImporterRegistry::shared().readPicture(url.toLocalFile());
     if (image.isNull())
         return;
     auto* sheet = KTBaseSheet::create<VectoriziationSheet>(nullptr, ECImageDescriptor(image), QFileInfo(url.toLocalFile()).completeBaseName());
@@ -411,12 +421,9 @@ void MyDocumentController::vectorize()
 {
     StartupWindowController* startup = StartupWindowController::sharedStartupWindowController();
     startup->show();
-    QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     auto* dialog = new QFileDialog(startup->window(), localized(QStringLiteral("_MyDocument_Vectorize_OpenPanelMessage")));
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilter(tr("Images (%1)").arg(patterns.join(QLatin1Char(' '))));
+    dialog->setNameFilters(ECImporterRegistry::shared().nameFilters(localized(QStringLiteral("_AddImage_OpenPanelFilter")), ECImporter::ReadsPicture));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setLabelText(QFileDialog::Accept, localized(QStringLiteral("_Common_Open")));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -59,7 +59,10 @@ public:
     void openDocumentWithContentsOfUrl(const QUrl& url, bool display, OpenCompletion completion) override;
     Document* makeDocumentWithContentsOfUrl(const QUrl& url, const QString& type, Error* error) override;
     Document* createDocument(const QString& type) override;
+    // Whether the file's extension names a kind opened as a document (native or SVG).
     static bool isDocumentExtension(const QString& path);
+    // The same, and for a file whose extension nobody claims, whether its contents are such a kind.
+    static bool opensAsDocument(const QString& path);
 
     // --- Recent documents
     void noteNewRecentDocumentUrl(const QUrl& url) override;

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MyDocument.h"
 
-#include "app/EPSImageReader.h"
 #include "controls/BaseFloatingWidget.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/content/ECFilterPreset.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECGradientStep.h"
+#include "core/import/ECImporterRegistry.h"
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
@@ -17,9 +17,7 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECBackgroundObject.h"
 #include "core/model/objects/ECClipartManager.h"
-#include "core/model/objects/ECImageObject.h"
 #include "core/model/objects/ECInstanceObject.h"
-#include "core/model/objects/ECPDFObject.h"
 #include "core/model/objects/ECPathClipartObject.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
@@ -32,11 +30,9 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QClipboard>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QLoggingCategory>
 #include <QMimeData>
 #include <QSet>
@@ -53,27 +49,16 @@ void postReveal(ECBaseObject* object)
                                              { { LayersContentView::ObjectToRevealKey, QVariant::fromValue(object) } });
 }
 
-// The image panel's name filter: every format Qt reads, placed PDF and EPS, and SVG.
-QString imageNameFilter()
-{
-    QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    patterns << QStringLiteral("*.pdf") << QStringLiteral("*.eps") << QStringLiteral("*.svg");
-    patterns.removeDuplicates();
-    return localized(QStringLiteral("_AddImage_OpenPanelFilter")) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
-}
-
 } // namespace
 
-void MyDocument::runOpenPanel(QWidget* window, const QString& message, const QString& nameFilter, std::function<void(const QUrl&)> completion)
+void MyDocument::runOpenPanel(QWidget* window, const QString& message, const QStringList& nameFilters, std::function<void(const QUrl&)> completion)
 {
     auto* panel = new QFileDialog(window);
     panel->setAttribute(Qt::WA_DeleteOnClose);
     panel->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
     panel->setFileMode(QFileDialog::ExistingFile);
     panel->setAcceptMode(QFileDialog::AcceptOpen);
-    panel->setNameFilter(nameFilter);
+    panel->setNameFilters(nameFilters);
     if (!message.isEmpty())
         panel->setWindowTitle(message);
     QObject::connect(panel, &QFileDialog::accepted, panel, [panel, completion] {
@@ -261,7 +246,8 @@ void MyDocument::addImage(QObject*)
     if (!documentCanvasView() || !documentCanvasView()->activeObjectsContainer())
         return;
     QPointer<MyDocument> self(this);
-    runOpenPanel(windowForSheet(), localized(QStringLiteral("_AddImage_OpenPanelMessage")), imageNameFilter(),
+    runOpenPanel(windowForSheet(), localized(QStringLiteral("_AddImage_OpenPanelMessage")),
+                 ECImporterRegistry::shared().nameFilters(localized(QStringLiteral("_AddImage_OpenPanelFilter"))),
                  [self](const QUrl& url) {
                      if (self)
                          self->addImagePanelDidEnd(url, 1);
@@ -278,61 +264,27 @@ void MyDocument::addImagePanelDidEnd(const QUrl& url, int returnCode)
         return;
     const QString path = url.toLocalFile();
     const QFileInfo info(path);
-    const QString extension = info.suffix().toLower();
-    KTUndoGroupGuard group(undoStack(), undoName(extension == QLatin1String("svg") ? QStringLiteral("_MyDocument_Undo_ImportSVG")
-                                                                                   : QStringLiteral("_MyDocument_Undo_AddImage")));
-    if (extension == QLatin1String("svg")) {
-        importAndPlaceSVGFromURL(url);
+    const ECImporter* importer = ECImporterRegistry::shared().importerForPath(path);
+    if (!importer) {
+        presentError(Error(errorDomain(), NotADocumentError, localized(QStringLiteral("_AddImage_CannotReadFile")).arg(info.fileName())));
         return;
     }
-    ECBaseObject* object = nullptr;
-    if (extension == QLatin1String("pdf")) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            presentError(Error(errorDomain(), NotADocumentError, localized(QStringLiteral("_AddImage_CannotReadFile")).arg(info.fileName())));
-            return;
-        }
-        auto* pdf = new ECPDFObject(container);
-        pdf->setPdfData(file.readAll());
-        if (!pdf->isValid()) {
-            const QString reason = pdf->loadFailureReason();
-            delete pdf;
-            presentError(Error(errorDomain(), NotADocumentError, reason));
-            return;
-        }
-        // At the page's size in points, within the size images get.
-        QSizeF size = pdf->pageSize();
-        const double longest = std::max(size.width(), size.height());
-        if (longest > 500)
-            size *= 500 / longest;
-        pdf->setScale(size);
-        object = pdf;
-    } else {
-        QImage image;
-        if (extension == QLatin1String("eps") || extension == QLatin1String("epsf") || extension == QLatin1String("ps")) {
-            QString reason;
-            image = EPSImageReader::readImage(path, &reason);
-            if (image.isNull()) {
-                presentError(Error(errorDomain(), NotADocumentError, reason));
-                return;
-            }
-        } else {
-            QImageReader reader(path);
-            reader.setAutoTransform(true);
-            image = reader.read();
-            if (image.isNull()) {
-                qCInfo(lcDocumentActions) << "Not an image:" << path << reader.errorString();
-                return;
-            }
-        }
-        auto* bitmap = new ECImageObject(container);
-        bitmap->setImageRefFromPlatformImage(image);
-        object = bitmap;
+    KTUndoGroupGuard group(undoStack(), undoName(importer->undoNameKey()));
+    const ECImportResult result = importer->importFile(path, container);
+    if (result.error) {
+        presentError(Error(errorDomain(), NotADocumentError, result.error.localizedFailureReason()));
+        return;
     }
-    container->addNewlyCreatedObject(object, canvas);
-    canvas->setSelectedObjects({ object });
-    postReveal(object);
-    object->setUserName(info.completeBaseName());
+    // An importer that lays out a drawing of its own has placed it already.
+    if (result.placed || result.objects.isEmpty())
+        return;
+    for (ECBaseObject* object : result.objects)
+        container->addNewlyCreatedObject(object, canvas);
+    canvas->setSelectedObjects(result.objects);
+    for (ECBaseObject* object : result.objects) {
+        postReveal(object);
+        object->setUserName(info.completeBaseName());
+    }
 }
 
 void MyDocument::addClipart(QObject*)
@@ -365,7 +317,8 @@ void MyDocument::importSVG(QObject*)
     if (!documentCanvasView() || !documentCanvasView()->activeObjectsContainer())
         return;
     QPointer<MyDocument> self(this);
-    runOpenPanel(windowForSheet(), QString(), localized(QStringLiteral("_ImportSVG_OpenPanelFilter")) + QStringLiteral(" (*.svg)"),
+    const ECImporterRegistry& registry = ECImporterRegistry::shared();
+    runOpenPanel(windowForSheet(), QString(), { registry.nameFilter(registry.importer(QStringLiteral("svg"))) },
                  [self](const QUrl& url) {
                      if (self)
                          self->importAndPlaceSVGFromURL(url);

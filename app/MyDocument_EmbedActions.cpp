@@ -37,7 +37,7 @@ void MyDocument::embedAsCopy(QObject*)
     if (!documentCanvasView() || !documentCanvasView()->activeObjectsContainer())
         return;
     QPointer<MyDocument> self(this);
-    runOpenPanel(windowForSheet(), QString(), documentNameFilter(), [self](const QUrl& url) {
+    runOpenPanel(windowForSheet(), QString(), { documentNameFilter() }, [self](const QUrl& url) {
         if (self)
             self->embedAsCopyFromURL(url);
     });
@@ -72,7 +72,7 @@ void MyDocument::embedAsFileLink(QObject*)
     if (!documentCanvasView() || !documentCanvasView()->activeObjectsContainer())
         return;
     QPointer<MyDocument> self(this);
-    runOpenPanel(windowForSheet(), QString(), documentNameFilter(), [self](const QUrl& url) {
+    runOpenPanel(windowForSheet(), QString(), { documentNameFilter() }, [self](const QUrl& url) {
         if (self)
             self->embedAsFileLinkFromURL(url);
     });

@@ -125,7 +125,13 @@ std::shared_ptr<ECPattern> ECPattern::patternWithImageURL(const QUrl& url)
         qCWarning(ecImport) << "A pattern image must be a local file:" << url;
         return nullptr;
     }
-    QImageReader reader(url.toLocalFile());
+    // A pipe would wait for a writer and a device never ends: only regular files are read.
+    const QFileInfo target(QFileInfo(url.toLocalFile()).canonicalFilePath());
+    if (!target.isFile()) {
+        qCWarning(ecImport) << "A pattern image must be a regular file:" << url.toLocalFile();
+        return nullptr;
+    }
+    QImageReader reader(target.filePath());
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kMaximumTileSide || size.height() > kMaximumTileSide)) {
         qCWarning(ecImport) << "Pattern image too large:" << url.toLocalFile() << size;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheets/export/ExportSheetPreviewViewTypeViews.h"
 
-#include "app/EPSImageReader.h"
 #include "core/export/ECBaseExportControllerJob.h"
 #include "core/export/ECExportController.h"
 #include "core/export/writers/ECHEIFWriter.h"
 #include "core/export/writers/ECPSDReader.h"
+#include "core/import/ECEPSImageReader.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
@@ -377,7 +377,7 @@ void ExportSheetPreviewViewBitmapImageTypeView::decode()
             }
         } else if (suffix == QLatin1String("eps") || suffix == QLatin1String("ps")) {
             QSizeF boundingBox;
-            const QImage image = EPSImageReader::readImage(m_path, zoom * ratio, &boundingBox);
+            const QImage image = ECEPSImageReader::readImage(m_path, zoom * ratio, &boundingBox);
             if (!image.isNull()) {
                 m_resultSize = boundingBox.toSize();
                 m_loadedImage = image;

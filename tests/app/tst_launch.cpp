@@ -110,6 +110,7 @@ private slots:
         QTest::addColumn<QByteArray>("format");
         QTest::newRow("png") << "photo.png" << QByteArray("PNG");
         QTest::newRow("jpeg") << "photo.jpg" << QByteArray("JPEG");
+        QTest::newRow("png without extension") << "photo" << QByteArray("PNG");
     }
     void imageOpensAsANewDocument()
     {
@@ -142,6 +143,32 @@ private slots:
         QVERIFY(container->size().width() >= picture.width() && container->size().height() >= picture.height());
         QVERIFY(document->isDocumentEdited());
         document->close();
+    }
+
+    // A drawing saved without its extension is known by its contents and opens as a drawing,
+    // without the picture question.
+    void drawingWithoutExtensionOpensAsADocument()
+    {
+        AppTestEnvironment env;
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("drawing")),
+                                      "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                                      "<rect width='40' height='40' fill='red'/></svg>");
+        QVERIFY(!MyDocumentController::isDocumentExtension(env.path(QStringLiteral("drawing"))));
+        QVERIFY(MyDocumentController::opensAsDocument(env.path(QStringLiteral("drawing"))));
+        Document* opened = nullptr;
+        Error failure;
+        env.controller()->openDocumentWithContentsOfUrl(env.url(QStringLiteral("drawing")), false,
+                                                        [&](Document* document, bool, const Error& error) {
+                                                            opened = document;
+                                                            failure = error;
+                                                        });
+        QVERIFY2(failure.isNull(), qPrintable(failure.localizedDescription()));
+        auto* document = qobject_cast<MyDocument*>(opened);
+        QVERIFY(document);
+        QVERIFY(!env.controller()->imageOpenQuestion());
+        QCOMPARE(document->document()->primaryObjectsContainer()->objectsCount(), 1);
+        // An SVG file becomes an untitled document: saving asks for a place.
+        QVERIFY(document->fileUrl().isEmpty());
     }
 
     void unreadableImageMakesNoDocument()

@@ -410,9 +410,8 @@ private slots:
         QCOMPARE(f.container->objectsCount(), added);
         if (added == 0) {
             QVERIFY(f.revealed.isEmpty());
-            // A bitmap that gives no image is passed over; an EPS file says what went wrong.
-            if (suffix == QLatin1String("eps"))
-                QTRY_VERIFY(f.messageBox());
+            // A file that gives nothing says what went wrong.
+            QTRY_VERIFY(f.messageBox());
             return;
         }
         ECBaseObject* object = f.container->objects().last();
@@ -441,6 +440,45 @@ private slots:
         // Cancelling the panel does nothing.
         f.document->addImagePanelDidEnd(QUrl::fromLocalFile(path), 0);
         QCOMPARE(f.container->objectsCount(), added);
+    }
+
+    // Whatever the panel hands over, the user is told why nothing was placed; nothing waits on
+    // a pipe or reads a device without end, and Undo has nothing new.
+    void imagePanelRefusesWhatCannotBePlaced_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text named png") << "words.png" << "text";
+        QTest::newRow("text of no kind") << "words.txt" << "text";
+        QTest::newRow("text without extension") << "words" << "text";
+        QTest::newRow("pipe named png") << "pipe.png" << "pipe";
+        QTest::newRow("pipe named pdf") << "pipe.pdf" << "pipe";
+        QTest::newRow("device named pdf") << "zero.pdf" << "device";
+        QTest::newRow("folder named png") << "folder.png" << "folder";
+    }
+    void imagePanelRefusesWhatCannotBePlaced()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, kind);
+        Fixture f;
+        const QString path = f.env.path(fileName);
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(path));
+        else
+            AppTestEnvironment::writeFile(path, "no picture here");
+        const int steps = f.document->undoStack()->count();
+        f.document->addImagePanelDidEnd(QUrl::fromLocalFile(path), 1);
+        ECUndo::closeImplicitGroup(f.document->undoStack());
+        QCOMPARE(f.container->objectsCount(), 0);
+        QCOMPARE(f.document->undoStack()->count(), steps);
+        QVERIFY(f.revealed.isEmpty());
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = f.messageBox()));
+        QVERIFY2(box->text().contains(fileName), qPrintable(box->text()));
     }
 
     void clipartOfAnUnknownCategoryAddsNothing()

@@ -22,12 +22,15 @@
 #include "core/support/ECUndo.h"
 #include "render/helper_ReferenceImages.h"
 
+#include <QDir>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -486,6 +489,28 @@ private slots:
         }
         QVERIFY(compared > 100);
         QVERIFY(changes > 0); // not a flat fill
+    }
+
+    // A path that is no regular file gives no pattern, and nothing waits on it.
+    void importedPatternsComeFromRegularFilesOnly_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("pipe") << "pipe";
+        QTest::newRow("device") << "device";
+        QTest::newRow("folder") << "folder";
+    }
+    void importedPatternsComeFromRegularFilesOnly()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tile.png"));
+        if (kind == QLatin1String("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("device"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else
+            QVERIFY(QDir().mkpath(path));
+        QVERIFY(!ECPattern::patternWithImageURL(QUrl::fromLocalFile(path)));
     }
 
     void importedPatterns()

@@ -7,7 +7,7 @@
 
 // Reads an EPS or PostScript file as a picture (its first page, through Ghostscript), for
 // placing it as an image object.
-class EPSImageReader {
+class ECEPSImageReader {
 public:
     // Longest side in pixels of the rendered picture at most.
     static constexpr int maximumSide = 4000;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/EPSImageReader.h"
+#include "core/import/ECEPSImageReader.h"
 
 #include "platform/foundation/StringTables.h"
 
@@ -19,12 +19,12 @@ struct RenderContextDeleter {
 };
 }
 
-QImage EPSImageReader::readImage(const QString& path, QString* reason)
+QImage ECEPSImageReader::readImage(const QString& path, QString* reason)
 {
     return readImage(path, 0.0, nullptr, reason);
 }
 
-QImage EPSImageReader::readImage(const QString& path, double pixelsPerPoint, QSizeF* boundingBox, QString* reason)
+QImage ECEPSImageReader::readImage(const QString& path, double pixelsPerPoint, QSizeF* boundingBox, QString* reason)
 {
     auto fail = [reason](const QString& text) {
         if (reason)
