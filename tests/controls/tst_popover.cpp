@@ -70,6 +70,72 @@ private slots:
         QCOMPARE(geometry, expectedGeometry);
     }
 
+    // Anchors near every edge of the screen: the window stays on the screen, never covers
+    // its anchor while there is room beside it, and its arrow can still reach the anchor
+    // (the arrow keeps 18 points off the window's corners).
+    void placementStaysOnScreen_data()
+    {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<int>("preferredEdge");
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<int>("expectedEdge");
+        const QSize gallery(500, 700);
+        const QSize small(200, 100);
+        // The screen is (0, 0, 1000, 800).
+        QTest::newRow("right edge, below") << QRect(960, 100, 30, 30) << 1 << gallery << 1;
+        QTest::newRow("right edge, above") << QRect(960, 760, 30, 30) << 3 << small << 3;
+        QTest::newRow("right edge, right flips left") << QRect(960, 400, 30, 30) << 2 << small << 0;
+        QTest::newRow("left edge, below") << QRect(10, 100, 30, 30) << 1 << gallery << 1;
+        QTest::newRow("left edge, left flips right") << QRect(10, 400, 30, 30) << 0 << small << 2;
+        QTest::newRow("top edge, right") << QRect(400, 10, 30, 30) << 2 << gallery << 2;
+        QTest::newRow("top edge, above flips below") << QRect(400, 10, 30, 30) << 3 << small << 1;
+        QTest::newRow("bottom edge, left") << QRect(600, 760, 30, 30) << 0 << gallery << 0;
+        QTest::newRow("bottom edge, left flips right") << QRect(400, 760, 30, 30) << 0 << gallery << 2;
+        QTest::newRow("bottom edge, below flips above") << QRect(400, 760, 30, 30) << 1 << small << 3;
+        QTest::newRow("top right corner, below") << QRect(950, 20, 30, 30) << 1 << gallery << 1;
+        QTest::newRow("bottom left corner, left flips right") << QRect(20, 740, 30, 30) << 0 << gallery << 2;
+        // Too tall for either side: the side with more room, pushed back on the screen.
+        QTest::newRow("tall, no room above or below") << QRect(100, 300, 30, 30) << 3 << gallery << 1;
+        QTest::newRow("wide, no room left or right") << QRect(300, 400, 300, 30) << 0 << QSize(400, 200) << 2;
+        // Larger than the whole screen: cut to it.
+        QTest::newRow("larger than the screen") << QRect(500, 400, 30, 30) << 1 << QSize(1200, 900) << 3;
+    }
+
+    void placementStaysOnScreen()
+    {
+        QFETCH(QRect, anchor);
+        QFETCH(int, preferredEdge);
+        QFETCH(QSize, content);
+        QFETCH(int, expectedEdge);
+        const QRect screen(0, 0, 1000, 800);
+        int edge = -1;
+        const QRect geometry = Popover::placement(anchor, content, preferredEdge, screen, &edge);
+        QCOMPARE(edge, expectedEdge);
+        QVERIFY2(screen.contains(geometry), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(geometry.x()).arg(geometry.y()).arg(geometry.width()).arg(geometry.height())));
+        const bool vertical = edge == Popover::MinYEdge || edge == Popover::MaxYEdge;
+        const int arrowRoom = vertical ? content.height() + Popover::ArrowLength : content.width() + Popover::ArrowLength;
+        const int sideRoom = edge == Popover::MinYEdge ? screen.bottom() - anchor.bottom()
+            : edge == Popover::MaxYEdge                ? anchor.top() - screen.top()
+            : edge == Popover::MinXEdge                ? anchor.left() - screen.left()
+                                                       : screen.right() - anchor.right();
+        if (sideRoom >= arrowRoom)
+            QVERIFY(!geometry.intersects(anchor));
+        const QPoint tip = Popover::arrowTip(anchor, edge);
+        constexpr int corner = 8 + Popover::ArrowHalfWidth;
+        if (vertical) {
+            QVERIFY(tip.x() >= geometry.left() + corner && tip.x() <= geometry.right() - corner);
+            if (sideRoom >= arrowRoom)
+                QCOMPARE(tip.y(), edge == Popover::MinYEdge ? geometry.top() : geometry.bottom() + 1);
+        } else {
+            QVERIFY(tip.y() >= geometry.top() + corner && tip.y() <= geometry.bottom() - corner);
+            if (sideRoom >= arrowRoom)
+                QCOMPARE(tip.x(), edge == Popover::MaxXEdge ? geometry.left() : geometry.right() + 1);
+        }
+        // Never larger than asked for, and as large as the screen allows.
+        const QSize wanted = vertical ? content + QSize(0, Popover::ArrowLength) : content + QSize(Popover::ArrowLength, 0);
+        QCOMPARE(geometry.size(), wanted.boundedTo(screen.size()));
+    }
+
     void behavioursMakeTheirWindows_data()
     {
         QTest::addColumn<int>("behavior");
