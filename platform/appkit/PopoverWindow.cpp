@@ -73,6 +73,9 @@ PopoverWindow::PopoverWindow(Popover* popover, Qt::WindowFlags flags)
     // Decided before the native window exists: its visual depends on it.
     setAttribute(Qt::WA_TranslucentBackground, windowSystemComposites());
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The look of the window it belongs to (the application's dark or light palette is set
+    // on its windows), also when that changes while the popover is open.
+    setAttribute(Qt::WA_WindowPropagation);
 }
 
 void PopoverWindow::setPlacement(const QRect& geometry, int edge, const QPoint& tip)

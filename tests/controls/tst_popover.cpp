@@ -136,6 +136,36 @@ private slots:
         QCOMPARE(geometry.size(), wanted.boundedTo(screen.size()));
     }
 
+    // Popovers take the palette of the window they belong to (the application's dark look is
+    // set on its windows), also when it changes while they are open.
+    void popoverTakesItsWindowsPalette()
+    {
+        QWidget host;
+        QPalette dark = host.palette();
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        host.setPalette(dark);
+        host.resize(400, 300);
+        host.show();
+        Popover popover;
+        auto* content = new QLabel(QStringLiteral("content"));
+        popover.setContentWidget(content);
+        popover.setContentSize(QSize(120, 60));
+        popover.showRelativeToRect(QRect(10, 10, 20, 20), &host, Popover::MinYEdge);
+        QWidget* window = popover.window();
+        QCOMPARE(window->palette().color(QPalette::Window), QColor(40, 40, 40));
+        QCOMPARE(content->palette().color(QPalette::WindowText), QColor(230, 230, 230));
+        popover.close();
+        QPalette light = dark;
+        light.setColor(QPalette::Window, QColor(236, 236, 236));
+        host.setPalette(light);
+        popover.showRelativeToRect(QRect(10, 10, 20, 20), &host, Popover::MinYEdge);
+        QCOMPARE(window->palette().color(QPalette::Window), QColor(236, 236, 236));
+        host.setPalette(dark);
+        QCOMPARE(window->palette().color(QPalette::Window), QColor(40, 40, 40));
+        popover.close();
+    }
+
     void behavioursMakeTheirWindows_data()
     {
         QTest::addColumn<int>("behavior");
