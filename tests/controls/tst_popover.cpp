@@ -388,6 +388,7 @@ private slots:
         popover.showRelativeToRect(QRect(150, 10, 20, 20), &host, Popover::MinYEdge);
         QWidget* window = popover.window();
         QCOMPARE(window->testAttribute(Qt::WA_TranslucentBackground), composites);
+        QCOMPARE(window->mask().isEmpty(), composites);
         const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         int clear = 0;
         for (int y = 0; y < picture.height(); ++y)
@@ -396,6 +397,58 @@ private slots:
         // The corners beside the arrow are see-through only where the screen can show it.
         QCOMPARE(clear > 0, composites);
         QCOMPARE(qAlpha(picture.pixel(0, 0)) == 255, !composites);
+        popover.close();
+        PopoverWindow::setCompositingProbe({});
+    }
+
+    // Without compositing the opaque window is shaped to its body and arrow: the arrow's tip
+    // at the anchor is part of the window, the strip beside the arrow is not.
+    void shapedWithoutCompositing_data()
+    {
+        QTest::addColumn<int>("edge");
+        QTest::addColumn<QPoint>("tipOnHost");
+        QTest::newRow("below") << int(Popover::MinYEdge) << QPoint(160, 30);
+        QTest::newRow("above") << int(Popover::MaxYEdge) << QPoint(160, 270);
+        QTest::newRow("left") << int(Popover::MinXEdge) << QPoint(300, 150);
+        QTest::newRow("right") << int(Popover::MaxXEdge) << QPoint(100, 150);
+    }
+
+    void shapedWithoutCompositing()
+    {
+        QFETCH(int, edge);
+        QFETCH(QPoint, tipOnHost);
+        PopoverWindow::setCompositingProbe([] { return false; });
+        QWidget host;
+        host.resize(400, 300);
+        host.show();
+        Popover popover;
+        popover.setBehavior(Popover::SemiTransient);
+        popover.setContentWidget(new QWidget);
+        popover.setContentSize(QSize(120, 60));
+        // The anchor is where the arrow points: its side facing the popover meets the tip.
+        const QRect anchor = edge == Popover::MinYEdge ? QRect(150, 10, 20, 20)
+            : edge == Popover::MaxYEdge                ? QRect(150, 270, 20, 20)
+            : edge == Popover::MinXEdge                ? QRect(300, 140, 20, 20)
+                                                       : QRect(80, 140, 20, 20);
+        popover.showRelativeToRect(anchor, &host, edge);
+        QCOMPARE(popover.shownEdge(), edge);
+        QWidget* window = popover.window();
+        const QRegion shape = window->mask();
+        QVERIFY(!shape.isEmpty());
+        const QPoint tip = window->mapFromGlobal(host.mapToGlobal(tipOnHost));
+        // The arrow's tip (a pixel inside it, towards the body) belongs to the window.
+        const QPoint towardsBody = edge == Popover::MinYEdge ? QPoint(0, 2)
+            : edge == Popover::MaxYEdge                      ? QPoint(0, -3)
+            : edge == Popover::MinXEdge                      ? QPoint(-3, 0)
+                                                             : QPoint(2, 0);
+        QVERIFY(shape.contains(tip + towardsBody));
+        // Every corner of the window lies in the strip beside the arrow: left out.
+        for (const QPoint& corner : { QPoint(0, 0), QPoint(window->width() - 1, 0), QPoint(0, window->height() - 1),
+                                      QPoint(window->width() - 1, window->height() - 1) }) {
+            const bool inStrip = (edge == Popover::MinYEdge && corner.y() == 0) || (edge == Popover::MaxYEdge && corner.y() > 0)
+                || (edge == Popover::MinXEdge && corner.x() > 0) || (edge == Popover::MaxXEdge && corner.x() == 0);
+            QCOMPARE(shape.contains(corner), !inStrip);
+        }
         popover.close();
         PopoverWindow::setCompositingProbe({});
     }
