@@ -430,8 +430,9 @@ void EditShadedMaterialSheet::teardown()
     if (m_groupOpen) {
         m_groupOpen = false;
         if (m_undoStack) {
+            // Cancelled work leaves nothing to redo: the stack is as it was before.
             if (m_revertOnTeardown)
-                KTUndoManagerHelper::endAndUndoUndoGroup(m_undoStack);
+                KTUndoManagerHelper::endAndDiscardUndoGroup(m_undoStack);
             else
                 KTUndoManagerHelper::endUndoGroup(m_undoStack, UndoGroupName);
         }

@@ -255,6 +255,10 @@ void ECDocumentCanvasView::setIsUserEditable(bool flag)
         m_rubberBandActive = false;
         m_capturingInteraction = nullptr;
         setUserIsCurrentlyModifyingObjects(false);
+        if (m_objectUnderMouse) {
+            m_objectUnderMouse = nullptr;
+            update();
+        }
     }
     emit valueChanged(QStringLiteral("isUserEditable"));
     updateHandles();

@@ -251,7 +251,8 @@ QList<ECBaseObject*> ECDocumentCanvasView::objectsToHighlightIfNoneIsUnderMouse(
 
 void ECDocumentCanvasView::updateObjectUnderMouse(const QPointF& viewPoint)
 {
-    ECBaseObject* object = viewportRect().contains(viewPoint) ? objectForClickAtViewPoint(viewPoint, false) : nullptr;
+    // Only an editable canvas outlines what lies under the pointer.
+    ECBaseObject* object = m_isUserEditable && viewportRect().contains(viewPoint) ? objectForClickAtViewPoint(viewPoint, false) : nullptr;
     if (object != m_objectUnderMouse) {
         m_objectUnderMouse = object;
         update();

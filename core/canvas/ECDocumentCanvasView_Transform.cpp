@@ -369,8 +369,9 @@ void ECDocumentCanvasView::endDrag(bool cancel)
     m_drag = DragState();
     setLiveDrawnObjects({});
     if (groupOpen && m_document) {
+        // A cancelled drag leaves nothing the user could redo.
         if (cancel)
-            ECUndo::endGroupAndUndo(m_document->undoManager());
+            ECUndo::endGroupAndDiscard(m_document->undoManager());
         else
             ECUndo::endGroup(m_document->undoManager());
     }

@@ -248,6 +248,14 @@ bool ECUndo::endGroupAndUndo(QUndoStack* stack)
         return true;
     }
     // Nested: the steps never reach the stack, so revert them here and drop them.
+    return endGroupAndDiscard(stack);
+}
+
+bool ECUndo::endGroupAndDiscard(QUndoStack* stack)
+{
+    UndoState* state = stateFor(stack, false);
+    if (!state || state->groups.empty() || state->groups.back().implicit)
+        return false;
     OpenGroup group = std::move(state->groups.back());
     state->groups.pop_back();
     if (group.steps.empty())
@@ -356,18 +364,7 @@ bool KTUndoManagerHelper::endUndoGroup(QUndoStack* stack, const QString& name) {
 
 bool KTUndoManagerHelper::endAndUndoUndoGroup(QUndoStack* stack) { return ECUndo::endGroupAndUndo(stack); }
 
-bool KTUndoManagerHelper::endAndDiscardUndoGroup(QUndoStack* stack)
-{
-    if (!endAndUndoUndoGroup(stack))
-        return false;
-    // An obsolete command drops what lies past the index and is itself discarded.
-    if (ECUndo::groupingLevel(stack) == 0 && stack->canRedo()) {
-        auto* discard = new QUndoCommand;
-        discard->setObsolete(true);
-        stack->push(discard);
-    }
-    return true;
-}
+bool KTUndoManagerHelper::endAndDiscardUndoGroup(QUndoStack* stack) { return ECUndo::endGroupAndDiscard(stack); }
 
 KTUndoGroupGuard::KTUndoGroupGuard(QUndoStack* stack, const QString& name)
     : m_stack(stack)

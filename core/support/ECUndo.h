@@ -48,6 +48,9 @@ public:
     // Closes the innermost named group and reverts what it recorded (nothing when it
     // recorded nothing). Answers whether anything was undone.
     static bool endGroupAndUndo(QUndoStack* stack);
+    // The same, but the reverted changes never reach the stack: nothing becomes redoable
+    // and the steps the user could undo or redo before the group are kept as they were.
+    static bool endGroupAndDiscard(QUndoStack* stack);
     // Closes the implicit event group now (before save, in tests).
     static void closeImplicitGroup(QUndoStack* stack);
 

@@ -854,6 +854,16 @@ void LayersContentViewBaseRowView::resizeEvent(QResizeEvent* event)
     layoutContentAnimated(false);
 }
 
+bool LayersContentViewBaseRowView::event(QEvent* event)
+{
+    // The selection's look depends on whether the window is active, and the palette is the
+    // same for both states, so nothing else redraws the row: a row drawn while no window was
+    // active (a popover closing) would keep the inactive look until the selection changed.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        update();
+    return QWidget::event(event);
+}
+
 // Drawing
 
 void LayersContentViewBaseRowView::paintEvent(QPaintEvent*)

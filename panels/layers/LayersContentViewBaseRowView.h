@@ -141,6 +141,7 @@ protected:
     // Filter categories of the object, sorted.
     QList<int> filterCategories() const;
 
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

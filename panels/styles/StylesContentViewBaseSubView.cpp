@@ -253,11 +253,13 @@ void StylesContentViewBaseSubView::resizeEvent(QResizeEvent* event)
     layoutSubviews();
 }
 
-void StylesContentViewBaseSubView::changeEvent(QEvent* event)
+bool StylesContentViewBaseSubView::event(QEvent* event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
+    // Drawn differently in an inactive window. Only the window itself is told of an
+    // activation change; its widgets see it as WindowActivate and WindowDeactivate.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         update();
+    return QWidget::event(event);
 }
 
 void StylesContentViewBaseSubView::enterEvent(QEnterEvent* event)

@@ -84,7 +84,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
     // Called once from the subclass constructor, when its content answers are ready.
     void startObservingOwnKeys();

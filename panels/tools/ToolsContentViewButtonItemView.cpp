@@ -253,9 +253,11 @@ void ToolsContentViewButtonItemView::showEvent(QShowEvent* event)
     updateMouseIsInsideNow();
 }
 
-void ToolsContentViewButtonItemView::changeEvent(QEvent* event)
+bool ToolsContentViewButtonItemView::event(QEvent* event)
 {
-    BaseToolsContentViewItemView::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
+    // Drawn differently in an inactive window. Only the window itself is told of an
+    // activation change; its widgets see it as WindowActivate and WindowDeactivate.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         update();
+    return BaseToolsContentViewItemView::event(event);
 }

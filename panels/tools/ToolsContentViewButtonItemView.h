@@ -66,7 +66,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
     void setMouseIsDown(bool down, bool inside);
     void setMouseIsInside(bool inside);

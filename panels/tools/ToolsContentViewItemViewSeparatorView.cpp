@@ -32,9 +32,11 @@ void ToolsContentViewItemViewSeparatorView::paintEvent(QPaintEvent*)
     painter.fillRect(lineRect(QRectF(rect()), innerContentAlignWidth(), lineWidth), colour);
 }
 
-void ToolsContentViewItemViewSeparatorView::changeEvent(QEvent* event)
+bool ToolsContentViewItemViewSeparatorView::event(QEvent* event)
 {
-    BaseToolsContentViewItemView::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
+    // Drawn differently in an inactive window. Only the window itself is told of an
+    // activation change; its widgets see it as WindowActivate and WindowDeactivate.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         update();
+    return BaseToolsContentViewItemView::event(event);
 }

@@ -97,8 +97,11 @@ QRect Popover::placement(const QRect& anchor, const QSize& contentSize, int pref
                          const QRect& screenArea, int* edge)
 {
     const bool horizontal = preferredEdge == MinXEdge || preferredEdge == MaxXEdge;
-    const QSize size = horizontal ? QSize(contentSize.width() + ArrowLength, contentSize.height())
-                                  : QSize(contentSize.width(), contentSize.height() + ArrowLength);
+    QSize size = horizontal ? QSize(contentSize.width() + ArrowLength, contentSize.height())
+                            : QSize(contentSize.width(), contentSize.height() + ArrowLength);
+    // Larger than the screen, it is cut to the screen: the content is laid out smaller.
+    if (!screenArea.isEmpty())
+        size = size.boundedTo(screenArea.size());
     auto originFor = [&](int e) {
         const QPoint c(anchor.x() + anchor.width() / 2, anchor.y() + anchor.height() / 2);
         switch (e) {
@@ -112,33 +115,49 @@ QRect Popover::placement(const QRect& anchor, const QSize& contentSize, int pref
             return QPoint(c.x() - size.width() / 2, anchor.y() + anchor.height());
         }
     };
-    auto fitsAlongAxis = [&](int e, const QPoint& o) {
-        if (screenArea.isEmpty())
-            return true;
-        if (e == MinXEdge || e == MaxXEdge)
-            return o.x() >= screenArea.left() && o.x() + size.width() <= screenArea.x() + screenArea.width();
-        return o.y() >= screenArea.top() && o.y() + size.height() <= screenArea.y() + screenArea.height();
-    };
-    int used = (preferredEdge >= MinXEdge && preferredEdge <= MaxYEdge) ? preferredEdge : MinYEdge;
-    QPoint origin = originFor(used);
-    if (!fitsAlongAxis(used, origin)) {
-        const int opposite = (used + 2) % 4;
-        const QPoint other = originFor(opposite);
-        if (fitsAlongAxis(opposite, other)) {
-            used = opposite;
-            origin = other;
+    // Room on the screen beyond the anchor's side facing edge e.
+    auto roomFor = [&](int e) {
+        switch (e) {
+        case MinXEdge:
+            return anchor.x() - screenArea.left();
+        case MaxXEdge:
+            return screenArea.x() + screenArea.width() - (anchor.x() + anchor.width());
+        case MaxYEdge:
+            return anchor.y() - screenArea.top();
+        default:
+            return screenArea.y() + screenArea.height() - (anchor.y() + anchor.height());
         }
+    };
+    auto extentFor = [&](int e) { return e == MinXEdge || e == MaxXEdge ? size.width() : size.height(); };
+    int used = (preferredEdge >= MinXEdge && preferredEdge <= MaxYEdge) ? preferredEdge : MinYEdge;
+    if (!screenArea.isEmpty() && roomFor(used) < extentFor(used)) {
+        // The opposite side when it has room, or at least more room than the preferred one.
+        const int opposite = (used + 2) % 4;
+        if (roomFor(opposite) >= extentFor(opposite) || roomFor(opposite) > roomFor(used))
+            used = opposite;
     }
-    // Slide along the anchor's side to stay on screen.
+    QPoint origin = originFor(used);
+    // Kept on the screen on both axes: along the anchor's side it slides, across it a popover
+    // with room on neither side overlaps the anchor rather than leaving the screen.
     if (!screenArea.isEmpty()) {
-        if (used == MinXEdge || used == MaxXEdge)
-            origin.setY(qBound(screenArea.top(), origin.y(), qMax(screenArea.top(), screenArea.y() + screenArea.height() - size.height())));
-        else
-            origin.setX(qBound(screenArea.left(), origin.x(), qMax(screenArea.left(), screenArea.x() + screenArea.width() - size.width())));
+        origin.setX(qBound(screenArea.left(), origin.x(), screenArea.x() + screenArea.width() - size.width()));
+        origin.setY(qBound(screenArea.top(), origin.y(), screenArea.y() + screenArea.height() - size.height()));
     }
     if (edge)
         *edge = used;
     return QRect(origin, size);
+}
+
+QPoint Popover::arrowTip(const QRect& anchor, int edge)
+{
+    QPoint tip(anchor.x() + anchor.width() / 2, anchor.y() + anchor.height() / 2);
+    switch (edge) {
+    case MinXEdge: tip.setX(anchor.x()); break;
+    case MaxXEdge: tip.setX(anchor.x() + anchor.width()); break;
+    case MaxYEdge: tip.setY(anchor.y()); break;
+    default: tip.setY(anchor.y() + anchor.height()); break;
+    }
+    return tip;
 }
 
 void Popover::reposition()
@@ -154,14 +173,7 @@ void Popover::reposition()
     int edge = m_preferredEdge;
     const QRect geometry = placement(anchor, size.expandedTo(QSize(0, 0)), m_preferredEdge, area, &edge);
     m_shownEdge = edge;
-    QPoint tip(anchor.x() + anchor.width() / 2, anchor.y() + anchor.height() / 2);
-    switch (edge) {
-    case MinXEdge: tip.setX(anchor.x()); break;
-    case MaxXEdge: tip.setX(anchor.x() + anchor.width()); break;
-    case MaxYEdge: tip.setY(anchor.y()); break;
-    default: tip.setY(anchor.y() + anchor.height()); break;
-    }
-    m_window->setPlacement(geometry, edge, tip);
+    m_window->setPlacement(geometry, edge, arrowTip(anchor, edge));
     if (m_content)
         m_content->setGeometry(m_window->contentRect());
 }

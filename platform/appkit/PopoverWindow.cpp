@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <xcb/xcb.h>
 
@@ -73,6 +74,9 @@ PopoverWindow::PopoverWindow(Popover* popover, Qt::WindowFlags flags)
     // Decided before the native window exists: its visual depends on it.
     setAttribute(Qt::WA_TranslucentBackground, windowSystemComposites());
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The look of the window it belongs to (the application's dark or light palette is set
+    // on its windows), also when that changes while the popover is open.
+    setAttribute(Qt::WA_WindowPropagation);
 }
 
 void PopoverWindow::setPlacement(const QRect& geometry, int edge, const QPoint& tip)
@@ -80,7 +84,41 @@ void PopoverWindow::setPlacement(const QRect& geometry, int edge, const QPoint& 
     m_edge = edge;
     setGeometry(geometry);
     m_tip = tip - geometry.topLeft();
+    updateShape();
     update();
+}
+
+void PopoverWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateShape();
+}
+
+QPolygonF PopoverWindow::arrowPolygon(const QRectF& body) const
+{
+    const double half = Popover::ArrowHalfWidth;
+    QPolygonF arrow;
+    if (m_edge == Popover::MinYEdge || m_edge == Popover::MaxYEdge) {
+        const double x = qBound(body.left() + 8 + half, double(m_tip.x()), body.right() - 8 - half);
+        const double baseY = m_edge == Popover::MinYEdge ? body.top() + 1 : body.bottom() - 1;
+        const double tipY = m_edge == Popover::MinYEdge ? 0.5 : height() - 0.5;
+        arrow << QPointF(x - half, baseY) << QPointF(x, tipY) << QPointF(x + half, baseY);
+    } else {
+        const double y = qBound(body.top() + 8 + half, double(m_tip.y()), body.bottom() - 8 - half);
+        const double baseX = m_edge == Popover::MaxXEdge ? body.left() + 1 : body.right() - 1;
+        const double tipX = m_edge == Popover::MaxXEdge ? 0.5 : width() - 0.5;
+        arrow << QPointF(baseX, y - half) << QPointF(tipX, y) << QPointF(baseX, y + half);
+    }
+    return arrow;
+}
+
+void PopoverWindow::updateShape()
+{
+    if (testAttribute(Qt::WA_TranslucentBackground))
+        return;
+    QRegion shape(contentRect());
+    shape += QRegion(arrowPolygon(QRectF(contentRect())).toPolygon());
+    setMask(shape);
 }
 
 QRect PopoverWindow::contentRect() const
@@ -181,41 +219,33 @@ bool PopoverWindow::forwardToChildDialog(QKeyEvent* event)
 void PopoverWindow::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
+    QColor border = palette().color(QPalette::WindowText);
     if (!testAttribute(Qt::WA_TranslucentBackground)) {
-        // An opaque window: every pixel is drawn, no arrow or rounded corners over black.
+        // An opaque window shaped to its body and arrow: square corners, as a shape has no
+        // soft edges; every pixel is drawn, so nothing shows black where the shape is missing.
         p.fillRect(rect(), palette().color(QPalette::Window));
-        QColor border = palette().color(QPalette::WindowText);
+        QPainterPath outline;
+        outline.addRect(QRectF(contentRect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        QPainterPath arrowPath;
+        arrowPath.addPolygon(arrowPolygon(QRectF(contentRect()).adjusted(0.5, 0.5, -0.5, -0.5)));
+        arrowPath.closeSubpath();
+        outline = outline.united(arrowPath);
         border.setAlphaF(0.35f);
         p.setPen(QPen(border, 1));
-        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+        p.drawPath(outline);
         return;
     }
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF body = QRectF(contentRect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
     path.addRoundedRect(body, 6, 6);
-
     // The arrow's base sits on the body's edge, its tip on the anchor, clamped off the corners.
-    const double half = Popover::ArrowHalfWidth;
-    QPolygonF arrow;
-    if (m_edge == Popover::MinYEdge || m_edge == Popover::MaxYEdge) {
-        const double x = qBound(body.left() + 8 + half, double(m_tip.x()), body.right() - 8 - half);
-        const double baseY = m_edge == Popover::MinYEdge ? body.top() + 1 : body.bottom() - 1;
-        const double tipY = m_edge == Popover::MinYEdge ? 0.5 : height() - 0.5;
-        arrow << QPointF(x - half, baseY) << QPointF(x, tipY) << QPointF(x + half, baseY);
-    } else {
-        const double y = qBound(body.top() + 8 + half, double(m_tip.y()), body.bottom() - 8 - half);
-        const double baseX = m_edge == Popover::MaxXEdge ? body.left() + 1 : body.right() - 1;
-        const double tipX = m_edge == Popover::MaxXEdge ? 0.5 : width() - 0.5;
-        arrow << QPointF(baseX, y - half) << QPointF(tipX, y) << QPointF(baseX, y + half);
-    }
     QPainterPath arrowPath;
-    arrowPath.addPolygon(arrow);
+    arrowPath.addPolygon(arrowPolygon(body));
     arrowPath.closeSubpath();
     path = path.united(arrowPath);
 
     p.fillPath(path, palette().color(QPalette::Window));
-    QColor border = palette().color(QPalette::WindowText);
     border.setAlphaF(0.25);
     p.setPen(QPen(border, 1));
     p.drawPath(path);

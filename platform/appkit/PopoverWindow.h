@@ -3,6 +3,7 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QPolygonF>
 #include <QWidget>
 
 #include <functional>
@@ -38,6 +39,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -55,6 +57,13 @@ private:
     // A popup also hands presses, drags and releases on a window that keeps popovers open
     // (the command strip) to that window, and stays open.
     bool forwardToKeepingWindow(QMouseEvent* event);
+
+    // The arrow's triangle for a body rectangle: its base on the body's edge facing the
+    // anchor, its tip on the window's edge, kept off the body's corners.
+    QPolygonF arrowPolygon(const QRectF& body) const;
+    // Without compositing the window is shaped to its body and arrow, so the arrow shows
+    // without black corners beside it.
+    void updateShape();
 
     Popover* m_popover;
     QPointer<QWidget> m_forwardTarget;

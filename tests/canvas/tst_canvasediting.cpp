@@ -204,6 +204,9 @@ void TestCanvasEditing::escapeCancelsMoveWithoutStep()
     release(f.canvas.get(), from + QPointF(40, 40));
     QVERIFY(close(a->position(), start));
     QCOMPARE(undoSteps(f.document), 0);
+    // Redo must not bring the cancelled move back.
+    QCOMPARE(f.document->undoManager()->count(), 0);
+    QVERIFY(!ECUndo::canRedo(f.document->undoManager()));
 }
 
 void TestCanvasEditing::draggedObjectIsDrawnLiveOverPictureOfTheRest()

@@ -101,6 +101,8 @@ private slots:
     void pointOfInterestLayerCallsItsAction();
     void directlySelectedArtboardScrollsIntoView();
     void pasteAndConvertSelectWhatTheyMade();
+    void hoverOutlineOnlyWhileEditable_data();
+    void hoverOutlineOnlyWhileEditable();
 };
 
 void TestDocumentCanvasView::clickSelection_data()
@@ -789,3 +791,41 @@ void TestDocumentCanvasView::pasteAndConvertSelectWhatTheyMade()
 
 QTEST_MAIN(TestDocumentCanvasView)
 #include "tst_documentcanvasview.moc"
+
+// The pointer over an object outlines it, but only on a canvas the user can edit: a
+// read-only canvas (a preview, the version browser) shows the artwork as it is.
+void TestDocumentCanvasView::hoverOutlineOnlyWhileEditable_data()
+{
+    QTest::addColumn<bool>("editableWhileMoving");
+    QTest::addColumn<bool>("editableAfterwards");
+    QTest::newRow("editable") << true << true;
+    QTest::newRow("read-only") << false << false;
+    QTest::newRow("made read-only while hovering") << true << false;
+    QTest::newRow("made editable again") << false << true;
+}
+
+void TestDocumentCanvasView::hoverOutlineOnlyWhileEditable()
+{
+    QFETCH(bool, editableWhileMoving);
+    QFETCH(bool, editableAfterwards);
+    CanvasFixture f;
+    f.canvas->setSelectedObjects({});
+    f.waitForRendering();
+    const QPoint empty = f.viewPoint(QPointF(300, 250));
+    sendMouse(f.canvas.get(), QEvent::MouseMove, empty, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(f.canvas->objectUnderMouse(), nullptr);
+    const QImage plain = f.canvas->grab().toImage();
+
+    f.canvas->setIsUserEditable(editableWhileMoving);
+    const QPoint overA = f.viewPoint(QPointF(30, 30));
+    sendMouse(f.canvas.get(), QEvent::MouseMove, overA, Qt::NoButton, Qt::NoButton);
+    QCOMPARE(f.canvas->objectUnderMouse() == f.object(QStringLiteral("A")), editableWhileMoving);
+    f.canvas->setIsUserEditable(editableAfterwards);
+    // Made editable again, the outline returns with the next move.
+    if (editableAfterwards)
+        sendMouse(f.canvas.get(), QEvent::MouseMove, overA + QPoint(1, 0), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(f.canvas->objectUnderMouse() == f.object(QStringLiteral("A")), editableAfterwards);
+    const QImage hovered = f.canvas->grab().toImage();
+    QCOMPARE(hovered != plain, editableAfterwards);
+    f.canvas->setIsUserEditable(true);
+}

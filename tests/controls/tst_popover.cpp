@@ -70,6 +70,102 @@ private slots:
         QCOMPARE(geometry, expectedGeometry);
     }
 
+    // Anchors near every edge of the screen: the window stays on the screen, never covers
+    // its anchor while there is room beside it, and its arrow can still reach the anchor
+    // (the arrow keeps 18 points off the window's corners).
+    void placementStaysOnScreen_data()
+    {
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<int>("preferredEdge");
+        QTest::addColumn<QSize>("content");
+        QTest::addColumn<int>("expectedEdge");
+        const QSize gallery(500, 700);
+        const QSize small(200, 100);
+        // The screen is (0, 0, 1000, 800).
+        QTest::newRow("right edge, below") << QRect(960, 100, 30, 30) << 1 << gallery << 1;
+        QTest::newRow("right edge, above") << QRect(960, 760, 30, 30) << 3 << small << 3;
+        QTest::newRow("right edge, right flips left") << QRect(960, 400, 30, 30) << 2 << small << 0;
+        QTest::newRow("left edge, below") << QRect(10, 100, 30, 30) << 1 << gallery << 1;
+        QTest::newRow("left edge, left flips right") << QRect(10, 400, 30, 30) << 0 << small << 2;
+        QTest::newRow("top edge, right") << QRect(400, 10, 30, 30) << 2 << gallery << 2;
+        QTest::newRow("top edge, above flips below") << QRect(400, 10, 30, 30) << 3 << small << 1;
+        QTest::newRow("bottom edge, left") << QRect(600, 760, 30, 30) << 0 << gallery << 0;
+        QTest::newRow("bottom edge, left flips right") << QRect(400, 760, 30, 30) << 0 << gallery << 2;
+        QTest::newRow("bottom edge, below flips above") << QRect(400, 760, 30, 30) << 1 << small << 3;
+        QTest::newRow("top right corner, below") << QRect(950, 20, 30, 30) << 1 << gallery << 1;
+        QTest::newRow("bottom left corner, left flips right") << QRect(20, 740, 30, 30) << 0 << gallery << 2;
+        // Too tall for either side: the side with more room, pushed back on the screen.
+        QTest::newRow("tall, no room above or below") << QRect(100, 300, 30, 30) << 3 << gallery << 1;
+        QTest::newRow("wide, no room left or right") << QRect(300, 400, 300, 30) << 0 << QSize(400, 200) << 2;
+        // Larger than the whole screen: cut to it.
+        QTest::newRow("larger than the screen") << QRect(500, 400, 30, 30) << 1 << QSize(1200, 900) << 3;
+    }
+
+    void placementStaysOnScreen()
+    {
+        QFETCH(QRect, anchor);
+        QFETCH(int, preferredEdge);
+        QFETCH(QSize, content);
+        QFETCH(int, expectedEdge);
+        const QRect screen(0, 0, 1000, 800);
+        int edge = -1;
+        const QRect geometry = Popover::placement(anchor, content, preferredEdge, screen, &edge);
+        QCOMPARE(edge, expectedEdge);
+        QVERIFY2(screen.contains(geometry), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(geometry.x()).arg(geometry.y()).arg(geometry.width()).arg(geometry.height())));
+        const bool vertical = edge == Popover::MinYEdge || edge == Popover::MaxYEdge;
+        const int arrowRoom = vertical ? content.height() + Popover::ArrowLength : content.width() + Popover::ArrowLength;
+        const int sideRoom = edge == Popover::MinYEdge ? screen.bottom() - anchor.bottom()
+            : edge == Popover::MaxYEdge                ? anchor.top() - screen.top()
+            : edge == Popover::MinXEdge                ? anchor.left() - screen.left()
+                                                       : screen.right() - anchor.right();
+        if (sideRoom >= arrowRoom)
+            QVERIFY(!geometry.intersects(anchor));
+        const QPoint tip = Popover::arrowTip(anchor, edge);
+        constexpr int corner = 8 + Popover::ArrowHalfWidth;
+        if (vertical) {
+            QVERIFY(tip.x() >= geometry.left() + corner && tip.x() <= geometry.right() - corner);
+            if (sideRoom >= arrowRoom)
+                QCOMPARE(tip.y(), edge == Popover::MinYEdge ? geometry.top() : geometry.bottom() + 1);
+        } else {
+            QVERIFY(tip.y() >= geometry.top() + corner && tip.y() <= geometry.bottom() - corner);
+            if (sideRoom >= arrowRoom)
+                QCOMPARE(tip.x(), edge == Popover::MaxXEdge ? geometry.left() : geometry.right() + 1);
+        }
+        // Never larger than asked for, and as large as the screen allows.
+        const QSize wanted = vertical ? content + QSize(0, Popover::ArrowLength) : content + QSize(Popover::ArrowLength, 0);
+        QCOMPARE(geometry.size(), wanted.boundedTo(screen.size()));
+    }
+
+    // Popovers take the palette of the window they belong to (the application's dark look is
+    // set on its windows), also when it changes while they are open.
+    void popoverTakesItsWindowsPalette()
+    {
+        QWidget host;
+        QPalette dark = host.palette();
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        host.setPalette(dark);
+        host.resize(400, 300);
+        host.show();
+        Popover popover;
+        auto* content = new QLabel(QStringLiteral("content"));
+        popover.setContentWidget(content);
+        popover.setContentSize(QSize(120, 60));
+        popover.showRelativeToRect(QRect(10, 10, 20, 20), &host, Popover::MinYEdge);
+        QWidget* window = popover.window();
+        QCOMPARE(window->palette().color(QPalette::Window), QColor(40, 40, 40));
+        QCOMPARE(content->palette().color(QPalette::WindowText), QColor(230, 230, 230));
+        popover.close();
+        QPalette light = dark;
+        light.setColor(QPalette::Window, QColor(236, 236, 236));
+        host.setPalette(light);
+        popover.showRelativeToRect(QRect(10, 10, 20, 20), &host, Popover::MinYEdge);
+        QCOMPARE(window->palette().color(QPalette::Window), QColor(236, 236, 236));
+        host.setPalette(dark);
+        QCOMPARE(window->palette().color(QPalette::Window), QColor(40, 40, 40));
+        popover.close();
+    }
+
     void behavioursMakeTheirWindows_data()
     {
         QTest::addColumn<int>("behavior");
@@ -292,6 +388,7 @@ private slots:
         popover.showRelativeToRect(QRect(150, 10, 20, 20), &host, Popover::MinYEdge);
         QWidget* window = popover.window();
         QCOMPARE(window->testAttribute(Qt::WA_TranslucentBackground), composites);
+        QCOMPARE(window->mask().isEmpty(), composites);
         const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         int clear = 0;
         for (int y = 0; y < picture.height(); ++y)
@@ -300,6 +397,58 @@ private slots:
         // The corners beside the arrow are see-through only where the screen can show it.
         QCOMPARE(clear > 0, composites);
         QCOMPARE(qAlpha(picture.pixel(0, 0)) == 255, !composites);
+        popover.close();
+        PopoverWindow::setCompositingProbe({});
+    }
+
+    // Without compositing the opaque window is shaped to its body and arrow: the arrow's tip
+    // at the anchor is part of the window, the strip beside the arrow is not.
+    void shapedWithoutCompositing_data()
+    {
+        QTest::addColumn<int>("edge");
+        QTest::addColumn<QPoint>("tipOnHost");
+        QTest::newRow("below") << int(Popover::MinYEdge) << QPoint(160, 30);
+        QTest::newRow("above") << int(Popover::MaxYEdge) << QPoint(160, 270);
+        QTest::newRow("left") << int(Popover::MinXEdge) << QPoint(300, 150);
+        QTest::newRow("right") << int(Popover::MaxXEdge) << QPoint(100, 150);
+    }
+
+    void shapedWithoutCompositing()
+    {
+        QFETCH(int, edge);
+        QFETCH(QPoint, tipOnHost);
+        PopoverWindow::setCompositingProbe([] { return false; });
+        QWidget host;
+        host.resize(400, 300);
+        host.show();
+        Popover popover;
+        popover.setBehavior(Popover::SemiTransient);
+        popover.setContentWidget(new QWidget);
+        popover.setContentSize(QSize(120, 60));
+        // The anchor is where the arrow points: its side facing the popover meets the tip.
+        const QRect anchor = edge == Popover::MinYEdge ? QRect(150, 10, 20, 20)
+            : edge == Popover::MaxYEdge                ? QRect(150, 270, 20, 20)
+            : edge == Popover::MinXEdge                ? QRect(300, 140, 20, 20)
+                                                       : QRect(80, 140, 20, 20);
+        popover.showRelativeToRect(anchor, &host, edge);
+        QCOMPARE(popover.shownEdge(), edge);
+        QWidget* window = popover.window();
+        const QRegion shape = window->mask();
+        QVERIFY(!shape.isEmpty());
+        const QPoint tip = window->mapFromGlobal(host.mapToGlobal(tipOnHost));
+        // The arrow's tip (a pixel inside it, towards the body) belongs to the window.
+        const QPoint towardsBody = edge == Popover::MinYEdge ? QPoint(0, 2)
+            : edge == Popover::MaxYEdge                      ? QPoint(0, -3)
+            : edge == Popover::MinXEdge                      ? QPoint(-3, 0)
+                                                             : QPoint(2, 0);
+        QVERIFY(shape.contains(tip + towardsBody));
+        // Every corner of the window lies in the strip beside the arrow: left out.
+        for (const QPoint& corner : { QPoint(0, 0), QPoint(window->width() - 1, 0), QPoint(0, window->height() - 1),
+                                      QPoint(window->width() - 1, window->height() - 1) }) {
+            const bool inStrip = (edge == Popover::MinYEdge && corner.y() == 0) || (edge == Popover::MaxYEdge && corner.y() > 0)
+                || (edge == Popover::MinXEdge && corner.x() > 0) || (edge == Popover::MaxXEdge && corner.x() == 0);
+            QCOMPARE(shape.contains(corner), !inStrip);
+        }
         popover.close();
         PopoverWindow::setCompositingProbe({});
     }

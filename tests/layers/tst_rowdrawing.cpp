@@ -1,10 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper_LayersFixture.h"
 
+#include "core/filters/effects/ECDropShadowFilter.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "panels/layers/LayersContentViewRowGeometry.h"
+#include "platform/appkit/WindowState.h"
 
+#include <QPointer>
 #include <QTest>
+
+namespace {
+
+// Counts the paints a widget receives.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+}
 
 using G = LayersContentViewRowGeometry;
 Q_DECLARE_METATYPE(G::Stripe)
@@ -194,6 +212,41 @@ private slots:
         const QPoint probe(row->width() - 60, row->height() - 6);
         QVERIFY(plain.pixelColor(probe) != selected.pixelColor(probe));
         QCOMPARE(selected.pixelColor(0, 0), plain.pixelColor(0, 0));
+    }
+
+    // The selection looks different in an inactive window. A row redrawn while no window
+    // is active (a style added from a popover that is closing) must be drawn again when
+    // its window becomes active, or it keeps the faded look until the selection changes.
+    void selectionLookFollowsWindowActivation_data()
+    {
+        QTest::addColumn<bool>("activates");
+        QTest::newRow("window becomes active") << true;
+        QTest::newRow("window becomes inactive") << false;
+    }
+
+    void selectionLookFollowsWindowActivation()
+    {
+        QFETCH(bool, activates);
+        LayersFixture f;
+        QWidget* window = f.container->window();
+        QPointer<QWidget> active = activates ? nullptr : window;
+        setActiveWindowProvider([&active] { return active.data(); });
+        f.canvas->setSelectedObjects({ f.object("B") });
+        LayersContentViewBaseRowView* row = f.row("B");
+        QTRY_VERIFY(row->isSelected());
+        f.object("B")->addFilter(new ECDropShadowFilter);
+        QCoreApplication::processEvents();
+        // Drawn now, in the look of the current state.
+        QTest::qWait(50);
+        PaintCounter counter;
+        row->installEventFilter(&counter);
+
+        active = activates ? window : nullptr;
+        QEvent change(activates ? QEvent::WindowActivate : QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(window, &change);
+        QTRY_VERIFY(counter.paints > 0);
+        row->removeEventFilter(&counter);
+        setActiveWindowProvider({});
     }
 };
 

@@ -390,6 +390,53 @@ private slots:
         QCOMPARE(button.drawingOpacity(), 0.25);
     }
 
+    // Buttons and separators look different in an inactive window, so a change of the
+    // window's active state draws them again (their window is told, they are not).
+    void activeStateChangeRedraws_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("activates");
+        for (const char* kind : { "button", "separator" }) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes active").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes inactive").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << false;
+        }
+    }
+
+    void activeStateChangeRedraws()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, activates);
+        QWidget host;
+        host.resize(120, 60);
+        QWidget* item = nullptr;
+        if (kind == QLatin1String("button")) {
+            auto* button = new ToolsContentViewButtonItemView(nullptr, &host);
+            button->setImage(ToolsPanelImages::imageNamed("AddRectMenu"));
+            item = button;
+        } else {
+            item = new ToolsContentViewItemViewSeparatorView(nullptr, &host);
+        }
+        item->setGeometry(0, 0, 94, 44);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        setActiveWindowProvider([&host, activates]() -> QWidget* { return activates ? nullptr : &host; });
+        QTest::qWait(50);
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } counter;
+        item->installEventFilter(&counter);
+        setActiveWindowProvider([&host, activates]() -> QWidget* { return activates ? &host : nullptr; });
+        QEvent change(activates ? QEvent::WindowActivate : QEvent::WindowDeactivate);
+        QApplication::sendEvent(&host, &change);
+        QTRY_VERIFY(counter.paints > 0);
+        item->removeEventFilter(&counter);
+    }
+
     void popupTriangleSitsAtTheImagesLowerRight()
     {
         QWidget host;

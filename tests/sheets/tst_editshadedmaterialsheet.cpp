@@ -14,6 +14,7 @@
 #include "sheets/EditShadedMaterialPreviewView.h"
 #include "sheets/EditShadedMaterialSheet.h"
 
+#include <QCborMap>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListView>
@@ -332,6 +333,82 @@ private slots:
         QCOMPARE(ECUndo::groupingLevel(f.undo()), 0);
         QCOMPARE(f.undo()->index(), steps);
         QCOMPARE(f.rect->position(), QPointF(40, 40));
+    }
+
+    // Whatever was edited, a cancelled sheet leaves the material and the undo stack as they
+    // were when it opened: nothing of it can be redone, and a step the user had undone
+    // before opening it can still be redone.
+    void cancelLeavesNothingToRedo_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<bool>("redoBefore");
+        for (const char* edit : { "add", "remove", "duplicate", "background", "aim", "light colour", "all" }) {
+            QTest::newRow(edit) << QString::fromLatin1(edit) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, after an undo").arg(QLatin1String(edit)))) << QString::fromLatin1(edit) << true;
+        }
+        QTest::newRow("untouched") << QString() << false;
+        QTest::newRow("untouched, after an undo") << QString() << true;
+    }
+
+    void cancelLeavesNothingToRedo()
+    {
+        QFETCH(QString, edit);
+        QFETCH(bool, redoBefore);
+        Fixture f(2);
+        f.rect->setPosition(QPointF(40, 40));
+        ECUndo::closeImplicitGroup(f.undo());
+        f.rect->setPosition(QPointF(90, 90));
+        ECUndo::closeImplicitGroup(f.undo());
+        if (redoBefore)
+            QVERIFY(ECUndo::undo(f.undo()));
+        const QPointF position = f.rect->position();
+        const QCborMap original = f.material()->archive();
+        const int count = f.undo()->count();
+        const int index = f.undo()->index();
+        const bool couldRedo = ECUndo::canRedo(f.undo());
+        QCOMPARE(couldRedo, redoBefore);
+
+        QPointer<EditShadedMaterialSheet> sheet = f.open();
+        const bool all = edit == QLatin1String("all");
+        if (all || edit == QLatin1String("add"))
+            sheet->addLight();
+        if (all || edit == QLatin1String("duplicate")) {
+            selectRows(sheet, { 0 });
+            sheet->duplicateLight();
+        }
+        if (all || edit == QLatin1String("background"))
+            f.material()->setBackgroundColor(QColor(200, 30, 30));
+        if (all || edit == QLatin1String("light colour"))
+            f.material()->lights().first()->setColor(QColor(0, 0, 255));
+        if (all || edit == QLatin1String("aim")) {
+            EditShadedMaterialPreviewView* view = sheet->materialPreviewView();
+            ECShadedMaterialLight* light = f.material()->lights().first();
+            mouse(view, QEvent::MouseButtonPress, handleCentre(view, light), Qt::LeftButton, Qt::LeftButton);
+            mouse(view, QEvent::MouseMove, QPointF(view->width() * 0.2, view->height() * 0.3), Qt::NoButton, Qt::LeftButton);
+            mouse(view, QEvent::MouseButtonRelease, QPointF(view->width() * 0.2, view->height() * 0.3), Qt::LeftButton, Qt::NoButton);
+        }
+        if (all || edit == QLatin1String("remove")) {
+            selectRows(sheet, { 1 });
+            sheet->removeLight();
+        }
+        QCOMPARE(f.material()->archive() != original, !edit.isEmpty());
+        sheet->cancelButton()->click();
+        QVERIFY(!sheet || !sheet->isOpen());
+        ECUndo::closeImplicitGroup(f.undo());
+
+        QCOMPARE(f.material()->archive(), original);
+        QCOMPARE(ECUndo::groupingLevel(f.undo()), 0);
+        QCOMPARE(f.undo()->count(), count);
+        QCOMPARE(f.undo()->index(), index);
+        QCOMPARE(ECUndo::canRedo(f.undo()), couldRedo);
+        QCOMPARE(f.rect->position(), position);
+        // Redo brings back only what the user had undone before, never the cancelled edit.
+        if (couldRedo) {
+            QVERIFY(ECUndo::redo(f.undo()));
+            QCOMPARE(f.rect->position(), QPointF(90, 90));
+        }
+        QVERIFY(!ECUndo::canRedo(f.undo()));
+        QCOMPARE(f.material()->archive(), original);
     }
 
     void cancelUntouchedKeepsTheUsersLastAction()

@@ -17,6 +17,7 @@
 #include "panels/styles/StylesContentViewFilterSubView.h"
 #include "panels/styles/StylesContentViewSubViewsContainerView.h"
 #include "panels/styles/StylesPanelImages.h"
+#include "platform/appkit/WindowState.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
@@ -553,6 +554,36 @@ private slots:
         addStroke(f.rect, 3);
         QVERIFY(!f.panel()->isRebuildScheduled());
         QTRY_VERIFY(!card);
+    }
+
+    // A card added while no window is active (a style chosen in a closing popover) is drawn
+    // in the inactive look; it is drawn again when its window becomes active.
+    void cardsRedrawWhenTheWindowBecomesActive()
+    {
+        Fixture f;
+        f.container.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.container));
+        setActiveWindowProvider([]() -> QWidget* { return nullptr; });
+        f.select({ f.rect });
+        addStroke(f.rect);
+        QTRY_VERIFY(f.card(0));
+        QTest::qWait(50);
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } counter;
+        StylesContentViewFilterSubView* card = f.card(0);
+        card->installEventFilter(&counter);
+        setActiveWindowProvider([&f]() -> QWidget* { return &f.container; });
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(&f.container, &activate);
+        QTRY_VERIFY(counter.paints > 0);
+        card->removeEventFilter(&counter);
+        setActiveWindowProvider({});
     }
 };
 
