@@ -106,7 +106,7 @@ bool GenerateImage::writePNG(const QImage& image, const QString& path)
         return false;
     bool written = false;
     if (ECPNGStreamWriter::isAvailable()) {
-        ECPNGStreamWriter writer(&output, image.size(), 0);
+        ECPNGStreamWriter writer(&output, image.size(), 0, ECPNGStreamWriter::Compression::Fastest);
         written = writer.begin() && writer.appendRows(image) && writer.finish();
     } else {
         written = QImageWriter(&output, "png").write(image);
