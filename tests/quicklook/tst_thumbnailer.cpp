@@ -68,6 +68,42 @@ private:
         return bytes;
     }
 
+    // A text and a square, written as before letters were stored (the family left to the
+    // reader's default): the letters must be laid out with the system's fonts.
+    QString olderTextDocument(double* scale) const
+    {
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        auto* text = new ECTextObject(container);
+        text->setPosition(QPointF(container->width() / 2, container->height() / 2));
+        container->addObject(text);
+        auto* rect = new ECRectObject(container);
+        rect->setPosition(QPointF(50, 50));
+        rect->setScale(QSizeF(60, 60));
+        container->addObject(rect);
+        *scale = 128.0 / std::max(container->width(), container->height());
+        QCborMap map = ECArchiver::encodeDocument(document.get());
+        document->teardown();
+        // As written before letters were stored, with the family left to the reader's default.
+        QCborArray containers = map.value(QStringLiteral("containers")).toArray();
+        QCborMap first = containers.at(0).toMap();
+        QCborArray objects = first.value(QStringLiteral("objects")).toArray();
+        QCborMap object = objects.at(0).toMap();
+        QCborMap extra = object.value(QStringLiteral("extra")).toMap();
+        extra.remove(QStringLiteral("textLayout"));
+        QCborMap letters = extra.value(QStringLiteral("textContainer")).toMap();
+        letters.insert(QStringLiteral("fontFamily"), QString());
+        extra.insert(QStringLiteral("textContainer"), letters);
+        object.insert(QStringLiteral("extra"), extra);
+        objects[0] = object;
+        first.insert(QStringLiteral("objects"), objects);
+        containers[0] = first;
+        map.insert(QStringLiteral("containers"), containers);
+        const QString input = path(QStringLiteral("older-text.emblara"));
+        write(input, ECArchiveFormat::wrap(QCborValue(map).toCbor(), quint32(ECDocument::currentDocumentVersion())));
+        return input;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -113,6 +149,11 @@ private slots:
             writer.setResolution(72);
             QPainter painter(&writer);
             painter.fillRect(QRectF(0, 0, 50, 100), QColor(220, 0, 0));
+            // Text too, whose glyphs the PDF reader draws through the system's font machinery.
+            QFont font;
+            font.setPixelSize(12);
+            painter.setFont(font);
+            painter.drawText(QPointF(55, 95), QStringLiteral("Ab"));
         }
         std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
         ECObjectsContainer* container = document->primaryObjectsContainer();
@@ -135,6 +176,10 @@ private slots:
         QVERIFY2(left.alpha() == 255 && left.red() > 200 && left.green() < 30, qPrintable(left.name(QColor::HexArgb)));
         QVERIFY(image.pixelColor(80, 50).red() > 240 || image.pixelColor(80, 50).alpha() == 0);
         QVERIFY(image.pixelColor(80, 50).green() > 200 || image.pixelColor(80, 50).alpha() == 0);
+        // The letters come out as the application draws them.
+        QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+        pixels.setColorSpace(QColorSpace());
+        QVERIFY(pixels == GenerateImage::renderDocumentAtPath(path(QStringLiteral("pdf.emblara")), 100));
     }
 
     void failuresWriteNothing_data()
@@ -232,35 +277,8 @@ private slots:
     // nothing to be drawn with, but the program must not crash.
     void olderTextWithoutFontsDoesNotCrash()
     {
-        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
-        ECObjectsContainer* container = document->primaryObjectsContainer();
-        auto* text = new ECTextObject(container);
-        text->setPosition(QPointF(container->width() / 2, container->height() / 2));
-        container->addObject(text);
-        auto* rect = new ECRectObject(container);
-        rect->setPosition(QPointF(50, 50));
-        rect->setScale(QSizeF(60, 60));
-        container->addObject(rect);
-        const double scale = 128.0 / std::max(container->width(), container->height());
-        QCborMap map = ECArchiver::encodeDocument(document.get());
-        document->teardown();
-        // As written before letters were stored, with the family left to the reader's default.
-        QCborArray containers = map.value(QStringLiteral("containers")).toArray();
-        QCborMap first = containers.at(0).toMap();
-        QCborArray objects = first.value(QStringLiteral("objects")).toArray();
-        QCborMap object = objects.at(0).toMap();
-        QCborMap extra = object.value(QStringLiteral("extra")).toMap();
-        extra.remove(QStringLiteral("textLayout"));
-        QCborMap letters = extra.value(QStringLiteral("textContainer")).toMap();
-        letters.insert(QStringLiteral("fontFamily"), QString());
-        extra.insert(QStringLiteral("textContainer"), letters);
-        object.insert(QStringLiteral("extra"), extra);
-        objects[0] = object;
-        first.insert(QStringLiteral("objects"), objects);
-        containers[0] = first;
-        map.insert(QStringLiteral("containers"), containers);
-        const QString input = path(QStringLiteral("older-text.emblara"));
-        write(input, ECArchiveFormat::wrap(QCborValue(map).toCbor(), quint32(ECDocument::currentDocumentVersion())));
+        double scale = 0;
+        const QString input = olderTextDocument(&scale);
 
         const QString config = path(QStringLiteral("no-fonts.conf"));
         write(config, QByteArray("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n"));
@@ -277,6 +295,26 @@ private slots:
         QVERIFY(!image.isNull());
         // The rectangle is drawn.
         QCOMPARE(qAlpha(image.pixel(int(50 * scale), int(50 * scale))), 255);
+    }
+
+    // The program starts without the font set-up and makes it when a text must be laid out:
+    // the letters come out as the application draws them.
+    void olderTextIsLaidOutWithTheSystemFonts()
+    {
+        double scale = 0;
+        const QString input = olderTextDocument(&scale);
+        const QString out = path(QStringLiteral("older-text-fonts.png"));
+        QCOMPARE(run({ QStringLiteral("-s"), QStringLiteral("128"), input, out }), 0);
+        QImage image = QImage(out).convertToFormat(QImage::Format_ARGB32);
+        image.setColorSpace(QColorSpace());
+        const QImage expected = GenerateImage::renderDocumentAtPath(input, 128);
+        QVERIFY(image == expected);
+        // Letters were drawn: painted pixels around the middle, where the text sits.
+        int painted = 0;
+        for (int y = image.height() / 3; y < image.height() * 2 / 3; ++y)
+            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
+                painted += qAlpha(image.pixel(x, y)) > 0;
+        QVERIFY2(painted > 20, qPrintable(QString::number(painted)));
     }
 
     // Thumbnails are made on worker threads: the same file gives the same picture on each.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/objects/ECPDFPageSource.h"
 
+#include "core/support/ECFontAccess.h"
 #include "core/support/ECLogging.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,9 @@ ECPDFReadFirstPageFunction readFirstPage()
 ECPDFPage ECPDFPageSource::firstPage(const QByteArray& pdfData)
 {
     ECPDFPage page;
+    // The reader draws a page's text with the system's font machinery, as its recording does
+    // later.
+    ECFontAccess::ensureAvailable();
     if (ECPDFReadFirstPageFunction function = readFirstPage())
         function(&pdfData, &page);
     else
