@@ -15,6 +15,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryFile>
+#include <QUuid>
 
 #include <cmath>
 #include <cstdio>
@@ -25,13 +26,14 @@ void GenerateImage::initEmblaraCoreStuff()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        ECDocument::initTempPath();
         KTRandomHelper::initRandomHelper();
         // Thumbnails are made for downloaded files without the user asking: no file a
         // document names is opened; linked documents are drawn as placeholders.
         ECDocumentLimits::setFollowsDocumentLinks(false);
-        // A store of our own in the temporary folder: the application's settings are never read.
-        const QString store = QDir(ECDocument::urlToTemporaryDirectory().toLocalFile()).filePath(QStringLiteral("thumbnailer.ini"));
+        // A store of our own that no file backs (reading and drawing write no settings, and the
+        // name cannot be guessed beforehand): the application's settings are never read, and no
+        // folder is made for it.
+        const QString store = QDir(QDir::tempPath()).filePath(QStringLiteral("emblara-thumbnailer-%1.ini").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
         static UserDefaults defaults(store);
         UserDefaults::setStandard(&defaults);
         ECPreferenceController::setStandardUserDefaults(nullptr);

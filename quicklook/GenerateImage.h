@@ -10,8 +10,8 @@ class ECDocument;
 // Renders a document's primary artboard for file managers' thumbnails, from the core alone.
 class GenerateImage {
 public:
-    // Once per process: the core's temporary folder, the random helper and settings that
-    // are not the application's (a thumbnail must look the same for every user setting).
+    // Once per process: the random helper and settings that are not the application's (a
+    // thumbnail must look the same for every user setting).
     static void initEmblaraCoreStuff();
     // The drawing size of an artboard: its width and height truncated.
     static QSize drawingContextSize(const QSizeF& artboardSize);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicklook/GenerateImage.h"
 
-#include "core/model/ECDocument.h"
 #include "core/support/ECFontAccess.h"
 
 #include <QGuiApplication>
@@ -35,20 +34,14 @@ public:
         ECFontAccess::setApplicationMaker([this] { return request(); });
     }
 
-    // Runs work on the drawing thread and serves requests for the application until it ends.
-    void run(const std::function<void()>& work)
+    // Runs work on the drawing thread, which ends the process; this thread only serves a
+    // request for the application (waking it takes a scheduler round trip on a busy machine).
+    [[noreturn]] void run(const std::function<void()>& work)
     {
-        QThreadPool::globalInstance()->start([this, work] {
-            work();
-            const std::lock_guard lock(m_mutex);
-            m_state = State::Done;
-            m_changed.notify_all();
-        });
+        QThreadPool::globalInstance()->start(work);
         std::unique_lock lock(m_mutex);
         for (;;) {
-            m_changed.wait(lock, [this] { return m_state == State::Wanted || m_state == State::Done; });
-            if (m_state == State::Done)
-                break;
+            m_changed.wait(lock, [this] { return m_state == State::Wanted; });
             make();
             m_state = State::Made;
             m_changed.notify_all();
@@ -56,7 +49,7 @@ public:
     }
 
 private:
-    enum class State { Idle, Wanted, Made, Done };
+    enum class State { Idle, Wanted, Made };
 
     bool request()
     {
@@ -110,19 +103,19 @@ int main(int argc, char** argv)
     // per core for each large fill, which costs a small picture more than the fill itself.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     ApplicationOnDemand application(argv[0]);
-    QString reason;
-    QImage image;
-    application.run([&] { image = GenerateImage::renderDocumentAtPath(input, size, &reason, true); });
-    int status = 0;
-    if (image.isNull()) {
-        std::fprintf(stderr, "emblara-thumbnailer: %s: %s\n", qPrintable(input), qPrintable(reason));
-        status = 1;
-    } else if (!GenerateImage::writePNG(image, output)) {
-        std::fprintf(stderr, "emblara-thumbnailer: cannot write %s\n", qPrintable(output));
-        status = 1;
-    }
-    ECDocument::teardownTempPath();
-    // Everything else the process holds goes with it; tearing it down would only cost time.
-    std::fflush(nullptr);
-    std::_Exit(status);
+    application.run([&] {
+        QString reason;
+        const QImage image = GenerateImage::renderDocumentAtPath(input, size, &reason, true);
+        int status = 0;
+        if (image.isNull()) {
+            std::fprintf(stderr, "emblara-thumbnailer: %s: %s\n", qPrintable(input), qPrintable(reason));
+            status = 1;
+        } else if (!GenerateImage::writePNG(image, output)) {
+            std::fprintf(stderr, "emblara-thumbnailer: cannot write %s\n", qPrintable(output));
+            status = 1;
+        }
+        // Everything the process holds goes with it; tearing it down would only cost time.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    });
 }

@@ -333,6 +333,32 @@ private slots:
         }
     }
 
+    // Nothing is made in the temporary folder: a file manager runs the program for every file
+    // it shows, and leftovers would pile up there.
+    void leavesNothingInTheTemporaryFolder_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("status");
+        QTest::newRow("drawn") << QStringLiteral("fixture.emblara") << 0;
+        QTest::newRow("unreadable") << QStringLiteral("garbage.emblara") << 1;
+    }
+    void leavesNothingInTheTemporaryFolder()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, status);
+        write(path(QStringLiteral("garbage.emblara")), QByteArray("not a document"));
+        const QString temporary = path(QStringLiteral("tmp-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(QDir().mkpath(temporary));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary);
+        process.setProcessEnvironment(environment);
+        process.start(program(), { QStringLiteral("-s"), QStringLiteral("64"), path(input), path(QStringLiteral("tmp-out.png")) });
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), status);
+        QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
     void badArgumentsFail()
     {
         QVERIFY(run({}) != 0);
