@@ -5,6 +5,8 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECPDFObject.h"
 #include "core/model/objects/ECTextObject.h"
+#include "core/filters/ECFillWithPatternFilter.h"
+#include "core/filters/ECPattern.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "quicklook/GenerateImage.h"
 
@@ -180,6 +182,39 @@ private slots:
         QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
         pixels.setColorSpace(QColorSpace());
         QVERIFY(pixels == GenerateImage::renderDocumentAtPath(path(QStringLiteral("pdf.emblara")), 100));
+    }
+
+    // Pattern tiles drawn from the bundled SVG files come from a module the program loads
+    // when it meets a pattern: they look as the application draws them.
+    void drawsSvgPatternTiles()
+    {
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        container->setSize(QSizeF(200, 200));
+        auto* rect = new ECRectObject(container);
+        rect->setPosition(QPointF(100, 100));
+        rect->setScale(QSizeF(160, 160));
+        container->addObject(rect);
+        const auto pattern = ECPattern::presetWithIdentifier(QStringLiteral("hexagons"));
+        QVERIFY(pattern);
+        auto* fill = new ECFillWithPatternFilter();
+        fill->setCurrentPattern(pattern);
+        rect->addFilter(fill);
+        const QString input = path(QStringLiteral("pattern.emblara"));
+        write(input, ECDocument::archiveDocument(document.get()));
+        document->teardown();
+
+        const QString out = path(QStringLiteral("pattern.png"));
+        QCOMPARE(run({ QStringLiteral("-s"), QStringLiteral("100"), input, out }), 0);
+        QImage image = QImage(out).convertToFormat(QImage::Format_ARGB32);
+        image.setColorSpace(QColorSpace());
+        QVERIFY(image == GenerateImage::renderDocumentAtPath(input, 100));
+        // The tile's own colours, more than a flat fill has.
+        QSet<QRgb> colours;
+        for (int y = 20; y < 80; ++y)
+            for (int x = 20; x < 80; ++x)
+                colours.insert(image.pixel(x, y));
+        QVERIFY2(colours.size() > 4, qPrintable(QString::number(colours.size())));
     }
 
     void failuresWriteNothing_data()
