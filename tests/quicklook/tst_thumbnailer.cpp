@@ -19,6 +19,8 @@
 #include <QPdfWriter>
 #include <QtTest>
 
+#include <optional>
+
 // The thumbnail program as a file manager runs it.
 class TestThumbnailer : public QObject {
     Q_OBJECT
@@ -104,6 +106,66 @@ private:
         const QString input = path(QStringLiteral("older-text.emblara"));
         write(input, ECArchiveFormat::wrap(QCborValue(map).toCbor(), quint32(ECDocument::currentDocumentVersion())));
         return input;
+    }
+
+    // The library search folders a program names (DT_RUNPATH and DT_RPATH of a 64-bit
+    // little-endian ELF file); nullopt when the file is not one.
+    static std::optional<QStringList> runPaths(const QString& file)
+    {
+        QFile program(file);
+        if (!program.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray bytes = program.readAll();
+        const auto at = [&bytes](qint64 offset, int size) -> std::optional<quint64> {
+            if (offset < 0 || offset + size > bytes.size())
+                return std::nullopt;
+            quint64 value = 0;
+            for (int i = size - 1; i >= 0; --i)
+                value = (value << 8) | quint8(bytes.at(offset + i));
+            return value;
+        };
+        if (!bytes.startsWith("\x7f" "ELF") || bytes.size() < 64 || bytes.at(4) != 2 || bytes.at(5) != 1)
+            return std::nullopt;
+        const quint64 headers = at(32, 8).value_or(0);
+        const quint64 headerSize = at(54, 2).value_or(0);
+        const quint64 headerCount = at(56, 2).value_or(0);
+        // File offset of a virtual address, through the loaded segments.
+        const auto fileOffset = [&](quint64 address) -> std::optional<quint64> {
+            for (quint64 i = 0; i < headerCount; ++i) {
+                const qint64 h = qint64(headers + i * headerSize);
+                if (at(h, 4) != 1) // PT_LOAD
+                    continue;
+                const quint64 offset = at(h + 8, 8).value_or(0), vaddr = at(h + 16, 8).value_or(0), size = at(h + 32, 8).value_or(0);
+                if (address >= vaddr && address < vaddr + size)
+                    return address - vaddr + offset;
+            }
+            return std::nullopt;
+        };
+        QList<quint64> pathOffsets;
+        std::optional<quint64> strings;
+        for (quint64 i = 0; i < headerCount; ++i) {
+            const qint64 h = qint64(headers + i * headerSize);
+            if (at(h, 4) != 2) // PT_DYNAMIC
+                continue;
+            const quint64 offset = at(h + 8, 8).value_or(0), size = at(h + 32, 8).value_or(0);
+            for (quint64 entry = offset; entry + 16 <= offset + size; entry += 16) {
+                const quint64 tag = at(qint64(entry), 8).value_or(0), value = at(qint64(entry) + 8, 8).value_or(0);
+                if (tag == 0)
+                    break;
+                if (tag == 5) // DT_STRTAB
+                    strings = fileOffset(value);
+                else if (tag == 15 || tag == 29) // DT_RPATH, DT_RUNPATH
+                    pathOffsets << value;
+            }
+        }
+        QStringList paths;
+        for (const quint64 offset : pathOffsets) {
+            if (!strings || qint64(*strings + offset) >= bytes.size())
+                return std::nullopt;
+            const QByteArray text(bytes.constData() + *strings + offset);
+            paths << QString::fromLocal8Bit(text).split(QLatin1Char(':'));
+        }
+        return paths;
     }
 
 private slots:
@@ -392,6 +454,23 @@ private slots:
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), status);
         QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // The programs look for their libraries in named folders only: an empty or relative
+    // entry makes the loader search the current folder (a library planted there is loaded).
+    void programsSearchNoRelativeLibraryFolders_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("thumbnailer") << QStringLiteral("emblara-thumbnailer");
+        QTest::newRow("application") << QStringLiteral("emblara");
+    }
+    void programsSearchNoRelativeLibraryFolders()
+    {
+        QFETCH(QString, name);
+        const std::optional<QStringList> paths = runPaths(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
+        QVERIFY2(paths, "not a 64-bit ELF program");
+        for (const QString& folder : *paths)
+            QVERIFY2(folder.startsWith(QLatin1Char('/')) || folder.startsWith(QLatin1String("$ORIGIN")), qPrintable(paths->join(QLatin1Char(':'))));
     }
 
     void badArgumentsFail()
