@@ -47,6 +47,11 @@ QSize GenerateImage::drawingContextSize(const QSizeF& artboardSize)
 
 QImage GenerateImage::renderDocument(const ECDocument* document, int size)
 {
+    return drawDocument(document, size, false).convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage GenerateImage::drawDocument(const ECDocument* document, int size, bool discardWithProcess)
+{
     ECObjectsContainer* container = document ? document->primaryObjectsContainer() : nullptr;
     if (!container || size <= 0)
         return {};
@@ -63,15 +68,24 @@ QImage GenerateImage::renderDocument(const ECDocument* document, int size)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.scale(scale, scale);
         painter.setClipRect(QRectF(QPointF(), QSizeF(context)));
-        ECCompositor compositor(container, nullptr, 2);
-        compositor.setRenderingMode(ECCompositor::RenderingModeFull);
-        compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), &painter, true, scale);
-        compositor.teardown();
+        auto compositor = std::make_unique<ECCompositor>(container, nullptr, 2);
+        compositor->setRenderingMode(ECCompositor::RenderingModeFull);
+        compositor->drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), &painter, true, scale);
+        // Its representations of a large document take as long to free as to draw.
+        if (discardWithProcess)
+            (void)compositor.release();
+        else
+            compositor->teardown();
     }
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return image;
 }
 
 QImage GenerateImage::renderDocumentAtPath(const QString& path, int size, QString* reason, bool discardWithProcess)
+{
+    return drawDocumentAtPath(path, size, reason, discardWithProcess).convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage GenerateImage::drawDocumentAtPath(const QString& path, int size, QString* reason, bool discardWithProcess)
 {
     initEmblaraCoreStuff();
     int version = 0;
@@ -83,7 +97,7 @@ QImage GenerateImage::renderDocumentAtPath(const QString& path, int size, QStrin
         return {};
     }
     std::unique_ptr<ECDocument> owned(document);
-    const QImage image = renderDocument(document, size);
+    const QImage image = drawDocument(document, size, discardWithProcess);
     // Tearing down a large document costs more than drawing it; a process about to exit
     // leaves that to the system.
     if (discardWithProcess)
@@ -109,7 +123,15 @@ bool GenerateImage::writePNG(const QImage& image, const QString& path)
     bool written = false;
     if (ECPNGStreamWriter::isAvailable()) {
         ECPNGStreamWriter writer(&output, image.size(), 0, ECPNGStreamWriter::Compression::Fastest);
-        written = writer.begin() && writer.appendRows(image) && writer.finish();
+        written = writer.begin();
+        // A strip at a time, converted by Qt as a whole picture would be (the same straight
+        // colours), so that no copy of the whole picture is made.
+        constexpr int stripRows = 32;
+        for (int y = 0; written && y < image.height(); y += stripRows) {
+            const QImage strip(image.constScanLine(y), image.width(), std::min(stripRows, image.height() - y), image.bytesPerLine(), image.format());
+            written = writer.appendRows(strip.convertToFormat(QImage::Format_RGBA8888));
+        }
+        written = written && writer.finish();
     } else {
         written = QImageWriter(&output, "png").write(image);
     }

@@ -105,7 +105,7 @@ int main(int argc, char** argv)
     ApplicationOnDemand application(argv[0]);
     application.run([&] {
         QString reason;
-        const QImage image = GenerateImage::renderDocumentAtPath(input, size, &reason, true);
+        const QImage image = GenerateImage::drawDocumentAtPath(input, size, &reason, true);
         int status = 0;
         if (image.isNull()) {
             std::fprintf(stderr, "emblara-thumbnailer: %s: %s\n", qPrintable(input), qPrintable(reason));
