@@ -2,31 +2,19 @@
 #include "core/filters/ECSvgTileSource.h"
 
 #include "core/support/ECLogging.h"
+#include "core/support/ECModuleLoader.h"
 
-#include <QFileInfo>
-#include <QLibrary>
-
-#include <dlfcn.h>
 
 namespace {
 
-// The module sits next to this library, installed or in the build tree.
-QString modulePath()
-{
-    Dl_info info {};
-    if (!dladdr(reinterpret_cast<const void*>(&ECSvgTileSource::renderTile), &info) || !info.dli_fname)
-        return {};
-    return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath() + QStringLiteral("/libEmblaraCoreSvg.so");
-}
-
 ECSvgRenderTileFunction renderTileFunction()
 {
-    // Loaded once per process and never unloaded.
     static const ECSvgRenderTileFunction function = [] {
-        auto* library = new QLibrary(modulePath());
-        auto resolved = reinterpret_cast<ECSvgRenderTileFunction>(library->resolve(EC_SVG_RENDER_TILE_SYMBOL));
+        QString error;
+        auto resolved = reinterpret_cast<ECSvgRenderTileFunction>(
+            ECModuleLoader::resolve(QStringLiteral("libEmblaraCoreSvg.so"), EC_SVG_RENDER_TILE_SYMBOL, &error));
         if (!resolved)
-            qCWarning(ecCore, "SVG pattern tiles cannot be drawn: %s", qPrintable(library->errorString()));
+            qCWarning(ecCore, "SVG pattern tiles cannot be drawn: %s", qPrintable(error));
         return resolved;
     }();
     return function;
