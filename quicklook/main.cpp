@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QThreadPool>
 
+#include <sched.h>
+
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -38,10 +40,22 @@ public:
     // request for the application (waking it takes a scheduler round trip on a busy machine).
     [[noreturn]] void run(const std::function<void()>& work)
     {
-        QThreadPool::globalInstance()->start(work);
+        // The drawing thread starts on the processor this thread is about to give up, where
+        // it runs at once instead of waiting for a busy one; it then takes back the set of
+        // processors the program was given.
+        cpu_set_t given;
+        CPU_ZERO(&given);
+        const bool pinned = sched_getaffinity(0, sizeof given, &given) == 0 && pinToThisProcessor();
+        QThreadPool::globalInstance()->start([work, pinned, given] {
+            if (pinned)
+                sched_setaffinity(0, sizeof given, &given);
+            work();
+        });
         std::unique_lock lock(m_mutex);
         for (;;) {
             m_changed.wait(lock, [this] { return m_state == State::Wanted; });
+            if (pinned)
+                sched_setaffinity(0, sizeof given, &given);
             make();
             m_state = State::Made;
             m_changed.notify_all();
@@ -50,6 +64,17 @@ public:
 
 private:
     enum class State { Idle, Wanted, Made };
+
+    static bool pinToThisProcessor()
+    {
+        const int processor = sched_getcpu();
+        if (processor < 0 || processor >= CPU_SETSIZE)
+            return false;
+        cpu_set_t here;
+        CPU_ZERO(&here);
+        CPU_SET(processor, &here);
+        return sched_setaffinity(0, sizeof here, &here) == 0;
+    }
 
     bool request()
     {
