@@ -15,6 +15,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryFile>
+#include <QUuid>
 
 #include <cmath>
 #include <cstdio>
@@ -25,13 +26,14 @@ void GenerateImage::initEmblaraCoreStuff()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        ECDocument::initTempPath();
         KTRandomHelper::initRandomHelper();
         // Thumbnails are made for downloaded files without the user asking: no file a
         // document names is opened; linked documents are drawn as placeholders.
         ECDocumentLimits::setFollowsDocumentLinks(false);
-        // A store of our own in the temporary folder: the application's settings are never read.
-        const QString store = QDir(ECDocument::urlToTemporaryDirectory().toLocalFile()).filePath(QStringLiteral("thumbnailer.ini"));
+        // A store of our own that no file backs (reading and drawing write no settings, and the
+        // name cannot be guessed beforehand): the application's settings are never read, and no
+        // folder is made for it.
+        const QString store = QDir(QDir::tempPath()).filePath(QStringLiteral("emblara-thumbnailer-%1.ini").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
         static UserDefaults defaults(store);
         UserDefaults::setStandard(&defaults);
         ECPreferenceController::setStandardUserDefaults(nullptr);
@@ -44,6 +46,11 @@ QSize GenerateImage::drawingContextSize(const QSizeF& artboardSize)
 }
 
 QImage GenerateImage::renderDocument(const ECDocument* document, int size)
+{
+    return drawDocument(document, size, false).convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage GenerateImage::drawDocument(const ECDocument* document, int size, bool discardWithProcess)
 {
     ECObjectsContainer* container = document ? document->primaryObjectsContainer() : nullptr;
     if (!container || size <= 0)
@@ -61,15 +68,24 @@ QImage GenerateImage::renderDocument(const ECDocument* document, int size)
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.scale(scale, scale);
         painter.setClipRect(QRectF(QPointF(), QSizeF(context)));
-        ECCompositor compositor(container, nullptr, 2);
-        compositor.setRenderingMode(ECCompositor::RenderingModeFull);
-        compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), &painter, true, scale);
-        compositor.teardown();
+        auto compositor = std::make_unique<ECCompositor>(container, nullptr, 2);
+        compositor->setRenderingMode(ECCompositor::RenderingModeFull);
+        compositor->drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), &painter, true, scale);
+        // Its representations of a large document take as long to free as to draw.
+        if (discardWithProcess)
+            (void)compositor.release();
+        else
+            compositor->teardown();
     }
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return image;
 }
 
 QImage GenerateImage::renderDocumentAtPath(const QString& path, int size, QString* reason, bool discardWithProcess)
+{
+    return drawDocumentAtPath(path, size, reason, discardWithProcess).convertToFormat(QImage::Format_ARGB32);
+}
+
+QImage GenerateImage::drawDocumentAtPath(const QString& path, int size, QString* reason, bool discardWithProcess)
 {
     initEmblaraCoreStuff();
     int version = 0;
@@ -81,7 +97,7 @@ QImage GenerateImage::renderDocumentAtPath(const QString& path, int size, QStrin
         return {};
     }
     std::unique_ptr<ECDocument> owned(document);
-    const QImage image = renderDocument(document, size);
+    const QImage image = drawDocument(document, size, discardWithProcess);
     // Tearing down a large document costs more than drawing it; a process about to exit
     // leaves that to the system.
     if (discardWithProcess)
@@ -106,8 +122,16 @@ bool GenerateImage::writePNG(const QImage& image, const QString& path)
         return false;
     bool written = false;
     if (ECPNGStreamWriter::isAvailable()) {
-        ECPNGStreamWriter writer(&output, image.size(), 0);
-        written = writer.begin() && writer.appendRows(image) && writer.finish();
+        ECPNGStreamWriter writer(&output, image.size(), 0, ECPNGStreamWriter::Compression::Fastest);
+        written = writer.begin();
+        // A strip at a time, converted by Qt as a whole picture would be (the same straight
+        // colours), so that no copy of the whole picture is made.
+        constexpr int stripRows = 32;
+        for (int y = 0; written && y < image.height(); y += stripRows) {
+            const QImage strip(image.constScanLine(y), image.width(), std::min(stripRows, image.height() - y), image.bytesPerLine(), image.format());
+            written = writer.appendRows(strip.convertToFormat(QImage::Format_RGBA8888));
+        }
+        written = written && writer.finish();
     } else {
         written = QImageWriter(&output, "png").write(image);
     }

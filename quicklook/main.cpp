@@ -1,53 +1,146 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicklook/GenerateImage.h"
 
-#include "core/model/ECDocument.h"
+#include "core/support/ECFontAccess.h"
 
 #include <QGuiApplication>
 #include <QThreadPool>
 
+#include <sched.h>
+
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
+
 int usage()
 {
     std::fputs("usage: emblara-thumbnailer -s SIZE INPUT OUTPUT\n", stderr);
     return 2;
 }
-}
+
+// The GUI application object (with its platform plug-in and font set-up) is made only when
+// a text must be laid out with the system's fonts: documents keep their letters as outlines,
+// so most thumbnails never need it. It is made on this thread while the drawing thread waits.
+class ApplicationOnDemand {
+public:
+    explicit ApplicationOnDemand(const char* program)
+        : m_program(program)
+    {
+        ECFontAccess::setApplicationMaker([this] { return request(); });
+    }
+
+    // Runs work on the drawing thread, which ends the process; this thread only serves a
+    // request for the application (waking it takes a scheduler round trip on a busy machine).
+    [[noreturn]] void run(const std::function<void()>& work)
+    {
+        // The drawing thread starts on the processor this thread is about to give up, where
+        // it runs at once instead of waiting for a busy one; it then takes back the set of
+        // processors the program was given.
+        cpu_set_t given;
+        CPU_ZERO(&given);
+        const bool pinned = sched_getaffinity(0, sizeof given, &given) == 0 && pinToThisProcessor();
+        QThreadPool::globalInstance()->start([work, pinned, given] {
+            if (pinned)
+                sched_setaffinity(0, sizeof given, &given);
+            work();
+        });
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_state == State::Wanted; });
+            if (pinned)
+                sched_setaffinity(0, sizeof given, &given);
+            make();
+            m_state = State::Made;
+            m_changed.notify_all();
+        }
+    }
+
+private:
+    enum class State { Idle, Wanted, Made };
+
+    static bool pinToThisProcessor()
+    {
+        const int processor = sched_getcpu();
+        if (processor < 0 || processor >= CPU_SETSIZE)
+            return false;
+        cpu_set_t here;
+        CPU_ZERO(&here);
+        CPU_SET(processor, &here);
+        return sched_setaffinity(0, sizeof here, &here) == 0;
+    }
+
+    bool request()
+    {
+        if (std::this_thread::get_id() == m_mainThread) {
+            make();
+            return true;
+        }
+        std::unique_lock lock(m_mutex);
+        m_state = State::Wanted;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_state == State::Made; });
+        return true;
+    }
+
+    void make()
+    {
+        if (m_application)
+            return;
+        // Only the program's name: the file names are never read as Qt's own options.
+        m_argv[0] = const_cast<char*>(m_program);
+        m_application = std::make_unique<QGuiApplication>(m_argc, m_argv);
+    }
+
+    const char* m_program;
+    const std::thread::id m_mainThread = std::this_thread::get_id();
+    int m_argc = 1;
+    char* m_argv[2] = {};
+    std::unique_ptr<QGuiApplication> m_application;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    State m_state = State::Idle;
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // No event loop runs here: the plain event dispatcher spares setting up GLib's.
     qputenv("QT_NO_GLIB", "1");
-    QGuiApplication app(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.size() != 4 || arguments.at(0) != QLatin1String("-s"))
+    if (argc != 5 || std::strcmp(argv[1], "-s") != 0)
         return usage();
     bool sizeOk = false;
-    const int size = arguments.at(1).toInt(&sizeOk);
+    const int size = QString::fromLocal8Bit(argv[2]).toInt(&sizeOk);
     if (!sizeOk || size <= 0 || size > 4096)
         return usage();
+    const QString input = QString::fromLocal8Bit(argv[3]);
+    const QString output = QString::fromLocal8Bit(argv[4]);
 
     // Drawn on a pool thread: Qt then fills on that thread alone instead of starting a worker
     // per core for each large fill, which costs a small picture more than the fill itself.
-    QString reason;
-    QImage image;
     QThreadPool::globalInstance()->setMaxThreadCount(1);
-    QThreadPool::globalInstance()->start([&] { image = GenerateImage::renderDocumentAtPath(arguments.at(2), size, &reason, true); });
-    QThreadPool::globalInstance()->waitForDone();
-    int status = 0;
-    if (image.isNull()) {
-        std::fprintf(stderr, "emblara-thumbnailer: %s: %s\n", qPrintable(arguments.at(2)), qPrintable(reason));
-        status = 1;
-    } else if (!GenerateImage::writePNG(image, arguments.at(3))) {
-        std::fprintf(stderr, "emblara-thumbnailer: cannot write %s\n", qPrintable(arguments.at(3)));
-        status = 1;
-    }
-    ECDocument::teardownTempPath();
-    // Everything else the process holds goes with it; tearing it down would only cost time.
-    std::fflush(nullptr);
-    std::_Exit(status);
+    ApplicationOnDemand application(argv[0]);
+    application.run([&] {
+        QString reason;
+        const QImage image = GenerateImage::drawDocumentAtPath(input, size, &reason, true);
+        int status = 0;
+        if (image.isNull()) {
+            std::fprintf(stderr, "emblara-thumbnailer: %s: %s\n", qPrintable(input), qPrintable(reason));
+            status = 1;
+        } else if (!GenerateImage::writePNG(image, output)) {
+            std::fprintf(stderr, "emblara-thumbnailer: cannot write %s\n", qPrintable(output));
+            status = 1;
+        }
+        // Everything the process holds goes with it; tearing it down would only cost time.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    });
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filters/ECPattern.h"
 
+#include "core/filters/ECSvgTileSource.h"
 #include "core/support/ECLogging.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgRenderer>
 #include <QUuid>
 
 namespace {
@@ -87,18 +87,11 @@ QList<std::shared_ptr<ECPattern>> makePresets()
     // Then the bundled SVG tiles, by name; a tile that does not render is left out.
     const QDir folder(QStringLiteral(":/patterns"));
     for (const QString& name : folder.entryList({ QStringLiteral("*.svg") }, QDir::Files, QDir::Name)) {
-        QSvgRenderer renderer(folder.filePath(name));
-        const QSize size = renderer.defaultSize();
-        if (!renderer.isValid() || size.isEmpty() || size.width() > 512 || size.height() > 512) {
+        const QImage tile = ECSvgTileSource::renderTile(folder.filePath(name), 512);
+        if (tile.isNull()) {
             qCWarning(ecCore) << "pattern tile" << name << "cannot be rendered; skipped";
             continue;
         }
-        QImage tile(size, QImage::Format_ARGB32_Premultiplied);
-        tile.fill(Qt::transparent);
-        QPainter p(&tile);
-        p.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&p, QRectF(QPointF(), QSizeF(size)));
-        p.end();
         add(qPrintable(QFileInfo(name).completeBaseName()), tile);
     }
     return presets;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/support/ECFontIdentity.h"
 
+#include "core/support/ECFontAccess.h"
+
 #include <QFontDatabase>
 
 #include <cstdlib>
@@ -10,6 +12,8 @@ QString ECFontIdentity::identifier(const QString& family, const QString& style) 
 
 QString ECFontIdentity::regularStyleOfFamily(const QString& family)
 {
+    if (!ECFontAccess::ensureAvailable())
+        return {};
     const QStringList styles = QFontDatabase::styles(family);
     if (styles.isEmpty())
         return {};
@@ -36,6 +40,8 @@ QString ECFontIdentity::resolvedStyle(const QString& family, const QString& styl
 QList<ECInstalledFont> ECFontIdentity::installedFonts()
 {
     QList<ECInstalledFont> fonts;
+    if (!ECFontAccess::ensureAvailable())
+        return fonts;
     for (const QString& family : QFontDatabase::families()) {
         if (family.startsWith(QLatin1Char('.')) || QFontDatabase::isPrivateFamily(family))
             continue;

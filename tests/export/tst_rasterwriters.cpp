@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/export/writers/ECHEIFWriter.h"
 #include "core/export/writers/ECJPEGWriter.h"
+#include "core/export/writers/ECPNGStreamWriter.h"
 #include "core/export/writers/ECPNGWriter.h"
 #include "core/export/writers/ECWriterSupport.h"
 #include "core/support/KTImageHelper.h"
@@ -9,6 +10,7 @@
 #include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +53,8 @@ private slots:
     void absurdDensityIsClamped();
     void failuresAreReported_data();
     void failuresAreReported();
+    void streamedPNGRoundTrip_data();
+    void streamedPNGRoundTrip();
 
 private:
     QTemporaryDir m_dir;
@@ -252,6 +256,57 @@ void TestRasterWriters::failuresAreReported()
     QVERIFY(!error.isEmpty());
     if (!path.isEmpty())
         QVERIFY(!QFile::exists(path));
+}
+
+void TestRasterWriters::streamedPNGRoundTrip_data()
+{
+    QTest::addColumn<ECPNGStreamWriter::Compression>("compression");
+    QTest::addColumn<QList<int>>("blocks"); // rows appended at a time
+    QTest::addColumn<bool>("transparent");
+    for (const auto& [name, compression] : { std::pair("balanced", ECPNGStreamWriter::Compression::Balanced),
+                                             std::pair("fastest", ECPNGStreamWriter::Compression::Fastest) }) {
+        QTest::addRow("%s, whole, alpha", name) << compression << QList<int> { 97 } << true;
+        QTest::addRow("%s, uneven blocks, alpha", name) << compression << QList<int> { 1, 40, 55, 1 } << true;
+        QTest::addRow("%s, row by row, opaque", name) << compression << QList<int>(97, 1) << false;
+    }
+}
+
+void TestRasterWriters::streamedPNGRoundTrip()
+{
+    QFETCH(ECPNGStreamWriter::Compression, compression);
+    QFETCH(QList<int>, blocks);
+    QFETCH(bool, transparent);
+    if (!ECPNGStreamWriter::isAvailable())
+        QSKIP("No deflate implementation on this system");
+    QImage image = exportTestImage(131, 97, transparent);
+    if (transparent) {
+        // Partly covered pixels too, where straight and premultiplied colours differ.
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(QRect(0, 20, 131, 9), QColor(250, 120, 10, 77));
+    }
+    const QString path = m_dir.filePath(QStringLiteral("streamed-%1.png").arg(QTest::currentDataTag()).replace(QLatin1Char(','), QLatin1Char('_')));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    ECPNGStreamWriter writer(&file, image.size(), 96, compression);
+    QString error;
+    QVERIFY2(writer.begin(&error), qPrintable(error));
+    int row = 0;
+    for (const int count : blocks) {
+        QVERIFY2(writer.appendRows(image.copy(0, row, image.width(), count), &error), qPrintable(error));
+        row += count;
+    }
+    QVERIFY2(writer.finish(&error), qPrintable(error));
+    file.close();
+
+    QImageReader reader(path);
+    const QImage read = reader.read();
+    QVERIFY2(!read.isNull(), qPrintable(reader.errorString()));
+    QImage actual = read.convertToFormat(QImage::Format_ARGB32);
+    QImage expected = image.convertToFormat(QImage::Format_ARGB32);
+    actual.setColorSpace(QColorSpace());
+    expected.setColorSpace(QColorSpace());
+    QCOMPARE(actual, expected);
 }
 
 QTEST_MAIN(TestRasterWriters)

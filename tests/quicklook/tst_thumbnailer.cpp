@@ -5,6 +5,8 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECPDFObject.h"
 #include "core/model/objects/ECTextObject.h"
+#include "core/filters/ECFillWithPatternFilter.h"
+#include "core/filters/ECPattern.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "quicklook/GenerateImage.h"
 
@@ -16,6 +18,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QtTest>
+
+#include <optional>
 
 // The thumbnail program as a file manager runs it.
 class TestThumbnailer : public QObject {
@@ -68,6 +72,102 @@ private:
         return bytes;
     }
 
+    // A text and a square, written as before letters were stored (the family left to the
+    // reader's default): the letters must be laid out with the system's fonts.
+    QString olderTextDocument(double* scale) const
+    {
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        auto* text = new ECTextObject(container);
+        text->setPosition(QPointF(container->width() / 2, container->height() / 2));
+        container->addObject(text);
+        auto* rect = new ECRectObject(container);
+        rect->setPosition(QPointF(50, 50));
+        rect->setScale(QSizeF(60, 60));
+        container->addObject(rect);
+        *scale = 128.0 / std::max(container->width(), container->height());
+        QCborMap map = ECArchiver::encodeDocument(document.get());
+        document->teardown();
+        // As written before letters were stored, with the family left to the reader's default.
+        QCborArray containers = map.value(QStringLiteral("containers")).toArray();
+        QCborMap first = containers.at(0).toMap();
+        QCborArray objects = first.value(QStringLiteral("objects")).toArray();
+        QCborMap object = objects.at(0).toMap();
+        QCborMap extra = object.value(QStringLiteral("extra")).toMap();
+        extra.remove(QStringLiteral("textLayout"));
+        QCborMap letters = extra.value(QStringLiteral("textContainer")).toMap();
+        letters.insert(QStringLiteral("fontFamily"), QString());
+        extra.insert(QStringLiteral("textContainer"), letters);
+        object.insert(QStringLiteral("extra"), extra);
+        objects[0] = object;
+        first.insert(QStringLiteral("objects"), objects);
+        containers[0] = first;
+        map.insert(QStringLiteral("containers"), containers);
+        const QString input = path(QStringLiteral("older-text.emblara"));
+        write(input, ECArchiveFormat::wrap(QCborValue(map).toCbor(), quint32(ECDocument::currentDocumentVersion())));
+        return input;
+    }
+
+    // The library search folders a program names (DT_RUNPATH and DT_RPATH of a 64-bit
+    // little-endian ELF file); nullopt when the file is not one.
+    static std::optional<QStringList> runPaths(const QString& file)
+    {
+        QFile program(file);
+        if (!program.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const QByteArray bytes = program.readAll();
+        const auto at = [&bytes](qint64 offset, int size) -> std::optional<quint64> {
+            if (offset < 0 || offset + size > bytes.size())
+                return std::nullopt;
+            quint64 value = 0;
+            for (int i = size - 1; i >= 0; --i)
+                value = (value << 8) | quint8(bytes.at(offset + i));
+            return value;
+        };
+        if (!bytes.startsWith("\x7f" "ELF") || bytes.size() < 64 || bytes.at(4) != 2 || bytes.at(5) != 1)
+            return std::nullopt;
+        const quint64 headers = at(32, 8).value_or(0);
+        const quint64 headerSize = at(54, 2).value_or(0);
+        const quint64 headerCount = at(56, 2).value_or(0);
+        // File offset of a virtual address, through the loaded segments.
+        const auto fileOffset = [&](quint64 address) -> std::optional<quint64> {
+            for (quint64 i = 0; i < headerCount; ++i) {
+                const qint64 h = qint64(headers + i * headerSize);
+                if (at(h, 4) != 1) // PT_LOAD
+                    continue;
+                const quint64 offset = at(h + 8, 8).value_or(0), vaddr = at(h + 16, 8).value_or(0), size = at(h + 32, 8).value_or(0);
+                if (address >= vaddr && address < vaddr + size)
+                    return address - vaddr + offset;
+            }
+            return std::nullopt;
+        };
+        QList<quint64> pathOffsets;
+        std::optional<quint64> strings;
+        for (quint64 i = 0; i < headerCount; ++i) {
+            const qint64 h = qint64(headers + i * headerSize);
+            if (at(h, 4) != 2) // PT_DYNAMIC
+                continue;
+            const quint64 offset = at(h + 8, 8).value_or(0), size = at(h + 32, 8).value_or(0);
+            for (quint64 entry = offset; entry + 16 <= offset + size; entry += 16) {
+                const quint64 tag = at(qint64(entry), 8).value_or(0), value = at(qint64(entry) + 8, 8).value_or(0);
+                if (tag == 0)
+                    break;
+                if (tag == 5) // DT_STRTAB
+                    strings = fileOffset(value);
+                else if (tag == 15 || tag == 29) // DT_RPATH, DT_RUNPATH
+                    pathOffsets << value;
+            }
+        }
+        QStringList paths;
+        for (const quint64 offset : pathOffsets) {
+            if (!strings || qint64(*strings + offset) >= bytes.size())
+                return std::nullopt;
+            const QByteArray text(bytes.constData() + *strings + offset);
+            paths << QString::fromLocal8Bit(text).split(QLatin1Char(':'));
+        }
+        return paths;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -113,6 +213,11 @@ private slots:
             writer.setResolution(72);
             QPainter painter(&writer);
             painter.fillRect(QRectF(0, 0, 50, 100), QColor(220, 0, 0));
+            // Text too, whose glyphs the PDF reader draws through the system's font machinery.
+            QFont font;
+            font.setPixelSize(12);
+            painter.setFont(font);
+            painter.drawText(QPointF(55, 95), QStringLiteral("Ab"));
         }
         std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
         ECObjectsContainer* container = document->primaryObjectsContainer();
@@ -135,6 +240,43 @@ private slots:
         QVERIFY2(left.alpha() == 255 && left.red() > 200 && left.green() < 30, qPrintable(left.name(QColor::HexArgb)));
         QVERIFY(image.pixelColor(80, 50).red() > 240 || image.pixelColor(80, 50).alpha() == 0);
         QVERIFY(image.pixelColor(80, 50).green() > 200 || image.pixelColor(80, 50).alpha() == 0);
+        // The letters come out as the application draws them.
+        QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+        pixels.setColorSpace(QColorSpace());
+        QVERIFY(pixels == GenerateImage::renderDocumentAtPath(path(QStringLiteral("pdf.emblara")), 100));
+    }
+
+    // Pattern tiles drawn from the bundled SVG files come from a module the program loads
+    // when it meets a pattern: they look as the application draws them.
+    void drawsSvgPatternTiles()
+    {
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        container->setSize(QSizeF(200, 200));
+        auto* rect = new ECRectObject(container);
+        rect->setPosition(QPointF(100, 100));
+        rect->setScale(QSizeF(160, 160));
+        container->addObject(rect);
+        const auto pattern = ECPattern::presetWithIdentifier(QStringLiteral("hexagons"));
+        QVERIFY(pattern);
+        auto* fill = new ECFillWithPatternFilter();
+        fill->setCurrentPattern(pattern);
+        rect->addFilter(fill);
+        const QString input = path(QStringLiteral("pattern.emblara"));
+        write(input, ECDocument::archiveDocument(document.get()));
+        document->teardown();
+
+        const QString out = path(QStringLiteral("pattern.png"));
+        QCOMPARE(run({ QStringLiteral("-s"), QStringLiteral("100"), input, out }), 0);
+        QImage image = QImage(out).convertToFormat(QImage::Format_ARGB32);
+        image.setColorSpace(QColorSpace());
+        QVERIFY(image == GenerateImage::renderDocumentAtPath(input, 100));
+        // The tile's own colours, more than a flat fill has.
+        QSet<QRgb> colours;
+        for (int y = 20; y < 80; ++y)
+            for (int x = 20; x < 80; ++x)
+                colours.insert(image.pixel(x, y));
+        QVERIFY2(colours.size() > 4, qPrintable(QString::number(colours.size())));
     }
 
     void failuresWriteNothing_data()
@@ -232,35 +374,8 @@ private slots:
     // nothing to be drawn with, but the program must not crash.
     void olderTextWithoutFontsDoesNotCrash()
     {
-        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
-        ECObjectsContainer* container = document->primaryObjectsContainer();
-        auto* text = new ECTextObject(container);
-        text->setPosition(QPointF(container->width() / 2, container->height() / 2));
-        container->addObject(text);
-        auto* rect = new ECRectObject(container);
-        rect->setPosition(QPointF(50, 50));
-        rect->setScale(QSizeF(60, 60));
-        container->addObject(rect);
-        const double scale = 128.0 / std::max(container->width(), container->height());
-        QCborMap map = ECArchiver::encodeDocument(document.get());
-        document->teardown();
-        // As written before letters were stored, with the family left to the reader's default.
-        QCborArray containers = map.value(QStringLiteral("containers")).toArray();
-        QCborMap first = containers.at(0).toMap();
-        QCborArray objects = first.value(QStringLiteral("objects")).toArray();
-        QCborMap object = objects.at(0).toMap();
-        QCborMap extra = object.value(QStringLiteral("extra")).toMap();
-        extra.remove(QStringLiteral("textLayout"));
-        QCborMap letters = extra.value(QStringLiteral("textContainer")).toMap();
-        letters.insert(QStringLiteral("fontFamily"), QString());
-        extra.insert(QStringLiteral("textContainer"), letters);
-        object.insert(QStringLiteral("extra"), extra);
-        objects[0] = object;
-        first.insert(QStringLiteral("objects"), objects);
-        containers[0] = first;
-        map.insert(QStringLiteral("containers"), containers);
-        const QString input = path(QStringLiteral("older-text.emblara"));
-        write(input, ECArchiveFormat::wrap(QCborValue(map).toCbor(), quint32(ECDocument::currentDocumentVersion())));
+        double scale = 0;
+        const QString input = olderTextDocument(&scale);
 
         const QString config = path(QStringLiteral("no-fonts.conf"));
         write(config, QByteArray("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n"));
@@ -279,6 +394,26 @@ private slots:
         QCOMPARE(qAlpha(image.pixel(int(50 * scale), int(50 * scale))), 255);
     }
 
+    // The program starts without the font set-up and makes it when a text must be laid out:
+    // the letters come out as the application draws them.
+    void olderTextIsLaidOutWithTheSystemFonts()
+    {
+        double scale = 0;
+        const QString input = olderTextDocument(&scale);
+        const QString out = path(QStringLiteral("older-text-fonts.png"));
+        QCOMPARE(run({ QStringLiteral("-s"), QStringLiteral("128"), input, out }), 0);
+        QImage image = QImage(out).convertToFormat(QImage::Format_ARGB32);
+        image.setColorSpace(QColorSpace());
+        const QImage expected = GenerateImage::renderDocumentAtPath(input, 128);
+        QVERIFY(image == expected);
+        // Letters were drawn: painted pixels around the middle, where the text sits.
+        int painted = 0;
+        for (int y = image.height() / 3; y < image.height() * 2 / 3; ++y)
+            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
+                painted += qAlpha(image.pixel(x, y)) > 0;
+        QVERIFY2(painted > 20, qPrintable(QString::number(painted)));
+    }
+
     // Thumbnails are made on worker threads: the same file gives the same picture on each.
     void concurrentRendersAreIdentical()
     {
@@ -293,6 +428,49 @@ private slots:
             for (const QImage& image : images)
                 QVERIFY2(image == expected, qPrintable(QFileInfo(sample).baseName()));
         }
+    }
+
+    // Nothing is made in the temporary folder: a file manager runs the program for every file
+    // it shows, and leftovers would pile up there.
+    void leavesNothingInTheTemporaryFolder_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("status");
+        QTest::newRow("drawn") << QStringLiteral("fixture.emblara") << 0;
+        QTest::newRow("unreadable") << QStringLiteral("garbage.emblara") << 1;
+    }
+    void leavesNothingInTheTemporaryFolder()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, status);
+        write(path(QStringLiteral("garbage.emblara")), QByteArray("not a document"));
+        const QString temporary = path(QStringLiteral("tmp-%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        QVERIFY(QDir().mkpath(temporary));
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), temporary);
+        process.setProcessEnvironment(environment);
+        process.start(program(), { QStringLiteral("-s"), QStringLiteral("64"), path(input), path(QStringLiteral("tmp-out.png")) });
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), status);
+        QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    }
+
+    // The programs look for their libraries in named folders only: an empty or relative
+    // entry makes the loader search the current folder (a library planted there is loaded).
+    void programsSearchNoRelativeLibraryFolders_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("thumbnailer") << QStringLiteral("emblara-thumbnailer");
+        QTest::newRow("application") << QStringLiteral("emblara");
+    }
+    void programsSearchNoRelativeLibraryFolders()
+    {
+        QFETCH(QString, name);
+        const std::optional<QStringList> paths = runPaths(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
+        QVERIFY2(paths, "not a 64-bit ELF program");
+        for (const QString& folder : *paths)
+            QVERIFY2(folder.startsWith(QLatin1Char('/')) || folder.startsWith(QLatin1String("$ORIGIN")), qPrintable(paths->join(QLatin1Char(':'))));
     }
 
     void badArgumentsFail()

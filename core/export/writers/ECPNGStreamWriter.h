@@ -20,7 +20,12 @@ public:
     // False when no deflate implementation can be found on this system.
     static bool isAvailable();
 
-    ECPNGStreamWriter(QIODevice *output, const QSize &size, qreal dpi);
+    enum class Compression {
+        Balanced, // exports: small files at a fast level
+        Fastest,  // short-lived pictures (thumbnails): least time, files a little larger
+    };
+
+    ECPNGStreamWriter(QIODevice *output, const QSize &size, qreal dpi, Compression compression = Compression::Balanced);
     ~ECPNGStreamWriter();
 
     // Writes the signature and header; false with a reason on failure.
@@ -37,6 +42,7 @@ private:
 
     static void unpremultiplyRow(const QRgb *source, uchar *target, int width);
     static void filterRow(const uchar *line, const uchar *above, uchar *out, qsizetype rowBytes);
+    static void filterRowUp(const uchar *line, const uchar *above, uchar *out, qsizetype rowBytes);
 
     bool writeChunk(const char type[4], const QByteArray &data, QString *errorMessage);
     bool deflateInto(const uchar *data, qsizetype size, bool finish, QString *errorMessage);
@@ -44,6 +50,7 @@ private:
     QIODevice *m_output;
     QSize m_size;
     qreal m_dpi;
+    Compression m_compression;
     std::unique_ptr<Deflater> m_deflater;
     std::unique_ptr<QThreadPool> m_pool; // filters large row blocks on several threads
     QByteArray m_previousRow;

@@ -5,6 +5,7 @@
 
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECPropertyUndo.h"
+#include "core/support/ECFontAccess.h"
 #include "core/support/ECFontIdentity.h"
 #include "core/support/ECLogging.h"
 
@@ -29,7 +30,9 @@ double finiteOr(double value, double fallback) { return std::isfinite(value) ? v
 
 QString defaultFamily()
 {
-    static const QString family = [] {
+    static const QString family = []() -> QString {
+        if (!ECFontAccess::ensureAvailable())
+            return {};
         const QStringList families = QFontDatabase::families();
         for (const QString& candidate : { QStringLiteral("Lato"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") }) {
             if (families.contains(candidate))
@@ -155,7 +158,7 @@ void ECTextContainer::setFont(const QFont& font)
 {
     setFontFamily(font.family());
     QString style = font.styleName();
-    if (style.isEmpty())
+    if (style.isEmpty() && ECFontAccess::ensureAvailable())
         style = QFontDatabase::styleString(font);
     setFontStyleName(style);
     if (font.pointSizeF() > 0)
@@ -241,6 +244,11 @@ void ECTextContainer::setAlignmentOffset(double offset)
 
 void ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize, const LetterVisitor& visit) const
 {
+    if (!ECFontAccess::ensureAvailable()) {
+        if (layoutSize)
+            *layoutSize = QSizeF();
+        return;
+    }
     const double factor = m_fontSize / kLayoutSize;
     QFont layoutFont(fontFamily());
     if (!m_fontStyleName.isEmpty())
