@@ -12,7 +12,10 @@
 #include "core/support/ECUndo.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStandardPaths>
@@ -20,6 +23,10 @@
 #include <QUuid>
 
 #include <limits>
+
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -35,12 +42,32 @@ QString& tempPathStorage()
     return path;
 }
 
-QString makeTempPath()
+QString tempBase()
 {
     QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     if (base.isEmpty())
         base = QDir::tempPath();
-    return QDir(base).filePath(QStringLiteral("emblara-%1").arg(QCoreApplication::applicationPid()));
+    return base;
+}
+
+QString makeTempPath()
+{
+    return QDir(tempBase()).filePath(QStringLiteral("emblara-%1").arg(QCoreApplication::applicationPid()));
+}
+
+// A process that ends normally removes its folder; one that is killed leaves it behind.
+void removeTempPathAtExit()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    qAddPostRoutine(&ECDocument::teardownTempPath);
+}
+
+bool processIsGone(qint64 pid)
+{
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 } // namespace
@@ -64,10 +91,38 @@ void ECDocument::initTempPath()
 {
     QMutexLocker lock(&tempPathMutex());
     QString& path = tempPathStorage();
-    if (path.isEmpty())
+    if (path.isEmpty()) {
         path = makeTempPath();
+        removeStaleTemporaryDirectories(tempBase(), 24 * 60 * 60);
+    }
+    removeTempPathAtExit();
     if (!QDir().mkpath(path))
         qCWarning(ecCore) << "Cannot create the temporary folder" << path;
+}
+
+int ECDocument::removeStaleTemporaryDirectories(const QString& base, qint64 unusedForSeconds)
+{
+    // Only our own real folders, of processes that no longer run, untouched for a while: a
+    // process of another PID namespace sharing the folder keeps what it still uses.
+    const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-unusedForSeconds);
+    const uint me = ::getuid();
+    int removed = 0;
+    QDirIterator it(base, { QStringLiteral("emblara-*") }, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        bool isNumber = false;
+        const qint64 pid = info.fileName().mid(8).toLongLong(&isNumber);
+        if (!isNumber || info.isSymLink() || !info.isDir() || info.ownerId() != me)
+            continue;
+        if (pid == QCoreApplication::applicationPid() || !processIsGone(pid))
+            continue;
+        if (info.lastModified().toUTC() > cutoff)
+            continue;
+        if (QDir(info.absoluteFilePath()).removeRecursively())
+            ++removed;
+    }
+    return removed;
 }
 
 void ECDocument::teardownTempPath()
@@ -85,6 +140,7 @@ QUrl ECDocument::urlToTemporaryDirectory()
     QString& path = tempPathStorage();
     if (path.isEmpty())
         path = makeTempPath();
+    removeTempPathAtExit();
     return QUrl::fromLocalFile(path);
 }
 

@@ -39,6 +39,8 @@ public:
     static void initTempPath();
     static void teardownTempPath();
     static QUrl urlToTemporaryDirectory();
+    // Folders under base left by processes that were killed, unused for the given time.
+    static int removeStaleTemporaryDirectories(const QString& base, qint64 unusedForSeconds);
 
     static ECDocument* configuredDocumentWithEmptyObjectsContainer();
     // The given container becomes the primary one (callers pass a copy).

@@ -8,10 +8,16 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
 
+#include <array>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // An export job class for the job container (the real ones come with the exporters); like
 // them it registers the mode it exports.
@@ -59,6 +65,56 @@ private slots:
         file.close();
         ECDocument::teardownTempPath();
         QVERIFY(!QDir(path).exists());
+    }
+
+    // Killed processes leave their folders behind; the next start removes only those.
+    void staleTempFoldersAreRemoved_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("ageHours");
+        QTest::addColumn<bool>("removed");
+        const QString dead = QStringLiteral("emblara-99999999");
+        const QString alive = QStringLiteral("emblara-%1").arg(::getppid());
+        QTest::newRow("dead process, old") << dead << "folder" << 48 << true;
+        QTest::newRow("dead process, recent") << dead << "folder" << 1 << false;
+        QTest::newRow("running process, old") << alive << "folder" << 48 << false;
+        QTest::newRow("not a process number") << QStringLiteral("emblara-notes") << "folder" << 48 << false;
+        QTest::newRow("link to a folder") << dead << "link" << 48 << false;
+        QTest::newRow("plain file") << dead << "file" << 48 << false;
+    }
+
+    void staleTempFoldersAreRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(int, ageHours);
+        QFETCH(bool, removed);
+        QTemporaryDir base;
+        QTemporaryDir elsewhere;
+        QVERIFY(base.isValid() && elsewhere.isValid());
+        const QString path = base.filePath(name);
+        const QString kept = elsewhere.filePath(QStringLiteral("kept.txt"));
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::WriteOnly));
+        keptFile.close();
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere.path(), path));
+        } else if (kind == QLatin1String("file")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkpath(QDir(path).filePath(QStringLiteral("inner"))));
+        }
+        if (kind != QLatin1String("link")) {
+            const QDateTime when = QDateTime::currentDateTime().addSecs(-ageHours * 3600);
+            QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(),
+                                std::array<timespec, 2> { timespec { when.toSecsSinceEpoch(), 0 }, timespec { when.toSecsSinceEpoch(), 0 } }.data(), 0)
+                    == 0);
+        }
+        ECDocument::removeStaleTemporaryDirectories(base.path(), 24 * 3600);
+        QCOMPARE(!QFileInfo::exists(path) && !QFileInfo(path).isSymLink(), removed);
+        QVERIFY(QFileInfo::exists(kept));
     }
 
     void containersAddRemoveDuplicateReorderUndo()
