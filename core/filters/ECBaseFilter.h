@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class ECBaseObject;
 class ECCompositor;
 class QWidget;
@@ -194,6 +196,11 @@ protected:
     // Builds the descriptions every filter shares (the enabled switch).
     QVariantList baseEditDictionaries() const;
     QString descriptionIdentifier(const QString& key) const;
+    // The button that opens one of this filter's tools modes on the canvas.
+    QVariantMap toolsModeEditDictionary(const QString& key, int order, int toolsMode, const QString& titleKey) const;
+    // Restores the map archiveAdditionalData stored under key; a file written before the key
+    // existed lacks it and keeps the defaults.
+    static bool restoreOptionalMap(const QCborMap& map, const QString& key, const std::function<bool(const QCborMap&)>& restore);
 
 private:
     bool m_enabled = true;
