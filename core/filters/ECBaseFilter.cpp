@@ -345,6 +345,18 @@ QVariantMap ECBaseFilter::toolsModeEditDictionary(const QString& key, int order,
                                             { ECValueDescriptionKeys::Title, localized(titleKey) } });
 }
 
+QVariantList ECBaseFilter::sliderDescriptions(const QList<std::tuple<QString, QString, double, double>>& sliders) const
+{
+    QVariantList list = baseEditDictionaries();
+    int order = 900;
+    for (const auto& [key, titleKey, minimum, maximum] : sliders) {
+        list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(key), order, key, localized(titleKey),
+                                               { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } });
+        order -= 10;
+    }
+    return list;
+}
+
 bool ECBaseFilter::restoreOptionalMap(const QCborMap& map, const QString& key, const std::function<bool(const QCborMap&)>& restore)
 {
     const QCborValue value = map.value(key);
