@@ -3,6 +3,10 @@
 
 #include "controls/KTBaseSheetWindow.h"
 #include "core/support/ECAppearanceHelper.h"
+#include "platform/foundation/StringTables.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
 
 BaseSheet::BaseSheet(QObject* parent)
     : KTBaseSheet(parent)
@@ -37,4 +41,18 @@ QSize BaseSheet::initialSizeToFillWindowForSheet() const
 {
     QWidget* parentWindow = windowForSheet() ? windowForSheet()->window() : nullptr;
     return sizeToFillWindow(parentWindow ? parentWindow->frameGeometry().size() : QSize(0, 0));
+}
+
+BaseSheet::CancelApplyRow BaseSheet::makeCancelApplyRow(QWidget* parent)
+{
+    CancelApplyRow row;
+    row.layout = new QHBoxLayout;
+    row.layout->addStretch();
+    row.cancelButton = new QPushButton(localized(QStringLiteral("_Common_Cancel")), parent);
+    row.cancelButton->setAutoDefault(false);
+    row.applyButton = new QPushButton(localized(QStringLiteral("_Common_Apply")), parent);
+    row.applyButton->setDefault(true);
+    row.layout->addWidget(row.cancelButton);
+    row.layout->addWidget(row.applyButton);
+    return row;
 }

@@ -4,6 +4,10 @@
 #include "controls/KTBaseSheet.h"
 #include "platform/foundation/NotificationCenter.h"
 
+class QHBoxLayout;
+class QPushButton;
+class QWidget;
+
 // The base of the application's sheets: takes the look of the general tint when its content
 // is ready and whenever the tint changes.
 class BaseSheet : public KTBaseSheet {
@@ -21,6 +25,15 @@ protected:
     void initialize() override;
     void nibDidLoad() override;
     virtual void appearanceChanged();
+
+    // The bottom row of a sheet that edits until applied: Cancel and Apply to the right, Apply
+    // the default button.
+    struct CancelApplyRow {
+        QHBoxLayout* layout;
+        QPushButton* cancelButton;
+        QPushButton* applyButton;
+    };
+    static CancelApplyRow makeCancelApplyRow(QWidget* parent);
 
 private:
     NotificationCenter::Token m_tintObservation;

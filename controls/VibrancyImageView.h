@@ -1,22 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "controls/VibrancySwitch.h"
+
 #include <QLabel>
 
-// A QLabel with a vibrancy switch (off on creation); the flag is stored and answered.
+// A QLabel with the vibrancy switch.
 // Takes part in vibrancy only with the switch on and when its surroundings allow it.
-class VibrancyImageView : public QLabel {
+class VibrancyImageView : public QLabel, public VibrancySwitch {
     Q_OBJECT
     Q_PROPERTY(bool shouldConsiderVibrancy READ shouldConsiderVibrancy WRITE setShouldConsiderVibrancy)
 public:
     explicit VibrancyImageView(QWidget* parent = nullptr) : QLabel(parent) { }
-
-    bool shouldConsiderVibrancy() const { return m_shouldConsiderVibrancy; }
-    void setShouldConsiderVibrancy(bool consider) { m_shouldConsiderVibrancy = consider; }
-    bool allowsVibrancy() const { return m_shouldConsiderVibrancy && inheritedAllowsVibrancy(); }
-    // What the surroundings allow; no Linux background is vibrant.
-    virtual bool inheritedAllowsVibrancy() const { return false; }
-
-private:
-    bool m_shouldConsiderVibrancy = false;
 };

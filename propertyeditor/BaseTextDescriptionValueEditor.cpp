@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "propertyeditor/BaseTextDescriptionValueEditor.h"
 
+#include "core/model/ECBaseObject.h"
 #include "core/model/ECValueDescriptionKeys.h"
+#include "platform/foundation/KeyValueCoding.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewTextField.h"
@@ -113,6 +115,30 @@ PropertyEditorViewTextField* BaseTextDescriptionValueEditor::makeField()
     auto* field = new PropertyEditorViewTextField(this);
     field->show();
     return field;
+}
+
+PropertyEditorViewTextField* BaseTextDescriptionValueEditor::makeObjectNameLabel()
+{
+    PropertyEditorViewTextField* label = makeField();
+    label->setObjectName(QStringLiteral("objectNameLabel"));
+    label->setBezeled(false);
+    label->setReadOnly(true);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+
+ECBaseObject* BaseTextDescriptionValueEditor::targetObject() const
+{
+    return qobject_cast<ECBaseObject*>(objectFromVariant(targetValue(true)));
+}
+
+void BaseTextDescriptionValueEditor::showTargetObjectName(PropertyEditorViewTextField* label, const QString& fallback) const
+{
+    QString name = fallback;
+    if (const ECBaseObject* object = targetObject())
+        name = object->userName().isEmpty() ? object->displayName() : object->userName();
+    label->setText(name);
+    label->setToolTip(name);
 }
 
 void BaseTextDescriptionValueEditor::layoutPopUpButtonInValueColumn(QWidget* popUpButton)

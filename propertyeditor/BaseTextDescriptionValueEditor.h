@@ -3,6 +3,7 @@
 
 #include "propertyeditor/BaseValueEditor.h"
 
+class ECBaseObject;
 class QLabel;
 class PropertyEditorViewTextField;
 
@@ -30,6 +31,12 @@ protected:
     static QFont descriptionFont();
     // A field of the editor's own; typing is reported through textEdited.
     PropertyEditorViewTextField* makeField();
+    // A borderless, read-only field for the name of the object the target holds.
+    PropertyEditorViewTextField* makeObjectNameLabel();
+    // The object the target's value points at, if it is one.
+    ECBaseObject* targetObject() const;
+    // The target object's name (the user's, else its kind's) in label, fallback without one.
+    void showTargetObjectName(PropertyEditorViewTextField* label, const QString& fallback) const;
     // The larger of a control's minimum height and the label's.
     int heightWithMinimum(double width, int minimum) const;
     // Places a pop-up button in the value column, centred vertically, to the row's edge.

@@ -5,8 +5,7 @@
 
 void NumberValueEditor::buildContent()
 {
-    BaseTextDescriptionValueEditor::buildContent();
-    m_field = makeField();
+    BaseSingleFieldValueEditor::buildContent();
     connect(m_field, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });
     connect(m_field, &QLineEdit::editingFinished, this, [this] { valueInTargetDidChange(); });
     valueInTargetDidChange();
@@ -32,26 +31,4 @@ void NumberValueEditor::controlTextDidChange()
         refuseInput();
     }
     m_controlTextIsChanging = false;
-}
-
-void NumberValueEditor::layoutContent()
-{
-    BaseTextDescriptionValueEditor::layoutContent();
-    if (!m_field)
-        return;
-    const int W = width();
-    const int D = textDescriptionWidthForWidth(W);
-    m_field->setGeometry(D, height() / 2 - 11, std::max(0, W - D), 22);
-}
-
-int NumberValueEditor::requiredHeightForWidth(double width) const
-{
-    return heightWithMinimum(width, 26);
-}
-
-void NumberValueEditor::setEnable(bool enable)
-{
-    if (m_field)
-        m_field->setEnabled(enable);
-    BaseTextDescriptionValueEditor::setEnable(enable);
 }

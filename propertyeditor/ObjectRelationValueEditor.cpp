@@ -45,17 +45,13 @@ QImage ObjectRelationValueEditor::jumpToButtonImage()
 
 ECBaseObject* ObjectRelationValueEditor::baseObject() const
 {
-    return qobject_cast<ECBaseObject*>(objectFromVariant(targetValue(true)));
+    return targetObject();
 }
 
 void ObjectRelationValueEditor::buildContent()
 {
     BaseTextDescriptionValueEditor::buildContent();
-    m_objectNameLabel = makeField();
-    m_objectNameLabel->setObjectName(QStringLiteral("objectNameLabel"));
-    m_objectNameLabel->setBezeled(false);
-    m_objectNameLabel->setReadOnly(true);
-    m_objectNameLabel->setFocusPolicy(Qt::NoFocus);
+    m_objectNameLabel = makeObjectNameLabel();
     m_objectNameLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont font = m_objectNameLabel->font();
     font.setPointSizeF(11);
@@ -92,11 +88,7 @@ void ObjectRelationValueEditor::valueInTargetDidChange()
 {
     if (!m_objectNameLabel)
         return;
-    QString name = QStringLiteral("<UNSET>");
-    if (ECBaseObject* object = baseObject())
-        name = object->userName().isEmpty() ? object->displayName() : object->userName();
-    m_objectNameLabel->setText(name);
-    m_objectNameLabel->setToolTip(name);
+    showTargetObjectName(m_objectNameLabel, QStringLiteral("<UNSET>"));
 }
 
 void ObjectRelationValueEditor::revealButtonClicked()

@@ -16,17 +16,13 @@ namespace K = ECValueDescriptionKeys;
 
 ECBaseObject* SelectObjectValueEditor::baseObject() const
 {
-    return qobject_cast<ECBaseObject*>(objectFromVariant(targetValue(true)));
+    return targetObject();
 }
 
 void SelectObjectValueEditor::buildContent()
 {
     BaseTextDescriptionValueEditor::buildContent();
-    m_objectNameLabel = makeField();
-    m_objectNameLabel->setObjectName(QStringLiteral("objectNameLabel"));
-    m_objectNameLabel->setBezeled(false);
-    m_objectNameLabel->setReadOnly(true);
-    m_objectNameLabel->setFocusPolicy(Qt::NoFocus);
+    m_objectNameLabel = makeObjectNameLabel();
     m_objectNameLabel->setAlignment(Qt::AlignCenter);
 
     m_selectButton = new PropertyEditorViewButton(localized(QStringLiteral("_SelectObjectValueEditor_SelectObject")), this);
@@ -41,11 +37,7 @@ void SelectObjectValueEditor::valueInTargetDidChange()
 {
     if (!m_objectNameLabel)
         return;
-    QString name = localized(QStringLiteral("_SelectObjectValueEditor_NoObjectSelected"));
-    if (ECBaseObject* object = baseObject())
-        name = object->userName().isEmpty() ? object->displayName() : object->userName();
-    m_objectNameLabel->setText(name);
-    m_objectNameLabel->setToolTip(name);
+    showTargetObjectName(m_objectNameLabel, localized(QStringLiteral("_SelectObjectValueEditor_NoObjectSelected")));
 }
 
 void SelectObjectValueEditor::selectButtonClicked()

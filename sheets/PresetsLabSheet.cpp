@@ -513,15 +513,6 @@ void PresetsLabSheet::imageBrowserViewDidClickOnItem(ImageBrowserView*, const Im
         setCurrentlySelectedPreset(item->representedObject().value<ECFilterPresetRef>());
 }
 
-PresetsLabSheet::ThumbnailKind PresetsLabSheet::thumbnailKindForPreset(const QString& categoryName, bool objectHasValidMaskRect)
-{
-    if (categoryName.startsWith(QLatin1String("Image")))
-        return SampleImageThumbnail;
-    if (categoryName == QLatin1String("Backgrounds") || !objectHasValidMaskRect)
-        return RectThumbnail;
-    return ObjectThumbnail;
-}
-
 QImage PresetsLabSheet::imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double withBackingScaleFactor)
 {
     if (!item || !view)
@@ -531,31 +522,9 @@ QImage PresetsLabSheet::imageBrowserViewRequestsImageForItem(ImageBrowserView* v
     const PresetsLabObjectToPreview shared = item->userInfo().toMap().value(kObjectToPreviewKey).value<PresetsLabObjectToPreview>();
     if (!preset || !shared.object)
         return {};
-    std::unique_ptr<ECBaseObject> copy(shared.object->copy());
-    if (!copy)
-        return {};
-    copy->setOpacity(1.0);
-    copy->setEnabled(true);
     const QSizeF cell = view->cellSize();
     const QSizeF maximumSize(cell.width() - 2 * InnerCellPadding, cell.height() - 2 * InnerCellPadding);
-    if (!(maximumSize.width() > 0) || !(maximumSize.height() > 0))
-        return {};
-    const double scale = withBackingScaleFactor > 0 ? withBackingScaleFactor : 1.0;
-    QImage image;
-    switch (thumbnailKindForPreset(preset->categoryName(), copy->hasValidMaskRect())) {
-    case SampleImageThumbnail:
-        image = preset->sampleImageThumbnailWithContentsScale(scale, maximumSize);
-        break;
-    case RectThumbnail:
-        image = preset->rectThumbnailWithContentsScale(scale, maximumSize);
-        break;
-    case ObjectThumbnail:
-        image = preset->thumbnailWithObject(copy.get(), scale, maximumSize);
-        break;
-    }
-    if (!image.isNull() && image.devicePixelRatio() == 1.0)
-        image.setDevicePixelRatio(scale);
-    return image;
+    return preset->thumbnailForPreviewObject(shared.object.get(), withBackingScaleFactor > 0 ? withBackingScaleFactor : 1.0, maximumSize);
 }
 
 // --- Command strip

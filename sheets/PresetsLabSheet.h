@@ -42,9 +42,6 @@ public:
     static constexpr int MaximumColorsAdjustViewHeight = 200;
     static constexpr double PreviewBorderSpacing = 24;
 
-    // What a preset's thumbnail shows.
-    enum ThumbnailKind { SampleImageThumbnail, RectThumbnail, ObjectThumbnail };
-
     explicit PresetsLabSheet(const QList<ECBaseObject*>& objects);
     ~PresetsLabSheet() override;
 
@@ -63,7 +60,6 @@ public:
     // Categories sorted by their order; a header per category that has presets, then one
     // cell per preset, all sharing the one object to preview.
     static QList<ImageBrowserBaseItemPtr> itemsForCategories(const QVariantList& categories, const PresetsLabObjectToPreview& objectToPreview);
-    static ThumbnailKind thumbnailKindForPreset(const QString& categoryName, bool objectHasValidMaskRect);
 
     QVariantList filterPresetCategories() const { return m_filterPresetCategories; }
     void rebuildPresets();

@@ -101,15 +101,10 @@ QWidget* SelectBrushSheet::buildContent()
     middle->addLayout(column);
     layout->addLayout(middle, 1);
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    m_cancelButton = new QPushButton(localized(QStringLiteral("_Common_Cancel")), root);
-    m_cancelButton->setAutoDefault(false);
-    m_applyButton = new QPushButton(localized(QStringLiteral("_Common_Apply")), root);
-    m_applyButton->setDefault(true);
-    bottom->addWidget(m_cancelButton);
-    bottom->addWidget(m_applyButton);
-    layout->addLayout(bottom);
+    const CancelApplyRow bottom = makeCancelApplyRow(root);
+    m_cancelButton = bottom.cancelButton;
+    m_applyButton = bottom.applyButton;
+    layout->addLayout(bottom.layout);
 
     connect(m_saveAsPresetButton, &QPushButton::clicked, this, [this] { saveAsPreset(); });
     connect(m_removeButton, &QPushButton::clicked, this, [this] { remove(); });

@@ -3,6 +3,7 @@
 
 #include "controls/GroupView.h"
 #include "controls/VibrancyScrollView.h"
+#include "controls/imagebrowser/ImageBrowserView.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectToolsModeProtocol.h"
 #include "core/model/ECValueDescriptionKeys.h"
@@ -375,4 +376,24 @@ bool BaseEditObjectToolsModeContainerContentView::eventFilter(QObject* watched, 
     if (m_propertyEditorScrollView && watched == m_propertyEditorScrollView->viewport() && event->type() == QEvent::Resize)
         adjustPropertyEditorViewSize();
     return BaseContainerContentView::eventFilter(watched, event);
+}
+
+VibrancyScrollView* BaseEditObjectToolsModeContainerContentView::addImageBrowserScrollView(const QString& browserName, const QSizeF& cellSize,
+                                                                                        int innerCellPadding, ImageBrowserViewDelegateProtocol* delegate)
+{
+    auto* scrollView = new VibrancyScrollView(viewForSubviews());
+    scrollView->setObjectName(browserName + QStringLiteral("ScrollView"));
+    scrollView->setFrameShape(QFrame::NoFrame);
+    scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scrollView->setAutoFillBackground(false);
+    scrollView->viewport()->setAutoFillBackground(false);
+    auto* browser = new ImageBrowserView(QRect(0, 0, 1, 1));
+    browser->setObjectName(browserName);
+    browser->setInnerCellPadding(innerCellPadding);
+    browser->setCellSize(cellSize);
+    scrollView->setWidget(browser);
+    browser->setDelegate(delegate);
+    scrollView->show();
+    return scrollView;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "controls/VibrancyScrollView.h"
+#include "controls/imagebrowser/ImageBrowserViewDelegateProtocol.h"
 #include "panels/BaseContainerContentView.h"
 #include "platform/foundation/KeyValueObservation.h"
 #include "propertyeditor/PropertyEditorView.h"
@@ -10,6 +11,7 @@
 #include "toolmodes/BaseEditObjectToolsModeContainerToolsView.h"
 
 #include <QPointer>
+#include <QSizeF>
 
 #include <algorithm>
 #include <QRect>
@@ -91,6 +93,10 @@ public slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A borderless scroll view on the panel, scrolling down only, around a new image browser
+    // named browserName (the scroll view: browserName + "ScrollView"). The caller places it.
+    VibrancyScrollView* addImageBrowserScrollView(const QString& browserName, const QSizeF& cellSize, int innerCellPadding,
+                                                  ImageBrowserViewDelegateProtocol* delegate);
 
 private:
     int toolsHeight() const;

@@ -6,6 +6,7 @@
 #include "platform/appkit/WindowState.h"
 #include "platform/foundation/Selector.h"
 #include "toolmodes/BaseEditObjectToolsModeContainerContentView.h"
+#include "toolmodes/ToolsModeBarBackground.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -103,11 +104,6 @@ void BaseEditObjectToolsModeContainerToolActionsView::resizeEvent(QResizeEvent* 
 
 void BaseEditObjectToolsModeContainerToolActionsView::paintEvent(QPaintEvent*)
 {
-    ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
-    const bool active = windowIsInActiveState(this);
     QPainter painter(this);
-    const QRectF b = rect();
-    painter.fillRect(b, appearance->emphasizedOpaqueBackgroundColor(active));
-    painter.setPen(QPen(appearance->secondLevelBackgroundSeparatorColor(active), 1));
-    painter.drawLine(QPointF(b.left(), b.top() + 0.5), QPointF(b.right() + 1, b.top() + 0.5));
+    paintToolsModeBarBackground(painter, this, Qt::TopEdge);
 }

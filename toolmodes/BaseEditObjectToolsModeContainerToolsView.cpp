@@ -9,6 +9,7 @@
 #include "core/support/KTImageHelper.h"
 #include "platform/appkit/WindowState.h"
 #include "toolmodes/BaseEditObjectToolsModeContainerContentView.h"
+#include "toolmodes/ToolsModeBarBackground.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -327,11 +328,6 @@ void BaseEditObjectToolsModeContainerToolsView::resizeEvent(QResizeEvent* event)
 
 void BaseEditObjectToolsModeContainerToolsView::paintEvent(QPaintEvent*)
 {
-    ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
-    const bool active = windowIsInActiveState(this);
     QPainter painter(this);
-    const QRectF b = rect();
-    painter.fillRect(b, appearance->emphasizedOpaqueBackgroundColor(active));
-    painter.setPen(QPen(appearance->secondLevelBackgroundSeparatorColor(active), 1));
-    painter.drawLine(QPointF(b.left(), b.bottom() + 1 - 0.5), QPointF(b.right() + 1, b.bottom() + 1 - 0.5));
+    paintToolsModeBarBackground(painter, this, Qt::BottomEdge);
 }

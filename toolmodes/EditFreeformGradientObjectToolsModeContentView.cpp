@@ -11,6 +11,7 @@
 #include "panels/ContainerContentViewRegistry.h"
 #include "platform/appkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
+#include "toolmodes/ToolsModeBarBackground.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -383,13 +384,8 @@ void EditFreeformGradientObjectToolsModeContentViewGeometryList::resizeEvent(QRe
 
 void EditFreeformGradientObjectToolsModeContentViewGeometryList::paintEvent(QPaintEvent*)
 {
-    ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
-    const bool active = windowIsInActiveState(this);
     QPainter painter(this);
-    const QRectF b = rect();
-    painter.fillRect(b, appearance->emphasizedOpaqueBackgroundColor(active));
-    painter.setPen(QPen(appearance->secondLevelBackgroundSeparatorColor(active), 1));
-    painter.drawLine(QPointF(b.left(), b.bottom() + 1 - 0.5), QPointF(b.right() + 1, b.bottom() + 1 - 0.5));
+    paintToolsModeBarBackground(painter, this, Qt::BottomEdge);
 }
 
 // MARK: panel

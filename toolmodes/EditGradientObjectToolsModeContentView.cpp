@@ -15,6 +15,7 @@
 #include "panels/ContainerContentViewRegistry.h"
 #include "platform/appkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
+#include "toolmodes/ToolsModeBarBackground.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -290,15 +291,11 @@ void EditGradientObjectToolsModeContentViewStepsView::layoutButtons()
 
 void EditGradientObjectToolsModeContentViewStepsView::paintEvent(QPaintEvent*)
 {
-    ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
-    const bool active = windowIsInActiveState(this);
     QPainter painter(this);
-    const QRectF b = rect();
-    painter.fillRect(b, appearance->emphasizedOpaqueBackgroundColor(active));
-    painter.setPen(QPen(appearance->secondLevelBackgroundSeparatorColor(active), 1));
-    painter.drawLine(QPointF(b.left(), b.bottom() + 1 - 0.5), QPointF(b.right() + 1, b.bottom() + 1 - 0.5));
+    paintToolsModeBarBackground(painter, this, Qt::BottomEdge);
     if (!m_gradient)
         return;
+    ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
     const QRectF g = rectForGradient();
     painter.fillRect(g.adjusted(-1, -1, 1, 1), appearance->contentBorderSeparatorColor());
     painter.fillRect(g, checkerboardBrush());

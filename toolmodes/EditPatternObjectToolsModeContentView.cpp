@@ -148,23 +148,9 @@ QString EditPatternObjectToolsModeContentView::displayName() const
 void EditPatternObjectToolsModeContentView::createSubviews()
 {
     BaseEditObjectToolsModeContainerContentView::createSubviews();
-    QWidget* host = viewForSubviews();
-    auto* scrollView = new VibrancyScrollView(host);
-    scrollView->setObjectName(QStringLiteral("PatternPresetsImageBrowserScrollView"));
-    scrollView->setFrameShape(QFrame::NoFrame);
-    scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scrollView->setAutoFillBackground(false);
-    scrollView->viewport()->setAutoFillBackground(false);
-    auto* browser = new ImageBrowserView(QRect(0, 0, 1, 1));
-    browser->setObjectName(QStringLiteral("PatternPresetsImageBrowser"));
-    browser->setCellSize(QSizeF(96, 96));
-    browser->setInnerCellPadding(4);
-    scrollView->setWidget(browser);
-    browser->setDelegate(this);
-    scrollView->show();
+    VibrancyScrollView* scrollView = addImageBrowserScrollView(QStringLiteral("PatternPresetsImageBrowser"), QSizeF(96, 96), 4, this);
     m_patternPresetsImageBrowserScrollView = scrollView;
-    m_patternPresetsImageBrowser = browser;
+    m_patternPresetsImageBrowser = qobject_cast<ImageBrowserView*>(scrollView->widget());
     frameDidChange();
 }
 

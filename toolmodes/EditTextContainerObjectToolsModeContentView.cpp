@@ -110,21 +110,9 @@ void EditTextContainerObjectToolsModeContentView::createSubviews()
 {
     BaseEditObjectToolsModeContainerContentView::createSubviews();
     QWidget* host = viewForSubviews();
-    auto* scrollView = new VibrancyScrollView(host);
-    scrollView->setObjectName(QStringLiteral("FontSelectionImageBrowserViewScrollView"));
-    scrollView->setFrameShape(QFrame::NoFrame);
-    scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scrollView->setAutoFillBackground(false);
-    scrollView->viewport()->setAutoFillBackground(false);
-    auto* browser = new ImageBrowserView(QRect(0, 0, 1, 1));
-    browser->setObjectName(QStringLiteral("FontSelectionImageBrowserView"));
-    browser->setInnerCellPadding(14);
-    browser->setCellSize(kCellSize);
-    scrollView->setWidget(browser);
-    browser->setDelegate(this);
+    VibrancyScrollView* scrollView = addImageBrowserScrollView(QStringLiteral("FontSelectionImageBrowserView"), kCellSize, 14, this);
+    auto* browser = qobject_cast<ImageBrowserView*>(scrollView->widget());
     browser->installEventFilter(this);
-    scrollView->show();
     m_fontSelectionImageBrowserViewScrollView = scrollView;
     m_fontSelectionImageBrowserView = browser;
 

@@ -94,20 +94,8 @@ void SelectClipartObjectToolsModeContentView::createSubviews()
 {
     BaseEditObjectToolsModeContainerContentView::createSubviews();
     QWidget* host = viewForSubviews();
-    auto* scrollView = new VibrancyScrollView(host);
-    scrollView->setObjectName(QStringLiteral("ClipartSelectionImageBrowserViewScrollView"));
-    scrollView->setFrameShape(QFrame::NoFrame);
-    scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scrollView->setAutoFillBackground(false);
-    scrollView->viewport()->setAutoFillBackground(false);
-    auto* browser = new ImageBrowserView(QRect(0, 0, 1, 1));
-    browser->setObjectName(QStringLiteral("ClipartSelectionImageBrowserView"));
-    browser->setInnerCellPadding(14);
-    browser->setCellSize(QSizeF(96, 80));
-    scrollView->setWidget(browser);
-    browser->setDelegate(this);
-    scrollView->show();
+    VibrancyScrollView* scrollView = addImageBrowserScrollView(QStringLiteral("ClipartSelectionImageBrowserView"), QSizeF(96, 80), 14, this);
+    auto* browser = qobject_cast<ImageBrowserView*>(scrollView->widget());
     m_clipartSelectionImageBrowserViewScrollView = scrollView;
     m_clipartSelectionImageBrowserView = browser;
 

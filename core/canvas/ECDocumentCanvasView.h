@@ -383,6 +383,9 @@ private:
     void openDragUndoGroup(const QString& nameKey);
     void endDrag(bool cancel);
     bool arrowKeyPress(QKeyEvent* event);
+    // What presses and releases share: the delegates' veto, a read-only view, interactions and
+    // modifier changes during a drag. True once the event is answered.
+    bool keyEventAnswered(QKeyEvent* event, bool pressed);
     void modifiersChanged(Qt::KeyboardModifiers modifiers);
     void paintSnapLines(QPainter* painter);
     // Dragged objects are drawn live over a picture of the rest.

@@ -436,26 +436,33 @@ void ECDocumentCanvasView::mouseDoubleClickEvent(QMouseEvent* event)
     mousePressEvent(event);
 }
 
-void ECDocumentCanvasView::keyPressEvent(QKeyEvent* event)
+bool ECDocumentCanvasView::keyEventAnswered(QKeyEvent* event, bool pressed)
 {
     if (!delegatesAllowEvent(event)) {
         event->accept();
-        return;
+        return true;
     }
     if (!m_isUserEditable) {
         event->ignore();
-        return;
+        return true;
     }
-    if (interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return i->keyPress(this, event); })) {
+    if (interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return pressed ? i->keyPress(this, event) : i->keyRelease(this, event); })) {
         event->accept();
-        return;
-    }
-    if (event->key() == Qt::Key_Escape && handleESCKeyEvent(event)) {
-        event->accept();
-        return;
+        return true;
     }
     if (isModifierKey(event->key()) && m_drag.kind != DragKind::None) {
-        modifiersChanged(modifiersWithKey(event, true));
+        modifiersChanged(modifiersWithKey(event, pressed));
+        event->accept();
+        return true;
+    }
+    return false;
+}
+
+void ECDocumentCanvasView::keyPressEvent(QKeyEvent* event)
+{
+    if (keyEventAnswered(event, true))
+        return;
+    if (event->key() == Qt::Key_Escape && handleESCKeyEvent(event)) {
         event->accept();
         return;
     }
@@ -469,24 +476,8 @@ void ECDocumentCanvasView::keyPressEvent(QKeyEvent* event)
 
 void ECDocumentCanvasView::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!delegatesAllowEvent(event)) {
-        event->accept();
-        return;
-    }
-    if (!m_isUserEditable) {
+    if (!keyEventAnswered(event, false))
         event->ignore();
-        return;
-    }
-    if (interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return i->keyRelease(this, event); })) {
-        event->accept();
-        return;
-    }
-    if (isModifierKey(event->key()) && m_drag.kind != DragKind::None) {
-        modifiersChanged(modifiersWithKey(event, false));
-        event->accept();
-        return;
-    }
-    event->ignore();
 }
 
 bool ECDocumentCanvasView::handleESCKeyEvent(QKeyEvent*)

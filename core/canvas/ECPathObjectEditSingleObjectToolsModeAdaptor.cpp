@@ -2,6 +2,7 @@
 #include "core/canvas/ECPathObjectEditSingleObjectToolsModeAdaptor.h"
 
 #include "core/canvas/ECDocumentCanvasView.h"
+#include "core/canvas/ECFillToolsModeGeometry.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
@@ -164,14 +165,7 @@ QTransform ECPathObjectEditSingleObjectToolsModeAdaptor::pathToView() const
 {
     if (!m_path || !m_canvas || !m_path->objectsContainer())
         return {};
-    const QSizeF frame = m_path->scale();
-    const QSizeF pathSize = m_path->pathSize();
-    const QTransform pathToObject = QTransform::fromScale(pathSize.width() > 0 ? frame.width() / pathSize.width() : 1.0,
-                                                          pathSize.height() > 0 ? frame.height() / pathSize.height() : 1.0);
-    const QPointF offset = m_path->objectsContainer()->position();
-    const QPointF origin = m_canvas->scrollOrigin();
-    const double zoom = m_canvas->zoomFactor();
-    return pathToObject * m_path->transform() * QTransform::fromTranslate(offset.x() - origin.x(), offset.y() - origin.y()) * QTransform::fromScale(zoom, zoom);
+    return m_path->pathToObject() * ECFillToolsModeGeometry::objectToView(m_path, m_canvas);
 }
 
 QPointF ECPathObjectEditSingleObjectToolsModeAdaptor::viewToPath(const QPointF& viewPoint) const

@@ -373,6 +373,41 @@ QImage ECFilterPreset::rectThumbnailWithContentsScale(double contentsScale, cons
     return renderWithObject(rect.get(), contentsScale, maximumSize, colorSpace);
 }
 
+ECFilterPreset::ThumbnailKind ECFilterPreset::thumbnailKindForCategory(const QString& categoryName, bool objectHasValidMaskRect)
+{
+    if (categoryName.startsWith(QLatin1String("Image")))
+        return SampleImageThumbnail;
+    if (categoryName == QLatin1String("Backgrounds") || !objectHasValidMaskRect)
+        return RectThumbnail;
+    return ObjectThumbnail;
+}
+
+QImage ECFilterPreset::thumbnailForPreviewObject(const ECBaseObject* object, double contentsScale, const QSizeF& maximumSize) const
+{
+    std::unique_ptr<ECBaseObject> copy(object ? object->copy() : nullptr);
+    if (!copy)
+        return {};
+    copy->setOpacity(1.0);
+    copy->setEnabled(true);
+    if (!(maximumSize.width() > 0) || !(maximumSize.height() > 0))
+        return {};
+    QImage image;
+    switch (thumbnailKindForCategory(categoryName(), copy->hasValidMaskRect())) {
+    case SampleImageThumbnail:
+        image = sampleImageThumbnailWithContentsScale(contentsScale, maximumSize);
+        break;
+    case RectThumbnail:
+        image = rectThumbnailWithContentsScale(contentsScale, maximumSize);
+        break;
+    case ObjectThumbnail:
+        image = thumbnailWithObject(copy.get(), contentsScale, maximumSize);
+        break;
+    }
+    if (!image.isNull() && image.devicePixelRatio() == 1.0)
+        image.setDevicePixelRatio(contentsScale);
+    return image;
+}
+
 QImage ECFilterPreset::thumbnailWithObject(const ECBaseObject* object, double contentsScale, const QSizeF& maximumSize, const QColorSpace& colorSpace) const
 {
     if (!object)

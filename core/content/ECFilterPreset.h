@@ -70,6 +70,14 @@ public:
     QImage rectThumbnailWithContentsScale(double contentsScale, const QSizeF& maximumSize, const QColorSpace& colorSpace = {}) const;
     QImage thumbnailWithObject(const ECBaseObject* object, double contentsScale, const QSizeF& maximumSize, const QColorSpace& colorSpace = {}) const;
 
+    // What a browser cell shows of a preset: the sample image for image presets, a plain
+    // rectangle for backgrounds and for objects without a mask rectangle, else the object.
+    enum ThumbnailKind { SampleImageThumbnail, RectThumbnail, ObjectThumbnail };
+    static ThumbnailKind thumbnailKindForCategory(const QString& categoryName, bool objectHasValidMaskRect);
+    // The browser cell's thumbnail of the preset on a copy of object, shown opaque and enabled,
+    // at contentsScale device pixels per point; null when the copy fails or the size is empty.
+    QImage thumbnailForPreviewObject(const ECBaseObject* object, double contentsScale, const QSizeF& maximumSize) const;
+
     // The object of the category's sample with the preset applied (caller owns it).
     ECBaseObject* createSampleObject() const;
 

@@ -273,6 +273,14 @@ static double clampedFactor(double value, double low, double high, double fallba
     return std::clamp(value, low, high);
 }
 
+double ECBaseExportControllerJob::clampedDpi(double value) { return clampedFactor(value, 1.0, 65535.0, 72.0); }
+
+double ECBaseExportControllerJob::clampedSupersamplingFactor(double value) { return clampedFactor(value, 1.0, 8.0, 1.0); }
+
+double ECBaseExportControllerJob::clampedCompression(double value) { return clampedFactor(value, 0.0, 1.0, 0.8); }
+
+double ECBaseExportControllerJob::clampedImageScaleFactor(double value) { return clampedFactor(value, 0.25, 16.0, 2.0); }
+
 void ECBaseExportControllerJob::setZoomFactor(double zoom)
 {
     const double clamped = clampedFactor(zoom, 0.01, 100.0, 1.0);

@@ -144,6 +144,12 @@ protected:
     enum class ChangeKind { Compositor, Compression, URLs };
     // Emits the key and tells the delegates.
     void didChange(const QString& key, ChangeKind kind);
+    // The settings several formats share, clamped to their ranges; a value that is not a
+    // number gives the setting's default.
+    static double clampedDpi(double value);                 // 1..65535, 72
+    static double clampedSupersamplingFactor(double value); // 1..8, 1 (anti-aliasing, layer scale)
+    static double clampedCompression(double value);         // 0..1, 0.8
+    static double clampedImageScaleFactor(double value);    // 0.25..16, 2 (images in vector files)
     template <typename T>
     void setSetting(const char* key, T& member, const T& value, ChangeKind kind = ChangeKind::Compositor)
     {

@@ -5,8 +5,6 @@
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
 
-#include <cmath>
-
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ECEPSExportControllerJob"), [](QObject* owner) -> QObject* { return new ECEPSExportControllerJob(owner); },
     { { QStringLiteral("mode"), 21 },
@@ -42,8 +40,7 @@ void ECEPSExportControllerJob::setBackgroundColorMode(int mode)
 
 void ECEPSExportControllerJob::setImageScaleFactor(double value)
 {
-    const double clamped = std::isfinite(value) ? std::clamp(value, 0.25, 16.0) : 2.0;
-    setSetting("imageScaleFactor", m_imageScaleFactor, clamped);
+    setSetting("imageScaleFactor", m_imageScaleFactor, clampedImageScaleFactor(value));
 }
 
 bool ECEPSExportControllerJob::writeSnapshot(const Snapshot& snapshot, const QString& path, QString* errorMessage) const

@@ -69,9 +69,12 @@ QSize checkedPixelSize(const ECBaseExportControllerJob& job, ECObjectsContainer*
     return size;
 }
 
-// PNG and JPEG render the first artboard in strips the same way; only the strip writer differs.
-template <class Job, class Write>
-bool writeRasterInStrips(const Job& job, const ECBaseExportControllerJob::Snapshot& snapshot, QString* errorMessage, Write write)
+// The first artboard at a size within the pixel limit, drawn through one compositor whose
+// representations are built before `draw` runs, so that the threads drawing strips and
+// layers only read them.
+template <class Draw>
+bool drawFirstArtboard(const ECBaseExportControllerJob& job, const ECBaseExportControllerJob::Snapshot& snapshot, double supersamplingFactor,
+                       QString* errorMessage, Draw draw)
 {
     ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
     if (!container)
@@ -81,17 +84,24 @@ bool writeRasterInStrips(const Job& job, const ECBaseExportControllerJob::Snapsh
         return false;
     ECCompositor compositor(container, nullptr, 2);
     ECStripRenderer::Options options;
-    options.supersampling = ECExportRendering::supersamplingForFactor(job.antiAliasingFactor());
+    options.supersampling = ECExportRendering::supersamplingForFactor(supersamplingFactor);
     options.cancelled = snapshot.cancelled.get();
-    // Strips are drawn on several threads through the one compositor; its representations
-    // are built here first so that the drawing threads only read them.
-    options.threads = ECStripRenderer::defaultThreadCount();
     compositor.rebuildAndRenderObjectRepresentationsSynchronously();
-    const bool ok = write(size,
-        ECExportRendering::paintCallback(&compositor, size, job.backgroundColorForObjectsContainer(container), options.supersampling),
-        options);
+    const bool ok = draw(container, size, compositor, options);
     compositor.teardown();
     return ok;
+}
+
+// PNG and JPEG render the first artboard in strips the same way; only the strip writer differs.
+template <class Job, class Write>
+bool writeRasterInStrips(const Job& job, const ECBaseExportControllerJob::Snapshot& snapshot, QString* errorMessage, Write write)
+{
+    return drawFirstArtboard(job, snapshot, job.antiAliasingFactor(), errorMessage, [&](ECObjectsContainer* container, const QSize& size, ECCompositor& compositor, ECStripRenderer::Options& options) {
+        options.threads = ECStripRenderer::defaultThreadCount();
+        return write(size,
+                     ECExportRendering::paintCallback(&compositor, size, job.backgroundColorForObjectsContainer(container), options.supersampling),
+                     options);
+    });
 }
 
 // One full-canvas PNG of a layer whose pixels lie in rect: only the rectangle is rendered,
@@ -340,101 +350,79 @@ bool ECExportWriting::writeSVG(const ECSVGExportControllerJob& job, const Snapsh
 
 bool ECExportWriting::writePSD(const ECPSDExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
 {
-    ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
-    if (!container)
-        return false;
-    const QSize size = checkedPixelSize(job, container, errorMessage);
-    if (size.isEmpty())
-        return false;
     // Layers and the merged image are rendered in strips and packed as they come, so memory
     // stays bounded at the largest sizes. Each layer covers its object's drawing bounds only;
-    // layers and strips are drawn on several threads through the one compositor, whose
-    // representations are built here first so that the drawing threads only read them.
-    ECCompositor compositor(container, nullptr, 2);
-    ECStripRenderer::Options options;
-    options.supersampling = ECExportRendering::supersamplingForFactor(job.additionalContentScaleFactor());
-    options.cancelled = snapshot.cancelled.get();
-    options.threads = ECStripRenderer::defaultThreadCount();
-    compositor.rebuildAndRenderObjectRepresentationsSynchronously();
-    QList<ECPSDWriter::RenderedLayer> layers;
-    // Index 0 is the back, so the layers come bottom first.
-    for (ECBaseObject* object : container->objects()) {
-        if (object->enabled())
-            layers.append({ object->displayName(), ECExportRendering::paintCallback(&compositor, size, QColor(), options.supersampling, { object }),
-                            layerRectForObject(compositor, object, size) });
-    }
-    const QColor background = job.backgroundColorForObjectsContainer(container);
-    // The merged image is the compositor's own picture, not a re-blend of the layers.
-    const bool ok = ECPSDWriter::writeRendered(path, size, layers, background,
-                                               ECExportRendering::paintCallback(&compositor, size, background, options.supersampling), options,
-                                               localized(QStringLiteral("_ExportJob_BackgroundLayerName")), errorMessage);
-    compositor.teardown();
-    return ok;
+    // layers and strips are drawn on several threads.
+    return drawFirstArtboard(job, snapshot, job.additionalContentScaleFactor(), errorMessage, [&](ECObjectsContainer* container, const QSize& size, ECCompositor& compositor, ECStripRenderer::Options& options) {
+        options.threads = ECStripRenderer::defaultThreadCount();
+        QList<ECPSDWriter::RenderedLayer> layers;
+        // Index 0 is the back, so the layers come bottom first.
+        for (ECBaseObject* object : container->objects()) {
+            if (object->enabled())
+                layers.append({ object->displayName(),
+                                ECExportRendering::paintCallback(&compositor, size, QColor(), options.supersampling, { object }),
+                                layerRectForObject(compositor, object, size) });
+        }
+        const QColor background = job.backgroundColorForObjectsContainer(container);
+        // The merged image is the compositor's own picture, not a re-blend of the layers.
+        return ECPSDWriter::writeRendered(path, size, layers, background,
+                                          ECExportRendering::paintCallback(&compositor, size, background, options.supersampling),
+                                          options, localized(QStringLiteral("_ExportJob_BackgroundLayerName")), errorMessage);
+    });
 }
 
 bool ECExportWriting::writePNGLayers(const ECPNGLayersExportControllerJob& job, const Snapshot& snapshot, const QString& path,
                                      QString* errorMessage)
 {
-    ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
-    if (!container)
-        return false;
-    const QSize size = checkedPixelSize(job, container, errorMessage);
-    if (size.isEmpty())
-        return false;
-    if (!ECPNGLayersWriter::prepareFolder(path, size, errorMessage))
-        return false;
     // Every file keeps the canvas size (they stack in other programs), but only the part an
-    // object covers is rendered. Layers are drawn at once on several threads through the one
-    // compositor, whose representations are built first so that the threads only read them;
-    // each renders in strips of its share of the budget, so memory stays bounded.
-    ECCompositor compositor(container, nullptr, 2);
-    ECStripRenderer::Options options;
-    options.supersampling = ECExportRendering::supersamplingForFactor(job.additionalContentScaleFactor());
-    options.cancelled = snapshot.cancelled.get();
-    const int threads = ECStripRenderer::defaultThreadCount();
-    options.maximumStripBytes = qMax<qsizetype>(options.maximumStripBytes / threads, 1 << 20);
-    compositor.rebuildAndRenderObjectRepresentationsSynchronously();
-    struct Layer {
-        QString name;
-        ECStripRenderer::PaintCallback paint;
-        QRect rect;
-    };
-    QList<Layer> layers;
-    const QRect canvas(QPoint(), size);
-    const QColor background = job.backgroundColorForObjectsContainer(container);
-    if (background.isValid() && background.alpha() > 0) {
-        layers.append({ localized(QStringLiteral("_ExportJob_BackgroundLayerName")),
-                        [background, size](QPainter* painter, const QRectF&) { painter->fillRect(QRect(QPoint(), size), background); }, canvas });
-    }
-    // Index 0 is the back, so the layers come bottom first.
-    for (ECBaseObject* object : container->objects()) {
-        if (object->enabled())
-            layers.append({ object->displayName(), ECExportRendering::paintCallback(&compositor, size, QColor(), options.supersampling, { object }),
-                            layerRectForObject(compositor, object, size).value_or(canvas) });
-    }
-    const QDir folder(path);
-    std::atomic_bool failed { false };
-    QMutex failureLock;
-    QString failure;
-    QThreadPool pool;
-    pool.setMaxThreadCount(threads);
-    for (int i = 0; i < layers.size(); ++i) {
-        pool.start([&, i] {
-            if (failed.load())
-                return;
-            const Layer& layer = layers.at(i);
-            const QString file = folder.absoluteFilePath(ECPNGLayersWriter::fileNameForLayer(i, int(layers.size()), layer.name));
-            QString reason;
-            if (!writeCanvasSizedLayerPNG(file, size, layer.rect, layer.paint, options, &reason)) {
-                const QMutexLocker locker(&failureLock);
-                if (!failed.exchange(true))
-                    failure = reason;
-            }
-        });
-    }
-    pool.waitForDone();
-    compositor.teardown();
-    if (failed.load())
-        return ECWriterSupport::fail(errorMessage, failure);
-    return true;
+    // object covers is rendered. Layers are drawn at once on several threads, each in strips
+    // of its share of the budget, so memory stays bounded.
+    return drawFirstArtboard(job, snapshot, job.additionalContentScaleFactor(), errorMessage, [&](ECObjectsContainer* container, const QSize& size, ECCompositor& compositor, ECStripRenderer::Options& options) {
+        if (!ECPNGLayersWriter::prepareFolder(path, size, errorMessage))
+            return false;
+        const int threads = ECStripRenderer::defaultThreadCount();
+        options.maximumStripBytes = qMax<qsizetype>(options.maximumStripBytes / threads, 1 << 20);
+        struct Layer {
+            QString name;
+            ECStripRenderer::PaintCallback paint;
+            QRect rect;
+        };
+        QList<Layer> layers;
+        const QRect canvas(QPoint(), size);
+        const QColor background = job.backgroundColorForObjectsContainer(container);
+        if (background.isValid() && background.alpha() > 0) {
+            layers.append({ localized(QStringLiteral("_ExportJob_BackgroundLayerName")),
+                            [background, size](QPainter* painter, const QRectF&) { painter->fillRect(QRect(QPoint(), size), background); }, canvas });
+        }
+        // Index 0 is the back, so the layers come bottom first.
+        for (ECBaseObject* object : container->objects()) {
+            if (object->enabled())
+                layers.append({ object->displayName(), ECExportRendering::paintCallback(&compositor, size, QColor(), options.supersampling, { object }),
+                                layerRectForObject(compositor, object, size).value_or(canvas) });
+        }
+        const QDir folder(path);
+        std::atomic_bool failed { false };
+        QMutex failureLock;
+        QString failure;
+        QThreadPool pool;
+        pool.setMaxThreadCount(threads);
+        for (int i = 0; i < layers.size(); ++i) {
+            pool.start([&, i] {
+                if (failed.load())
+                    return;
+                const Layer& layer = layers.at(i);
+                const QString file = folder.absoluteFilePath(ECPNGLayersWriter::fileNameForLayer(i, int(layers.size()), layer.name));
+                QString reason;
+                if (!writeCanvasSizedLayerPNG(file, size, layer.rect, layer.paint, options, &reason)) {
+                    const QMutexLocker locker(&failureLock);
+                    if (!failed.exchange(true))
+                        failure = reason;
+                }
+            });
+        }
+        pool.waitForDone();
+        if (failed.load())
+            return ECWriterSupport::fail(errorMessage, failure);
+        return true;
+    });
 }

@@ -5,8 +5,6 @@
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
 
-#include <cmath>
-
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ECHEIFExportControllerJob"), [](QObject* owner) -> QObject* { return new ECHEIFExportControllerJob(owner); },
     { { QStringLiteral("mode"), 12 },
@@ -36,14 +34,12 @@ int ECHEIFExportControllerJob::exportControllerMode() const
 
 void ECHEIFExportControllerJob::setAntiAliasingFactor(double value)
 {
-    const double clamped = std::isfinite(value) ? std::clamp(value, 1.0, 8.0) : 1.0;
-    setSetting("antiAliasingFactor", m_antiAliasingFactor, clamped);
+    setSetting("antiAliasingFactor", m_antiAliasingFactor, clampedSupersamplingFactor(value));
 }
 
 void ECHEIFExportControllerJob::setCompression(double value)
 {
-    const double clamped = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.8;
-    setSetting("compression", m_compression, clamped, ChangeKind::Compression);
+    setSetting("compression", m_compression, clampedCompression(value), ChangeKind::Compression);
 }
 
 bool ECHEIFExportControllerJob::writeSnapshot(const Snapshot& snapshot, const QString& path, QString* errorMessage) const

@@ -5,8 +5,6 @@
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
 
-#include <cmath>
-
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ECJPGExportControllerJob"), [](QObject* owner) -> QObject* { return new ECJPGExportControllerJob(owner); },
     { { QStringLiteral("mode"), 11 },
@@ -37,20 +35,17 @@ int ECJPGExportControllerJob::exportControllerMode() const
 
 void ECJPGExportControllerJob::setDpi(double value)
 {
-    const double clamped = std::isfinite(value) ? std::clamp(value, 1.0, 65535.0) : 72.0;
-    setSetting("dpi", m_dpi, clamped);
+    setSetting("dpi", m_dpi, clampedDpi(value));
 }
 
 void ECJPGExportControllerJob::setAntiAliasingFactor(double value)
 {
-    const double clamped = std::isfinite(value) ? std::clamp(value, 1.0, 8.0) : 1.0;
-    setSetting("antiAliasingFactor", m_antiAliasingFactor, clamped);
+    setSetting("antiAliasingFactor", m_antiAliasingFactor, clampedSupersamplingFactor(value));
 }
 
 void ECJPGExportControllerJob::setCompression(double value)
 {
-    const double clamped = std::isfinite(value) ? std::clamp(value, 0.0, 1.0) : 0.8;
-    setSetting("compression", m_compression, clamped, ChangeKind::Compression);
+    setSetting("compression", m_compression, clampedCompression(value), ChangeKind::Compression);
 }
 
 bool ECJPGExportControllerJob::writeSnapshot(const Snapshot& snapshot, const QString& path, QString* errorMessage) const

@@ -42,8 +42,7 @@ int ECPDFExportControllerJob::exportControllerMode() const
 
 void ECPDFExportControllerJob::setImageScaleFactor(double value)
 {
-    const double clamped = std::isfinite(value) ? std::clamp(value, 0.25, 16.0) : 2.0;
-    setSetting("imageScaleFactor", m_imageScaleFactor, clamped);
+    setSetting("imageScaleFactor", m_imageScaleFactor, clampedImageScaleFactor(value));
 }
 
 bool ECPDFExportControllerJob::writeSnapshot(const Snapshot& snapshot, const QString& path, QString* errorMessage) const

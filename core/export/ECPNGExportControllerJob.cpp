@@ -5,8 +5,6 @@
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
 
-#include <cmath>
-
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ECPNGExportControllerJob"), [](QObject* owner) -> QObject* { return new ECPNGExportControllerJob(owner); },
     { { QStringLiteral("mode"), 10 },
@@ -36,14 +34,12 @@ int ECPNGExportControllerJob::exportControllerMode() const
 
 void ECPNGExportControllerJob::setDpi(double value)
 {
-    const double clamped = std::isfinite(value) ? std::clamp(value, 1.0, 65535.0) : 72.0;
-    setSetting("dpi", m_dpi, clamped);
+    setSetting("dpi", m_dpi, clampedDpi(value));
 }
 
 void ECPNGExportControllerJob::setAntiAliasingFactor(double value)
 {
-    const double clamped = std::isfinite(value) ? std::clamp(value, 1.0, 8.0) : 1.0;
-    setSetting("antiAliasingFactor", m_antiAliasingFactor, clamped);
+    setSetting("antiAliasingFactor", m_antiAliasingFactor, clampedSupersamplingFactor(value));
 }
 
 bool ECPNGExportControllerJob::writeSnapshot(const Snapshot& snapshot, const QString& path, QString* errorMessage) const

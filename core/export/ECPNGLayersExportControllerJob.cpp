@@ -5,8 +5,6 @@
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
 
-#include <cmath>
-
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ECPNGLayersExportControllerJob"), [](QObject* owner) -> QObject* { return new ECPNGLayersExportControllerJob(owner); },
     { { QStringLiteral("mode"), 50 },
@@ -36,8 +34,7 @@ int ECPNGLayersExportControllerJob::exportControllerMode() const
 
 void ECPNGLayersExportControllerJob::setAdditionalContentScaleFactor(double value)
 {
-    const double clamped = std::isfinite(value) ? std::clamp(value, 1.0, 8.0) : 1.0;
-    setSetting("additionalContentScaleFactor", m_additionalContentScaleFactor, clamped);
+    setSetting("additionalContentScaleFactor", m_additionalContentScaleFactor, clampedSupersamplingFactor(value));
 }
 
 bool ECPNGLayersExportControllerJob::writeSnapshot(const Snapshot& snapshot, const QString& path, QString* errorMessage) const

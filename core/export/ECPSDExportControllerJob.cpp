@@ -5,8 +5,6 @@
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
 
-#include <cmath>
-
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ECPSDExportControllerJob"), [](QObject* owner) -> QObject* { return new ECPSDExportControllerJob(owner); },
     { { QStringLiteral("mode"), 40 },
@@ -36,8 +34,7 @@ int ECPSDExportControllerJob::exportControllerMode() const
 
 void ECPSDExportControllerJob::setAdditionalContentScaleFactor(double value)
 {
-    const double clamped = std::isfinite(value) ? std::clamp(value, 1.0, 8.0) : 1.0;
-    setSetting("additionalContentScaleFactor", m_additionalContentScaleFactor, clamped);
+    setSetting("additionalContentScaleFactor", m_additionalContentScaleFactor, clampedSupersamplingFactor(value));
 }
 
 bool ECPSDExportControllerJob::writeSnapshot(const Snapshot& snapshot, const QString& path, QString* errorMessage) const

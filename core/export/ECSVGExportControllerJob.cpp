@@ -5,8 +5,6 @@
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
 
-#include <cmath>
-
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
     QStringLiteral("ECSVGExportControllerJob"), [](QObject* owner) -> QObject* { return new ECSVGExportControllerJob(owner); },
     { { QStringLiteral("mode"), 30 },
@@ -36,8 +34,7 @@ int ECSVGExportControllerJob::exportControllerMode() const
 
 void ECSVGExportControllerJob::setImageScaleFactor(double value)
 {
-    const double clamped = std::isfinite(value) ? std::clamp(value, 0.25, 16.0) : 2.0;
-    setSetting("imageScaleFactor", m_imageScaleFactor, clamped);
+    setSetting("imageScaleFactor", m_imageScaleFactor, clampedImageScaleFactor(value));
 }
 
 bool ECSVGExportControllerJob::writeSnapshot(const Snapshot& snapshot, const QString& path, QString* errorMessage) const

@@ -3,6 +3,7 @@
 
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECPropertyUndo.h"
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECLogging.h"
 #include "platform/foundation/StringTables.h"
@@ -333,6 +334,35 @@ QVariantList ECBaseFilter::baseEditDictionaries() const
 {
     return { ECBaseObject::valueDescription(QStringLiteral("BoolValueEditor"), descriptionIdentifier(QStringLiteral("enabled")),
                                             1000, QStringLiteral("enabled"), localized(QStringLiteral("_Filter_Enabled"))) };
+}
+
+QVariantMap ECBaseFilter::toolsModeEditDictionary(const QString& key, int order, int toolsMode, const QString& titleKey) const
+{
+    return ECBaseObject::valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), descriptionIdentifier(key), order, QString(),
+                                          QString(),
+                                          { { ECValueDescriptionKeys::ToolsMode, toolsMode },
+                                            { ECValueDescriptionKeys::ObjectForToolsMode, QVariant::fromValue<QObject*>(const_cast<ECBaseFilter*>(this)) },
+                                            { ECValueDescriptionKeys::Title, localized(titleKey) } });
+}
+
+QVariantList ECBaseFilter::sliderDescriptions(const QList<std::tuple<QString, QString, double, double>>& sliders) const
+{
+    QVariantList list = baseEditDictionaries();
+    int order = 900;
+    for (const auto& [key, titleKey, minimum, maximum] : sliders) {
+        list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(key), order, key, localized(titleKey),
+                                               { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } });
+        order -= 10;
+    }
+    return list;
+}
+
+bool ECBaseFilter::restoreOptionalMap(const QCborMap& map, const QString& key, const std::function<bool(const QCborMap&)>& restore)
+{
+    const QCborValue value = map.value(key);
+    if (value.isUndefined())
+        return true;
+    return value.isMap() && restore(value.toMap());
 }
 
 QVariantList ECBaseFilter::propertyEditDictionaries() const { return baseEditDictionaries(); }

@@ -13,6 +13,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <tuple>
+
 class ECBaseObject;
 class ECCompositor;
 class QWidget;
@@ -194,6 +197,13 @@ protected:
     // Builds the descriptions every filter shares (the enabled switch).
     QVariantList baseEditDictionaries() const;
     QString descriptionIdentifier(const QString& key) const;
+    // The enabled switch and one slider per (key, title key, minimum, maximum), in order.
+    QVariantList sliderDescriptions(const QList<std::tuple<QString, QString, double, double>>& sliders) const;
+    // The button that opens one of this filter's tools modes on the canvas.
+    QVariantMap toolsModeEditDictionary(const QString& key, int order, int toolsMode, const QString& titleKey) const;
+    // Restores the map archiveAdditionalData stored under key; a file written before the key
+    // existed lacks it and keeps the defaults.
+    static bool restoreOptionalMap(const QCborMap& map, const QString& key, const std::function<bool(const QCborMap&)>& restore);
 
 private:
     bool m_enabled = true;

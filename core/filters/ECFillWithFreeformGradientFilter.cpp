@@ -4,9 +4,7 @@
 #include "core/filters/ECFilterSuggestions.h"
 #include "core/filters/ECFreeformGradient.h"
 #include "core/filters/ECFreeformGradientGeometry.h"
-#include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
-#include "core/model/ECValueDescriptionKeys.h"
 
 #include <QPainter>
 
@@ -56,12 +54,7 @@ ECFillWithFreeformGradientFilter::~ECFillWithFreeformGradientFilter() = default;
 QVariantList ECFillWithFreeformGradientFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
-    list << ECBaseObject::valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"),
-                                           descriptionIdentifier(QStringLiteral("editFreeformGradient")), 900, QString(),
-                                           QString(),
-                                           { { ECValueDescriptionKeys::ToolsMode, 3 },
-                                             { ECValueDescriptionKeys::ObjectForToolsMode, QVariant::fromValue<QObject*>(const_cast<ECFillWithFreeformGradientFilter*>(this)) },
-                                             { ECValueDescriptionKeys::Title, localized(QStringLiteral("_ECFillWithFreeformGradientFilter_Edit")) } });
+    list << toolsModeEditDictionary(QStringLiteral("editFreeformGradient"), 900, 3, QStringLiteral("_ECFillWithFreeformGradientFilter_Edit"));
     return list;
 }
 
@@ -92,10 +85,8 @@ void ECFillWithFreeformGradientFilter::archiveAdditionalData(QCborMap& map) cons
 
 bool ECFillWithFreeformGradientFilter::unarchiveAdditionalData(const QCborMap& map)
 {
-    const QCborValue gradient = map.value(QStringLiteral("freeformGradient"));
-    if (gradient.isUndefined())
-        return true;
-    return gradient.isMap() && m_gradient->restoreFromArchive(gradient.toMap());
+    return restoreOptionalMap(map, QStringLiteral("freeformGradient"),
+                              [this](const QCborMap& gradient) { return m_gradient->restoreFromArchive(gradient); });
 }
 
 void ECFillWithFreeformGradientFilter::copyAdditionalDataFrom(const ECBaseFilter& source)

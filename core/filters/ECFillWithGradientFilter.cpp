@@ -112,12 +112,7 @@ QVariantList ECFillWithGradientFilter::propertyEditDictionaries() const
     if (m_gradient->gradientType() == ECGradient::Radial)
         list << ECBaseObject::valueDescription(QStringLiteral("PointValueEditor"), descriptionIdentifier(QStringLiteral("focalPoint")), 872,
                                                QStringLiteral("focalPoint"), localized(QStringLiteral("_ECFillWithGradientFilter_Focal")));
-    list << ECBaseObject::valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"),
-                                           descriptionIdentifier(QStringLiteral("editGradient")), 870, QString(),
-                                           QString(),
-                                           { { ECValueDescriptionKeys::ToolsMode, 2 },
-                                             { ECValueDescriptionKeys::ObjectForToolsMode, QVariant::fromValue<QObject*>(const_cast<ECFillWithGradientFilter*>(this)) },
-                                             { ECValueDescriptionKeys::Title, localized(QStringLiteral("_ECFillWithGradientFilter_EditSteps")) } });
+    list << toolsModeEditDictionary(QStringLiteral("editGradient"), 870, 2, QStringLiteral("_ECFillWithGradientFilter_EditSteps"));
     return list;
 }
 
@@ -133,10 +128,7 @@ void ECFillWithGradientFilter::archiveAdditionalData(QCborMap& map) const
 
 bool ECFillWithGradientFilter::unarchiveAdditionalData(const QCborMap& map)
 {
-    const QCborValue steps = map.value(QStringLiteral("gradient"));
-    if (steps.isUndefined())
-        return true;
-    return steps.isMap() && m_gradient->restoreStepsFromArchive(steps.toMap());
+    return restoreOptionalMap(map, QStringLiteral("gradient"), [this](const QCborMap& steps) { return m_gradient->restoreStepsFromArchive(steps); });
 }
 
 void ECFillWithGradientFilter::copyAdditionalDataFrom(const ECBaseFilter& source)

@@ -84,12 +84,7 @@ void ECFillWithPatternFilter::setPatternRotation(double degrees)
 QVariantList ECFillWithPatternFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
-    list << ECBaseObject::valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"),
-                                           descriptionIdentifier(QStringLiteral("choosePattern")), 900, QString(),
-                                           QString(),
-                                           { { ECValueDescriptionKeys::ToolsMode, 4 },
-                                             { ECValueDescriptionKeys::ObjectForToolsMode, QVariant::fromValue<QObject*>(const_cast<ECFillWithPatternFilter*>(this)) },
-                                             { ECValueDescriptionKeys::Title, localized(QStringLiteral("_ECFillWithPatternFilter_Choose")) } });
+    list << toolsModeEditDictionary(QStringLiteral("choosePattern"), 900, 4, QStringLiteral("_ECFillWithPatternFilter_Choose"));
     list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("patternScale")), 890,
                                            QStringLiteral("patternScale"), localized(QStringLiteral("_ECFillWithPatternFilter_Scale")),
                                            { { ECValueDescriptionKeys::MinValue, 0.05 }, { ECValueDescriptionKeys::MaxValue, 20.0 } });

@@ -154,10 +154,7 @@ ECFreeformGradientGeometry* ECFreeformGradient::addGeometry(ECFreeformGradientGe
 {
     const int index = int(m_geometries.size());
     attachGeometry(geometry, index);
-    QPointer<ECFreeformGradient> self = this;
-    ECAttachStep::record(undoManager(), geometry, stepText,
-        [self, geometry] { if (self) self->detachGeometry(geometry); },
-        [self, geometry, index] { if (self) self->attachGeometry(geometry, index); });
+    ECAttachStep::recordAdded(this, geometry, index, stepText, &ECFreeformGradient::attachGeometry, &ECFreeformGradient::detachGeometry);
     return geometry;
 }
 
@@ -191,10 +188,8 @@ void ECFreeformGradient::removeGeometry(ECFreeformGradientGeometry* geometry)
     if (index < 0)
         return;
     detachGeometry(geometry);
-    QPointer<ECFreeformGradient> self = this;
-    ECAttachStep::record(undoManager(), geometry, tr("Remove Gradient Geometry"),
-        [self, geometry, index] { if (self) self->attachGeometry(geometry, index); },
-        [self, geometry] { if (self) self->detachGeometry(geometry); });
+    ECAttachStep::recordRemoved(this, geometry, index, tr("Remove Gradient Geometry"), &ECFreeformGradient::attachGeometry,
+                                &ECFreeformGradient::detachGeometry);
 }
 
 void ECFreeformGradient::removeAllGeometries()

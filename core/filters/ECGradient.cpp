@@ -194,10 +194,7 @@ ECGradientStep* ECGradient::addGradientStep(double position, const QColor& color
     }
     const int index = int(m_steps.size());
     attachStep(step, index);
-    QPointer<ECGradient> self = this;
-    ECAttachStep::record(undoManager(), step, tr("Add Gradient Step"),
-        [self, step] { if (self) self->detachStep(step); },
-        [self, step, index] { if (self) self->attachStep(step, index); });
+    ECAttachStep::recordAdded(this, step, index, tr("Add Gradient Step"), &ECGradient::attachStep, &ECGradient::detachStep);
     return step;
 }
 
@@ -207,10 +204,7 @@ void ECGradient::removeGradientStep(ECGradientStep* step)
     if (index < 0)
         return;
     detachStep(step);
-    QPointer<ECGradient> self = this;
-    ECAttachStep::record(undoManager(), step, tr("Remove Gradient Step"),
-        [self, step, index] { if (self) self->attachStep(step, index); },
-        [self, step] { if (self) self->detachStep(step); });
+    ECAttachStep::recordRemoved(this, step, index, tr("Remove Gradient Step"), &ECGradient::attachStep, &ECGradient::detachStep);
 }
 
 void ECGradient::removeAllGradientSteps()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/imaging/ECImageEnhanceController.h"
 
+#include "core/imaging/ECLatestRunWorker.h"
+
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QWaitCondition>
@@ -17,10 +19,6 @@
 
 Q_LOGGING_CATEGORY(imageEnhance, "emblara.imaging.enhance")
 
-struct ECImageEnhanceController::Worker {
-    Worker() { pool.setMaxThreadCount(1); }
-    QThreadPool pool;
-};
 
 namespace {
 
@@ -260,7 +258,7 @@ QImage ECImageEnhanceController::enhancedImage(const QImage& image, int scale, i
 ECImageEnhanceController::ECImageEnhanceController(const ECImageDescriptor& original, QObject* parent)
     : QObject(parent)
     , m_original(std::make_shared<const ECImageDescriptor>(original))
-    , m_worker(std::make_unique<Worker>())
+    , m_worker(std::make_unique<ECLatestRunWorker>())
 {
     m_scale = std::min(m_scale, maximumScaleForImage());
 }
@@ -269,9 +267,7 @@ ECImageEnhanceController::~ECImageEnhanceController() { stop(); }
 
 void ECImageEnhanceController::setDelegate(ECImageEnhanceControllerDelegate* delegate)
 {
-    m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject*>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
+    m_delegate.set(delegate);
 }
 
 int ECImageEnhanceController::maximumScaleForSize(const QSize& size)
@@ -316,11 +312,9 @@ void ECImageEnhanceController::start()
 
 void ECImageEnhanceController::stop()
 {
-    if (m_cancel)
-        m_cancel->store(true);
-    ++m_generation; // anything already queued is dropped
+    m_worker->cancel(); // anything already queued is dropped
     m_started = false;
-    m_worker->pool.waitForDone();
+    m_worker->waitForDone();
 }
 
 void ECImageEnhanceController::setStateAndNotify(int state)
@@ -331,23 +325,18 @@ void ECImageEnhanceController::setStateAndNotify(int state)
 
 void ECImageEnhanceController::notifyState()
 {
-    if (m_delegate && (!m_delegateIsObject || m_delegateObject))
-        m_delegate->imageEnhanceControllerDidChangeState(this);
+    if (auto* delegate = m_delegate.live())
+        delegate->imageEnhanceControllerDidChangeState(this);
 }
 
 void ECImageEnhanceController::notifyProgress()
 {
-    if (m_delegate && (!m_delegateIsObject || m_delegateObject))
-        m_delegate->imageEnhanceControllerDidUpdateProgress(this);
+    if (auto* delegate = m_delegate.live())
+        delegate->imageEnhanceControllerDidUpdateProgress(this);
 }
 
 void ECImageEnhanceController::launch()
 {
-    if (m_cancel)
-        m_cancel->store(true);
-    auto cancel = std::make_shared<std::atomic_bool>(false);
-    m_cancel = cancel;
-    const quint64 generation = ++m_generation;
     m_progress = 0.0;
     m_failureReason.clear();
     setStateAndNotify(StatePreparing);
@@ -355,21 +344,12 @@ void ECImageEnhanceController::launch()
     const QImage source = m_original->image();
     const int scale = m_scale;
     const int denoise = m_denoise;
-    // The destructor waits for the worker, so the controller outlives every post; Qt drops
-    // queued calls of a destroyed context, and the generation drops overtaken runs.
-    ECImageEnhanceController* self = this;
-    auto post = [self, generation](auto call) {
-        QMetaObject::invokeMethod(self, [self, generation, call] {
-            if (self->m_generation == generation)
-                call(self);
-        }, Qt::QueuedConnection);
-    };
-    m_worker->pool.start([source, scale, denoise, cancel, post] {
-        if (cancel->load())
+    m_worker->start(this, [source, scale, denoise](const std::atomic_bool& cancel, auto post) {
+        if (cancel.load())
             return;
         bool processing = false;
         auto progress = [&](double value) {
-            if (cancel->load())
+            if (cancel.load())
                 return false;
             if (!processing) {
                 processing = true;
@@ -383,7 +363,7 @@ void ECImageEnhanceController::launch()
         };
         QString error;
         QImage result = enhancedImage(source, scale, denoise, progress, &error);
-        if (cancel->load())
+        if (cancel.load())
             return;
         post([result, error](ECImageEnhanceController* c) {
             if (result.isNull()) {

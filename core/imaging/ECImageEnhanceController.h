@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/imaging/ECImageDescriptor.h"
+#include "core/support/ECGuardedDelegate.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class ECLatestRunWorker;
 class ECImageEnhanceController;
 
 // Told about state and progress, always on the main thread.
@@ -45,7 +47,7 @@ public:
 
     // Not owned; a delegate that is a QObject is guarded and never called once destroyed.
     void setDelegate(ECImageEnhanceControllerDelegate* delegate);
-    ECImageEnhanceControllerDelegate* delegate() const { return m_delegate; }
+    ECImageEnhanceControllerDelegate* delegate() const { return m_delegate.pointer(); }
 
     virtual void start();
     // Cancels and waits for the running work; nothing is reported afterwards. Idempotent.
@@ -86,17 +88,12 @@ private:
 
     std::shared_ptr<const ECImageDescriptor> m_original;
     std::shared_ptr<const ECImageDescriptor> m_result;
-    ECImageEnhanceControllerDelegate* m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    ECGuardedDelegate<ECImageEnhanceControllerDelegate> m_delegate;
     bool m_started = false;
     int m_state = StateIdle;
     double m_progress = 0.0;
     int m_scale = 2;
     int m_denoise = 1;
     QString m_failureReason;
-    quint64 m_generation = 0;
-    std::shared_ptr<std::atomic_bool> m_cancel;
-    struct Worker;
-    std::unique_ptr<Worker> m_worker;
+    std::unique_ptr<ECLatestRunWorker> m_worker;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/imaging/ECVectorizationController.h"
 
+#include "core/imaging/ECLatestRunWorker.h"
+
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
@@ -36,10 +38,6 @@ extern "C" {
 
 Q_LOGGING_CATEGORY(vectorization, "emblara.imaging.vectorize")
 
-struct ECVectorizationController::Worker {
-    Worker() { pool.setMaxThreadCount(1); }
-    QThreadPool pool;
-};
 
 namespace {
 
@@ -595,7 +593,7 @@ ECVectorizationController::ECVectorizationController(ECDocument* document, ECIma
     , m_imageObject(imageObject)
     , m_image(std::make_shared<const ECImageDescriptor>(imageObject ? imageObject->createImageRefWithAppliedMask() : QImage()))
     , m_proposedGroupName(proposedGroupName)
-    , m_worker(std::make_unique<Worker>())
+    , m_worker(std::make_unique<ECLatestRunWorker>())
 {
 }
 
@@ -604,7 +602,7 @@ ECVectorizationController::ECVectorizationController(ECDocument* document, const
     , m_document(document)
     , m_image(std::make_shared<const ECImageDescriptor>(image))
     , m_proposedGroupName(proposedGroupName)
-    , m_worker(std::make_unique<Worker>())
+    , m_worker(std::make_unique<ECLatestRunWorker>())
 {
 }
 
@@ -617,21 +615,19 @@ ECVectorizationController::~ECVectorizationController()
 
 void ECVectorizationController::setDelegate(ECVectorizationControllerDelegate* delegate)
 {
-    m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject*>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
+    m_delegate.set(delegate);
 }
 
 void ECVectorizationController::notifyState()
 {
-    if (m_delegate && (!m_delegateIsObject || m_delegateObject))
-        m_delegate->vectorizationControllerDidChangeState(this);
+    if (auto* delegate = m_delegate.live())
+        delegate->vectorizationControllerDidChangeState(this);
 }
 
 void ECVectorizationController::notifyProgress()
 {
-    if (m_delegate && (!m_delegateIsObject || m_delegateObject))
-        m_delegate->vectorizationControllerDidUpdateProgress(this);
+    if (auto* delegate = m_delegate.live())
+        delegate->vectorizationControllerDidUpdateProgress(this);
 }
 
 void ECVectorizationController::setStateAndNotify(int state)
@@ -652,14 +648,12 @@ void ECVectorizationController::stop()
 {
     cancelCurrentUpdate();
     m_started = false;
-    m_worker->pool.waitForDone();
+    m_worker->waitForDone();
 }
 
 void ECVectorizationController::cancelCurrentUpdate()
 {
-    if (m_cancel)
-        m_cancel->store(true);
-    ++m_generation;
+    m_worker->cancel();
     // A cancelled update leaves the last result (or nothing) in place.
     if (m_state == StateUpdating)
         m_state = StateReady;
@@ -721,31 +715,17 @@ void ECVectorizationController::setGroupMatchingPathObjects(bool flag) { EC_REBU
 
 void ECVectorizationController::launch()
 {
-    if (m_cancel)
-        m_cancel->store(true);
-    auto cancel = std::make_shared<std::atomic_bool>(false);
-    m_cancel = cancel;
-    const quint64 generation = ++m_generation;
     m_progress = 0.0;
     m_failureReason.clear();
     setStateAndNotify(m_result ? StateUpdating : StatePreparing);
 
     const QImage source = m_image->image();
     const ECVectorizationParameters parameters = m_parameters;
-    ECVectorizationController* self = this;
-    // The destructor waits for the worker; Qt drops queued calls of a destroyed context and
-    // the generation drops overtaken runs.
-    auto post = [self, generation](auto call) {
-        QMetaObject::invokeMethod(self, [self, generation, call] {
-            if (self->m_generation == generation)
-                call(self);
-        }, Qt::QueuedConnection);
-    };
-    m_worker->pool.start([source, parameters, cancel, post] {
-        if (cancel->load())
+    m_worker->start(this, [source, parameters](const std::atomic_bool& cancel, auto post) {
+        if (cancel.load())
             return;
         auto progress = [&](double value) {
-            if (cancel->load())
+            if (cancel.load())
                 return false;
             post([value](ECVectorizationController* c) {
                 c->m_progress = value;
@@ -755,7 +735,7 @@ void ECVectorizationController::launch()
         };
         QString error;
         auto result = std::make_shared<const ECVectorizationResult>(vectorizeImage(source, parameters, progress, &error));
-        if (cancel->load())
+        if (cancel.load())
             return;
         post([result, error](ECVectorizationController* c) {
             if (!result->imageSize.isValid()) {

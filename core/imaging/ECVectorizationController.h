@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/imaging/ECImageDescriptor.h"
+#include "core/support/ECGuardedDelegate.h"
 
 #include <QColor>
 #include <QList>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class ECLatestRunWorker;
 class ECDocument;
 class ECDocumentCanvasView;
 class ECGroupObject;
@@ -86,7 +88,7 @@ public:
     ~ECVectorizationController() override;
 
     void setDelegate(ECVectorizationControllerDelegate* delegate);
-    ECVectorizationControllerDelegate* delegate() const { return m_delegate; }
+    ECVectorizationControllerDelegate* delegate() const { return m_delegate.pointer(); }
 
     virtual void start();
     // Cancels and waits; nothing is reported afterwards. Idempotent.
@@ -150,9 +152,7 @@ private:
     QPointer<ECImageObject> m_imageObject;
     std::shared_ptr<const ECImageDescriptor> m_image;
     QString m_proposedGroupName;
-    ECVectorizationControllerDelegate* m_delegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    ECGuardedDelegate<ECVectorizationControllerDelegate> m_delegate;
     ECVectorizationParameters m_parameters;
     bool m_shouldAddContours = false;
     double m_contoursWidth = 1.0;
@@ -166,8 +166,5 @@ private:
     QPointer<ECDocument> m_previewDocument;
     QPointer<ECDocument> m_previousPreviewDocument;
     QPointer<ECGroupObject> m_resultGroup;
-    quint64 m_generation = 0;
-    std::shared_ptr<std::atomic_bool> m_cancel;
-    struct Worker;
-    std::unique_ptr<Worker> m_worker;
+    std::unique_ptr<ECLatestRunWorker> m_worker;
 };

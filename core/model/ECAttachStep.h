@@ -42,7 +42,40 @@ public:
         ECUndo::record(stack, std::make_unique<ECAttachStep>(item, stepText, std::move(undoFn), std::move(redoFn)));
     }
 
+    // For an owner that keeps its items in a list through an attach(item, index) and a
+    // detach(item) method: records that `item` was just put in at `index`, or just taken out
+    // from there. Undo and redo call the owner's methods only while the owner lives.
+    template <typename Owner, typename Item>
+    static void recordAdded(Owner* owner, Item* item, int index, const QString& stepText, void (Owner::*attach)(Item*, int),
+                            void (Owner::*detach)(Item*))
+    {
+        record(owner->undoManager(), item, stepText, calling(owner, item, detach), calling(owner, item, index, attach));
+    }
+    template <typename Owner, typename Item>
+    static void recordRemoved(Owner* owner, Item* item, int index, const QString& stepText, void (Owner::*attach)(Item*, int),
+                              void (Owner::*detach)(Item*))
+    {
+        record(owner->undoManager(), item, stepText, calling(owner, item, index, attach), calling(owner, item, detach));
+    }
+
 private:
+    template <typename Owner, typename Item>
+    static std::function<void()> calling(Owner* owner, Item* item, int index, void (Owner::*attach)(Item*, int))
+    {
+        return [self = QPointer<Owner>(owner), item, index, attach] {
+            if (self)
+                (self.data()->*attach)(item, index);
+        };
+    }
+    template <typename Owner, typename Item>
+    static std::function<void()> calling(Owner* owner, Item* item, void (Owner::*detach)(Item*))
+    {
+        return [self = QPointer<Owner>(owner), item, detach] {
+            if (self)
+                (self.data()->*detach)(item);
+        };
+    }
+
     QPointer<QObject> m_item;
     std::function<void()> m_undo;
     std::function<void()> m_redo;

@@ -535,26 +535,9 @@ QImage StylePresetsContentView::imageBrowserViewRequestsImageForItem(ImageBrowse
     const ECPreviewObjectRef shared = item->userInfo().toMap().value(kObjectToPreviewKey).value<ECPreviewObjectRef>();
     if (!preset || !shared)
         return {};
-    std::unique_ptr<ECBaseObject> copy(shared->copy());
-    if (!copy)
-        return {};
-    copy->setOpacity(1.0);
-    copy->setEnabled(true);
     const QSizeF cell = view->cellSize();
     const QSizeF maximumSize(cell.width() - 2 * InnerCellPadding, cell.height() - 2 * InnerCellPadding);
-    if (!(maximumSize.width() > 0) || !(maximumSize.height() > 0))
-        return {};
-    const double scale = withBackingScaleFactor > 0 ? withBackingScaleFactor : 1.0;
-    QImage image;
-    if (isImageCategoryKey(preset->categoryName()))
-        image = preset->sampleImageThumbnailWithContentsScale(scale, maximumSize);
-    else if (preset->categoryName() != QLatin1String("Backgrounds") && copy->hasValidMaskRect())
-        image = preset->thumbnailWithObject(copy.get(), scale, maximumSize);
-    else
-        image = preset->rectThumbnailWithContentsScale(scale, maximumSize);
-    if (!image.isNull() && image.devicePixelRatio() == 1.0)
-        image.setDevicePixelRatio(scale);
-    return image;
+    return preset->thumbnailForPreviewObject(shared.get(), withBackingScaleFactor > 0 ? withBackingScaleFactor : 1.0, maximumSize);
 }
 
 QMenu* StylePresetsContentView::contextualMenuForItem(const ImageBrowserItemPtr& item, ImageBrowserView*)

@@ -450,28 +450,28 @@ void TypographySuggestionsInputComponentControl::deleteForward()
     updateLayerLetters();
 }
 
-void TypographySuggestionsInputComponentControl::copy(QObject*)
+bool TypographySuggestionsInputComponentControl::copySelectionToClipboard()
 {
     const QString text = m_component && m_location && m_length > 0
         ? m_component->stringOfTextLetterCharactersInRange(int(*m_location), int(m_length))
         : QString();
     if (text.isEmpty()) {
         beep();
-        return;
+        return false;
     }
     QApplication::clipboard()->setText(text);
+    return true;
+}
+
+void TypographySuggestionsInputComponentControl::copy(QObject*)
+{
+    copySelectionToClipboard();
 }
 
 void TypographySuggestionsInputComponentControl::cut(QObject*)
 {
-    const QString text = m_component && m_location && m_length > 0
-        ? m_component->stringOfTextLetterCharactersInRange(int(*m_location), int(m_length))
-        : QString();
-    if (text.isEmpty()) {
-        beep();
+    if (!copySelectionToClipboard())
         return;
-    }
-    QApplication::clipboard()->setText(text);
     removeSelection();
     updateLayerLetters();
 }

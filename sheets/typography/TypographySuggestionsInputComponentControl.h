@@ -138,6 +138,8 @@ private:
     void lettersChanged();
     void removeMarkedLetters();
     void removeSelection();
+    // The selected letters' text onto the clipboard; a beep and false with nothing selected.
+    bool copySelectionToClipboard();
     void updateButtons();
     void layoutButtons();
     void setInsertPointFromPoints(double a, double b);

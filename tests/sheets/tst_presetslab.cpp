@@ -198,19 +198,19 @@ private slots:
         QTest::addColumn<QString>("category");
         QTest::addColumn<bool>("hasMask");
         QTest::addColumn<int>("expected");
-        QTest::newRow("image adjustments") << "ImageAdjustments" << true << int(PresetsLabSheet::SampleImageThumbnail);
-        QTest::newRow("image, no mask") << "ImageAdjustments" << false << int(PresetsLabSheet::SampleImageThumbnail);
-        QTest::newRow("backgrounds") << "Backgrounds" << true << int(PresetsLabSheet::RectThumbnail);
-        QTest::newRow("shape without mask") << "Flat" << false << int(PresetsLabSheet::RectThumbnail);
-        QTest::newRow("shape") << "Flat" << true << int(PresetsLabSheet::ObjectThumbnail);
-        QTest::newRow("user preset") << "UserPresets" << true << int(PresetsLabSheet::ObjectThumbnail);
+        QTest::newRow("image adjustments") << "ImageAdjustments" << true << int(ECFilterPreset::SampleImageThumbnail);
+        QTest::newRow("image, no mask") << "ImageAdjustments" << false << int(ECFilterPreset::SampleImageThumbnail);
+        QTest::newRow("backgrounds") << "Backgrounds" << true << int(ECFilterPreset::RectThumbnail);
+        QTest::newRow("shape without mask") << "Flat" << false << int(ECFilterPreset::RectThumbnail);
+        QTest::newRow("shape") << "Flat" << true << int(ECFilterPreset::ObjectThumbnail);
+        QTest::newRow("user preset") << "UserPresets" << true << int(ECFilterPreset::ObjectThumbnail);
     }
     void thumbnailRule()
     {
         QFETCH(QString, category);
         QFETCH(bool, hasMask);
         QFETCH(int, expected);
-        QCOMPARE(int(PresetsLabSheet::thumbnailKindForPreset(category, hasMask)), expected);
+        QCOMPARE(int(ECFilterPreset::thumbnailKindForCategory(category, hasMask)), expected);
     }
 
     // The workers draw from one copy made when the grid was built, never from the live object,

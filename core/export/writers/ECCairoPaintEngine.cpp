@@ -573,3 +573,17 @@ QPaintEngine::Type ECCairoPaintEngine::type() const
 {
     return engineType;
 }
+
+QString ECCairoPaintEngine::finishDocument(cairo_t *&context, cairo_surface_t *&surface)
+{
+    cairo_show_page(context);
+    const cairo_status_t drawStatus = cairo_status(context);
+    cairo_destroy(context);
+    context = nullptr;
+    cairo_surface_finish(surface);
+    const cairo_status_t surfaceStatus = cairo_surface_status(surface);
+    cairo_surface_destroy(surface);
+    surface = nullptr;
+    const cairo_status_t status = drawStatus != CAIRO_STATUS_SUCCESS ? drawStatus : surfaceStatus;
+    return status == CAIRO_STATUS_SUCCESS ? QString() : QString::fromUtf8(cairo_status_to_string(status));
+}

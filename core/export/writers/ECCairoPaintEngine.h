@@ -10,6 +10,7 @@
 
 typedef struct _cairo cairo_t;
 typedef struct _cairo_pattern cairo_pattern_t;
+typedef struct _cairo_surface cairo_surface_t;
 
 // A QPainter back end that forwards paths, pens, brushes (solid, linear and radial gradients,
 // textures), transforms, clipping and images to a cairo context. Text becomes outlines, or,
@@ -69,6 +70,9 @@ public:
     static cairo_pattern_t *gradientPattern(const QGradient &gradient);
     // The stops gradientPattern hands to cairo.
     static QGradientStops cairoStops(const QGradientStops &stops);
+    // Ends a document: shows the last page, frees the context, finishes and frees the surface
+    // (both left null). Empty when cairo reports no error, else cairo's description of it.
+    static QString finishDocument(cairo_t *&context, cairo_surface_t *&surface);
 
 private:
     QSize deviceSize() const;

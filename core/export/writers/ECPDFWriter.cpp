@@ -68,20 +68,11 @@ public:
     bool finish(QString *errorMessage)
     {
         m_engine->setCairoContext(nullptr);
-        cairo_show_page(m_context);
-        const cairo_status_t drawStatus = cairo_status(m_context);
-        cairo_destroy(m_context);
-        m_context = nullptr;
-        cairo_surface_finish(m_surface);
-        const cairo_status_t surfaceStatus = cairo_surface_status(m_surface);
-        cairo_surface_destroy(m_surface);
-        m_surface = nullptr;
+        const QString cairoError = ECCairoPaintEngine::finishDocument(m_context, m_surface);
         if (m_writeFailed)
             return ECWriterSupport::fail(errorMessage, QStringLiteral("The PDF file could not be written: %1").arg(m_output->errorString()));
-        const cairo_status_t status = drawStatus != CAIRO_STATUS_SUCCESS ? drawStatus : surfaceStatus;
-        if (status != CAIRO_STATUS_SUCCESS)
-            return ECWriterSupport::fail(errorMessage, QStringLiteral("The PDF file could not be made: %1")
-                                                           .arg(QString::fromUtf8(cairo_status_to_string(status))));
+        if (!cairoError.isEmpty())
+            return ECWriterSupport::fail(errorMessage, QStringLiteral("The PDF file could not be made: %1").arg(cairoError));
         return true;
     }
 

@@ -58,18 +58,6 @@ QRectF ECDistortFilter::drawingBounds(const QRectF& outlineBounds, const ECFilte
     return outlineBounds;
 }
 
-QVariantList ECDistortFilter::sliderDescriptions(const QList<std::tuple<QString, QString, double, double>>& sliders) const
-{
-    QVariantList list = baseEditDictionaries();
-    int order = 900;
-    for (const auto& [key, titleKey, minimum, maximum] : sliders) {
-        list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(key), order, key, localized(titleKey),
-                                               { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } });
-        order -= 10;
-    }
-    return list;
-}
-
 ECFilterClassDescription ECDistortFilter::distorterDescription(const QString& displayNameKey)
 {
     ECFilterClassDescription d;

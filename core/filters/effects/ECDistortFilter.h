@@ -29,5 +29,4 @@ protected:
     // Moves one outline point; bounds are the undistorted outline's, index counts points
     // along the whole outline.
     virtual QPointF distortedPoint(const QPointF& point, const QRectF& bounds, int index, double effectsScaling) const = 0;
-    QVariantList sliderDescriptions(const QList<std::tuple<QString, QString, double, double>>& sliders) const;
 };

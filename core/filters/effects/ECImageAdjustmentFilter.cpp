@@ -20,15 +20,3 @@ bool ECImageAdjustmentFilter::isValidImageObject(const ECBaseObject* object, QSt
         *reason = localized(QStringLiteral("_Effect_OnlyForImages"));
     return false;
 }
-
-QVariantList ECImageAdjustmentFilter::sliderDescriptions(const QList<std::tuple<QString, QString, double, double>>& sliders) const
-{
-    QVariantList list = baseEditDictionaries();
-    int order = 900;
-    for (const auto& [key, titleKey, minimum, maximum] : sliders) {
-        list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(key), order, key, localized(titleKey),
-                                               { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } });
-        order -= 10;
-    }
-    return list;
-}

@@ -15,7 +15,4 @@ public:
     bool rendersAsVector() const override { return false; }
 
     static bool isValidImageObject(const ECBaseObject* object, QString* reason);
-
-protected:
-    QVariantList sliderDescriptions(const QList<std::tuple<QString, QString, double, double>>& sliders) const;
 };

@@ -42,17 +42,6 @@ void ECPathStrokesBrush::detachSegment(ECPathStrokesBrushSegment* segment)
     postBrushChangedNotification();
 }
 
-void ECPathStrokesBrush::recordAttach(ECPathStrokesBrushSegment* segment, int index, bool added)
-{
-    QPointer<ECPathStrokesBrush> self = this;
-    auto attach = [self, segment, index] { if (self) self->attachSegment(segment, index); };
-    auto detach = [self, segment] { if (self) self->detachSegment(segment); };
-    if (added)
-        ECAttachStep::record(undoManager(), segment, tr("Add Brush Stroke"), detach, attach);
-    else
-        ECAttachStep::record(undoManager(), segment, tr("Remove Brush Stroke"), attach, detach);
-}
-
 ECPathStrokesBrushSegment* ECPathStrokesBrush::addNewSegment()
 {
     if (m_segments.size() >= maximumSegments)
@@ -60,7 +49,7 @@ ECPathStrokesBrushSegment* ECPathStrokesBrush::addNewSegment()
     auto* segment = new ECPathStrokesBrushSegment(nullptr);
     const int index = int(m_segments.size());
     attachSegment(segment, index);
-    recordAttach(segment, index, true);
+    ECAttachStep::recordAdded(this, segment, index, tr("Add Brush Stroke"), &ECPathStrokesBrush::attachSegment, &ECPathStrokesBrush::detachSegment);
     return segment;
 }
 
@@ -70,7 +59,7 @@ void ECPathStrokesBrush::addSegment(ECPathStrokesBrushSegment* segment)
         return;
     const int index = int(m_segments.size());
     attachSegment(segment, index);
-    recordAttach(segment, index, true);
+    ECAttachStep::recordAdded(this, segment, index, tr("Add Brush Stroke"), &ECPathStrokesBrush::attachSegment, &ECPathStrokesBrush::detachSegment);
 }
 
 void ECPathStrokesBrush::removeSegment(ECPathStrokesBrushSegment* segment)
@@ -79,7 +68,8 @@ void ECPathStrokesBrush::removeSegment(ECPathStrokesBrushSegment* segment)
     if (index < 0)
         return;
     detachSegment(segment);
-    recordAttach(segment, index, false);
+    ECAttachStep::recordRemoved(this, segment, index, tr("Remove Brush Stroke"), &ECPathStrokesBrush::attachSegment,
+                                &ECPathStrokesBrush::detachSegment);
 }
 
 void ECPathStrokesBrush::setStrokeWidth(double width)

@@ -31,7 +31,6 @@ public:
 private:
     void attachSegment(ECPathStrokesBrushSegment* segment, int index);
     void detachSegment(ECPathStrokesBrushSegment* segment);
-    void recordAttach(ECPathStrokesBrushSegment* segment, int index, bool added);
 
     QList<ECPathStrokesBrushSegment*> m_segments;
     double m_strokeWidth = 0.12;

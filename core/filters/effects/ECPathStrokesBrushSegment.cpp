@@ -36,7 +36,8 @@ ECPathStrokesBrushPoint* ECPathStrokesBrushSegment::addPoint(const QPointF& posi
     auto* point = new ECPathStrokesBrushPoint(position, this);
     const int index = int(m_points.size());
     attachPoint(point, index);
-    recordAttach(point, index, true);
+    ECAttachStep::recordAdded(this, point, index, tr("Add Brush Point"), &ECPathStrokesBrushSegment::attachPoint,
+                              &ECPathStrokesBrushSegment::detachPoint);
     return point;
 }
 
@@ -62,7 +63,8 @@ bool ECPathStrokesBrushSegment::removePoint(ECPathStrokesBrushPoint* point)
         return false;
     detachPoint(point);
     // The step keeps the point while it is out; without an undo manager it is deleted.
-    recordAttach(point, index, false);
+    ECAttachStep::recordRemoved(this, point, index, tr("Remove Brush Point"), &ECPathStrokesBrushSegment::attachPoint,
+                                &ECPathStrokesBrushSegment::detachPoint);
     return true;
 }
 
@@ -85,17 +87,6 @@ void ECPathStrokesBrushSegment::detachPoint(ECPathStrokesBrushPoint* point)
         return;
     point->setParent(nullptr);
     didChange();
-}
-
-void ECPathStrokesBrushSegment::recordAttach(ECPathStrokesBrushPoint* point, int index, bool added)
-{
-    QPointer<ECPathStrokesBrushSegment> self = this;
-    auto attach = [self, point, index] { if (self) self->attachPoint(point, index); };
-    auto detach = [self, point] { if (self) self->detachPoint(point); };
-    if (added)
-        ECAttachStep::record(undoManager(), point, tr("Add Brush Point"), detach, attach);
-    else
-        ECAttachStep::record(undoManager(), point, tr("Remove Brush Point"), attach, detach);
 }
 
 QPainterPath ECPathStrokesBrushSegment::createPathRefForSegment() const

@@ -40,7 +40,6 @@ public:
 private:
     void attachPoint(ECPathStrokesBrushPoint* point, int index);
     void detachPoint(ECPathStrokesBrushPoint* point);
-    void recordAttach(ECPathStrokesBrushPoint* point, int index, bool added);
 
     QList<ECPathStrokesBrushPoint*> m_points;
 };

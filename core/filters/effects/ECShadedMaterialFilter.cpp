@@ -139,10 +139,8 @@ void ECShadedMaterialFilter::archiveAdditionalData(QCborMap& map) const { map.in
 
 bool ECShadedMaterialFilter::unarchiveAdditionalData(const QCborMap& map)
 {
-    const QCborValue value = map.value(QStringLiteral("shadedMaterial"));
-    if (value.isUndefined())
-        return true;
-    return value.isMap() && m_material->restoreFromArchive(value.toMap());
+    return restoreOptionalMap(map, QStringLiteral("shadedMaterial"),
+                              [this](const QCborMap& material) { return m_material->restoreFromArchive(material); });
 }
 
 void ECShadedMaterialFilter::copyAdditionalDataFrom(const ECBaseFilter& source)

@@ -84,6 +84,8 @@ public:
     QList<ECPathElement> mirroredPathElements() const;
     // Applies the mirror as one undo step; false when no valid run is chosen.
     bool incorporateMirroredPathElements();
+    // From the stored elements' coordinates (a frame of pathSize()) to the object's.
+    QTransform pathToObject() const;
 
     QPainterPath outlinePath() const override;
     QImage createIconImage(const QSize& size) const override;
@@ -95,7 +97,6 @@ protected:
     void storeElements(const QList<ECPathElement>& elements, const QSizeF& forSize);
 
 private:
-    QTransform pathToObject() const;
 
     QList<ECPathElement> m_elements;
     QSizeF m_pathSize { 100, 100 };
