@@ -5,8 +5,6 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
-#include "propertyeditor/BaseValueEditor.h"
-#include "propertyeditor/PropertyEditorView.h"
 
 #include <QMetaProperty>
 #include <QPainter>
@@ -63,10 +61,9 @@ private slots:
             QVERIFY(grid->metaObject()->property(index).isStored());
             const QString text = map.value(QStringLiteral("TextDescription")).toString();
             QVERIFY2(!text.isEmpty() && !text.startsWith(QLatin1Char('_')), qPrintable(key));
-            // An editor exists for it (colour wells come with the inspector).
-            PropertyEditorView::registerValueEditorClasses();
+            // Whether the editor it names exists is checked with the property editor's
+            // conformance; a pop-up's tags and titles line up.
             const QString editor = map.value(QStringLiteral("PropertyEditorClassName")).toString();
-            QVERIFY2(ValueEditorRegistry::instance().contains(editor) || editor == QLatin1String("ColorValueEditor"), qPrintable(editor));
             if (editor == QLatin1String("PopUpValueEditor"))
                 QCOMPARE(map.value(QStringLiteral("PopUpMenuTags")).toList().size(), map.value(QStringLiteral("PopUpMenuTitles")).toStringList().size());
             identifiers << map.value(QStringLiteral("Identifier")).toString();

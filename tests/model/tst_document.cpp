@@ -19,13 +19,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// An export job class for the job container (the real ones come with the exporters); like
-// them it registers the mode it exports.
-class TestPNGJob : public QObject {
+// Export job classes for the job container (the real ones come with the exporters); like
+// them each registers the mode it exports.
+class TestExportJob : public QObject {
     Q_OBJECT
     Q_PROPERTY(double dpi READ dpi WRITE setDpi)
 public:
-    explicit TestPNGJob(QObject* parent = nullptr) : QObject(parent) {}
+    explicit TestExportJob(QObject* parent = nullptr) : QObject(parent) {}
     double dpi() const { return m_dpi; }
     void setDpi(double dpi) { m_dpi = dpi; }
 
@@ -33,9 +33,13 @@ private:
     double m_dpi = 72;
 };
 
-static const bool registeredJob = ECValueObjectRegistry::instance().registerClass(
-    QStringLiteral("ECPNGExportControllerJob"), [](QObject* owner) -> QObject* { return new TestPNGJob(owner); },
-    { { QStringLiteral("mode"), 10 } });
+static const bool registeredJobs = [] {
+    const auto make = [](QObject* owner) -> QObject* { return new TestExportJob(owner); };
+    ECValueObjectRegistry& registry = ECValueObjectRegistry::instance();
+    const bool png = registry.registerClass(QStringLiteral("ECPNGExportControllerJob"), make, { { QStringLiteral("mode"), 10 } });
+    const bool pdf = registry.registerClass(QStringLiteral("ECPDFExportControllerJob"), make, { { QStringLiteral("mode"), 20 } });
+    return png && pdf;
+}();
 
 class TestDocument : public QObject {
     Q_OBJECT

@@ -4,6 +4,7 @@
 // the same across objects of one kind (groups are matched across a selection by them).
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectToolsModeProtocol.h"
+#include "core/content/ECBaseSmartGrid.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
@@ -178,6 +179,12 @@ private slots:
                 if (!descriptions.isEmpty())
                     m_producers << Producer { className + QLatin1Char('.') + point.identifier, preset, descriptions };
             }
+        }
+        // The smart grids describe their settings for the grid configuration.
+        for (const QString& className : ECBaseSmartGrid::availableSmartGridClasses()) {
+            ECBaseSmartGrid* grid = ECBaseSmartGrid::createSmartGridOfClass(className, m_document.get());
+            QVERIFY2(grid, qPrintable(className));
+            m_producers << Producer { className, grid, grid->propertyEditorDictionaries() };
         }
     }
 

@@ -1,2 +1,2 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Anchors the precompiled header that every test program reuses.
+// Anchors the precompiled header that the test programs of one library reuse.
