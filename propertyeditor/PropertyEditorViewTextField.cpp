@@ -99,9 +99,9 @@ void PropertyEditorViewTextField::drawAbbreviatedUnitInRect(QPainter* painter, c
     painter->restore();
 }
 
-void PropertyEditorViewTextField::changeEvent(QEvent* event)
+bool PropertyEditorViewTextField::event(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange)
+    if (isWindowActiveStateChange(event))
         update();
-    VibrancyTextField::changeEvent(event);
+    return VibrancyTextField::event(event);
 }

@@ -38,9 +38,9 @@ void PropertyEditorViewTextView::paintEvent(QPaintEvent* event)
     VibrancyTextView::paintEvent(event);
 }
 
-void PropertyEditorViewTextView::changeEvent(QEvent* event)
+bool PropertyEditorViewTextView::event(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange)
+    if (isWindowActiveStateChange(event))
         viewport()->update();
-    VibrancyTextView::changeEvent(event);
+    return VibrancyTextView::event(event);
 }

@@ -48,9 +48,16 @@ void ConfigurableObjectsContainerPresetWindowControllerBottomBar::paintEvent(QPa
     painter.fillRect(QRect(0, 0, width(), 1), appearance->backgroundSeparatorColor(windowIsInActiveState(this)));
 }
 
+bool ConfigurableObjectsContainerPresetWindowControllerBottomBar::event(QEvent* event)
+{
+    if (isWindowActiveStateChange(event))
+        update();
+    return QWidget::event(event);
+}
+
 void ConfigurableObjectsContainerPresetWindowControllerBottomBar::changeEvent(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange)
         update();
     QWidget::changeEvent(event);
 }

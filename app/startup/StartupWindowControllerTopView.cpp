@@ -232,11 +232,11 @@ void StartupWindowControllerTopView::paintEvent(QPaintEvent*)
 
 void StartupWindowControllerTopView::resizeEvent(QResizeEvent*) { layoutLayers(); }
 
-void StartupWindowControllerTopView::changeEvent(QEvent* event)
+bool StartupWindowControllerTopView::event(QEvent* event)
 {
-    if (event->type() == QEvent::ActivationChange)
+    if (isWindowActiveStateChange(event))
         update();
-    QWidget::changeEvent(event);
+    return QWidget::event(event);
 }
 
 void StartupWindowControllerBottomView::paintEvent(QPaintEvent*)

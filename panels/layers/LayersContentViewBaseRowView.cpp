@@ -856,10 +856,7 @@ void LayersContentViewBaseRowView::resizeEvent(QResizeEvent* event)
 
 bool LayersContentViewBaseRowView::event(QEvent* event)
 {
-    // The selection's look depends on whether the window is active, and the palette is the
-    // same for both states, so nothing else redraws the row: a row drawn while no window was
-    // active (a popover closing) would keep the inactive look until the selection changed.
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+    if (isWindowActiveStateChange(event))
         update();
     return QWidget::event(event);
 }

@@ -255,9 +255,7 @@ void StylesContentViewBaseSubView::resizeEvent(QResizeEvent* event)
 
 bool StylesContentViewBaseSubView::event(QEvent* event)
 {
-    // Drawn differently in an inactive window. Only the window itself is told of an
-    // activation change; its widgets see it as WindowActivate and WindowDeactivate.
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+    if (isWindowActiveStateChange(event))
         update();
     return QWidget::event(event);
 }

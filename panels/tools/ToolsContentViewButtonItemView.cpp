@@ -255,9 +255,7 @@ void ToolsContentViewButtonItemView::showEvent(QShowEvent* event)
 
 bool ToolsContentViewButtonItemView::event(QEvent* event)
 {
-    // Drawn differently in an inactive window. Only the window itself is told of an
-    // activation change; its widgets see it as WindowActivate and WindowDeactivate.
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+    if (isWindowActiveStateChange(event))
         update();
     return BaseToolsContentViewItemView::event(event);
 }

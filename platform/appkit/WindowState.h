@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QEvent>
 #include <QtGlobal>
 
 #include <functional>
@@ -35,6 +36,15 @@ bool windowIsInActiveState(QWidget* widget);
 // The same, against a given active window (nullptr = another application is in front).
 bool windowIsInActiveState(QWidget* widget, QWidget* activeWindow);
 inline bool isWindowActive(QWidget* widget) { return windowIsInActiveState(widget); }
+
+// True for the events that tell a widget its window became active or inactive. Only the window
+// itself receives ActivationChange (in changeEvent); the widgets inside it receive
+// WindowActivate and WindowDeactivate (in event), so widgets drawn differently in an inactive
+// window test for these.
+inline bool isWindowActiveStateChange(const QEvent* event)
+{
+    return event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate;
+}
 
 // The device pixel ratio of the widget's window; 1.0 for nullptr or a widget that is not in
 // a native window yet.

@@ -68,9 +68,9 @@ void ExportSheetJobListViewTableViewRowView::resizeEvent(QResizeEvent* event)
         m_cell->setGeometry(rect());
 }
 
-void ExportSheetJobListViewTableViewRowView::changeEvent(QEvent* event)
+bool ExportSheetJobListViewTableViewRowView::event(QEvent* event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
+    if (isWindowActiveStateChange(event))
         update();
+    return QWidget::event(event);
 }

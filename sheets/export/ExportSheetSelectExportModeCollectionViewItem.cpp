@@ -53,11 +53,11 @@ void ExportSheetSelectExportModeCollectionViewItemBackgroundView::showEvent(QSho
     setMouseIsInside(underMouse());
 }
 
-void ExportSheetSelectExportModeCollectionViewItemBackgroundView::changeEvent(QEvent* event)
+bool ExportSheetSelectExportModeCollectionViewItemBackgroundView::event(QEvent* event)
 {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
+    if (isWindowActiveStateChange(event))
         update();
+    return QWidget::event(event);
 }
 
 void ExportSheetSelectExportModeCollectionViewItemBackgroundView::paintEvent(QPaintEvent*)

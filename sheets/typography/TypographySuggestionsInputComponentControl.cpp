@@ -327,13 +327,6 @@ void TypographySuggestionsInputComponentControl::resizeEvent(QResizeEvent* event
     layoutButtons();
 }
 
-void TypographySuggestionsInputComponentControl::changeEvent(QEvent* event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange)
-        updateLayerLetters();
-}
-
 // --- Editing
 
 void TypographySuggestionsInputComponentControl::removeMarkedLetters()
@@ -569,6 +562,8 @@ bool TypographySuggestionsInputComponentControl::event(QEvent* event)
                 event->accept();
                 return true;
             }
+    } else if (isWindowActiveStateChange(event)) {
+        updateLayerLetters();
     }
     return QWidget::event(event);
 }

@@ -11,10 +11,12 @@
 #include "marketing/CVNewsletterSubscription.h"
 #include "platform/appkit/TouchBar.h"
 #include "platform/appkit/TouchBarItem.h"
+#include "platform/appkit/WindowState.h"
 
 #include <QMessageBox>
 #include <QParallelAnimationGroup>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSequentialAnimationGroup>
 #include <QTimer>
 
@@ -245,6 +247,43 @@ private slots:
             QVERIFY2(close(image.pixelColor(2, 0), top), qPrintable(image.pixelColor(2, 0).name() + QLatin1Char(' ') + top.name()));
             QVERIFY(close(image.pixelColor(2, image.height() - 1), bottom));
         }
+    }
+
+    // The band's colours follow the window's active state, but only the window itself is told
+    // of an activation change: the band must draw again when its window becomes active or
+    // inactive, or it keeps a stale look.
+    void titleBandRedrawsOnActiveStateChange_data()
+    {
+        QTest::addColumn<bool>("activates");
+        QTest::newRow("window becomes active") << true;
+        QTest::newRow("window becomes inactive") << false;
+    }
+    void titleBandRedrawsOnActiveStateChange()
+    {
+        QFETCH(bool, activates);
+        const auto restore = qScopeGuard([] { setActiveWindowProvider({}); });
+        QWidget window;
+        window.resize(400, 170);
+        auto* view = new StartupWindowControllerTopView(&window);
+        view->setGeometry(0, 0, 400, 170);
+        setActiveWindowProvider([&window, activates]() -> QWidget* { return activates ? nullptr : &window; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } counter;
+        view->installEventFilter(&counter);
+        setActiveWindowProvider([&window, activates]() -> QWidget* { return activates ? &window : nullptr; });
+        QEvent change(activates ? QEvent::WindowActivate : QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(&window, &change);
+        QTRY_VERIFY(counter.paints > 0);
+        view->removeEventFilter(&counter);
     }
 
     void titleEntranceTiming()

@@ -93,6 +93,58 @@ private slots:
             QVERIFY(text->grab().toImage().pixelColor(50, 30) != activeCentre);
     }
 
+    // The background follows the window's active state, but only the window itself is told
+    // of an activation change: the field and the text view must draw again when their window
+    // becomes active or inactive, or they keep a stale look (a popover closing over them).
+    void activeStateChangeRedraws_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("activates");
+        for (const char* kind : { "text field", "text view" }) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes active").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes inactive").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << false;
+        }
+    }
+
+    void activeStateChangeRedraws()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, activates);
+        QWidget window;
+        window.resize(120, 100);
+        QWidget* painted = nullptr;
+        if (kind == QLatin1String("text field")) {
+            auto* field = new PropertyEditorViewTextField(&window);
+            field->setGeometry(0, 0, 100, 22);
+            painted = field;
+        } else {
+            auto* text = new PropertyEditorViewTextView(&window);
+            text->setGeometry(0, 30, 100, 60);
+            painted = text->viewport();
+        }
+        // Without focus: a blinking caret would draw them anyway.
+        for (QWidget* child : window.findChildren<QWidget*>())
+            child->setFocusPolicy(Qt::NoFocus);
+        setActiveWindowProvider([&window, activates]() -> QWidget* { return activates ? nullptr : &window; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } counter;
+        painted->installEventFilter(&counter);
+        setActiveWindowProvider([&window, activates]() -> QWidget* { return activates ? &window : nullptr; });
+        QEvent change(activates ? QEvent::WindowActivate : QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(&window, &change);
+        QTRY_VERIFY(counter.paints > 0);
+        painted->removeEventFilter(&counter);
+    }
+
     void labelColumnIsRightAlignedAt35Percent()
     {
         ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(ECAppearanceHelper::GeneralTintLight);

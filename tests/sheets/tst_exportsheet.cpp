@@ -19,9 +19,11 @@
 #include "platform/appkit/ResponderChain.h"
 #include "platform/appkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
+#include "sheets/ConfigurableObjectsContainerPresetWindowControllerBottomBar.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/export/ExportSheetJobListView.h"
 #include "sheets/export/ExportSheetJobListViewTableViewCell.h"
+#include "sheets/export/ExportSheetJobListViewTableViewRowView.h"
 #include "sheets/export/ExportSheetSelectExportModeCollectionViewItem.h"
 
 #include <QDesktopServices>
@@ -35,6 +37,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -1016,6 +1019,64 @@ private slots:
         QCOMPARE(jobClassNames(again->jobsForMode(0, false)), (QStringList { "ECPNGExportControllerJob", "ECSVGExportControllerJob" }));
         QCOMPARE(again->unknownArchivedJobs().value(0), QCborArray { future });
         delete reopened;
+    }
+
+    // --- Active state
+
+    // These look different in an inactive window, but only the window itself is told of an
+    // activation change: they must draw again when their window becomes active or inactive,
+    // or they keep a stale look (a popover closing over the sheet).
+    void activeStateChangeRedraws_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("activates");
+        for (const char* kind : { "export mode", "selected job row", "preset window bottom bar" }) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes active").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes inactive").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << false;
+        }
+    }
+
+    void activeStateChangeRedraws()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, activates);
+        const auto restore = qScopeGuard([] { setActiveWindowProvider({}); });
+        QWidget window;
+        window.resize(300, 120);
+        QWidget* painted = nullptr;
+        if (kind == QLatin1String("export mode")) {
+            auto* item = new ExportSheetSelectExportModeCollectionViewItem(&window);
+            item->configureWithMode(0);
+            item->setGeometry(0, 0, 200, 100);
+            painted = item->backgroundView();
+        } else if (kind == QLatin1String("selected job row")) {
+            auto* row = new ExportSheetJobListViewTableViewRowView(nullptr, 0, &window);
+            row->setGeometry(0, 0, 300, ExportSheetJobListViewTableViewRowView::RowHeight);
+            row->setSelected(true);
+            painted = row;
+        } else {
+            auto* bar = new ConfigurableObjectsContainerPresetWindowControllerBottomBar(&window);
+            bar->setGeometry(0, 0, 300, 60);
+            painted = bar;
+        }
+        setActiveWindowProvider([&window, activates]() -> QWidget* { return activates ? nullptr : &window; });
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(50);
+        struct PaintCounter : QObject {
+            int paints = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                paints += event->type() == QEvent::Paint ? 1 : 0;
+                return false;
+            }
+        } counter;
+        painted->installEventFilter(&counter);
+        setActiveWindowProvider([&window, activates]() -> QWidget* { return activates ? &window : nullptr; });
+        QEvent change(activates ? QEvent::WindowActivate : QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(&window, &change);
+        QTRY_VERIFY(counter.paints > 0);
+        painted->removeEventFilter(&counter);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "core/model/objects/ECTextObject.h"
 #include "design/TypographySuggestionsSheet.h"
 #include "platform/appkit/InterfaceLibrary.h"
+#include "platform/appkit/WindowState.h"
 #include "core/support/ECUndo.h"
 #include "controls/imagebrowser/ImageBrowserView.h"
 #include "sheets/typography/TypographySuggestionsContentViews.h"
@@ -18,6 +19,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -135,6 +137,33 @@ private slots:
         QCOMPARE(int(f.control->letterXStartPosition()), startX);
         if (letters > 0)
             QCOMPARE(f.control->letterLayers().first()->frame(), QRect(startX, size.height() - 8 - height, width, height));
+    }
+
+    // The caret is drawn differently in an inactive window, but only the window itself is told
+    // of an activation change: the field must take the new state when its window becomes
+    // active or inactive, or the caret keeps a stale look (a popover closing over the sheet).
+    void caretFollowsWindowActiveState_data()
+    {
+        QTest::addColumn<bool>("activates");
+        QTest::newRow("window becomes active") << true;
+        QTest::newRow("window becomes inactive") << false;
+    }
+    void caretFollowsWindowActiveState()
+    {
+        QFETCH(bool, activates);
+        const auto restore = qScopeGuard([] { setActiveWindowProvider({}); });
+        ControlFixture f;
+        QVERIFY(f.control->hasFocus());
+        setActiveWindowProvider([&f, activates]() -> QWidget* { return activates ? nullptr : &f.window; });
+        f.control->insertText(QStringLiteral("ab"));
+        QVERIFY(f.control->insertPointLayer());
+        QCOMPARE(f.control->insertPointLayer()->windowIsActive(), !activates);
+
+        setActiveWindowProvider([&f, activates]() -> QWidget* { return activates ? &f.window : nullptr; });
+        QEvent change(activates ? QEvent::WindowActivate : QEvent::WindowDeactivate);
+        QCoreApplication::sendEvent(&f.window, &change);
+        QVERIFY(f.control->insertPointLayer());
+        QCOMPARE(f.control->insertPointLayer()->windowIsActive(), activates);
     }
 
     void typingStopsAtTheCap()
