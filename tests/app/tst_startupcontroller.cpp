@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The startup window controller: showing, the newsletter reminder, quitting and the title band.
+#include "support/WindowActiveStateChange.h"
 #include "AppTestEnvironment.h"
 
 #include "app/StartupWindowController.h"
@@ -270,20 +271,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(50);
-        struct PaintCounter : QObject {
-            int paints = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                paints += event->type() == QEvent::Paint ? 1 : 0;
-                return false;
-            }
-        } counter;
-        view->installEventFilter(&counter);
-        setActiveWindowProvider([&window, activates]() -> QWidget* { return activates ? &window : nullptr; });
-        QEvent change(activates ? QEvent::WindowActivate : QEvent::WindowDeactivate);
-        QCoreApplication::sendEvent(&window, &change);
-        QTRY_VERIFY(counter.paints > 0);
-        view->removeEventFilter(&counter);
+        QVERIFY(repaintsOnActiveStateChange(window, view, activates));
     }
 
     void titleEntranceTiming()

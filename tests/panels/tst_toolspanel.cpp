@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/WindowActiveStateChange.h"
 #include "app/AppTestEnvironment.h"
 
 #include "core/canvas/ECDocumentCanvasView.h"
@@ -421,20 +422,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         setActiveWindowProvider([&host, activates]() -> QWidget* { return activates ? nullptr : &host; });
         QTest::qWait(50);
-        struct PaintCounter : QObject {
-            int paints = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                paints += event->type() == QEvent::Paint ? 1 : 0;
-                return false;
-            }
-        } counter;
-        item->installEventFilter(&counter);
-        setActiveWindowProvider([&host, activates]() -> QWidget* { return activates ? &host : nullptr; });
-        QEvent change(activates ? QEvent::WindowActivate : QEvent::WindowDeactivate);
-        QApplication::sendEvent(&host, &change);
-        QTRY_VERIFY(counter.paints > 0);
-        item->removeEventFilter(&counter);
+        QVERIFY(repaintsOnActiveStateChange(host, item, activates));
     }
 
     void popupTriangleSitsAtTheImagesLowerRight()

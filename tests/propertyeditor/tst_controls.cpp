@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/WindowActiveStateChange.h"
 #include "PropertyEditorTestTarget.h"
 
 #include "core/model/ECValueDescriptionKeys.h"
@@ -129,20 +130,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(50);
-        struct PaintCounter : QObject {
-            int paints = 0;
-            bool eventFilter(QObject*, QEvent* event) override
-            {
-                paints += event->type() == QEvent::Paint ? 1 : 0;
-                return false;
-            }
-        } counter;
-        painted->installEventFilter(&counter);
-        setActiveWindowProvider([&window, activates]() -> QWidget* { return activates ? &window : nullptr; });
-        QEvent change(activates ? QEvent::WindowActivate : QEvent::WindowDeactivate);
-        QCoreApplication::sendEvent(&window, &change);
-        QTRY_VERIFY(counter.paints > 0);
-        painted->removeEventFilter(&counter);
+        QVERIFY(repaintsOnActiveStateChange(window, painted, activates));
     }
 
     void labelColumnIsRightAlignedAt35Percent()
