@@ -78,6 +78,8 @@ QVariant valueForKey(const QObject* object, const QString& key)
 {
     if (!object)
         return {};
+    if (key.contains(QLatin1Char('.')))
+        return valueForKeyPath(object, key);
     if (!hasPropertyNamed(object, key)) {
         qCWarning(lcFoundation, "Unknown key \"%s\" on %s", qPrintable(key), qPrintable(describe(object)));
         return {};

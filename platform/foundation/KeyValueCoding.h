@@ -14,6 +14,7 @@ class QObject;
 // The value at the path, or an invalid QVariant. A middle value may also be a QVariantMap
 // or QVariantHash, which is looked into by key.
 QVariant valueForKeyPath(const QObject* object, const QString& keyPath);
+// A dotted key is read as a path, as setValueForKey writes it: what a key writes, it reads.
 QVariant valueForKey(const QObject* object, const QString& key);
 
 // Writes the last key's property on the object the path leads to. Answers false (logged)

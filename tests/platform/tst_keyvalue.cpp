@@ -136,6 +136,27 @@ private slots:
         QCOMPARE(::valueForKeyPath(m.root.get(), path), expected);
     }
 
+    void keyReadsWhatItWrites_data()
+    {
+        QTest::addColumn<bool>("fromLeaf");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("written");
+        QTest::newRow("plain key") << true << "name" << QVariant(QStringLiteral("second"));
+        QTest::newRow("dotted key, string") << false << "middle.leaf.name" << QVariant(QStringLiteral("second"));
+        QTest::newRow("dotted key, int") << false << "middle.leaf.size" << QVariant(12);
+    }
+    void keyReadsWhatItWrites()
+    {
+        QFETCH(bool, fromLeaf);
+        QFETCH(QString, key);
+        QFETCH(QVariant, written);
+        Model m;
+        QObject* object = fromLeaf ? static_cast<QObject*>(m.leaf) : m.root.get();
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QVERIFY(::setValueForKey(object, key, written));
+        QCOMPARE(::valueForKey(object, key), written);
+    }
+
     void middleObjectTypedAsSubclassPointer()
     {
         Model m;

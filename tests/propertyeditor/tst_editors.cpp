@@ -497,6 +497,24 @@ private slots:
         QCOMPARE(field->text(), QStringLiteral("elsewhere"));
     }
 
+    void stringEditorOnDottedKeyShowsAndWritesTheValue()
+    {
+        // Objects describe values of owned objects by a dotted key ("textContainer.text").
+        PropertyEditorTestTarget target;
+        PropertyEditorTestTarget child;
+        child.setName(QStringLiteral("SUMMIT"));
+        target.setChild(&child);
+        Fixture f(&target, { desc("StringValueEditor", "child.name") });
+        QLineEdit* field = f.fields().at(0);
+        QCOMPARE(field->text(), QStringLiteral("SUMMIT"));
+        field->end(false);
+        QTest::keyClicks(field, QStringLiteral("S"));
+        QCOMPARE(child.name(), QStringLiteral("SUMMITS"));
+        QCOMPARE(field->text(), QStringLiteral("SUMMITS"));
+        child.setName(QStringLiteral("PEAK"));
+        QCOMPARE(field->text(), QStringLiteral("PEAK"));
+    }
+
     void textEditorWritesByKeyPath()
     {
         PropertyEditorTestTarget target;
