@@ -12,6 +12,7 @@
 
 #include <sched.h>
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +27,18 @@ QString& tinyDisk()
     return path;
 }
 
+QByteArray& tinyDiskFolder()
+{
+    static QByteArray folder;
+    return folder;
+}
+
 void mountTinyDisk()
 {
     char pattern[] = "/tmp/emblara-tinydisk-XXXXXX";
     if (!::mkdtemp(pattern))
         return;
+    tinyDiskFolder() = pattern;
     const uid_t uid = ::getuid();
     const gid_t gid = ::getgid();
     if (::unshare(CLONE_NEWNS) != 0) {
@@ -293,8 +301,17 @@ int main(int argc, char** argv)
     // Before any thread exists: a new mount namespace needs a single-threaded process.
     mountTinyDisk();
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    TestHostileDocuments test;
-    return QTest::qExec(&test, argc, argv);
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        TestHostileDocuments test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    // The mount exists in this process's namespace only; its folder stays in the shared one.
+    if (!tinyDisk().isEmpty())
+        ::umount2(tinyDiskFolder().constData(), MNT_DETACH);
+    if (!tinyDiskFolder().isEmpty())
+        ::rmdir(tinyDiskFolder().constData());
+    return result;
 }
 #include "tst_hostiledocuments.moc"
