@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/imaging/ECImageSegmentationMaskGenerator.h"
 
+#include "core/support/ECGuardedDelegate.h"
+
 #include <QFuture>
 #include <QPainter>
 #include <QPainterPath>
@@ -323,9 +325,7 @@ struct ECImageSegmentationMaskGenerator::Private {
     bool tornDown = false;
     double lastProgress = 0;
 
-    ECImageSegmentationGeneratorDelegate* delegate = nullptr;
-    QPointer<QObject> delegateObject;
-    bool delegateIsObject = false;
+    ECGuardedDelegate<ECImageSegmentationGeneratorDelegate> delegate;
 
     // Strokes and history.
     int strokeDepth = 0;
@@ -444,16 +444,12 @@ ECImageSegmentationMaskGenerator::~ECImageSegmentationMaskGenerator() { ECImageS
 
 void ECImageSegmentationMaskGenerator::setDelegate(ECImageSegmentationGeneratorDelegate* delegate)
 {
-    d->delegate = delegate;
-    d->delegateObject = dynamic_cast<QObject*>(delegate);
-    d->delegateIsObject = d->delegateObject != nullptr;
+    d->delegate.set(delegate);
 }
 
 ECImageSegmentationGeneratorDelegate* ECImageSegmentationMaskGenerator::delegate() const
 {
-    if (d->delegateIsObject && !d->delegateObject)
-        return nullptr;
-    return d->delegate;
+    return d->delegate.live();
 }
 
 // MARK: - Preparation
@@ -591,8 +587,7 @@ void ECImageSegmentationMaskGenerator::teardown()
     d->cancelled->store(true);
     ++d->serial;
     d->pool.waitForDone();
-    d->delegate = nullptr;
-    d->delegateObject = nullptr;
+    d->delegate.set(nullptr);
 }
 
 int ECImageSegmentationMaskGenerator::labelCountAtLevel(int level) const

@@ -73,10 +73,8 @@ QRect ColorPickerScreenPixelPickerController::screenGeometryAt(const QPointF& gl
 ColorPickerScreenPixelPickerController::ColorPickerScreenPixelPickerController(
     ColorPickerScreenPixelPickerControllerDelegate* delegate, QObject* parent)
     : QObject(parent)
-    , m_delegate(delegate)
-    , m_delegateObject(dynamic_cast<QObject*>(delegate))
-    , m_delegateIsObject(m_delegateObject != nullptr)
 {
+    m_delegate.set(delegate);
 }
 
 ColorPickerScreenPixelPickerController::~ColorPickerScreenPixelPickerController()
@@ -181,8 +179,8 @@ void ColorPickerScreenPixelPickerController::pickCurrentColorFromShieldingWindow
     // Without a sample there is no colour to deliver: the pick ends as a cancel.
     const bool sampled = getCenterPixelFromScreen(&r, &g, &b);
     QPointer<ColorPickerScreenPixelPickerController> guard(this);
-    if (sampled && m_delegate && (m_delegateObject || !m_delegateIsObject))
-        m_delegate->colorPickerScreenPixelPickerControllerDidPickColor(this, r, g, b);
+    if (ColorPickerScreenPixelPickerControllerDelegate* delegate = sampled ? m_delegate.live() : nullptr)
+        delegate->colorPickerScreenPixelPickerControllerDidPickColor(this, r, g, b);
     if (guard)
         stop();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "core/support/ECGuardedDelegate.h"
 #include "design/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindow.h"
 #include "design/colorpicker/ColorPickerScreenPixelPickerControllerShieldingWindow.h"
 
@@ -67,9 +68,7 @@ public:
 private:
     void captureScreenUnderMouseIfNeeded();
 
-    ColorPickerScreenPixelPickerControllerDelegate* m_delegate;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject;
+    ECGuardedDelegate<ColorPickerScreenPixelPickerControllerDelegate> m_delegate;
     QPointer<ColorPickerScreenPixelPickerControllerCursorWindow> m_cursorWindow;
     QPointer<ColorPickerScreenPixelPickerControllerShieldingWindow> m_shieldingWindow;
     QTimer* m_updateTimer = nullptr;

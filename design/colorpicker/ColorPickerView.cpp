@@ -96,16 +96,12 @@ int ColorPickerView::requiredFrameHeightForWidth(int width, ECColorHandle* andCo
 
 ColorPickerDelegate* ColorPickerView::delegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_delegate;
+    return m_delegate.live();
 }
 
 void ColorPickerView::setDelegate(ColorPickerDelegate* delegate)
 {
-    m_delegate = delegate;
-    m_delegateObject = dynamic_cast<QObject*>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
+    m_delegate.set(delegate);
 }
 
 void ColorPickerView::buildViews()

@@ -41,16 +41,12 @@ ColorPickerWidget::~ColorPickerWidget()
 
 ColorPickerDelegate* ColorPickerWidget::colorPickerDelegate() const
 {
-    if (m_delegateIsObject && !m_delegateObject)
-        return nullptr;
-    return m_colorPickerDelegate;
+    return m_colorPickerDelegate.live();
 }
 
 void ColorPickerWidget::setColorPickerDelegate(ColorPickerDelegate* delegate)
 {
-    m_colorPickerDelegate = delegate;
-    m_delegateObject = dynamic_cast<QObject*>(delegate);
-    m_delegateIsObject = m_delegateObject != nullptr;
+    m_colorPickerDelegate.set(delegate);
     if (m_colorPickerView)
         m_colorPickerView->setDelegate(delegate);
 }

@@ -3,6 +3,7 @@
 
 #include "controls/BaseFloatingWidget.h"
 #include "core/model/ECColorHandle.h"
+#include "core/support/ECGuardedDelegate.h"
 #include "design/colorpicker/ColorPickerView.h"
 
 #include <QPointer>
@@ -39,7 +40,5 @@ protected:
 private:
     QPointer<ECColorHandle> m_colorHandle;
     QPointer<ColorPickerView> m_colorPickerView;
-    ColorPickerDelegate* m_colorPickerDelegate = nullptr;
-    QPointer<QObject> m_delegateObject;
-    bool m_delegateIsObject = false;
+    ECGuardedDelegate<ColorPickerDelegate> m_colorPickerDelegate;
 };

@@ -9,7 +9,6 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QCborArray>
-#include <QPointer>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -62,10 +61,8 @@ void ECShadedMaterial::addLight(ECShadedMaterialLight* light)
         return;
     const int index = int(m_lights.size());
     attachLight(light, index);
-    QPointer<ECShadedMaterial> self = this;
-    ECAttachStep::record(undoManager(), light, tr("Add Light"),
-        [self, light] { if (self) self->detachLight(light); },
-        [self, light, index] { if (self) self->attachLight(light, index); });
+    ECAttachStep::recordAdded(this, light, index, tr("Add Light"), &ECShadedMaterial::attachLight,
+                              &ECShadedMaterial::detachLight);
 }
 
 void ECShadedMaterial::removeLight(ECShadedMaterialLight* light)
@@ -74,10 +71,8 @@ void ECShadedMaterial::removeLight(ECShadedMaterialLight* light)
     if (index < 0)
         return;
     detachLight(light);
-    QPointer<ECShadedMaterial> self = this;
-    ECAttachStep::record(undoManager(), light, tr("Remove Light"),
-        [self, light, index] { if (self) self->attachLight(light, index); },
-        [self, light] { if (self) self->detachLight(light); });
+    ECAttachStep::recordRemoved(this, light, index, tr("Remove Light"), &ECShadedMaterial::attachLight,
+                                &ECShadedMaterial::detachLight);
 }
 
 QColor ECShadedMaterial::backgroundColor() const
