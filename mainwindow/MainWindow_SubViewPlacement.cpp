@@ -33,8 +33,9 @@ QString MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(const Q
 int MainWindow::subViewPlacementForSubViewClassName(const QString& className)
 {
     const QVariant stored = UserDefaults::standard()->value(subViewPlacementKeyForPreferencesForSubViewClassName(className));
+    // A settings file trimmed by hand, or one written before any window, must not lose a panel.
     if (!stored.isValid())
-        return 0;
+        return defaultSubViewPlacementForSubViewClassName(className);
     bool ok = false;
     const int placement = stored.toInt(&ok);
     if (ok && placement >= PlacementLeftTop && placement <= PlacementInInspector)

@@ -90,16 +90,39 @@ private slots:
         QCOMPARE(window->contentViewStructureUpdateCount(), builds + 1);
     }
 
-    void placementOutsideTheSevenUsesTheDefault()
+    // A missing, out-of-range or unreadable stored placement answers the class's standard one.
+    void storedPlacementIsReadOrFallsBack_data()
     {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("absent, styles") << "StylesContentView" << QVariant() << int(MainWindow::PlacementInInspector) << false;
+        QTest::newRow("absent, inspector") << "InspectorContentView" << QVariant() << 2 << false;
+        QTest::newRow("absent, tools") << "ToolsContentView" << QVariant() << int(MainWindow::PlacementTools) << false;
+        QTest::newRow("absent, unknown class") << "UnknownContentView" << QVariant() << 0 << false;
+        QTest::newRow("stored 3") << "LayersContentView" << QVariant(3) << 3 << false;
+        QTest::newRow("stored 0") << "StylesContentView" << QVariant(0) << 0 << false;
+        QTest::newRow("stored as text 5") << "StylesContentView" << QVariant(QStringLiteral("5")) << 5 << false;
+        QTest::newRow("9") << "LayersContentView" << QVariant(9) << 0 << true;
+        QTest::newRow("99") << "StylesContentView" << QVariant(99) << int(MainWindow::PlacementInInspector) << true;
+        QTest::newRow("-1") << "InspectorContentView" << QVariant(-1) << 2 << true;
+        QTest::newRow("text") << "StylesContentView" << QVariant(QStringLiteral("left")) << int(MainWindow::PlacementInInspector) << true;
+    }
+    void storedPlacementIsReadOrFallsBack()
+    {
+        QFETCH(QString, className);
+        QFETCH(QVariant, stored);
+        QFETCH(int, expected);
+        QFETCH(bool, logged);
         WindowTestEnvironment env;
-        env.defaults()->setValue("SubViewPlacement_MainWindow_LayersContentView", 9);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Placement 9 of LayersContentView is not valid; using 0"));
-        QCOMPARE(MainWindow::subViewPlacementForSubViewClassName("LayersContentView"), 0);
-        env.defaults()->setValue("SubViewPlacement_MainWindow_InspectorContentView", -1);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Placement -1 of InspectorContentView is not valid; using 2"));
-        QCOMPARE(MainWindow::subViewPlacementForSubViewClassName("InspectorContentView"), 2);
-        QCOMPARE(MainWindow::subViewPlacementForSubViewClassName("UnknownContentView"), 0);
+        const QString key = MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(className);
+        env.defaults()->removeValue(key);
+        if (stored.isValid())
+            env.defaults()->setValue(key, stored);
+        if (logged)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Placement .* of %1 is not valid; using %2").arg(className).arg(expected)));
+        QCOMPARE(MainWindow::subViewPlacementForSubViewClassName(className), expected);
     }
 
     void allFloatingLeavesOnlyTheCanvas()

@@ -2,7 +2,9 @@
 #include "helper_ToolModesFixture.h"
 
 #include "core/filters/ECBaseFilter.h"
+#include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
+#include "mainwindow/MainWindow.h"
 #include "panels/BaseContainerContentView.h"
 #include "panels/BaseContainerContentViewViewForSubviews.h"
 #include "panels/inspector/InspectorContentView.h"
@@ -11,6 +13,27 @@
 #include "toolmodes/ToolModePanels.h"
 
 #include <QTest>
+
+ToolModesTestDefaults::ToolModesTestDefaults()
+{
+    defaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("defaults.ini")));
+    coreDefaults = std::make_unique<UserDefaults>(dir.filePath(QStringLiteral("core.ini")));
+    UserDefaults::setStandard(defaults.get());
+    ECPreferenceController::setStandardUserDefaults(coreDefaults.get());
+    coreDefaults->setValue(ECPreferenceController::AnimateGUIKey, false);
+    MainWindow::setStandardSubViewPlacementValuesInPreferences();
+}
+
+ToolModesTestDefaults::~ToolModesTestDefaults()
+{
+    ECPreferenceController::setStandardUserDefaults(nullptr);
+    UserDefaults::setStandard(nullptr);
+}
+
+void ToolModesTestDefaults::setStylesPlacement(int placement)
+{
+    defaults->setValue(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("StylesContentView")), placement);
+}
 
 ToolModesFixture::ToolModesFixture()
 {

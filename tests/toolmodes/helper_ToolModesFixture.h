@@ -6,13 +6,27 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "panels/ContainerView.h"
+#include "platform/foundation/UserDefaults.h"
 
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <memory>
 
 class BaseContainerContentView;
 class ECBaseFilter;
+
+// Settings of the fixture's own, so that no test reads or writes the user's: the standard panel
+// placements (the Styles panel inside the inspector) and interface animations off.
+struct ToolModesTestDefaults {
+    ToolModesTestDefaults();
+    ~ToolModesTestDefaults();
+    void setStylesPlacement(int placement);
+
+    QTemporaryDir dir;
+    std::unique_ptr<UserDefaults> defaults;
+    std::unique_ptr<UserDefaults> coreDefaults;
+};
 
 // A shown canvas over an artboard with one rectangle, a container with the inspector and a
 // container with the styles panel, both following the canvas.
@@ -28,6 +42,7 @@ struct ToolModesFixture {
     void addFilter(ECBaseFilter* filter);
     BaseContainerContentView* rollover() const { return inspectorContainer->currentRolloverContentView(); }
 
+    ToolModesTestDefaults settings;
     ECDocument* document = nullptr;
     ECRectObject* rect = nullptr;
     std::unique_ptr<ECDocumentCanvasView> canvas;

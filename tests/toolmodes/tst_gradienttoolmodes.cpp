@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper_ToolModesFixture.h"
 
+#include "mainwindow/MainWindow.h"
+
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECFreeformGradientSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECGradientSingleObjectToolsModeAdaptor.h"
@@ -511,18 +513,25 @@ private slots:
 
     void editButtonsEnterTheirMode_data()
     {
+        // The buttons are where the Styles panel is: inside the inspector by standard, in the
+        // Styles panel's own container once the user moves it out.
         QTest::addColumn<QString>("where");
+        QTest::addColumn<int>("stylesPlacement");
         QTest::addColumn<int>("fill");
-        for (const char* where : { "inspector", "styles" }) {
-            QTest::addRow("%s, gradient", where) << QString::fromLatin1(where) << 2;
-            QTest::addRow("%s, freeform gradient", where) << QString::fromLatin1(where) << 3;
-            QTest::addRow("%s, pattern", where) << QString::fromLatin1(where) << 4;
+        const std::pair<const char*, int> places[] = { { "inspector", MainWindow::PlacementInInspector },
+                                                      { "styles", MainWindow::PlacementLeftTop } };
+        for (const auto& [where, placement] : places) {
+            QTest::addRow("%s, gradient", where) << QString::fromLatin1(where) << placement << 2;
+            QTest::addRow("%s, freeform gradient", where) << QString::fromLatin1(where) << placement << 3;
+            QTest::addRow("%s, pattern", where) << QString::fromLatin1(where) << placement << 4;
         }
     }
     void editButtonsEnterTheirMode()
     {
         QFETCH(QString, where);
+        QFETCH(int, stylesPlacement);
         QFETCH(int, fill);
+        f->settings.setStylesPlacement(stylesPlacement);
         ECBaseFilter* filter = fill == 2 ? static_cast<ECBaseFilter*>(new ECFillWithGradientFilter)
             : fill == 3                  ? static_cast<ECBaseFilter*>(new ECFillWithFreeformGradientFilter)
                                          : static_cast<ECBaseFilter*>(new ECFillWithPatternFilter);
