@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Without libFuzzer: replays the seed files and documents made here, then a fixed-seed run
-// of mutations (bit flips, cuts, inserted, removed and repeated bytes, splices), half of them
-// inside the payload with the checksum made right again so that they get past it.
+// of a fixed number of mutations (bit flips, cuts, inserted, removed and repeated bytes,
+// splices), half of them inside the payload with the checksum made right again so that they
+// get past it. A count, not a time: every machine runs the same inputs.
 //
-//   fuzz_archive_driver [--iterations N] [--seconds S] [--seed N] [--keep-last FILE] [seed files or folders…]
+//   fuzz_archive_driver [--iterations N] [--seed N] [--keep-last FILE] [seed files or folders…]
 //
 // --keep-last writes each input to FILE before it is tried, so that a crash leaves the input
 // that caused it.
@@ -166,8 +167,7 @@ QByteArray payloadOf(const QByteArray& file)
 int main(int argc, char** argv)
 {
     fuzzArchiveInitialize(&argc, &argv);
-    qint64 iterations = 100000;
-    qint64 seconds = 45;
+    qint64 iterations = 5000;
     quint32 seed = 20261212;
     QString keepLast;
     QStringList paths;
@@ -177,8 +177,6 @@ int main(int argc, char** argv)
         const bool hasValue = i + 1 < arguments.size();
         if (argument == QLatin1String("--iterations") && hasValue)
             iterations = arguments.at(++i).toLongLong();
-        else if (argument == QLatin1String("--seconds") && hasValue)
-            seconds = arguments.at(++i).toLongLong();
         else if (argument == QLatin1String("--keep-last") && hasValue)
             keepLast = arguments.at(++i);
         else if (argument == QLatin1String("--seed") && hasValue)
@@ -215,7 +213,7 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     qint64 done = 0;
-    for (; done < iterations && clock.elapsed() < seconds * 1000; ++done) {
+    for (; done < iterations; ++done) {
         const QByteArray& base = seeds.at(done % seeds.size());
         const ECArchiveFormat::Header header = ECArchiveFormat::readHeader(base);
         if (header.valid && mutator.coin()) {

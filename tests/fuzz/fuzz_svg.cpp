@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds mutated drawings to the SVG importer. Under clang it is a libFuzzer target; under
-// GCC a driver replays the seeds, then runs fixed-seed mutations for a bounded time.
-//   fuzz_svg [--seconds S] [--seed N] [seed files or folders…]
+// GCC a driver replays the seeds, then a fixed number of fixed-seed mutations, so that every
+// machine runs the same inputs.
+//   fuzz_svg [--iterations N] [--seed N] [seed files or folders…]
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
@@ -119,17 +120,20 @@ QByteArray mutate(QByteArray data, QRandomGenerator& random)
 int main(int argc, char** argv)
 {
     initialize(&argc, &argv);
-    double seconds = 30;
+    qlonglong iterations = 2000;
     quint32 seed = 1;
     QStringList paths;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const bool hasValue = i + 1 < arguments.size();
-        if (arguments[i] == QLatin1String("--seconds") && hasValue)
-            seconds = arguments[++i].toDouble();
+        if (arguments[i] == QLatin1String("--iterations") && hasValue)
+            iterations = arguments[++i].toLongLong();
         else if (arguments[i] == QLatin1String("--seed") && hasValue)
             seed = arguments[++i].toUInt();
-        else
+        else if (arguments[i].startsWith(QLatin1String("--"))) {
+            std::fprintf(stderr, "fuzz_svg: unknown option %s\n", qPrintable(arguments[i]));
+            return 2;
+        } else
             paths.append(arguments[i]);
     }
     const QList<QByteArray> seeds = readSeeds(paths);
@@ -139,10 +143,8 @@ int main(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     qlonglong done = 0;
-    while (timer.elapsed() < qint64(seconds * 1000)) {
+    for (; done < iterations; ++done)
         importOne(mutate(seeds.at(done % seeds.size()), random));
-        ++done;
-    }
     std::printf("fuzz_svg: %lld seeds, %lld mutations in %lld ms, no failure\n", qlonglong(seeds.size()), done,
                 qlonglong(timer.elapsed()));
     return 0;
