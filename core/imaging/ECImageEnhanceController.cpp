@@ -42,7 +42,8 @@ QThreadPool& denoisePool()
 cv::Mat denoiseInTiles(const cv::Mat& bgr, int level, const std::function<bool(double)>& step)
 {
     const int tile = ECImageEnhanceController::DenoiseTileSize;
-    const int overlap = ECImageEnhanceController::DenoiseTileOverlap;
+    // A constant, read in the tiles without being captured.
+    constexpr int overlap = ECImageEnhanceController::DenoiseTileOverlap;
     const float h = denoiseStrength(level);
     const int columns = (bgr.cols + tile - 1) / tile;
     const int rows = (bgr.rows + tile - 1) / tile;
@@ -67,7 +68,7 @@ cv::Mat denoiseInTiles(const cv::Mat& bgr, int level, const std::function<bool(d
     QThreadPool& pool = denoisePool();
     pool.setMaxThreadCount(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
     for (int index = 0; index < total; ++index) {
-        pool.start([shared, index, columns, tile, overlap, h] {
+        pool.start([shared, index, columns, tile, h] {
             cv::Mat filtered;
             cv::Rect inner, outer;
             std::exception_ptr failure;
