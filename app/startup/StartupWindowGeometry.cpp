@@ -3,6 +3,7 @@
 
 #include "core/support/KTGeometryHelper.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace StartupWindowGeometry {
@@ -83,6 +84,17 @@ QRect fittedWindowFrame(const QRect& frame, const QRect& screenGeometry)
     QRect fitted(screenGeometry.x() + (screenGeometry.width() - width) / 2,
                  screenGeometry.y() + std::max(0, (screenGeometry.height() - frame.height()) / 2), width, frame.height());
     return fitted;
+}
+
+QPoint draggedWindowPosition(const QPoint& positionAtPress, const QPoint& delta, const QSize& frameSize, const QRect& availableGeometry)
+{
+    QPoint position = positionAtPress + delta;
+    if (availableGeometry.isEmpty())
+        return position;
+    const QRect& a = availableGeometry;
+    position.setX(std::max(a.left(), std::min(position.x(), a.left() + a.width() - frameSize.width())));
+    position.setY(std::max(a.top(), std::min(position.y(), a.top() + a.height() - frameSize.height())));
+    return position;
 }
 
 QList<QRectF> letterFrames(const QRectF& bounds, const QList<QSizeF>& letterSizes)

@@ -12,11 +12,15 @@
 #include "marketing/CVNewsletterSubscription.h"
 #include "platform/appkit/TouchBar.h"
 #include "platform/appkit/TouchBarItem.h"
+#include "platform/appkit/TouchBarStrip.h"
+#include "platform/appkit/TouchBarStripWindow.h"
 #include "platform/appkit/WindowState.h"
 
 #include <QMessageBox>
 #include <QParallelAnimationGroup>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
 #include <QScopeGuard>
 #include <QSequentialAnimationGroup>
 #include <QTimer>
@@ -178,6 +182,97 @@ private slots:
         QVERIFY(button);
         QCOMPARE(button->text(), QStringLiteral("New Document"));
         QVERIFY(!bar->itemForIdentifier(QStringLiteral("Other")));
+    }
+
+    // The command strip finds the window's bar from any widget inside it, and its New Document
+    // button makes a document.
+    void commandStripShowsTheNewDocumentButton()
+    {
+        AppTestEnvironment env;
+        env.defaults()->setValue(TouchBarStripWindow::ShowDefaultsKey, true);
+        QVERIFY(controller()->show());
+        QWidget* window = controller()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        StartupWindowControllerSectionsContainerView* sections = controller()->sectionsContainerView();
+        sections->setFrontSection(sections->sections().at(1));
+        QCOMPARE(TouchBarStrip::touchBarForWidget(window), controller()->touchBar());
+        QCOMPARE(TouchBarStrip::touchBarForWidget(sections->frontSectionView()), controller()->touchBar());
+        TouchBarStripWindow* strip = TouchBarStripWindow::existing();
+        QVERIFY(strip && strip->isVisible());
+        window->activateWindow();
+        sections->frontSectionView()->setFocus();
+        QTRY_COMPARE(strip->strip()->touchBar(), controller()->touchBar());
+        QAbstractButton* button = nullptr;
+        for (QAbstractButton* candidate : strip->findChildren<QAbstractButton*>())
+            if (candidate->isVisible() && candidate->text() == QStringLiteral("New Document"))
+                button = candidate;
+        QVERIFY(button);
+        const int before = int(env.controller()->documents().size());
+        button->click();
+        QTRY_COMPARE(int(env.controller()->documents().size()), before + 1);
+        for (Document* document : env.controller()->documents())
+            document->close();
+        TouchBarStripWindow::setEnabledByUser(false);
+    }
+
+    // Presses on the background: only a press that moves while held moves the window, and
+    // never past the screen's available area.
+    void backgroundPressesMoveTheWindowOnlyWhenDragged_data()
+    {
+        QTest::addColumn<QList<QPoint>>("moves"); // screen offsets from the press while held
+        QTest::addColumn<QPoint>("secondClick");  // a later click, relative to the first
+        QTest::addColumn<QPoint>("expectedShift");
+        QTest::addColumn<bool>("clampedToTop");
+        QTest::newRow("click") << QList<QPoint> {} << QPoint() << QPoint() << false;
+        QTest::newRow("click then a quick click on the name field") << QList<QPoint> {} << QPoint(1, 1) << QPoint() << false;
+        QTest::newRow("jitter below the drag distance") << QList<QPoint> { QPoint(1, 1), QPoint(2, 0) } << QPoint() << QPoint() << false;
+        QTest::newRow("drag") << QList<QPoint> { QPoint(10, 5), QPoint(40, 30) } << QPoint() << QPoint(40, 30) << false;
+        QTest::newRow("flick far up") << QList<QPoint> { QPoint(0, -3000) } << QPoint() << QPoint() << true;
+    }
+    void backgroundPressesMoveTheWindowOnlyWhenDragged()
+    {
+        QFETCH(QList<QPoint>, moves);
+        QFETCH(QPoint, secondClick);
+        QFETCH(QPoint, expectedShift);
+        QFETCH(bool, clampedToTop);
+        AppTestEnvironment env;
+        QVERIFY(controller()->show());
+        QWidget* window = controller()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // Room to move on the test screen.
+        window->resize(window->minimumSize());
+        const QRect available = window->screen()->availableGeometry();
+        window->move(available.topLeft() + QPoint(60, 100));
+        QTRY_COMPARE(window->pos(), available.topLeft() + QPoint(60, 100));
+        StartupWindowControllerSectionsContainerView* sections = controller()->sectionsContainerView();
+        sections->setFrontSection(sections->sections().at(1));
+        QWidget* front = sections->frontSectionView();
+        auto* name = front->findChild<QWidget*>(QStringLiteral("nameComponentControl"));
+        auto* initials = front->findChild<QWidget*>(QStringLiteral("initialsComponentControl"));
+        QVERIFY(name && initials);
+        QTRY_VERIFY(name->isVisible());
+        // The empty area left of the fields, at the height below the initials field.
+        const QPoint pressGlobal = initials->mapToGlobal(QPoint(0, initials->height() + 20)) - QPoint(initials->x() / 2 + 1, 0);
+        QWidget* target = window->childAt(window->mapFromGlobal(pressGlobal));
+        QVERIFY(target);
+        QVERIFY(!target->inherits("TypographySuggestionsInputComponentControl"));
+        const QPoint start = window->pos();
+        QTest::mousePress(window, Qt::LeftButton, {}, window->mapFromGlobal(pressGlobal));
+        for (const QPoint& offset : moves)
+            QTest::mouseMove(window, window->mapFromGlobal(pressGlobal + offset));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(pressGlobal + (moves.isEmpty() ? QPoint() : moves.last())));
+        if (!secondClick.isNull()) {
+            const QPoint onName = name->mapToGlobal(name->rect().center());
+            QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(onName));
+            QTRY_VERIFY(name->hasFocus());
+        }
+        QTest::qWait(50);
+        if (clampedToTop) {
+            QCOMPARE(window->frameGeometry().top(), available.top());
+            QCOMPARE(window->pos().x(), start.x());
+        } else {
+            QCOMPARE(window->pos(), start + expectedShift);
+        }
     }
 
     void closingTheWindowQuitsOnlyWhenNothingElseShows()
