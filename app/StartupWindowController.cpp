@@ -147,7 +147,18 @@ void StartupWindow::positionSheet(QObject* sheetObject)
     QSize size = sheet->size();
     if (!sheet->isVisible() || size.isEmpty())
         size = sheet->sizeHint().expandedTo(sheet->minimumSize());
-    sheet->setGeometry(StartupWindowGeometry::sheetRect(geometry(), size, vectorization));
+    QRect rect = StartupWindowGeometry::sheetRect(geometry(), size, vectorization);
+    // Placed by the window's rules, but never past the screen: a sheet on a window low on the
+    // screen would otherwise open with its buttons out of reach. The sheet's frame is taken to
+    // be like the window's own.
+    if (QScreen* screen = this->screen()) {
+        const QRect frame = frameGeometry();
+        const QRect inner = geometry();
+        const QRect area = screen->availableGeometry().adjusted(inner.left() - frame.left(), inner.top() - frame.top(),
+                                                                inner.right() - frame.right(), inner.bottom() - frame.bottom());
+        rect = StartupWindowGeometry::rectKeptInside(rect, area);
+    }
+    sheet->setGeometry(rect);
 }
 
 void StartupWindow::closeEvent(QCloseEvent* event)
@@ -308,6 +319,12 @@ bool StartupWindowController::show()
             window->resize(fitted.width() - (frame.width() - window->width()), window->height());
             window->move(fitted.topLeft());
         }
+        // A window left partly off the screen comes back whole, moved no more than needed; one
+        // that lies inside keeps its place, so the open panels and sheets it gets find it there.
+        const QRect now = window->frameGeometry();
+        const QRect kept = StartupWindowGeometry::rectKeptInside(now, screen->availableGeometry());
+        if (kept != now)
+            window->move(kept.topLeft());
     }
     // The command strip the user left on shows the window's bar from the start too.
     TouchBarStripWindow::restoreFromUserDefaults();

@@ -86,15 +86,19 @@ QRect fittedWindowFrame(const QRect& frame, const QRect& screenGeometry)
     return fitted;
 }
 
+QRect rectKeptInside(const QRect& rect, const QRect& area)
+{
+    if (area.isEmpty())
+        return rect;
+    QRect kept = rect;
+    kept.moveLeft(std::max(area.left(), std::min(rect.left(), area.left() + area.width() - rect.width())));
+    kept.moveTop(std::max(area.top(), std::min(rect.top(), area.top() + area.height() - rect.height())));
+    return kept;
+}
+
 QPoint draggedWindowPosition(const QPoint& positionAtPress, const QPoint& delta, const QSize& frameSize, const QRect& availableGeometry)
 {
-    QPoint position = positionAtPress + delta;
-    if (availableGeometry.isEmpty())
-        return position;
-    const QRect& a = availableGeometry;
-    position.setX(std::max(a.left(), std::min(position.x(), a.left() + a.width() - frameSize.width())));
-    position.setY(std::max(a.top(), std::min(position.y(), a.top() + a.height() - frameSize.height())));
-    return position;
+    return rectKeptInside(QRect(positionAtPress + delta, frameSize), availableGeometry).topLeft();
 }
 
 QList<QRectF> letterFrames(const QRectF& bounds, const QList<QSizeF>& letterSizes)

@@ -16,6 +16,7 @@
 #include "platform/appkit/TouchBarStripWindow.h"
 #include "platform/appkit/WindowState.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QParallelAnimationGroup>
 #include <QPushButton>
@@ -273,6 +274,52 @@ private slots:
         } else {
             QCOMPARE(window->pos(), start + expectedShift);
         }
+    }
+
+    // Vectorize shows the window where it was, whole on the screen, with its open panel placed
+    // below the title band and inside the screen.
+    void vectorizeKeepsTheWindowAndPlacesTheOpenPanel_data()
+    {
+        QTest::addColumn<QPoint>("offset"); // of the window from the available area's top left
+        QTest::addColumn<bool>("hidden");   // a document window was in front
+        QTest::addColumn<QPoint>("expectedOffset");
+        QTest::newRow("on screen") << QPoint(40, 30) << false << QPoint(40, 30);
+        QTest::newRow("on screen, hidden") << QPoint(40, 30) << true << QPoint(40, 30);
+        QTest::newRow("title bar above the screen") << QPoint(40, -210) << false << QPoint(40, 0);
+        QTest::newRow("hidden with its title bar above the screen") << QPoint(40, -210) << true << QPoint(40, 0);
+        QTest::newRow("low on the screen") << QPoint(40, 170) << false << QPoint(40, 170);
+    }
+    void vectorizeKeepsTheWindowAndPlacesTheOpenPanel()
+    {
+        QFETCH(QPoint, offset);
+        QFETCH(bool, hidden);
+        QFETCH(QPoint, expectedOffset);
+        AppTestEnvironment env;
+        QVERIFY(controller()->show());
+        QWidget* window = controller()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->resize(window->minimumSize());
+        const QRect available = window->screen()->availableGeometry();
+        window->move(available.topLeft() + offset);
+        QTRY_COMPARE(window->pos(), available.topLeft() + offset);
+        if (hidden)
+            controller()->hide();
+        env.controller()->vectorize();
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = window->findChild<QFileDialog*>()) != nullptr && dialog->isVisible());
+        auto done = qScopeGuard([dialog] { dialog->reject(); });
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->pos(), available.topLeft() + expectedOffset);
+        QVERIFY(available.contains(window->frameGeometry()));
+        QVERIFY2(available.contains(dialog->frameGeometry()), qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                                                              .arg(dialog->frameGeometry().x())
+                                                                              .arg(dialog->frameGeometry().y())
+                                                                              .arg(dialog->frameGeometry().width())
+                                                                              .arg(dialog->frameGeometry().height())));
+        QVERIFY(qAbs(dialog->geometry().center().x() - window->geometry().center().x()) <= 1);
+        // Below the title band unless that would put it past the screen.
+        const int below = window->geometry().top() + 170;
+        QCOMPARE(dialog->geometry().top(), std::min(below, available.bottom() + 1 - dialog->frameGeometry().height()));
     }
 
     void closingTheWindowQuitsOnlyWhenNothingElseShows()
