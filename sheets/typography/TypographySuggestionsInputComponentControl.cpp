@@ -780,7 +780,9 @@ void TypographySuggestionsInputComponentControl::paintEvent(QPaintEvent*)
     for (auto* layer : std::as_const(m_layers))
         layer->paint(&painter, active);
 
-    if (m_layers.isEmpty() && !m_placeholder.isEmpty() && !hasFocus()) {
+    // Shown while the field is empty, also while it has the focus: each step focuses its
+    // first field at once, so a placeholder hidden then was never seen (the tagline's).
+    if (m_layers.isEmpty() && !m_placeholder.isEmpty()) {
         QFont font = QApplication::font();
         font.setPixelSize(12);
         painter.setFont(font);
