@@ -433,9 +433,9 @@ double TypographySuggestionsTextSubstitutionsContentView::markerSideForRect(cons
 
 double TypographySuggestionsTextSubstitutionsContentView::readableMarkerSideForViewRect(const QRectF& viewRect)
 {
-    // At most 40 % of the letter's height, and big enough to hit; otherwise none.
-    constexpr double MinimumSide = 8;
-    const double side = std::min(markerSideForRect(viewRect), viewRect.height() * 0.4);
+    // At most a third of the letter's height, and big enough to hit; otherwise none.
+    constexpr double MinimumSide = 10;
+    const double side = std::min(markerSideForRect(viewRect), viewRect.height() / 3);
     return side >= MinimumSide ? side : 0;
 }
 

@@ -299,7 +299,11 @@ void TypographySuggestionsInputComponentControl::layoutLayerLetters()
     }
     if (m_insertPoint && m_location) {
         const qint64 location = std::min<qint64>(*m_location, n);
-        m_insertPoint->setFrame(QRect(int(startX + location * w - 2), H - 8 - h, int(m_length * w + 4), h));
+        QRect caret(int(startX + location * w - 2), H - 8 - h, int(m_length * w + 4), h);
+        // In an empty field the caret stands above the placeholder, not through it.
+        if (n == 0 && !m_placeholder.isEmpty())
+            caret.setBottom(std::max(caret.top(), H - 32));
+        m_insertPoint->setFrame(caret);
         m_insertPoint->setIsRangeSelection(m_length != 0);
         m_insertPoint->setWindowIsActive(windowIsInActiveState(this));
         m_insertPoint->updateAnimation();

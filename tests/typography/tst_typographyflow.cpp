@@ -442,7 +442,7 @@ private slots:
     }
 
     // The markers for letter substitution sit on big letters only and leave every letter
-    // readable: none covers more than 40 % of its letter's height, none touches a letter
+    // readable: none covers more than a third of its letter's height, none touches a letter
     // without a marker (the tagline, or the name under a monogram).
     void substitutionMarkersLeaveTextReadable_data()
     {
@@ -482,7 +482,7 @@ private slots:
                     continue;
                 marked = true;
                 const QRectF frame = poi->frameInView(canvas);
-                QVERIFY2(frame.height() <= letter.height() * 0.4 + 0.01,
+                QVERIFY2(frame.height() <= letter.height() / 3 + 0.01,
                          qPrintable(QStringLiteral("%1 over %2").arg(frame.height()).arg(letter.height())));
             }
             markers += marked;
