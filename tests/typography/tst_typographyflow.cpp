@@ -441,6 +441,45 @@ private slots:
         QVERIFY2(differing > 50, qPrintable(QString::number(differing)));
     }
 
+    // Initials typed in their field (Tab from the name) reach the designs that show a mark:
+    // the monograms carry them, and the other designs keep the name.
+    void typedInitialsFeedTheMonograms()
+    {
+        FlowFixture f;
+        QApplication::setActiveWindow(&f.view);
+        QVERIFY(QTest::qWaitForWindowActive(&f.view));
+        f.view.setInput(&f.input);
+        auto* name = f.view.frontView()->findChild<Control*>(QStringLiteral("nameComponentControl"));
+        QVERIFY(name);
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Harbor Bakery"));
+        QTest::keyClick(name, Qt::Key_Tab);
+        auto* initials = f.view.frontView()->findChild<Control*>(QStringLiteral("initialsComponentControl"));
+        QTRY_VERIFY(initials->hasFocus());
+        QTest::keyClicks(initials, QStringLiteral("qz"));
+        QCOMPARE(f.input.initialsComponent()->stringOfTextLetterCharactersInRange(0, f.input.initialsComponent()->count()), QStringLiteral("qz"));
+        QTest::keyClick(initials, Qt::Key_Return);
+        QVERIFY(f.settle());
+        QVERIFY(f.view.frontView()->goNext());
+        QVERIFY(f.settle());
+        auto* suggestions = f.step<TypographySuggestionsSuggestionsContentView>();
+        QVERIFY(suggestions);
+        QTRY_VERIFY_WITH_TIMEOUT(!suggestions->generatorResults().isEmpty(), 10000);
+        int monograms = 0;
+        for (const ECTypographyResultPtr& result : suggestions->generatorResults()) {
+            QString shown;
+            for (const auto& letter : result->shownLetters())
+                shown += letter->isTextLetter() ? letter->letter() : QStringLiteral(" ");
+            if (result->categoryName() == QStringLiteral("Monogram")) {
+                ++monograms;
+                QVERIFY2(shown.startsWith(QStringLiteral("qz")), qPrintable(shown));
+            } else {
+                QVERIFY2(!shown.contains(QStringLiteral("qz")), qPrintable(shown));
+            }
+        }
+        QVERIFY(monograms > 0);
+    }
+
     // The markers for letter substitution sit on big letters only and leave every letter
     // readable: none covers more than a third of its letter's height, none touches a letter
     // without a marker (the tagline, or the name under a monogram).
