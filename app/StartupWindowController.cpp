@@ -16,12 +16,14 @@
 #include "platform/appkit/InterfaceLibrary.h"
 #include "platform/appkit/TouchBar.h"
 #include "platform/appkit/TouchBarItem.h"
+#include "platform/appkit/TouchBarStripWindow.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -49,7 +51,7 @@ constexpr qint64 AskIntervalSeconds = 15552000; // 180 days
 
 QWidget* buildStartupWindow(StartupWindowController* owner)
 {
-    auto* window = new StartupWindow;
+    auto* window = new StartupWindow(owner);
     window->setObjectName(QStringLiteral("StartupWindow"));
     window->resize(1000, 700);
     window->setMinimumSize(560, 420);
@@ -119,7 +121,7 @@ QWidget* buildStartupWindow(StartupWindowController* owner)
 
 // --- Window
 
-StartupWindow::StartupWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+StartupWindow::StartupWindow(StartupWindowController* controller, QWidget* parent) : QWidget(parent, Qt::Window), m_controller(controller)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_tintToken = NotificationCenter::defaultCenter().addObserver(ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
@@ -128,6 +130,8 @@ StartupWindow::StartupWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 }
 
 StartupWindow::~StartupWindow() { m_tintToken.release(); }
+
+QObject* StartupWindow::touchBarObject() const { return m_controller ? m_controller->touchBar() : nullptr; }
 
 void StartupWindow::appearanceChanged() { setPalette(ECAppearanceHelper::sharedAppearanceHelper()->appearanceForGeneralTint()); }
 
@@ -143,7 +147,18 @@ void StartupWindow::positionSheet(QObject* sheetObject)
     QSize size = sheet->size();
     if (!sheet->isVisible() || size.isEmpty())
         size = sheet->sizeHint().expandedTo(sheet->minimumSize());
-    sheet->setGeometry(StartupWindowGeometry::sheetRect(geometry(), size, vectorization));
+    QRect rect = StartupWindowGeometry::sheetRect(geometry(), size, vectorization);
+    // Placed by the window's rules, but never past the screen: a sheet on a window low on the
+    // screen would otherwise open with its buttons out of reach. The sheet's frame is taken to
+    // be like the window's own.
+    if (QScreen* screen = this->screen()) {
+        const QRect frame = frameGeometry();
+        const QRect inner = geometry();
+        const QRect area = screen->availableGeometry().adjusted(inner.left() - frame.left(), inner.top() - frame.top(),
+                                                                inner.right() - frame.right(), inner.bottom() - frame.bottom());
+        rect = StartupWindowGeometry::rectKeptInside(rect, area);
+    }
+    sheet->setGeometry(rect);
 }
 
 void StartupWindow::closeEvent(QCloseEvent* event)
@@ -154,12 +169,48 @@ void StartupWindow::closeEvent(QCloseEvent* event)
 
 void StartupWindow::mousePressEvent(QMouseEvent* event)
 {
-    // The background and the title band move the window; controls take their own clicks.
-    if (event->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove()) {
+    // Presses the controls leave reach the window. Only a press that then moves while held
+    // drags the window: handing every press to the window manager made a quick click followed
+    // by a click elsewhere move the window by the distance between them.
+    if (event->button() == Qt::LeftButton) {
+        m_backgroundPressed = true;
+        m_movingByBackground = false;
+        m_pressGlobalPosition = event->globalPosition().toPoint();
+        m_positionAtPress = pos();
         event->accept();
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void StartupWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_backgroundPressed || !(event->buttons() & Qt::LeftButton)) {
+        m_backgroundPressed = false;
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPoint delta = event->globalPosition().toPoint() - m_pressGlobalPosition;
+    if (!m_movingByBackground && delta.manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_movingByBackground = true;
+    QScreen* screen = QGuiApplication::screenAt(event->globalPosition().toPoint());
+    if (!screen)
+        screen = this->screen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    move(StartupWindowGeometry::draggedWindowPosition(m_positionAtPress, delta, frameGeometry().size(), available));
+    event->accept();
+}
+
+void StartupWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_backgroundPressed) {
+        m_backgroundPressed = false;
+        m_movingByBackground = false;
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 bool StartupWindow::event(QEvent* event)
@@ -268,7 +319,15 @@ bool StartupWindowController::show()
             window->resize(fitted.width() - (frame.width() - window->width()), window->height());
             window->move(fitted.topLeft());
         }
+        // A window left partly off the screen comes back whole, moved no more than needed; one
+        // that lies inside keeps its place, so the open panels and sheets it gets find it there.
+        const QRect now = window->frameGeometry();
+        const QRect kept = StartupWindowGeometry::rectKeptInside(now, screen->availableGeometry());
+        if (kept != now)
+            window->move(kept.topLeft());
     }
+    // The command strip the user left on shows the window's bar from the start too.
+    TouchBarStripWindow::restoreFromUserDefaults();
     hideNewsletterButtonIfNeccessary();
     showNewsletterHint();
     m_sectionsContainerView->startQueryingImagesIfNecessary();

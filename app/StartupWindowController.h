@@ -14,15 +14,20 @@ class QThreadPool;
 class QTimer;
 class BackgroundView;
 class StartupWindowControllerSectionsContainerView;
+class StartupWindowController;
 class StartupWindowControllerTopView;
 class TouchBar;
 
-// The home window. It places its sheets itself and can be moved by its background.
+// The home window. It places its sheets itself and can be moved by dragging its background.
 class StartupWindow : public QWidget {
     Q_OBJECT
+    // How the command strip finds the window's bar.
+    Q_PROPERTY(QObject* touchBar READ touchBarObject)
 public:
-    explicit StartupWindow(QWidget* parent = nullptr);
+    explicit StartupWindow(StartupWindowController* controller = nullptr, QWidget* parent = nullptr);
     ~StartupWindow() override;
+
+    QObject* touchBarObject() const;
 
     // Asked by sheets before they show; also applied to the window's own child dialogs.
     Q_INVOKABLE void positionSheet(QObject* sheet);
@@ -34,11 +39,19 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     NotificationCenter::Token m_tintToken;
+    QPointer<StartupWindowController> m_controller;
+    // A press on the background: where it began and where the window was then.
+    bool m_backgroundPressed = false;
+    bool m_movingByBackground = false;
+    QPoint m_pressGlobalPosition;
+    QPoint m_positionAtPress;
 };
 
 // Owns the startup window for the whole run: shown when no document is open.

@@ -80,6 +80,8 @@ void StartupWindowControllerSectionContainerView::buildViews()
         m_scrollView->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
         m_documentView = new QWidget;
         m_documentView->setAutoFillBackground(false);
+        // The scroll view covers the section: the placeholder is drawn on what it shows.
+        m_documentView->installEventFilter(this);
         m_scrollView->setWidget(m_documentView);
         m_scrollView->setGeometry(rect());
         m_scrollView->show();
@@ -106,6 +108,7 @@ void StartupWindowControllerSectionContainerView::rebuildSubviews()
         band->buildSubviews();
     }
     update();
+    m_documentView->update();
     alignSubviews();
 }
 
@@ -153,17 +156,27 @@ bool StartupWindowControllerSectionContainerView::showsPlaceholder() const
     return section && !section->noDocumentsPlaceholderString().isEmpty() && !section->hasDocuments();
 }
 
-void StartupWindowControllerSectionContainerView::paintEvent(QPaintEvent*)
+bool StartupWindowControllerSectionContainerView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_documentView && event->type() == QEvent::Paint)
+        drawPlaceholder(m_documentView);
+    return StartupWindowControllerBaseSectionContainerView::eventFilter(watched, event);
+}
+
+void StartupWindowControllerSectionContainerView::drawPlaceholder(QWidget* onto)
 {
     if (!showsPlaceholder())
         return;
-    QPainter painter(this);
+    QPainter painter(onto);
     QColor color = ECAppearanceHelper::sharedAppearanceHelper()->opaqueLabelColor();
     color.setAlphaF(color.alphaF() * 0.5);
     const double w = width();
     const double h = height();
-    KTTextDrawingHelper::drawString(&painter, tileSection()->noDocumentsPlaceholderString(), QRectF(64, h * 0.5 - 32, w - 128, 64),
-                                    systemFontOfSize(13), color, KTTextDrawingHelper::AlignCenter, KTTextDrawingHelper::WrapWord);
+    // Centred in the section, wherever the document view is scrolled.
+    const QPointF origin = onto->mapFrom(this, QPoint(0, 0));
+    KTTextDrawingHelper::drawString(&painter, tileSection()->noDocumentsPlaceholderString(),
+                                    QRectF(origin.x() + 64, origin.y() + h * 0.5 - 32, w - 128, 64), systemFontOfSize(13), color,
+                                    KTTextDrawingHelper::AlignCenter, KTTextDrawingHelper::WrapWord);
 }
 
 void StartupWindowControllerSectionContainerView::resizeEvent(QResizeEvent*) { alignSubviews(); }

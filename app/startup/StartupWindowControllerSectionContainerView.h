@@ -51,10 +51,12 @@ public:
     bool showsPlaceholder() const;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void drawPlaceholder(QWidget* onto);
+
     QScrollArea* m_scrollView = nullptr;
     QWidget* m_documentView = nullptr;
     QList<StartupWindowControllerSectionContainerViewSubSectionView*> m_subSectionViews;

@@ -3,6 +3,7 @@
 
 #include "core/support/KTGeometryHelper.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace StartupWindowGeometry {
@@ -83,6 +84,21 @@ QRect fittedWindowFrame(const QRect& frame, const QRect& screenGeometry)
     QRect fitted(screenGeometry.x() + (screenGeometry.width() - width) / 2,
                  screenGeometry.y() + std::max(0, (screenGeometry.height() - frame.height()) / 2), width, frame.height());
     return fitted;
+}
+
+QRect rectKeptInside(const QRect& rect, const QRect& area)
+{
+    if (area.isEmpty())
+        return rect;
+    QRect kept = rect;
+    kept.moveLeft(std::max(area.left(), std::min(rect.left(), area.left() + area.width() - rect.width())));
+    kept.moveTop(std::max(area.top(), std::min(rect.top(), area.top() + area.height() - rect.height())));
+    return kept;
+}
+
+QPoint draggedWindowPosition(const QPoint& positionAtPress, const QPoint& delta, const QSize& frameSize, const QRect& availableGeometry)
+{
+    return rectKeptInside(QRect(positionAtPress + delta, frameSize), availableGeometry).topLeft();
 }
 
 QList<QRectF> letterFrames(const QRectF& bounds, const QList<QSizeF>& letterSizes)

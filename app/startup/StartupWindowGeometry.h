@@ -32,6 +32,13 @@ QRect sheetRect(const QRect& windowContentGeometry, const QSize& sheetSize, bool
 // A frame wider than the screen less 32 points is narrowed to that and centred; an empty
 // screen keeps the frame.
 QRect fittedWindowFrame(const QRect& frame, const QRect& screenGeometry);
+// The rectangle moved as little as needed to lie inside the area; one larger than the area keeps
+// its top left inside. An empty area keeps the rectangle.
+QRect rectKeptInside(const QRect& rect, const QRect& area);
+// Where a window dragged by its background goes: its position at the press moved by the drag,
+// kept inside the screen's available area (a frame larger than the area keeps its top left
+// inside). An empty area only moves.
+QPoint draggedWindowPosition(const QPoint& positionAtPress, const QPoint& delta, const QSize& frameSize, const QRect& availableGeometry);
 // The letters' frames in the title band: each letter's size is half its image size.
 QList<QRectF> letterFrames(const QRectF& bounds, const QList<QSizeF>& letterSizes);
 

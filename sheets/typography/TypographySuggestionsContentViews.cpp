@@ -409,6 +409,15 @@ void TypographySuggestionsTextSubstitutionsContentView::nibDidLoad()
     m_canvasView->setIsUserEditable(false);
     m_canvasView->setIsUserZoomable(false);
     m_canvasView->setAutoAdjustZoomSizeToFitIfViewIsResized(true);
+    // The markers' sizes follow the letters on screen, so a resize (a new zoom) remakes them.
+    m_canvasView->installEventFilter(this);
+}
+
+bool TypographySuggestionsTextSubstitutionsContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_canvasView && event->type() == QEvent::Resize)
+        QMetaObject::invokeMethod(this, &TypographySuggestionsTextSubstitutionsContentView::rebuildPointsOfInterest, Qt::QueuedConnection);
+    return TypographySuggestionsBaseContentView::eventFilter(watched, event);
 }
 
 void TypographySuggestionsTextSubstitutionsContentView::willBecomeVisible()
@@ -422,16 +431,35 @@ double TypographySuggestionsTextSubstitutionsContentView::markerSideForRect(cons
     return std::min({ rect.width(), 24.0, rect.height() });
 }
 
+double TypographySuggestionsTextSubstitutionsContentView::readableMarkerSideForViewRect(const QRectF& viewRect)
+{
+    // At most a third of the letter's height, and big enough to hit; otherwise none.
+    constexpr double MinimumSide = 10;
+    const double side = std::min(markerSideForRect(viewRect), viewRect.height() / 3);
+    return side >= MinimumSide ? side : 0;
+}
+
 void TypographySuggestionsTextSubstitutionsContentView::rebuild()
 {
     if (!m_canvasView || !m_manager || !m_manager->result())
         return;
     m_canvasView->setDocument(m_manager->result()->documentToUseForPreview());
     m_canvasView->canvasZoomSizeToFit();
+    rebuildPointsOfInterest();
+}
+
+void TypographySuggestionsTextSubstitutionsContentView::rebuildPointsOfInterest()
+{
+    if (!m_canvasView || !m_manager || !m_manager->result())
+        return;
     m_canvasView->removeAllCustomExternalLayers();
+    // A marker sits on its letter; one the size of the letter in document points hid small
+    // letters (the tagline, a name under a monogram) completely once the design was zoomed out.
     for (const ECTypographySubstitutionInformationPtr& information : m_manager->generateAllInputVisualizationInformations()) {
         const QRectF r = information->rectInCanvas;
-        const double side = markerSideForRect(r);
+        const double side = readableMarkerSideForViewRect(m_canvasView->convertRectFromDocumentToView(r));
+        if (side <= 0)
+            continue;
         auto* layer = new ECDocumentCanvasViewPointOfInterestExternalCustomLayer(r.center(), QVariant::fromValue(information), QSizeF(side, side),
                                                                                  m_canvasView);
         layer->setTarget(this);

@@ -97,12 +97,20 @@ public:
     void typographySuggestionsTextSubstitutionsWidgetDidSelectLetterForReplacement(const ECTypographyInputLetterPtr& letter);
     // The side of a letter's marker.
     static double markerSideForRect(const QRectF& rect);
+    // The side of the marker over a letter of that frame on screen; 0 when a marker would hide
+    // too much of the letter to leave it readable (small letters, such as a tagline's).
+    static double readableMarkerSideForViewRect(const QRectF& viewRect);
 
     ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManager* textSubstitutionManager() const { return m_manager; }
     ECDocumentCanvasView* canvasView() const { return m_canvasView; }
     QPointer<QWidget> canvasViewContainerView;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void rebuildPointsOfInterest();
+
     QPointer<ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManager> m_manager;
     QPointer<ECDocumentCanvasView> m_canvasView;
 };

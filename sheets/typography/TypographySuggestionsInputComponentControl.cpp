@@ -299,7 +299,11 @@ void TypographySuggestionsInputComponentControl::layoutLayerLetters()
     }
     if (m_insertPoint && m_location) {
         const qint64 location = std::min<qint64>(*m_location, n);
-        m_insertPoint->setFrame(QRect(int(startX + location * w - 2), H - 8 - h, int(m_length * w + 4), h));
+        QRect caret(int(startX + location * w - 2), H - 8 - h, int(m_length * w + 4), h);
+        // In an empty field the caret stands above the placeholder, not through it.
+        if (n == 0 && !m_placeholder.isEmpty())
+            caret.setBottom(std::max(caret.top(), H - 32));
+        m_insertPoint->setFrame(caret);
         m_insertPoint->setIsRangeSelection(m_length != 0);
         m_insertPoint->setWindowIsActive(windowIsInActiveState(this));
         m_insertPoint->updateAnimation();
@@ -780,7 +784,9 @@ void TypographySuggestionsInputComponentControl::paintEvent(QPaintEvent*)
     for (auto* layer : std::as_const(m_layers))
         layer->paint(&painter, active);
 
-    if (m_layers.isEmpty() && !m_placeholder.isEmpty() && !hasFocus()) {
+    // Shown while the field is empty, also while it has the focus: each step focuses its
+    // first field at once, so a placeholder hidden then was never seen (the tagline's).
+    if (m_layers.isEmpty() && !m_placeholder.isEmpty()) {
         QFont font = QApplication::font();
         font.setPixelSize(12);
         painter.setFont(font);

@@ -12,11 +12,16 @@
 #include "marketing/CVNewsletterSubscription.h"
 #include "platform/appkit/TouchBar.h"
 #include "platform/appkit/TouchBarItem.h"
+#include "platform/appkit/TouchBarStrip.h"
+#include "platform/appkit/TouchBarStripWindow.h"
 #include "platform/appkit/WindowState.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QParallelAnimationGroup>
 #include <QPushButton>
+#include <QScreen>
+#include <QToolButton>
 #include <QScopeGuard>
 #include <QSequentialAnimationGroup>
 #include <QTimer>
@@ -178,6 +183,143 @@ private slots:
         QVERIFY(button);
         QCOMPARE(button->text(), QStringLiteral("New Document"));
         QVERIFY(!bar->itemForIdentifier(QStringLiteral("Other")));
+    }
+
+    // The command strip finds the window's bar from any widget inside it, and its New Document
+    // button makes a document.
+    void commandStripShowsTheNewDocumentButton()
+    {
+        AppTestEnvironment env;
+        env.defaults()->setValue(TouchBarStripWindow::ShowDefaultsKey, true);
+        QVERIFY(controller()->show());
+        QWidget* window = controller()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        StartupWindowControllerSectionsContainerView* sections = controller()->sectionsContainerView();
+        sections->setFrontSection(sections->sections().at(1));
+        QCOMPARE(TouchBarStrip::touchBarForWidget(window), controller()->touchBar());
+        QCOMPARE(TouchBarStrip::touchBarForWidget(sections->frontSectionView()), controller()->touchBar());
+        TouchBarStripWindow* strip = TouchBarStripWindow::existing();
+        QVERIFY(strip && strip->isVisible());
+        window->activateWindow();
+        sections->frontSectionView()->setFocus();
+        QTRY_COMPARE(strip->strip()->touchBar(), controller()->touchBar());
+        QAbstractButton* button = nullptr;
+        for (QAbstractButton* candidate : strip->findChildren<QAbstractButton*>())
+            if (candidate->isVisible() && candidate->text() == QStringLiteral("New Document"))
+                button = candidate;
+        QVERIFY(button);
+        const int before = int(env.controller()->documents().size());
+        button->click();
+        QTRY_COMPARE(int(env.controller()->documents().size()), before + 1);
+        for (Document* document : env.controller()->documents())
+            document->close();
+        TouchBarStripWindow::setEnabledByUser(false);
+    }
+
+    // Presses on the background: only a press that moves while held moves the window, and
+    // never past the screen's available area.
+    void backgroundPressesMoveTheWindowOnlyWhenDragged_data()
+    {
+        QTest::addColumn<QList<QPoint>>("moves"); // screen offsets from the press while held
+        QTest::addColumn<QPoint>("secondClick");  // a later click, relative to the first
+        QTest::addColumn<QPoint>("expectedShift");
+        QTest::addColumn<bool>("clampedToTop");
+        QTest::newRow("click") << QList<QPoint> {} << QPoint() << QPoint() << false;
+        QTest::newRow("click then a quick click on the name field") << QList<QPoint> {} << QPoint(1, 1) << QPoint() << false;
+        QTest::newRow("jitter below the drag distance") << QList<QPoint> { QPoint(1, 1), QPoint(2, 0) } << QPoint() << QPoint() << false;
+        QTest::newRow("drag") << QList<QPoint> { QPoint(10, 5), QPoint(40, 30) } << QPoint() << QPoint(40, 30) << false;
+        QTest::newRow("flick far up") << QList<QPoint> { QPoint(0, -3000) } << QPoint() << QPoint() << true;
+    }
+    void backgroundPressesMoveTheWindowOnlyWhenDragged()
+    {
+        QFETCH(QList<QPoint>, moves);
+        QFETCH(QPoint, secondClick);
+        QFETCH(QPoint, expectedShift);
+        QFETCH(bool, clampedToTop);
+        AppTestEnvironment env;
+        QVERIFY(controller()->show());
+        QWidget* window = controller()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // Room to move on the test screen.
+        window->resize(window->minimumSize());
+        const QRect available = window->screen()->availableGeometry();
+        window->move(available.topLeft() + QPoint(60, 100));
+        QTRY_COMPARE(window->pos(), available.topLeft() + QPoint(60, 100));
+        StartupWindowControllerSectionsContainerView* sections = controller()->sectionsContainerView();
+        sections->setFrontSection(sections->sections().at(1));
+        QWidget* front = sections->frontSectionView();
+        auto* name = front->findChild<QWidget*>(QStringLiteral("nameComponentControl"));
+        auto* initials = front->findChild<QWidget*>(QStringLiteral("initialsComponentControl"));
+        QVERIFY(name && initials);
+        QTRY_VERIFY(name->isVisible());
+        // The empty area left of the fields, at the height below the initials field.
+        const QPoint pressGlobal = initials->mapToGlobal(QPoint(0, initials->height() + 20)) - QPoint(initials->x() / 2 + 1, 0);
+        QWidget* target = window->childAt(window->mapFromGlobal(pressGlobal));
+        QVERIFY(target);
+        QVERIFY(!target->inherits("TypographySuggestionsInputComponentControl"));
+        const QPoint start = window->pos();
+        QTest::mousePress(window, Qt::LeftButton, {}, window->mapFromGlobal(pressGlobal));
+        for (const QPoint& offset : moves)
+            QTest::mouseMove(window, window->mapFromGlobal(pressGlobal + offset));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(pressGlobal + (moves.isEmpty() ? QPoint() : moves.last())));
+        if (!secondClick.isNull()) {
+            const QPoint onName = name->mapToGlobal(name->rect().center());
+            QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(onName));
+            QTRY_VERIFY(name->hasFocus());
+        }
+        QTest::qWait(50);
+        if (clampedToTop) {
+            QCOMPARE(window->frameGeometry().top(), available.top());
+            QCOMPARE(window->pos().x(), start.x());
+        } else {
+            QCOMPARE(window->pos(), start + expectedShift);
+        }
+    }
+
+    // Vectorize shows the window where it was, whole on the screen, with its open panel placed
+    // below the title band and inside the screen.
+    void vectorizeKeepsTheWindowAndPlacesTheOpenPanel_data()
+    {
+        QTest::addColumn<QPoint>("offset"); // of the window from the available area's top left
+        QTest::addColumn<bool>("hidden");   // a document window was in front
+        QTest::addColumn<QPoint>("expectedOffset");
+        QTest::newRow("on screen") << QPoint(40, 30) << false << QPoint(40, 30);
+        QTest::newRow("on screen, hidden") << QPoint(40, 30) << true << QPoint(40, 30);
+        QTest::newRow("title bar above the screen") << QPoint(40, -210) << false << QPoint(40, 0);
+        QTest::newRow("hidden with its title bar above the screen") << QPoint(40, -210) << true << QPoint(40, 0);
+        QTest::newRow("low on the screen") << QPoint(40, 170) << false << QPoint(40, 170);
+    }
+    void vectorizeKeepsTheWindowAndPlacesTheOpenPanel()
+    {
+        QFETCH(QPoint, offset);
+        QFETCH(bool, hidden);
+        QFETCH(QPoint, expectedOffset);
+        AppTestEnvironment env;
+        QVERIFY(controller()->show());
+        QWidget* window = controller()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        window->resize(window->minimumSize());
+        const QRect available = window->screen()->availableGeometry();
+        window->move(available.topLeft() + offset);
+        QTRY_COMPARE(window->pos(), available.topLeft() + offset);
+        if (hidden)
+            controller()->hide();
+        env.controller()->vectorize();
+        QFileDialog* dialog = nullptr;
+        QTRY_VERIFY((dialog = window->findChild<QFileDialog*>()) != nullptr && dialog->isVisible());
+        auto done = qScopeGuard([dialog] { dialog->reject(); });
+        QVERIFY(window->isVisible());
+        QCOMPARE(window->pos(), available.topLeft() + expectedOffset);
+        QVERIFY(available.contains(window->frameGeometry()));
+        QVERIFY2(available.contains(dialog->frameGeometry()), qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                                                              .arg(dialog->frameGeometry().x())
+                                                                              .arg(dialog->frameGeometry().y())
+                                                                              .arg(dialog->frameGeometry().width())
+                                                                              .arg(dialog->frameGeometry().height())));
+        QVERIFY(qAbs(dialog->geometry().center().x() - window->geometry().center().x()) <= 1);
+        // Below the title band unless that would put it past the screen.
+        const int below = window->geometry().top() + 170;
+        QCOMPARE(dialog->geometry().top(), std::min(below, available.bottom() + 1 - dialog->frameGeometry().height()));
     }
 
     void closingTheWindowQuitsOnlyWhenNothingElseShows()

@@ -249,6 +249,32 @@ private slots:
         QCOMPARE(sectionView->subSectionViews().first()->documentViews().size(), 1);
     }
 
+    // The placeholder must reach the screen: the scroll view over the section may not hide it.
+    void emptyRecentSectionDrawsItsPlaceholder()
+    {
+        AppTestEnvironment env;
+        StartupWindowControllerSectionsContainerView view;
+        view.resize(800, 500);
+        view.setFrontSection(view.recentDocumentsSection());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto* sectionView = qobject_cast<StartupWindowControllerSectionContainerView*>(view.frontSectionView());
+        QVERIFY(sectionView && sectionView->showsPlaceholder());
+        QCOMPARE(view.recentDocumentsSection()->noDocumentsPlaceholderString(), QStringLiteral("Documents you open or save appear here."));
+        const QRect middle(64, sectionView->height() / 2 - 32, sectionView->width() - 128, 64);
+        const QImage withText = sectionView->grab(middle).toImage();
+        StartupWindowControllerSection* section = view.recentDocumentsSection();
+        const QString text = section->noDocumentsPlaceholderString();
+        section->setNoDocumentsPlaceholderString(QString());
+        const QImage without = sectionView->grab(middle).toImage();
+        section->setNoDocumentsPlaceholderString(text);
+        int differing = 0;
+        for (int y = 0; y < withText.height(); ++y)
+            for (int x = 0; x < withText.width(); ++x)
+                differing += withText.pixel(x, y) != without.pixel(x, y);
+        QVERIFY2(differing > 100, qPrintable(QString::number(differing)));
+    }
+
     void tabPositions_data()
     {
         QTest::addColumn<int>("width");

@@ -4,6 +4,7 @@
 #include "app/startup/StartupWindowControllerTypographySuggestionsSection.h"
 #include "controls/KTBaseSheetWindow.h"
 #include "core/canvas/ECDocumentCanvasView.h"
+#include "core/canvas/ECDocumentCanvasViewPointOfInterestExternalCustomLayer.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECTextContainer.h"
@@ -395,6 +396,150 @@ private slots:
         QVERIFY(f.settle());
         QCOMPARE(f.front(), QStringLiteral("TypographySuggestionsNameContentView"));
         QVERIFY(f.view.previousFrontViews().isEmpty());
+    }
+
+    // Each input step focuses its field at once; its placeholder must show all the same.
+    void focusedEmptyFieldsShowTheirPlaceholder_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("placeholder");
+        QTest::newRow("name") << 0 << "nameComponentControl" << "Type the name of your brand, company or project";
+        QTest::newRow("tagline") << 1 << "taglineComponentControl" << "Tagline (optional), for example what you do";
+    }
+    void focusedEmptyFieldsShowTheirPlaceholder()
+    {
+        QFETCH(int, step);
+        QFETCH(QString, field);
+        QFETCH(QString, placeholder);
+        FlowFixture f;
+        QApplication::setActiveWindow(&f.view);
+        QVERIFY(QTest::qWaitForWindowActive(&f.view));
+        f.input.nameComponent()->appendString(QStringLiteral("Volta"));
+        f.view.setInput(&f.input);
+        for (int i = 0; i < step; ++i) {
+            QVERIFY(f.view.frontView()->goNext());
+            QVERIFY(f.settle());
+        }
+        auto* control = f.view.frontView()->findChild<Control*>(field);
+        QVERIFY(control);
+        if (control->inputComponent()->count() > 0)
+            control->inputComponent()->removeAllLetters();
+        QTRY_VERIFY(control->hasFocus());
+        QCOMPARE(control->placeholderStringIfNoCharactersArePresent(), placeholder);
+        QTest::qWait(150); // the focus refresh
+        const QImage shown = control->grab().toImage();
+        control->setPlaceholderStringIfNoCharactersArePresent(QString());
+        const QImage bare = control->grab().toImage();
+        control->setPlaceholderStringIfNoCharactersArePresent(placeholder);
+        // The caret blinks: compare only the placeholder's band below it.
+        const QRect band(16, control->height() - 28, control->width() - 32, 16);
+        int differing = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y)
+            for (int x = band.left(); x <= band.right(); ++x)
+                differing += shown.pixel(x, y) != bare.pixel(x, y);
+        QVERIFY2(differing > 50, qPrintable(QString::number(differing)));
+    }
+
+    // Initials typed in their field (Tab from the name) reach the designs that show a mark:
+    // the monograms carry them, and the other designs keep the name.
+    void typedInitialsFeedTheMonograms()
+    {
+        FlowFixture f;
+        QApplication::setActiveWindow(&f.view);
+        QVERIFY(QTest::qWaitForWindowActive(&f.view));
+        f.view.setInput(&f.input);
+        auto* name = f.view.frontView()->findChild<Control*>(QStringLiteral("nameComponentControl"));
+        QVERIFY(name);
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Harbor Bakery"));
+        QTest::keyClick(name, Qt::Key_Tab);
+        auto* initials = f.view.frontView()->findChild<Control*>(QStringLiteral("initialsComponentControl"));
+        QTRY_VERIFY(initials->hasFocus());
+        QTest::keyClicks(initials, QStringLiteral("qz"));
+        QCOMPARE(f.input.initialsComponent()->stringOfTextLetterCharactersInRange(0, f.input.initialsComponent()->count()), QStringLiteral("qz"));
+        QTest::keyClick(initials, Qt::Key_Return);
+        QVERIFY(f.settle());
+        QVERIFY(f.view.frontView()->goNext());
+        QVERIFY(f.settle());
+        auto* suggestions = f.step<TypographySuggestionsSuggestionsContentView>();
+        QVERIFY(suggestions);
+        QTRY_VERIFY_WITH_TIMEOUT(!suggestions->generatorResults().isEmpty(), 10000);
+        int monograms = 0;
+        for (const ECTypographyResultPtr& result : suggestions->generatorResults()) {
+            QString shown;
+            for (const auto& letter : result->shownLetters())
+                shown += letter->isTextLetter() ? letter->letter() : QStringLiteral(" ");
+            if (result->categoryName() == QStringLiteral("Monogram")) {
+                ++monograms;
+                QVERIFY2(shown.startsWith(QStringLiteral("qz")), qPrintable(shown));
+            } else {
+                QVERIFY2(!shown.contains(QStringLiteral("qz")), qPrintable(shown));
+            }
+        }
+        QVERIFY(monograms > 0);
+    }
+
+    // The markers for letter substitution sit on big letters only and leave every letter
+    // readable: none covers more than a third of its letter's height, none touches a letter
+    // without a marker (the tagline, or the name under a monogram).
+    void substitutionMarkersLeaveTextReadable_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::newRow("monogram") << "Monogram";
+        QTest::newRow("classic") << "Classic";
+        QTest::newRow("badge") << "Badge";
+    }
+    void substitutionMarkersLeaveTextReadable()
+    {
+        QFETCH(QString, category);
+        FlowFixture f;
+        f.input.initialsComponent()->appendString(QStringLiteral("XY"));
+        f.input.taglineComponent()->appendString(QStringLiteral("Fresh bread daily"));
+        auto* suggestions = goToSuggestions(f, QStringLiteral("Harbor Bakery"));
+        QVERIFY(suggestions);
+        ECTypographyResultPtr chosen;
+        for (const ECTypographyResultPtr& result : suggestions->generatorResults())
+            if (!chosen && result->categoryName() == category)
+                chosen = result;
+        QVERIFY(chosen);
+        clickResult(suggestions, chosen);
+        QVERIFY(f.settle());
+        auto* substitutions = f.step<TypographySuggestionsTextSubstitutionsContentView>();
+        QVERIFY(substitutions);
+        ECDocumentCanvasView* canvas = substitutions->canvasView();
+        QTest::qWait(50);
+        const auto informations = substitutions->textSubstitutionManager()->generateAllInputVisualizationInformations();
+        QList<QRectF> unmarked;
+        int markers = 0;
+        for (const ECTypographySubstitutionInformationPtr& information : informations) {
+            const QRectF letter = canvas->convertRectFromDocumentToView(information->rectInCanvas);
+            bool marked = false;
+            for (ECDocumentCanvasViewCustomExternalLayer* layer : canvas->customExternalLayers()) {
+                auto* poi = qobject_cast<ECDocumentCanvasViewPointOfInterestExternalCustomLayer*>(layer);
+                if (!poi || poi->userData().value<ECTypographySubstitutionInformationPtr>()->letter != information->letter)
+                    continue;
+                marked = true;
+                const QRectF frame = poi->frameInView(canvas);
+                QVERIFY2(frame.height() <= letter.height() / 3 + 0.01,
+                         qPrintable(QStringLiteral("%1 over %2").arg(frame.height()).arg(letter.height())));
+            }
+            markers += marked;
+            if (!marked)
+                unmarked << letter;
+        }
+        QVERIFY(markers > 0);
+        for (ECDocumentCanvasViewCustomExternalLayer* layer : canvas->customExternalLayers())
+            for (const QRectF& letter : std::as_const(unmarked))
+                QVERIFY(!layer->frameInView(canvas).intersects(letter));
+        // The tagline is small here: none of its letters carries a marker.
+        QSet<quint64> tagline;
+        for (const auto& letter : f.input.taglineComponent()->letters())
+            tagline << letter->identifier();
+        for (ECDocumentCanvasViewCustomExternalLayer* layer : canvas->customExternalLayers()) {
+            auto* poi = qobject_cast<ECDocumentCanvasViewPointOfInterestExternalCustomLayer*>(layer);
+            QVERIFY(!tagline.contains(poi->userData().value<ECTypographySubstitutionInformationPtr>()->letter->identifier()));
+        }
     }
 
     void backDuringGenerationCallsNothingLater()
