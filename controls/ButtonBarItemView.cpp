@@ -173,7 +173,7 @@ void ButtonBarItemView::paintEvent(QPaintEvent*)
         const double left = icon.isNull() ? x : x + 4;
         const double textHeight = QFontMetricsF(font).height();
         const QRectF textRect(left, (bounds.height() - textHeight) / 2, bounds.width() - left, textHeight);
-        QColor color = m_item->border() == 1 ? appearance->labelColorOnSelection() : appearance->vibrantLabelColor();
+        QColor color = m_item->border() == 1 ? appearance->labelColorOnSelection(active) : appearance->vibrantLabelColor();
         color.setAlphaF(color.alphaF() * a);
         p.setFont(font);
         p.setPen(color);

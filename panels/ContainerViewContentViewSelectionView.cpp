@@ -108,7 +108,7 @@ void ContainerViewContentViewSelectionView::paintEvent(QPaintEvent*)
         // Centred by the height the lines take, not by the line box of the tab.
         const qreal measured = lines.size() * metrics.lineSpacing() - metrics.leading();
         const qreal top = 2 + std::max<qreal>(0, (available.height() - measured) / 2);
-        const QColor color = i == front ? appearance->labelColorOnSelection() : appearance->vibrantLabelColor();
+        const QColor color = i == front ? appearance->labelColorOnSelection(active) : appearance->vibrantLabelColor();
         for (int line = 0; line < lines.size(); ++line) {
             const QRectF lineRect(i * tw + 2, top + line * metrics.lineSpacing(), available.width(), metrics.height());
             KTTextDrawingHelper::drawString(&painter, lines.at(line), lineRect, font, color, KTTextDrawingHelper::AlignCenter,

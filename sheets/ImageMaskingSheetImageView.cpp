@@ -619,6 +619,7 @@ void ImageMaskingSheetImageView::handleMouseDown(QMouseEvent* event)
     const bool radiusTool = tool == ImageMaskingSheetToolMagicWand || tool == ImageMaskingSheetToolBrush;
     if (radiusTool && (event->modifiers() & Qt::ControlModifier)) {
         m_resizeToolRadiusMouseDownPoint = event->position();
+        m_radiusChangedDuringDrag = false;
         return;
     }
     m_isCurrentlyAlteringShape = true;
@@ -627,7 +628,7 @@ void ImageMaskingSheetImageView::handleMouseDown(QMouseEvent* event)
     case ImageMaskingSheetToolMagicWand:
         g->startManipulatingMaskBytes();
         m_strokeOpen = true;
-        addLabelsMaskWithEvent(event->position());
+        addLabelsMaskWithEvent(event->position(), event->modifiers());
         break;
     case ImageMaskingSheetToolBrush:
         g->startManipulatingMaskBytes();
@@ -655,9 +656,14 @@ void ImageMaskingSheetImageView::handleMouseDragged(QMouseEvent* event)
         return;
     const int tool = sheet->currentTool();
     if (m_resizeToolRadiusMouseDownPoint) {
+        // A hand's wobble is still a Control-click; the radius follows once the pointer left.
+        if (!m_radiusChangedDuringDrag
+            && (event->position() - *m_resizeToolRadiusMouseDownPoint).manhattanLength() < QApplication::startDragDistance())
+            return;
         const QPointF a = pointInViewToPointInImage(*m_resizeToolRadiusMouseDownPoint);
         const QPointF b = pointInViewToPointInImage(event->position());
         const float radius = float(std::hypot(b.x() - a.x(), b.y() - a.y()));
+        m_radiusChangedDuringDrag = true;
         if (radius >= 1.0f) {
             if (tool == ImageMaskingSheetToolMagicWand)
                 sheet->setMagicWandRadius(radius);
@@ -669,7 +675,7 @@ void ImageMaskingSheetImageView::handleMouseDragged(QMouseEvent* event)
     m_mousePosition = event->position();
     switch (tool) {
     case ImageMaskingSheetToolMagicWand:
-        addLabelsMaskWithEvent(event->position());
+        addLabelsMaskWithEvent(event->position(), event->modifiers());
         break;
     case ImageMaskingSheetToolBrush:
         brushWithEvent(event->position(), event->modifiers());
@@ -690,7 +696,18 @@ void ImageMaskingSheetImageView::handleMouseUp(QMouseEvent* event)
     ImageMaskingSheet* sheet = m_sheet;
     ECImageSegmentationMaskGenerator* g = generator();
     if (m_resizeToolRadiusMouseDownPoint) {
+        const QPointF down = *m_resizeToolRadiusMouseDownPoint;
         m_resizeToolRadiusMouseDownPoint.reset();
+        // Ctrl is both the radius drag and, here, the Control key: released where it was
+        // pressed without changing the radius, it was a Control-click, which inverts the wand.
+        const bool click = !m_radiusChangedDuringDrag
+            && (event->position() - down).manhattanLength() < QApplication::startDragDistance();
+        if (click && sheet && g && sheet->currentTool() == ImageMaskingSheetToolMagicWand) {
+            g->startManipulatingMaskBytes();
+            addLabelsMaskWithEvent(down, event->modifiers() | Qt::MetaModifier);
+            g->doneManipulatingMaskBytes(false);
+            updateToolLayer();
+        }
         return;
     }
     if (!sheet || !g)
@@ -699,7 +716,7 @@ void ImageMaskingSheetImageView::handleMouseUp(QMouseEvent* event)
     m_mousePosition = event->position();
     switch (sheet->currentTool()) {
     case ImageMaskingSheetToolMagicWand:
-        addLabelsMaskWithEvent(event->position());
+        addLabelsMaskWithEvent(event->position(), event->modifiers());
         if (m_strokeOpen)
             g->doneManipulatingMaskBytes(false);
         m_strokeOpen = false;
@@ -737,14 +754,15 @@ void ImageMaskingSheetImageView::handleMouseUp(QMouseEvent* event)
     updateToolLayer();
 }
 
-void ImageMaskingSheetImageView::addLabelsMaskWithEvent(const QPointF& point)
+void ImageMaskingSheetImageView::addLabelsMaskWithEvent(const QPointF& point, Qt::KeyboardModifiers modifiers)
 {
     ImageMaskingSheet* sheet = m_sheet;
     ECImageSegmentationMaskGenerator* g = generator();
     if (!sheet || !g)
         return;
     bool makeTransparent = sheet->magicWandShouldMakeTransparent();
-    if (m_strokeButton == Qt::RightButton)
+    // The right button or the Control key (Meta here: Ctrl is the radius drag) inverts the mode.
+    if (m_strokeButton == Qt::RightButton || (modifiers & Qt::MetaModifier))
         makeTransparent = !makeTransparent;
     const QList<QPointF> points { pointInViewToPointInImage(point) };
     const int radius = int(sheet->magicWandRadius());

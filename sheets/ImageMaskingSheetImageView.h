@@ -119,7 +119,7 @@ private:
     void handleMouseDown(QMouseEvent* event);
     void handleMouseDragged(QMouseEvent* event);
     void handleMouseUp(QMouseEvent* event);
-    void addLabelsMaskWithEvent(const QPointF& point);
+    void addLabelsMaskWithEvent(const QPointF& point, Qt::KeyboardModifiers modifiers);
     void brushWithEvent(const QPointF& point, Qt::KeyboardModifiers modifiers);
     void continueAfterShapeHasBeenFinishedWithEvent(Qt::KeyboardModifiers modifiers);
     int displayLevelForWidth(double width) const;
@@ -140,6 +140,7 @@ private:
     QList<QPointF> m_freehandPoints;
     QPointF m_lastBrushPoint;
     std::optional<QPointF> m_resizeToolRadiusMouseDownPoint;
+    bool m_radiusChangedDuringDrag = false;
     Qt::MouseButton m_strokeButton = Qt::NoButton;
     Qt::MouseButtons m_pressedButtons = Qt::NoButton;
     bool m_strokeOpen = false;

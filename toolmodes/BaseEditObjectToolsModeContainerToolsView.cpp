@@ -162,7 +162,7 @@ void BaseEditObjectToolsModeContainerToolsViewButton::paintEvent(QPaintEvent*)
     if (!icon().isNull() && iconRect.width() > 0) {
         const qreal dpr = devicePixelRatioF();
         QPixmap pixmap = icon().pixmap(iconRect.size().toSize(), dpr);
-        if (m_on || appearance->generalTint() == ECAppearanceHelper::GeneralTintDark) {
+        if ((m_on && active) || appearance->generalTint() == ECAppearanceHelper::GeneralTintDark) {
             QImage white = KTImageHelper::colorizeMask(KTImageHelper::imageRefFromPlattformImage(pixmap), Qt::white);
             white.setDevicePixelRatio(pixmap.devicePixelRatio());
             pixmap = QPixmap::fromImage(white);
@@ -174,7 +174,7 @@ void BaseEditObjectToolsModeContainerToolsViewButton::paintEvent(QPaintEvent*)
     }
     if (!text().isEmpty()) {
         painter.setFont(titleFont());
-        painter.setPen(m_on ? appearance->labelColorOnSelection() : appearance->opaqueSecondaryLabelColor());
+        painter.setPen(m_on ? appearance->labelColorOnSelection(active) : appearance->opaqueSecondaryLabelColor());
         painter.drawText(titleRect, Qt::AlignCenter, text());
     }
 }

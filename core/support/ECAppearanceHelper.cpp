@@ -377,6 +377,16 @@ EC_PLAIN_COLOR(contentBorderSeparatorColor)
 EC_PLAIN_COLOR(selectedContentBorderSeparatorColor)
 EC_PLAIN_COLOR(listViewsSeparatorColor)
 
+QColor ECAppearanceHelper::labelColorOnSelection(bool isMainWindow) const
+{
+    return isMainWindow ? labelColorOnSelection() : opaqueLabelColor();
+}
+
+QColor ECAppearanceHelper::secondaryLabelColorOnSelection(bool isMainWindow) const
+{
+    return isMainWindow ? secondaryLabelColorOnSelection() : opaqueSecondaryLabelColor();
+}
+
 #undef EC_VARIANT_COLOR
 #undef EC_PLAIN_COLOR
 

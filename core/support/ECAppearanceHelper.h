@@ -72,6 +72,10 @@ public:
     QColor emphasizedBackgroundColorForLabels() const;
     QColor labelColorOnSelection() const;
     QColor secondaryLabelColorOnSelection() const;
+    // Text on the selection as drawSelectionGradientInRect draws it for the window's state:
+    // the inactive selection is a plain grey, which takes the ordinary label colours.
+    QColor labelColorOnSelection(bool isMainWindow) const;
+    QColor secondaryLabelColorOnSelection(bool isMainWindow) const;
     QColor vibrantLabelColor() const;
     QColor vibrantSecondaryLabelColor() const;
     QColor opaqueLabelColor() const;

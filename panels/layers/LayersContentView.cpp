@@ -81,6 +81,7 @@ void LayersContentView::teardown()
     m_finalFramesTimer.stop();
     m_highlightTimer.stop();
     m_previewTimer.stop();
+    watchScreenForBackingStoreScale(nullptr);
     m_lastClickedRowForShiftSelection = nullptr;
     const QList<LayersContentViewBaseRowView*> rows = m_currentRows;
     m_currentRows.clear();
@@ -786,10 +787,15 @@ bool LayersContentView::isRowForObjectVisible(QObject* object) const
 
 bool LayersContentView::event(QEvent* event)
 {
-    // Qt 6.4 reports no pixel-ratio change: watch the window's screen instead.
+    // Qt 6.4 reports no pixel-ratio change: watch the window's screen, and the screen itself
+    // (its scale changes without a move to another screen).
     if (event->type() == QEvent::Show && !m_screenConnection)
         if (QWindow* handle = window()->windowHandle()) {
-            m_screenConnection = connect(handle, &QWindow::screenChanged, this, &LayersContentView::backingStoreScaleMayHaveChanged);
+            m_screenConnection = connect(handle, &QWindow::screenChanged, this, [this](QScreen* screen) {
+                watchScreenForBackingStoreScale(screen);
+                backingStoreScaleMayHaveChanged();
+            });
+            watchScreenForBackingStoreScale(handle->screen());
             backingStoreScaleMayHaveChanged();
         }
     return BaseContainerContentView::event(event);

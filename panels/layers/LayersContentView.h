@@ -21,6 +21,7 @@ class QDrag;
 class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
+class QScreen;
 class QScrollArea;
 
 /*
@@ -138,6 +139,7 @@ public:
 
     // Previews follow the screen's pixel ratio.
     void backingStoreScaleMayHaveChanged();
+    bool isPreviewTimerPending() const { return m_previewTimer.isActive(); }
 
     // Row dragging. A drag carries the dragged objects' identifiers and a token of this
     // panel's drag under a private type; only this panel, while its drag runs, takes it.
@@ -189,6 +191,7 @@ private:
         quint64 contentNumber = 0;
         QSize requestedSize;
     };
+    void watchScreenForBackingStoreScale(QScreen* screen);
     void previewDidFinish(const QPointer<QObject>& object, const QString& identifier, quint64 contentNumber,
                           quint64 invalidation, const QSize& size, const QImage& image);
     static QString previewIdentifierForObject(QObject* object);
@@ -223,6 +226,7 @@ private:
     QRect m_visibleWithoutOutset;
     qreal m_lastKnownBackingStoreScale = 0;
     QMetaObject::Connection m_screenConnection;
+    QList<QMetaObject::Connection> m_screenScaleConnections;
     QPointer<LayersContentViewBaseRowView> m_draggingRow;
     QList<QPointer<LayersContentViewBaseRowView>> m_furtherDraggingRows;
     QPointer<LayersContentViewDragTargetMarkerView> m_dragTargetMarkerView;

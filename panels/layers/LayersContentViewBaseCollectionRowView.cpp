@@ -4,6 +4,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "panels/layers/LayersContentView.h"
 #include "panels/layers/LayersContentViewRowGeometry.h"
+#include "platform/appkit/WindowState.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,7 +35,7 @@ void LayersContentViewBaseCollectionRowView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     ECAppearanceHelper* helper = ECAppearanceHelper::sharedAppearanceHelper();
-    QColor color = isSelected() ? helper->labelColorOnSelection() : helper->opaqueLabelColor();
+    QColor color = isSelected() ? helper->labelColorOnSelection(windowIsInActiveState(this)) : helper->opaqueLabelColor();
     color.setAlphaF(isSelected() ? 0.75f : 0.35f);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);

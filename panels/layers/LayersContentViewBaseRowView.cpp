@@ -1015,7 +1015,9 @@ void LayersContentViewBaseRowView::drawContentInBounds(QPainter& painter, const 
     const QList<int> categories = filterCategories();
     auto rects = LayersContentViewRowGeometry::textRects(r, s, !sub.isEmpty(), int(categories.size()));
     // Category badges sit between the icon and the title.
-    QColor badge = m_isSelected ? helper->labelColorOnSelection() : helper->vibrantSecondaryLabelColor();
+    // On the selection the text takes the colour made for it in the window's state.
+    const bool active = windowIsInActiveState(this);
+    QColor badge = m_isSelected ? helper->labelColorOnSelection(active) : helper->vibrantSecondaryLabelColor();
     for (int i = 0; i < categories.size(); ++i) {
         const QRectF slot(r.left() + s + 6 + 16 * i, rects.title.top(), 14, rects.title.height());
         const QRectF dot(slot.center().x() - 5, slot.center().y() - 5, 10, 10);
@@ -1028,8 +1030,8 @@ void LayersContentViewBaseRowView::drawContentInBounds(QPainter& painter, const 
     }
     if (m_layerNameTextField || !rects.drawsTitle)
         return;
-    const QColor titleColor = m_isSelected ? helper->labelColorOnSelection() : helper->vibrantLabelColor();
-    const QColor subColor = m_isSelected ? helper->secondaryLabelColorOnSelection() : helper->vibrantSecondaryLabelColor();
+    const QColor titleColor = m_isSelected ? helper->labelColorOnSelection(active) : helper->vibrantLabelColor();
+    const QColor subColor = m_isSelected ? helper->secondaryLabelColorOnSelection(active) : helper->vibrantSecondaryLabelColor();
     const QRect t = rects.title.toAlignedRect();
     painter.setFont(titleFont());
     painter.setPen(titleColor);

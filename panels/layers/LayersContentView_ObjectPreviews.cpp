@@ -11,6 +11,7 @@
 #include "panels/layers/LayersContentViewRowsContainerView.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QThread>
 #include <QThreadPool>
 
@@ -65,7 +66,10 @@ void LayersContentView::invalidatePreviewCacheForObject(QObject* object)
         m_objectIdentifierToPreviewImageMap.remove(identifier);
         ++m_previewInvalidations[identifier];
     }
-    if (LayersContentViewBaseRowView* row = findRowForObject(object))
+    // A row in view keeps its old picture until the new one is ready: a row cleared on every
+    // change blinks while the user edits. One out of view has nobody to blink for; it drops
+    // the picture and asks again when it comes back.
+    if (LayersContentViewBaseRowView* row = findRowForObject(object); row && row->parentWidget() != m_rowsContainerView)
         row->setPreviewImage(QImage());
 }
 
@@ -105,8 +109,16 @@ void LayersContentView::addObjectToCalculatePreview(QObject* object)
 
 void LayersContentView::rowDidEnterRowsContainer(LayersContentViewBaseRowView* row)
 {
-    if (row && row->previewImage().isNull())
-        addObjectToCalculatePreview(row->representedObject());
+    if (!row)
+        return;
+    // A picture kept through a change that was not rendered again (the row left the view
+    // first) is old: the cache no longer holds it.
+    QObject* object = row->representedObject();
+    const auto it = m_objectIdentifierToPreviewImageMap.constFind(previewIdentifierForObject(object));
+    const bool current = it != m_objectIdentifierToPreviewImageMap.cend() && it->contentNumber == previewContentNumberForObject(object)
+        && it->requestedSize == row->previewImageSizeToRequest();
+    if (row->previewImage().isNull() || !current)
+        addObjectToCalculatePreview(object);
 }
 
 void LayersContentView::beginRebuildPreviewsTimerIfNecessary()
@@ -169,7 +181,10 @@ void LayersContentView::rebuildNextPreview()
         }
     }
     if (!copy) {
-        // Nothing to render: go on with the next one, but not within this call.
+        // Nothing to render (an emptied group, an object without extent): the placeholder,
+        // then the next one, but not within this call.
+        if (row)
+            row->setPreviewImage(QImage());
         QMetaObject::invokeMethod(this, &LayersContentView::rebuildNextPreview, Qt::QueuedConnection);
         return;
     }
@@ -219,17 +234,38 @@ void LayersContentView::previewDidFinish(const QPointer<QObject>& object, const 
     // the object meanwhile (its new content is queued and comes next).
     const bool current = object && m_previewInvalidations.value(identifier) == invalidation
         && previewContentNumberForObject(object) == contentNumber;
-    if (current && !image.isNull()) {
-        m_objectIdentifierToPreviewImageMap.insert(identifier, { image, contentNumber, size });
+    if (current) {
+        if (!image.isNull())
+            m_objectIdentifierToPreviewImageMap.insert(identifier, { image, contentNumber, size });
+        // No picture (drawing refused, nothing visible) shows the placeholder.
         if (LayersContentViewBaseRowView* row = findRowForObject(object); row && row->previewImageSizeToRequest() == size)
             row->setPreviewImage(image);
     }
-    // The timer paces the start of a batch; within one the next follows at once.
-    if (!m_objectsToCalculatePreviews.isEmpty())
-        QMetaObject::invokeMethod(this, &LayersContentView::rebuildNextPreview, Qt::QueuedConnection);
+    // One rendering per timer tick, so that editing stays smooth while rows catch up.
+    beginRebuildPreviewsTimerIfNecessary();
 }
 
-void LayersContentView::backingStoreScaleMayHaveChanged() { backingStoreScaleDidChangeToForObjectPreviews(devicePixelRatioF()); }
+void LayersContentView::backingStoreScaleMayHaveChanged()
+{
+    if (!isTornDown())
+        backingStoreScaleDidChangeToForObjectPreviews(devicePixelRatioF());
+}
+
+void LayersContentView::watchScreenForBackingStoreScale(QScreen* screen)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_screenScaleConnections))
+        disconnect(connection);
+    m_screenScaleConnections.clear();
+    if (!screen)
+        return;
+    // The scale of a screen changes with its resolution or its dots per inch; the window's
+    // ratio follows once the screen's change is through, hence queued.
+    m_screenScaleConnections = {
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, &LayersContentView::backingStoreScaleMayHaveChanged, Qt::QueuedConnection),
+        connect(screen, &QScreen::physicalDotsPerInchChanged, this, &LayersContentView::backingStoreScaleMayHaveChanged, Qt::QueuedConnection),
+        connect(screen, &QScreen::geometryChanged, this, &LayersContentView::backingStoreScaleMayHaveChanged, Qt::QueuedConnection),
+    };
+}
 
 void LayersContentView::backingStoreScaleDidChangeToForObjectPreviews(qreal scale)
 {

@@ -346,7 +346,7 @@ void StylesContentViewBaseSubView::paintEvent(QPaintEvent*)
     if (m_isCurrentlyMovingByUser || m_mouseIsInsideTitle) {
         appearance->drawSelectionGradientInRect(&painter, band, m_isCurrentlyMovingByUser ? 1.0 : 0.65, active);
         if (m_isCurrentlyMovingByUser)
-            titleColor = appearance->labelColorOnSelection();
+            titleColor = appearance->labelColorOnSelection(active);
     } else {
         appearance->drawOpaqueHeaderGradientInRect(&painter, band, active);
     }

@@ -7,6 +7,7 @@
 #include "platform/appkit/WindowState.h"
 
 #include <QPointer>
+#include <cmath>
 #include <QTest>
 
 namespace {
@@ -21,6 +22,18 @@ struct PaintCounter : QObject {
         return false;
     }
 };
+
+// The contrast of two colours as accessibility guidelines measure it (1 to 21).
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 }
 
@@ -212,6 +225,47 @@ private slots:
         const QPoint probe(row->width() - 60, row->height() - 6);
         QVERIFY(plain.pixelColor(probe) != selected.pixelColor(probe));
         QCOMPARE(selected.pixelColor(0, 0), plain.pixelColor(0, 0));
+    }
+
+    // A selected row's name stays readable when its window goes inactive (the selection
+    // turns grey there), in the light and the dark look alike.
+    void selectedTitleKeepsItsContrast_data()
+    {
+        QTest::addColumn<int>("tint");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("light, active") << int(ECAppearanceHelper::GeneralTintLight) << true;
+        QTest::newRow("light, inactive") << int(ECAppearanceHelper::GeneralTintLight) << false;
+        QTest::newRow("dark, active") << int(ECAppearanceHelper::GeneralTintDark) << true;
+        QTest::newRow("dark, inactive") << int(ECAppearanceHelper::GeneralTintDark) << false;
+    }
+
+    void selectedTitleKeepsItsContrast()
+    {
+        QFETCH(int, tint);
+        QFETCH(bool, active);
+        ECAppearanceHelper* look = ECAppearanceHelper::sharedAppearanceHelper();
+        const int previousTint = look->followsPlatformAppearance() ? 0 : look->generalTint();
+        look->setGeneralTint(tint);
+        LayersFixture f;
+        QWidget* window = f.container->window();
+        setActiveWindowProvider([window, active]() -> QWidget* { return active ? window : nullptr; });
+        f.canvas->setSelectedObjects({ f.object("B") });
+        LayersContentViewBaseRowView* row = f.row("B");
+        QTRY_VERIFY(row->isSelected());
+        const QImage image = row->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const QRect title = row->rectForTitle().toAlignedRect();
+        QVERIFY(!title.isEmpty());
+        // The background just left of the name, and the strongest contrast within it.
+        const QColor background = image.pixelColor(int((title.left() - 2) * ratio), int(title.center().y() * ratio));
+        double best = 1.0;
+        for (int y = int(title.top() * ratio); y < int(title.bottom() * ratio); ++y)
+            for (int x = int(title.left() * ratio); x < int(title.right() * ratio); ++x)
+                best = std::max(best, contrastRatio(image.pixelColor(x, y), background));
+        setActiveWindowProvider({});
+        look->setGeneralTint(previousTint);
+        // The light look's white on the active blue sets the bar: about 2.9.
+        QVERIFY2(best >= 2.5, qPrintable(QString("contrast %1 on %2").arg(best).arg(background.name())));
     }
 
     // The selection looks different in an inactive window. A row redrawn while no window

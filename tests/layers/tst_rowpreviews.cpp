@@ -4,7 +4,10 @@
 #include "core/model/objects/ECInstanceObject.h"
 #include "core/support/ECDrawingContextProvider.h"
 
+#include <QElapsedTimer>
+#include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 class TestLayersRowPreviews : public QObject {
     Q_OBJECT
@@ -136,6 +139,82 @@ private slots:
         for (const QString& name : names)
             QTRY_VERIFY2(f.row(name)->previewImage().devicePixelRatio() == 2.0, qPrintable(name));
         QCOMPARE(std::max(f.row("G1")->previewImage().width(), f.row("G1")->previewImage().height()), 2 * 28);
+    }
+
+    // A change of the screen's scale while the window stays on it (a new resolution or
+    // dots per inch) renders the rows at the window's ratio again.
+    void scaleChangeOnTheSameScreenRerenders()
+    {
+        LayersFixture f;
+        const QStringList names = { "A", "G", "G1", "artboard" };
+        waitForAll(f, names);
+        const qreal ratio = f.panel->devicePixelRatioF();
+        QWindow* handle = f.panel->window()->windowHandle();
+        QVERIFY(handle && handle->screen());
+        // As if the pictures were made before the screen's scale changed.
+        f.panel->backingStoreScaleDidChangeToForObjectPreviews(ratio * 2);
+        for (const QString& name : names)
+            QTRY_VERIFY2(f.row(name)->previewImage().devicePixelRatio() == ratio * 2, qPrintable(name));
+        QTRY_VERIFY(settled(f));
+        emit handle->screen()->logicalDotsPerInchChanged(handle->screen()->logicalDotsPerInch());
+        for (const QString& name : names)
+            QTRY_VERIFY2(f.row(name)->previewImage().devicePixelRatio() == ratio, qPrintable(name));
+        QCOMPARE(f.panel->backingStoreScaleForObjectPreviews(), ratio);
+    }
+
+    // While the user edits, the rows keep their pictures until the new ones are ready: a
+    // row never blinks to the placeholder.
+    void changedRowsKeepTheirPicturesUntilTheNewOnes()
+    {
+        LayersFixture f;
+        const QStringList names = { "G1", "G", "A" };
+        waitForAll(f, names);
+        const QHash<QString, qint64> before = keys(f, names);
+        f.object("G1")->setFrame(QRectF(0, 0, 80, 10));
+        QElapsedTimer clock;
+        clock.start();
+        bool renewed = false;
+        while (!renewed && clock.elapsed() < 10000) {
+            for (const QString& name : names)
+                QVERIFY2(!f.row(name)->previewImage().isNull(), qPrintable(name));
+            renewed = f.row("G1")->previewImage().cacheKey() != before.value("G1")
+                && f.row("G")->previewImage().cacheKey() != before.value("G");
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        }
+        QVERIFY(renewed);
+        QTRY_VERIFY(settled(f));
+        QCOMPARE(f.row("A")->previewImage().cacheKey(), before.value("A"));
+    }
+
+    // A long queue drains one rendering per 0.05 s tick: after each picture the next one
+    // waits for the timer instead of starting at once.
+    void oneRenderingPerTick()
+    {
+        LayersFixture f(20);
+        waitForAll(f, { "A", "X5" });
+        f.panel->objectsDidChange({}, nullptr);
+        QVERIFY(f.panel->pendingPreviewCount() > 5);
+        QElapsedTimer clock;
+        clock.start();
+        QList<qint64> starts;
+        bool calculating = f.panel->isCalculatingPreview();
+        while (starts.size() < 4 && clock.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            const bool now = f.panel->isCalculatingPreview();
+            if (now && !calculating)
+                starts.append(clock.elapsed());
+            if (!now && calculating) {
+                // Just finished: the next one is not under way yet, the timer is.
+                QCoreApplication::processEvents();
+                QVERIFY(!f.panel->isCalculatingPreview());
+                QVERIFY(f.panel->isPreviewTimerPending());
+            }
+            calculating = f.panel->isCalculatingPreview();
+        }
+        QCOMPARE(starts.size(), 4);
+        for (int i = 1; i < starts.size(); ++i)
+            QVERIFY2(starts.at(i) - starts.at(i - 1) >= 45, qPrintable(QString::number(starts.at(i) - starts.at(i - 1))));
+        QTRY_VERIFY(settled(f));
     }
 
     void firstScaleReportRequeuesNothing()

@@ -3,6 +3,7 @@
 
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECDocument.h"
+#include "core/support/ECAppearanceHelper.h"
 #include "panels/ContainerView.h"
 #include "panels/ContainerViewContentViewSelectionView.h"
 #include "platform/appkit/WindowActivityTracker.h"
@@ -10,6 +11,22 @@
 
 #include <QSignalSpy>
 #include <QTest>
+
+#include <cmath>
+
+namespace {
+// The contrast of two colours as accessibility guidelines measure it (1 to 21).
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+}
 
 class TestContainerView : public QObject {
     Q_OBJECT
@@ -338,6 +355,55 @@ private slots:
         setActiveWindowProvider({});
         WindowActivityTracker::shared().update();
         container.teardown();
+    }
+
+    // The front tab's title stays readable when the window goes inactive (its tab turns
+    // grey there), in the light and the dark look alike.
+    void frontTabTitleKeepsItsContrast_data()
+    {
+        QTest::addColumn<int>("tint");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("light, active") << int(ECAppearanceHelper::GeneralTintLight) << true;
+        QTest::newRow("light, inactive") << int(ECAppearanceHelper::GeneralTintLight) << false;
+        QTest::newRow("dark, active") << int(ECAppearanceHelper::GeneralTintDark) << true;
+        QTest::newRow("dark, inactive") << int(ECAppearanceHelper::GeneralTintDark) << false;
+    }
+    void frontTabTitleKeepsItsContrast()
+    {
+        QFETCH(int, tint);
+        QFETCH(bool, active);
+        ECAppearanceHelper* look = ECAppearanceHelper::sharedAppearanceHelper();
+        const int previousTint = look->followsPlatformAppearance() ? 0 : look->generalTint();
+        look->setGeneralTint(tint);
+        QWidget window;
+        window.resize(300, 400);
+        ContainerView container(&window);
+        container.setGeometry(window.rect());
+        container.setContainerWindowToObserveForWindowState(&window);
+        container.setContentViewClassNames({ "A", "B" });
+        panel(container, 0)->setDisplayName("Inspector");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        setActiveWindowProvider([&window, active]() -> QWidget* { return active ? &window : nullptr; });
+        WindowActivityTracker::shared().update();
+        ContainerViewContentViewSelectionView* strip = container.selectionView();
+        QCOMPARE(container.currentFrontContentView(), container.allContentViews().at(0));
+        const QImage image = strip->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const int tw = strip->tabWidth();
+        const int h = strip->height();
+        // The tab's own colour at its left edge, and the strongest contrast in its middle.
+        const QColor background = image.pixelColor(int(3 * ratio), int(h / 2 * ratio));
+        double best = 1.0;
+        for (int y = int(2 * ratio); y < int((h - 2) * ratio); ++y)
+            for (int x = int(8 * ratio); x < int((tw - 8) * ratio); ++x)
+                best = std::max(best, contrastRatio(image.pixelColor(x, y), background));
+        setActiveWindowProvider({});
+        WindowActivityTracker::shared().update();
+        container.teardown();
+        look->setGeneralTint(previousTint);
+        // The light look's white on the active blue sets the bar: about 2.9.
+        QVERIFY2(best >= 2.5, qPrintable(QString("contrast %1 on %2").arg(best).arg(background.name())));
     }
 
     void tabTitleLines_data()

@@ -431,21 +431,24 @@ private slots:
         QCOMPARE(fake->generatorCalls(),
                  QStringList({ "startManipulating", "addLabels(12,2)", "addLabels(12,2)", "addLabels(12,2)", "doneManipulating(0)" }));
 
-        // Ctrl: a radius drag, no generator call; shorter than one image pixel keeps the radius.
+        // Ctrl: a radius drag, no generator call; shorter than one image pixel keeps the
+        // radius, and is a Control-click (an inverted wand click) instead.
         fake->calls.clear();
         const double scaling = view->scalingOfImage();
         drag(view, p, p + QPointF(0.5 * scaling, 0), Qt::LeftButton, Qt::ControlModifier);
-        QVERIFY(fake->generatorCalls().isEmpty());
+        QCOMPARE(fake->generatorCalls(), QStringList({ "startManipulating", "removeLabels(12,2)", "doneManipulating(0)" }));
         QCOMPARE(sheet->magicWandRadius(), double(float(12.7)));
         QVERIFY(!view->resizeToolRadiusMouseDownPoint());
+        fake->calls.clear();
         drag(view, p, p + QPointF(40 * scaling, 0), Qt::LeftButton, Qt::ControlModifier);
         QVERIFY(fake->generatorCalls().isEmpty());
         QVERIFY(std::abs(sheet->magicWandRadius() - 40) < 0.01);
-        // A Ctrl-click at the view's very corner is still a radius drag.
+        // A Ctrl press at the view's very corner is still a radius drag until it is released.
         send(view, QEvent::MouseButtonPress, QPointF(0, 0), Qt::LeftButton, Qt::ControlModifier);
         QVERIFY(view->resizeToolRadiusMouseDownPoint().has_value());
-        send(view, QEvent::MouseButtonRelease, QPointF(0, 0), Qt::LeftButton, Qt::ControlModifier);
         QVERIFY(fake->generatorCalls().isEmpty());
+        send(view, QEvent::MouseButtonRelease, QPointF(0, 0), Qt::LeftButton, Qt::ControlModifier);
+        QVERIFY(!view->resizeToolRadiusMouseDownPoint());
 
         // Brush: Ctrl inverts the mode.
         sheet->setCurrentTool(1);
@@ -455,6 +458,63 @@ private slots:
         send(view, QEvent::MouseButtonPress, p, Qt::LeftButton);
         send(view, QEvent::MouseButtonRelease, p, Qt::LeftButton);
         QCOMPARE(fake->generatorCalls(), QStringList({ "startManipulating", "brush(8,1)", "brush(8,1)", "doneManipulating(0)" }));
+        sheet->close();
+    }
+
+    // The wand's mode turns round with the right button, with a Control-click (Ctrl released
+    // where it was pressed) and with the Meta key held through a stroke; a Ctrl drag only
+    // changes the radius.
+    void wandInverts_data()
+    {
+        QTest::addColumn<bool>("hides");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<double>("distance");
+        QTest::addColumn<QString>("expected");
+        const int ctrl = int(Qt::ControlModifier);
+        const int meta = int(Qt::MetaModifier);
+        const int left = int(Qt::LeftButton);
+        const int right = int(Qt::RightButton);
+        QTest::newRow("hide: click") << true << left << 0 << 0.0 << "add";
+        QTest::newRow("hide: right click") << true << right << 0 << 0.0 << "remove";
+        QTest::newRow("hide: Control-click") << true << left << ctrl << 0.0 << "remove";
+        QTest::newRow("hide: Control-click, a pixel of wobble") << true << left << ctrl << 2.0 << "remove";
+        QTest::newRow("hide: Meta-click") << true << left << meta << 0.0 << "remove";
+        QTest::newRow("hide: Meta drag") << true << left << meta << 30.0 << "remove";
+        QTest::newRow("hide: Control drag") << true << left << ctrl << 30.0 << "";
+        QTest::newRow("show: click") << false << left << 0 << 0.0 << "remove";
+        QTest::newRow("show: Control-click") << false << left << ctrl << 0.0 << "add";
+        QTest::newRow("show: right Control-click") << false << right << ctrl << 0.0 << "add";
+    }
+    void wandInverts()
+    {
+        QFETCH(bool, hides);
+        QFETCH(int, button);
+        QFETCH(int, modifiers);
+        QFETCH(double, distance);
+        QFETCH(QString, expected);
+        Fixture f;
+        RecordingGenerator* fake = nullptr;
+        ImageMaskingSheet* sheet = f.open(&fake);
+        ImageMaskingSheetImageView* view = sheet->imageView();
+        sheet->setCurrentTool(0);
+        sheet->setMagicWandShouldMakeTransparent(hides);
+        sheet->setMagicWandRadius(12);
+        const double radius = sheet->magicWandRadius();
+        const QPointF p = view->rectForImage().center();
+        drag(view, p, p + QPointF(distance, 0), Qt::MouseButton(button), Qt::KeyboardModifiers(modifiers));
+        const QStringList calls = fake->generatorCalls();
+        if (expected.isEmpty()) {
+            QVERIFY(calls.isEmpty());
+            QVERIFY(sheet->magicWandRadius() != radius);
+        } else {
+            QVERIFY(!calls.isEmpty());
+            QCOMPARE(calls.first(), QString("startManipulating"));
+            QCOMPARE(calls.last(), QString("doneManipulating(0)"));
+            for (const QString& call : calls.mid(1, calls.size() - 2))
+                QVERIFY2(call.startsWith(expected + "Labels("), qPrintable(call));
+            QCOMPARE(sheet->magicWandRadius(), radius);
+        }
         sheet->close();
     }
 
