@@ -409,6 +409,14 @@ void MyDocument::objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, con
         m_mainWindow->updateTouchBarItemStates();
 }
 
+QString MyDocument::displayNameForDocument(const ECDocument*) const
+{
+    // The file's name as the user gave it, without the type's extension.
+    if (!filePath().isEmpty())
+        return QFileInfo(filePath()).completeBaseName();
+    return displayName();
+}
+
 void MyDocument::objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer*, ECDocument*, ECBaseObject*)
 {
     if (m_mainWindow)

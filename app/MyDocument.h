@@ -223,6 +223,7 @@ public:
     // ECDocumentDelegate
     void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
                                    const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects aspects) override;
+    QString displayNameForDocument(const ECDocument* document) const override;
     void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
                                                           ECBaseObject* withChangedObject) override;
 

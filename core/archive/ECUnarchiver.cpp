@@ -395,6 +395,9 @@ ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QS
     });
     if (!ok)
         return nullptr;
+    // Files written before colours were told apart in sixteen bits may list one colour more
+    // than once; it is shown and saved once.
+    colors->mergeEqualGeneratedColorsRaw();
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         const QString key = it.key().toString();
         if (key != kProps && key != QLatin1String("colors") && key != QLatin1String("labels") && key != QLatin1String("guides")

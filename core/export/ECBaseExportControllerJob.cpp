@@ -381,6 +381,7 @@ ECBaseExportControllerJob::Snapshot ECBaseExportControllerJob::makeSnapshotForDo
     snapshot.job.reset(copy());
     if (!snapshot.job)
         return snapshot;
+    snapshot.title = document ? document->displayName() : localized(QStringLiteral("_Common_Untitled"));
     const std::optional<QStringList> labels = enabledLabelsIdentifiers();
     for (ECObjectsContainer* container : objectsContainersToExportInDocument(document, true)) {
         std::shared_ptr<ECObjectsContainer> copied(container->copy());

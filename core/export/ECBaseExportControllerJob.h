@@ -129,6 +129,8 @@ public:
     struct Snapshot {
         std::shared_ptr<ECBaseExportControllerJob> job;
         QList<std::shared_ptr<ECObjectsContainer>> containers;
+        // The document's name: the title of files that carry one.
+        QString title;
         // Set by the run: writers stop between strips, layers and pages once it turns true.
         std::shared_ptr<const std::atomic_bool> cancelled;
         bool isCancelled() const { return cancelled && cancelled->load(); }

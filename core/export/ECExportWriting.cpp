@@ -298,7 +298,7 @@ bool ECExportWriting::writeEPS(const ECEPSExportControllerJob& job, const Snapsh
         painter->scale(zoom, zoom);
         // The writer has filled the page; the objects go on top.
         ECExportRendering::paintObjectsContainer(container, painter, QColor(), true, job.imageScaleFactor() * zoom);
-    }, errorMessage, job.imageScaleFactor() * 72.0);
+    }, errorMessage, job.imageScaleFactor() * 72.0, snapshot.title);
 }
 
 QByteArray ECExportWriting::svgData(ECObjectsContainer* container, double zoom, const QColor& background, double imageScale,

@@ -64,7 +64,7 @@ bool ECPDFExportControllerJob::writeSnapshot(const Snapshot& snapshot, const QSt
                                                                                             : QStringLiteral("_ExportError_EmptyArtboard")));
     }
     ECPDFWriter::Options options;
-    options.title = pages.first()->title();
+    options.title = snapshot.title;
     options.fallbackResolution = imageScaleFactor() * 72.0;
     options.cancelled = [&snapshot] { return snapshot.isCancelled(); };
     options.cancelledReason = ECStripRenderer::cancelledReason();

@@ -4,7 +4,10 @@
 #include "core/model/ECAttachStep.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/ECColorHandle.h"
 #include "core/support/ECLogging.h"
+
+#include <cmath>
 
 ECColorsContainer::ECColorsContainer(ECObjectsContainer* objectsContainer)
     : QObject(objectsContainer), m_objectsContainer(objectsContainer)
@@ -17,8 +20,11 @@ QUndoStack* ECColorsContainer::undoManager() const { return m_objectsContainer ?
 
 ECColorsContainer::ComponentsKey ECColorsContainer::componentsKeyOf(const ECColor* color)
 {
+    // Values are told apart in sixteen bits a component, as a platform colour holds them: a
+    // colour that went through one (a gradient stop, a file, a copy) is still the same colour.
     // Adding zero turns -0 into +0, which compare equal.
-    return { color->r() + 0.0f, color->g() + 0.0f, color->b() + 0.0f, color->a() + 0.0f };
+    const auto step = [](float value) { return float(std::round(double(value) * 65535.0) / 65535.0) + 0.0f; };
+    return { step(color->r()), step(color->g()), step(color->b()), step(color->a()) };
 }
 
 ECColor* ECColorsContainer::firstInListOrder(const QList<ECColor*>& candidates) const
@@ -116,6 +122,29 @@ void ECColorsContainer::takeColorRaw(ECColor* color)
         unindexColor(color);
         color->setParent(nullptr);
         announceColorsChanged();
+    }
+}
+
+void ECColorsContainer::mergeEqualGeneratedColorsRaw()
+{
+    QHash<ComponentsKey, ECColor*> first;
+    QList<ECColor*> merged;
+    for (ECColor* color : std::as_const(m_colors)) {
+        if (color->isUserCreated())
+            continue;
+        const ComponentsKey key = componentsKeyOf(color);
+        ECColor* keep = first.value(key);
+        if (!keep) {
+            first.insert(key, color);
+            continue;
+        }
+        for (ECColorHandle* handle : color->colorHandles())
+            handle->attachToContainerColorRaw(keep);
+        merged.append(color);
+    }
+    for (ECColor* color : std::as_const(merged)) {
+        takeColorRaw(color);
+        delete color;
     }
 }
 

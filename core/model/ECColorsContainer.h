@@ -49,12 +49,16 @@ public:
     // Removes generated colours no handle uses (not while suspended). Undoable.
     void cleanUp();
 
+    // For an artboard just read: generated colours of one value become the first of them in
+    // the list (their handles move over; user colours stay as they are). No undo step.
+    void mergeEqualGeneratedColorsRaw();
+
     // Raw edits (undo steps, archive).
     void insertColorRaw(ECColor* color, int index);
     void takeColorRaw(ECColor* color);
     void announceColorsChanged();
 
-    // Components as the value index keys them (-0 and +0 are one value).
+    // Components as the value index keys them: sixteen bits each (-0 and +0 are one value).
     struct ComponentsKey {
         float r = 0, g = 0, b = 0, a = 1;
         bool operator==(const ComponentsKey&) const = default;

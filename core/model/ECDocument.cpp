@@ -10,6 +10,7 @@
 #include "core/support/ECLogging.h"
 #include "core/support/ECMeasurementUnits.h"
 #include "core/support/ECUndo.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -188,6 +189,16 @@ void ECDocument::addDelegate(ECDocumentDelegate* delegate)
 }
 
 void ECDocument::removeDelegate(ECDocumentDelegate* delegate) { m_delegates.removeAll(delegate); }
+
+QString ECDocument::displayName() const
+{
+    for (const ECDocumentDelegate* delegate : m_delegates) {
+        const QString name = delegate ? delegate->displayNameForDocument(this).trimmed() : QString();
+        if (!name.isEmpty())
+            return name;
+    }
+    return localized(QStringLiteral("_Common_Untitled"));
+}
 
 template <class F>
 void ECDocument::forEachDelegate(F&& call)

@@ -97,6 +97,10 @@ public:
 
     ECExportControllerJobContainer* exportControllerJobContainer() const { return m_jobContainer; }
 
+    // The name of the document as its delegates know it, else "Untitled". Exported files
+    // carry it as their title.
+    QString displayName() const;
+
     // A change that records no undo step but must be saved: tells the delegates and emits
     // editedWithoutUndoRegistration so that the platform document counts it.
     void markEditedWithoutUndoRegistration(ECObjectsContainer* container = nullptr, ECBaseObject* object = nullptr);

@@ -4,6 +4,7 @@
 #include "core/model/ECChangeAspects.h"
 
 #include <QList>
+#include <QString>
 
 class ECDocument;
 class ECObjectsContainer;
@@ -34,6 +35,13 @@ public:
         (void)inDocumentDidChange;
         (void)withChangedObjects;
         (void)aspects;
+    }
+    // The name the user knows the document by (its file's name without extension); empty
+    // when this delegate does not know it.
+    virtual QString displayNameForDocument(const ECDocument* document) const
+    {
+        (void)document;
+        return {};
     }
     // A change that records no undo step but still edits the document (export jobs,
     // interface state); object may be null.

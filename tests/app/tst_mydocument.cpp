@@ -142,6 +142,68 @@ private slots:
         QCOMPARE(document.document()->primaryObjectsContainer()->objectsCount(), 0);
     }
 
+    // Undoing or redoing to the state last saved (or opened) makes the document clean again
+    // and leaving it makes it edited, across saves, autosaves and grouped steps: the title
+    // drops its mark and closing asks nothing.
+    void undoBackToTheSavedStateIsClean_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // action=edited afterwards
+        QTest::newRow("delete two, undo both") << QStringList { "delete=1", "delete=1", "undo=1", "undo=0" };
+        QTest::newRow("redo away and undo back") << QStringList { "delete=1", "undo=0", "redo=1", "undo=0", "redo=1" };
+        QTest::newRow("saved between") << QStringList { "delete=1", "save=0", "delete=1", "undo=0", "undo=1", "redo=0", "redo=1" };
+        QTest::newRow("autosaved between") << QStringList { "delete=1", "autosave=1", "delete=1", "undo=1", "undo=0", "redo=1" };
+        QTest::newRow("grouped step") << QStringList { "ungroup=1", "undo=0", "redo=1", "undo=0" };
+        QTest::newRow("saved after an undo") << QStringList { "delete=1", "delete=1", "undo=1", "save=0", "undo=1", "redo=0", "redo=1", "undo=0" };
+    }
+
+    void undoBackToTheSavedStateIsClean()
+    {
+        QFETCH(QStringList, steps);
+        AppTestEnvironment env;
+        QFile::copy(QStringLiteral(EMBLARA_FIXTURES_DIR "/harbor-bakery.emblara"), env.path(QStringLiteral("badge.emblara")));
+        QFile(env.path(QStringLiteral("badge.emblara"))).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        MyDocument* document = openDocument(env, QStringLiteral("badge.emblara"));
+        QVERIFY(document);
+        document->makeWindowControllers();
+        document->showWindows();
+        QVERIFY(QTest::qWaitForWindowExposed(document->mainWindow()));
+        QCoreApplication::processEvents();
+        QVERIFY(!document->isDocumentEdited());
+        ResponderChain* chain = document->mainWindow()->responderChain();
+        ECDocumentCanvasView* canvas = document->documentCanvasView();
+        ECObjectsContainer* board = document->document()->primaryObjectsContainer();
+        for (const QString& step : std::as_const(steps)) {
+            const QString action = step.section(QLatin1Char('='), 0, 0);
+            const bool edited = step.section(QLatin1Char('='), 1) == QLatin1String("1");
+            Error error;
+            if (action == QLatin1String("delete")) {
+                const QList<ECBaseObject*> all = board->allObjectsIncludingSubObjects();
+                canvas->setSelectedObjects({ all.last() });
+                QVERIFY(chain->perform(action));
+            } else if (action == QLatin1String("ungroup")) {
+                canvas->setSelectedObjects({ board->objects().first() });
+                QVERIFY(chain->perform(action));
+            } else if (action == QLatin1String("undo") || action == QLatin1String("redo")) {
+                QVERIFY2(chain->perform(action), qPrintable(step));
+            } else if (action == QLatin1String("save")) {
+                QVERIFY(document->saveToUrl(document->fileUrl(), document->fileType(), Document::SaveOperation, &error));
+            } else if (action == QLatin1String("autosave")) {
+                QVERIFY2(document->autosave(&error), qPrintable(error.localizedDescription()));
+            }
+            // As after the user's event: the event's group closes, views catch up.
+            QTest::qWait(20);
+            QVERIFY2(document->isDocumentEdited() == edited, qPrintable(steps.join(QLatin1Char(' ')) + QStringLiteral(" at ") + step));
+            QCOMPARE(document->mainWindow()->isWindowModified(), edited);
+        }
+        if (document->isDocumentEdited())
+            return;
+        // Clean: closing (and so quitting) asks nothing.
+        bool mayClose = false;
+        document->canCloseDocument([&](bool may) { mayClose = may; });
+        QVERIFY(mayClose);
+        QVERIFY(!document->saveChangesQuestion());
+    }
+
     void printSettingsRoundTrip()
     {
         AppTestEnvironment env;

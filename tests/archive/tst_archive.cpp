@@ -6,12 +6,16 @@
 #include "core/archive/ECUnarchiver.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
+#include "core/model/ECColorsContainer.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECExportControllerJobContainer.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
+#include "core/filters/ECFillWithColorFilter.h"
+#include "core/model/shapes/ECRectObject.h"
+#include "core/suggest/ECDrawingBuilder.h"
 #include "core/support/ECUndo.h"
 
 #include <QCborArray>
@@ -439,6 +443,52 @@ private slots:
         }
         for (QFuture<QString>& future : futures)
             QCOMPARE(future.result(), QString::fromLatin1(bytes.toBase64()));
+    }
+
+    // Saving and reopening makes no colours: a gradient stop that went through a platform
+    // colour finds its colour again, and equal colours of an older file are listed once.
+    void savingAndReopeningMakesNoColours_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("colours");
+        QTest::newRow("badge with a gradient and three equal whites") << QStringLiteral(EMBLARA_FIXTURES_DIR "/harbor-bakery.emblara") << 3;
+        QTest::newRow("colours between the platform's steps") << QString() << 2;
+    }
+
+    void savingAndReopeningMakesNoColours()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, colours);
+        std::unique_ptr<ECDocument> document;
+        if (path.isEmpty()) {
+            document.reset(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+            ECObjectsContainer* board = document->primaryObjectsContainer();
+            auto* plain = ECDrawingBuilder::place<ECRectObject>(board, { 50, 50 }, { 40, 40 });
+            ECDrawingBuilder::fill(plain, Qt::black)->colorHandle()->color()->setR(0.1234567f, 0.7654321f, 0.3333333f, 1);
+            auto* shaded = ECDrawingBuilder::place<ECRectObject>(board, { 150, 50 }, { 40, 40 });
+            ECDrawingBuilder::gradient(shaded, { { 0, QColor::fromRgbF(0.1234567f, 0.7654321f, 0.3333333f) }, { 1, QColor::fromRgbF(0.9876543f, 0.5f, 0.0123457f) } });
+            ECUndo::closeImplicitGroup(document->undoManager());
+            document->undoManager()->clear();
+        } else {
+            document.reset(ECDocument::unarchiveDocumentFromPath(path));
+        }
+        QVERIFY(document);
+        const auto listed = [](const ECDocument* d) { return d->primaryObjectsContainer()->colorsContainer()->colors().size(); };
+        QCOMPARE(listed(document.get()), colours);
+        for (ECColor* color : document->primaryObjectsContainer()->colorsContainer()->colors())
+            QVERIFY2(ECColorsContainer::usageCount(color) > 0, qPrintable(color->colorHash()));
+        QByteArray bytes = ECDocument::archiveDocument(document.get());
+        for (int round = 1; round <= 3; ++round) {
+            std::unique_ptr<ECDocument> reopened(ECDocument::unarchiveDocumentWithData(bytes));
+            QVERIFY(reopened);
+            QCOMPARE(listed(reopened.get()), colours);
+            const QByteArray again = ECDocument::archiveDocument(reopened.get());
+            if (round > 1)
+                QCOMPARE(again, bytes);
+            bytes = again;
+            reopened->teardown();
+        }
+        document->teardown();
     }
 
     // The shipped samples carry real objects and filter stacks of every family; reading

@@ -8,6 +8,7 @@
 #include "core/export/writers/ECHEIFWriter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
+#include "core/model/ECDocumentDelegate.h"
 #include "core/model/ECExportControllerJobContainer.h"
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
@@ -422,6 +423,63 @@ private slots:
             // The background fills exactly the stated box.
             QVERIFY2(qAbs(drawn.left()) < 0.1 && qAbs(drawn.top()) < 0.1 && qAbs(drawn.right() - 120) < 0.1 && qAbs(drawn.bottom() - 80) < 0.1,
                      qPrintable(box));
+        }
+    }
+
+    // PDF and PostScript files are titled with the document's name, never the name of the
+    // file the run writes first, and name the application as their creator.
+    void vectorFilesCarryTheDocumentsName_data()
+    {
+        QTest::addColumn<QString>("documentName");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("untitled") << QString() << QStringLiteral("Untitled");
+        QTest::newRow("named") << QStringLiteral("Harbor Bakery") << QStringLiteral("Harbor Bakery");
+        QTest::newRow("blank name") << QStringLiteral("  ") << QStringLiteral("Untitled");
+    }
+
+    void vectorFilesCarryTheDocumentsName()
+    {
+        QFETCH(QString, documentName);
+        QFETCH(QString, title);
+        if (!hasTool(QStringLiteral("pdfinfo")))
+            QSKIP("pdfinfo is not installed");
+        struct Namer : ECDocumentDelegate {
+            QString name;
+            QString displayNameForDocument(const ECDocument*) const override { return name; }
+        } namer;
+        namer.name = documentName;
+        ExportDocumentPtr document = makeExportDocument();
+        if (!documentName.isNull())
+            document->addDelegate(&namer);
+        QTemporaryDir dir;
+        ECBaseExportControllerJob* pdf = jobForMode(document.get(), 20);
+        pdf->setUrlToFinallySaveTo(QUrl::fromLocalFile(dir.filePath(QStringLiteral("out.pdf"))));
+        ECBaseExportControllerJob* eps = jobForMode(document.get(), 21);
+        eps->setUrlToFinallySaveTo(QUrl::fromLocalFile(dir.filePath(QStringLiteral("out.eps"))));
+        const RunResult result = runJobs(document.get(), 0, { pdf, eps });
+        document->removeDelegate(&namer);
+        QVERIFY2(!result.error, qPrintable(result.error.localizedDescription()));
+
+        QByteArray output;
+        QVERIFY(runTool(QStringLiteral("pdfinfo"), { dir.filePath(QStringLiteral("out.pdf")) }, &output));
+        const QString info = QString::fromUtf8(output);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Title:\\s+%1$").arg(QRegularExpression::escape(title)), QRegularExpression::MultilineOption)
+                     .match(info).hasMatch(), qPrintable(info));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Creator:\\s+Emblara$"), QRegularExpression::MultilineOption).match(info).hasMatch(), qPrintable(info));
+
+        QFile epsFile(dir.filePath(QStringLiteral("out.eps")));
+        QVERIFY(epsFile.open(QIODevice::ReadOnly));
+        const QByteArray epsData = epsFile.readAll();
+        const QByteArray comments = epsData.left(epsData.indexOf("%%EndComments"));
+        QVERIFY2(comments.split('\n').contains("%%Title: " + title.toUtf8()), comments.constData());
+        QCOMPARE(comments.count("%%Title:"), 1);
+        QVERIFY2(comments.split('\n').contains("%%Creator: Emblara"), comments.constData());
+        QCOMPARE(comments.count("%%Creator:"), 1);
+        if (hasTool(QStringLiteral("gs"))) {
+            // Still a file a PostScript reader takes.
+            QVERIFY(runTool(QStringLiteral("gs"), { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                                                   QStringLiteral("-sDEVICE=nullpage"), dir.filePath(QStringLiteral("out.eps")) },
+                            &output));
         }
     }
 

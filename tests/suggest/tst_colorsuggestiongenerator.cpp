@@ -430,6 +430,82 @@ private slots:
         QCOMPARE(b.document->objectsContainersCount(), boards);
     }
 
+    // The badge: a cream-to-red gradient circle with drop shadows, white words and a white
+    // laurel. With the sheet's defaults every tile shows its own colours where the coloured
+    // clusters lie, different from the original and from the other tiles; the applied
+    // suggestion looks like its tile, on the artboard and on a new one, and one undo gives
+    // the original back exactly.
+    void badgeSuggestionsShowAndApplyTheirColours()
+    {
+        std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentFromPath(QStringLiteral(EMBLARA_FIXTURES_DIR "/harbor-bakery.emblara")));
+        QVERIFY(document);
+        ECObjectsContainer* board = document->primaryObjectsContainer();
+        QVERIFY(Generator::canGenerateSuggestionsForObjectsContainer(board));
+        const auto render = [](const ECObjectsContainer* container) {
+            return ECCompositor::imageFromObjectsContainer(container, QSizeF(150, 150), 1.0, true, false)
+                .createCGImageRef()
+                .convertToFormat(QImage::Format_ARGB32);
+        };
+        const QImage original = render(board);
+        QCOMPARE(original.size(), QSize(150, 150));
+        // Where the clusters that change lie: the coloured pixels (neutrals are kept).
+        QList<QPoint> coloured;
+        for (int y = 0; y < original.height(); ++y)
+            for (int x = 0; x < original.width(); ++x)
+                if (hsv(original.pixelColor(x, y)).s > 0.2f && hsv(original.pixelColor(x, y)).v > 0.2f)
+                    coloured.append(QPoint(x, y));
+        QVERIFY2(coloured.size() > 150 * 150 / 4, qPrintable(QString::number(coloured.size())));
+        const auto meanDifference = [&](const QImage& a, const QImage& b) {
+            double sum = 0;
+            for (const QPoint& p : std::as_const(coloured))
+                sum += Generator::perceptualDistance(a.pixelColor(p), b.pixelColor(p)) * 100;
+            return sum / double(coloured.size());
+        };
+
+        ECUndo::closeImplicitGroup(document->undoManager());
+        Recorder recorder;
+        Generator generator(document.get(), board, &recorder);
+        generator.setSuggestionsCount(7);
+        generator.setColorSimilarityThreshold(0.2);
+        generator.setColorHueSuggestionMode(0);
+        generator.setAutoFillMode(1);
+        generator.setRandomizeColorHue(true);
+        startAndWait(generator, recorder);
+        QCOMPARE(generator.suggestions().size(), 7);
+        QList<QImage> tiles;
+        for (const auto* suggestion : generator.suggestions()) {
+            tiles.append(render(suggestion->objectsContainer()));
+            const double change = meanDifference(tiles.last(), original);
+            QVERIFY2(change >= 10, qPrintable(QStringLiteral("%1: mean ΔE %2 from the original").arg(suggestion->label()).arg(change)));
+        }
+        for (int i = 0; i < tiles.size(); ++i)
+            for (int j = i + 1; j < tiles.size(); ++j)
+                QVERIFY2(meanDifference(tiles[i], tiles[j]) >= 5, qPrintable(QStringLiteral("tiles %1 and %2 look alike").arg(i).arg(j)));
+        // Rendering the tile again changes nothing: nothing is drawn from the original.
+        QCOMPARE(render(generator.suggestions().first()->objectsContainer()), tiles.first());
+
+        const QByteArray before = ECDocument::archiveDocument(document.get());
+        const int steps = document->undoManager()->count();
+        const auto* chosen = generator.suggestions().at(3);
+        generator.applySuggestionToOriginalObjectsContainer(chosen);
+        ECUndo::closeImplicitGroup(document->undoManager());
+        QCOMPARE(document->undoManager()->count(), steps + 1);
+        QVERIFY2(meanDifference(render(board), tiles.at(3)) < 1, "the artboard does not look like the tile");
+        QVERIFY(ECUndo::undo(document->undoManager()));
+        QCOMPARE(ECDocument::archiveDocument(document.get()), before);
+        QCOMPARE(render(board), original);
+        QVERIFY(ECUndo::redo(document->undoManager()));
+        QVERIFY(meanDifference(render(board), tiles.at(3)) < 1);
+        QVERIFY(ECUndo::undo(document->undoManager()));
+
+        ECObjectsContainer* added = generator.applySuggestionToNewObjectsContainerInDocument(generator.suggestions().at(5));
+        QVERIFY(added);
+        QVERIFY2(meanDifference(render(added), tiles.at(5)) < 1, "the new artboard does not look like the tile");
+        QCOMPARE(render(board), original);
+        generator.stop();
+        document->teardown();
+    }
+
     // With the defaults and a fixed seed, the seven versions look clearly different.
     void suggestionsDifferPairwise()
     {

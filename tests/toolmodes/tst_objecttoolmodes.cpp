@@ -14,6 +14,8 @@
 #include "core/canvas/ECTextContainerFontSingleObjectToolsModeAdaptor.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECFillWithPatternFilter.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECObjectsContainer.h"
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECClipartManager.h"
 #include "core/model/objects/ECPathClipartObject.h"
@@ -487,6 +489,71 @@ private slots:
         QCOMPARE(browser->selectedItems().value(0), ImageBrowserBaseItemPtr(other));
         QVERIFY(ECUndo::undo(f->undo()));
         QCOMPARE(clipart->tempFilePath(), before);
+    }
+
+    // An object the user has not named is named after the piece it shows: choosing another
+    // renames it (in the same undo step) and the name survives saving; the user's own name
+    // stays.
+    void clipartTakesTheChosenPiecesName_data()
+    {
+        QTest::addColumn<QString>("userName");
+        QTest::addColumn<bool>("follows");
+        QTest::newRow("the library's name") << QString() << true;
+        QTest::newRow("no name") << QStringLiteral("") << true;
+        QTest::newRow("the user's name") << QStringLiteral("Our Wreath") << false;
+    }
+    void clipartTakesTheChosenPiecesName()
+    {
+        QFETCH(QString, userName);
+        QFETCH(bool, follows);
+        ECPathClipartObject* clipart = ECClipartManager::randomClipartECObjectInCategoryWithNameKey(QString());
+        const QString firstName = clipart->displayName();
+        QVERIFY(!firstName.isEmpty() && firstName != ECBaseObject::kindDisplayName(clipart->className()));
+        if (!userName.isNull())
+            clipart->setUserName(userName);
+        clipart->setPosition(QPointF(150, 150));
+        addObject(clipart);
+        clickEntryButton(clipart, 6);
+        if (QTest::currentTestFailed())
+            return;
+        SelectClipartObjectToolsModeContentView* panel = clipartPanel();
+        panel->didAddAsFrontView();
+        ImageBrowserView* browser = panel->clipartSelectionImageBrowserView();
+        // The piece's own name, as the library's preset of it carries it.
+        QHash<QString, QString> pieceNames;
+        for (const QVariant& category : ECClipartManager::allAvailableClipartsAsECObjects())
+            for (const QVariant& preset : category.toMap().value(QStringLiteral("clipartPresets")).toList())
+                if (auto* piece = qobject_cast<ECPathClipartObject*>(preset.value<QObject*>()))
+                    pieceNames.insert(piece->tempFilePath(), piece->userName());
+        ImageBrowserItemPtr other;
+        for (const ImageBrowserBaseItemPtr& item : browser->items()) {
+            auto image = item.dynamicCast<ImageBrowserItem>();
+            if (image && image->identifier() != clipart->tempFilePath() && pieceNames.value(image->identifier()) != firstName)
+                other = image;
+        }
+        QVERIFY(other);
+        const QString otherName = pieceNames.value(other->identifier());
+        QVERIFY(!otherName.isEmpty());
+        const QString expected = follows ? otherName : userName;
+        const QString before = clipart->displayName();
+        QSignalSpy announced(clipart, &ECBaseObject::valueChanged);
+        panel->imageBrowserViewDidClickOnItem(browser, other, nullptr);
+        QCOMPARE(clipart->displayName(), expected);
+        QCOMPARE(announced.contains(QVariantList { QStringLiteral("displayName") }), follows);
+        QCOMPARE(f->undoSteps(), 1);
+        QVERIFY(ECUndo::undo(f->undo()));
+        QCOMPARE(clipart->displayName(), before);
+        QVERIFY(ECUndo::redo(f->undo()));
+        QCOMPARE(clipart->displayName(), expected);
+
+        const QByteArray saved = ECDocument::archiveDocument(f->document);
+        std::unique_ptr<ECDocument> reopened(ECDocument::unarchiveDocumentWithData(saved));
+        QVERIFY(reopened);
+        auto* read = qobject_cast<ECPathClipartObject*>(reopened->primaryObjectsContainer()->allObjectsIncludingSubObjects().last());
+        QVERIFY(read);
+        QCOMPARE(read->tempFilePath(), other->identifier());
+        QCOMPARE(read->displayName(), expected);
+        reopened->teardown();
     }
 
     // A host outside the tool modes gets the path through its selector, nothing else moves.

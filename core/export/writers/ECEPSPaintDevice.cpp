@@ -11,17 +11,47 @@
 #include <cairo.h>
 
 #include <climits>
+#include <utility>
 
 int ECEPSPaintDevice::writeChunk(void *closure, const unsigned char *data, unsigned int length)
 {
     auto *device = static_cast<ECEPSPaintDevice *>(closure);
     if (device->m_abandoned)
         return CAIRO_STATUS_SUCCESS;
-    if (!device->m_output || device->m_output->write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length)) {
-        device->m_writeFailed = true;
-        return CAIRO_STATUS_WRITE_ERROR;
+    if (!device->m_headerWritten) {
+        device->m_header.append(reinterpret_cast<const char *>(data), qsizetype(length));
+        // The comments end early in the file; a stream without that line is passed on as it is.
+        if (!device->m_header.contains("%%EndComments") && device->m_header.size() < 65536)
+            return CAIRO_STATUS_SUCCESS;
+        return device->flushHeader() ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
     }
-    return CAIRO_STATUS_SUCCESS;
+    return device->writeOut(reinterpret_cast<const char *>(data), qint64(length)) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+bool ECEPSPaintDevice::writeOut(const char *data, qint64 length)
+{
+    if (!m_output || m_output->write(data, length) != length) {
+        m_writeFailed = true;
+        return false;
+    }
+    return true;
+}
+
+bool ECEPSPaintDevice::flushHeader()
+{
+    if (m_headerWritten)
+        return true;
+    m_headerWritten = true;
+    // cairo names itself as the creator; the file is the application's.
+    const qsizetype end = m_header.indexOf("%%EndComments");
+    const qsizetype creator = m_header.indexOf("%%Creator:");
+    if (creator >= 0 && (end < 0 || creator < end)) {
+        const qsizetype lineEnd = m_header.indexOf('\n', creator);
+        if (lineEnd > creator)
+            m_header.replace(creator, lineEnd - creator, QByteArrayLiteral("%%Creator: Emblara"));
+    }
+    const QByteArray header = std::exchange(m_header, QByteArray());
+    return writeOut(header.constData(), header.size());
 }
 
 ECEPSPaintDevice::ECEPSPaintDevice(QIODevice *output, const QSizeF &sizeInPoints, qreal fallbackResolution,
@@ -84,6 +114,7 @@ bool ECEPSPaintDevice::finish(QString *errorMessage)
     m_engine->setCairoContext(nullptr);
     const QString cairoError = ECCairoPaintEngine::finishDocument(m_context, m_surface);
     m_finished = true;
+    flushHeader();
     if (m_writeFailed)
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The PostScript file could not be written: %1")
                                                        .arg(m_output ? m_output->errorString() : QString()));

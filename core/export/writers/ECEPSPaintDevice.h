@@ -43,6 +43,12 @@ private:
     bool m_writeFailed = false;
     bool m_finished = false;
     bool m_abandoned = false;
+    // The header comments are held until they are complete, to name the creator.
+    QByteArray m_header;
+    bool m_headerWritten = false;
+
+    bool writeOut(const char *data, qint64 length);
+    bool flushHeader();
 
     static int writeChunk(void *closure, const unsigned char *data, unsigned int length);
 };

@@ -25,7 +25,7 @@ QColor opaqueBackground(const QColor &color)
 } // namespace
 
 bool ECEPSWriter::write(const QString &path, const QSizeF &sizeInPoints, const QColor &backgroundColor,
-                        const PaintCallback &paint, QString *errorMessage, qreal fallbackResolution)
+                        const PaintCallback &paint, QString *errorMessage, qreal fallbackResolution, const QString &title)
 {
     const qreal w = sizeInPoints.width();
     const qreal h = sizeInPoints.height();
@@ -41,7 +41,7 @@ bool ECEPSWriter::write(const QString &path, const QSizeF &sizeInPoints, const Q
     if (!ECWriterSupport::openSaveFile(file, errorMessage))
         return false;
     {
-        ECEPSPaintDevice device(&file, sizeInPoints, resolution, QFileInfo(path).completeBaseName());
+        ECEPSPaintDevice device(&file, sizeInPoints, resolution, title.isEmpty() ? QFileInfo(path).completeBaseName() : title);
         if (!device.isValid()) {
             file.cancelWriting();
             return ECWriterSupport::fail(errorMessage, QStringLiteral("The PostScript page could not be created."));

@@ -17,7 +17,8 @@ class ECEPSWriter
 public:
     using PaintCallback = std::function<void(QPainter *painter)>;
 
+    // The file's title is title, or the file's name when none is given.
     static bool write(const QString &path, const QSizeF &sizeInPoints, const QColor &backgroundColor,
                       const PaintCallback &paint, QString *errorMessage = nullptr,
-                      qreal fallbackResolution = 300.0);
+                      qreal fallbackResolution = 300.0, const QString &title = QString());
 };

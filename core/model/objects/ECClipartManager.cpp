@@ -47,6 +47,7 @@ ECClipartManager::ECClipartManager(const QByteArray& libraryData)
             if (p.value(QStringLiteral("evenOdd")).toBool())
                 piece.path.setFillRule(Qt::OddEvenFill);
             piece.path.translate(-piece.path.boundingRect().topLeft());
+            m_pieceNames.insert(piece.identifier, piece.name);
             category.pieces.append(piece);
         }
         m_categories.append(category);
@@ -78,6 +79,8 @@ ECPathClipartObject* ECClipartManager::clipartObjectForPiece(const Piece& piece,
         object->setUserName(piece.name);
     return object;
 }
+
+QString ECClipartManager::pieceNameForIdentifier(const QString& identifier) const { return m_pieceNames.value(identifier); }
 
 QVariantList ECClipartManager::allAvailableClipartsAsECObjects() { return sharedManager().clipartCategoryDictionaries(); }
 

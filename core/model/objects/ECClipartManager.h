@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QHash>
 #include <QList>
 #include <QPainterPath>
 #include <QString>
@@ -49,9 +50,13 @@ public:
                                                                           ECObjectsContainer* container = nullptr);
     ECPathClipartObject* randomClipartObject(const QString& nameKey, ECObjectsContainer* container = nullptr) const;
     ECPathClipartObject* clipartObjectForPiece(const Piece& piece, ECObjectsContainer* container = nullptr) const;
+    // The name of the piece with this identifier (an object's tempFilePath); empty when the
+    // library has no such piece.
+    QString pieceNameForIdentifier(const QString& identifier) const;
 
 private:
     QList<Category> m_categories;
+    QHash<QString, QString> m_pieceNames; // identifier → name
     QString m_loadFailureReason;
     QList<ECPathClipartObject*> m_presetObjects;
     QVariantList m_dictionaries;

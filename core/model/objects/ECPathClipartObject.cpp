@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/objects/ECPathClipartObject.h"
 
+#include "core/model/objects/ECClipartManager.h"
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "platform/foundation/StringTables.h"
 
@@ -18,7 +19,33 @@ ECPathClipartObject::ECPathClipartObject(ECObjectsContainer* container)
 {
 }
 
-void ECPathClipartObject::setTempFilePath(const QString& path) { setValueWithUndo("tempFilePath", m_tempFilePath, path); }
+void ECPathClipartObject::setTempFilePath(const QString& path)
+{
+    const QString oldPath = m_tempFilePath;
+    if (!setValueWithUndo("tempFilePath", m_tempFilePath, path))
+        return;
+    // The first piece (a new object, a file being read) leaves the name as it is given. A
+    // name the library gave the old piece was never the user's: it follows the new piece.
+    if (oldPath.isEmpty())
+        return;
+    const ECClipartManager& library = ECClipartManager::sharedManager();
+    const QString oldName = library.pieceNameForIdentifier(oldPath);
+    const QString newName = library.pieceNameForIdentifier(path);
+    if (!oldName.isEmpty() && userName() == oldName)
+        setUserName(newName);
+    else if (userName().isEmpty())
+        didChangeValue(QStringLiteral("displayName"));
+}
+
+QString ECPathClipartObject::displayName() const
+{
+    if (userName().isEmpty()) {
+        const QString pieceName = ECClipartManager::sharedManager().pieceNameForIdentifier(m_tempFilePath);
+        if (!pieceName.isEmpty())
+            return pieceName;
+    }
+    return ECPathObject::displayName();
+}
 
 QPainterPath ECPathClipartObject::pathRef() const { return painterPathFromElements(pathElements(), windingFill()); }
 

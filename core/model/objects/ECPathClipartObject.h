@@ -17,12 +17,15 @@ public:
     explicit ECPathClipartObject(ECObjectsContainer* container = nullptr);
 
     QString tempFilePath() const { return m_tempFilePath; }
+    // Another piece also renames the object, unless the user has named it.
     void setTempFilePath(const QString& path);
     // The piece's path at its own size, top left at (0,0).
     QPainterPath pathRef() const;
     void setPathRef(const QPainterPath& path);
     QSizeF startSize() const { return pathSize(); }
 
+    // Without a name of the user's: the name of the piece it shows.
+    QString displayName() const override;
     QImage createIconImage(const QSize& size) const override;
     QVariantList propertyEditDictionaries() const override;
 
