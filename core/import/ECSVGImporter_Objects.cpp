@@ -411,7 +411,8 @@ public:
                 for (const auto& child : node.children)
                     bounds = bounds.united(child->transform.mapRect(paintedBounds(*child, depth + 1)));
         } else {
-            bounds = node.outline().boundingRect();
+            // An image paints its whole picture; a slice clip cuts it to the viewport.
+            bounds = node.kind == ECSVGNode::Image ? node.imageRect : node.outline().boundingRect();
             if (!node.stroke.isNone()) {
                 const double reach = node.strokeWidth / 2 * std::max(node.miterLimit, 1.5);
                 bounds.adjust(-reach, -reach, reach, reach);
@@ -604,6 +605,16 @@ private:
     {
         auto* image = new ECImageObject(m_container);
         QImage pixels = node.image;
+        if (node.pixelated && !pixels.isNull()) {
+            // Images are drawn smoothed; a bitmap that asks for its pixels is enlarged here
+            // in whole squares to about the size it is shown at, so that smoothing blurs
+            // only the hair between them.
+            const QRectF shown = t.mapRect(node.imageRect);
+            const int factor = int(std::clamp(std::ceil(std::max(shown.width() / pixels.width(), shown.height() / pixels.height())) * 2, 1.0,
+                std::floor(4096.0 / std::max(pixels.width(), pixels.height()))));
+            if (factor > 1)
+                pixels = pixels.scaled(pixels.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        }
         QTransform imageToArtboard = t;
         if (!placeFrame(image, node.imageRect, t)) {
             // A skewed image keeps its place and size but not the skew.
