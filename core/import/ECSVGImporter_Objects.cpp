@@ -528,6 +528,15 @@ private:
             return pathObject(node, outline.intersected(*clip), t);
         }
         UnrecordedScope building(m_container->undoManager());
+        // A pattern fill lies in the frame of its object; on a turned rectangle or ellipse
+        // its tiles would turn twice, so such a shape becomes a path, whose frame is the
+        // artboard's.
+        const bool turned = std::abs(t.m12()) > 1e-12 || std::abs(t.m21()) > 1e-12;
+        if (node.fill.kind == ECSVGPaint::Pattern && turned) {
+            QPainterPath outline = t.map(node.path);
+            outline.setFillRule(node.fillRule);
+            return pathObject(node, outline, t);
+        }
         if (node.shapeType == ECSVGNode::ShapeRect && (node.rx == node.ry || node.rx == 0 || node.ry == 0)) {
             auto* rect = new ECRectObject(m_container);
             if (placeFrame(rect, node.rect, t)) {
