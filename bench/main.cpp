@@ -5,6 +5,7 @@
 #include "ECBenchCommands.h"
 #include "ImagingCommand.h"
 #include "ImportCommand.h"
+#include "ImportScaleCommand.h"
 #include "MaskingCommand.h"
 #include "MaterialDragCommand.h"
 #include "ToolModeGridsCommand.h"
@@ -13,7 +14,7 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-// "render", "stress", "drag", "export", "typography" and "combine" print figures of their own, "import" converts a drawing; anything else runs the registered
+// "render", "stress", "drag", "export", "typography" and "combine" print figures of their own, "import" converts a drawing, "import-scale" measures importing a generated one; anything else runs the registered
 // benchmarks. Fonts and images need a GUI application; offscreen keeps them headless.
 int main(int argc, char** argv)
 {
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     if (argc >= 2 && qstrcmp(argv[1], "import") == 0)
         return runImportCommand(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    if (isImportScaleCommand(arguments))
+        return runImportScaleCommand(arguments);
     if (isColorSuggestionsCommand(arguments))
         return runColorSuggestionsCommand(arguments);
     if (isDragCommand(arguments))

@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 const QString ECSVGImporter::errorDomain = QStringLiteral("ECSVGImporterErrorDomain");
 
 ECSVGImporter::ECSVGImporter(const QByteArray& data, ECObjectsContainer* objectsContainerToImportInto, QObject* parent)
@@ -79,11 +81,15 @@ Error ECSVGImporter::import()
             return failure(ErrorCodeUnreadableFile, localized(QStringLiteral("_SVGImport_FileTooLarge")).arg(ECSVGParser::maximumInputBytes / (1024 * 1024)));
         if (!file.open(QIODevice::ReadOnly))
             return failure(ErrorCodeUnreadableFile, localized(QStringLiteral("_SVGImport_Unreadable")).arg(path, file.errorString()));
-        data = file.read(ECSVGParser::maximumInputBytes + 1);
+        // As much as the file holds: a buffer of the largest size allowed would stay
+        // reserved through the whole import.
+        data = file.read(std::min<qint64>(file.size(), ECSVGParser::maximumInputBytes) + 1);
         folder = QFileInfo(path).absolutePath();
     }
     ECSVGParser parser(folder);
-    const auto document = parser.parse(data);
+    auto document = parser.parse(data);
+    data = QByteArray();
+    m_data = QByteArray();
     m_warnings = parser.warnings();
     for (const QString& warning : m_warnings)
         qCInfo(ecImport).noquote() << warning;

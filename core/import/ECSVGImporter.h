@@ -47,7 +47,9 @@ public:
 
 private:
     Error failure(int code, const QString& reason) const;
-    QList<ECBaseObject*> createObjects(const ECSVGDocument& document);
+    // Consumes the drawing: each top-level node is released once its objects exist, so
+    // that a large drawing is never held twice over.
+    QList<ECBaseObject*> createObjects(ECSVGDocument& document);
 
     QByteArray m_data;
     QUrl m_fileURL;

@@ -18,6 +18,7 @@
 #include "core/model/objects/ECTextObject.h"
 #include "core/model/shapes/ECEllipseObject.h"
 #include "core/model/shapes/ECRectObject.h"
+#include "core/support/ECUndo.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -239,6 +240,30 @@ bool isFinite(const QTransform& t)
         && std::isfinite(t.dx()) && std::isfinite(t.dy()) && std::abs(t.dx()) < 1e9 && std::abs(t.dy()) < 1e9;
 }
 
+// Shapes are built outside the undo record: only their joining the artboard is recorded.
+// Every property set on a shape that is not placed yet would keep its old and new value
+// on the stack (a path's points twice over), gigabytes for a large drawing, and taking
+// back the placement takes back the object whole anyway. (Not text: a text object takes
+// changes made while nothing records for an undo and leaves its frame alone.)
+class UnrecordedScope {
+public:
+    explicit UnrecordedScope(QUndoStack* stack) : m_stack(stack)
+    {
+        if (m_stack)
+            ECUndo::disableRegistration(m_stack);
+    }
+    ~UnrecordedScope()
+    {
+        if (m_stack)
+            ECUndo::enableRegistration(m_stack);
+    }
+    UnrecordedScope(const UnrecordedScope&) = delete;
+    UnrecordedScope& operator=(const UnrecordedScope&) = delete;
+
+private:
+    QUndoStack* m_stack;
+};
+
 class ObjectMapper {
 public:
     ObjectMapper(ECObjectsContainer* container, QStringList& warnings) : m_container(container), m_warnings(warnings) {}
@@ -386,7 +411,8 @@ public:
                 for (const auto& child : node.children)
                     bounds = bounds.united(child->transform.mapRect(paintedBounds(*child, depth + 1)));
         } else {
-            bounds = node.outline().boundingRect();
+            // An image paints its whole picture; a slice clip cuts it to the viewport.
+            bounds = node.kind == ECSVGNode::Image ? node.imageRect : node.outline().boundingRect();
             if (!node.stroke.isNone()) {
                 const double reach = node.strokeWidth / 2 * std::max(node.miterLimit, 1.5);
                 bounds.adjust(-reach, -reach, reach, reach);
@@ -409,6 +435,7 @@ private:
     // A path object showing `outline` (artboard coordinates) painted as the node.
     ECBaseObject* pathObject(const ECSVGNode& node, const QPainterPath& outline, const QTransform& t)
     {
+        UnrecordedScope building(m_container->undoManager());
         ECPathObject* path = ECPathObject::pathObjectWithPainterPath(outline, m_container);
         if (!path)
             return nullptr;
@@ -500,6 +527,16 @@ private:
             outline.setFillRule(node.fillRule);
             return pathObject(node, outline.intersected(*clip), t);
         }
+        UnrecordedScope building(m_container->undoManager());
+        // A pattern fill lies in the frame of its object; on a turned rectangle or ellipse
+        // its tiles would turn twice, so such a shape becomes a path, whose frame is the
+        // artboard's.
+        const bool turned = std::abs(t.m12()) > 1e-12 || std::abs(t.m21()) > 1e-12;
+        if (node.fill.kind == ECSVGPaint::Pattern && turned) {
+            QPainterPath outline = t.map(node.path);
+            outline.setFillRule(node.fillRule);
+            return pathObject(node, outline, t);
+        }
         if (node.shapeType == ECSVGNode::ShapeRect && (node.rx == node.ry || node.rx == 0 || node.ry == 0)) {
             auto* rect = new ECRectObject(m_container);
             if (placeFrame(rect, node.rect, t)) {
@@ -577,6 +614,16 @@ private:
     {
         auto* image = new ECImageObject(m_container);
         QImage pixels = node.image;
+        if (node.pixelated && !pixels.isNull()) {
+            // Images are drawn smoothed; a bitmap that asks for its pixels is enlarged here
+            // in whole squares to about the size it is shown at, so that smoothing blurs
+            // only the hair between them.
+            const QRectF shown = t.mapRect(node.imageRect);
+            const int factor = int(std::clamp(std::ceil(std::max(shown.width() / pixels.width(), shown.height() / pixels.height())) * 2, 1.0,
+                std::floor(4096.0 / std::max(pixels.width(), pixels.height()))));
+            if (factor > 1)
+                pixels = pixels.scaled(pixels.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        }
         QTransform imageToArtboard = t;
         if (!placeFrame(image, node.imageRect, t)) {
             // A skewed image keeps its place and size but not the skew.
@@ -620,7 +667,7 @@ private:
 
 } // namespace
 
-QList<ECBaseObject*> ECSVGImporter::createObjects(const ECSVGDocument& document)
+QList<ECBaseObject*> ECSVGImporter::createObjects(ECSVGDocument& document)
 {
     ObjectMapper mapper(m_container, m_warnings);
     QTransform placement;
@@ -646,20 +693,24 @@ QList<ECBaseObject*> ECSVGImporter::createObjects(const ECSVGDocument& document)
         auto* wrapper = new ECGroupObject(m_container);
         wrapper->setUserName(document.root->id);
         m_container->addObject(wrapper);
-        for (const auto& child : document.root->children)
+        for (auto& child : document.root->children) {
             mapper.map(*child, document.root->transform * placement, wrapper, rootClip);
+            child.reset();
+        }
         wrapper->updateFrameFromSubObjects();
         if (document.root->opacity < 1)
             wrapper->setOpacity(document.root->opacity);
         objects.append(wrapper);
     } else if (!placing) {
         // The root's own transform (the viewBox) and opacity apply to each top-level object.
-        for (const auto& child : document.root->children)
+        for (auto& child : document.root->children) {
             if (ECBaseObject* object = mapper.map(*child, document.root->transform * placement, nullptr, rootClip)) {
                 if (document.root->opacity < 1)
                     object->setOpacity(object->opacity() * document.root->opacity);
                 objects.append(object);
             }
+            child.reset();
+        }
     }
     return objects;
 }

@@ -112,6 +112,8 @@ struct ECSVGNode {
     // Images: drawn into `imageRect`; `rect` is the viewport it is clipped to.
     QImage image;
     QRectF imageRect;
+    // image-rendering asks for the pixels: an enlarged bitmap shows sharp squares.
+    bool pixelated = false;
     // A frame kept where an image could not be read.
     bool placeholder = false;
 

@@ -156,7 +156,7 @@ const QHash<QString, bool>& knownProperties()
         { QStringLiteral("stop-opacity"), false }, { QStringLiteral("transform"), false },
         { QStringLiteral("transform-origin"), false }, { QStringLiteral("paint-order"), true },
         { QStringLiteral("marker-start"), true }, { QStringLiteral("marker-mid"), true }, { QStringLiteral("marker-end"), true },
-        { QStringLiteral("marker"), true }, { QStringLiteral("mix-blend-mode"), false }, { QStringLiteral("isolation"), false }, { QStringLiteral("mask-type"), false },
+        { QStringLiteral("marker"), true }, { QStringLiteral("image-rendering"), true }, { QStringLiteral("mix-blend-mode"), false }, { QStringLiteral("isolation"), false }, { QStringLiteral("mask-type"), false },
     };
     return properties;
 }
@@ -191,6 +191,7 @@ struct Style {
     int blendMode = 0; // a QPainter::CompositionMode, or one of ECSVGNode's own
     bool isolate = false;
     bool strokeBelowFill = false; // inherited
+    bool pixelated = false; // image-rendering asks for the pixels (inherited)
 };
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
@@ -265,6 +266,20 @@ QTransform viewBoxTransform(const QRectF& viewBox, const QRectF& viewport, const
     t.translate(tx, ty);
     t.scale(s, s);
     return t;
+}
+
+// An angle with its unit (deg, rad, grad, turn; none is degrees).
+std::optional<double> angleInDegrees(const QString& text)
+{
+    static const std::pair<QLatin1String, double> units[] = {
+        { QLatin1String("deg"), 1.0 }, { QLatin1String("grad"), 0.9 }, { QLatin1String("rad"), 180 / M_PI }, { QLatin1String("turn"), 360.0 },
+    };
+    const QString value = text.trimmed();
+    for (const auto& [unit, factor] : units)
+        if (value.endsWith(unit))
+            if (const auto number = ECSVGValueParser::parseNumber(value.chopped(unit.size())))
+                return *number * factor;
+    return ECSVGValueParser::parseNumber(value);
 }
 
 bool finiteTransform(const QTransform& t)
@@ -461,7 +476,14 @@ private:
     QHash<const Element*, std::shared_ptr<const ECSVGGradient>> m_gradients;
     QHash<const Element*, Style> m_documentStyles;
     // The fill and stroke that context-fill and context-stroke stand for (markers, use).
-    QList<QPair<ECSVGPaint, ECSVGPaint>> m_contextPaint;
+    // A paint server named by a use is resolved where it is used, for the box of the shape
+    // it paints (the use itself has no outline of its own yet): its text is kept.
+    struct ContextPaint {
+        ECSVGPaint fill, stroke;
+        QString fillServer, strokeServer;
+        QColor color;
+    };
+    QList<ContextPaint> m_contextPaint;
     QSet<const Element*> m_active; // use, clip and mask references being expanded
     QList<QSizeF> m_viewports;
     int m_nodeCount = 0;
@@ -739,6 +761,14 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
                 s.strokeBelowFill = stroke >= 0 && (fill < 0 || stroke < fill);
             }
         }
+    } else if (name == QLatin1String("image-rendering")) {
+        const QString v = value.trimmed().toLower();
+        if (inherit)
+            s.pixelated = parent.pixelated;
+        else if (v == QLatin1String("optimizespeed") || v == QLatin1String("pixelated") || v == QLatin1String("crisp-edges"))
+            s.pixelated = true;
+        else if (v == QLatin1String("auto") || v == QLatin1String("optimizequality") || v == QLatin1String("smooth") || v == QLatin1String("high-quality"))
+            s.pixelated = false;
     } else if (name == QLatin1String("mix-blend-mode")) {
         static const QHash<QString, int> modes {
             { QStringLiteral("normal"), QPainter::CompositionMode_SourceOver }, { QStringLiteral("multiply"), QPainter::CompositionMode_Multiply },
@@ -1210,7 +1240,7 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
             rotation = direction;
         else if (orient == QLatin1String("auto-start-reverse"))
             rotation = isStart ? direction + 180 : direction;
-        else if (const auto degrees = ECSVGValueParser::parseNumber(QString(orient).remove(QLatin1String("deg"))))
+        else if (const auto degrees = angleInDegrees(orient))
             rotation = *degrees;
         QTransform t;
         if (marker->attribute(QStringLiteral("markerUnits")) != QLatin1String("userSpaceOnUse"))
@@ -1243,7 +1273,7 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
         m_viewports.append(box.valid ? box.rect.size() : QSizeF(width, height));
         // Marker content inherits from where the marker stands, with the shape's paint
         // as context-fill and context-stroke.
-        m_contextPaint.append({ shape.fill, shape.stroke });
+        m_contextPaint.append({ shape.fill, shape.stroke, {}, {}, {} });
         for (const auto& child : marker->children) {
             if (!error.isEmpty())
                 break;
@@ -1275,7 +1305,8 @@ void Builder::applyPaint(ECSVGNode& node, const Style& style)
 {
     // Paint servers in bounding-box units need the outline's bounds.
     QRectF box;
-    if (style.fill.startsWith(QLatin1String("url(")) || style.stroke.startsWith(QLatin1String("url(")))
+    auto needsBox = [](const QString& spec) { return spec.startsWith(QLatin1String("url(")) || spec.startsWith(QLatin1String("context-")); };
+    if (needsBox(style.fill) || needsBox(style.stroke))
         box = node.outline().boundingRect();
     node.fill = style.visible ? resolvePaint(style.fill, style.color, box) : ECSVGPaint();
     node.stroke = style.visible ? resolvePaint(style.stroke, style.color, box) : ECSVGPaint();
@@ -1326,7 +1357,15 @@ ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor
         // Outside a marker or a use there is no context: nothing is painted.
         if (m_contextPaint.isEmpty())
             return paint;
-        return value == QLatin1String("context-fill") ? m_contextPaint.last().first : m_contextPaint.last().second;
+        const bool fill = value == QLatin1String("context-fill");
+        const QString server = fill ? m_contextPaint.last().fillServer : m_contextPaint.last().strokeServer;
+        if (server.isEmpty())
+            return fill ? m_contextPaint.last().fill : m_contextPaint.last().stroke;
+        // Resolved in the context's own surroundings.
+        const ContextPaint context = m_contextPaint.takeLast();
+        paint = resolvePaint(server, context.color, box);
+        m_contextPaint.append(context);
+        return paint;
     }
     if (value.startsWith(QLatin1String("url("))) {
         const QString id = ECSVGValueParser::parseUrlReference(value);
@@ -1450,10 +1489,12 @@ std::shared_ptr<const ECSVGPattern> Builder::resolvePattern(const Element* e, co
     if (patternTransform.isEmpty())
         patternTransform = attribute(QStringLiteral("transform"));
     if (const QString t = withoutCSSUnits(patternTransform); !t.isEmpty()) {
-        if (const auto transform = ECSVGValueParser::parseTransform(t); transform && transform->isInvertible())
+        // An unreadable transform is ignored; one that flattens the tiles shows nothing.
+        if (const auto transform = ECSVGValueParser::parseTransform(t)) {
+            if (!transform->isInvertible())
+                return nullptr;
             pattern->transform = *transform;
-        else
-            return nullptr;
+        }
     }
     // Content space → pattern space.
     QTransform content;
@@ -1590,7 +1631,19 @@ std::unique_ptr<ECSVGNode> Builder::buildUse(const Element* e, const Style& styl
     node->transform = QTransform::fromTranslate(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style));
     m_active.insert(target);
     ++m_depth;
-    m_contextPaint.append({ resolvePaint(style.fill, style.color, QRectF()), resolvePaint(style.stroke, style.color, QRectF()) });
+    {
+        ContextPaint context;
+        auto take = [&](const QString& spec, ECSVGPaint& paint, QString& server) {
+            if (spec.trimmed().startsWith(QLatin1String("url(")))
+                server = spec;
+            else
+                paint = resolvePaint(spec, style.color, QRectF());
+        };
+        take(style.fill, context.fill, context.fillServer);
+        take(style.stroke, context.stroke, context.strokeServer);
+        context.color = style.color;
+        m_contextPaint.append(context);
+    }
     std::unique_ptr<ECSVGNode> child;
     if (target->tag == Tag::Symbol || target->tag == Tag::Svg) {
         const Style targetStyle = computeStyle(target, style);
@@ -1888,9 +1941,21 @@ std::unique_ptr<ECSVGNode> Builder::buildImage(const Element* e, const Style& st
         return nullptr;
     const ImageSource source = loadImage(e->href());
     const QSizeF natural = source.drawing ? source.drawing->size : QSizeF(source.image.size());
-    const bool sized = e->has(QStringLiteral("width")) && e->has(QStringLiteral("height"));
-    const QRectF viewport(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style),
-        length(e, QStringLiteral("width"), 0, natural.width(), style), length(e, QStringLiteral("height"), 1, natural.height(), style));
+    // A missing or "auto" side follows the other in the picture's own proportions, or is
+    // the picture's own size when both are.
+    auto given = [&](const QString& key) {
+        const QString text = e->attribute(key).trimmed();
+        return !text.isEmpty() && text != QLatin1String("auto");
+    };
+    const bool hasWidth = given(QStringLiteral("width")), hasHeight = given(QStringLiteral("height"));
+    const bool sized = hasWidth && hasHeight;
+    double width = hasWidth ? length(e, QStringLiteral("width"), 0, 0, style) : natural.width();
+    double height = hasHeight ? length(e, QStringLiteral("height"), 1, 0, style) : natural.height();
+    if (hasWidth && !hasHeight && natural.width() > 0)
+        height = width * natural.height() / natural.width();
+    else if (hasHeight && !hasWidth && natural.height() > 0)
+        width = height * natural.width() / natural.height();
+    const QRectF viewport(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style), width, height);
     if (!(viewport.width() > 0) || !(viewport.height() > 0) || !std::isfinite(viewport.width()) || !std::isfinite(viewport.height()))
         return nullptr;
     if (!source.drawing && source.image.isNull()) {
@@ -1935,6 +2000,7 @@ std::unique_ptr<ECSVGNode> Builder::buildImage(const Element* e, const Style& st
     node->imageRect = t.mapRect(QRectF(QPointF(), natural));
     node->rect = viewport;
     node->image = source.image;
+    node->pixelated = style.pixelated;
     if (slice) {
         QPainterPath clip;
         clip.addRect(viewport);
@@ -1956,6 +2022,10 @@ void Builder::collectOutline(const Element* e, const Style& parentStyle, const Q
     if (e->tag == Tag::Use) {
         const Element* target = m_ids.value(e->href().mid(1));
         if (!target || m_active.contains(target))
+            return;
+        // In a clip path a use may only stand for a shape or text.
+        if (useClipRule && target->tag != Tag::Path && target->tag != Tag::Rect && target->tag != Tag::Circle && target->tag != Tag::Ellipse
+            && target->tag != Tag::Line && target->tag != Tag::Polygon && target->tag != Tag::Polyline && target->tag != Tag::Text)
             return;
         m_active.insert(target);
         collectOutline(target, style, QTransform::fromTranslate(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style)) * transform, into, depth + 1, useClipRule);

@@ -61,19 +61,26 @@ bool near(const QRectF& a, const QRectF& b, double tolerance = 0.01)
 }
 
 // Imports the file, renders it through the compositor and compares with rsvg-convert's
-// rendering: the mean difference per channel must stay under tolerance.
-void compareWithRsvg(const QString& path, const QString& name, double tolerance)
+// rendering (or with `keptReference`, where rsvg-convert 2.54 draws the case wrongly): the
+// mean difference per channel must stay under tolerance.
+void compareWithRsvg(const QString& path, const QString& name, double tolerance, const QString& keptReference = {})
 {
     auto document = newDocument();
     ECObjectsContainer* container = document->primaryObjectsContainer();
     ECSVGImporter importer(QUrl::fromLocalFile(path), container);
     QVERIFY(!importer.import());
     const QSize size = container->size().toSize();
-    QProcess rsvg;
-    rsvg.start(QStringLiteral("rsvg-convert"), { QStringLiteral("-w"), QString::number(size.width()), QStringLiteral("-h"), QString::number(size.height()), path });
-    if (!rsvg.waitForFinished(30000) || rsvg.exitCode() != 0)
-        QSKIP("rsvg-convert is not available");
-    const QImage reference = QImage::fromData(rsvg.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage reference;
+    if (keptReference.isEmpty()) {
+        QProcess rsvg;
+        rsvg.start(QStringLiteral("rsvg-convert"), { QStringLiteral("-w"), QString::number(size.width()), QStringLiteral("-h"), QString::number(size.height()), path });
+        if (!rsvg.waitForFinished(30000) || rsvg.exitCode() != 0)
+            QSKIP("rsvg-convert is not available");
+        reference = QImage::fromData(rsvg.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    } else {
+        reference = QImage(keptReference).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QVERIFY2(!reference.isNull(), qPrintable(keptReference));
+    }
     const QImage ours = ECCompositor::imageFromObjectsContainer(container, container->size(), 1.0, false, false).createCGImageRef().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QCOMPARE(ours.size(), reference.size());
     double total = 0;
@@ -602,19 +609,33 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<double>("tolerance");
+        QTest::addColumn<QString>("keptReference");
         // gradients.svg uses what gradient fills cannot show (a radial gradient squeezed
         // into an ellipse, a gradient stroke); the parser's own comparison covers it.
         // order.svg uses CSS transforms, which rsvg-convert 2.54 does not read; its kept
         // reference stands in.
         for (const QString& name : QDir(fixtures).entryList({ QStringLiteral("*.svg") }))
             if (name != QLatin1String("gradients.svg") && name != QLatin1String("order.svg"))
-                QTest::newRow(qPrintable(name)) << name << 3.0;
+                QTest::newRow(qPrintable(name)) << name << 3.0 << QString();
+        // One drawing per family of the SVG features that browsers draw alike (masks,
+        // patterns, clip paths, markers and context paint, images, nested viewports). Where
+        // rsvg-convert 2.54 draws a case wrongly (sides of images left to their proportions,
+        // pixelated images, angles in turns, recursive clip paths, viewports of negative size)
+        // the PNG beside the drawing is rsvg-convert's rendering of the same drawing written
+        // out plainly.
+        const QDir families(fixtures + QStringLiteral("/families"));
+        for (const QString& name : families.entryList({ QStringLiteral("*.svg") })) {
+            const QString kept = families.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".png"));
+            QTest::newRow(qPrintable(QStringLiteral("families/") + name)) << QStringLiteral("families/") + name << 3.0
+                                                                           << (QFileInfo::exists(kept) ? kept : QString());
+        }
     }
     void rendersLikeRsvgThroughTheCompositor()
     {
         QFETCH(QString, name);
         QFETCH(double, tolerance);
-        compareWithRsvg(fixtures + u'/' + name, name, tolerance);
+        QFETCH(QString, keptReference);
+        compareWithRsvg(fixtures + u'/' + name, QString(name).replace(u'/', u'-'), tolerance, keptReference);
     }
 
     // Reflected and repeated gradients and moved focal points, in shapes whose bounding
@@ -669,6 +690,21 @@ private slots:
         QCOMPARE(process.exitCode(), 1);
         QVERIFY(process.readAllStandardError().contains("XML"));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("bad.emblara"))));
+
+        // The scale figure generates its drawing, imports it and says what it cost.
+        const QString generated = dir.filePath(QStringLiteral("scale.svg"));
+        process.start(bench, { QStringLiteral("import-scale"), QStringLiteral("40"), QStringLiteral("--keep"), generated });
+        QVERIFY(process.waitForFinished(120000));
+        QCOMPARE(process.exitCode(), 0);
+        const QByteArray figures = process.readAllStandardOutput();
+        QVERIFY2(figures.contains("import and save:") && figures.contains("peak memory"), figures.constData());
+        auto imported = newDocument();
+        ECSVGImporter importer(QUrl::fromLocalFile(generated), imported->primaryObjectsContainer());
+        QVERIFY(!importer.import());
+        QCOMPARE(imported->primaryObjectsContainer()->objects().size(), 40);
+        process.start(bench, { QStringLiteral("import-scale"), QStringLiteral("none") });
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 1);
     }
 };
 
