@@ -306,7 +306,9 @@ int ECBenchCommands::exportDocument(const QStringList& arguments)
     if (!present || missing)
         return fail(usage);
     const int mode = modeText.toInt(&ok);
-    if (!ok || mode == ECExportController::ECExportControllerModeBatch || !ECExportController::allAvailableExportControllerModeEnumNumbers().contains(mode))
+    // Known by its job class: asking which modes this system writes would load the HEIF module
+    // for every run (a HEIF run without an encoder fails with the reason).
+    if (!ok || mode == ECExportController::ECExportControllerModeBatch || ECExportControllerJobContainer::defaultJobClassNameForMode(mode).isEmpty())
         return fail(QStringLiteral("--mode must be one of the format modes (10, 11, 12, 20, 21, 30, 40, 50)"));
     const QString out = option(arguments, QStringLiteral("--out"), &present, &missing);
     if (!present || missing || out.isEmpty())
