@@ -56,8 +56,14 @@ void ExportSheetSVGPreviewWebView::prepare()
     view->loadEmpty();
     preparedView() = view->widget();
     s_preparedInterface = view;
-    // Goes with the application when no preview took it.
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, view->widget(), &QObject::deleteLater);
+    // Goes before the application when no preview took it: the engine must end first.
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, QCoreApplication::instance(), [] {
+        if (QWidget* unused = preparedView().data()) {
+            preparedView() = nullptr;
+            s_preparedInterface = nullptr;
+            delete unused;
+        }
+    });
 }
 
 QString ExportSheetSVGPreviewWebView::moduleFileName() { return QStringLiteral("libEmblaraWebViews.so"); }
