@@ -154,8 +154,15 @@ void addExportItems(QMenu* file, ResponderChain* chain)
     exportAs->setObjectName(QStringLiteral("ExportAsMenu"));
     addCommand(exportAs, chain, QStringLiteral("exportAsPNG"));
     addCommand(exportAs, chain, QStringLiteral("exportAsJPG"));
-    if (KTImageHelper::supportsHEIFImageEncode())
-        addCommand(exportAs, chain, QStringLiteral("exportAsHEIF"));
+    // Shown once the HEIF module, asked in the background, says it can write.
+    addCommand(exportAs, chain, QStringLiteral("exportAsHEIF"));
+    if (QAction* heif = exportAs->actions().constLast()) {
+        heif->setVisible(false);
+        KTImageHelper::askHEIFImageEncodeSupport(heif, [heif = QPointer<QAction>(heif)](bool supported) {
+            if (heif)
+                heif->setVisible(supported);
+        });
+    }
     addCommand(exportAs, chain, QStringLiteral("exportAsPhotoshop"));
     addCommand(exportAs, chain, QStringLiteral("exportAsLayers"));
     exportAs->addSeparator();

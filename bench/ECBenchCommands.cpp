@@ -4,6 +4,7 @@
 #include "core/archive/ECArchiveFormat.h"
 #include "core/export/ECBaseExportControllerJob.h"
 #include "core/export/ECExportController.h"
+#include "core/export/writers/ECPNGStreamWriter.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
@@ -182,9 +183,23 @@ int ECBenchCommands::render(const QStringList& arguments)
         return fail(QStringLiteral("the artboard could not be rendered"));
     QImage pixels = image.createCGImageRef();
     pixels.setDevicePixelRatio(1.0);
-    QImageWriter writer(arguments.at(3), "png");
-    if (!writer.write(pixels))
-        return fail(QStringLiteral("cannot write %1: %2").arg(arguments.at(3), writer.errorString()));
+    // The export's own PNG writer, as the thumbnailer writes: asking Qt for a writer would load
+    // every image format plug-in of the system first.
+    QSaveFile output(arguments.at(3));
+    QString error;
+    bool written = output.open(QIODevice::WriteOnly);
+    if (!written) {
+        error = output.errorString();
+    } else if (ECPNGStreamWriter::isAvailable()) {
+        ECPNGStreamWriter writer(&output, pixels.size(), 0);
+        written = writer.begin(&error) && writer.appendRows(pixels, &error) && writer.finish(&error);
+    } else {
+        QImageWriter writer(&output, "png");
+        written = writer.write(pixels);
+        error = writer.errorString();
+    }
+    if (!written || !output.commit())
+        return fail(QStringLiteral("cannot write %1: %2").arg(arguments.at(3), error.isEmpty() ? output.errorString() : error));
     printFigure("render", elapsed);
     return 0;
 }
@@ -306,7 +321,9 @@ int ECBenchCommands::exportDocument(const QStringList& arguments)
     if (!present || missing)
         return fail(usage);
     const int mode = modeText.toInt(&ok);
-    if (!ok || mode == ECExportController::ECExportControllerModeBatch || !ECExportController::allAvailableExportControllerModeEnumNumbers().contains(mode))
+    // Known by its job class: asking which modes this system writes would load the HEIF module
+    // for every run (a HEIF run without an encoder fails with the reason).
+    if (!ok || mode == ECExportController::ECExportControllerModeBatch || ECExportControllerJobContainer::defaultJobClassNameForMode(mode).isEmpty())
         return fail(QStringLiteral("--mode must be one of the format modes (10, 11, 12, 20, 21, 30, 40, 50)"));
     const QString out = option(arguments, QStringLiteral("--out"), &present, &missing);
     if (!present || missing || out.isEmpty())

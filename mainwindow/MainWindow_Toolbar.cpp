@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -132,8 +133,7 @@ QMenu* MainWindow::menuForExportPopUpButton(bool withTopLevelItem)
                                  {},
                                  { QStringLiteral("_Toolbar_ExportAsPNG"), QStringLiteral("exportAsPNG:"), {} },
                                  { QStringLiteral("_Toolbar_ExportAsJPG"), QStringLiteral("exportAsJPG:"), {} } };
-    if (KTImageHelper::supportsHEIFImageEncode())
-        entries.append({ QStringLiteral("_Toolbar_ExportAsHEIF"), QStringLiteral("exportAsHEIF:"), {} });
+    entries.append({ QStringLiteral("_Toolbar_ExportAsHEIF"), QStringLiteral("exportAsHEIF:"), {} });
     entries += { {},
                  { QStringLiteral("_Toolbar_ExportAsPhotoshop"), QStringLiteral("exportAsPhotoshop:"), {} },
                  { QStringLiteral("_Toolbar_ExportAsLayers"), QStringLiteral("exportAsLayers:"), {} },
@@ -146,6 +146,16 @@ QMenu* MainWindow::menuForExportPopUpButton(bool withTopLevelItem)
     auto* menu = connectPopUpMenu(makePopUpMenu(QStringLiteral("Export"), entries));
     if (withTopLevelItem)
         menu->actions().first()->setVisible(true);
+    // Shown once the HEIF module, asked in the background, says it can write.
+    for (QAction* action : menu->actions()) {
+        if (action->property("selector").toString() != QLatin1String("exportAsHEIF:"))
+            continue;
+        action->setVisible(false);
+        KTImageHelper::askHEIFImageEncodeSupport(action, [action = QPointer<QAction>(action)](bool supported) {
+            if (action)
+                action->setVisible(supported);
+        });
+    }
     // The vector check belongs to the window, not the document.
     QAction* check = addEntry(menu, { QStringLiteral("_Toolbar_CheckVectorExport"), QStringLiteral("checkForVectorExport:"), {} });
     check->setProperty("targetsWindow", true);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "marketing/CVAdsMacViewer.h"
 
+#include "core/support/ECModuleLoader.h"
 #include "marketing/CVAds.h"
 #include "marketing/CVHTTPSClient.h"
 #include "platform/foundation/StringTables.h"
@@ -47,6 +48,20 @@ bool CVAdsMacViewer::hasPageViewFactory()
 void CVAdsMacViewer::setURLOpenerForTesting(std::function<void(const QUrl&)> opener)
 {
     urlOpener() = std::move(opener);
+}
+
+void CVAdsMacViewer::registerWebEnginePageViewFactory()
+{
+    // The web engine is in the web views module, loaded with the first campaign shown; without
+    // it the viewer shows the campaign's title and address.
+    setPageViewFactory([](const QUrl& url, QWidget* parent) -> QWidget* {
+        using Create = QWidget* (*)(const QUrl*, const std::function<bool(const QUrl&)>*, QWidget*);
+        auto create = reinterpret_cast<Create>(ECModuleLoader::resolve(QStringLiteral("libEmblaraWebViews.so"), "ecWebViewsCreateCampaignPageView"));
+        if (!create)
+            return nullptr;
+        const std::function<bool(const QUrl&)> opener = &CVAdsMacViewer::openInBrowser;
+        return create(&url, &opener, parent);
+    });
 }
 
 bool CVAdsMacViewer::openInBrowser(const QUrl& url)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The campaign page in the web engine, kept to itself.
-#include "marketing/CVAdsMacViewer.h"
-
+// The campaign page in the web engine, kept to itself. Part of the web views module: the
+// viewer loads it the first time it shows a campaign.
+#include <QUrl>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineNewWindowRequest>
@@ -9,22 +9,28 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWidget>
+
+#include <functional>
 
 namespace {
 
 // Stays on its page: links and new windows go to the user's browser (https only), every
 // other navigation after the first load is refused, and so are permissions.
+using BrowserOpener = std::function<bool(const QUrl&)>;
+
 class CVAdsWebPage : public QWebEnginePage {
 public:
-    CVAdsWebPage(QWebEngineProfile* profile, QObject* parent)
+    CVAdsWebPage(QWebEngineProfile* profile, const BrowserOpener& openInBrowser, QObject* parent)
         : QWebEnginePage(profile, parent)
+        , m_openInBrowser(openInBrowser)
     {
         settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
         settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
         connect(this, &QWebEnginePage::newWindowRequested, this,
-                [](QWebEngineNewWindowRequest& request) { CVAdsMacViewer::openInBrowser(request.requestedUrl()); });
+                [this](QWebEngineNewWindowRequest& request) { m_openInBrowser(request.requestedUrl()); });
         connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, QWebEnginePage::Feature feature) {
             setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
         });
@@ -35,7 +41,7 @@ protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
         if (type == NavigationTypeLinkClicked) {
-            CVAdsMacViewer::openInBrowser(url);
+            m_openInBrowser(url);
             return false;
         }
         if (url.scheme() != QLatin1String("https"))
@@ -48,6 +54,7 @@ protected:
     }
 
 private:
+    BrowserOpener m_openInBrowser;
     bool m_loaded = false;
     friend class CVAdsWebView;
     void markLoaded() { m_loaded = true; }
@@ -55,7 +62,7 @@ private:
 
 class CVAdsWebView : public QWebEngineView {
 public:
-    CVAdsWebView(const QUrl& url, QWidget* parent)
+    CVAdsWebView(const QUrl& url, const BrowserOpener& openInBrowser, QWidget* parent)
         : QWebEngineView(parent)
         , m_profile(new QWebEngineProfile(this))
     {
@@ -63,7 +70,7 @@ public:
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         connect(m_profile, &QWebEngineProfile::downloadRequested, this, [](QWebEngineDownloadRequest* download) { download->cancel(); });
-        auto* page = new CVAdsWebPage(m_profile, this);
+        auto* page = new CVAdsWebPage(m_profile, openInBrowser, this);
         connect(page, &QWebEnginePage::loadFinished, this, [page](bool) { page->markLoaded(); });
         setPage(page);
         setContextMenuPolicy(Qt::NoContextMenu);
@@ -81,7 +88,10 @@ private:
 
 } // namespace
 
-void CVAdsMacViewer::registerWebEnginePageViewFactory()
+extern "C" Q_DECL_EXPORT QWidget* ecWebViewsCreateCampaignPageView(const QUrl* url, const std::function<bool(const QUrl&)>* openInBrowser,
+                                                                     QWidget* parent)
 {
-    setPageViewFactory([](const QUrl& url, QWidget* parent) -> QWidget* { return new CVAdsWebView(url, parent); });
+    if (!url || !openInBrowser || !*openInBrowser)
+        return nullptr;
+    return new CVAdsWebView(*url, *openInBrowser, parent);
 }

@@ -58,7 +58,50 @@ void readFirstPage(const QByteArray& data, ECPDFPage* out)
         std::move(document), std::move(page));
 }
 
+void openDocument(const QString& path, ECPDFDocumentPages* out)
+{
+    std::shared_ptr<Poppler::Document> document(Poppler::Document::load(path).release());
+    if (!document) {
+        out->failureReason = tr("The PDF document cannot be read.");
+        return;
+    }
+    if (document->isLocked()) {
+        out->failureReason = tr("The PDF document is protected by a password.");
+        return;
+    }
+    document->setRenderHint(Poppler::Document::Antialiasing, true);
+    document->setRenderHint(Poppler::Document::TextAntialiasing, true);
+    // No paper: a page without a background shows what lies under it.
+    document->setRenderHint(Poppler::Document::IgnorePaperColor, true);
+    for (int index = 0; index < document->numPages(); ++index) {
+        std::unique_ptr<Poppler::Page> page = document->page(index);
+        out->pageSizes.append(page ? page->pageSizeF() : QSizeF());
+    }
+    out->document = document;
+}
+
+void pageImage(const ECPDFDocumentPages& pages, int index, double dpi, QImage* out)
+{
+    auto* document = static_cast<Poppler::Document*>(pages.document.get());
+    if (!document || index < 0 || index >= document->numPages())
+        return;
+    if (std::unique_ptr<Poppler::Page> page = document->page(index))
+        *out = page->renderToImage(dpi, dpi);
+}
+
 } // namespace
+
+extern "C" Q_DECL_EXPORT void ecPDFOpenDocument(const QString* path, ECPDFDocumentPages* document)
+{
+    if (path && document)
+        openDocument(*path, document);
+}
+
+extern "C" Q_DECL_EXPORT void ecPDFPageImage(const ECPDFDocumentPages* document, int index, double dpi, QImage* image)
+{
+    if (document && image)
+        pageImage(*document, index, dpi, image);
+}
 
 extern "C" Q_DECL_EXPORT void ecPDFReadFirstPage(const QByteArray* pdfData, ECPDFPage* page)
 {

@@ -7,7 +7,10 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
 #include <optional>
+
+class QObject;
 
 // Reading, encoding and recolouring images. Images are QImage values so that they can be
 // used off the main thread; QPixmap only appears where the interface hands one over.
@@ -28,6 +31,10 @@ public:
     // registers itself when the export library loads); without it, nothing can be written.
     static bool supportsHEIFImageEncode();
     static void setHEIFImageEncodeSupportProvider(bool (*provider)());
+    // The same answer without waiting for it: finding out loads the HEIF library and its
+    // plug-ins, so it is asked once, off the calling thread. `done` runs on the main thread
+    // (at once when the answer is known) unless `context` is gone by then.
+    static void askHEIFImageEncodeSupport(QObject* context, std::function<void(bool)> done);
     // Makes supportsHEIFImageEncode answer `supported` (tests); std::nullopt asks the encoder again.
     static void setHEIFImageEncodeSupportOverride(std::optional<bool> supported);
 };

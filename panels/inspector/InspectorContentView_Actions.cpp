@@ -5,6 +5,7 @@
 #include "app/MyDocumentController.h"
 #include "app/MyEmbeddedDocument.h"
 #include "core/canvas/ECDocumentCanvasView.h"
+#include "core/imaging/ECImagingModule.h"
 #include "core/filters/effects/ECPathBrushFilter.h"
 #include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECBaseObject.h"
@@ -29,6 +30,19 @@
 Q_DECLARE_LOGGING_CATEGORY(inspectorLog)
 
 namespace {
+
+// Masking, enhancing and vectorizing need the imaging module: without it the user is told why
+// nothing opens.
+bool imagingAvailable(QWidget* window)
+{
+    if (ECImagingModule::isAvailable())
+        return true;
+    Alert alert;
+    alert.setAlertStyle(Alert::WarningAlertStyle);
+    alert.setMessageText(ECImagingModule::unavailableMessage());
+    alert.beginSheetModalForWindow(window, nullptr);
+    return false;
+}
 
 // A window-modal file panel; the completion gets the chosen file after the panel has gone.
 void runFilePanel(QWidget* window, QFileDialog::AcceptMode mode, const QString& nameFilter, const QString& proposedName,
@@ -172,6 +186,8 @@ void InspectorContentView::editImageMask()
         beep();
         return;
     }
+    if (!imagingAvailable(windowForSheets()))
+        return;
     auto* sheet = KTBaseSheet::create<ImageMaskingSheet>(image);
     sheet->openAsSheetModalForWindow(windowForSheets());
 }
@@ -183,6 +199,8 @@ void InspectorContentView::enhanceImage()
         beep();
         return;
     }
+    if (!imagingAvailable(windowForSheets()))
+        return;
     auto* sheet = KTBaseSheet::create<ImageEnhanceSheet>(documentCanvasView(), image);
     sheet->openAsSheetModalForWindow(windowForSheets());
 }
@@ -195,6 +213,8 @@ void InspectorContentView::vectorize()
         beep();
         return;
     }
+    if (!imagingAvailable(windowForSheets()))
+        return;
     // The object itself: the result goes over its frame and is named after it.
     auto* sheet = KTBaseSheet::create<VectoriziationSheet>(documentCanvasView(), image);
     sheet->openAsSheetModalForWindow(windowForSheets());

@@ -6,6 +6,7 @@
 #include "platform/foundation/StringTables.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/export/ExportSheetPreviewViewTypeViews.h"
+#include "sheets/export/ExportSheetSVGPreviewWebView.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -16,6 +17,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -62,6 +64,9 @@ ExportSheetPreviewView::ExportSheetPreviewView(ExportSheet* exportSheet, QWidget
     column->addWidget(m_scrollView, 1);
     m_zoomPopupButton->setEnabled(false);
     m_backgroundModePopupButton->setEnabled(false);
+    // The web engine takes seconds to start: it starts while the user picks a job, so that an
+    // SVG job shows its drawing at once.
+    QTimer::singleShot(0, this, [] { ExportSheetSVGPreviewWebView::prepare(); });
 }
 
 ExportSheetPreviewView::~ExportSheetPreviewView()

@@ -13,6 +13,7 @@
 #include "platform/foundation/StringTables.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/export/ExportSheetPreviewView.h"
+#include "sheets/export/ExportSheetSVGPreviewWebView.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,13 +26,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
 
-#include <poppler-qt6.h>
 
 #include <algorithm>
 #include <cmath>
@@ -453,30 +448,21 @@ int ExportSheetPreviewViewPDFImageTypeView::pageCount() const
 
 void ExportSheetPreviewViewPDFImageTypeView::reloadDataFromJob(ECBaseExportControllerJob* job)
 {
-    m_pdfDocument.reset();
+    m_pdfDocument = {};
     m_pageSizes.clear();
     m_pageCache.clear();
     if (job) {
-        m_pdfDocument = Poppler::Document::load(job->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile());
-        if (m_pdfDocument && !m_pdfDocument->isLocked()) {
-            m_pdfDocument->setRenderHint(Poppler::Document::Antialiasing, true);
-            m_pdfDocument->setRenderHint(Poppler::Document::TextAntialiasing, true);
-            // No paper: a page without a background shows the chosen preview background.
-            m_pdfDocument->setRenderHint(Poppler::Document::IgnorePaperColor, true);
-            for (int index = 0; index < m_pdfDocument->numPages(); ++index) {
-                std::unique_ptr<Poppler::Page> page = m_pdfDocument->page(index);
-                m_pageSizes.append(page ? page->pageSizeF() : QSizeF());
-            }
-        } else {
-            m_pdfDocument.reset();
-        }
+        // Pages without a background show the chosen preview background.
+        m_pdfDocument = ECPDFPageSource::openDocument(job->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile());
+        if (m_pdfDocument.document)
+            m_pageSizes = m_pdfDocument.pageSizes;
     }
     update();
 }
 
 void ExportSheetPreviewViewPDFImageTypeView::forceRemoveDataBecauseOfPreviousError()
 {
-    m_pdfDocument.reset();
+    m_pdfDocument = {};
     m_pageSizes.clear();
     m_pageCache.clear();
     update();
@@ -498,7 +484,7 @@ QSizeF ExportSheetPreviewViewPDFImageTypeView::sizeOfContentToDisplay() const
 
 void ExportSheetPreviewViewPDFImageTypeView::drawContentInContext(QPainter& painter, const QRect& exposed)
 {
-    if (!m_pdfDocument)
+    if (!m_pdfDocument.document)
         return;
     const double zoom = currentZoomLevel();
     const double ratio = devicePixelRatioF();
@@ -515,12 +501,10 @@ void ExportSheetPreviewViewPDFImageTypeView::drawContentInContext(QPainter& pain
         // Rendered lazily, once per page for this zoom and file.
         auto cached = m_pageCache.find(index);
         if (cached == m_pageCache.end()) {
-            QImage image;
-            if (std::unique_ptr<Poppler::Page> page = m_pdfDocument->page(index)) {
-                const double dpi = zoom * ratio * 72.0;
-                image = page->renderToImage(dpi, dpi);
+            const double dpi = zoom * ratio * 72.0;
+            QImage image = ECPDFPageSource::pageImage(m_pdfDocument, index, dpi);
+            if (!image.isNull())
                 image.setDevicePixelRatio(ratio);
-            }
             cached = m_pageCache.insert(index, image);
         }
         if (!cached->isNull()) {
@@ -541,121 +525,14 @@ void ExportSheetPreviewViewPDFImageTypeView::zoomLevelDidChange()
 
 // --- SVG
 
-namespace {
-
-// Lets the page load its own wrapper file and inline data, nothing else: an SVG may name
-// any file or address, and the preview must not fetch what it names.
-class PreviewRequestInterceptor : public QWebEngineUrlRequestInterceptor {
-public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void setAllowedUrl(const QUrl& url)
-    {
-        QMutexLocker locker(&m_mutex);
-        m_allowedUrl = url;
-    }
-    void interceptRequest(QWebEngineUrlRequestInfo& info) override
-    {
-        const QUrl url = info.requestUrl();
-        if (url.scheme() == QLatin1String("data"))
-            return;
-        QMutexLocker locker(&m_mutex);
-        if (!m_allowedUrl.isEmpty() && url.adjusted(QUrl::RemoveFragment) == m_allowedUrl)
-            return;
-        info.block(true);
-    }
-
-private:
-    QMutex m_mutex;
-    QUrl m_allowedUrl;
-};
-
-} // namespace
-
-// The web view never takes the mouse: wheel events go to the scroll area around it.
-class ExportSheetPreviewViewSVGImageTypeViewWebView : public QWebEngineView {
-public:
-    explicit ExportSheetPreviewViewSVGImageTypeViewWebView(QWidget* parent)
-        : QWebEngineView(parent)
-        , m_profile(new QWebEngineProfile(this))
-        , m_interceptor(new PreviewRequestInterceptor(this))
-    {
-        setObjectName(QStringLiteral("svgWebView"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setContextMenuPolicy(Qt::NoContextMenu);
-        setFocusPolicy(Qt::NoFocus);
-        // A profile of its own that keeps nothing on disk.
-        m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        makePage();
-    }
-    ~ExportSheetPreviewViewSVGImageTypeViewWebView() override
-    {
-        // Pages go before the profile they were made with.
-        qDeleteAll(findChildren<QWebEnginePage*>(Qt::FindDirectChildrenOnly));
-    }
-    // Called when the page's drawing process ends other than normally.
-    std::function<void(QWebEnginePage::RenderProcessTerminationStatus, int)> renderProcessEnded;
-
-    void loadFile(const QString& path)
-    {
-        // A page whose drawing process died comes back opaque white: start afresh.
-        if (m_pageNeedsReplacing)
-            makePage();
-        const QUrl url = QUrl::fromLocalFile(path);
-        m_interceptor->setAllowedUrl(url);
-        load(url);
-    }
-    void loadEmpty()
-    {
-        m_interceptor->setAllowedUrl(QUrl());
-        setHtml(QString());
-    }
-
-private:
-    void makePage()
-    {
-        // Not page(): without a page the view would make one of its own, and delete it in setPage.
-        QWebEnginePage* old = m_page;
-        auto* page = new QWebEnginePage(m_profile, this);
-        m_page = page;
-        page->setUrlRequestInterceptor(m_interceptor);
-        // Transparent, so the chosen preview background shows outside the drawing.
-        page->setBackgroundColor(Qt::transparent);
-        QWebEngineSettings* settings = page->settings();
-        settings->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-        settings->setAttribute(QWebEngineSettings::PluginsEnabled, false);
-        settings->setAttribute(QWebEngineSettings::ShowScrollBars, false);
-        settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
-        settings->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
-        QObject::connect(page, &QWebEnginePage::renderProcessTerminated, this,
-                         [this, page](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
-                             if (page != m_page || status == QWebEnginePage::NormalTerminationStatus)
-                                 return;
-                             m_pageNeedsReplacing = true;
-                             if (renderProcessEnded)
-                                 renderProcessEnded(status, exitCode);
-                         });
-        setPage(page);
-        m_pageNeedsReplacing = false;
-        if (old && old->parent() == this)
-            old->deleteLater();
-    }
-
-    QWebEngineProfile* m_profile;
-    PreviewRequestInterceptor* m_interceptor;
-    QWebEnginePage* m_page = nullptr;
-    bool m_pageNeedsReplacing = false;
-};
-
 ExportSheetPreviewViewSVGImageTypeView::ExportSheetPreviewViewSVGImageTypeView(const QRect& frame, ECBaseExportControllerJob* job,
                                                                                ExportSheetPreviewView* preview)
     : ExportSheetPreviewViewBaseTypeView(frame, job, preview)
 {
     // Made with the first SVG job shown: the engine starts processes of its own.
-    m_svgWebView = new ExportSheetPreviewViewSVGImageTypeViewWebView(this);
-    m_svgWebView->hide();
+    m_svgWebView = ExportSheetSVGPreviewWebView::create(this, &m_engineMissingReason);
+    if (m_svgWebView)
+        m_svgWebView->widget()->hide();
     m_unavailableLabel = new QLabel(this);
     m_unavailableLabel->setObjectName(QStringLiteral("unavailableLabel"));
     m_unavailableLabel->setAlignment(Qt::AlignCenter);
@@ -670,7 +547,9 @@ ExportSheetPreviewViewSVGImageTypeView::ExportSheetPreviewViewSVGImageTypeView(c
     m_loadTimer->setSingleShot(true);
     m_loadTimer->setInterval(loadTimeoutMilliseconds);
     connect(m_loadTimer, &QTimer::timeout, this, [this] { showUnavailable(localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewTimedOut"))); });
-    connect(m_svgWebView, &QWebEngineView::loadFinished, this, [this](bool ok) {
+    if (!m_svgWebView)
+        return;
+    m_svgWebView->loadFinished = [this](bool ok) {
         // A failed load is often only one replaced by the next; the timer decides.
         if (!ok || m_htmlPath.isEmpty() || m_svgWebView->url() != QUrl::fromLocalFile(m_htmlPath))
             return;
@@ -679,11 +558,11 @@ ExportSheetPreviewViewSVGImageTypeView::ExportSheetPreviewViewSVGImageTypeView(c
         m_unavailableReason.clear();
         m_unavailableLabel->hide();
         placeWebView();
-        m_svgWebView->show();
-    });
-    m_svgWebView->renderProcessEnded = [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
-        showUnavailable(status == QWebEnginePage::KilledTerminationStatus ? localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewRendererKilled"))
-                                                                           : localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewRendererStopped")).arg(exitCode));
+        m_svgWebView->widget()->show();
+    };
+    m_svgWebView->renderProcessEnded = [this](bool killed, int exitCode) {
+        showUnavailable(killed ? localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewRendererKilled"))
+                               : localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewRendererStopped")).arg(exitCode));
     };
 }
 
@@ -699,12 +578,12 @@ bool ExportSheetPreviewViewSVGImageTypeView::canDisplayJob(const ECBaseExportCon
 
 QWidget* ExportSheetPreviewViewSVGImageTypeView::svgWebView() const
 {
-    return m_svgWebView;
+    return m_svgWebView ? m_svgWebView->widget() : nullptr;
 }
 
 qint64 ExportSheetPreviewViewSVGImageTypeView::renderProcessPid() const
 {
-    return m_svgWebView->page()->renderProcessPid();
+    return m_svgWebView ? m_svgWebView->renderProcessPid() : 0;
 }
 
 QString ExportSheetPreviewViewSVGImageTypeView::htmlForSVG(const QString& svg, const QSize& size)
@@ -752,8 +631,10 @@ void ExportSheetPreviewViewSVGImageTypeView::forceRemoveDataBecauseOfPreviousErr
     m_showingDrawing = false;
     m_unavailableReason.clear();
     m_unavailableLabel->hide();
-    m_svgWebView->loadEmpty();
-    m_svgWebView->hide();
+    if (m_svgWebView) {
+        m_svgWebView->loadEmpty();
+        m_svgWebView->widget()->hide();
+    }
     removeHTMLFile();
 }
 
@@ -768,6 +649,10 @@ void ExportSheetPreviewViewSVGImageTypeView::updateWebView()
 {
     if (m_lastUsedSvgString.isEmpty() || m_resultPath.isEmpty())
         return;
+    if (!m_svgWebView) {
+        showUnavailable(m_engineMissingReason);
+        return;
+    }
     const QSizeF content = sizeOfContentToDisplay();
     const QString html = htmlForSVG(m_lastUsedSvgString, QSize(int(content.width()), int(content.height())));
     // Beside the result, and a new name each time, so a load never reads a half-written file.
@@ -791,7 +676,8 @@ void ExportSheetPreviewViewSVGImageTypeView::updateWebView()
 void ExportSheetPreviewViewSVGImageTypeView::placeWebView()
 {
     const QRect content = contentRect();
-    m_svgWebView->setGeometry(content);
+    if (m_svgWebView)
+        m_svgWebView->widget()->setGeometry(content);
     m_unavailableLabel->setGeometry(content.isEmpty() ? rect().adjusted(16, 16, -16, -16) : content.adjusted(8, 8, -8, -8));
 }
 
@@ -800,7 +686,8 @@ void ExportSheetPreviewViewSVGImageTypeView::showUnavailable(const QString& reas
     m_loadTimer->stop();
     m_showingDrawing = false;
     m_unavailableReason = reason;
-    m_svgWebView->hide();
+    if (m_svgWebView)
+        m_svgWebView->widget()->hide();
     m_unavailableLabel->setText(localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewUnavailable")).arg(reason));
     placeWebView();
     m_unavailableLabel->show();
@@ -837,6 +724,10 @@ void ExportSheetPreviewViewSVGImageTypeView::resizeEvent(QResizeEvent* event)
 void ExportSheetPreviewViewSVGImageTypeView::teardown()
 {
     ExportSheetPreviewViewBaseTypeView::teardown();
+    if (m_svgWebView) {
+        m_svgWebView->loadFinished = nullptr;
+        m_svgWebView->renderProcessEnded = nullptr;
+    }
     if (m_loadTimer)
         m_loadTimer->stop();
     removeHTMLFile();

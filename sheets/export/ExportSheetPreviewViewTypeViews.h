@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/export/ECBaseExportControllerJobDelegate.h"
+#include "core/model/objects/ECPDFPageSource.h"
 #include "platform/foundation/ClassRegistry.h"
 
 #include <QHash>
@@ -14,10 +15,6 @@
 class ECBaseExportControllerJob;
 class ECExportController;
 class ExportSheetPreviewView;
-namespace Poppler {
-class Document;
-}
-
 // Shows the result of a trial run of the job: exports a copy of the job with its own
 // controller whenever the job changes, and draws what was written. Changes made while a run
 // is going are merged into one more run.
@@ -125,14 +122,15 @@ public:
     void zoomLevelDidChange() override;
 
 private:
-    std::unique_ptr<Poppler::Document> m_pdfDocument;
+    // The result opened by the PDF module; none while there is nothing to show.
+    ECPDFDocumentPages m_pdfDocument;
     QList<QSizeF> m_pageSizes;
     QHash<int, QImage> m_pageCache;
 };
 
 class QLabel;
 class QTimer;
-class ExportSheetPreviewViewSVGImageTypeViewWebView;
+class ExportSheetSVGPreviewWebView;
 
 // SVG results as a browser draws them, in a web view over the content rectangle. The page
 // is our own wrapper around the result; it runs no script and reaches nothing outside itself.
@@ -178,7 +176,9 @@ private:
     void showUnavailable(const QString& reason);
     void removeHTMLFile();
 
-    ExportSheetPreviewViewSVGImageTypeViewWebView* m_svgWebView = nullptr;
+    // Null when the web views module is missing, with the reason to show.
+    ExportSheetSVGPreviewWebView* m_svgWebView = nullptr;
+    QString m_engineMissingReason;
     QLabel* m_unavailableLabel = nullptr;
     QTimer* m_loadTimer = nullptr;
     QString m_lastUsedSvgString;

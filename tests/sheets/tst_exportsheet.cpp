@@ -315,7 +315,9 @@ private slots:
             QMenu* exportAs = fixture.window()->findChild<QMenu*>(QStringLiteral("ExportAsMenu"));
             QVERIFY(exportAs);
             QVERIFY(menuItem(fixture.window()->findChild<QMenuBar*>(), QStringLiteral("exportAsPNG")));
-            QVERIFY(!menuItem(fixture.window()->findChild<QMenuBar*>(), QStringLiteral("exportAsHEIF")));
+            // The item waits hidden for the answer, which is no.
+            QAction* heif = menuItem(fixture.window()->findChild<QMenuBar*>(), QStringLiteral("exportAsHEIF"));
+            QVERIFY(!heif || !heif->isVisible());
             fixture.document->exportAsHEIF(nullptr);
             QCoreApplication::processEvents();
             QCOMPARE(fixture.openSheetCount(), 0);

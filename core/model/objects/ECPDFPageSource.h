@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
+#include <QList>
 #include <QPicture>
 #include <QSizeF>
 #include <QString>
@@ -23,10 +25,24 @@ struct ECPDFPage {
     QString failureReason;
 };
 
+// A PDF file opened to show its pages as images (the export preview).
+struct ECPDFDocumentPages {
+    QList<QSizeF> pageSizes; // points
+    // The reader's document; null when the file could not be opened.
+    std::shared_ptr<void> document;
+    // Empty when the file was opened.
+    QString failureReason;
+};
+
 class ECPDFPageSource {
 public:
     // Reads the first page; a failure has its reason, also when the module is missing.
     static ECPDFPage firstPage(const QByteArray& pdfData);
+    // Opens a PDF file for pageImage; a failure has its reason, also when the module is missing.
+    static ECPDFDocumentPages openDocument(const QString& path);
+    // A page of an opened document drawn at `dpi` on no paper (transparent where the page
+    // has no background); null when it cannot be drawn.
+    static QImage pageImage(const ECPDFDocumentPages& document, int index, double dpi);
 };
 
 // What the module exports (looked up by this name).
@@ -34,3 +50,9 @@ extern "C" {
 using ECPDFReadFirstPageFunction = void (*)(const QByteArray* pdfData, ECPDFPage* page);
 }
 #define EC_PDF_READ_FIRST_PAGE_SYMBOL "ecPDFReadFirstPage"
+extern "C" {
+using ECPDFOpenDocumentFunction = void (*)(const QString* path, ECPDFDocumentPages* document);
+using ECPDFPageImageFunction = void (*)(const ECPDFDocumentPages* document, int index, double dpi, QImage* image);
+}
+#define EC_PDF_OPEN_DOCUMENT_SYMBOL "ecPDFOpenDocument"
+#define EC_PDF_PAGE_IMAGE_SYMBOL "ecPDFPageImage"

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Start-up figures against peers in one run, the programs taking turns (A B A B …):
+#  - emblara-bench render of a one-rectangle document at 300 px against rsvg-convert on the
+#    same drawing's SVG export: wall time and peak resident memory;
+#  - emblara-bench export of a sample to PNG at 1024 px and to PDF against Inkscape's command
+#    line on the sample's SVG export;
+#  - the application: launch to the sample's window visible (Xvfb with a window manager) and
+#    resident memory at the startup window, against Inkscape opening the same SVG and at its
+#    start page;
+#  - the shared libraries loaded by emblara-bench render and by emblara up to its first window.
+# Whole-process figures, medians of RUNS. Inkscape is only a yardstick: without it, its
+# columns stay empty. Needs rsvg-convert, /usr/bin/time, and for the application Xvfb,
+# openbox and xdotool.
+# usage: bench/startup-figures.sh [BUILD_DIR] [RUNS]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+runs=${2:-7}
+app=$build/bin/emblara
+bench=$build/bin/emblara-bench
+samples=$build/share/emblara/SamplesEmblara
+for program in "$app" "$bench"; do
+  [ -x "$program" ] || { echo "no $program; build first" >&2; exit 1; }
+done
+command -v rsvg-convert >/dev/null || { echo "rsvg-convert is not installed" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is not installed" >&2; exit 1; }
+inkscape=$(command -v inkscape || true)
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+export HOME=$scratch/home XDG_CONFIG_HOME= XDG_CACHE_HOME= XDG_DATA_HOME=
+export XDG_RUNTIME_DIR=$scratch/runtime
+mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+[ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
+
+median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+now() { date +%s%N; }
+ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f\n", (b - a) / 1e6 }'; }
+# "milliseconds KiB" of one run: wall time and peak resident memory.
+run() {
+  local start end kib
+  start=$(now)
+  kib=$(/usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1)
+  end=$(now)
+  echo "$(ms "$start" "$end") $kib"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+# Compares two commands given as strings; prints one row.
+compare() {
+  local name=$1 ours=$2 theirs=$3 a=() b=() am=() bm=()
+  for _ in $(seq "$runs"); do
+    read -r t m < <(run sh -c "$ours")
+    a+=("$t"); am+=("$m")
+    if [ -n "$theirs" ]; then
+      read -r t m < <(run sh -c "$theirs")
+      b+=("$t"); bm+=("$m")
+    fi
+  done
+  local ta tb ma mb
+  ta=$(printf '%s\n' "${a[@]}" | median)
+  ma=$(printf '%s\n' "${am[@]}" | median)
+  tb=-; mb=-
+  if [ -n "$theirs" ]; then
+    tb=$(printf '%s\n' "${b[@]}" | median)
+    mb=$(printf '%s\n' "${bm[@]}" | median)
+  fi
+  printf '%-34s %9s %9s %6s %9s %9s %6s\n' "$name" "$ta" "$tb" "$(ratio "$ta" "$tb")" "$ma" "$mb" "$(ratio "$ma" "$mb")"
+}
+# Shared libraries a command loads, the dynamically loaded ones included.
+libraries() { LD_DEBUG=files "$@" 2>&1 >/dev/null | grep -oE 'file=[^ ]+\.so[^ ]*' | sort -u | wc -l; }
+
+"$bench" stress --objects 1 --out "$scratch/rect.emblara" >/dev/null
+"$bench" export "$scratch/rect.emblara" --mode 30 --out "$scratch/rect.svg" >/dev/null
+sample=$samples/$(ls "$samples" | grep '\.emblara$' | head -1)
+"$bench" export "$sample" --mode 30 --out "$scratch/sample.svg" >/dev/null
+width=$(grep -oE 'width="[0-9.]+' "$scratch/sample.svg" | head -1 | cut -d'"' -f2)
+zoom=$(awk -v w="$width" 'BEGIN { printf "%.6f", 1024 / w }')
+
+echo "whole-process figures, medians of $runs runs; sample: $(basename "$sample")"
+printf '%-34s %9s %9s %6s %9s %9s %6s\n' figure "ours ms" "peer ms" ratio "ours KiB" "peer KiB" ratio
+compare "render 1 rectangle 300 px" \
+  "exec '$bench' render '$scratch/rect.emblara' '$scratch/r.png' --size 300" \
+  "exec rsvg-convert -a -w 300 -h 300 -o '$scratch/r2.png' '$scratch/rect.svg'"
+compare "export sample PNG 1024 px" \
+  "exec '$bench' export '$sample' --mode 10 --zoom $zoom --out '$scratch/e.png'" \
+  "${inkscape:+exec $inkscape '$scratch/sample.svg' -w 1024 --export-filename='$scratch/e2.png'}"
+compare "export sample PDF" \
+  "exec '$bench' export '$sample' --mode 20 --out '$scratch/e.pdf'" \
+  "${inkscape:+exec $inkscape '$scratch/sample.svg' --export-filename='$scratch/e2.pdf'}"
+echo "libraries loaded by emblara-bench render: $(libraries "$bench" render "$scratch/rect.emblara" "$scratch/r.png" --size 300)"
+echo "libraries loaded by emblara-bench export PNG: $(libraries "$bench" export "$sample" --mode 10 --out "$scratch/e.png")"
+
+# The application on a screen of its own.
+for program in Xvfb openbox xdotool; do
+  command -v $program >/dev/null || { echo "$program is not installed: no application figures"; exit 0; }
+done
+display=:$((90 + RANDOM % 100))
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+sleep 1
+openbox >/dev/null 2>&1 &
+pids+=($!)
+sleep 1
+unset QT_QPA_PLATFORM
+# Launch to a visible window whose name matches; leaves "ms rss-KiB libraries" and ends it.
+launch() {
+  local pattern=$1 start end pid wid rss libs
+  shift
+  start=$(now)
+  "$@" >/dev/null 2>&1 &
+  pid=$!
+  wid=$(timeout 60 xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null | head -1) || true
+  end=$(now)
+  sleep 1
+  rss=$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
+  libs=$(awk '$6 ~ /\.so/ { print $6 }' "/proc/$pid/maps" 2>/dev/null | sort -u | wc -l)
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  [ -n "$wid" ] || { echo "- - -"; return; }
+  echo "$(ms "$start" "$end") $rss $libs"
+}
+a=(); b=(); ar=(); br=(); al=()
+for _ in $(seq "$runs"); do
+  rm -rf "$HOME" && mkdir -p "$HOME"
+  read -r t r l < <(launch "$(basename "$sample" .emblara)" "$app" "$sample")
+  a+=("$t"); al+=("$l")
+  read -r t r l < <(launch Emblara "$app")
+  ar+=("$r")
+  if [ -n "$inkscape" ]; then
+    read -r t r l < <(launch "sample.svg" "$inkscape" "$scratch/sample.svg")
+    b+=("$t")
+    read -r t r l < <(launch "Inkscape|Welcome" "$inkscape")
+    br+=("$r")
+  fi
+done
+ta=$(printf '%s\n' "${a[@]}" | median)
+ra=$(printf '%s\n' "${ar[@]}" | median)
+tb=-; rb=-
+if [ -n "$inkscape" ]; then
+  tb=$(printf '%s\n' "${b[@]}" | median)
+  rb=$(printf '%s\n' "${br[@]}" | median)
+fi
+printf '%-34s %9s %9s %6s\n' "application: sample window visible" "$ta" "$tb" "$(ratio "$ta" "$tb")"
+printf '%-34s %9s %9s %6s\n' "application: KiB at startup window" "$ra" "$rb" "$(ratio "$ra" "$rb")"
+echo "libraries loaded by emblara up to the sample's window: $(printf '%s\n' "${al[@]}" | median)"
