@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The campaign page in the web engine, kept to itself.
 #include "marketing/CVAdsMacViewer.h"
+#include "marketing/CVAdsRequestFilter.h"
 
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
@@ -8,9 +9,45 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestInfo>
 #include <QWebEngineView>
 
 namespace {
+
+// Every request the page makes passes the campaign's filter first, whatever the page says.
+class CVAdsRequestInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    CVAdsRequestInterceptor(const QUrl& page, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent)
+        , m_filter(page)
+    {
+    }
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        CVAdsRequestFilter::Resource resource = CVAdsRequestFilter::Resource::Other;
+        switch (info.resourceType()) {
+        case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+            resource = CVAdsRequestFilter::Resource::MainFrame;
+            break;
+        case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+            resource = CVAdsRequestFilter::Resource::SubFrame;
+            break;
+        case QWebEngineUrlRequestInfo::ResourceTypeImage:
+        case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+            resource = CVAdsRequestFilter::Resource::Image;
+            break;
+        default:
+            break;
+        }
+        if (!m_filter.allows(info.requestUrl(), resource))
+            info.block(true);
+    }
+
+private:
+    const CVAdsRequestFilter m_filter;
+};
 
 // Stays on its page: links and new windows go to the user's browser (https only), every
 // other navigation after the first load is refused, and so are permissions.
@@ -23,6 +60,8 @@ public:
         settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        // Peer connections would reach addresses the request filter never sees.
+        settings()->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
         connect(this, &QWebEnginePage::newWindowRequested, this,
                 [](QWebEngineNewWindowRequest& request) { CVAdsMacViewer::openInBrowser(request.requestedUrl()); });
         connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, QWebEnginePage::Feature feature) {
@@ -62,6 +101,7 @@ public:
         // Off the record: nothing of the campaign is kept on disk.
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        m_profile->setUrlRequestInterceptor(new CVAdsRequestInterceptor(url, m_profile));
         connect(m_profile, &QWebEngineProfile::downloadRequested, this, [](QWebEngineDownloadRequest* download) { download->cancel(); });
         auto* page = new CVAdsWebPage(m_profile, this);
         connect(page, &QWebEnginePage::loadFinished, this, [page](bool) { page->markLoaded(); });
