@@ -25,6 +25,8 @@
 #include <QLocale>
 #include <QUndoStack>
 
+#include <utility>
+
 namespace {
 
 QVariantMap& sharedPrintInfoStorage()
@@ -67,7 +69,7 @@ Error MyDocument::readError(ErrorCode code, const QString& detail)
     case NotADocumentError:
         break;
     }
-    return Error(errorDomain(), NotADocumentError, QStringLiteral("This is not a Emblara document"));
+    return Error(errorDomain(), NotADocumentError, tr("This is not an Emblara document."));
 }
 
 Error MyDocument::readErrorForData(const QByteArray& data, int foundVersion, const QString& reason)
@@ -218,6 +220,8 @@ bool MyDocument::readFromData(const QByteArray& data, const QString& type, Error
         // are closed into the stack first, or the cleared stack would get them back as a step.
         ECUndo::closeImplicitGroup(undoStack());
         undoStack()->clear();
+        if (importError.isNull())
+            showImportWarning(importer.imagesLeftOut());
         if (!importError.isNull()) {
             if (error)
                 *error = importError;
@@ -270,7 +274,21 @@ bool MyDocument::readFromUrl(const QUrl& url, const QString& type, Error* error)
                                .arg(ECDocumentLimits::maximumFileSize >> 20));
         return false;
     }
-    return Document::readFromUrl(url, type, error);
+    if (info.exists() && target.size() == 0 && isNativeType(type)) {
+        if (error)
+            *error = Error(errorDomain(), NotADocumentError,
+                           tr("The file “%1” is empty, so it is not an Emblara document.").arg(info.fileName()));
+        return false;
+    }
+    Error readError;
+    if (Document::readFromUrl(url, type, &readError))
+        return true;
+    // The file is named: the user may have several open at once.
+    if (readError.domain() == errorDomain() && readError.code() == NotADocumentError)
+        readError = Error(errorDomain(), NotADocumentError, tr("The file “%1” is not an Emblara document.").arg(info.fileName()));
+    if (error)
+        *error = readError;
+    return false;
 }
 
 bool MyDocument::writeToUrl(const QUrl& url, const QString& type, Error* error)
@@ -321,6 +339,21 @@ void MyDocument::autosaveDidFail(const Error& error)
     box->show();
 }
 
+void MyDocument::showImportWarning(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (!m_mainWindow) {
+        m_pendingImportWarning = text;
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, QString(), text, QMessageBox::Ok, m_mainWindow);
+    box->setObjectName(QStringLiteral("importWarning"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
+}
+
 QStringList MyDocument::writableTypes() const { return { MyDocumentController::nativeDocumentType }; }
 
 bool MyDocument::performAction(const QString& actionName, QObject* sender)
@@ -359,6 +392,7 @@ void MyDocument::makeWindowControllers()
         window->setAutoAdjustZoomSizeToFitIfViewIsResized(true);
     window->canvasCenter();
     window->documentIsDoneLoadingMainWindow();
+    showImportWarning(std::exchange(m_pendingImportWarning, QString()));
     if (fileType() == MyDocumentController::svgDocumentType) {
         setFileType(MyDocumentController::nativeDocumentTypeName);
         setFileUrl(QUrl());

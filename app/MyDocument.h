@@ -227,6 +227,10 @@ public:
     void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
                                                           ECBaseObject* withChangedObject) override;
 
+    // Tells that a file came in only in part (a damaged picture, images an SVG drawing left
+    // out), once and without stopping the work; shown when the window is there.
+    void showImportWarning(const QString& text);
+
 protected:
     // Keeps the core document alive when this document goes (embedded documents).
     void setOwnsCoreDocument(bool owns) { m_ownsCoreDocument = owns; }
@@ -265,6 +269,7 @@ private:
     // A failed autosave is told once, until a save succeeds again.
     bool m_autosaveFailureShown = false;
     void autosaveDidFail(const Error& error);
+    QString m_pendingImportWarning;
     void rememberFileLocation();
     void connectSignals();
 };

@@ -386,10 +386,11 @@ void MyDocumentController::openImageAtURL(const QUrl& url)
 MyDocument* MyDocumentController::newDocumentWithImageAtURL(const QUrl& url)
 {
     const QString path = url.toLocalFile();
-    const QImage image = ECImporterRegistry::shared().readPicture(path);
+    QString reason;
+    const QImage image = ECImporterRegistry::shared().readPicture(path, &reason);
     if (image.isNull()) {
         presentError(Error(MyDocument::errorDomain(), Document::ReadUnknownError,
-                           tr("The image “%1” couldn’t be read.").arg(QFileInfo(path).fileName())));
+                           reason.isEmpty() ? tr("The image “%1” couldn’t be read.").arg(QFileInfo(path).fileName()) : reason));
         return nullptr;
     }
     ECDocument* core = ECDocument::configuredDocumentWithEmptyObjectsContainer();
@@ -405,6 +406,7 @@ MyDocument* MyDocumentController::newDocumentWithImageAtURL(const QUrl& url)
     document->makeWindowControllers();
     document->showWindows();
     document->updateChangeCount(Document::ChangeDone);
+    document->showImportWarning(image.text(ECImporter::damageTextKey));
     return document;
 }
 

@@ -275,6 +275,7 @@ void MyDocument::addImagePanelDidEnd(const QUrl& url, int returnCode)
         presentError(Error(errorDomain(), NotADocumentError, result.error.localizedFailureReason()));
         return;
     }
+    showImportWarning(result.warning);
     // An importer that lays out a drawing of its own has placed it already.
     if (result.placed || result.objects.isEmpty())
         return;
@@ -337,6 +338,8 @@ Error MyDocument::importAndPlaceSVGFromURL(const QUrl& url)
         ECSVGImporter importer(url, container);
         error = importer.import();
         importer.teardown();
+        if (error.isNull())
+            showImportWarning(importer.imagesLeftOut());
     }
     if (!error.isNull())
         presentError(error);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The campaign page in the web engine, kept to itself. Part of the web views module: the
 // viewer loads it the first time it shows a campaign.
+#include "marketing/CVAdsRequestFilter.h"
+
 #include <QUrl>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
@@ -8,12 +10,48 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineUrlRequestInfo>
 #include <QWebEngineView>
 #include <QWidget>
 
 #include <functional>
 
 namespace {
+
+// Every request the page makes passes the campaign's filter first, whatever the page says.
+class CVAdsRequestInterceptor : public QWebEngineUrlRequestInterceptor {
+public:
+    CVAdsRequestInterceptor(const QUrl& page, QObject* parent)
+        : QWebEngineUrlRequestInterceptor(parent)
+        , m_filter(page)
+    {
+    }
+
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        CVAdsRequestFilter::Resource resource = CVAdsRequestFilter::Resource::Other;
+        switch (info.resourceType()) {
+        case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+            resource = CVAdsRequestFilter::Resource::MainFrame;
+            break;
+        case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+            resource = CVAdsRequestFilter::Resource::SubFrame;
+            break;
+        case QWebEngineUrlRequestInfo::ResourceTypeImage:
+        case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+            resource = CVAdsRequestFilter::Resource::Image;
+            break;
+        default:
+            break;
+        }
+        if (!m_filter.allows(info.requestUrl(), resource))
+            info.block(true);
+    }
+
+private:
+    const CVAdsRequestFilter m_filter;
+};
 
 // Stays on its page: links and new windows go to the user's browser (https only), every
 // other navigation after the first load is refused, and so are permissions.
@@ -29,6 +67,8 @@ public:
         settings()->setAttribute(QWebEngineSettings::PluginsEnabled, false);
         settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
         settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
+        // Peer connections would reach addresses the request filter never sees.
+        settings()->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
         connect(this, &QWebEnginePage::newWindowRequested, this,
                 [this](QWebEngineNewWindowRequest& request) { m_openInBrowser(request.requestedUrl()); });
         connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, QWebEnginePage::Feature feature) {
@@ -69,6 +109,7 @@ public:
         // Off the record: nothing of the campaign is kept on disk.
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        m_profile->setUrlRequestInterceptor(new CVAdsRequestInterceptor(url, m_profile));
         connect(m_profile, &QWebEngineProfile::downloadRequested, this, [](QWebEngineDownloadRequest* download) { download->cancel(); });
         auto* page = new CVAdsWebPage(m_profile, openInBrowser, this);
         connect(page, &QWebEnginePage::loadFinished, this, [page](bool) { page->markLoaded(); });

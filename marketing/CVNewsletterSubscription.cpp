@@ -288,6 +288,11 @@ CVNewsletterGuiObject::FormFields CVNewsletterGuiObject::formFields() const
              { QStringLiteral("lng"), m_languageSelectionPopUp->currentData().toInt() == 1 ? QStringLiteral("de") : QStringLiteral("en") } };
 }
 
+bool CVNewsletterGuiObject::isAcceptedReply(int status, const QByteArray& body)
+{
+    return status >= 200 && status <= 299 && body.size() <= maximumReplyBytes && body.trimmed() == expectedReplyBody;
+}
+
 bool CVNewsletterGuiObject::isSending() const
 {
     return !m_reply.isNull();
@@ -295,8 +300,8 @@ bool CVNewsletterGuiObject::isSending() const
 
 void CVNewsletterGuiObject::setSending(bool sending)
 {
+    // Cancel stays: it takes the request back.
     m_okButton->setEnabled(!sending);
-    m_cancelButton->setEnabled(!sending);
     if (sending)
         m_indicator->startAnimation();
     else
@@ -330,10 +335,15 @@ void CVNewsletterGuiObject::ok()
         return;
     }
     setSending(true);
-    // The reply's body is not needed: dropped as it arrives.
+    // Only the start of the body is kept: the answer is one word, anything longer is not it.
+    m_replyBody.clear();
     QObject::connect(m_reply, &QNetworkReply::readyRead, this, [this] {
-        if (m_reply)
-            m_reply->skip(m_reply->bytesAvailable());
+        if (!m_reply)
+            return;
+        const qint64 room = maximumReplyBytes + 1 - m_replyBody.size();
+        if (room > 0)
+            m_replyBody += m_reply->read(room);
+        m_reply->skip(m_reply->bytesAvailable());
     });
     QObject::connect(m_reply, &QNetworkReply::finished, this, &CVNewsletterGuiObject::connectionDidFinish);
 }
@@ -346,13 +356,18 @@ void CVNewsletterGuiObject::connectionDidFinish()
     m_reply = nullptr;
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const bool transferred = reply->error() == QNetworkReply::NoError || (reply->error() > QNetworkReply::UnknownProxyError);
-    if (transferred && (status == 200 || status == 302)) {
+    const qint64 room = maximumReplyBytes + 1 - m_replyBody.size();
+    if (room > 0 && reply->isReadable())
+        m_replyBody += reply->read(room);
+    const QByteArray body = std::exchange(m_replyBody, {});
+    // A reply cut off, timed out or refused is no answer, whatever status came before.
+    if (reply->error() == QNetworkReply::NoError && isAcceptedReply(status, body)) {
         UserDefaults::standard()->setValue(SubscribedKey, true);
         close();
         return;
     }
-    qCInfo(newsletter, "Newsletter sign-up failed: status %d, %s", status, qPrintable(reply->errorString()));
+    qCInfo(newsletter, "Newsletter sign-up failed: status %d, %s", status,
+           reply->error() == QNetworkReply::NoError ? "not the expected answer" : qPrintable(reply->errorString()));
     connectionDidFail();
 }
 

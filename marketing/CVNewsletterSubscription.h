@@ -49,6 +49,12 @@ class CVNewsletterGuiObject : public QObject {
 public:
     // Fields of the multipart form: a string, a file (by URL) or raw data.
     using FormFields = QList<std::pair<QString, QVariant>>;
+    // The sign-up server's answer to a sign-up it accepted: a 2xx reply whose body is this
+    // word (blanks around it aside). Anything else, a redirect included, is a failure.
+    static inline const QByteArray expectedReplyBody = QByteArrayLiteral("subscribed");
+    static constexpr qint64 maximumReplyBytes = 4096;
+    // Whether a finished reply with this status and body is a sign-up the server accepted.
+    static bool isAcceptedReply(int status, const QByteArray& body);
 
     CVNewsletterGuiObject();
     ~CVNewsletterGuiObject() override;
@@ -101,5 +107,6 @@ private:
     QPushButton* m_cancelButton = nullptr;
     SpinnerView* m_indicator = nullptr;
     QPointer<QNetworkReply> m_reply;
+    QByteArray m_replyBody;
     QString m_emailString;
 };

@@ -7,17 +7,96 @@
 #include <QThreadPool>
 
 #include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <new>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 namespace {
+
+// The budget of one thumbnail. A file manager runs this on every file it shows: no document,
+// hostile or merely huge, may keep it busy for long. Past either limit the program stops,
+// writes no thumbnail (the file manager shows its own icon) and says why.
+constexpr rlim_t cpuSecondsBudget = 5;
+constexpr rlim_t memoryBudgetBytes = rlim_t(2) << 30;
+
+// Made before the work starts: a signal handler may only write what is ready.
+char cpuMessage[1024];
+char memoryMessage[1024];
+
+void sayAndExit(const char* message)
+{
+    const ssize_t written = ::write(STDERR_FILENO, message, std::strlen(message));
+    (void)written;
+    ::_exit(1);
+}
+
+void onCpuBudgetSpent(int) { sayAndExit(cpuMessage); }
+
+void onMemoryBudgetSpent() { sayAndExit(memoryMessage); }
+
+// Lowers a limit to the budget; one already lower (set by whoever started us) stays.
+void lowerLimit(int resource, rlim_t budget, rlim_t hardMargin)
+{
+    struct rlimit limit {};
+    if (::getrlimit(resource, &limit) != 0)
+        return;
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > budget)
+        limit.rlim_cur = budget;
+    if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max > limit.rlim_cur + hardMargin)
+        limit.rlim_max = limit.rlim_cur + hardMargin;
+    // A hard limit the soft one reaches at once would end the process without a word.
+    if (hardMargin > 0 && limit.rlim_cur >= limit.rlim_max && limit.rlim_max > hardMargin)
+        limit.rlim_cur = limit.rlim_max - hardMargin;
+    ::setrlimit(resource, &limit);
+}
+
+// The limit in force once lowered: one set lower by whoever started us is what counts.
+rlim_t currentLimit(int resource, rlim_t budget)
+{
+    struct rlimit limit {};
+    return ::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : budget;
+}
+
+void enterBudget(const char* input)
+{
+    // The soft limit sends SIGXCPU; the hard one, a second later, ends the process regardless.
+    lowerLimit(RLIMIT_CPU, cpuSecondsBudget, 1);
+    lowerLimit(RLIMIT_AS, memoryBudgetBytes, 0);
+    std::snprintf(cpuMessage, sizeof cpuMessage,
+                  "emblara-thumbnailer: %s: stopped: the thumbnail needs more than its budget of %lu s of processor time\n", input,
+                  static_cast<unsigned long>(currentLimit(RLIMIT_CPU, cpuSecondsBudget)));
+    std::snprintf(memoryMessage, sizeof memoryMessage,
+                  "emblara-thumbnailer: %s: stopped: the thumbnail needs more than its budget of %lu MB of memory\n", input,
+                  static_cast<unsigned long>(currentLimit(RLIMIT_AS, memoryBudgetBytes) >> 20));
+    struct sigaction action {};
+    action.sa_handler = onCpuBudgetSpent;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXCPU, &action, nullptr);
+    // Memory refused to a new shows up as an exception, in the reader or in Qt's containers.
+    std::set_new_handler(onMemoryBudgetSpent);
+    std::set_terminate([] {
+        if (std::exception_ptr current = std::current_exception()) {
+            try {
+                std::rethrow_exception(current);
+            } catch (const std::bad_alloc&) {
+                onMemoryBudgetSpent();
+            } catch (...) {
+            }
+        }
+        sayAndExit("emblara-thumbnailer: stopped by an unexpected error\n");
+    });
+}
 
 int usage()
 {
@@ -123,6 +202,7 @@ int main(int argc, char** argv)
         return usage();
     const QString input = QString::fromLocal8Bit(argv[3]);
     const QString output = QString::fromLocal8Bit(argv[4]);
+    enterBudget(argv[3]);
 
     // Drawn on a pool thread: Qt then fills on that thread alone instead of starting a worker
     // per core for each large fill, which costs a small picture more than the fill itself.

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/archive/ECDocumentLimits.h"
 
+#include "core/filters/ECBaseFilter.h"
+#include "core/filters/ECFreeformGradient.h"
+#include "core/filters/ECFreeformGradientGeometry.h"
+#include "core/filters/ECGradient.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
@@ -25,6 +29,7 @@ struct LoadState {
     int levelBase = 0;
     int currentLevel = 0;
     QList<QString> linkChain;
+    QString refusal;
 };
 
 thread_local LoadState* loadState = nullptr;
@@ -59,6 +64,16 @@ QString ECDocumentLimits::imageTooLargeReason(qint64 width, qint64 height)
         .arg(width)
         .arg(height)
         .arg(maximumImagePixels / 1000000);
+}
+
+QString ECDocumentLimits::gradientTooLargeReason(qint64 steps)
+{
+    return tr("a gradient of %1 steps is larger than the limit of %2 steps").arg(steps).arg(maximumGradientSteps);
+}
+
+QString ECDocumentLimits::freeformGradientTooLargeReason(qint64 points)
+{
+    return tr("a freeform gradient of %1 colour points is larger than the limit of %2 points").arg(points).arg(maximumFreeformGradientPoints);
 }
 
 void ECDocumentLimits::setFollowsDocumentLinks(bool follow) { followsLinks.store(follow); }
@@ -115,6 +130,22 @@ bool ECDocumentLimits::checkOwnContent(const QObject* object, QString* reason)
         if (elements > maximumPathElements)
             text = pathTooLargeReason(elements);
     }
+    // Gradients of its own filters (not of its members), as the reader counts them.
+    if (const auto* owner = qobject_cast<const ECBaseObject*>(object); owner && text.isEmpty()) {
+        for (const ECBaseFilter* filter : owner->filters()) {
+            for (const ECGradient* gradient : filter->findChildren<const ECGradient*>()) {
+                if (text.isEmpty() && gradient->gradientSteps().size() > maximumGradientSteps)
+                    text = gradientTooLargeReason(gradient->gradientSteps().size());
+            }
+            for (const ECFreeformGradient* gradient : filter->findChildren<const ECFreeformGradient*>()) {
+                qsizetype points = 0;
+                for (const ECFreeformGradientGeometry* geometry : gradient->gradientGeometries())
+                    points += geometry->subGeometries().size();
+                if (text.isEmpty() && points > maximumFreeformGradientPoints)
+                    text = freeformGradientTooLargeReason(points);
+            }
+        }
+    }
     if (text.isEmpty())
         return true;
     if (reason && reason->isEmpty())
@@ -151,6 +182,17 @@ bool ECLoadScope::charge(qint64 bytes, QString* reason)
     }
     loadState->bytesUsed += bytes;
     return true;
+}
+
+void ECLoadScope::noteRefusal(const QString& reason)
+{
+    if (loadState && loadState->refusal.isEmpty())
+        loadState->refusal = reason;
+}
+
+QString ECLoadScope::takeRefusal()
+{
+    return loadState ? std::exchange(loadState->refusal, QString()) : QString();
 }
 
 int ECLoadScope::levelBase() { return loadState ? loadState->levelBase : 0; }

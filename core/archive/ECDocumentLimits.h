@@ -31,6 +31,10 @@ public:
     static constexpr int maximumTextLength = 50000;
     // Points of one path (moves, lines and the three points of each curve).
     static constexpr qint64 maximumPathElements = 1000000;
+    // Steps of one gradient, and colour points of one freeform gradient (all its shapes):
+    // every pixel a gradient fills walks them.
+    static constexpr int maximumGradientSteps = 1000;
+    static constexpr int maximumFreeformGradientPoints = 1000;
 
     static QString nestingTooDeepReason();
     static QString textTooLongReason(qint64 length);
@@ -38,6 +42,8 @@ public:
     // For a reader that stops counting at the limit.
     static QString pathOverLimitReason();
     static QString imageTooLargeReason(qint64 width, qint64 height);
+    static QString gradientTooLargeReason(qint64 steps);
+    static QString freeformGradientTooLargeReason(qint64 points);
 
     // A process that must never open other files on a document's behalf (the thumbnailer)
     // turns this off: linked documents are then drawn as placeholders.
@@ -67,6 +73,10 @@ public:
     static bool isLoading();
     // Charges decoded bytes against the load's budget; false with the reason when over.
     static bool charge(qint64 bytes, QString* reason);
+    // A reader deep inside the load that can only answer yes or no leaves its reason here;
+    // the load takes it for its refusal (the first one counts). Outside a load it is dropped.
+    static void noteRefusal(const QString& reason);
+    static QString takeRefusal();
     // Object level of the object whose document is being read (0 for a document of its own).
     static int levelBase();
     // Level of the object being decoded now; documents read while decoding it sit below it.

@@ -17,6 +17,7 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
+#include "core/model/objects/ECInstanceObject.h"
 #include "core/support/ECLogging.h"
 
 #include <QCborArray>
@@ -195,8 +196,13 @@ bool restoreValueObject(QObject* object, const QCborMap& map, ECObjectsContainer
         return false;
     const QCborValue extra = map.value(QStringLiteral("extra"));
     if (auto* archivable = qobject_cast<ECArchivable*>(object); archivable && extra.isMap()) {
-        if (!archivable->unarchiveAdditionalData(extra.toMap()))
+        if (!archivable->unarchiveAdditionalData(extra.toMap())) {
+            // A limit says which; anything else is damage.
+            const QString refusal = ECLoadScope::takeRefusal();
+            if (!refusal.isEmpty())
+                return fail(reason, refusal);
             return fail(reason, QStringLiteral("the data of a %1 is damaged").arg(QString::fromLatin1(object->metaObject()->className())));
+        }
     }
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         const QString key = it.key().toString();
@@ -505,6 +511,8 @@ ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVe
     // Shared with the documents nested in this one: their levels and memory add up.
     ECLoadScope scope;
     ECLoadScope::NestedDocument nested;
+    // Instances find their roots once everything is read, through one index.
+    ECInstanceObject::DeferredConnections instances;
     const ECArchiveFormat::Header header = ECArchiveFormat::readHeader(data);
     if (!header.valid) {
         qCWarning(ecArchive) << "Cannot open document: not an Emblara document";

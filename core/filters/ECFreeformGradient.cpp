@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filters/ECFreeformGradient.h"
 
+#include "core/archive/ECDocumentLimits.h"
+
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECFreeformGradientGeometry.h"
 #include "core/filters/ECFreeformGradientPoint.h"
@@ -285,6 +287,14 @@ bool ECFreeformGradient::restoreFromArchive(const QCborMap& map)
         bool enabled;
         QList<std::array<double, 7>> points;
     };
+    // Counted before a point is made: each pixel the gradient fills walks them all.
+    qsizetype points = 0;
+    for (const QCborValue& entry : list.toArray())
+        points += entry.isArray() ? std::max<qsizetype>(entry.toArray().at(2).toArray().size(), 1) : 1;
+    if (points > ECDocumentLimits::maximumFreeformGradientPoints) {
+        ECLoadScope::noteRefusal(ECDocumentLimits::freeformGradientTooLargeReason(points));
+        return false;
+    }
     QList<Read> read;
     for (const QCborValue& entry : list.toArray()) {
         const QCborArray g = entry.toArray();

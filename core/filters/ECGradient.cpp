@@ -3,6 +3,7 @@
 
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECGradientDelegate.h"
+#include "core/archive/ECDocumentLimits.h"
 #include "core/filters/ECGradientStep.h"
 #include "core/model/ECAttachStep.h"
 #include "core/model/ECBaseObject.h"
@@ -347,7 +348,14 @@ bool ECGradient::restoreStepsFromArchive(const QCborMap& map)
     const QCborValue steps = map.value(QStringLiteral("steps"));
     if (!steps.isArray())
         return false;
+    // Counted before a step is made: each pixel the gradient fills walks them all.
+    const qsizetype count = steps.toArray().size();
+    if (count > ECDocumentLimits::maximumGradientSteps) {
+        ECLoadScope::noteRefusal(ECDocumentLimits::gradientTooLargeReason(count));
+        return false;
+    }
     QList<std::pair<double, QColor>> read;
+    read.reserve(count);
     for (const QCborValue& entry : steps.toArray()) {
         if (!entry.isArray() || entry.toArray().size() != 5)
             return false;

@@ -11,6 +11,7 @@
 #include "platform/foundation/StringTables.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -20,9 +21,21 @@
 
 namespace {
 
-ECImportResult failed(const Error& error) { return { {}, false, error }; }
+ECImportResult failed(const Error& error) { return { {}, false, error, {} }; }
 
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
+
+// A JPEG whose last scan has no end marker after it was cut off: the decoder fills what is
+// missing with grey and says nothing.
+bool isCutOffJPEG(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const qsizetype lastScan = bytes.lastIndexOf("\xFF\xDA");
+    return lastScan >= 0 && bytes.indexOf("\xFF\xD9", lastScan + 2) < 0;
+}
 
 // Through Qt's image plugins, turned as the file's orientation says.
 QImage readWithImageReader(const QString& path, QString* reason)
@@ -35,12 +48,29 @@ QImage readWithImageReader(const QString& path, QString* reason)
     }
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    // Measured before any pixel is decoded; within the limit, the reader's own cap (smaller)
+    // must not refuse it.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > ECDocumentLimits::maximumImagePixels) {
+        if (reason)
+            *reason = QCoreApplication::translate("ECImporter", "The picture “%1” is too large to place: %2.")
+                          .arg(fileName(path), ECDocumentLimits::imageTooLargeReason(size.width(), size.height()));
+        return {};
+    }
+    reader.setAllocationLimit(int(ECDocumentLimits::maximumImagePixels * 4 / (1024 * 1024) + 1));
+    // Asked before reading: the reader forgets it afterwards.
+    const QByteArray format = reader.format().toLower();
+    QImage image = reader.read();
     if (image.isNull()) {
         qCInfo(ecImport) << "Not an image:" << path << reader.errorString();
         if (reason)
             *reason = localized(QStringLiteral("_AddImage_CannotReadFile")).arg(fileName(path));
+        return image;
     }
+    // Placed as far as it could be read; the caller tells the user once.
+    if ((format == "jpeg" || format == "jpg") && isCutOffJPEG(path))
+        image.setText(ECImporter::damageTextKey, QCoreApplication::translate("ECImporter", "The picture “%1” is damaged: only the part that could be read is shown.")
+                                                    .arg(fileName(path)));
     return image;
 }
 
@@ -50,7 +80,7 @@ ECImportResult pictureResult(const QImage& image, const QString& reason, ECObjec
         return failed(Error(ECImporter::errorDomain, ECImporter::ErrorCodeInvalidContent, reason));
     auto* object = new ECImageObject(container);
     object->setImageRefFromPlatformImage(image);
-    return { { object }, false, {} };
+    return { { object }, false, {}, image.text(ECImporter::damageTextKey) };
 }
 
 class ECSVGFileImporter : public ECImporter {
@@ -80,6 +110,7 @@ public:
         result.error = importer.import();
         result.objects = importer.importedObjects();
         result.placed = true;
+        result.warning = importer.imagesLeftOut();
         importer.teardown();
         return result;
     }
@@ -117,7 +148,7 @@ public:
         if (longest > maximumPlacedSide)
             size *= maximumPlacedSide / longest;
         pdf->setScale(size);
-        return { { pdf }, false, {} };
+        return { { pdf }, false, {}, {} };
     }
 };
 

@@ -24,6 +24,8 @@ struct ECImportResult {
     // True when the importer laid the objects out in the container itself.
     bool placed = false;
     Error error;
+    // Read only in part (a damaged file): the user is told, the objects are placed.
+    QString warning;
 };
 
 // One kind of file that can be placed on an artboard: the extensions and MIME types it
@@ -41,6 +43,8 @@ public:
 
     static const QString errorDomain; // "ECImporterErrorDomain"
     enum ErrorCode { ErrorCodeUnreadableFile = 1, ErrorCodeInvalidContent = 2, ErrorCodeFileTooLarge = 3 };
+    // Text key of a picture read only in part; its value says so for the user.
+    static inline const QString damageTextKey = QStringLiteral("EmblaraDamage");
     // Bytes read to recognise a file by its contents.
     static constexpr qint64 contentSniffBytes = 4096;
 

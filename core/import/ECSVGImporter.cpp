@@ -60,10 +60,49 @@ Error ECSVGImporter::failure(int code, const QString& reason) const
     return Error(errorDomain, code, message);
 }
 
+QString ECSVGImporter::imagesLeftOutMessage(const QStringList& warnings)
+{
+    // Counted from the parser's notes, one for each image reference it refused.
+    int outside = 0;
+    int remote = 0;
+    int unreadable = 0;
+    for (const QString& warning : warnings) {
+        if (!warning.startsWith(QLatin1String("The image \"")))
+            continue;
+        if (warning.endsWith(QLatin1String("was not fetched.")))
+            ++remote;
+        else if (warning.endsWith(QLatin1String("has no folder.")) || warning.endsWith(QLatin1String("missing and was left out.")))
+            ++outside;
+        else
+            ++unreadable;
+    }
+    const int total = outside + remote + unreadable;
+    if (total == 0)
+        return {};
+    // Plain English counts: the string tables have no plural forms.
+    auto count = [total](int part, const QString& it, const QString& one, const QString& many) {
+        return total == 1 ? it : part == 1 ? one : many.arg(part);
+    };
+    QStringList why;
+    if (outside > 0)
+        why << count(outside, tr("it is not a file inside the drawing’s own folder, the only place pictures are read from"),
+                     tr("1 is not a file inside the drawing’s own folder, the only place pictures are read from"),
+                     tr("%1 are not files inside the drawing’s own folder, the only place pictures are read from"));
+    if (remote > 0)
+        why << count(remote, tr("it is on another computer, and nothing is fetched from the network"),
+                     tr("1 is on another computer, and nothing is fetched from the network"),
+                     tr("%1 are on other computers, and nothing is fetched from the network"));
+    if (unreadable > 0)
+        why << count(unreadable, tr("it could not be read"), tr("1 could not be read"), tr("%1 could not be read"));
+    const QString head = total == 1 ? tr("1 image of the drawing was left out") : tr("%1 images of the drawing were left out").arg(total);
+    return head + QStringLiteral(": ") + why.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
 Error ECSVGImporter::import()
 {
     m_imported.clear();
     m_warnings.clear();
+    m_imagesLeftOut.clear();
     if (!m_container)
         return failure(ErrorCodeNoObjectsContainer, localized(QStringLiteral("_SVGImport_NoArtboard")));
     QString folder;
@@ -91,6 +130,7 @@ Error ECSVGImporter::import()
     data = QByteArray();
     m_data = QByteArray();
     m_warnings = parser.warnings();
+    m_imagesLeftOut = imagesLeftOutMessage(m_warnings);
     for (const QString& warning : m_warnings)
         qCInfo(ecImport).noquote() << warning;
     if (!document)

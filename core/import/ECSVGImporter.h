@@ -44,6 +44,10 @@ public:
     QList<ECBaseObject*> importedObjects() const;
     // What was left out or approximated on the way.
     QStringList warnings() const { return m_warnings; }
+    // Images of the drawing that were not placed, with how many and why, for the user once;
+    // empty when every image came in.
+    QString imagesLeftOut() const { return m_imagesLeftOut; }
+    static QString imagesLeftOutMessage(const QStringList& warnings);
 
 private:
     Error failure(int code, const QString& reason) const;
@@ -57,4 +61,5 @@ private:
     QPointer<ECObjectsContainer> m_container;
     QList<QPointer<ECBaseObject>> m_imported;
     QStringList m_warnings;
+    QString m_imagesLeftOut;
 };

@@ -1585,6 +1585,9 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
             if (child->tag != Tag::Stop)
                 continue;
             any = true;
+            // Kept within what a document may hold (the importer may add one step before them).
+            if (gradient->stops.size() >= ECDocumentLimits::maximumGradientSteps - 1)
+                break;
             QString offsetText = child->attribute(QStringLiteral("offset")).trimmed();
             const bool percent = offsetText.endsWith(u'%');
             if (percent)

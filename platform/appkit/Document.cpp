@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
@@ -19,10 +22,14 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTimer>
 #include <QUndoStack>
 #include <QUuid>
 #include <QWidget>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 Q_LOGGING_CATEGORY(lcDocument, "emblara.document")
@@ -223,6 +230,22 @@ bool Document::writeToUrl(const QUrl& url, const QString& type, Error* error)
                            tr("The document “%1” couldn’t be saved because the folder “%2” doesn’t exist.").arg(displayName(), folder.fileName()));
         return false;
     }
+    // Causes the system reports in words that mislead ("permission", or none at all).
+    const QString tooLong = nameTooLongReason(folder.absoluteFilePath(), name);
+    if (!tooLong.isEmpty()) {
+        if (error)
+            *error = Error(errorDomain(), WriteUnknownError,
+                           tr("The document “%1” couldn’t be saved as “%2” because %3.").arg(displayName(), name, tooLong));
+        return false;
+    }
+    const QStorageInfo volume(folder.absoluteFilePath());
+    if (volume.isValid() && volume.isReadOnly()) {
+        if (error)
+            *error = Error(errorDomain(), WriteNoPermissionError,
+                           tr("The document “%1” couldn’t be saved as “%2” because the volume “%3” is read-only.")
+                               .arg(displayName(), name, volume.rootPath()));
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error) {
@@ -252,7 +275,7 @@ bool Document::initWithContentsOfUrl(const QUrl& url, const QString& type, Error
         return false;
     m_fileType = type;
     setFileUrl(url);
-    m_fileModificationDate = QFileInfo(url.toLocalFile()).lastModified();
+    noteFileOnDisk(url);
     m_undoStack->clear();
     m_changeCount = 0;
     m_hasUnautosavedChanges = false;
@@ -328,7 +351,7 @@ bool Document::saveToUrl(const QUrl& url, const QString& type, SaveOperationType
         m_fileType = type;
         setFileUrl(url);
     }
-    m_fileModificationDate = QFileInfo(url.toLocalFile()).lastModified();
+    noteFileOnDisk(url);
     removeAutosavedContents();
     applyChangeCount(ChangeCleared);
     emit didSave(url);
@@ -357,10 +380,44 @@ QString Document::fileTypeForSaving() const
     return types.first();
 }
 
+Document::FileStamp Document::stampOf(const QString& path)
+{
+    FileStamp stamp;
+    struct stat status {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return stamp;
+    stamp.modifiedNanoseconds = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    stamp.size = qint64(status.st_size);
+    stamp.inode = quint64(status.st_ino);
+    stamp.device = quint64(status.st_dev);
+    return stamp;
+}
+
+void Document::noteFileOnDisk(const QUrl& url)
+{
+    const QString path = url.toLocalFile();
+    m_fileModificationDate = QFileInfo(path).lastModified();
+    m_fileStamp = stampOf(path);
+}
+
+bool Document::isFileChangedOnDisk() const
+{
+    // Unknown (a document restored from its autosaved copy of an older build) counts as unchanged.
+    if (!m_fileUrl.isLocalFile() || m_fileStamp.size < 0)
+        return false;
+    const FileStamp now = stampOf(m_fileUrl.toLocalFile());
+    return now.size >= 0 && !(now == m_fileStamp);
+}
+
 void Document::saveDocument(std::function<void(bool)> completion)
 {
     if (m_fileUrl.isEmpty()) {
         saveDocumentAs(std::move(completion));
+        return;
+    }
+    // Another program's version of the file is never written over without asking.
+    if (isFileChangedOnDisk()) {
+        askAboutChangedFile(std::move(completion));
         return;
     }
     Error error;
@@ -369,6 +426,80 @@ void Document::saveDocument(std::function<void(bool)> completion)
         presentError(error);
     if (completion)
         completion(saved);
+}
+
+void Document::askAboutChangedFile(std::function<void(bool)> completion)
+{
+    if (m_changedFileQuestion) {
+        m_changedFileQuestion->raise();
+        if (completion)
+            completion(false);
+        return;
+    }
+    auto* box = new QMessageBox(windowForSheet());
+    box->setObjectName(QStringLiteral("changedFileQuestion"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setText(tr("The file “%1” has been changed by another application since you opened or saved it.").arg(displayName()));
+    box->setInformativeText(tr("Save Anyway replaces it with this document. Revert opens the file as it is now and discards your changes."));
+    QPushButton* saveAnyway = box->addButton(tr("Save Anyway"), QMessageBox::AcceptRole);
+    saveAnyway->setObjectName(QStringLiteral("saveAnyway"));
+    QPushButton* revert = box->addButton(tr("Revert"), QMessageBox::DestructiveRole);
+    revert->setObjectName(QStringLiteral("revert"));
+    QPushButton* cancel = box->addButton(text("_Common_Cancel", tr("Cancel")), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    m_changedFileQuestion = box;
+    QPointer<Document> self(this);
+    connect(box, &QMessageBox::finished, this, [self, box, saveAnyway, revert, completion](int) {
+        QAbstractButton* answer = box->clickedButton();
+        if (self && answer == saveAnyway) {
+            Error error;
+            const bool saved = self->saveToUrl(self->m_fileUrl, self->fileTypeForSaving(), SaveOperation, &error);
+            if (!saved)
+                self->presentError(error);
+            if (completion)
+                completion(saved);
+        } else if (self && answer == revert) {
+            self->confirmRevertOfChangedFile(completion);
+        } else if (completion) {
+            completion(false);
+        }
+    });
+    box->open();
+}
+
+void Document::confirmRevertOfChangedFile(std::function<void(bool)> completion)
+{
+    // The user's edits go: asked once more.
+    auto* box = new QMessageBox(windowForSheet());
+    box->setObjectName(QStringLiteral("changedFileRevertQuestion"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setText(tr("Discard your changes to “%1” and open the file as another application saved it?").arg(displayName()));
+    box->setInformativeText(tr("Your changes will be lost."));
+    QPushButton* revert = box->addButton(tr("Revert"), QMessageBox::DestructiveRole);
+    revert->setObjectName(QStringLiteral("revert"));
+    QPushButton* cancel = box->addButton(text("_Common_Cancel", tr("Cancel")), QMessageBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    box->setDefaultButton(cancel);
+    box->setEscapeButton(cancel);
+    m_changedFileQuestion = box;
+    QPointer<Document> self(this);
+    connect(box, &QMessageBox::finished, this, [self, box, revert, completion](int) {
+        if (self && box->clickedButton() == revert) {
+            Error error;
+            if (!self->revertToSaved(&error))
+                self->presentError(error);
+        }
+        // Reverted or not, nothing was saved.
+        if (completion)
+            completion(false);
+    });
+    box->open();
 }
 
 void Document::saveDocumentAs(std::function<void(bool)> completion)
@@ -401,6 +532,21 @@ void Document::saveDocumentTo(std::function<void(bool)> completion)
         if (completion)
             completion(saved);
     });
+}
+
+QString Document::nameTooLongReason(const QString& folder, const QString& name)
+{
+    long allowed = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    if (allowed <= 0)
+        allowed = 255;
+    const qsizetype length = QFile::encodeName(name).size();
+    if (length <= allowed)
+        return {};
+    // The system counts bytes: letters beyond plain Latin take two or more.
+    return tr("the name is too long for the file system: it may be at most %1 bytes long, and “%2…” is %3")
+        .arg(allowed)
+        .arg(name.left(24))
+        .arg(length);
 }
 
 void Document::runSavePanel(SaveOperationType, std::function<void(const QString&, const QString&)> completion)
@@ -440,6 +586,31 @@ void Document::runSavePanel(SaveOperationType, std::function<void(const QString&
     if (!m_fileUrl.isEmpty())
         dialog->setDirectory(QFileInfo(m_fileUrl.toLocalFile()).absolutePath());
     dialog->selectFile(suffix.isEmpty() ? base : base + QLatin1Char('.') + suffix);
+    // The panel greys its Save button out for a name the file system cannot hold; a line
+    // under it says why.
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog->layout())) {
+        auto* note = new QLabel(dialog);
+        note->setObjectName(QStringLiteral("nameTooLongNote"));
+        note->setWordWrap(true);
+        note->hide();
+        grid->addWidget(note, grid->rowCount(), 0, 1, std::max(1, grid->columnCount()));
+        QPointer<QFileDialog> panel(dialog);
+        auto* nameField = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto update = [panel, note, nameField, suffix] {
+            if (!panel || !nameField)
+                return;
+            QString name = QFileInfo(nameField->text()).fileName();
+            if (!name.isEmpty() && !suffix.isEmpty() && QFileInfo(name).suffix().isEmpty())
+                name += QLatin1Char('.') + suffix;
+            const QString reason = name.isEmpty() ? QString() : nameTooLongReason(panel->directory().absolutePath(), name);
+            note->setText(reason.isEmpty() ? QString() : tr("This name can’t be used: %1.").arg(reason));
+            note->setVisible(!reason.isEmpty());
+        };
+        if (nameField)
+            connect(nameField, &QLineEdit::textChanged, note, update);
+        connect(dialog, &QFileDialog::directoryEntered, note, update);
+        update();
+    }
     auto answered = std::make_shared<bool>(false);
     QPointer<QFileDialog> panel(dialog);
     connect(dialog, &QFileDialog::fileSelected, this, [completion, answered, filters, filterTypes, type, panel](const QString& path) {
@@ -512,6 +683,14 @@ bool Document::autosave(Error* error)
     QJsonObject info;
     info.insert(QStringLiteral("fileUrl"), m_fileUrl.toString());
     info.insert(QStringLiteral("fileType"), type);
+    // The file as it was last read or written: a restored document still notices another
+    // program's changes when it is saved.
+    if (m_fileStamp.size >= 0) {
+        info.insert(QStringLiteral("fileModified"), QString::number(m_fileStamp.modifiedNanoseconds));
+        info.insert(QStringLiteral("fileSize"), QString::number(m_fileStamp.size));
+        info.insert(QStringLiteral("fileInode"), QString::number(m_fileStamp.inode));
+        info.insert(QStringLiteral("fileDevice"), QString::number(m_fileStamp.device));
+    }
     QSaveFile infoFile(m_autosavedContentsFileUrl.toLocalFile() + QStringLiteral(".autosave"));
     if (infoFile.open(QIODevice::WriteOnly)) {
         infoFile.write(QJsonDocument(info).toJson());
@@ -539,7 +718,7 @@ bool Document::revertToContentsOfUrl(const QUrl& url, const QString& type, Error
     if (!readFromUrl(url, type, error))
         return false;
     m_undoStack->clear();
-    m_fileModificationDate = QFileInfo(url.toLocalFile()).lastModified();
+    noteFileOnDisk(url);
     removeAutosavedContents();
     m_changeCount = 0;
     m_hasUnautosavedChanges = false;

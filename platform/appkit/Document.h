@@ -62,6 +62,9 @@ public:
     QString fileType() const { return m_fileType; }
     virtual void setFileType(const QString& type);
     QDateTime fileModificationDate() const { return m_fileModificationDate; }
+    // Whether the file at the document's location is no longer the one it last read or wrote
+    // (another program replaced or changed it). A file that is gone does not count.
+    bool isFileChangedOnDisk() const;
 
     // The file name, or "Untitled" / "Untitled 2"… for a document without a file.
     virtual QString displayName() const;
@@ -96,9 +99,14 @@ public:
     void saveDocument(std::function<void(bool)> completion = {});
     void saveDocumentAs(std::function<void(bool)> completion = {});
     void saveDocumentTo(std::function<void(bool)> completion = {});
+    // The question shown when Save finds the file changed by another program, while it shows.
+    QWidget* changedFileQuestion() const { return m_changedFileQuestion; }
     // Types offered when saving; the default is every writable registered type.
     virtual QStringList writableTypes() const;
     QString fileTypeForSaving() const;
+    // Empty when the file system of folder can hold a file of that name, else why not (with the
+    // length it allows).
+    static QString nameTooLongReason(const QString& folder, const QString& name);
     // Asks for a place to save; completion gets the chosen path, or an empty one.
     virtual void runSavePanel(SaveOperationType operation, std::function<void(const QString& path, const QString& type)> completion);
 
@@ -172,12 +180,26 @@ private:
     void scheduleAutosave();
     void removeAutosavedContents();
     void answerCloseQuestion(bool mayClose);
+    void noteFileOnDisk(const QUrl& url);
+    void askAboutChangedFile(std::function<void(bool)> completion);
+    void confirmRevertOfChangedFile(std::function<void(bool)> completion);
     int untitledNumber() const;
 
     QUrl m_fileUrl;
     QString m_fileType;
     QString m_displayName;
     QDateTime m_fileModificationDate;
+    // What identifies the file last read or written: changed time, size and file number.
+    struct FileStamp {
+        qint64 modifiedNanoseconds = 0;
+        qint64 size = -1;
+        quint64 inode = 0;
+        quint64 device = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const QString& path);
+    FileStamp m_fileStamp;
+    QPointer<QWidget> m_changedFileQuestion;
     QUndoStack* m_undoStack = nullptr;
     int m_changeCount = 0;
     bool m_lastEdited = false;

@@ -369,8 +369,15 @@ QList<Document*> DocumentController::reopenAutosavedDocuments(bool display)
             continue;
         }
         document->setFileType(type);
-        if (!original.isEmpty())
+        if (!original.isEmpty()) {
             document->setFileUrl(original);
+            if (info.contains(QStringLiteral("fileSize"))) {
+                document->m_fileStamp.modifiedNanoseconds = info.value(QStringLiteral("fileModified")).toString().toLongLong();
+                document->m_fileStamp.size = info.value(QStringLiteral("fileSize")).toString().toLongLong();
+                document->m_fileStamp.inode = info.value(QStringLiteral("fileInode")).toString().toULongLong();
+                document->m_fileStamp.device = info.value(QStringLiteral("fileDevice")).toString().toULongLong();
+            }
+        }
         document->undoStack()->clear();
         document->setAutosavedContentsFileUrl(QUrl::fromLocalFile(copyPath));
         document->applyChangeCount(Document::ChangeReadOtherContents);

@@ -33,6 +33,13 @@ QByteArray& tinyDiskFolder()
     return folder;
 }
 
+// A read-only file system beside it, made the same way.
+QByteArray& readOnlyDisk()
+{
+    static QByteArray folder;
+    return folder;
+}
+
 void mountTinyDisk()
 {
     char pattern[] = "/tmp/emblara-tinydisk-XXXXXX";
@@ -59,6 +66,13 @@ void mountTinyDisk()
     if (::mount("tmpfs", pattern, "tmpfs", 0, "size=256k") != 0)
         return;
     tinyDisk() = QString::fromLocal8Bit(pattern);
+    char readOnly[] = "/tmp/emblara-readonly-XXXXXX";
+    if (::mkdtemp(readOnly)) {
+        if (::mount("tmpfs", readOnly, "tmpfs", MS_RDONLY, "size=64k") == 0)
+            readOnlyDisk() = readOnly;
+        else
+            ::rmdir(readOnly);
+    }
 }
 
 // Fills the disk up to about `left` free bytes.
@@ -128,8 +142,12 @@ private slots:
         const QString text = error.localizedDescription();
         if (error.code() == MyDocument::NewerDocumentVersionError)
             QVERIFY2(text.contains(QStringLiteral("newer version")), qPrintable(text));
-        else if (error.code() == MyDocument::NotADocumentError)
-            QCOMPARE(text, QStringLiteral("This is not a Emblara document"));
+        else if (error.code() == MyDocument::NotADocumentError) {
+            // Named, with the right article; an empty file says so.
+            QVERIFY2(text.startsWith(QStringLiteral("The file “%1” ").arg(QFileInfo(file).fileName())), qPrintable(text));
+            QVERIFY2(text.endsWith(QStringLiteral("not an Emblara document.")), qPrintable(text));
+            QCOMPARE(text.contains(QStringLiteral("is empty")), QFileInfo(file).size() == 0);
+        }
         else
             QVERIFY2(text.contains(message), qPrintable(text));
     }
@@ -146,7 +164,7 @@ private slots:
         QTest::newRow("cut short") << good.left(good.size() - 5) << int(MyDocument::DamagedDocumentError) << QStringLiteral("is damaged");
         QTest::newRow("newer") << HostileFixtures::withDocumentVersion(good, quint32(ECDocument::currentDocumentVersion() + 1))
                                << int(MyDocument::NewerDocumentVersionError) << QStringLiteral("newer version of Emblara");
-        QTest::newRow("not a document") << QByteArray("%PDF-1.7") << int(MyDocument::NotADocumentError) << QStringLiteral("This is not a Emblara document");
+        QTest::newRow("not a document") << QByteArray("%PDF-1.7") << int(MyDocument::NotADocumentError) << QStringLiteral("This is not an Emblara document.");
         QTest::newRow("image too large") << HostileFixtures::documentWithImage(HostileFixtures::pngHeaderOnly(30000, 10000))
                                          << int(MyDocument::UnreadableDocumentError)
                                          << QStringLiteral("an image of 30000 × 10000 pixels is larger than the limit of 67 megapixels");
@@ -224,6 +242,25 @@ private slots:
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({ QStringLiteral("filler"), QStringLiteral("logo.emblara") }));
         QVERIFY(document.isDocumentEdited());
         QFile::remove(folder + QStringLiteral("/filler"));
+    }
+
+    // Save As onto a read-only volume says so, not that the user lacks permission.
+    void saveAsOntoAReadOnlyVolume()
+    {
+        if (readOnlyDisk().isEmpty())
+            QSKIP("this system does not let the test mount a read-only file system");
+        AppTestEnvironment env;
+        const QString folder = QString::fromLocal8Bit(readOnlyDisk());
+        MyDocument document;
+        addStars(document.document(), 3);
+        Error error;
+        QVERIFY(!document.saveToUrl(QUrl::fromLocalFile(folder + QStringLiteral("/logo.emblara")), MyDocumentController::nativeDocumentType,
+                                    Document::SaveAsOperation, &error));
+        const QString text = error.localizedDescription();
+        QVERIFY2(text.contains(QStringLiteral("couldn’t be saved as “logo.emblara” because the volume “%1” is read-only").arg(folder)), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("permission")), qPrintable(text));
+        QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(document.isDocumentEdited());
     }
 
     // emblara-bench stress --out writes whole or not at all.
@@ -312,6 +349,10 @@ int main(int argc, char** argv)
         ::umount2(tinyDiskFolder().constData(), MNT_DETACH);
     if (!tinyDiskFolder().isEmpty())
         ::rmdir(tinyDiskFolder().constData());
+    if (!readOnlyDisk().isEmpty()) {
+        ::umount2(readOnlyDisk().constData(), MNT_DETACH);
+        ::rmdir(readOnlyDisk().constData());
+    }
     return result;
 }
 #include "tst_hostiledocuments.moc"

@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(error.code(), code);
         QVERIFY(!error.localizedFailureReason().isEmpty());
         if (code == 200)
-            QCOMPARE(error.localizedFailureReason(), QStringLiteral("This is not a Emblara document"));
+            QCOMPARE(error.localizedFailureReason(), QStringLiteral("This is not an Emblara document."));
         // The document keeps what it had.
         QCOMPARE(document.document(), before);
         QCOMPARE(before->primaryObjectsContainer()->objectsCount(), 1);

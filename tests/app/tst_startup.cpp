@@ -38,7 +38,7 @@ private slots:
         QTRY_VERIFY(!QApplication::topLevelWidgets().isEmpty());
         bool told = false;
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->text().contains(QStringLiteral("not a Emblara document")))
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->text().contains(QStringLiteral("The file “broken.emblara” is not an Emblara document.")))
                 told = true;
         QVERIFY(told);
     }

@@ -18,6 +18,7 @@
 #include "core/model/objects/ECTextContainer.h"
 #include "core/model/objects/ECTextObject.h"
 #include "core/model/shapes/ECRectObject.h"
+#include "core/filters/ECFillWithGradientFilter.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -179,6 +180,31 @@ inline QByteArray instanceChain(int length)
     return documentWithObjects(objects);
 }
 
+// A rectangle filled with a gradient of the given number of steps.
+inline QByteArray gradientWithSteps(int steps)
+{
+    auto* rect = new ECRectObject(nullptr);
+    rect->setPosition(QPointF(50, 50));
+    rect->setScale(QSizeF(40, 40));
+    rect->addFilter(new ECFillWithGradientFilter());
+    QCborMap object = storedObject(rect);
+    QCborArray filters = object.value(QStringLiteral("filters")).toArray();
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        QCborMap filter = filters.at(i).toMap();
+        QCborMap extra = filter.value(QStringLiteral("extra")).toMap();
+        if (!extra.contains(QStringLiteral("gradient")))
+            continue;
+        QCborArray list;
+        for (int step = 0; step < steps; ++step)
+            list.append(QCborArray { double(step) / std::max(1, steps - 1), step % 2 ? 1.0 : 0.0, 0.5, 0.25, 1.0 });
+        extra.insert(QStringLiteral("gradient"), QCborMap { { QStringLiteral("steps"), list } });
+        filter.insert(QStringLiteral("extra"), extra);
+        filters[i] = filter;
+    }
+    object.insert(QStringLiteral("filters"), filters);
+    return documentWithObjects({ object });
+}
+
 // Many objects sharing one artboard colour as their fill.
 inline QByteArray sharedColour(int objects)
 {
@@ -333,6 +359,12 @@ inline QList<Fixture> writeAll(const QString& folder)
     add(QStringLiteral("an instance shows itself"), QStringLiteral("instance-self.emblara"), instanceShowingItself(), true, {});
     add(QStringLiteral("an instance inside the group it shows"), QStringLiteral("instance-group.emblara"), instanceInsideTheGroupItShows(), true, {});
     add(QStringLiteral("a chain of 1,000 instances"), QStringLiteral("instance-chain.emblara"), instanceChain(1000), true, {}, 30);
+    add(QStringLiteral("a chain of 100,000 instances"), QStringLiteral("instance-chain-100k.emblara"), instanceChain(100000), true, {}, 30);
+    // Gradients: every pixel they fill walks their steps.
+    add(QStringLiteral("a gradient at the step limit"), QStringLiteral("gradient-limit.emblara"), gradientWithSteps(ECDocumentLimits::maximumGradientSteps), true, {});
+    add(QStringLiteral("a gradient of a million steps"), QStringLiteral("gradient-million.emblara"), gradientWithSteps(1000000), false,
+        QStringLiteral("a gradient of 1000000 steps is larger than the limit of %1 steps").arg(ECDocumentLimits::maximumGradientSteps));
+    add(QStringLiteral("an empty file"), QStringLiteral("empty.emblara"), QByteArray(), false, QStringLiteral("not an Emblara document"));
     // Nesting beyond what the reader takes.
     const QString tooDeep = QStringLiteral("nested more than %1 levels deep").arg(ECDocumentLimits::maximumObjectNesting);
     add(QStringLiteral("100 embedded documents deep"), QStringLiteral("nested-100.emblara"), nestedEmbeddedDocuments(ECDocumentLimits::maximumObjectNesting), true, {});

@@ -6,11 +6,16 @@
 #include "platform/appkit/DocumentController.h"
 
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QUndoStack>
 #include <QtTest>
+
+#include <optional>
 
 class TestDocument : public QObject {
     Q_OBJECT
@@ -61,9 +66,12 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("readOnlyFolder");
         QTest::addColumn<int>("code");
-        QTest::newRow("empty bytes") << QString() << "folder/doc.txt" << false << int(Document::WriteEmptyDataError);
-        QTest::newRow("unwritable folder") << "new text" << "folder/doc.txt" << true << int(Document::WriteNoPermissionError);
-        QTest::newRow("missing folder") << "new text" << "gone/doc.txt" << false << int(Document::WriteUnknownError);
+        QTest::addColumn<QString>("words");
+        QTest::newRow("empty bytes") << QString() << "folder/doc.txt" << false << int(Document::WriteEmptyDataError) << "produced no data";
+        QTest::newRow("unwritable folder") << "new text" << "folder/doc.txt" << true << int(Document::WriteNoPermissionError) << "permission";
+        QTest::newRow("missing folder") << "new text" << "gone/doc.txt" << false << int(Document::WriteUnknownError) << "doesn’t exist";
+        QTest::newRow("name too long") << "new text" << QStringLiteral("folder/%1.txt").arg(QString(260, u'n')) << false << int(Document::WriteUnknownError)
+                                       << "the name is too long for the file system: it may be at most 255 bytes long";
     }
 
     void failedSaveLeavesOldFile()
@@ -72,6 +80,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(bool, readOnlyFolder);
         QFETCH(int, code);
+        QFETCH(QString, words);
         DocumentTestEnvironment env;
         QDir().mkpath(env.path("folder"));
         const QString path = env.path("folder/doc.txt");
@@ -92,7 +101,7 @@ private slots:
         QVERIFY(!saved);
         QCOMPARE(error.domain(), Document::errorDomain());
         QCOMPARE(error.code(), code);
-        QVERIFY(!error.localizedFailureReason().isEmpty());
+        QVERIFY2(error.localizedFailureReason().contains(words), qPrintable(error.localizedFailureReason()));
         QCOMPARE(DocumentTestEnvironment::readFile(path), QByteArray("old contents"));
         QCOMPARE(QDir(env.path("folder")).entryList(QDir::Files), QStringList{QStringLiteral("doc.txt")});
         QVERIFY(!QFile::exists(env.path("gone")));
@@ -239,6 +248,104 @@ private slots:
         QCOMPARE(error.code(), int(Document::ReadNoSuchFileError));
         QCOMPARE(document->text(), QStringLiteral("kept"));
         QVERIFY(document->isDocumentEdited());
+    }
+
+    void savingOverAFileChangedElsewhereAsks_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QByteArray>("onDisk");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("save anyway") << QStringList { "saveAnyway" } << QByteArray("mine") << "mine" << false;
+        QTest::newRow("revert, confirmed") << QStringList { "revert", "revert" } << QByteArray("theirs!") << "theirs!" << false;
+        QTest::newRow("revert, then cancel") << QStringList { "revert", "cancel" } << QByteArray("theirs!") << "mine" << true;
+        QTest::newRow("cancel") << QStringList { "cancel" } << QByteArray("theirs!") << "mine" << true;
+    }
+
+    void savingOverAFileChangedElsewhereAsks()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(QByteArray, onDisk);
+        QFETCH(QString, text);
+        QFETCH(bool, edited);
+        DocumentTestEnvironment env;
+        QPointer<TextDocument> document = openText(env, "del.txt", "original");
+        QVERIFY(document);
+        QVERIFY(!document->isFileChangedOnDisk());
+        QPointer<QMainWindow> window = new QMainWindow();
+        document->addWindow(window);
+        document->showWindows();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        document->setText(QStringLiteral("mine"));
+
+        // Another program puts its own version in place, with a newer time.
+        const QString path = env.path("del.txt");
+        QSaveFile other(path);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("theirs!");
+        QVERIFY(other.commit());
+        QFile touched(path);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        touched.close();
+        QVERIFY(document->isFileChangedOnDisk());
+
+        // Autosave keeps to its own copy whatever happens.
+        Error error;
+        QVERIFY(document->autosave(&error));
+        QCOMPARE(DocumentTestEnvironment::readFile(path), QByteArray("theirs!"));
+
+        std::optional<bool> result;
+        document->saveDocument([&result](bool saved) { result = saved; });
+        QCOMPARE(DocumentTestEnvironment::readFile(path), QByteArray("theirs!"));
+        for (const QString& answer : answers) {
+            QTRY_VERIFY(document->changedFileQuestion() && document->changedFileQuestion()->isVisible());
+            auto* box = qobject_cast<QMessageBox*>(document->changedFileQuestion());
+            QVERIFY(box);
+            if (box->objectName() == QLatin1String("changedFileQuestion")) {
+                QCOMPARE(box->text(), QStringLiteral("The file “del.txt” has been changed by another application since you opened or saved it."));
+                QCOMPARE(box->parentWidget(), window.data());
+            }
+            auto* button = box->findChild<QPushButton*>(answer);
+            QVERIFY2(button, qPrintable(answer));
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QTRY_VERIFY(result.has_value());
+        QCOMPARE(*result, answers.first() == QLatin1String("saveAnyway"));
+        QCOMPARE(DocumentTestEnvironment::readFile(path), onDisk);
+        QCOMPARE(document->text(), text);
+        QCOMPARE(document->isDocumentEdited(), edited);
+        // Once saved or reverted, the file is the document's again and Save asks no more.
+        QCOMPARE(document->isFileChangedOnDisk(), edited);
+    }
+
+    // The save panel greys Save out for a name the file system cannot hold: a line says why.
+    void savePanelExplainsANameTooLong()
+    {
+        DocumentTestEnvironment env;
+        QPointer<TextDocument> document = openText(env, "short.txt", "text");
+        QVERIFY(document);
+        QPointer<QMainWindow> window = new QMainWindow();
+        document->addWindow(window);
+        document->showWindows();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        std::optional<bool> result;
+        document->saveDocumentAs([&result](bool saved) { result = saved; });
+        QPointer<QFileDialog> panel;
+        QTRY_VERIFY((panel = window->findChild<QFileDialog*>()));
+        auto* name = panel->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* note = panel->findChild<QLabel*>(QStringLiteral("nameTooLongNote"));
+        if (!name || !note)
+            QSKIP("the save panel is the system's own here");
+        QVERIFY(!note->isVisible());
+        name->setText(QString(260, u'n'));
+        QVERIFY(note->isVisible());
+        QVERIFY2(note->text().contains(QStringLiteral("too long for the file system: it may be at most 255 bytes long")), qPrintable(note->text()));
+        name->setText(QStringLiteral("fine"));
+        QVERIFY(!note->isVisible());
+        panel->reject();
+        QTRY_VERIFY(result.has_value());
+        QVERIFY(!*result);
     }
 
     void untitledDocumentsAreNumbered()

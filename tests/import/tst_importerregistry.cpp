@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "archive/HostileFixtures.h"
+#include "core/archive/ECDocumentLimits.h"
 #include "core/import/ECImporterRegistry.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
@@ -362,6 +364,69 @@ private slots:
         QVERIFY2(result.error.localizedFailureReason().contains(reason), qPrintable(result.error.localizedFailureReason()));
         QVERIFY(result.objects.isEmpty());
         QCOMPARE(container->objectsCount(), 0);
+    }
+
+    // A file read only in part, or not at all, says which file and why: a picture too large
+    // (its size and the limit), a cut-off JPEG (placed, with one warning), images an SVG
+    // drawing was not allowed to read (how many and why).
+    void partlyReadFilesSayWhy_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("placed");
+        QTest::addColumn<QString>("message"); // the error, or the warning of what was placed
+        QImage noise(240, 160, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x + y * 7) % 256));
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        noise.save(&buffer, "JPEG", 90);
+        QTest::newRow("png over the pixel limit") << "big.png" << HostileFixtures::pngHeaderOnly(30000, 30000) << false
+                                                  << QStringLiteral("The picture “big.png” is too large to place: an image of 30000 × 30000 pixels "
+                                                                    "is larger than the limit of %1 megapixels.")
+                                                         .arg(ECDocumentLimits::maximumImagePixels / 1000000);
+        QTest::newRow("whole jpeg") << "whole.jpg" << jpeg << true << QString();
+        QTest::newRow("cut-off jpeg") << "cut.jpg" << jpeg.left(jpeg.size() * 6 / 10) << true
+                                      << QStringLiteral("The picture “cut.jpg” is damaged: only the part that could be read is shown.");
+        QTest::newRow("svg with images left out")
+            << "drawing.svg"
+            << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='50'>"
+                          "<rect width='40' height='40' fill='red'/>"
+                          "<image href='../outside.png' width='10' height='10'/>"
+                          "<image href='file:///dev/zero' width='10' height='10'/>"
+                          "<image xlink:href='https://example.org/a.png' width='10' height='10'/></svg>")
+            << true
+            << QStringLiteral("3 images of the drawing were left out: 2 are not files inside the drawing’s own folder, the only place pictures "
+                              "are read from; 1 is on another computer, and nothing is fetched from the network.");
+    }
+    void partlyReadFilesSayWhy()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, placed);
+        QFETCH(QString, message);
+        const QString path = m_folder.filePath(fileName);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        const ECImporter* importer = registry.importerForPath(path);
+        QVERIFY(importer);
+        const ECImportResult result = importer->importFile(path, container);
+        QCOMPARE(result.error.isNull(), placed);
+        if (!placed) {
+            QCOMPARE(result.error.localizedFailureReason(), message);
+            QVERIFY(result.objects.isEmpty());
+            return;
+        }
+        QVERIFY(!result.objects.isEmpty());
+        QCOMPARE(result.warning, message);
+        if (!result.placed)
+            qDeleteAll(result.objects);
     }
 
     // A file far beyond what a document holds is refused from its size, before it is read.

@@ -5,6 +5,7 @@
 #include "marketing/CVAdsDelegate.h"
 #include "marketing/CVAdsMacViewer.h"
 #include "marketing/CVAdsQuery.h"
+#include "marketing/CVAdsRequestFilter.h"
 #include "marketing/CVHTTPSClient.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -12,7 +13,10 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
@@ -124,6 +128,8 @@ private slots:
     void showRules();
     void viewerActions_data();
     void viewerActions();
+    void pageRequests_data();
+    void pageRequests();
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
@@ -415,6 +421,75 @@ void TestAds::viewerActions()
     QVERIFY(!CVAdsMacViewer::openInBrowser(QUrl(QStringLiteral("http://example.org/"))));
     QVERIFY(!CVAdsMacViewer::openInBrowser(QUrl(QStringLiteral("file:///etc/passwd"))));
     QCOMPARE(m_opened.size(), opened ? 1 : 0);
+}
+
+void TestAds::pageRequests_data()
+{
+    using Resource = CVAdsRequestFilter::Resource;
+    QTest::addColumn<QString>("campaign");
+    QTest::addColumn<QString>("request"); // LISTENER stands for the local listener's port
+    QTest::addColumn<int>("resource");
+    QTest::addColumn<bool>("allowed");
+    const QString page = QStringLiteral("https://ads.example.org/spring");
+    QTest::newRow("the page") << page << page << int(Resource::MainFrame) << true;
+    QTest::newRow("a picture of its server") << page << "https://ADS.example.org/a.png" << int(Resource::Image) << true;
+    QTest::newRow("a script of its server") << page << "https://ads.example.org:443/a.js" << int(Resource::Other) << true;
+    QTest::newRow("a data: picture") << page << "data:image/png;base64,iVBORw0KGgo=" << int(Resource::Image) << true;
+    QTest::newRow("a data: frame") << page << "data:text/html,<p>hi" << int(Resource::SubFrame) << false;
+    QTest::newRow("a data: script") << page << "data:text/javascript,alert(1)" << int(Resource::Other) << false;
+    QTest::newRow("plain HTTP of its server") << page << "http://ads.example.org/a.png" << int(Resource::Image) << false;
+    QTest::newRow("another port of its server") << page << "https://ads.example.org:8443/a" << int(Resource::Other) << false;
+    QTest::newRow("another server") << page << "https://tracker.example.net/p" << int(Resource::Image) << false;
+    QTest::newRow("a subdomain") << page << "https://x.ads.example.org/p" << int(Resource::Image) << false;
+    QTest::newRow("a user name") << page << "https://me@ads.example.org/p" << int(Resource::Other) << false;
+    QTest::newRow("loopback over HTTP") << page << "http://127.0.0.1:LISTENER/" << int(Resource::Other) << false;
+    QTest::newRow("loopback over HTTPS") << page << "https://127.0.0.1:LISTENER/" << int(Resource::Image) << false;
+    QTest::newRow("localhost") << page << "https://localhost:LISTENER/" << int(Resource::SubFrame) << false;
+    QTest::newRow("IPv6 loopback") << page << "https://[::1]:LISTENER/" << int(Resource::Other) << false;
+    QTest::newRow("mapped IPv4 loopback") << page << "https://[::ffff:127.0.0.1]:LISTENER/" << int(Resource::Other) << false;
+    QTest::newRow("private 10/8") << page << "https://10.1.2.3/" << int(Resource::Other) << false;
+    QTest::newRow("private 172.16/12") << page << "https://172.20.0.1/" << int(Resource::Other) << false;
+    QTest::newRow("private 192.168/16") << page << "https://192.168.1.1/" << int(Resource::Image) << false;
+    QTest::newRow("link-local") << page << "https://169.254.169.254/latest" << int(Resource::Other) << false;
+    QTest::newRow("IPv6 link-local") << page << "https://[fe80::1]/" << int(Resource::Other) << false;
+    QTest::newRow("IPv6 unique local") << page << "https://[fd00::1]/" << int(Resource::Other) << false;
+    QTest::newRow("file") << page << "file:///etc/passwd" << int(Resource::Other) << false;
+    QTest::newRow("web socket") << page << "wss://ads.example.org/s" << int(Resource::Other) << false;
+    QTest::newRow("ftp") << page << "ftp://ads.example.org/x" << int(Resource::Other) << false;
+    QTest::newRow("blob") << page << "blob:https://ads.example.org/1" << int(Resource::Image) << false;
+    // A campaign on a local address gets nothing at all, its own page included.
+    QTest::newRow("campaign on loopback") << "https://127.0.0.1:LISTENER/page" << "https://127.0.0.1:LISTENER/page" << int(Resource::MainFrame) << false;
+    QTest::newRow("campaign on localhost") << "https://localhost:LISTENER/" << "https://localhost:LISTENER/" << int(Resource::MainFrame) << false;
+    QTest::newRow("campaign over HTTP") << "http://ads.example.org/" << "http://ads.example.org/" << int(Resource::MainFrame) << false;
+}
+
+// What the campaign window's web engine may load, decided by the filter alone. A listener on
+// this machine stands where the page points: every request the filter lets through is sent,
+// and the listener must hear nothing.
+void TestAds::pageRequests()
+{
+    QFETCH(QString, campaign);
+    QFETCH(QString, request);
+    QFETCH(int, resource);
+    QFETCH(bool, allowed);
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    const QString port = QString::number(listener.serverPort());
+    const QUrl campaignURL(QString(campaign).replace(QStringLiteral("LISTENER"), port));
+    const QUrl requestURL(QString(request).replace(QStringLiteral("LISTENER"), port));
+    const CVAdsRequestFilter filter(campaignURL);
+    QCOMPARE(filter.allows(requestURL, CVAdsRequestFilter::Resource(resource)), allowed);
+    if (allowed || !request.contains(QStringLiteral("LISTENER")))
+        return;
+    // Had the filter let it through, the listener would have heard it.
+    QNetworkAccessManager network;
+    if (filter.allows(requestURL, CVAdsRequestFilter::Resource(resource))) {
+        QNetworkRequest sent(requestURL);
+        sent.setTransferTimeout(500);
+        network.get(sent);
+    }
+    QTest::qWait(100);
+    QVERIFY(!listener.hasPendingConnections());
 }
 
 QTEST_MAIN(TestAds)

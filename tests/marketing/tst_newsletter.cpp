@@ -47,6 +47,7 @@ private slots:
     void replies_data();
     void replies();
     void notConfigured();
+    void cancelWhileSending_data();
     void cancelWhileSending();
     void contactCard_data();
     void contactCard();
@@ -122,7 +123,7 @@ void TestNewsletter::emailValidity()
     QFETCH(QString, address);
     QFETCH(bool, accepted);
     QCOMPARE(CVNewsletterGuiObject::emailSymobolsIncludedIn(address), accepted);
-    m_server->replies = { LoopbackHTTPSServer::response(200, "ok") };
+    m_server->replies = { LoopbackHTTPSServer::response(200, CVNewsletterGuiObject::expectedReplyBody) };
     QPointer<CVNewsletterGuiObject> gui = openSheet();
     QVERIFY(gui);
     gui->eMailAddressTextField()->setText(address);
@@ -187,12 +188,21 @@ void TestNewsletter::replies_data()
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<bool>("refused");
     QTest::addColumn<bool>("success");
-    QTest::newRow("200") << LoopbackHTTPSServer::response(200, "thanks") << false << true;
-    QTest::newRow("302") << LoopbackHTTPSServer::response(302, QByteArray(), "Location: https://127.0.0.1:1/elsewhere\r\n") << false << true;
-    QTest::newRow("301") << LoopbackHTTPSServer::response(301, QByteArray(), "Location: https://127.0.0.1:1/elsewhere\r\n") << false << false;
-    QTest::newRow("404") << LoopbackHTTPSServer::response(404, "no") << false << false;
+    const QByteArray elsewhere = "Location: https://127.0.0.1:1/elsewhere\r\n";
+    QTest::newRow("200, the answer") << LoopbackHTTPSServer::response(200, "subscribed") << false << true;
+    QTest::newRow("201, the answer and a line end") << LoopbackHTTPSServer::response(201, "subscribed\r\n") << false << true;
+    QTest::newRow("200, another body") << LoopbackHTTPSServer::response(200, "thanks") << false << false;
+    QTest::newRow("200, empty") << LoopbackHTTPSServer::response(200, QByteArray()) << false << false;
+    QTest::newRow("200, a page that names the answer") << LoopbackHTTPSServer::response(200, "<html>not subscribed</html>") << false << false;
+    QTest::newRow("302") << LoopbackHTTPSServer::response(302, "subscribed", elsewhere) << false << false;
+    QTest::newRow("301") << LoopbackHTTPSServer::response(301, QByteArray(), elsewhere) << false << false;
+    QTest::newRow("307") << LoopbackHTTPSServer::response(307, QByteArray(), elsewhere) << false << false;
+    QTest::newRow("404") << LoopbackHTTPSServer::response(404, "subscribed") << false << false;
     QTest::newRow("500") << LoopbackHTTPSServer::response(500, "no") << false << false;
     QTest::newRow("timeout") << QByteArray("hang") << false << false;
+    QTest::newRow("closed before answering") << QByteArray() << false << false;
+    QTest::newRow("closed within the body")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 200\r\nConnection: close\r\n\r\nsubscribed") << false << false;
     QTest::newRow("connection refused") << QByteArray() << true << false;
 }
 
@@ -216,7 +226,7 @@ void TestNewsletter::replies()
     gui->eMailAddressTextField()->setText(QStringLiteral("ada@example.org"));
     gui->okButton()->click();
     QVERIFY(!gui->okButton()->isEnabled());
-    QVERIFY(!gui->cancelButton()->isEnabled());
+    QVERIFY(gui->cancelButton()->isEnabled());
     QVERIFY(gui->indicator()->isAnimating());
     if (success) {
         QTRY_VERIFY_WITH_TIMEOUT(!gui, 5000);
@@ -235,7 +245,8 @@ void TestNewsletter::replies()
     if (refused)
         return;
     // What the server saw: the form under the announced boundary, fields in order.
-    QCOMPARE(m_server->received.size(), 1);
+    // (A connection closed before any answer is tried once more by the network layer.)
+    QVERIFY(!m_server->received.isEmpty() && m_server->received.size() <= 2);
     const ReceivedRequest& request = m_server->received.first();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.target, QByteArray("/news/_newsletter/subscribe"));
@@ -273,16 +284,28 @@ void TestNewsletter::notConfigured()
     QVERIFY(CVNewsletterSubscription::isSignUpAvailable());
 }
 
+void TestNewsletter::cancelWhileSending_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Cancel button") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void TestNewsletter::cancelWhileSending()
 {
+    QFETCH(bool, escape);
     m_server->replies = { "hang" };
     QPointer<CVNewsletterGuiObject> gui = openSheet();
     gui->eMailAddressTextField()->setText(QStringLiteral("ada@example.org"));
     gui->okButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_server->received.size(), 1, 5000);
     QCOMPARE(m_server->openConnections(), 1);
-    // Escape cancels even while the buttons are off.
-    QTest::keyClick(gui->window(), Qt::Key_Escape);
+    // While the server keeps silent, Cancel stays available and takes the request back.
+    QVERIFY(gui->cancelButton()->isEnabled());
+    if (escape)
+        QTest::keyClick(gui->window(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(gui->cancelButton(), Qt::LeftButton);
     QTRY_VERIFY(!gui);
     QTRY_COMPARE_WITH_TIMEOUT(m_server->openConnections(), 0, 5000);
     QTest::qWait(200);

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "archive/HostileFixtures.h"
 #include "core/archive/ECArchiveFormat.h"
 #include "core/archive/ECArchiver.h"
 #include "core/model/ECDocument.h"
@@ -20,6 +21,8 @@
 #include <QtTest>
 
 #include <optional>
+
+#include <sys/resource.h>
 
 // The thumbnail program as a file manager runs it.
 class TestThumbnailer : public QObject {
@@ -307,6 +310,50 @@ private slots:
         QFile::remove(out);
         QVERIFY(run({ QStringLiteral("-s"), QStringLiteral("256"), input, out }) != 0);
         QVERIFY(!QFileInfo::exists(out));
+    }
+
+    // Past its processor-time or memory budget the program stops, writes nothing and says why.
+    // The budget in force is whatever is lower, its own or the one it was started with: here a
+    // small one, so that a long but legitimate document (a chain of 200,000 instances) is over.
+    void budgetStopsTheWork_data()
+    {
+        QTest::addColumn<int>("resource");
+        QTest::addColumn<qint64>("soft");
+        QTest::addColumn<qint64>("hard");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("processor time") << int(RLIMIT_CPU) << qint64(1) << qint64(3)
+                                        << QByteArray("stopped: the thumbnail needs more than its budget of 1 s of processor time");
+        QTest::newRow("processor time, hard limit equal") << int(RLIMIT_CPU) << qint64(2) << qint64(2)
+                                                          << QByteArray("stopped: the thumbnail needs more than its budget of 1 s of processor time");
+        QTest::newRow("memory") << int(RLIMIT_AS) << (qint64(400) << 20) << (qint64(400) << 20)
+                                << QByteArray("stopped: the thumbnail needs more than its budget of 400 MB of memory");
+    }
+    void budgetStopsTheWork()
+    {
+        QFETCH(int, resource);
+        QFETCH(qint64, soft);
+        QFETCH(qint64, hard);
+        QFETCH(QByteArray, said);
+        const QString input = path(QStringLiteral("long-chain.emblara"));
+        if (!QFileInfo::exists(input))
+            write(input, HostileFixtures::instanceChain(200000));
+        const QString out = path(QStringLiteral("long-chain.png"));
+        QFile::remove(out);
+        QProcess process;
+        process.setChildProcessModifier([resource, soft, hard] {
+            const rlimit limit { rlim_t(soft), rlim_t(hard) };
+            ::setrlimit(resource, &limit);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        process.start(program(), { QStringLiteral("-s"), QStringLiteral("256"), input, out });
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 1);
+        const QByteArray errors = process.readAllStandardError();
+        QVERIFY2(errors.contains(said), errors.constData());
+        QVERIFY(!QFileInfo::exists(out));
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void everySampleRenders_data()

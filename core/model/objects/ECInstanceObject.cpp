@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QSet>
 
+#include <utility>
+
 namespace {
 const bool registered = ECBaseObject::registerKind<ECInstanceObject>(QStringLiteral("Instance"), QSizeF(100, 100),
     { { QStringLiteral("hasOwnContent"), true } });
@@ -203,19 +205,22 @@ bool ECInstanceObject::setRootObjectOfInstance(ECBaseObject* object)
     return true;
 }
 
-ECBaseObject* ECInstanceObject::liveRoot() const
+bool ECInstanceObject::isConnectedRootCurrent() const
+{
+    // Still the one named and still in this document.
+    const ECBaseObject* connected = m_connectedRoot.data();
+    ECObjectsContainer* container = objectsContainer();
+    if (!connected || !container || connected->uniqueIdentifier() != m_rootObjectIdentifier)
+        return false;
+    const ECObjectsContainer* its = connected->objectsContainer();
+    return its && (its == container || (its->document() && its->document() == container->document()));
+}
+
+ECBaseObject* ECInstanceObject::namedRoot() const
 {
     ECObjectsContainer* container = objectsContainer();
     if (m_rootObjectIdentifier.isEmpty() || !container)
         return nullptr;
-    // The connected root answers without a search while it is still the one named and
-    // still in this document.
-    if (ECBaseObject* connected = m_connectedRoot.data()) {
-        const ECObjectsContainer* its = connected->objectsContainer();
-        if (connected->uniqueIdentifier() == m_rootObjectIdentifier && its
-            && (its == container || (its->document() && its->document() == container->document())))
-            return connected;
-    }
     ECBaseObject* root = container->objectWithUniqueIdentifier(m_rootObjectIdentifier);
     if (!root && container->document()) {
         for (ECObjectsContainer* other : container->document()->objectsContainers()) {
@@ -223,7 +228,17 @@ ECBaseObject* ECInstanceObject::liveRoot() const
                 break;
         }
     }
-    return root == this || !isRootObjectValidForInstanceObject(root) ? nullptr : root;
+    return root == this ? nullptr : root;
+}
+
+ECBaseObject* ECInstanceObject::liveRoot() const
+{
+    // The connected root answers without a search, also when it may not be shown: a chain of
+    // instances then costs one step per instance, not a search of the document each.
+    if (isConnectedRootCurrent())
+        return m_rootValid ? m_connectedRoot.data() : nullptr;
+    ECBaseObject* root = namedRoot();
+    return isRootObjectValidForInstanceObject(root) ? root : nullptr;
 }
 
 const ECBaseObject* ECInstanceObject::rootObjectOfInstance() const
@@ -235,17 +250,20 @@ const ECBaseObject* ECInstanceObject::rootObjectOfInstance() const
 
 void ECInstanceObject::connectToRoot()
 {
-    // Dropped first, so the search below sees the document as it is now.
-    ECBaseObject* previous = m_connectedRoot.data();
-    m_connectedRoot = nullptr;
-    ECBaseObject* root = liveRoot();
-    if (root == previous && root) {
-        m_connectedRoot = root;
+    connectToRoot(namedRoot(), std::nullopt);
+}
+
+void ECInstanceObject::connectToRoot(ECBaseObject* root, std::optional<bool> known)
+{
+    const bool valid = root && (known ? *known : isRootObjectValidForInstanceObject(root));
+    if (root && root == m_connectedRoot.data() && valid == m_rootValid)
         return;
-    }
     QObject::disconnect(m_rootConnection);
     m_connectedRoot = root;
-    if (root) {
+    m_rootValid = valid;
+    if (!root)
+        return;
+    if (valid) {
         // The root's changes show in the instance at once; a change that makes it an invalid
         // root (an instance grouped into it) lets go of it.
         m_rootConnection = connect(root, &ECBaseObject::valueChanged, this, [this](const QString& key) {
@@ -254,6 +272,17 @@ void ECInstanceObject::connectToRoot()
             markContentDirty();
             emit valueChanged(QStringLiteral("rootObject"));
         });
+    } else if (qobject_cast<ECGroupObject*>(root)) {
+        // A group that holds an instance may become a root again when the instance leaves it.
+        // Nothing else of it is passed on: instances never show instances, so no change runs
+        // along a chain of them.
+        m_rootConnection = connect(root, &ECBaseObject::valueChanged, this, [this](const QString& key) {
+            if (key == QLatin1String("subObjects") && m_connectedRoot && isRootObjectValidForInstanceObject(m_connectedRoot)) {
+                connectToRoot();
+                markContentDirty();
+                emit valueChanged(QStringLiteral("rootObject"));
+            }
+        });
     }
 }
 
@@ -261,22 +290,86 @@ void ECInstanceObject::connectToAddedObjects(const QList<ECBaseObject*>& objects
 {
     // Only the new objects can be the missing root: no search of the whole document for
     // every object a load or a paste adds.
-    if (m_connectedRoot || m_rootObjectIdentifier.isEmpty())
+    if (isConnectedRootCurrent() || m_rootObjectIdentifier.isEmpty())
         return;
     ECBaseObject* root = findAmong(objects, m_rootObjectIdentifier);
-    if (root && root != this && isRootObjectValidForInstanceObject(root))
+    if (root && root != this)
         connectToRoot();
+}
+
+namespace {
+struct Deferred {
+    int depth = 0;
+    QList<QPointer<ECInstanceObject>> instances;
+};
+thread_local Deferred deferred;
+} // namespace
+
+ECInstanceObject::DeferredConnections::DeferredConnections() { ++deferred.depth; }
+
+ECInstanceObject::DeferredConnections::~DeferredConnections()
+{
+    if (--deferred.depth > 0)
+        return;
+    const QList<QPointer<ECInstanceObject>> waiting = std::exchange(deferred.instances, {});
+    // One index of every object per document, and one validity check per root.
+    QHash<const QObject*, QHash<QString, ECBaseObject*>> indexes;
+    QHash<const ECBaseObject*, bool> validRoots;
+    QSet<const ECInstanceObject*> done;
+    for (const QPointer<ECInstanceObject>& pointer : waiting) {
+        ECInstanceObject* instance = pointer.data();
+        ECObjectsContainer* container = instance ? instance->objectsContainer() : nullptr;
+        if (!container || done.contains(instance))
+            continue;
+        done.insert(instance);
+        instance->connectToContainer();
+        const QObject* scope = container->document() ? static_cast<const QObject*>(container->document()) : container;
+        auto index = indexes.find(scope);
+        if (index == indexes.end()) {
+            index = indexes.insert(scope, {});
+            const QList<ECObjectsContainer*> artboards = container->document() ? container->document()->objectsContainers()
+                                                                               : QList<ECObjectsContainer*> { container };
+            // The first object of an identifier wins, artboard by artboard, as the search does.
+            for (ECObjectsContainer* artboard : artboards) {
+                for (ECBaseObject* object : artboard->allObjectsIncludingSubObjects()) {
+                    if (!index->contains(object->uniqueIdentifier()))
+                        index->insert(object->uniqueIdentifier(), object);
+                }
+            }
+        }
+        ECBaseObject* root = instance->m_rootObjectIdentifier.isEmpty() ? nullptr : index->value(instance->m_rootObjectIdentifier);
+        if (root == instance)
+            root = nullptr;
+        std::optional<bool> valid;
+        if (root) {
+            auto known = validRoots.find(root);
+            if (known == validRoots.end())
+                known = validRoots.insert(root, isRootObjectValidForInstanceObject(root));
+            valid = *known;
+        }
+        instance->connectToRoot(root, valid);
+    }
+}
+
+void ECInstanceObject::connectToContainer()
+{
+    QObject::disconnect(m_containerConnection);
+    if (ECObjectsContainer* container = objectsContainer()) {
+        // The root may arrive after the instance (loading, undo of a delete).
+        m_containerConnection = connect(container, &ECObjectsContainer::objectsWereAdded, this,
+                                        [this](const QList<ECBaseObject*>& objects) { connectToAddedObjects(objects); });
+    }
 }
 
 void ECInstanceObject::setObjectsContainer(ECObjectsContainer* container)
 {
     ECBaseObject::setObjectsContainer(container);
     QObject::disconnect(m_containerConnection);
-    if (container) {
-        // The root may arrive after the instance (loading, undo of a delete).
-        m_containerConnection = connect(container, &ECObjectsContainer::objectsWereAdded, this,
-                                        [this](const QList<ECBaseObject*>& objects) { connectToAddedObjects(objects); });
+    if (deferred.depth > 0 && container) {
+        deferred.instances.append(this);
+        return;
     }
+    connectToContainer();
     connectToRoot();
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 /*
  * ECInstanceObject — shows another object (its root) live, stretched into its own frame.
@@ -38,6 +39,17 @@ public:
     // The root in the instance's document, else the snapshot a lone copy carries.
     const ECBaseObject* rootObjectOfInstance() const;
 
+    // While one lives on this thread, instances placed into artboards wait; when the last one
+    // goes, they find their roots through one index per document. A document of many
+    // instances would otherwise be searched whole once per instance as it loads.
+    class DeferredConnections {
+    public:
+        DeferredConnections();
+        ~DeferredConnections();
+        DeferredConnections(const DeferredConnections&) = delete;
+        DeferredConnections& operator=(const DeferredConnections&) = delete;
+    };
+
     void setObjectsContainer(ECObjectsContainer* container) override;
     QPainterPath outlinePath() const override;
     void drawPlain(QPainter* painter) const override;
@@ -49,12 +61,21 @@ protected:
 
 private:
     ECBaseObject* liveRoot() const;
+    // The object the identifier names in this document (valid as a root or not), never this.
+    ECBaseObject* namedRoot() const;
+    bool isConnectedRootCurrent() const;
     QTransform rootToInstance(const ECBaseObject* root) const;
     void connectToRoot();
+    // With the root already looked up, and whether it may be shown when that is known.
+    void connectToRoot(ECBaseObject* root, std::optional<bool> valid);
+    void connectToContainer();
     void connectToAddedObjects(const QList<ECBaseObject*>& objects);
 
     QString m_rootObjectIdentifier;
+    // The root found last, kept even when it may not be shown (an instance, a group holding
+    // one) so that it is not searched for again at every draw.
     QPointer<ECBaseObject> m_connectedRoot;
+    bool m_rootValid = false;
     QMetaObject::Connection m_rootConnection;
     QMetaObject::Connection m_containerConnection;
     std::unique_ptr<ECBaseObject> m_snapshot;
