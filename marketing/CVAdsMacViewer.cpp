@@ -3,6 +3,7 @@
 
 #include "core/support/ECModuleLoader.h"
 #include "marketing/CVAds.h"
+#include "marketing/CVAdsRequestFilter.h"
 #include "marketing/CVHTTPSClient.h"
 #include "platform/foundation/StringTables.h"
 
@@ -55,12 +56,16 @@ void CVAdsMacViewer::registerWebEnginePageViewFactory()
     // The web engine is in the web views module, loaded with the first campaign shown; without
     // it the viewer shows the campaign's title and address.
     setPageViewFactory([](const QUrl& url, QWidget* parent) -> QWidget* {
-        using Create = QWidget* (*)(const QUrl*, const std::function<bool(const QUrl&)>*, QWidget*);
+        using Filter = std::function<bool(const QUrl&, CVAdsRequestFilter::Resource)>;
+        using Create = QWidget* (*)(const QUrl*, const std::function<bool(const QUrl&)>*, const Filter*, QWidget*);
         auto create = reinterpret_cast<Create>(ECModuleLoader::resolve(QStringLiteral("libEmblaraWebViews.so"), "ecWebViewsCreateCampaignPageView"));
         if (!create)
             return nullptr;
         const std::function<bool(const QUrl&)> opener = &CVAdsMacViewer::openInBrowser;
-        return create(&url, &opener, parent);
+        const Filter filter = [rules = CVAdsRequestFilter(url)](const QUrl& request, CVAdsRequestFilter::Resource resource) {
+            return rules.allows(request, resource);
+        };
+        return create(&url, &opener, &filter, parent);
     });
 }
 

@@ -19,12 +19,14 @@
 
 namespace {
 
+using RequestFilter = std::function<bool(const QUrl&, CVAdsRequestFilter::Resource)>;
+
 // Every request the page makes passes the campaign's filter first, whatever the page says.
 class CVAdsRequestInterceptor : public QWebEngineUrlRequestInterceptor {
 public:
-    CVAdsRequestInterceptor(const QUrl& page, QObject* parent)
+    CVAdsRequestInterceptor(const RequestFilter& filter, QObject* parent)
         : QWebEngineUrlRequestInterceptor(parent)
-        , m_filter(page)
+        , m_filter(filter)
     {
     }
 
@@ -45,12 +47,12 @@ public:
         default:
             break;
         }
-        if (!m_filter.allows(info.requestUrl(), resource))
+        if (!m_filter(info.requestUrl(), resource))
             info.block(true);
     }
 
 private:
-    const CVAdsRequestFilter m_filter;
+    const RequestFilter m_filter;
 };
 
 // Stays on its page: links and new windows go to the user's browser (https only), every
@@ -102,14 +104,14 @@ private:
 
 class CVAdsWebView : public QWebEngineView {
 public:
-    CVAdsWebView(const QUrl& url, const BrowserOpener& openInBrowser, QWidget* parent)
+    CVAdsWebView(const QUrl& url, const BrowserOpener& openInBrowser, const RequestFilter& filter, QWidget* parent)
         : QWebEngineView(parent)
         , m_profile(new QWebEngineProfile(this))
     {
         // Off the record: nothing of the campaign is kept on disk.
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        m_profile->setUrlRequestInterceptor(new CVAdsRequestInterceptor(url, m_profile));
+        m_profile->setUrlRequestInterceptor(new CVAdsRequestInterceptor(filter, m_profile));
         connect(m_profile, &QWebEngineProfile::downloadRequested, this, [](QWebEngineDownloadRequest* download) { download->cancel(); });
         auto* page = new CVAdsWebPage(m_profile, openInBrowser, this);
         connect(page, &QWebEnginePage::loadFinished, this, [page](bool) { page->markLoaded(); });
@@ -129,10 +131,12 @@ private:
 
 } // namespace
 
+// The filter comes from the application, which owns the rules for campaign addresses; a page
+// without one is never shown.
 extern "C" Q_DECL_EXPORT QWidget* ecWebViewsCreateCampaignPageView(const QUrl* url, const std::function<bool(const QUrl&)>* openInBrowser,
-                                                                     QWidget* parent)
+                                                                     const RequestFilter* filter, QWidget* parent)
 {
-    if (!url || !openInBrowser || !*openInBrowser)
+    if (!url || !openInBrowser || !*openInBrowser || !filter || !*filter)
         return nullptr;
-    return new CVAdsWebView(*url, *openInBrowser, parent);
+    return new CVAdsWebView(*url, *openInBrowser, *filter, parent);
 }
