@@ -9,6 +9,7 @@
 #include "app/StartupWindowController.h"
 #include "core/content/ECFilterPreset.h"
 #include "core/content/ECObjectTemplatesManager.h"
+#include "core/imaging/ECImagingModule.h"
 #include "core/import/ECImporterRegistry.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
@@ -20,6 +21,7 @@
 #include "core/support/KTFilesHelper.h"
 #include "core/support/KTRandomHelper.h"
 #include "marketing/CVAds.h"
+#include "platform/appkit/Alert.h"
 #include "platform/appkit/ReviewRequest.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
@@ -423,6 +425,14 @@ void MyDocumentController::vectorize()
 {
     StartupWindowController* startup = StartupWindowController::sharedStartupWindowController();
     startup->show();
+    // Tracing needs the imaging module: without it the user is told why nothing opens.
+    if (!ECImagingModule::isAvailable()) {
+        Alert alert;
+        alert.setAlertStyle(Alert::WarningAlertStyle);
+        alert.setMessageText(ECImagingModule::unavailableMessage());
+        alert.beginSheetModalForWindow(startup->window(), nullptr);
+        return;
+    }
     auto* dialog = new QFileDialog(startup->window(), localized(QStringLiteral("_MyDocument_Vectorize_OpenPanelMessage")));
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilters(ECImporterRegistry::shared().nameFilters(localized(QStringLiteral("_AddImage_OpenPanelFilter")), ECImporter::ReadsPicture));

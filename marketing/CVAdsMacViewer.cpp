@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QLabel>
@@ -56,6 +57,10 @@ void CVAdsMacViewer::registerWebEnginePageViewFactory()
     // The web engine is in the web views module, loaded with the first campaign shown; without
     // it the viewer shows the campaign's title and address.
     setPageViewFactory([](const QUrl& url, QWidget* parent) -> QWidget* {
+        // The engine starts only in a program that shared OpenGL contexts before making its
+        // application object.
+        if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+            return nullptr;
         using Filter = std::function<bool(const QUrl&, CVAdsRequestFilter::Resource)>;
         using Create = QWidget* (*)(const QUrl*, const std::function<bool(const QUrl&)>*, const Filter*, QWidget*);
         auto create = reinterpret_cast<Create>(ECModuleLoader::resolve(QStringLiteral("libEmblaraWebViews.so"), "ecWebViewsCreateCampaignPageView"));

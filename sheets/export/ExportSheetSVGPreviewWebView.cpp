@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheets/export/ExportSheetSVGPreviewWebView.h"
 
+#include "core/support/ECLogging.h"
 #include "core/support/ECModuleLoader.h"
 
 #include <QCoreApplication>
@@ -19,11 +20,20 @@ ExportSheetSVGPreviewWebView* s_preparedInterface = nullptr;
 
 ExportSheetSVGPreviewWebViewCreateFunction createFunction(QString* reason)
 {
+    const QString unavailable = QCoreApplication::translate("ExportSheetSVGPreviewWebView", "The SVG preview is not available on this system.");
+    // The engine shares OpenGL contexts with the window system, which only a program that
+    // asked before making its application object allows; elsewhere it crashes on starting.
+    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
+        qCWarning(ecCore, "The web engine cannot start: the program did not share OpenGL contexts");
+        if (reason)
+            *reason = unavailable;
+        return nullptr;
+    }
     QString error;
     auto function = reinterpret_cast<ExportSheetSVGPreviewWebViewCreateFunction>(
         ECModuleLoader::resolve(ExportSheetSVGPreviewWebView::moduleFileName(), EXPORT_SHEET_SVG_PREVIEW_WEB_VIEW_SYMBOL, &error));
     if (!function && reason)
-        *reason = QCoreApplication::translate("ExportSheetSVGPreviewWebView", "The SVG preview is not available on this system.");
+        *reason = unavailable;
     return function;
 }
 

@@ -276,6 +276,8 @@ private slots:
         if (throughMenu) {
             QAction* item = menuItem(fixture.window()->findChild<QMenuBar*>(), action);
             QVERIFY(item);
+            // The HEIF item shows once the answer, asked in the background, has come.
+            QTRY_VERIFY(item->isVisible());
             fixture.chain()->validate(item);
             QVERIFY(item->isEnabled());
             item->trigger();
