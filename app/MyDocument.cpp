@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QTimer>
 #include <QLocale>
 #include <QUndoStack>
 
@@ -352,6 +353,8 @@ void MyDocument::showImportWarning(const QString& text)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
+    // A window that has just opened comes up over it: brought to the front once it has.
+    QTimer::singleShot(250, box, [box] { box->raise(); });
 }
 
 QStringList MyDocument::writableTypes() const { return { MyDocumentController::nativeDocumentType }; }
@@ -392,7 +395,9 @@ void MyDocument::makeWindowControllers()
         window->setAutoAdjustZoomSizeToFitIfViewIsResized(true);
     window->canvasCenter();
     window->documentIsDoneLoadingMainWindow();
-    showImportWarning(std::exchange(m_pendingImportWarning, QString()));
+    // Once the window shows: a box on a window not yet shown would not appear.
+    if (!m_pendingImportWarning.isEmpty())
+        QTimer::singleShot(0, this, [this] { showImportWarning(std::exchange(m_pendingImportWarning, QString())); });
     if (fileType() == MyDocumentController::svgDocumentType) {
         setFileType(MyDocumentController::nativeDocumentTypeName);
         setFileUrl(QUrl());

@@ -1029,9 +1029,14 @@ ECObjectsContainer* ECObjectsContainer::copy() const
         ECBaseObject::copyStoredProperties(guide, guideCopy);
         container->attachGuideRaw(guideCopy, int(container->m_rulerGuides.size()));
     }
-    for (ECBaseObject* object : m_objects) {
-        if (ECBaseObject* objectCopy = object->copy())
-            container->placeObjectRaw(objectCopy, nullptr, int(container->m_objects.size()));
+    {
+        // Instances of the copy find their roots once all are placed (one index, not a
+        // search per instance).
+        ECInstanceObject::DeferredConnections instances;
+        for (ECBaseObject* object : m_objects) {
+            if (ECBaseObject* objectCopy = object->copy())
+                container->placeObjectRaw(objectCopy, nullptr, int(container->m_objects.size()));
+        }
     }
     container->m_magic = 1;
     return container;

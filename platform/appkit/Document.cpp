@@ -543,9 +543,8 @@ QString Document::nameTooLongReason(const QString& folder, const QString& name)
     if (length <= allowed)
         return {};
     // The system counts bytes: letters beyond plain Latin take two or more.
-    return tr("the name is too long for the file system: it may be at most %1 bytes long, and “%2…” is %3")
+    return tr("the name is too long for the file system: it may be at most %1 bytes long, and this one is %2 bytes long")
         .arg(allowed)
-        .arg(name.left(24))
         .arg(length);
 }
 
