@@ -9,6 +9,7 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QGuiApplication>
+#include <QMainWindow>
 #include <QScreen>
 
 #include <algorithm>
@@ -85,6 +86,7 @@ void FloatingWindowContainerView::setInitialWindowPositionForName(const QString&
 {
     if (!m_window || m_floatingTornDown)
         return;
+    m_defaultPlacementPending = false;
     m_windowPositionAutosaveName = QStringLiteral("FloatingWindowAutosave_") + name + QLatin1Char('_') + contentViewClassNames().join(QLatin1Char(','));
     const QString stored = UserDefaults::standard()->stringValue(m_windowPositionAutosaveName);
     if (!stored.isEmpty()) {
@@ -101,13 +103,45 @@ void FloatingWindowContainerView::setInitialWindowPositionForName(const QString&
                                  QStringLiteral("Stored frame %1 of %2 is not on any screen; using the default place")
                                      .arg(stored, m_windowPositionAutosaveName));
     }
+    // The document window's content is known once it is on screen; until then the place waits.
+    m_defaultPlacementPending = true;
+    QWidget* documentWindow = containerWindowToObserveForWindowState();
+    if (!documentWindow || documentWindow->isVisible())
+        applyDefaultPlacementIfPending();
+}
+
+QRect FloatingWindowContainerView::defaultPlacementArea(QWidget* documentWindow, const QRect& screenAvailableGeometry)
+{
+    if (!documentWindow || !documentWindow->isVisible())
+        return screenAvailableGeometry;
+    // Here the menu bar is part of the document window: a panel in the screen's corner would
+    // cover it and the toolbar. The content below them is the place.
+    QWidget* content = documentWindow;
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(documentWindow); mainWindow && mainWindow->centralWidget())
+        content = mainWindow->centralWidget();
+    const QRect area = QRect(content->mapToGlobal(QPoint(0, 0)), content->size()).intersected(screenAvailableGeometry);
+    return area.isEmpty() ? screenAvailableGeometry : area;
+}
+
+void FloatingWindowContainerView::applyDefaultPlacementIfPending()
+{
+    if (!m_defaultPlacementPending || !m_window || m_floatingTornDown)
+        return;
+    m_defaultPlacementPending = false;
     const int placement = m_defaultPlacementForClassName ? m_defaultPlacementForClassName(contentViewClassNames().value(0)) : -1;
     QWidget* documentWindow = containerWindowToObserveForWindowState();
     const QScreen* screen = documentWindow ? documentWindow->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    const QRect available = screen->availableGeometry();
     const QRect frame = m_window->frameGeometry();
-    m_window->move(defaultWindowOrigin(placement, screen->availableGeometry(), frame.size(), frame.topLeft()));
+    QPoint origin = defaultWindowOrigin(placement, defaultPlacementArea(documentWindow, available), frame.size(), frame.topLeft());
+    if (origin == frame.topLeft())
+        return;
+    // Whole on the screen where it fits; its title bar at least where it does not.
+    origin.setX(std::max(available.left(), std::min(origin.x(), available.right() + 1 - frame.width())));
+    origin.setY(std::max(available.top(), std::min(origin.y(), available.bottom() + 1 - frame.height())));
+    m_window->move(origin);
 }
 
 void FloatingWindowContainerView::savePositionIfPossible()
@@ -145,10 +179,12 @@ void FloatingWindowContainerView::updateWindowVisibility()
         // Only another window of ours becoming active hides it.
         shown = !currentActiveWindow() && m_window->isVisible();
     }
-    if (shown && !m_window->isVisible())
+    if (shown && !m_window->isVisible()) {
+        applyDefaultPlacementIfPending();
         m_window->show();
-    else if (!shown && m_window->isVisible())
+    } else if (!shown && m_window->isVisible()) {
         m_window->hide();
+    }
 }
 
 void FloatingWindowContainerView::setCurrentFrontContentView(BaseContainerContentView* view)

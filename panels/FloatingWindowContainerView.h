@@ -36,7 +36,7 @@ public:
         m_defaultPlacementForClassName = std::move(function);
     }
     // A stored frame that lies on a present screen, else the corner of the default placement
-    // of the first class on the document window's screen.
+    // of the first class in the document window's content (once that window is on screen).
     void setInitialWindowPositionForName(const QString& name);
     void savePositionIfPossible();
     void updateMinMaxSizeOfWindow();
@@ -44,8 +44,12 @@ public:
     // hidden or another of our windows is active. While no window is active it stays as it is.
     void updateWindowVisibility();
 
-    // The window origin (top-left) for a default placement in a screen's available area;
-    // current for placements without a corner.
+    // The area a default placement is made in: the document window's content below its menu
+    // bar and toolbars, within the screen's available area (the whole available area while
+    // the document window is not on screen).
+    static QRect defaultPlacementArea(QWidget* documentWindow, const QRect& screenAvailableGeometry);
+    // The window origin (top-left) for a default placement in an area; current for placements
+    // without a corner.
     static QPoint defaultWindowOrigin(int placement, const QRect& availableGeometry, const QSize& windowSize, const QPoint& current);
     // Whether a stored frame can be used: a size, and enough of it on one of the screens.
     static bool isUsableStoredFrame(const QRect& frame, const QList<QRect>& screenGeometries);
@@ -62,6 +66,9 @@ private:
     friend class FloatingWindowContainerViewWindow;
     QPointer<FloatingWindowContainerViewWindow> m_window;
     QString m_windowPositionAutosaveName;
+    void applyDefaultPlacementIfPending();
+
     std::function<int(const QString&)> m_defaultPlacementForClassName;
+    bool m_defaultPlacementPending = false;
     bool m_floatingTornDown = false;
 };

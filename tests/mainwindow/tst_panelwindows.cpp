@@ -12,7 +12,9 @@
 #include "platform/appkit/WindowState.h"
 #include "platform/foundation/RectStrings.h"
 
+#include <QMenuBar>
 #include <QScreen>
+#include <QToolBar>
 
 namespace {
 // A sheet with a plain content, as a floating panel would open one.
@@ -172,7 +174,9 @@ private slots:
         const QString key = "FloatingWindowAutosave_Logo_LayersContentView";
         env.defaults()->setValue(key, stored);
         QWidget document;
-        document.resize(800, 600);
+        document.resize(600, 560);
+        document.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&document));
         FloatingWindowContainerView* container = new FloatingWindowContainerView(&document);
         container->setContainerWindowToObserveForWindowState(&document);
         container->setDefaultSubViewPlacementForClassName(&MainWindow::defaultSubViewPlacementForSubViewClassName);
@@ -182,12 +186,40 @@ private slots:
         container->setInitialWindowPositionForName("Logo");
         QCOMPARE(container->windowPositionAutosaveName(), key);
         FloatingWindowContainerViewWindow* window = container->floatingWindow();
-        const QRect available = document.screen()->availableGeometry();
         if (used)
             QCOMPARE(window->geometry(), rectFromString(stored)->toRect());
         else
-            QCOMPARE(window->frameGeometry().topLeft(), available.topLeft() + QPoint(112, 12));
+            QCOMPARE(window->frameGeometry().left(), document.mapToGlobal(QPoint(0, 0)).x() + 112);
         container->teardown();
+    }
+
+    // Without a stored frame the layers window opens inside the document window's content,
+    // clear of its menu bar and toolbar (here they are in the window, not at the screen's top).
+    void defaultPlaceLeavesMenusAndToolbarFree()
+    {
+        WindowTestEnvironment env;
+        env.defaults()->setValue(layersKey(), 5);
+        MainWindow* window = env.makeWindow();
+        const QRect available = window->screen()->availableGeometry();
+        window->setGeometry(available.adjusted(20, 20, -20, -20));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        makeMain(window);
+        FloatingWindowContainerView* container = floatingLayers(window);
+        QVERIFY(container);
+        FloatingWindowContainerViewWindow* floating = container->floatingWindow();
+        QTRY_VERIFY(floating->isVisible());
+        QWidget* content = window->centralWidget();
+        const QRect contentArea(content->mapToGlobal(QPoint(0, 0)), content->size());
+        const QRect frame = floating->frameGeometry();
+        QCOMPARE(frame.left(), contentArea.left() + 112);
+        QVERIFY2(frame.top() >= contentArea.top(), qPrintable(QString("%1 above %2").arg(frame.top()).arg(contentArea.top())));
+        QVERIFY(available.contains(frame));
+        for (QWidget* bar : window->findChildren<QWidget*>()) {
+            if (!bar->isVisible() || !(qobject_cast<QMenuBar*>(bar) || qobject_cast<QToolBar*>(bar)))
+                continue;
+            QVERIFY2(!QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()).intersects(frame), qPrintable(bar->objectName()));
+        }
     }
 
     // Placement 6 has no corner: the window keeps its frame.
