@@ -182,9 +182,9 @@ void FloatingWindowContainerView::updateWindowVisibility()
     if (shown && !m_window->isVisible()) {
         applyDefaultPlacementIfPending();
         m_window->show();
-    }
-    else if (!shown && m_window->isVisible())
+    } else if (!shown && m_window->isVisible()) {
         m_window->hide();
+    }
 }
 
 void FloatingWindowContainerView::setCurrentFrontContentView(BaseContainerContentView* view)
