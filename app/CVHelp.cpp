@@ -2,13 +2,21 @@
 #include "app/CVHelp.h"
 
 #include "app/CVHelpDelegate.h"
-#include "core/support/KTFilesHelper.h"
+#include "platform/appkit/Alert.h"
+#include "platform/foundation/StringTables.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QUrl>
 
 Q_LOGGING_CATEGORY(cvHelp, "emblara.help")
+
+#ifndef EMBLARA_USERGUIDE_INSTALL_DIR
+#define EMBLARA_USERGUIDE_INSTALL_DIR ""
+#endif
 
 CVHelp* CVHelp::sharedHelp()
 {
@@ -18,18 +26,52 @@ CVHelp* CVHelp::sharedHelp()
 
 void CVHelp::startWithDelegate(CVHelpDelegate* delegate) { m_delegate = delegate; }
 
-QString CVHelp::manualPath() const
+QStringList CVHelp::manualFolders() const
 {
-    const QString name = m_delegate ? m_delegate->appHelpName() : QStringLiteral("Emblara");
-    return KTFilesHelper::pathForResource(QStringLiteral("index"), QStringLiteral("html"), name + QStringLiteral(" Help"));
+    if (m_manualFoldersOverride)
+        return *m_manualFoldersOverride;
+    QStringList folders;
+    // Relative to the program first, so that a moved tree (or the build tree) finds its own copy.
+    if (QCoreApplication::instance())
+        folders << QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/emblara/userguide"));
+    const QString installed = QDir::cleanPath(QString::fromUtf8(EMBLARA_USERGUIDE_INSTALL_DIR));
+    if (!installed.isEmpty() && installed != QLatin1String(".") && !folders.contains(installed))
+        folders << installed;
+    return folders;
 }
 
-bool CVHelp::openManual()
+QString CVHelp::manualPath() const
+{
+    for (const QString& folder : manualFolders()) {
+        const QFileInfo index(QDir(folder).filePath(QStringLiteral("index.html")));
+        if (index.isFile())
+            return index.absoluteFilePath();
+    }
+    return {};
+}
+
+bool CVHelp::openManual(QWidget* window)
 {
     const QString path = manualPath();
     if (path.isEmpty()) {
-        qCWarning(cvHelp, "The user guide is not available yet");
+        const QStringList folders = manualFolders();
+        qCWarning(cvHelp).noquote() << "No user guide in" << folders.join(QStringLiteral(", "));
+        showManualMissingAlert(window, localized(QStringLiteral("_Help_GuideMissingInformativeText"))
+                                           .arg(QDir::toNativeSeparators(folders.value(0))));
         return false;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        return true;
+    qCWarning(cvHelp).noquote() << "No browser opened" << path;
+    showManualMissingAlert(window, localized(QStringLiteral("_Help_NoBrowserInformativeText")).arg(QDir::toNativeSeparators(path)));
+    return false;
+}
+
+void CVHelp::showManualMissingAlert(QWidget* window, const QString& informativeText) const
+{
+    Alert alert;
+    alert.setAlertStyle(Alert::WarningAlertStyle);
+    alert.setMessageText(localized(QStringLiteral("_Help_GuideNotOpenedMessageText")));
+    alert.setInformativeText(informativeText);
+    alert.beginSheetModalForWindow(window, {});
 }

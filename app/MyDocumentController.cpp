@@ -532,7 +532,11 @@ void MyDocumentController::openPreferenceWindow()
         localized(QStringLiteral("_PreferenceTitle")));
 }
 
-void MyDocumentController::openUserGuide() { CVHelp::sharedHelp()->openManual(); }
+void MyDocumentController::openUserGuide()
+{
+    // A missing guide is reported on the window the user asked from.
+    CVHelp::sharedHelp()->openManual(QApplication::activeWindow());
+}
 
 // Where Help ▸ Contact Support leads: a setting, so that whoever ships the program names their
 // own page. Empty (the default) hides the command.

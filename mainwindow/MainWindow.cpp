@@ -9,7 +9,6 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECDocument.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "core/support/ECLogging.h"
 #include "mainwindow/MainWindowSplitView.h"
 #include "mainwindow/MainWindowSplitViewController.h"
 #include "panels/ContainerView.h"
@@ -255,12 +254,4 @@ void MainWindow::hideEvent(QHideEvent* event)
     QMainWindow::hideEvent(event);
     for (FloatingWindowContainerView* container : floatingContainerViews())
         container->updateWindowVisibility();
-}
-
-void MainWindow::logNotAvailableYet(const QString& what) const
-{
-    if (m_reportedMissing.contains(what))
-        return;
-    m_reportedMissing.insert(what);
-    ECLogging::logFromObject(this, ECLogging::TypeInfo, QStringLiteral("%1 not available yet").arg(what));
 }

@@ -21,7 +21,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
-#include <QSet>
 #include <QSize>
 #include <QStringList>
 #include <QToolBar>
@@ -317,7 +316,6 @@ private:
     void canvasValueChanged(const QString& key);
     void layoutCanvasOuterContainerView();
     void applySplitLimits();
-    void logNotAvailableYet(const QString& what) const;
     void layoutWindowRolloverTargetViews();
     void windowRolloverTargetViewWillClose(ContainerViewRolloverTargetView* target);
 
@@ -361,7 +359,6 @@ private:
     bool m_isLayingOut = false;
     bool m_tornDown = false;
     int m_structureUpdateCount = 0;
-    mutable QSet<QString> m_reportedMissing;
 
     // Toolbar
     QPointer<QToolBar> m_toolbar;

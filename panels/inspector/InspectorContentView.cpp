@@ -18,6 +18,7 @@
 #include "propertyeditor/BaseValueEditor.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewButton.h"
+#include "toolmodes/ToolModePanels.h"
 
 #include <QEvent>
 #include <QLoggingCategory>
@@ -81,6 +82,8 @@ InspectorContentView::~InspectorContentView() { teardown(); }
 void InspectorContentView::registerPanelClass()
 {
     ContainerContentViewRegistry::shared().registerClassOnce<InspectorContentView>(QStringLiteral("InspectorContentView"));
+    // The tool-mode panels this inspector rolls over its container.
+    registerToolModePanelClasses();
 }
 
 bool InspectorContentView::shouldBeAddedToContainerView(ContainerView* containerView)
@@ -243,13 +246,10 @@ void InspectorContentView::canvasDidEnterSingleObjectToolsMode()
     const QString className = singleObjectToolsModeContentViewClassNameForMode(mode);
     if (className.isEmpty())
         return;
-    ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
-    if (!registry.contains(className)) {
-        qCInfo(inspectorLog).noquote() << QStringLiteral("The tool mode panel %1 is not available yet").arg(className);
-        return;
-    }
-    if (BaseContainerContentView* panel = registry.create(className, container))
+    if (BaseContainerContentView* panel = ContainerContentViewRegistry::shared().create(className, container))
         container->setCurrentRolloverContentView(panel);
+    else
+        qCWarning(inspectorLog).noquote() << "No panel class" << className << "is registered for tool mode" << mode;
 }
 
 void InspectorContentView::canvasDidExitSingleObjectToolsMode()
@@ -614,11 +614,6 @@ ECBaseObject* InspectorContentView::lastSelectedObject() const
 {
     const QList<ECBaseObject*> selection = selectedObjects();
     return selection.isEmpty() ? nullptr : selection.last();
-}
-
-void InspectorContentView::announceSheetNotAvailable(const QString& sheetClassName) const
-{
-    qCInfo(inspectorLog).noquote() << QStringLiteral("%1 is not available yet").arg(sheetClassName);
 }
 
 PropertyEditorView* InspectorContentView::propertyEditorView() const { return m_propertyEditorView; }

@@ -114,7 +114,6 @@ protected:
 private:
     QWidget* windowForSheets() const;
     ECBaseObject* lastSelectedObject() const;
-    void announceSheetNotAvailable(const QString& sheetClassName) const;
     void teardownEmbeddedContainerView();
     void removeColorAdjustView();
 

@@ -27,6 +27,7 @@
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewButton.h"
 #include "sheets/ImageMaskingSheet.h"
+#include "toolmodes/EditPathObjectToolsModeContentView.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -60,7 +61,7 @@ public:
     bool isNotInBrushMode() const { return true; }
 };
 
-// Stands in for a tool-mode panel that a later piece of work brings.
+// Replaces a tool-mode panel, to see that the inspector rolls over whatever is registered.
 class FakeToolsModePanel : public BaseContainerContentView {
     Q_OBJECT
 public:
@@ -550,26 +551,28 @@ private slots:
     }
 
     // The Edit Path button enters the canvas's path mode; its panel rolls over the container
-    // until the mode ends. The button is disabled while the canvas is in a tool mode.
+    // until the mode ends. The button is disabled while the canvas is in a tool mode. The
+    // inspector's set-up registers the real panel; a registered replacement is used instead.
     void editPathRollsTheToolModePanelOver_data()
     {
-        QTest::addColumn<bool>("panelAvailable");
-        QTest::newRow("panel available") << true;
-        QTest::newRow("panel not available yet") << false;
+        QTest::addColumn<bool>("replacedPanel");
+        QTest::newRow("real panel") << false;
+        QTest::newRow("replaced panel") << true;
     }
     void editPathRollsTheToolModePanelOver()
     {
-        QFETCH(bool, panelAvailable);
+        QFETCH(bool, replacedPanel);
         const QString panelClass = QStringLiteral("EditPathObjectToolsModeContentView");
         ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
-        const bool wasRegistered = registry.contains(panelClass);
-        if (panelAvailable && !wasRegistered)
+        InspectorContentView::registerPanelClass();
+        QVERIFY(registry.contains(panelClass));
+        if (replacedPanel)
             registry.registerClass(panelClass, [panelClass](ContainerView* c) { return new FakeToolsModePanel(c, panelClass); });
-        if (!panelAvailable && wasRegistered)
-            QSKIP("the real panel is registered");
         auto restore = qScopeGuard([&] {
-            if (!wasRegistered)
+            if (replacedPanel) {
                 registry.unregisterClass(panelClass);
+                InspectorContentView::registerPanelClass();
+            }
         });
 
         InspectorFixture f;
@@ -586,18 +589,15 @@ private slots:
         }
         QVERIFY(button);
         QVERIFY(button->button()->isEnabled());
-        if (!panelAvailable)
-            QTest::ignoreMessage(QtInfoMsg, "The tool mode panel EditPathObjectToolsModeContentView is not available yet");
         QTest::mouseClick(button->button(), Qt::LeftButton);
         QVERIFY(f.canvas->isInSingleObjectToolMode());
         BaseContainerContentView* rollover = f.container->currentRolloverContentView();
-        if (panelAvailable) {
-            QVERIFY(rollover);
+        QVERIFY(rollover);
+        QCOMPARE(rollover->containerView(), f.container.get());
+        if (replacedPanel)
             QCOMPARE(static_cast<FakeToolsModePanel*>(rollover)->className(), panelClass);
-            QCOMPARE(rollover->containerView(), f.container.get());
-        } else {
-            QVERIFY(!rollover);
-        }
+        else
+            QVERIFY(qobject_cast<EditPathObjectToolsModeContentView*>(rollover));
         // The editor on display now (the selection was set again on entering) is disabled.
         ButtonValueEditor* current = nullptr;
         for (BaseValueEditor* editor : f.inspector()->propertyEditorView()->valueEditors()) {

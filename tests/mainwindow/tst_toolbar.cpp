@@ -6,7 +6,6 @@
 #include "controls/ApplicationImages.h"
 #include "controls/CombinePreviewWidget.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "controls/StandInPopover.h"
 #include "core/support/KTImageHelper.h"
 #include "mainwindow/MainWindowTitleToolbarView.h"
 #include "platform/foundation/StringTables.h"
