@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QThreadPool>
 
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -42,6 +43,33 @@ void sayAndExit(const char* message)
 }
 
 void onCpuBudgetSpent(int) { sayAndExit(cpuMessage); }
+
+rlim_t addressSpaceLimit = RLIM_INFINITY;
+
+// The address space in use, from /proc with calls a signal handler may make; 0 when unknown.
+unsigned long long addressSpaceInUse()
+{
+    const int fd = ::open("/proc/self/statm", O_RDONLY);
+    if (fd < 0)
+        return 0;
+    char text[64];
+    const ssize_t length = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    unsigned long long pages = 0;
+    for (ssize_t i = 0; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
+        pages = pages * 10 + unsigned(text[i] - '0');
+    return pages * static_cast<unsigned long long>(::sysconf(_SC_PAGESIZE));
+}
+
+// Libraries that do not check what the allocator answers fault once memory is refused: near
+// the budget a fault is the budget spent, elsewhere an error of ours. Either way the program
+// ends with its reason and no thumbnail, never as a crash.
+void onFault(int)
+{
+    if (addressSpaceLimit != RLIM_INFINITY && addressSpaceInUse() > addressSpaceLimit / 10 * 9)
+        sayAndExit(memoryMessage);
+    sayAndExit("emblara-thumbnailer: stopped by an unexpected error\n");
+}
 
 void onMemoryBudgetSpent() { sayAndExit(memoryMessage); }
 
@@ -83,6 +111,19 @@ void enterBudget(const char* input)
     action.sa_handler = onCpuBudgetSpent;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGXCPU, &action, nullptr);
+    addressSpaceLimit = currentLimit(RLIMIT_AS, memoryBudgetBytes);
+    struct sigaction fault {};
+    fault.sa_handler = onFault;
+    sigemptyset(&fault.sa_mask);
+    // The handler runs on a stack of its own: a fault may come from a thread whose stack is spent.
+    static char alternateStack[64 * 1024];
+    stack_t stack {};
+    stack.ss_sp = alternateStack;
+    stack.ss_size = sizeof alternateStack;
+    ::sigaltstack(&stack, nullptr);
+    fault.sa_flags = SA_ONSTACK;
+    for (const int signal : { SIGSEGV, SIGBUS, SIGABRT })
+        ::sigaction(signal, &fault, nullptr);
     // Memory refused to a new shows up as an exception, in the reader or in Qt's containers.
     std::set_new_handler(onMemoryBudgetSpent);
     std::set_terminate([] {
