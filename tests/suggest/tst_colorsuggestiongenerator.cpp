@@ -435,8 +435,18 @@ private slots:
     // clusters lie, different from the original and from the other tiles; the applied
     // suggestion looks like its tile, on the artboard and on a new one, and one undo gives
     // the original back exactly.
+    void badgeSuggestionsShowAndApplyTheirColours_data()
+    {
+        QTest::addColumn<int>("autoFill");
+        // The sheet's default keeps the neutrals: the gradient changes. Filling the neutrals
+        // too changes the white words, the laurel and the artboard.
+        QTest::newRow("neutrals kept") << 1;
+        QTest::newRow("neutrals filled") << 0;
+    }
+
     void badgeSuggestionsShowAndApplyTheirColours()
     {
+        QFETCH(int, autoFill);
         std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentFromPath(QStringLiteral(EMBLARA_FIXTURES_DIR "/harbor-bakery.emblara")));
         QVERIFY(document);
         ECObjectsContainer* board = document->primaryObjectsContainer();
@@ -448,12 +458,15 @@ private slots:
         };
         const QImage original = render(board);
         QCOMPARE(original.size(), QSize(150, 150));
-        // Where the clusters that change lie: the coloured pixels (neutrals are kept).
+        // Where the clusters that change lie: the coloured pixels, or the white ones.
         QList<QPoint> coloured;
-        for (int y = 0; y < original.height(); ++y)
-            for (int x = 0; x < original.width(); ++x)
-                if (hsv(original.pixelColor(x, y)).s > 0.2f && hsv(original.pixelColor(x, y)).v > 0.2f)
+        for (int y = 0; y < original.height(); ++y) {
+            for (int x = 0; x < original.width(); ++x) {
+                const HSV c = hsv(original.pixelColor(x, y));
+                if (autoFill == 1 ? c.s > 0.2f && c.v > 0.2f : c.s < 0.05f && c.v > 0.95f)
                     coloured.append(QPoint(x, y));
+            }
+        }
         QVERIFY2(coloured.size() > 150 * 150 / 4, qPrintable(QString::number(coloured.size())));
         const auto meanDifference = [&](const QImage& a, const QImage& b) {
             double sum = 0;
@@ -468,7 +481,7 @@ private slots:
         generator.setSuggestionsCount(7);
         generator.setColorSimilarityThreshold(0.2);
         generator.setColorHueSuggestionMode(0);
-        generator.setAutoFillMode(1);
+        generator.setAutoFillMode(autoFill);
         generator.setRandomizeColorHue(true);
         startAndWait(generator, recorder);
         QCOMPARE(generator.suggestions().size(), 7);

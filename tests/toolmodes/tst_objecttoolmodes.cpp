@@ -556,6 +556,28 @@ private slots:
         reopened->teardown();
     }
 
+    // The badge was saved when a chosen laurel kept the first piece's name ("Tornado"); read
+    // again it carries the laurel's name, and a user's own name is left alone.
+    void clipartOfAnOlderFileTakesItsPiecesName()
+    {
+        std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentFromPath(QStringLiteral(EMBLARA_FIXTURES_DIR "/harbor-bakery.emblara")));
+        QVERIFY(document);
+        ECPathClipartObject* laurel = nullptr;
+        for (ECBaseObject* object : document->primaryObjectsContainer()->allObjectsIncludingSubObjects())
+            laurel = laurel ? laurel : qobject_cast<ECPathClipartObject*>(object);
+        QVERIFY(laurel);
+        QCOMPARE(laurel->tempFilePath(), QStringLiteral("Badges/laurel-wreath"));
+        const QString name = ECClipartManager::sharedManager().pieceNameForIdentifier(laurel->tempFilePath());
+        QVERIFY(!name.isEmpty() && name != QLatin1String("Tornado"));
+        QCOMPARE(laurel->displayName(), name);
+        QCOMPARE(laurel->userName(), name);
+        std::unique_ptr<ECPathClipartObject> own(new ECPathClipartObject());
+        own->setUserName(QStringLiteral("Our Wreath"));
+        own->setTempFilePath(laurel->tempFilePath());
+        QCOMPARE(own->displayName(), QStringLiteral("Our Wreath"));
+        document->teardown();
+    }
+
     // A host outside the tool modes gets the path through its selector, nothing else moves.
     void clipartHostWithoutToolMode()
     {

@@ -48,6 +48,8 @@ ECClipartManager::ECClipartManager(const QByteArray& libraryData)
                 piece.path.setFillRule(Qt::OddEvenFill);
             piece.path.translate(-piece.path.boundingRect().topLeft());
             m_pieceNames.insert(piece.identifier, piece.name);
+            if (!piece.name.isEmpty())
+                m_pieceNameSet.insert(piece.name);
             category.pieces.append(piece);
         }
         m_categories.append(category);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QPainterPath>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 
@@ -53,10 +54,13 @@ public:
     // The name of the piece with this identifier (an object's tempFilePath); empty when the
     // library has no such piece.
     QString pieceNameForIdentifier(const QString& identifier) const;
+    // Whether some piece of the library carries this name.
+    bool isPieceName(const QString& name) const { return m_pieceNameSet.contains(name); }
 
 private:
     QList<Category> m_categories;
     QHash<QString, QString> m_pieceNames; // identifier → name
+    QSet<QString> m_pieceNameSet;
     QString m_loadFailureReason;
     QList<ECPathClipartObject*> m_presetObjects;
     QVariantList m_dictionaries;

@@ -24,14 +24,14 @@ void ECPathClipartObject::setTempFilePath(const QString& path)
     const QString oldPath = m_tempFilePath;
     if (!setValueWithUndo("tempFilePath", m_tempFilePath, path))
         return;
-    // The first piece (a new object, a file being read) leaves the name as it is given. A
-    // name the library gave the old piece was never the user's: it follows the new piece.
-    if (oldPath.isEmpty())
-        return;
+    // A name the library gave the old piece was never the user's: it follows the new piece.
+    // Files from before kept the first piece's name for another piece: a library name that
+    // is not the shown piece's is read as the shown piece's.
     const ECClipartManager& library = ECClipartManager::sharedManager();
     const QString oldName = library.pieceNameForIdentifier(oldPath);
     const QString newName = library.pieceNameForIdentifier(path);
-    if (!oldName.isEmpty() && userName() == oldName)
+    const bool libraryName = oldPath.isEmpty() ? !userName().isEmpty() && library.isPieceName(userName()) : !oldName.isEmpty() && userName() == oldName;
+    if (libraryName && !newName.isEmpty() && userName() != newName)
         setUserName(newName);
     else if (userName().isEmpty())
         didChangeValue(QStringLiteral("displayName"));
