@@ -435,6 +435,9 @@ private:
     double length(const Element* e, const QString& key, int axis, double fallback, const Style& style);
     double lengthValue(const QString& text, int axis, double fallback, double fontSize);
     QPointF transformOrigin(const QString& text, const Style& style);
+    // `t` about the element's transform-origin, for the transforms of clip paths, gradients
+    // and patterns (in the coordinates those transforms apply in).
+    QTransform aboutOrigin(const Element* e, const QTransform& t);
     double percentBase(int axis) const
     {
         const QSizeF v = m_viewports.last();
@@ -817,6 +820,18 @@ QPointF Builder::transformOrigin(const QString& text, const Style& style)
         return lengthValue(QString(part).remove(QLatin1String("px")), axis, 0, style.fontSize);
     };
     return QPointF(value(parts.value(0), 0), value(parts.value(1), 1));
+}
+
+QTransform Builder::aboutOrigin(const Element* e, const QTransform& t)
+{
+    QString text;
+    for (const auto& [key, value] : declarations(e))
+        if (key == QLatin1String("transform-origin"))
+            text = value;
+    if (text.trimmed().isEmpty())
+        return t;
+    const QPointF origin = transformOrigin(text, Style());
+    return QTransform::fromTranslate(-origin.x(), -origin.y()) * t * QTransform::fromTranslate(origin.x(), origin.y());
 }
 
 double Builder::lengthValue(const QString& text, int axis, double fallback, double fontSize)
@@ -1493,7 +1508,7 @@ std::shared_ptr<const ECSVGPattern> Builder::resolvePattern(const Element* e, co
         if (const auto transform = ECSVGValueParser::parseTransform(t)) {
             if (!transform->isInvertible())
                 return nullptr;
-            pattern->transform = *transform;
+            pattern->transform = aboutOrigin(e, *transform);
         }
     }
     // Content space → pattern space.
@@ -1549,7 +1564,7 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
         gradientTransform = attribute(QStringLiteral("transform"));
     if (const QString t = withoutCSSUnits(gradientTransform); !t.isEmpty())
         if (const auto transform = ECSVGValueParser::parseTransform(t); transform && transform->isInvertible())
-            gradient->transform = *transform;
+            gradient->transform = aboutOrigin(e, *transform);
     const QString spread = attribute(QStringLiteral("spreadMethod"));
     gradient->spread = spread == QLatin1String("reflect") ? QGradient::ReflectSpread
         : spread == QLatin1String("repeat")              ? QGradient::RepeatSpread
@@ -2068,7 +2083,7 @@ std::optional<QPainterPath> Builder::clipPathOutline(const QString& id, const QR
     m_active.insert(clip);
     QTransform t;
     if (const auto own = ECSVGValueParser::parseTransform(clip->attribute(QStringLiteral("transform"))))
-        t = *own;
+        t = aboutOrigin(clip, *own);
     if (clip->attribute(QStringLiteral("clipPathUnits")) == QLatin1String("objectBoundingBox"))
         t = t * QTransform(bbox.width(), 0, 0, bbox.height(), bbox.x(), bbox.y());
     QPainterPath outline;
