@@ -157,6 +157,7 @@ const QHash<QString, bool>& knownProperties()
         { QStringLiteral("transform-origin"), false }, { QStringLiteral("paint-order"), true },
         { QStringLiteral("marker-start"), true }, { QStringLiteral("marker-mid"), true }, { QStringLiteral("marker-end"), true },
         { QStringLiteral("marker"), true }, { QStringLiteral("image-rendering"), true }, { QStringLiteral("mix-blend-mode"), false }, { QStringLiteral("isolation"), false }, { QStringLiteral("mask-type"), false },
+        { QStringLiteral("color-interpolation"), true },
     };
     return properties;
 }
@@ -2140,10 +2141,16 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
     if (contentBoxUnits)
         contentTransform = QTransform(bbox.width(), 0, 0, bbox.height(), bbox.x(), bbox.y());
     QString type = mask->attribute(QStringLiteral("mask-type"));
-    for (const auto& [key, value] : declarations(mask))
+    QString interpolation;
+    for (const auto& [key, value] : declarations(mask)) {
         if (key == QLatin1String("mask-type"))
             type = value;
+        else if (key == QLatin1String("color-interpolation"))
+            interpolation = value.trimmed();
+    }
     const bool luminance = type.trimmed() != QLatin1String("alpha");
+    const bool linearRGB = interpolation == QLatin1String("linearRGB");
+    auto linear = [linearRGB](double v) { return !linearRGB ? v : v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     auto content = std::make_shared<ECSVGNode>();
     content->transform = contentTransform;
     // A mask of shapes in one plain colour is their outline at one opacity; anything else
@@ -2170,7 +2177,8 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
             return;
         }
         const QColor c = n.fill.color;
-        const double own = (luminance ? 0.2125 * c.redF() + 0.7154 * c.greenF() + 0.0721 * c.blueF() : 1.0) * c.alphaF() * n.fillOpacity * opacity;
+        const double own = (luminance ? 0.2125 * linear(c.redF()) + 0.7154 * linear(c.greenF()) + 0.0721 * linear(c.blueF()) : 1.0) * c.alphaF()
+            * n.fillOpacity * opacity;
         if (level >= 0 && std::abs(level - own) > 1e-3)
             plain = false;
         level = own;
@@ -2199,6 +2207,7 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
     kept->content = std::move(content);
     kept->region = regionRect;
     kept->luminance = luminance;
+    kept->linearRGB = linearRGB;
     node.mask = std::move(kept);
 }
 
