@@ -56,6 +56,8 @@ struct ECSVGMask {
     std::shared_ptr<const ECSVGNode> content;
     QRectF region;
     bool luminance = true;
+    // color-interpolation: linearRGB — the luminance is taken of the colours in linear light.
+    bool linearRGB = false;
 };
 
 struct ECSVGNode {

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -173,13 +174,30 @@ QImage ECSVGNodePainter::paintMask(const ECSVGMask& mask, const QTransform& node
         p.setClipRect(mask.region);
         paintNode(p, *mask.content, depth + 1);
     }
+    // Channel values in linear light, for masks that interpolate there.
+    std::array<double, 256> linear {};
+    for (int v = 0; v < 256; ++v) {
+        const double f = v / 255.0;
+        linear[v] = mask.linearRGB ? (f <= 0.04045 ? f / 12.92 : std::pow((f + 0.055) / 1.055, 2.4)) * 255 : v;
+    }
     for (int y = 0; y < size.height(); ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(drawn.constScanLine(y));
         uchar* out = gray.scanLine(y);
         for (int x = 0; x < size.width(); ++x) {
-            const QRgb c = row[x];
-            // Premultiplied channels already carry the alpha.
-            out[x] = uchar(mask.luminance ? std::clamp(int(std::lround(0.2125 * qRed(c) + 0.7154 * qGreen(c) + 0.0721 * qBlue(c))), 0, 255) : qAlpha(c));
+            QRgb c = row[x];
+            if (!mask.luminance) {
+                out[x] = uchar(qAlpha(c));
+                continue;
+            }
+            // Premultiplied channels already carry the alpha; linear light needs them whole.
+            if (mask.linearRGB) {
+                const int a = qAlpha(c);
+                const QRgb straight = qUnpremultiply(c);
+                const double l = 0.2125 * linear[qRed(straight)] + 0.7154 * linear[qGreen(straight)] + 0.0721 * linear[qBlue(straight)];
+                out[x] = uchar(std::clamp(int(std::lround(l * a / 255)), 0, 255));
+                continue;
+            }
+            out[x] = uchar(std::clamp(int(std::lround(0.2125 * qRed(c) + 0.7154 * qGreen(c) + 0.0721 * qBlue(c))), 0, 255));
         }
     }
     return gray;

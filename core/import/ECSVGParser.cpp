@@ -157,6 +157,7 @@ const QHash<QString, bool>& knownProperties()
         { QStringLiteral("transform-origin"), false }, { QStringLiteral("paint-order"), true },
         { QStringLiteral("marker-start"), true }, { QStringLiteral("marker-mid"), true }, { QStringLiteral("marker-end"), true },
         { QStringLiteral("marker"), true }, { QStringLiteral("image-rendering"), true }, { QStringLiteral("mix-blend-mode"), false }, { QStringLiteral("isolation"), false }, { QStringLiteral("mask-type"), false },
+        { QStringLiteral("color-interpolation"), true },
     };
     return properties;
 }
@@ -435,6 +436,9 @@ private:
     double length(const Element* e, const QString& key, int axis, double fallback, const Style& style);
     double lengthValue(const QString& text, int axis, double fallback, double fontSize);
     QPointF transformOrigin(const QString& text, const Style& style);
+    // `t` about the element's transform-origin, for the transforms of clip paths, gradients
+    // and patterns (in the coordinates those transforms apply in).
+    QTransform aboutOrigin(const Element* e, const QTransform& t);
     double percentBase(int axis) const
     {
         const QSizeF v = m_viewports.last();
@@ -817,6 +821,18 @@ QPointF Builder::transformOrigin(const QString& text, const Style& style)
         return lengthValue(QString(part).remove(QLatin1String("px")), axis, 0, style.fontSize);
     };
     return QPointF(value(parts.value(0), 0), value(parts.value(1), 1));
+}
+
+QTransform Builder::aboutOrigin(const Element* e, const QTransform& t)
+{
+    QString text;
+    for (const auto& [key, value] : declarations(e))
+        if (key == QLatin1String("transform-origin"))
+            text = value;
+    if (text.trimmed().isEmpty())
+        return t;
+    const QPointF origin = transformOrigin(text, Style());
+    return QTransform::fromTranslate(-origin.x(), -origin.y()) * t * QTransform::fromTranslate(origin.x(), origin.y());
 }
 
 double Builder::lengthValue(const QString& text, int axis, double fallback, double fontSize)
@@ -1493,7 +1509,7 @@ std::shared_ptr<const ECSVGPattern> Builder::resolvePattern(const Element* e, co
         if (const auto transform = ECSVGValueParser::parseTransform(t)) {
             if (!transform->isInvertible())
                 return nullptr;
-            pattern->transform = *transform;
+            pattern->transform = aboutOrigin(e, *transform);
         }
     }
     // Content space → pattern space.
@@ -1549,7 +1565,7 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
         gradientTransform = attribute(QStringLiteral("transform"));
     if (const QString t = withoutCSSUnits(gradientTransform); !t.isEmpty())
         if (const auto transform = ECSVGValueParser::parseTransform(t); transform && transform->isInvertible())
-            gradient->transform = *transform;
+            gradient->transform = aboutOrigin(e, *transform);
     const QString spread = attribute(QStringLiteral("spreadMethod"));
     gradient->spread = spread == QLatin1String("reflect") ? QGradient::ReflectSpread
         : spread == QLatin1String("repeat")              ? QGradient::RepeatSpread
@@ -2071,7 +2087,7 @@ std::optional<QPainterPath> Builder::clipPathOutline(const QString& id, const QR
     m_active.insert(clip);
     QTransform t;
     if (const auto own = ECSVGValueParser::parseTransform(clip->attribute(QStringLiteral("transform"))))
-        t = *own;
+        t = aboutOrigin(clip, *own);
     if (clip->attribute(QStringLiteral("clipPathUnits")) == QLatin1String("objectBoundingBox"))
         t = t * QTransform(bbox.width(), 0, 0, bbox.height(), bbox.x(), bbox.y());
     QPainterPath outline;
@@ -2128,10 +2144,16 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
     if (contentBoxUnits)
         contentTransform = QTransform(bbox.width(), 0, 0, bbox.height(), bbox.x(), bbox.y());
     QString type = mask->attribute(QStringLiteral("mask-type"));
-    for (const auto& [key, value] : declarations(mask))
+    QString interpolation;
+    for (const auto& [key, value] : declarations(mask)) {
         if (key == QLatin1String("mask-type"))
             type = value;
+        else if (key == QLatin1String("color-interpolation"))
+            interpolation = value.trimmed();
+    }
     const bool luminance = type.trimmed() != QLatin1String("alpha");
+    const bool linearRGB = interpolation == QLatin1String("linearRGB");
+    auto linear = [linearRGB](double v) { return !linearRGB ? v : v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
     auto content = std::make_shared<ECSVGNode>();
     content->transform = contentTransform;
     // A mask of shapes in one plain colour is their outline at one opacity; anything else
@@ -2158,7 +2180,8 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
             return;
         }
         const QColor c = n.fill.color;
-        const double own = (luminance ? 0.2125 * c.redF() + 0.7154 * c.greenF() + 0.0721 * c.blueF() : 1.0) * c.alphaF() * n.fillOpacity * opacity;
+        const double own = (luminance ? 0.2125 * linear(c.redF()) + 0.7154 * linear(c.greenF()) + 0.0721 * linear(c.blueF()) : 1.0) * c.alphaF()
+            * n.fillOpacity * opacity;
         if (level >= 0 && std::abs(level - own) > 1e-3)
             plain = false;
         level = own;
@@ -2187,6 +2210,7 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
     kept->content = std::move(content);
     kept->region = regionRect;
     kept->luminance = luminance;
+    kept->linearRGB = linearRGB;
     node.mask = std::move(kept);
 }
 
