@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "marketing/CVAdsMacViewer.h"
 
+#include "core/support/ECLogging.h"
 #include "core/support/ECModuleLoader.h"
+#include "core/support/ECWebEngineAvailability.h"
 #include "marketing/CVAds.h"
 #include "marketing/CVAdsRequestFilter.h"
 #include "marketing/CVHTTPSClient.h"
@@ -57,10 +59,10 @@ void CVAdsMacViewer::registerWebEnginePageViewFactory()
     // The web engine is in the web views module, loaded with the first campaign shown; without
     // it the viewer shows the campaign's title and address.
     setPageViewFactory([](const QUrl& url, QWidget* parent) -> QWidget* {
-        // The engine starts only in a program that shared OpenGL contexts before making its
-        // application object.
-        if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+        if (QString why; !ECWebEngineAvailability::canStart(&why)) {
+            qCWarning(ecCore, "The web engine cannot start: %s", qPrintable(why));
             return nullptr;
+        }
         using Filter = std::function<bool(const QUrl&, CVAdsRequestFilter::Resource)>;
         using Create = QWidget* (*)(const QUrl*, const std::function<bool(const QUrl&)>*, const Filter*, QWidget*);
         auto create = reinterpret_cast<Create>(ECModuleLoader::resolve(QStringLiteral("libEmblaraWebViews.so"), "ecWebViewsCreateCampaignPageView"));

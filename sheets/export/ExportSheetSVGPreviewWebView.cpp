@@ -3,6 +3,7 @@
 
 #include "core/support/ECLogging.h"
 #include "core/support/ECModuleLoader.h"
+#include "core/support/ECWebEngineAvailability.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -20,11 +21,9 @@ ExportSheetSVGPreviewWebView* s_preparedInterface = nullptr;
 
 ExportSheetSVGPreviewWebViewCreateFunction createFunction(QString* reason)
 {
-    const QString unavailable = QCoreApplication::translate("ExportSheetSVGPreviewWebView", "The SVG preview is not available on this system.");
-    // The engine shares OpenGL contexts with the window system, which only a program that
-    // asked before making its application object allows; elsewhere it crashes on starting.
-    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts)) {
-        qCWarning(ecCore, "The web engine cannot start: the program did not share OpenGL contexts");
+    const QString unavailable = QCoreApplication::translate("ExportSheetSVGPreviewWebView", "the web engine it is drawn with is not available on this system.");
+    if (QString why; !ECWebEngineAvailability::canStart(&why)) {
+        qCWarning(ecCore, "The web engine cannot start: %s", qPrintable(why));
         if (reason)
             *reason = unavailable;
         return nullptr;
@@ -54,7 +53,7 @@ ExportSheetSVGPreviewWebView* ExportSheetSVGPreviewWebView::create(QWidget* pare
 
 void ExportSheetSVGPreviewWebView::prepare()
 {
-    if (preparedView() || !QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+    if (preparedView() || !ECWebEngineAvailability::canStart())
         return;
     auto function = createFunction(nullptr);
     if (!function)

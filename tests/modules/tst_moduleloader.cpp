@@ -6,6 +6,7 @@
 #include "core/imaging/ECVectorizationController.h"
 #include "core/model/objects/ECPDFPageSource.h"
 #include "core/support/ECModuleLoader.h"
+#include "core/support/ECWebEngineAvailability.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <QtTest>
 
 #include <link.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <thread>
@@ -86,6 +88,42 @@ class TestModuleLoader : public QObject {
     QString m_builtIn;
 
 private slots:
+    // Starting the web engine where it cannot run ends the whole program, so every caller asks
+    // first: without shared OpenGL contexts, or as root with the engine's sandbox on, it may not.
+    void webEngineStartsOnlyWhereItCan_data()
+    {
+        QTest::addColumn<bool>("shareContexts");
+        QTest::addColumn<bool>("sandboxOff");
+        QTest::addColumn<QString>("refusal");
+        const QString asRoot = ::geteuid() == 0 ? QStringLiteral("root") : QString();
+        QTest::newRow("contexts not shared") << false << true << QStringLiteral("OpenGL");
+        QTest::newRow("shared, sandbox off") << true << true << QString();
+        QTest::newRow("shared, sandbox on") << true << false << asRoot;
+    }
+    void webEngineStartsOnlyWhereItCan()
+    {
+        QFETCH(bool, shareContexts);
+        QFETCH(bool, sandboxOff);
+        QFETCH(QString, refusal);
+        const bool shared = QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts);
+        const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        const bool hadSandboxSetting = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, shareContexts);
+        if (sandboxOff)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        else
+            qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        QString reason;
+        const bool canStart = ECWebEngineAvailability::canStart(&reason);
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, shared);
+        if (hadSandboxSetting)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox);
+        else
+            qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        QCOMPARE(canStart, refusal.isEmpty());
+        QVERIFY2(reason.contains(refusal), qPrintable(reason));
+    }
+
     void initTestCase()
     {
         m_builtIn = ECModuleLoader::moduleFolder();
