@@ -141,6 +141,7 @@ void MainWindow::teardown()
 }
 
 MyDocument* MainWindow::myDocument() const { return qobject_cast<MyDocument*>(m_owner.data()); }
+Document* MainWindow::windowDocument() const { return myDocument(); }
 
 void MainWindow::setDocument(ECDocument* document)
 {
