@@ -9,10 +9,10 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECValueDescriptionKeys.h"
-#include "mainwindow/MainWindow.h"
 #include "panels/BaseContainerContentViewViewForSubviews.h"
 #include "panels/ContainerContentViewRegistry.h"
 #include "panels/ContainerView.h"
+#include "panels/PanelPlacement.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
 #include "propertyeditor/BaseValueEditor.h"
@@ -445,7 +445,7 @@ void InspectorContentView::removeColorAdjustView()
 
 QVariantList InspectorContentView::modifyValueEditorsForEmbeddedStylesContentView(const QVariantList& descriptions)
 {
-    if (MainWindow::subViewPlacementForSubViewClassName(QStringLiteral("StylesContentView")) != MainWindow::PlacementInInspector) {
+    if (PanelPlacement::placementForClassName(QStringLiteral("StylesContentView")) != PanelPlacement::InInspector) {
         teardownEmbeddedContainerView();
         return descriptions;
     }
