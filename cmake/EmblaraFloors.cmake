@@ -26,7 +26,6 @@ list(APPEND EMBLARA_ROOMS
   "panels/ContainerView|kits|panelkit"
   "panels/FloatingWindowContainerView|kits|panelkit"
   "panels/PanelPlacement|kits|panelkit"
-  "design/colorpicker/|kits|controls"
   "design/colorsadjust/|kits|controls"
   "sheets/typography/|features|design"
   "propertyeditor/SelectObjectWidgetLayersContentView|features|panels"

@@ -10,7 +10,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTRandomHelper.h"
-#include "design/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerView.h"
 #include "panels/BaseContainerContentViewViewForSubviews.h"
 #include "panels/ContainerContentViewRegistry.h"
 #include "platform/appkit/WindowState.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerColorChooserColorSliderView.h"
+#include "controls/colorpicker/ColorPickerColorChooserColorSliderView.h"
 
 #include "core/support/ECAppearanceHelper.h"
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerColorChooserColorWheelView.h"
+#include "controls/colorpicker/ColorPickerColorChooserColorWheelView.h"
 
 #include "core/support/KTColorHelper.h"
 #include "core/support/KTGeometryHelper.h"
-#include "design/colorpicker/ColorPickerColorChooserView.h"
+#include "controls/colorpicker/ColorPickerColorChooserView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

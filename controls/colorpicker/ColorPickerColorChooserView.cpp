@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerColorChooserView.h"
+#include "controls/colorpicker/ColorPickerColorChooserView.h"
 
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTColorHelper.h"
-#include "design/colorpicker/ColorPickerColorChooserColorSliderView.h"
-#include "design/colorpicker/ColorPickerColorChooserColorWheelView.h"
-#include "design/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerColorChooserColorSliderView.h"
+#include "controls/colorpicker/ColorPickerColorChooserColorWheelView.h"
+#include "controls/colorpicker/ColorPickerView.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QConicalGradient>

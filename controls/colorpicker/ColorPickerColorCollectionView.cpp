@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerColorCollectionView.h"
+#include "controls/colorpicker/ColorPickerColorCollectionView.h"
 
 #include "core/model/ECColor.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "design/colorpicker/ColorPickerColorCollectionViewColorCell.h"
+#include "controls/colorpicker/ColorPickerColorCollectionViewColorCell.h"
 
 #include <QPainter>
 

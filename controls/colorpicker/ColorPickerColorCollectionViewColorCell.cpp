@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerColorCollectionViewColorCell.h"
+#include "controls/colorpicker/ColorPickerColorCollectionViewColorCell.h"
 
 #include "core/model/ECColor.h"
-#include "design/colorpicker/ColorPickerColorCollectionView.h"
+#include "controls/colorpicker/ColorPickerColorCollectionView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

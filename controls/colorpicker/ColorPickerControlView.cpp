@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerControlView.h"
+#include "controls/colorpicker/ColorPickerControlView.h"
 
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
-#include "design/colorpicker/ColorPickerWidget.h"
+#include "controls/colorpicker/ColorPickerWidget.h"
 #include "platform/foundation/Selector.h"
 
 #include <QMouseEvent>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/model/ECColorHandle.h"
-#include "design/colorpicker/ColorPickerDelegate.h"
+#include "controls/colorpicker/ColorPickerDelegate.h"
 #include "platform/foundation/KeyValueObservation.h"
 
 #include <QPointer>

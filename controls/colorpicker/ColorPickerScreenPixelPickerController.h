@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/support/ECGuardedDelegate.h"
-#include "design/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindow.h"
-#include "design/colorpicker/ColorPickerScreenPixelPickerControllerShieldingWindow.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindow.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerControllerShieldingWindow.h"
 
 #include <QImage>
 #include <QObject>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindow.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindow.h"
 
-#include "design/colorpicker/ColorPickerScreenPixelPickerController.h"
-#include "design/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindowContentView.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerController.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindowContentView.h"
 
 ColorPickerScreenPixelPickerControllerCursorWindow::ColorPickerScreenPixelPickerControllerCursorWindow(
     ColorPickerScreenPixelPickerController* controller)

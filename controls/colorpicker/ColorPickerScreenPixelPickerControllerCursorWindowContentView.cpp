@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindowContentView.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindowContentView.h"
 
-#include "design/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindow.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindow.h"
 
 #include <QPainter>
 #include <QPainterPath>

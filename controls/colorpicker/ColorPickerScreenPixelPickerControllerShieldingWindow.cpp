@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerScreenPixelPickerControllerShieldingWindow.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerControllerShieldingWindow.h"
 
-#include "design/colorpicker/ColorPickerScreenPixelPickerController.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerController.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerView.h"
 
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
@@ -7,11 +7,11 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTColorHelper.h"
-#include "design/colorpicker/ColorPickerColorChooserView.h"
-#include "design/colorpicker/ColorPickerColorCollectionView.h"
-#include "design/colorpicker/ColorPickerDelegate.h"
-#include "design/colorpicker/ColorPickerScreenPixelPickerController.h"
-#include "design/colorpicker/ColorPickerViewColorsTableView.h"
+#include "controls/colorpicker/ColorPickerColorChooserView.h"
+#include "controls/colorpicker/ColorPickerColorCollectionView.h"
+#include "controls/colorpicker/ColorPickerDelegate.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerController.h"
+#include "controls/colorpicker/ColorPickerViewColorsTableView.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QTabBar>

@@ -5,9 +5,9 @@
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
 #include "core/support/ECGuardedDelegate.h"
-#include "design/colorpicker/ColorPickerScreenPixelPickerController.h"
-#include "design/colorpicker/ColorPickerScreenPixelPickerControllerDelegate.h"
-#include "design/colorpicker/ColorPickerViewTouchBarView.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerController.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerControllerDelegate.h"
+#include "controls/colorpicker/ColorPickerViewTouchBarView.h"
 #include "platform/appkit/ActionResponder.h"
 #include "platform/foundation/KeyValueObservation.h"
 

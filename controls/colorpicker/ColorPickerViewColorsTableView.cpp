@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerViewColorsTableView.h"
+#include "controls/colorpicker/ColorPickerViewColorsTableView.h"
 
 #include "core/support/ECAppearanceHelper.h"
-#include "design/colorpicker/ColorPickerView.h"
-#include "design/colorpicker/ColorPickerViewColorsTableViewRowView.h"
+#include "controls/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerViewColorsTableViewRowView.h"
 
 #include <QScrollBar>
 

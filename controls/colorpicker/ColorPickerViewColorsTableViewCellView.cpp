@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerViewColorsTableViewCellView.h"
+#include "controls/colorpicker/ColorPickerViewColorsTableViewCellView.h"
 
 #include "controls/VibrancyButton.h"
 #include "core/model/ECColor.h"

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerViewTouchBarView.h"
+#include "controls/colorpicker/ColorPickerViewTouchBarView.h"
 
 #include "core/support/KTColorHelper.h"
-#include "design/colorpicker/ColorPickerViewTouchBarViewBrightnessSlideView.h"
-#include "design/colorpicker/ColorPickerViewTouchBarViewHueSlideView.h"
-#include "design/colorpicker/ColorPickerViewTouchBarViewSaturationSlideView.h"
+#include "controls/colorpicker/ColorPickerViewTouchBarViewBrightnessSlideView.h"
+#include "controls/colorpicker/ColorPickerViewTouchBarViewHueSlideView.h"
+#include "controls/colorpicker/ColorPickerViewTouchBarViewSaturationSlideView.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerViewTouchBarViewBaseSlideView.h"
+#include "controls/colorpicker/ColorPickerViewTouchBarViewBaseSlideView.h"
 
-#include "design/colorpicker/ColorPickerViewTouchBarView.h"
+#include "controls/colorpicker/ColorPickerViewTouchBarView.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerViewTouchBarViewBrightnessSlideView.h"
+#include "controls/colorpicker/ColorPickerViewTouchBarViewBrightnessSlideView.h"
 
 #include "core/support/KTColorHelper.h"
-#include "design/colorpicker/ColorPickerViewTouchBarView.h"
+#include "controls/colorpicker/ColorPickerViewTouchBarView.h"
 
 void ColorPickerViewTouchBarViewBrightnessSlideView::returnColorValuesForPosition(double position, double& r, double& g, double& b) const
 {

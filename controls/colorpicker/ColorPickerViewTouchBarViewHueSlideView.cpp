@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerViewTouchBarViewHueSlideView.h"
+#include "controls/colorpicker/ColorPickerViewTouchBarViewHueSlideView.h"
 
 #include "core/support/KTColorHelper.h"
-#include "design/colorpicker/ColorPickerViewTouchBarView.h"
+#include "controls/colorpicker/ColorPickerViewTouchBarView.h"
 
 void ColorPickerViewTouchBarViewHueSlideView::returnColorValuesForPosition(double position, double& r, double& g, double& b) const
 {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "design/colorpicker/ColorPickerViewTouchBarViewBaseSlideView.h"
+#include "controls/colorpicker/ColorPickerViewTouchBarViewBaseSlideView.h"
 
 class ColorPickerViewTouchBarViewHueSlideView : public ColorPickerViewTouchBarViewBaseSlideView {
     Q_OBJECT

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The system colour dialog, run from either chooser of the picker view.
-#include "design/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerView.h"
 
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The colours list of the picker view: rows, selection and the list's own edits.
-#include "design/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerView.h"
 
 #include "controls/VibrancyButton.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
 #include "core/support/KTColorHelper.h"
-#include "design/colorpicker/ColorPickerColorChooserView.h"
-#include "design/colorpicker/ColorPickerViewColorsTableView.h"
-#include "design/colorpicker/ColorPickerViewColorsTableViewCellView.h"
+#include "controls/colorpicker/ColorPickerColorChooserView.h"
+#include "controls/colorpicker/ColorPickerViewColorsTableView.h"
+#include "controls/colorpicker/ColorPickerViewColorsTableViewCellView.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QGraphicsOpacityEffect>

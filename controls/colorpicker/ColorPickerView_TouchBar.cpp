@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The picker view's touch bar: one item with hue, saturation and brightness sliders.
-#include "design/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerView.h"
 
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
-#include "design/colorpicker/ColorPickerViewTouchBarView.h"
+#include "controls/colorpicker/ColorPickerViewTouchBarView.h"
 #include "platform/appkit/TouchBar.h"
 #include "platform/appkit/TouchBarItem.h"
 

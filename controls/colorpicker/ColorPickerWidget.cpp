@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerWidget.h"
+#include "controls/colorpicker/ColorPickerWidget.h"
 
-#include "design/colorpicker/ColorPickerDelegate.h"
-#include "design/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerDelegate.h"
+#include "controls/colorpicker/ColorPickerView.h"
 #include "platform/appkit/InterfaceLibrary.h"
 
 #include <QEvent>

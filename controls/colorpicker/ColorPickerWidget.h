@@ -4,7 +4,7 @@
 #include "controls/BaseFloatingWidget.h"
 #include "core/model/ECColorHandle.h"
 #include "core/support/ECGuardedDelegate.h"
-#include "design/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerView.h"
 
 #include <QPointer>
 

@@ -14,7 +14,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTRandomHelper.h"
-#include "design/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerView.h"
 #include "panels/BaseContainerContentViewViewForSubviews.h"
 #include "propertyeditor/EnterSingleObjectsToolsModeValueEditor.h"
 #include "propertyeditor/PropertyEditorViewButton.h"

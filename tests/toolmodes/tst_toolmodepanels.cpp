@@ -12,7 +12,7 @@
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTRandomHelper.h"
-#include "design/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerView.h"
 #include "panels/BaseContainerContentViewViewForSubviews.h"
 #include "panels/ContainerContentViewRegistry.h"
 #include "propertyeditor/EnterSingleObjectsToolsModeValueEditor.h"
