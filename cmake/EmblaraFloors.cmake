@@ -21,11 +21,6 @@ set(EMBLARA_ROOMS
 # Files that are not in their floor's folder yet: each moves with `git mv` once the work in
 # the folders around it has landed.
 list(APPEND EMBLARA_ROOMS
-  "panels/BaseContainerContentView|kits|panelkit"
-  "panels/ContainerContentViewRegistry|kits|panelkit"
-  "panels/ContainerView|kits|panelkit"
-  "panels/FloatingWindowContainerView|kits|panelkit"
-  "panels/PanelPlacement|kits|panelkit"
   "design/colorsadjust/|kits|controls"
   "sheets/typography/|features|design"
   "propertyeditor/SelectObjectWidgetLayersContentView|features|panels"

@@ -2,7 +2,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "core/support/ECLogging.h"
-#include "panels/PanelPlacement.h"
+#include "panelkit/PanelPlacement.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "panels/BaseContainerContentView.h"
+#include "panelkit/BaseContainerContentView.h"
 
 #include "controls/ButtonBar.h"
 #include "controls/PlaceholderView.h"
 #include "controls/VibrancyTextField.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "panels/BaseContainerContentViewViewForSubviews.h"
-#include "panels/ContainerView.h"
+#include "panelkit/BaseContainerContentViewViewForSubviews.h"
+#include "panelkit/ContainerView.h"
 #include "platform/appkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
 

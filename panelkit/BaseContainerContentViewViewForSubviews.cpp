@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "panels/BaseContainerContentViewViewForSubviews.h"
+#include "panelkit/BaseContainerContentViewViewForSubviews.h"
 
 BaseContainerContentViewViewForSubviews::BaseContainerContentViewViewForSubviews(QWidget* parent)
     : QWidget(parent)

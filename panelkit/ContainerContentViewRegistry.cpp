@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "panels/ContainerContentViewRegistry.h"
+#include "panelkit/ContainerContentViewRegistry.h"
 
-#include "panels/BaseContainerContentView.h"
+#include "panelkit/BaseContainerContentView.h"
 
 ContainerContentViewRegistry& ContainerContentViewRegistry::shared()
 {

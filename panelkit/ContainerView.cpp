@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECMeasurementUnitManager.h"
 #include "core/support/ECLogging.h"
-#include "panels/BaseContainerContentView.h"
-#include "panels/ContainerContentViewRegistry.h"
-#include "panels/ContainerViewContentViewSelectionView.h"
-#include "panels/ContainerViewRolloverTargetView.h"
+#include "panelkit/BaseContainerContentView.h"
+#include "panelkit/ContainerContentViewRegistry.h"
+#include "panelkit/ContainerViewContentViewSelectionView.h"
+#include "panelkit/ContainerViewRolloverTargetView.h"
 #include "platform/appkit/WindowActivityTracker.h"
 
 #include <QEvent>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "panels/ContainerViewContentViewSelectionView.h"
+#include "panelkit/ContainerViewContentViewSelectionView.h"
 
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
-#include "panels/BaseContainerContentView.h"
-#include "panels/ContainerView.h"
+#include "panelkit/BaseContainerContentView.h"
+#include "panelkit/ContainerView.h"
 #include "platform/appkit/WindowActivityTracker.h"
 #include "platform/appkit/WindowState.h"
 

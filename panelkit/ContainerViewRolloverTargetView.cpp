@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "panels/ContainerViewRolloverTargetView.h"
+#include "panelkit/ContainerViewRolloverTargetView.h"
 
 #include "core/support/ECPreferenceController.h"
-#include "panels/BaseContainerContentView.h"
-#include "panels/ContainerView.h"
+#include "panelkit/BaseContainerContentView.h"
+#include "panelkit/ContainerView.h"
 
 #include <QMouseEvent>
 #include <QPropertyAnimation>

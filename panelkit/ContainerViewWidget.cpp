@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "panels/ContainerViewWidget.h"
+#include "panelkit/ContainerViewWidget.h"
 
 #include "core/canvas/ECDocumentCanvasView.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 
 ContainerViewWidget::ContainerViewWidget(const QString& baseContainerContentViewClass, ECDocumentCanvasView* documentCanvasView,
                                          const QVariant& userDataForContainerView)

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 
 #include "core/support/ECLogging.h"
-#include "panels/BaseContainerContentView.h"
-#include "panels/ContainerViewRolloverTargetProvider.h"
-#include "panels/ContainerViewRolloverTargetView.h"
+#include "panelkit/BaseContainerContentView.h"
+#include "panelkit/ContainerViewRolloverTargetProvider.h"
+#include "panelkit/ContainerViewRolloverTargetView.h"
 
 #include <utility>
 

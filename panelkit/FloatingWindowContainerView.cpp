@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "panels/FloatingWindowContainerView.h"
+#include "panelkit/FloatingWindowContainerView.h"
 
 #include "core/support/ECLogging.h"
-#include "panels/BaseContainerContentView.h"
-#include "panels/FloatingWindowContainerViewWindow.h"
+#include "panelkit/BaseContainerContentView.h"
+#include "panelkit/FloatingWindowContainerViewWindow.h"
 #include "platform/appkit/WindowState.h"
 #include "platform/foundation/RectStrings.h"
 #include "platform/foundation/UserDefaults.h"

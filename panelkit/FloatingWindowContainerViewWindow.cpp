@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "panels/FloatingWindowContainerViewWindow.h"
+#include "panelkit/FloatingWindowContainerViewWindow.h"
 
 #include "core/support/ECAppearanceHelper.h"
-#include "panels/FloatingWindowContainerView.h"
+#include "panelkit/FloatingWindowContainerView.h"
 
 #include <QVBoxLayout>
 

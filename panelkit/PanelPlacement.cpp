@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "panels/PanelPlacement.h"
+#include "panelkit/PanelPlacement.h"
 
 #include "core/support/ECLogging.h"
 #include "platform/foundation/UserDefaults.h"

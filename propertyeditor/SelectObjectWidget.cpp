@@ -3,8 +3,8 @@
 
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
-#include "panels/BaseContainerContentView.h"
-#include "panels/ContainerView.h"
+#include "panelkit/BaseContainerContentView.h"
+#include "panelkit/ContainerView.h"
 #include "platform/appkit/InterfaceLibrary.h"
 #include "propertyeditor/ObjectPickerPanel.h"
 

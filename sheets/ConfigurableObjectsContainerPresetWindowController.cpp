@@ -12,7 +12,7 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECClipartManager.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "panels/ContainerViewWidget.h"
+#include "panelkit/ContainerViewWidget.h"
 #include "platform/appkit/DocumentController.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowControllerBottomBar.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowPointOfInterestWidget.h"

@@ -10,7 +10,7 @@
 #include "core/filters/effects/ECShadedMaterialFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECValueDescriptionKeys.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/styles/StylesContentView.h"
 #include "panels/styles/StylesContentViewBaseSubViewTitleButton.h"
 #include "panels/styles/StylesPanelImages.h"

@@ -4,10 +4,10 @@
 #include "controls/DocumentWindow.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "panels/BaseContainerContentViewViewForSubviews.h"
-#include "panels/ContainerContentViewRegistry.h"
-#include "panels/ContainerView.h"
-#include "panels/PanelPlacement.h"
+#include "panelkit/BaseContainerContentViewViewForSubviews.h"
+#include "panelkit/ContainerContentViewRegistry.h"
+#include "panelkit/ContainerView.h"
+#include "panelkit/PanelPlacement.h"
 #include "panels/tools/BaseToolsContentViewItemView.h"
 
 void ToolsContentView::registerPanelClass()

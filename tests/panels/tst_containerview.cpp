@@ -3,8 +3,8 @@
 
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECDocument.h"
-#include "panels/ContainerView.h"
-#include "panels/ContainerViewContentViewSelectionView.h"
+#include "panelkit/ContainerView.h"
+#include "panelkit/ContainerViewContentViewSelectionView.h"
 #include "platform/appkit/WindowActivityTracker.h"
 #include "platform/appkit/WindowState.h"
 

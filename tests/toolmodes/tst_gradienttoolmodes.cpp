@@ -15,7 +15,7 @@
 #include "core/support/ECUndo.h"
 #include "core/support/KTRandomHelper.h"
 #include "controls/colorpicker/ColorPickerView.h"
-#include "panels/BaseContainerContentViewViewForSubviews.h"
+#include "panelkit/BaseContainerContentViewViewForSubviews.h"
 #include "propertyeditor/EnterSingleObjectsToolsModeValueEditor.h"
 #include "propertyeditor/PropertyEditorViewButton.h"
 #include "toolmodes/EditFreeformGradientObjectToolsModeContentView.h"
