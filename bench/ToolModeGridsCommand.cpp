@@ -11,7 +11,7 @@
 #include "core/model/objects/ECTextObject.h"
 #include "core/support/ECFontIdentity.h"
 #include "core/support/ECUndo.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/inspector/InspectorContentView.h"
 #include "panels/styles/StylesContentView.h"
 #include "platform/foundation/UserDefaults.h"

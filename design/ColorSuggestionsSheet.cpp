@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "design/ColorSuggestionsSheet.h"
 
-#include "app/MyDocument.h"
+#include "controls/DocumentCommands.h"
 #include "controls/ExternalViewWidget.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "design/ColorSuggestionsSheetColorPaletteView.h"
@@ -452,12 +452,7 @@ void ColorSuggestionsSheet::suggestionsCollectionViewWantsNewDocumentForSuggesti
     ECDocument* core = ECDocument::configuredDocumentWithObjectsContainer(suggestionView->suggestion()->objectsContainer()->copy());
     if (!core)
         return;
-    auto* document = new MyDocument(core);
-    if (DocumentController* controller = DocumentController::sharedDocumentController())
-        controller->addDocument(document);
-    document->makeWindowControllers();
-    document->showWindows();
-    document->updateChangeCount(Document::ChangeDone);
+    DocumentCommands::shared().openNewDocumentWithECDocument(core);
 }
 
 // --- Palettes

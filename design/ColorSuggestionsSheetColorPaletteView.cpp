@@ -5,7 +5,7 @@
 #include "core/model/ECColorHandle.h"
 #include "core/support/KTGeometryHelper.h"
 #include "design/ColorSuggestionsSheet.h"
-#include "design/colorpicker/ColorPickerWidget.h"
+#include "controls/colorpicker/ColorPickerWidget.h"
 #include "platform/appkit/Popover.h"
 #include "platform/foundation/StringTables.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/model/ECColorHandleDelegate.h"
 #include "core/suggest/ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor.h"
-#include "design/colorpicker/ColorPickerDelegate.h"
+#include "controls/colorpicker/ColorPickerDelegate.h"
 #include "platform/foundation/KeyValueObservation.h"
 
 #include <QList>
@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #include "core/model/ECColorHandle.h"
-#include "design/colorpicker/ColorPickerWidget.h"
+#include "controls/colorpicker/ColorPickerWidget.h"
 
 #include <QMenu>
 #include <QScrollArea>

@@ -11,8 +11,8 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "mainwindow/MainWindowSplitView.h"
 #include "mainwindow/MainWindowSplitViewController.h"
-#include "panels/ContainerView.h"
-#include "panels/FloatingWindowContainerView.h"
+#include "panelkit/ContainerView.h"
+#include "panelkit/FloatingWindowContainerView.h"
 #include "platform/appkit/Document.h"
 #include "platform/appkit/InterfaceLibrary.h"
 #include "platform/appkit/ResponderChain.h"
@@ -140,6 +140,7 @@ void MainWindow::teardown()
 }
 
 MyDocument* MainWindow::myDocument() const { return qobject_cast<MyDocument*>(m_owner.data()); }
+Document* MainWindow::windowDocument() const { return myDocument(); }
 
 void MainWindow::setDocument(ECDocument* document)
 {

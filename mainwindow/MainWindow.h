@@ -3,13 +3,14 @@
 
 #include "controls/BaseFloatingWidget.h"
 #include "controls/ButtonBar.h"
+#include "controls/DocumentWindow.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECDocumentCanvasViewDelegate.h"
 #include "core/model/ECDocument.h"
 #include "mainwindow/MainWindowSplitView.h"
 #include "mainwindow/MainWindowTitleToolbarView.h"
-#include "panels/ContainerView.h"
-#include "panels/ContainerViewRolloverTargetProvider.h"
+#include "panelkit/ContainerView.h"
+#include "panelkit/ContainerViewRolloverTargetProvider.h"
 #include "platform/appkit/Document.h"
 #include "platform/appkit/SpinnerView.h"
 #include "platform/appkit/TouchBar.h"
@@ -62,7 +63,8 @@ class WindowUpdateTimer;
 class MainWindow : public QMainWindow,
                    public ECDocumentCanvasViewDelegate,
                    public ActionResponder,
-                   public ContainerViewRolloverTargetProvider {
+                   public ContainerViewRolloverTargetProvider,
+                   public DocumentWindow {
     Q_OBJECT
     Q_PROPERTY(QObject* touchBar READ touchBarObject)
 public:
@@ -96,9 +98,10 @@ public:
 
     Document* owner() const { return m_owner; }
     MyDocument* myDocument() const;
+    Document* windowDocument() const override;
     ECDocument* document() const { return m_document; }
     void setDocument(ECDocument* document);
-    ECDocumentCanvasView* documentCanvasView() const { return m_documentCanvasView; }
+    ECDocumentCanvasView* documentCanvasView() const override { return m_documentCanvasView; }
     ECDocumentCanvasView* canvasView() const { return m_documentCanvasView; }
     ResponderChain* responderChain() const { return m_chain; }
     WindowUpdateTimer* updateTimer() const { return m_updateTimer; }

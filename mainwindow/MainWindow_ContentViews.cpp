@@ -7,9 +7,9 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "mainwindow/MainWindowSplitView.h"
 #include "mainwindow/MainWindowSplitViewController.h"
-#include "panels/BaseContainerContentView.h"
-#include "panels/ContainerView.h"
-#include "panels/FloatingWindowContainerView.h"
+#include "panelkit/BaseContainerContentView.h"
+#include "panelkit/ContainerView.h"
+#include "panelkit/FloatingWindowContainerView.h"
 #include "platform/appkit/SpinnerView.h"
 #include "platform/foundation/UserDefaults.h"
 

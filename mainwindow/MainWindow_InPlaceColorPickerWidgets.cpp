@@ -3,7 +3,7 @@
 
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECDocumentCanvasViewHandle.h"
-#include "design/colorpicker/ColorPickerWidget.h"
+#include "controls/colorpicker/ColorPickerWidget.h"
 
 namespace {
 // The handle's position on the canvas, when the handle tells it.

@@ -3,8 +3,8 @@
 
 #include "controls/BackgroundView.h"
 #include "mainwindow/MainWindowSplitView.h"
-#include "panels/BaseContainerContentView.h"
-#include "panels/ContainerViewRolloverTargetView.h"
+#include "panelkit/BaseContainerContentView.h"
+#include "panelkit/ContainerViewRolloverTargetView.h"
 
 QRect MainWindow::rolloverTargetFrameForContentView(BaseContainerContentView* contentView) const
 {

@@ -2,7 +2,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "mainwindow/MainWindowSplitView.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "platform/foundation/UserDefaults.h"
 
 void MainWindow::splitViewDidResizeSubviews(MainWindowSplitView* splitView)

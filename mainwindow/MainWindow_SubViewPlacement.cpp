@@ -2,11 +2,17 @@
 #include "mainwindow/MainWindow.h"
 
 #include "core/support/ECLogging.h"
+#include "panelkit/PanelPlacement.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace {
-const QString kPlacementKeyPrefix = QStringLiteral("SubViewPlacement_MainWindow_");
+const QString kPlacementKeyPrefix = PanelPlacement::preferencesKeyPrefix();
 }
+
+// The window's numbers are the panel kit's.
+static_assert(int(MainWindow::PlacementLeftTop) == PanelPlacement::LeftTop && int(MainWindow::PlacementTools) == PanelPlacement::Tools
+              && int(MainWindow::PlacementFloating) == PanelPlacement::Floating && int(MainWindow::PlacementInInspector) == PanelPlacement::InInspector);
+static_assert(MainWindow::ToolsColumnWidth == PanelPlacement::ToolsColumnWidth);
 
 QStringList MainWindow::subViewPlacementPossibleClassNames()
 {
@@ -16,37 +22,15 @@ QStringList MainWindow::subViewPlacementPossibleClassNames()
 
 int MainWindow::defaultSubViewPlacementForSubViewClassName(const QString& className)
 {
-    if (className == QLatin1String("StylePresetsContentView") || className == QLatin1String("InspectorContentView"))
-        return PlacementRightTop;
-    if (className == QLatin1String("StylesContentView"))
-        return PlacementInInspector;
-    if (className == QLatin1String("ToolsContentView"))
-        return PlacementTools;
-    return PlacementLeftTop;
+    return PanelPlacement::defaultPlacementForClassName(className);
 }
 
 QString MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(const QString& className)
 {
-    return kPlacementKeyPrefix + className;
+    return PanelPlacement::preferencesKeyForClassName(className);
 }
 
-int MainWindow::subViewPlacementForSubViewClassName(const QString& className)
-{
-    const QVariant stored = UserDefaults::standard()->value(subViewPlacementKeyForPreferencesForSubViewClassName(className));
-    // A settings file trimmed by hand, or one written before any window, must not lose a panel.
-    if (!stored.isValid())
-        return defaultSubViewPlacementForSubViewClassName(className);
-    bool ok = false;
-    const int placement = stored.toInt(&ok);
-    if (ok && placement >= PlacementLeftTop && placement <= PlacementInInspector)
-        return placement;
-    // A number outside the seven places (a hand-edited settings file) must not lose the panel.
-    const int fallback = defaultSubViewPlacementForSubViewClassName(className);
-    ECLogging::logFromObject(nullptr, ECLogging::TypeError,
-                             QStringLiteral("Placement %1 of %2 is not valid; using %3")
-                                 .arg(stored.toString(), className, QString::number(fallback)));
-    return fallback;
-}
+int MainWindow::subViewPlacementForSubViewClassName(const QString& className) { return PanelPlacement::placementForClassName(className); }
 
 void MainWindow::setStandardSubViewPlacementValuesInPreferences()
 {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDialog>
 #include <QList>
 #include <QObject>
 #include <QPointer>

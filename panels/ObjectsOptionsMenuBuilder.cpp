@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panels/ObjectsOptionsMenuBuilder.h"
 
-#include "app/MyDocument.h"
+#include "controls/DocumentCommands.h"
 #include "controls/FilterMenuBuilder.h"
 #include "controls/MenuImageSupport.h"
+#include "controls/SheetPresenter.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/content/ECFilterPreset.h"
 #include "core/filters/ECBaseFilter.h"
@@ -21,7 +22,6 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringTables.h"
 #include "propertyeditor/AssignedLabelValueEditor.h"
-#include "sheets/PresetsLabSheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -463,14 +463,14 @@ void ObjectsOptionsMenuBuilder::group(QAction*)
 {
     const QList<ECBaseObject*> objects = changeable(liveSelectedObjects());
     if (!objects.isEmpty() && m_documentCanvasView)
-        MyDocument::groupObjects(objects, m_documentCanvasView);
+        DocumentCommands::shared().groupObjects(objects, m_documentCanvasView);
 }
 
 void ObjectsOptionsMenuBuilder::ungroup(QAction*)
 {
     const QList<ECBaseObject*> objects = changeable(liveSelectedObjects());
     if (!objects.isEmpty() && m_documentCanvasView)
-        MyDocument::ungroupObjects(objects, m_documentCanvasView);
+        DocumentCommands::shared().ungroupObjects(objects, m_documentCanvasView);
 }
 
 void ObjectsOptionsMenuBuilder::copyFilters(QAction* item)
@@ -543,8 +543,7 @@ void ObjectsOptionsMenuBuilder::applyEffectPreset()
     const QList<ECBaseObject*> objects = liveSelectedObjects();
     if (objects.isEmpty())
         return;
-    auto* sheet = KTBaseSheet::create<PresetsLabSheet>(QList<ECBaseObject*> { objects.first() });
-    sheet->openAsSheetModalForWindow(m_windowForSheet);
+    SheetPresenter::shared().openPresetsLabSheet(QList<ECBaseObject*> { objects.first() }, m_windowForSheet);
 }
 
 void ObjectsOptionsMenuBuilder::resetAllLetters()

@@ -3,7 +3,7 @@
 
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECValueDescriptionKeys.h"
-#include "design/colorpicker/ColorPickerControlView.h"
+#include "controls/colorpicker/ColorPickerControlView.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "propertyeditor/PropertyEditorView.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "design/colorpicker/ColorPickerControlView.h"
+#include "controls/colorpicker/ColorPickerControlView.h"
 #include "propertyeditor/BaseTextDescriptionValueEditor.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 #include "propertyeditor/EmbeddedSubViewValueEditor.h"
 
 #include "core/model/ECValueDescriptionKeys.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "propertyeditor/PropertyEditorView.h"
 

@@ -3,9 +3,10 @@
 
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
-#include "panels/ContainerView.h"
+#include "panelkit/BaseContainerContentView.h"
+#include "panelkit/ContainerView.h"
 #include "platform/appkit/InterfaceLibrary.h"
-#include "propertyeditor/SelectObjectWidgetLayersContentView.h"
+#include "propertyeditor/ObjectPickerPanel.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -30,7 +31,6 @@ SelectObjectWidget::SelectObjectWidget(const QList<QObject*>& objectsToSelect, E
     : m_document(inDocument)
 {
     registerInterface();
-    SelectObjectWidgetLayersContentView::registerPanelClass();
     for (QObject* object : objectsToSelect)
         if (object)
             m_objectsToSelect.append(object);
@@ -66,7 +66,7 @@ void SelectObjectWidget::nibDidLoad()
     m_layersContentContainerView->show();
     const QList<BaseContainerContentView*> panels = m_layersContentContainerView->allContentViews();
     if (!panels.isEmpty())
-        if (auto* picker = qobject_cast<SelectObjectWidgetLayersContentView*>(panels.last()))
+        if (auto* picker = dynamic_cast<ObjectPickerPanel*>(panels.last()))
             picker->setSelectObjectWidget(this);
     content->installEventFilter(this);
 }

@@ -4,7 +4,7 @@
 #include "controls/BaseFloatingWidget.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 
 #include <QPointer>
 #include <QSet>

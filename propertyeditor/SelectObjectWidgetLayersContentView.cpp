@@ -2,7 +2,7 @@
 #include "propertyeditor/SelectObjectWidgetLayersContentView.h"
 
 #include "core/model/ECBaseObject.h"
-#include "panels/ContainerContentViewRegistry.h"
+#include "panelkit/ContainerContentViewRegistry.h"
 #include "panels/layers/LayersContentViewGroupRowView.h"
 #include "panels/layers/LayersContentViewObjectRowView.h"
 #include "propertyeditor/SelectObjectWidget.h"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "panels/layers/LayersContentView.h"
+#include "propertyeditor/ObjectPickerPanel.h"
 #include "propertyeditor/SelectObjectWidget.h"
 
 #include <QPointer>
@@ -9,7 +10,7 @@
 
 // The layers panel as an object picker: only the widget's candidates, every group open, no
 // row buttons; a click on an object or group row picks that object.
-class SelectObjectWidgetLayersContentView : public LayersContentView {
+class SelectObjectWidgetLayersContentView : public LayersContentView, public ObjectPickerPanel {
     Q_OBJECT
 
 public:
@@ -18,8 +19,8 @@ public:
     static void registerPanelClass();
     static bool shouldBeAddedToContainerView(ContainerView*) { return true; }
 
-    SelectObjectWidget* selectObjectWidget() const { return m_selectObjectWidget; }
-    void setSelectObjectWidget(SelectObjectWidget* widget);
+    SelectObjectWidget* selectObjectWidget() const override { return m_selectObjectWidget; }
+    void setSelectObjectWidget(SelectObjectWidget* widget) override;
 
     std::optional<QSet<QObject*>> onlyDisplayObjects() const override;
     bool groupsAreForceExpanded() const override { return true; }

@@ -1,21 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheets/ConfigurableObjectsContainerPresetWindowController.h"
 
-#include "app/MyDocument.h"
-#include "app/StartupWindowController.h"
 #include "controls/BackgroundView.h"
 #include "controls/BaseFloatingWidget.h"
+#include "controls/ClipartSelectionKeys.h"
+#include "controls/DocumentCommands.h"
+#include "controls/StartupWindowPresence.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECDocumentCanvasViewCustomExternalLayer.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECClipartManager.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "panels/ContainerViewWidget.h"
+#include "panelkit/ContainerViewWidget.h"
 #include "platform/appkit/DocumentController.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowControllerBottomBar.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowPointOfInterestWidget.h"
-#include "toolmodes/SelectClipartObjectToolsModeContentView.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -111,7 +111,7 @@ void ConfigurableObjectsContainerPresetWindowController::open()
     m_window->activateWindow();
     // Open, the controller holds itself: the opener drops its pointer right away.
     m_isOpen = true;
-    StartupWindowController::sharedStartupWindowController()->hide();
+    StartupWindowPresence::shared().hideStartupWindow();
 }
 
 void ConfigurableObjectsContainerPresetWindowController::windowDidLoad()
@@ -252,13 +252,8 @@ void ConfigurableObjectsContainerPresetWindowController::createDocument(QObject*
     }
     // From here on the new document owns it; the preset never tears it down.
     ECDocument* core = m_preset->takeDocument();
-    auto* document = new MyDocument(core);
-    if (DocumentController* controller = DocumentController::sharedDocumentController())
-        controller->addDocument(document);
-    document->makeWindowControllers();
-    document->showWindows();
     // Never saved: closing it must ask.
-    document->updateChangeCount(Document::ChangeDone);
+    DocumentCommands::shared().openNewDocumentWithECDocument(core);
     if (m_window)
         m_window->close();
 }
@@ -318,8 +313,8 @@ void ConfigurableObjectsContainerPresetWindowController::configurableObjectsCont
         return;
     BaseFloatingWidget::closeCurrentlyOpenWidgetsAndForceCloseAllWidgets(true);
     const QVariantMap userData {
-        { SelectClipartObjectToolsModeContentView::SelectorToSetClipartPathKey, QStringLiteral("didSelectClipartPath:") },
-        { SelectClipartObjectToolsModeContentView::ObjectToSetClipartPathKey, QVariant::fromValue<QObject*>(this) },
+        { ClipartSelectionKeys::SelectorToSetClipartPathKey, QStringLiteral("didSelectClipartPath:") },
+        { ClipartSelectionKeys::ObjectToSetClipartPathKey, QVariant::fromValue<QObject*>(this) },
     };
     auto* widget = BaseFloatingWidget::create<ContainerViewWidget>(QStringLiteral("SelectClipartObjectToolsModeContentView"),
                                                                    static_cast<ECDocumentCanvasView*>(nullptr), QVariant(userData));
@@ -361,12 +356,7 @@ void ConfigurableObjectsContainerPresetWindowController::windowWillClose()
     m_isOpen = false;
     // Once this window is off the screen, so the window manager places the startup window
     // as it would on its own.
-    StartupWindowController* startup = StartupWindowController::sharedStartupWindowController();
-    QTimer::singleShot(0, startup, [startup] {
-        const DocumentController* controller = DocumentController::sharedDocumentController();
-        if (!controller || controller->documents().isEmpty())
-            startup->show();
-    });
+    StartupWindowPresence::shared().showStartupWindowLaterWhenNoDocuments();
     // Nothing holds the controller any more.
     deleteLater();
 }

@@ -10,7 +10,7 @@
 #include "core/filters/effects/ECShadedMaterialLight.h"
 #include "core/model/ECBaseObject.h"
 #include "core/support/ECUndo.h"
-#include "design/colorpicker/ColorPickerControlView.h"
+#include "controls/colorpicker/ColorPickerControlView.h"
 #include "platform/appkit/Beep.h"
 #include "platform/foundation/StringTables.h"
 #include "propertyeditor/PropertyEditorView.h"

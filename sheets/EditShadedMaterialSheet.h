@@ -8,7 +8,7 @@
 #include "core/filters/effects/ECShadedMaterial.h"
 #include "core/filters/effects/ECShadedMaterialLight.h"
 #include "core/model/ECBaseObject.h"
-#include "design/colorpicker/ColorPickerControlView.h"
+#include "controls/colorpicker/ColorPickerControlView.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewDelegateProtocol.h"
 #include "sheets/EditShadedMaterialPreviewView.h"

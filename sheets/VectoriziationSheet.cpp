@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheets/VectoriziationSheet.h"
 
-#include "app/MyDocument.h"
-#include "app/StartupWindowController.h"
+#include "controls/DocumentCommands.h"
+#include "controls/StartupWindowPresence.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECDocument.h"
 #include "core/model/objects/ECImageObject.h"
@@ -242,8 +242,8 @@ QSize VectoriziationSheet::initialSize() const
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen ? screen->availableGeometry().size() * 0.75 : minSheetSize();
     }
-    StartupWindowController* startup = StartupWindowController::sharedStartupWindowController();
-    if (startup && startup->window() && startup->window()->window() == parent) {
+    QWidget* startup = StartupWindowPresence::shared().startupWindow();
+    if (startup && startup->window() == parent) {
         const QScreen* screen = parent->screen();
         const QSize screenSize = screen ? screen->availableGeometry().size() : QSize();
         return QSize(std::max(parent->width() - 24, int(0.75 * screenSize.width())), std::max(parent->height() - 38, int(0.75 * screenSize.height())));
@@ -439,11 +439,7 @@ void VectoriziationSheet::addAsNewObjectsContainer(QObject*)
 void VectoriziationSheet::createDocument(QObject*)
 {
     if (ECDocument* core = m_controller->documentToUseAsNewDocumentForVectorization()) {
-        auto* document = new MyDocument(core);
-        DocumentController::sharedDocumentController()->addDocument(document);
-        document->makeWindowControllers();
-        document->showWindows();
-        document->updateChangeCount(Document::ChangeDone);
+        DocumentCommands::shared().openNewDocumentWithECDocument(core);
     }
     close();
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolmodes/AlignLettersToObjectObjectToolsModeContentView.h"
 
-#include "panels/ContainerContentViewRegistry.h"
+#include "panelkit/ContainerContentViewRegistry.h"
 #include "platform/foundation/StringTables.h"
 
 void AlignLettersToObjectObjectToolsModeContentView::registerPanelClass()

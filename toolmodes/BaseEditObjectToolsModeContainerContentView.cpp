@@ -7,7 +7,7 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectToolsModeProtocol.h"
 #include "core/model/ECValueDescriptionKeys.h"
-#include "panels/BaseContainerContentViewViewForSubviews.h"
+#include "panelkit/BaseContainerContentViewViewForSubviews.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "toolmodes/BaseEditObjectToolsModeContainerToolActionsView.h"
 #include "toolmodes/BaseEditObjectToolsModeContainerToolsView.h"

@@ -3,7 +3,7 @@
 
 #include "controls/VibrancyScrollView.h"
 #include "controls/imagebrowser/ImageBrowserViewDelegateProtocol.h"
-#include "panels/BaseContainerContentView.h"
+#include "panelkit/BaseContainerContentView.h"
 #include "platform/foundation/KeyValueObservation.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewDelegateProtocol.h"

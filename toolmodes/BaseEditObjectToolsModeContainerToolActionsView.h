@@ -2,7 +2,7 @@
 #pragma once
 
 #include "controls/VibrancyButton.h"
-#include "panels/BaseContainerContentView.h"
+#include "panelkit/BaseContainerContentView.h"
 
 #include <QList>
 #include <QPointer>

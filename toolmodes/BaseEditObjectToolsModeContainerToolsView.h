@@ -3,7 +3,7 @@
 
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
-#include "panels/BaseContainerContentView.h"
+#include "panelkit/BaseContainerContentView.h"
 #include "platform/foundation/KeyValueObservation.h"
 
 #include <QAbstractButton>

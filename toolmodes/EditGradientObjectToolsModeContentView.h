@@ -3,7 +3,7 @@
 
 #include "core/canvas/ECGradientSingleObjectToolsModeAdaptor.h"
 #include "core/filters/ECGradientDelegate.h"
-#include "design/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerView.h"
 #include "toolmodes/BaseEditObjectToolsModeContainerContentView.h"
 
 #include <QPointer>

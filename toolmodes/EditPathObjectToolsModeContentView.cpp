@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "toolmodes/EditPathObjectToolsModeContentView.h"
 
-#include "panels/ContainerContentViewRegistry.h"
+#include "panelkit/ContainerContentViewRegistry.h"
 #include "platform/foundation/StringTables.h"
 
 void EditPathObjectToolsModeContentView::registerPanelClass()

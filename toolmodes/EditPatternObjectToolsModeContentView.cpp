@@ -4,8 +4,8 @@
 #include "controls/VibrancyScrollView.h"
 #include "controls/imagebrowser/ImageBrowserItem.h"
 #include "controls/imagebrowser/ImageBrowserView.h"
-#include "panels/BaseContainerContentViewViewForSubviews.h"
-#include "panels/ContainerContentViewRegistry.h"
+#include "panelkit/BaseContainerContentViewViewForSubviews.h"
+#include "panelkit/ContainerContentViewRegistry.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QFileDialog>

@@ -7,8 +7,8 @@
 #include "core/render/ECCompositor.h"
 #include "core/support/ECFontIdentity.h"
 #include "core/support/ECLogging.h"
-#include "panels/BaseContainerContentViewViewForSubviews.h"
-#include "panels/ContainerContentViewRegistry.h"
+#include "panelkit/BaseContainerContentViewViewForSubviews.h"
+#include "panelkit/ContainerContentViewRegistry.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QResizeEvent>

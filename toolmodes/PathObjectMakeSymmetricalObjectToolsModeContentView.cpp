@@ -4,8 +4,8 @@
 #include "controls/ButtonBarItem.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "panels/BaseContainerContentViewViewForSubviews.h"
-#include "panels/ContainerContentViewRegistry.h"
+#include "panelkit/BaseContainerContentViewViewForSubviews.h"
+#include "panelkit/ContainerContentViewRegistry.h"
 #include "platform/appkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
 

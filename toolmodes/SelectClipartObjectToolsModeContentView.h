@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "controls/ClipartSelectionKeys.h"
 #include "controls/SeparatorView.h"
 #include "controls/VibrancyScrollView.h"
 #include "controls/imagebrowser/ImageBrowserView.h"
@@ -21,8 +22,8 @@
 class SelectClipartObjectToolsModeContentView : public BaseEditObjectToolsModeContainerContentView, public ImageBrowserViewDelegateProtocol {
     Q_OBJECT
 public:
-    static inline const QString SelectorToSetClipartPathKey = QStringLiteral("SelectClipartObjectToolsModeContentView_SelectorToSetClipartPath");
-    static inline const QString ObjectToSetClipartPathKey = QStringLiteral("SelectClipartObjectToolsModeContentView_ObjectToSetClipartPath");
+    static inline const QString SelectorToSetClipartPathKey = ClipartSelectionKeys::SelectorToSetClipartPathKey;
+    static inline const QString ObjectToSetClipartPathKey = ClipartSelectionKeys::ObjectToSetClipartPathKey;
 
     explicit SelectClipartObjectToolsModeContentView(ContainerView* containerView);
     ~SelectClipartObjectToolsModeContentView() override;

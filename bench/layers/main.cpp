@@ -17,7 +17,7 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECPreferenceController.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/layers/LayersContentView.h"
 
 #include "core/render/ECCompositor.h"

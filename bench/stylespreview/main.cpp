@@ -9,7 +9,7 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/styles/StylesContentView.h"
 #include "platform/foundation/UserDefaults.h"
 #include "propertyeditor/PropertyEditorView.h"

@@ -26,7 +26,7 @@
 #include "core/model/shapes/ECStarObject.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "mainwindow/MainWindow.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/inspector/InspectorContentView.h"
 #include "panels/layers/LayersContentView.h"
 #include "panels/presets/StylePresetsContentView.h"

@@ -5,7 +5,7 @@
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
-#include "design/colorpicker/ColorPickerWidget.h"
+#include "controls/colorpicker/ColorPickerWidget.h"
 #include "design/colorsadjust/ObjectsContainerColorsAdjustView.h"
 #include "platform/appkit/Popover.h"
 

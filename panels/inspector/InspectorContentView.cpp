@@ -9,16 +9,15 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECValueDescriptionKeys.h"
-#include "mainwindow/MainWindow.h"
-#include "panels/BaseContainerContentViewViewForSubviews.h"
-#include "panels/ContainerContentViewRegistry.h"
-#include "panels/ContainerView.h"
+#include "panelkit/BaseContainerContentViewViewForSubviews.h"
+#include "panelkit/ContainerContentViewRegistry.h"
+#include "panelkit/ContainerView.h"
+#include "panelkit/PanelPlacement.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
 #include "propertyeditor/BaseValueEditor.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewButton.h"
-#include "toolmodes/ToolModePanels.h"
 
 #include <QEvent>
 #include <QLoggingCategory>
@@ -82,8 +81,6 @@ InspectorContentView::~InspectorContentView() { teardown(); }
 void InspectorContentView::registerPanelClass()
 {
     ContainerContentViewRegistry::shared().registerClassOnce<InspectorContentView>(QStringLiteral("InspectorContentView"));
-    // The tool-mode panels this inspector rolls over its container.
-    registerToolModePanelClasses();
 }
 
 bool InspectorContentView::shouldBeAddedToContainerView(ContainerView* containerView)
@@ -445,7 +442,7 @@ void InspectorContentView::removeColorAdjustView()
 
 QVariantList InspectorContentView::modifyValueEditorsForEmbeddedStylesContentView(const QVariantList& descriptions)
 {
-    if (MainWindow::subViewPlacementForSubViewClassName(QStringLiteral("StylesContentView")) != MainWindow::PlacementInInspector) {
+    if (PanelPlacement::placementForClassName(QStringLiteral("StylesContentView")) != PanelPlacement::InInspector) {
         teardownEmbeddedContainerView();
         return descriptions;
     }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "design/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
-#include "panels/BaseContainerContentView.h"
+#include "panelkit/BaseContainerContentView.h"
 #include "propertyeditor/PropertyEditorViewDelegateProtocol.h"
 
 #include <QList>

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panels/inspector/InspectorContentView.h"
 
-#include "app/MyDocument.h"
-#include "app/MyDocumentController.h"
-#include "app/MyEmbeddedDocument.h"
+#include "controls/DocumentCommands.h"
+#include "controls/SheetPresenter.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/imaging/ECImagingModule.h"
 #include "core/filters/effects/ECPathBrushFilter.h"
@@ -16,11 +15,6 @@
 #include "platform/appkit/Beep.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
-#include "sheets/EditLineDashSheet.h"
-#include "sheets/ImageEnhanceSheet.h"
-#include "sheets/ImageMaskingSheet.h"
-#include "sheets/SelectBrushSheet.h"
-#include "sheets/VectoriziationSheet.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -100,29 +94,18 @@ void InspectorContentView::editEmbeddedDocument()
     if (selection.size() != 1 || !selection.first())
         return;
     ECBaseObject* object = selection.first();
-    MyDocumentController* controller = MyDocumentController::sharedController();
     const QUrl url = hasPropertyNamed(object, QStringLiteral("fileURL")) ? valueForKey(object, QStringLiteral("fileURL")).toUrl() : QUrl();
     if (!url.isEmpty()) {
-        if (!controller) {
+        if (!DocumentCommands::shared().openDocumentAtUrl(url, windowForSheets()))
             qCWarning(inspectorLog) << "No document controller to open" << url;
-            return;
-        }
-        QPointer<InspectorContentView> self(this);
-        controller->openDocumentWithContentsOfUrl(url, true, [self, controller](Document*, bool, const Error& error) {
-            if (error)
-                controller->presentError(error, self ? self->windowForSheets() : nullptr);
-        });
         return;
     }
     auto* embedding = qobject_cast<ECEmbeddedDocumentObject*>(object);
     if (embedding && embedding->embeddedDocument()) {
-        MyDocument* embedder = controller ? controller->documentForECDocument(document()) : nullptr;
-        if (!embedder) {
+        if (!DocumentCommands::shared().openEmbeddedDocument(document(), embedding->embeddedDocument())) {
             qCWarning(inspectorLog) << "No open document embeds" << object;
             beep();
-            return;
         }
-        MyEmbeddedDocument::openEmbeddedDocumentForEmbedderDocument(embedder, embedding->embeddedDocument());
         return;
     }
     beep();
@@ -152,8 +135,7 @@ void InspectorContentView::editBrush()
         if (ECPathBrushFilter* other = firstBrushFilter(object))
             further << other;
     }
-    auto* sheet = KTBaseSheet::create<SelectBrushSheet>(filter, further);
-    sheet->openAsSheetModalForWindow(windowForSheets());
+    SheetPresenter::shared().openSelectBrushSheet(filter, further, windowForSheets());
 }
 
 void InspectorContentView::editLineDash()
@@ -174,8 +156,7 @@ void InspectorContentView::editLineDash()
         beep();
         return;
     }
-    auto* sheet = KTBaseSheet::create<EditLineDashSheet>(strokes);
-    sheet->openAsSheetModalForWindow(windowForSheets());
+    SheetPresenter::shared().openEditLineDashSheet(strokes, windowForSheets());
 }
 
 void InspectorContentView::editImageMask()
@@ -188,8 +169,7 @@ void InspectorContentView::editImageMask()
     }
     if (!imagingAvailable(windowForSheets()))
         return;
-    auto* sheet = KTBaseSheet::create<ImageMaskingSheet>(image);
-    sheet->openAsSheetModalForWindow(windowForSheets());
+    SheetPresenter::shared().openImageMaskingSheet(image, windowForSheets());
 }
 
 void InspectorContentView::enhanceImage()
@@ -201,8 +181,7 @@ void InspectorContentView::enhanceImage()
     }
     if (!imagingAvailable(windowForSheets()))
         return;
-    auto* sheet = KTBaseSheet::create<ImageEnhanceSheet>(documentCanvasView(), image);
-    sheet->openAsSheetModalForWindow(windowForSheets());
+    SheetPresenter::shared().openImageEnhanceSheet(documentCanvasView(), image, windowForSheets());
 }
 
 void InspectorContentView::vectorize()
@@ -215,9 +194,7 @@ void InspectorContentView::vectorize()
     }
     if (!imagingAvailable(windowForSheets()))
         return;
-    // The object itself: the result goes over its frame and is named after it.
-    auto* sheet = KTBaseSheet::create<VectoriziationSheet>(documentCanvasView(), image);
-    sheet->openAsSheetModalForWindow(windowForSheets());
+    SheetPresenter::shared().openVectorizationSheet(documentCanvasView(), image, windowForSheets());
 }
 
 void InspectorContentView::editPath()

@@ -12,7 +12,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/ObjectsOptionsMenuBuilder.h"
 #include "panels/layers/LayersContentView.h"
 #include "panels/layers/LayersContentViewRowGeometry.h"

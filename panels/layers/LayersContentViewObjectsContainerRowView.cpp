@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panels/layers/LayersContentViewObjectsContainerRowView.h"
 
+#include "controls/SheetPresenter.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "panels/layers/LayersContentView.h"
 #include "platform/foundation/StringTables.h"
-#include "sheets/EditCanvasSheet.h"
 
 #include <QLoggingCategory>
 #include <QMenu>
@@ -80,9 +80,8 @@ void LayersContentViewObjectsContainerRowView::editCanvas()
     if (!container || !layersContentView())
         return;
     ECDocumentCanvasView* canvas = layersContentView()->documentCanvasView();
-    auto* sheet = KTBaseSheet::create<EditCanvasSheet>(container, layersContentView()->document(), canvas);
     // On the document's window even when the panel floats in its own.
-    sheet->openAsSheetModalForWindow(canvas ? canvas->window() : window());
+    SheetPresenter::shared().openEditCanvasSheet(container, layersContentView()->document(), canvas, canvas ? canvas->window() : window());
 }
 
 void LayersContentViewObjectsContainerRowView::duplicateCanvas()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panels/presets/StylePresetsContentView.h"
 
+#include "controls/SheetPresenter.h"
 #include "controls/VibrancyScrollView.h"
 #include "controls/imagebrowser/ImageBrowserView.h"
 #include "core/canvas/ECDocumentCanvasView.h"
@@ -12,14 +13,13 @@
 #include "core/model/objects/ECTextObject.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECUndo.h"
-#include "panels/BaseContainerContentViewViewForSubviews.h"
-#include "panels/ContainerContentViewRegistry.h"
-#include "panels/ContainerView.h"
+#include "panelkit/BaseContainerContentViewViewForSubviews.h"
+#include "panelkit/ContainerContentViewRegistry.h"
+#include "panelkit/ContainerView.h"
 #include "panels/presets/StylePresetsContentViewPresetCategoryView.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
-#include "sheets/PresetsLabSheet.h"
 
 #include <QEvent>
 #include <QLoggingCategory>
@@ -372,8 +372,7 @@ void StylePresetsContentView::openPresetsLab()
         return;
     ContainerView* container = containerView();
     QWidget* sheetWindow = container ? container->windowToDisplaySheets() : nullptr;
-    auto* sheet = KTBaseSheet::create<PresetsLabSheet>(selection);
-    sheet->openAsSheetModalForWindow(sheetWindow ? sheetWindow : window());
+    SheetPresenter::shared().openPresetsLabSheet(selection, sheetWindow ? sheetWindow : window());
 }
 
 // --- Hooks

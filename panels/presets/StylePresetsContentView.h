@@ -5,7 +5,7 @@
 #include "controls/imagebrowser/ImageBrowserView.h"
 #include "controls/imagebrowser/ImageBrowserViewDelegateProtocol.h"
 #include "core/content/ECFilterPreset.h"
-#include "panels/BaseContainerContentView.h"
+#include "panelkit/BaseContainerContentView.h"
 #include "panels/presets/StylePresetsContentViewPresetCategoryView.h"
 #include "platform/foundation/KeyValueObservation.h"
 #include "platform/foundation/NotificationCenter.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "panels/BaseContainerContentView.h"
+#include "panelkit/BaseContainerContentView.h"
 #include "panels/styles/StylesContentViewAddFiltersView.h"
 
 #include <QList>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panels/styles/StylesContentViewFilterSubView.h"
 
+#include "controls/SheetPresenter.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/filters/ECBaseFilter.h"
@@ -9,7 +10,7 @@
 #include "core/filters/effects/ECShadedMaterialFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECValueDescriptionKeys.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/styles/StylesContentView.h"
 #include "panels/styles/StylesContentViewBaseSubViewTitleButton.h"
 #include "panels/styles/StylesPanelImages.h"
@@ -20,9 +21,6 @@
 #include "propertyeditor/BaseValueEditor.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewButton.h"
-#include "sheets/SelectBrushSheet.h"
-#include "sheets/EditLineDashSheet.h"
-#include "sheets/EditShadedMaterialSheet.h"
 
 #include <QDebug>
 #include <QMessageBox>
@@ -306,13 +304,7 @@ void StylesContentViewFilterSubView::editShadedMaterial()
         beep();
         return;
     }
-    auto* sheet = KTBaseSheet::create<EditShadedMaterialSheet>(filter->shadedMaterial());
-    if (ECBaseObject* object = filter->object()) {
-        sheet->setObjectToPreview(object);
-        sheet->setIndexOfShaderBasedFilterInObjectToPreview(int(object->filters().indexOf(filter)));
-    }
-    sheet->setFilterToDisableChangesForShadedMaterial(filter);
-    sheet->openAsSheetModalForWindow(windowToDisplaySheets());
+    SheetPresenter::shared().openEditShadedMaterialSheet(filter, windowToDisplaySheets());
 }
 
 void StylesContentViewFilterSubView::editLineDash()
@@ -321,8 +313,7 @@ void StylesContentViewFilterSubView::editLineDash()
         beep();
         return;
     }
-    auto* sheet = KTBaseSheet::create<EditLineDashSheet>(QList<QObject*> { m_filter.data() });
-    sheet->openAsSheetModalForWindow(windowToDisplaySheets());
+    SheetPresenter::shared().openEditLineDashSheet(QList<QObject*> { m_filter.data() }, windowToDisplaySheets());
 }
 
 void StylesContentViewFilterSubView::editBrush()
@@ -332,8 +323,7 @@ void StylesContentViewFilterSubView::editBrush()
         beep();
         return;
     }
-    auto* sheet = KTBaseSheet::create<SelectBrushSheet>(filter);
-    sheet->openAsSheetModalForWindow(windowToDisplaySheets());
+    SheetPresenter::shared().openSelectBrushSheet(filter, {}, windowToDisplaySheets());
 }
 
 void StylesContentViewFilterSubView::editGeneratedPatternClipart()

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panels/tools/ToolsContentView.h"
 
-#include "app/MyDocument.h"
+#include "controls/DocumentWindow.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "mainwindow/MainWindow.h"
-#include "panels/BaseContainerContentViewViewForSubviews.h"
-#include "panels/ContainerContentViewRegistry.h"
-#include "panels/ContainerView.h"
+#include "panelkit/BaseContainerContentViewViewForSubviews.h"
+#include "panelkit/ContainerContentViewRegistry.h"
+#include "panelkit/ContainerView.h"
+#include "panelkit/PanelPlacement.h"
 #include "panels/tools/BaseToolsContentViewItemView.h"
 
 void ToolsContentView::registerPanelClass()
@@ -84,17 +84,17 @@ void ToolsContentView::align()
     }
 }
 
-MyDocument* ToolsContentView::targetDocument() const
+Document* ToolsContentView::targetDocument() const
 {
     ContainerView* container = containerView();
     if (!container)
         return nullptr;
-    auto* window = qobject_cast<MainWindow*>(container->containerWindowToObserveForWindowState());
-    return window ? window->myDocument() : nullptr;
+    DocumentWindow* window = DocumentWindow::of(container->containerWindowToObserveForWindowState());
+    return window ? window->windowDocument() : nullptr;
 }
 
 // The column never resizes: as wide as the window's tools column, as high as its items.
-QSize ToolsContentView::minimumSize() const { return QSize(MainWindow::ToolsColumnWidth, totalRequiredHeight()); }
+QSize ToolsContentView::minimumSize() const { return QSize(PanelPlacement::ToolsColumnWidth, totalRequiredHeight()); }
 QSize ToolsContentView::maximumSize() const { return minimumSize(); }
 
 void ToolsContentView::frameDidChange()

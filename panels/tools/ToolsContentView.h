@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "panels/BaseContainerContentView.h"
+#include "panelkit/BaseContainerContentView.h"
 
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
 
 class BaseToolsContentViewItemView;
-class MyDocument;
+class Document;
 class QMenu;
 
 // The narrow column of add buttons left of the layers panel. Every button and menu item sends
@@ -39,7 +39,7 @@ public:
     void align();
 
     // The document of the window the column belongs to, or nullptr.
-    MyDocument* targetDocument() const;
+    Document* targetDocument() const;
 
     QSize minimumSize() const override;
     QSize maximumSize() const override;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panels/tools/ToolsContentView.h"
 
-#include "app/MyDocument.h"
+#include "platform/appkit/Document.h"
 #include "panels/tools/ToolsPanelImages.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"
@@ -33,7 +33,7 @@ QMenu* ToolsContentView::menuWithEntries(const QList<MenuEntry>& entries)
         action->setObjectName(actionName);
         // The document is looked up when the item is chosen, like the buttons do.
         connect(action, &QAction::triggered, menu, [self, action, actionName] {
-            MyDocument* document = self ? self->targetDocument() : nullptr;
+            Document* document = self ? self->targetDocument() : nullptr;
             if (!document || !document->validateAction(actionName, action))
                 return;
             invokeSelector(document, actionName, QVariant::fromValue(static_cast<QObject*>(action)));
@@ -41,7 +41,7 @@ QMenu* ToolsContentView::menuWithEntries(const QList<MenuEntry>& entries)
     }
     // The document's own validation decides, as for the menu bar.
     connect(menu, &QMenu::aboutToShow, menu, [self, menu] {
-        MyDocument* document = self ? self->targetDocument() : nullptr;
+        Document* document = self ? self->targetDocument() : nullptr;
         for (QAction* action : menu->actions()) {
             if (action->isSeparator())
                 continue;

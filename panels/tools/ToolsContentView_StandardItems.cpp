@@ -6,7 +6,7 @@
 #include "panels/tools/ToolsPanelImages.h"
 #include "platform/foundation/StringTables.h"
 
-#include "app/MyDocument.h"
+#include "platform/appkit/Document.h"
 
 void ToolsContentView::addStandardItems()
 {

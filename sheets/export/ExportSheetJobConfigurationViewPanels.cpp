@@ -10,7 +10,7 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
-#include "design/colorpicker/ColorPickerControlView.h"
+#include "controls/colorpicker/ColorPickerControlView.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/export/ExportSheetJobConfigurationPanelLayout.h"
 

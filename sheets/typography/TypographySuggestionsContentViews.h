@@ -2,6 +2,7 @@
 #pragma once
 
 #include "controls/BaseFloatingWidget.h"
+#include "controls/imagebrowser/ImageBrowserView.h"
 #include "controls/imagebrowser/ImageBrowserViewDelegateProtocol.h"
 #include "core/suggest/ECObjectsContainerNameTypographySuggestionsGeneratorFilterSuggestionsManager.h"
 #include "core/suggest/ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManager.h"

@@ -7,7 +7,7 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
-#include "design/colorpicker/ColorPickerDelegate.h"
+#include "controls/colorpicker/ColorPickerDelegate.h"
 
 #include <QObject>
 #include <QStringList>

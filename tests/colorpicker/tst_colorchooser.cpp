@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/support/KTColorHelper.h"
-#include "design/colorpicker/ColorPickerColorChooserColorSliderView.h"
-#include "design/colorpicker/ColorPickerColorChooserColorWheelView.h"
-#include "design/colorpicker/ColorPickerColorChooserView.h"
+#include "controls/colorpicker/ColorPickerColorChooserColorSliderView.h"
+#include "controls/colorpicker/ColorPickerColorChooserColorWheelView.h"
+#include "controls/colorpicker/ColorPickerColorChooserView.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

@@ -2,11 +2,11 @@
 #include "ColorPickerTestSupport.h"
 
 #include "core/support/ECUndo.h"
-#include "design/colorpicker/ColorPickerColorChooserColorWheelView.h"
-#include "design/colorpicker/ColorPickerColorChooserView.h"
-#include "design/colorpicker/ColorPickerControlView.h"
-#include "design/colorpicker/ColorPickerView.h"
-#include "design/colorpicker/ColorPickerWidget.h"
+#include "controls/colorpicker/ColorPickerColorChooserColorWheelView.h"
+#include "controls/colorpicker/ColorPickerColorChooserView.h"
+#include "controls/colorpicker/ColorPickerControlView.h"
+#include "controls/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerWidget.h"
 #include "platform/appkit/ColorWell.h"
 
 #include <QColorDialog>

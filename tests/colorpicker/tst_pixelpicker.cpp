@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorpicker/ColorPickerScreenPixelPickerController.h"
-#include "design/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindow.h"
-#include "design/colorpicker/ColorPickerScreenPixelPickerControllerDelegate.h"
-#include "design/colorpicker/ColorPickerScreenPixelPickerControllerShieldingWindow.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerController.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindow.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerControllerDelegate.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerControllerShieldingWindow.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>

@@ -8,7 +8,7 @@
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECPreferenceController.h"
 #include "platform/foundation/UserDefaults.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/styles/StylesContentView.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/shapes/ECRectObject.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/inspector/InspectorContentView.h"
 #include "platform/foundation/UserDefaults.h"
 

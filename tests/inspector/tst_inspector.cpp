@@ -13,8 +13,8 @@
 #include "design/colorsadjust/ObjectsContainerColorsAdjustView.h"
 #include "design/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
 #include "mainwindow/MainWindow.h"
-#include "panels/BaseContainerContentViewViewForSubviews.h"
-#include "panels/ContainerContentViewRegistry.h"
+#include "panelkit/BaseContainerContentViewViewForSubviews.h"
+#include "panelkit/ContainerContentViewRegistry.h"
 #include "panels/styles/EmbeddedNonScrollingStylesContentView.h"
 #include "panels/styles/StylesContentView.h"
 #include "platform/foundation/KeyValueCoding.h"
@@ -28,6 +28,7 @@
 #include "propertyeditor/PropertyEditorViewButton.h"
 #include "sheets/ImageMaskingSheet.h"
 #include "toolmodes/EditPathObjectToolsModeContentView.h"
+#include "toolmodes/ToolModePanels.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -564,7 +565,9 @@ private slots:
         QFETCH(bool, replacedPanel);
         const QString panelClass = QStringLiteral("EditPathObjectToolsModeContentView");
         ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
+        // The application registers the tool-mode panels at start, as this does.
         InspectorContentView::registerPanelClass();
+        registerToolModePanelClasses();
         QVERIFY(registry.contains(panelClass));
         if (replacedPanel)
             registry.registerClass(panelClass, [panelClass](ContainerView* c) { return new FakeToolsModePanel(c, panelClass); });

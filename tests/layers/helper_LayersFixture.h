@@ -5,7 +5,7 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/layers/LayersContentView.h"
 #include "platform/foundation/UserDefaults.h"
 

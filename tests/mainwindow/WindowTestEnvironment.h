@@ -7,8 +7,8 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/shapes/ECStarObject.h"
 #include "mainwindow/MainWindow.h"
-#include "panels/BaseContainerContentView.h"
-#include "panels/ContainerContentViewRegistry.h"
+#include "panelkit/BaseContainerContentView.h"
+#include "panelkit/ContainerContentViewRegistry.h"
 #include "platform/appkit/InterfaceLibrary.h"
 #include "platform/foundation/UserDefaults.h"
 

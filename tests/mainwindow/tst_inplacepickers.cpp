@@ -8,7 +8,7 @@
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
 #include "core/model/ECColorHandle.h"
-#include "design/colorpicker/ColorPickerWidget.h"
+#include "controls/colorpicker/ColorPickerWidget.h"
 #include "platform/appkit/Popover.h"
 
 #include <QtTest>

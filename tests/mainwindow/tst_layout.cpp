@@ -2,7 +2,7 @@
 #include "WindowTestEnvironment.h"
 
 #include "mainwindow/MainWindowSplitView.h"
-#include "panels/FloatingWindowContainerView.h"
+#include "panelkit/FloatingWindowContainerView.h"
 #include "platform/foundation/RectStrings.h"
 
 #include <QSplitterHandle>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "panels/BaseContainerContentView.h"
-#include "panels/ContainerContentViewRegistry.h"
+#include "panelkit/BaseContainerContentView.h"
+#include "panelkit/ContainerContentViewRegistry.h"
 
 #include <QStringList>
 

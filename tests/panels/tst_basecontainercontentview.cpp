@@ -4,8 +4,8 @@
 #include "controls/ButtonBar.h"
 #include "controls/ButtonBarItemView.h"
 #include "controls/PlaceholderView.h"
-#include "panels/BaseContainerContentViewViewForSubviews.h"
-#include "panels/ContainerView.h"
+#include "panelkit/BaseContainerContentViewViewForSubviews.h"
+#include "panelkit/ContainerView.h"
 #include "platform/foundation/Selector.h"
 
 #include <QGraphicsDropShadowEffect>

@@ -4,8 +4,8 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECDocument.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "panels/ContainerView.h"
-#include "panels/ContainerViewContentViewSelectionView.h"
+#include "panelkit/ContainerView.h"
+#include "panelkit/ContainerViewContentViewSelectionView.h"
 #include "platform/appkit/WindowActivityTracker.h"
 #include "platform/appkit/WindowState.h"
 

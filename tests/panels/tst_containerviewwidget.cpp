@@ -2,8 +2,8 @@
 #include "RecordingPanel.h"
 
 #include "core/canvas/ECDocumentCanvasView.h"
-#include "panels/ContainerView.h"
-#include "panels/ContainerViewWidget.h"
+#include "panelkit/ContainerView.h"
+#include "panelkit/ContainerViewWidget.h"
 #include "platform/appkit/Popover.h"
 
 #include <QTest>

@@ -5,11 +5,11 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECDocument.h"
 #include "core/support/ECPreferenceController.h"
-#include "panels/BaseContainerContentViewViewForSubviews.h"
-#include "panels/ContainerView.h"
-#include "panels/ContainerViewContentViewSelectionView.h"
-#include "panels/ContainerViewRolloverTargetProvider.h"
-#include "panels/ContainerViewRolloverTargetView.h"
+#include "panelkit/BaseContainerContentViewViewForSubviews.h"
+#include "panelkit/ContainerView.h"
+#include "panelkit/ContainerViewContentViewSelectionView.h"
+#include "panelkit/ContainerViewRolloverTargetProvider.h"
+#include "panelkit/ContainerViewRolloverTargetView.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QPushButton>

@@ -13,7 +13,7 @@
 #include "core/model/shapes/ECRectObject.h"
 #include "core/model/shapes/ECStarObject.h"
 #include "core/support/ECUndo.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/presets/StylePresetsContentView.h"
 #include "platform/foundation/StringTables.h"
 

@@ -10,7 +10,7 @@
 #include "core/model/shapes/ECStarObject.h"
 #include "core/support/ECUndo.h"
 #include "mainwindow/MainWindow.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/tools/ToolsContentView.h"
 #include "panels/tools/ToolsContentViewItemViewSeparatorView.h"
 #include "panels/tools/ToolsContentViewPopupButtonItemView.h"

@@ -20,7 +20,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/layers/LayersContentViewBaseRowView.h"
 #include "propertyeditor/AssignedLabelValueEditor.h"
 #include "propertyeditor/BoolValueEditor.h"

@@ -8,7 +8,7 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
-#include "design/colorpicker/ColorPickerControlView.h"
+#include "controls/colorpicker/ColorPickerControlView.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECMeasurementUnitManager.h"

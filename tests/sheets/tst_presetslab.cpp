@@ -13,7 +13,7 @@
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECUndo.h"
 #include "design/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/ObjectsOptionsMenuBuilder.h"
 #include "panels/presets/StylePresetsContentView.h"
 #include "platform/appkit/TouchBar.h"

@@ -7,7 +7,7 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/shapes/ECRectObject.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/inspector/InspectorContentView.h"
 #include "panels/styles/StylesContentView.h"
 #include "panels/styles/StylesContentViewFilterSubView.h"

@@ -10,7 +10,7 @@
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "panels/styles/EmbeddedNonScrollingStylesContentView.h"
 #include "panels/styles/StylesContentView.h"
 #include "panels/styles/StylesContentViewBaseSubViewTitleButton.h"

@@ -26,7 +26,7 @@
 #include "core/support/ECFontIdentity.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
-#include "panels/ContainerView.h"
+#include "panelkit/ContainerView.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"

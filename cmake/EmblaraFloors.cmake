@@ -1,0 +1,72 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Which source file is on which floor (docs/architecture.md), in one place: the interface's
+# libraries are made from it and tests/floors/check_floors.cmake checks the includes by it.
+
+# Path prefix, floor, room; the longest matching prefix names a file's floor and room.
+set(EMBLARA_ROOMS
+  "platform/foundation/|ground|foundation"
+  "platform/appkit/|ground|appkit"
+  "core/|core|core"
+  "controls/|kits|controls"
+  "propertyeditor/|kits|propertyeditor"
+  "panelkit/|kits|panelkit"
+  "panels/|features|panels"
+  "toolmodes/|features|toolmodes"
+  "sheets/|features|sheets"
+  "design/|features|design"
+  "marketing/|features|marketing"
+  "mainwindow/|top|mainwindow"
+  "app/|top|app"
+)
+# Files that are not in their floor's folder yet: each moves with `git mv` once the work in
+# the folders around it has landed.
+list(APPEND EMBLARA_ROOMS
+  "design/colorsadjust/|kits|controls"
+  "sheets/typography/|features|design"
+  "propertyeditor/SelectObjectWidgetLayersContentView|features|panels"
+)
+
+# Includes allowed against the rules, each with its reason: "file|included|reason". None.
+set(EMBLARA_FLOOR_EXCEPTIONS
+)
+
+# The floors from the ground up.
+set(EMBLARA_FLOOR_RANK_ground 0)
+set(EMBLARA_FLOOR_RANK_core 1)
+set(EMBLARA_FLOOR_RANK_kits 2)
+set(EMBLARA_FLOOR_RANK_features 3)
+set(EMBLARA_FLOOR_RANK_top 4)
+
+# The library each room of the interface is built into.
+set(EMBLARA_ROOM_LIBRARY_controls EmblaraKits)
+set(EMBLARA_ROOM_LIBRARY_propertyeditor EmblaraKits)
+set(EMBLARA_ROOM_LIBRARY_panelkit EmblaraKits)
+set(EMBLARA_ROOM_LIBRARY_panels EmblaraPanels)
+set(EMBLARA_ROOM_LIBRARY_toolmodes EmblaraToolModes)
+set(EMBLARA_ROOM_LIBRARY_sheets EmblaraSheets)
+set(EMBLARA_ROOM_LIBRARY_design EmblaraDesign)
+set(EMBLARA_ROOM_LIBRARY_marketing EmblaraMarketing)
+set(EMBLARA_ROOM_LIBRARY_mainwindow EmblaraApp)
+set(EMBLARA_ROOM_LIBRARY_app EmblaraApp)
+
+# The floor and room of a path from the top of the tree; empty when it is on none.
+function(emblara_room_of path out_floor out_room)
+  set(best_length -1)
+  set(floor "")
+  set(room "")
+  foreach(entry IN LISTS EMBLARA_ROOMS)
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 prefix)
+    string(LENGTH "${prefix}" length)
+    if(length GREATER best_length)
+      string(SUBSTRING "${path}" 0 ${length} head)
+      if(head STREQUAL prefix)
+        set(best_length ${length})
+        list(GET fields 1 floor)
+        list(GET fields 2 room)
+      endif()
+    endif()
+  endforeach()
+  set(${out_floor} "${floor}" PARENT_SCOPE)
+  set(${out_room} "${room}" PARENT_SCOPE)
+endfunction()
