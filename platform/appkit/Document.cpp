@@ -71,6 +71,30 @@ const QStringList& standardDocumentActions()
     };
     return actions;
 }
+// A window-modal warning about the document, closed by its buttons; Cancel is the default.
+QMessageBox* documentWarning(QWidget* window, const QString& name, const QString& text, const QString& informative)
+{
+    auto* box = new QMessageBox(window);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->setIcon(QMessageBox::Warning);
+    box->setText(text);
+    box->setInformativeText(informative);
+    return box;
+}
+
+QPushButton* addNamedButton(QMessageBox* box, const QString& label, QMessageBox::ButtonRole role, const QString& name)
+{
+    QPushButton* button = box->addButton(label, role);
+    button->setObjectName(name);
+    if (role == QMessageBox::RejectRole) {
+        box->setDefaultButton(button);
+        box->setEscapeButton(button);
+    }
+    return button;
+}
+
 } // namespace
 
 QString Document::errorDomain() { return QStringLiteral("EmblaraPlatformDocument"); }
@@ -436,21 +460,13 @@ void Document::askAboutChangedFile(std::function<void(bool)> completion)
             completion(false);
         return;
     }
-    auto* box = new QMessageBox(windowForSheet());
-    box->setObjectName(QStringLiteral("changedFileQuestion"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setText(tr("The file “%1” has been changed by another application since you opened or saved it.").arg(displayName()));
-    box->setInformativeText(tr("Save Anyway replaces it with this document. Revert opens the file as it is now and discards your changes."));
-    QPushButton* saveAnyway = box->addButton(tr("Save Anyway"), QMessageBox::AcceptRole);
-    saveAnyway->setObjectName(QStringLiteral("saveAnyway"));
-    QPushButton* revert = box->addButton(tr("Revert"), QMessageBox::DestructiveRole);
-    revert->setObjectName(QStringLiteral("revert"));
-    QPushButton* cancel = box->addButton(text("_Common_Cancel", tr("Cancel")), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
+    QMessageBox* box = documentWarning(
+        windowForSheet(), QStringLiteral("changedFileQuestion"),
+        tr("The file “%1” has been changed by another application since you opened or saved it.").arg(displayName()),
+        tr("Save Anyway replaces it with this document. Revert opens the file as it is now and discards your changes."));
+    QPushButton* saveAnyway = addNamedButton(box, tr("Save Anyway"), QMessageBox::AcceptRole, QStringLiteral("saveAnyway"));
+    QPushButton* revert = addNamedButton(box, tr("Revert"), QMessageBox::DestructiveRole, QStringLiteral("revert"));
+    addNamedButton(box, text("_Common_Cancel", tr("Cancel")), QMessageBox::RejectRole, QStringLiteral("cancel"));
     m_changedFileQuestion = box;
     QPointer<Document> self(this);
     connect(box, &QMessageBox::finished, this, [self, box, saveAnyway, revert, completion](int) {
@@ -474,19 +490,12 @@ void Document::askAboutChangedFile(std::function<void(bool)> completion)
 void Document::confirmRevertOfChangedFile(std::function<void(bool)> completion)
 {
     // The user's edits go: asked once more.
-    auto* box = new QMessageBox(windowForSheet());
-    box->setObjectName(QStringLiteral("changedFileRevertQuestion"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowModality(Qt::WindowModal);
-    box->setIcon(QMessageBox::Warning);
-    box->setText(tr("Discard your changes to “%1” and open the file as another application saved it?").arg(displayName()));
-    box->setInformativeText(tr("Your changes will be lost."));
-    QPushButton* revert = box->addButton(tr("Revert"), QMessageBox::DestructiveRole);
-    revert->setObjectName(QStringLiteral("revert"));
-    QPushButton* cancel = box->addButton(text("_Common_Cancel", tr("Cancel")), QMessageBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("cancel"));
-    box->setDefaultButton(cancel);
-    box->setEscapeButton(cancel);
+    QMessageBox* box = documentWarning(
+        windowForSheet(), QStringLiteral("changedFileRevertQuestion"),
+        tr("Discard your changes to “%1” and open the file as another application saved it?").arg(displayName()),
+        tr("Your changes will be lost."));
+    QPushButton* revert = addNamedButton(box, tr("Revert"), QMessageBox::DestructiveRole, QStringLiteral("revert"));
+    addNamedButton(box, text("_Common_Cancel", tr("Cancel")), QMessageBox::RejectRole, QStringLiteral("cancel"));
     m_changedFileQuestion = box;
     QPointer<Document> self(this);
     connect(box, &QMessageBox::finished, this, [self, box, revert, completion](int) {
