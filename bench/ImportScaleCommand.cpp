@@ -87,7 +87,7 @@ int runImportScaleCommand(const QStringList& arguments)
     bool ok = false;
     const int count = arguments.value(2).toInt(&ok);
     if (!ok || count < 1 || count > 10000000)
-        return fail(QStringLiteral("usage: emblara-bench import-scale N [--keep PATH] (N from 1 to 10000000)"));
+        return fail(QStringLiteral("usage: emblara-bench import-scale N [--keep PATH] [--no-peer] (N from 1 to 10000000)"));
     const qsizetype keepAt = arguments.indexOf(QStringLiteral("--keep"));
     if (keepAt >= 0 && keepAt + 1 >= arguments.size())
         return fail(QStringLiteral("--keep needs a path"));
@@ -102,7 +102,8 @@ int runImportScaleCommand(const QStringList& arguments)
 
     // rsvg-convert first: the peak of waited-for children is then its own.
     double rsvgSeconds = -1, rsvgPeak = -1;
-    const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+    // --no-peer skips rsvg-convert, which is slow on large drawings, for quick rounds.
+    const QString rsvg = arguments.contains(QStringLiteral("--no-peer")) ? QString() : QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
     if (!rsvg.isEmpty()) {
         QProcess process;
         QElapsedTimer timer;
