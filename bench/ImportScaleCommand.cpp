@@ -134,8 +134,8 @@ int runImportScaleCommand(const QStringList& arguments)
         return fail(QStringLiteral("the document could not be archived: %1").arg(reason));
     const double seconds = timer.nsecsElapsed() / 1e9;
     const double peak = peakMegabytes(RUSAGE_SELF);
-    std::printf("import: %.2f s, peak memory %.0f MB\nimport and save: %.2f s, peak memory %.0f MB (%.0f MB before the import)\n", importSeconds,
-        importPeak, seconds, peak, before);
+    std::printf("import: %.2f s, peak memory %.0f MB\nimport and save: %.2f s, peak memory %.0f MB (%.0f MB before the import), file %.1f MB\n",
+        importSeconds, importPeak, seconds, peak, before, bytes.size() / 1e6);
     if (rsvgSeconds >= 0) {
         std::printf("rsvg-convert: %.2f s, peak %.0f MB\n", rsvgSeconds, rsvgPeak);
         std::printf("ratio to rsvg-convert: %.2f× time, %.2f× memory\n", seconds / std::max(rsvgSeconds, 1e-9), peak / std::max(rsvgPeak, 1e-9));
