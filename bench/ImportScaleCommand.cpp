@@ -87,7 +87,7 @@ int runImportScaleCommand(const QStringList& arguments)
     bool ok = false;
     const int count = arguments.value(2).toInt(&ok);
     if (!ok || count < 1 || count > 10000000)
-        return fail(QStringLiteral("usage: emblara-bench import-scale N [--keep PATH] (N from 1 to 10000000)"));
+        return fail(QStringLiteral("usage: emblara-bench import-scale N [--keep PATH] [--no-peer] (N from 1 to 10000000)"));
     const qsizetype keepAt = arguments.indexOf(QStringLiteral("--keep"));
     if (keepAt >= 0 && keepAt + 1 >= arguments.size())
         return fail(QStringLiteral("--keep needs a path"));
@@ -102,7 +102,8 @@ int runImportScaleCommand(const QStringList& arguments)
 
     // rsvg-convert first: the peak of waited-for children is then its own.
     double rsvgSeconds = -1, rsvgPeak = -1;
-    const QString rsvg = QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+    // --no-peer skips rsvg-convert, which is slow on large drawings, for quick rounds.
+    const QString rsvg = arguments.contains(QStringLiteral("--no-peer")) ? QString() : QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
     if (!rsvg.isEmpty()) {
         QProcess process;
         QElapsedTimer timer;
@@ -133,8 +134,8 @@ int runImportScaleCommand(const QStringList& arguments)
         return fail(QStringLiteral("the document could not be archived: %1").arg(reason));
     const double seconds = timer.nsecsElapsed() / 1e9;
     const double peak = peakMegabytes(RUSAGE_SELF);
-    std::printf("import: %.2f s, peak memory %.0f MB\nimport and save: %.2f s, peak memory %.0f MB (%.0f MB before the import)\n", importSeconds,
-        importPeak, seconds, peak, before);
+    std::printf("import: %.2f s, peak memory %.0f MB\nimport and save: %.2f s, peak memory %.0f MB (%.0f MB before the import), file %.1f MB\n",
+        importSeconds, importPeak, seconds, peak, before, bytes.size() / 1e6);
     if (rsvgSeconds >= 0) {
         std::printf("rsvg-convert: %.2f s, peak %.0f MB\n", rsvgSeconds, rsvgPeak);
         std::printf("ratio to rsvg-convert: %.2f× time, %.2f× memory\n", seconds / std::max(rsvgSeconds, 1e-9), peak / std::max(rsvgPeak, 1e-9));

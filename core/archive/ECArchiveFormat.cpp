@@ -162,6 +162,53 @@ QByteArray ECArchiveFormat::wrap(const QByteArray& payload, quint32 documentVers
     return file;
 }
 
+QByteArray ECArchiveFormat::wrapInPlace(QByteArray buffer, quint32 documentVersion, quint16 minor)
+{
+    if (buffer.size() < wrapRoom)
+        return QByteArray();
+    const quint64 length = quint64(buffer.size() - wrapRoom);
+    QByteArray front = makeHeader(documentVersion, minor);
+    const quint32 checksum = crc32Update(crc32Update(0xFFFFFFFFu, front), buffer.constData() + wrapRoom, qsizetype(length)) ^ 0xFFFFFFFFu;
+    {
+        QBuffer device(&front);
+        device.open(QIODevice::WriteOnly | QIODevice::Append);
+        QCborStreamWriter writer(&device);
+        writer.startMap(2);
+        writer.append(QLatin1StringView("checksum"));
+        writer.append(qint64(checksum));
+        writer.append(QLatin1StringView("payload"));
+    }
+    // The payload's byte-string head, in the shortest form as the stream writer gives it.
+    uchar head[9];
+    qsizetype headSize = 1;
+    if (length < 24) {
+        head[0] = uchar(0x40 | length);
+    } else if (length <= 0xFF) {
+        head[0] = 0x58;
+        head[1] = uchar(length);
+        headSize = 2;
+    } else if (length <= 0xFFFF) {
+        head[0] = 0x59;
+        qToBigEndian<quint16>(quint16(length), head + 1);
+        headSize = 3;
+    } else if (length <= 0xFFFFFFFFu) {
+        head[0] = 0x5A;
+        qToBigEndian<quint32>(quint32(length), head + 1);
+        headSize = 5;
+    } else {
+        head[0] = 0x5B;
+        qToBigEndian<quint64>(length, head + 1);
+        headSize = 9;
+    }
+    front.append(reinterpret_cast<const char*>(head), headSize);
+    Q_ASSERT(front.size() <= wrapRoom);
+    const qsizetype start = wrapRoom - front.size();
+    std::memcpy(buffer.data() + start, front.constData(), size_t(front.size()));
+    // Dropping the unused front moves no payload byte.
+    buffer.remove(0, start);
+    return buffer;
+}
+
 QByteArray ECArchiveFormat::unwrap(const QByteArray& data, QString* reason)
 {
     QByteArray payload = unwrapView(data, reason);

@@ -36,6 +36,11 @@ public:
     static QByteArray makeHeader(quint32 documentVersion, quint16 minor = formatMinor);
     // Header + checksummed envelope around an encoded payload.
     static QByteArray wrap(const QByteArray& payload, quint32 documentVersion, quint16 minor = formatMinor);
+    // Bytes left free at the front of a buffer whose payload is written after them for wrapInPlace.
+    static constexpr qsizetype wrapRoom = qsizetype(sizeof(magic)) + 8 + 1 + 9 + 5 + 8 + 9;
+    // As wrap, for a buffer of wrapRoom bytes then the payload: the file is made in the same
+    // memory, so a large document is never held twice. Empty for a buffer shorter than the room.
+    static QByteArray wrapInPlace(QByteArray buffer, quint32 documentVersion, quint16 minor = formatMinor);
     // The payload of a file whose header was accepted; empty with a reason when damaged.
     static QByteArray unwrap(const QByteArray& data, QString* reason);
     // As unwrap, but the usual layout answers a view into data without copying it: data

@@ -18,6 +18,7 @@
 #include "core/model/ECObjectsContainerRulerGuide.h"
 #include "core/support/ECLogging.h"
 
+#include <QBuffer>
 #include <QCborStreamWriter>
 #include <QMetaProperty>
 #include <QVarLengthArray>
@@ -217,22 +218,27 @@ QCborMap encodeExportJobs(const ECDocument* document)
     return jobs;
 }
 
+// The payload follows room for the file's envelope, which is then made around it in place.
 QByteArray writeDocument(const ECDocument* document)
 {
-    QByteArray payload;
-    QCborStreamWriter writer(&payload);
-    writer.startMap(3);
-    writeLatin1(writer, "props");
-    writeProperties(writer, document);
-    writeLatin1(writer, "containers");
-    const QList<ECObjectsContainer*> containers = document->objectsContainers();
-    writer.startArray(quint64(containers.size()));
-    for (const ECObjectsContainer* container : containers)
-        writeObjectsContainer(writer, container);
-    writer.endArray();
-    writeLatin1(writer, "exportJobs");
-    QCborValue(encodeExportJobs(document)).toCbor(writer);
-    writer.endMap();
+    QByteArray payload(ECArchiveFormat::wrapRoom, '\0');
+    {
+        QBuffer device(&payload);
+        device.open(QIODevice::WriteOnly | QIODevice::Append);
+        QCborStreamWriter writer(&device);
+        writer.startMap(3);
+        writeLatin1(writer, "props");
+        writeProperties(writer, document);
+        writeLatin1(writer, "containers");
+        const QList<ECObjectsContainer*> containers = document->objectsContainers();
+        writer.startArray(quint64(containers.size()));
+        for (const ECObjectsContainer* container : containers)
+            writeObjectsContainer(writer, container);
+        writer.endArray();
+        writeLatin1(writer, "exportJobs");
+        QCborValue(encodeExportJobs(document)).toCbor(writer);
+        writer.endMap();
+    }
     return payload;
 }
 
@@ -345,8 +351,8 @@ QByteArray ECArchiver::archiveDocument(const ECDocument* document, QString* reas
     QString limitReason;
     if (!ECDocumentLimits::checkWritable(document, &limitReason))
         return refuse(limitReason);
-    const QByteArray payload = writeDocument(document);
-    if (payload.isEmpty())
+    QByteArray payload = writeDocument(document);
+    if (payload.size() <= ECArchiveFormat::wrapRoom)
         return refuse(QStringLiteral("the document encoded to nothing"));
-    return ECArchiveFormat::wrap(payload, quint32(ECDocument::currentDocumentVersion()));
+    return ECArchiveFormat::wrapInPlace(std::move(payload), quint32(ECDocument::currentDocumentVersion()));
 }

@@ -34,6 +34,9 @@ QString newIdentifier()
 
 } // namespace
 
+// Up to this many handles a colour keeps them in a plain list.
+constexpr qsizetype handlesListedPlainly = 16;
+
 ECColor::ECColor(ECColorsContainer* container)
     : m_uniqueIdentifier(newIdentifier()), m_container(container)
 {
@@ -158,7 +161,7 @@ QList<ECColorHandle*> ECColor::colorHandles() const
     QSet<ECColorHandle*> seen;
     for (const QPointer<ECColorHandle>& handle : m_handles) {
         // Entries not yet swept may repeat a handle or name one that left.
-        if (handle && handle->m_color == this && m_handleIndex.contains(handle.data()) && !seen.contains(handle.data())) {
+        if (handle && handle->m_color == this && (!m_indexed || m_handleIndex.contains(handle.data())) && !seen.contains(handle.data())) {
             seen.insert(handle.data());
             handles.append(handle);
         }
@@ -248,6 +251,24 @@ void ECColor::drawColorIndicatorOfColor(const ECColor* color, QPainter* painter,
 
 void ECColor::registerHandle(ECColorHandle* handle)
 {
+    if (!m_indexed) {
+        // Most colours serve a few handles: a short list is walked and no set is kept, which
+        // would cost a drawing of many colours about a kilobyte per handle.
+        for (const QPointer<ECColorHandle>& h : std::as_const(m_handles)) {
+            if (h.data() == handle)
+                return;
+        }
+        m_handles.append(handle);
+        if (m_handles.size() > handlesListedPlainly) {
+            m_indexed = true;
+            for (const QPointer<ECColorHandle>& h : std::as_const(m_handles)) {
+                if (h)
+                    m_handleIndex.insert(h.data(), h);
+            }
+        }
+        emit valueChanged(QStringLiteral("colorHandles"));
+        return;
+    }
     // Looked up in a set: a colour shared by many objects registers each in constant time.
     // An entry whose handle is gone may carry a reused address; it counts as absent.
     const auto known = m_handleIndex.constFind(handle);
@@ -261,8 +282,12 @@ void ECColor::registerHandle(ECColorHandle* handle)
 
 void ECColor::unregisterHandle(ECColorHandle* handle)
 {
-    m_handleIndex.remove(handle);
-    sweepHandles();
+    if (!m_indexed)
+        m_handles.removeIf([handle](const QPointer<ECColorHandle>& h) { return h.isNull() || h.data() == handle; });
+    else {
+        m_handleIndex.remove(handle);
+        sweepHandles();
+    }
     emit valueChanged(QStringLiteral("colorHandles"));
 }
 

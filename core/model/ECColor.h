@@ -98,7 +98,9 @@ private:
     bool m_isUserCreated = false;
     QString m_userColorDescription;
     QList<QPointer<ECColorHandle>> m_handles;
-    // The same handles by address, for registration without a walk of the list.
+    // The same handles by address, for registration without a walk of the list. Kept only
+    // once the list has grown long (m_indexed); until then the list is exact and searched.
     QHash<ECColorHandle*, QPointer<ECColorHandle>> m_handleIndex;
+    bool m_indexed = false;
     QPointer<ECColorsContainer> m_container;
 };

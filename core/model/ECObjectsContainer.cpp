@@ -51,6 +51,14 @@ ECObjectsContainer* owningContainer(const QObject* object)
     return nullptr;
 }
 
+// Whether the object sits in a group or an artboard, without looking for its index.
+bool isAttached(const ECBaseObject* object)
+{
+    return object && (object->enclosingGroupObject() || qobject_cast<ECObjectsContainer*>(object->parent()));
+}
+
+// Searched from the back: an object just added is found at once, not after a walk of a list
+// that may hold hundreds of thousands of imported paths. Each object is listed once.
 Slot slotOf(ECBaseObject* object)
 {
     Slot slot;
@@ -59,11 +67,11 @@ Slot slotOf(ECBaseObject* object)
     if (ECGroupObject* group = object->enclosingGroupObject()) {
         slot.group = group;
         slot.container = owningContainer(object);
-        slot.index = int(group->subObjects().indexOf(object));
+        slot.index = int(group->subObjects().lastIndexOf(object));
         slot.attached = true;
     } else if (auto* container = qobject_cast<ECObjectsContainer*>(object->parent())) {
         slot.container = container;
-        slot.index = int(container->objects().indexOf(object));
+        slot.index = int(container->objects().lastIndexOf(object));
         slot.attached = true;
     }
     return slot;
@@ -438,7 +446,7 @@ void ECObjectsContainer::recordStructureChange(ECBaseObject* object, QPointer<EC
 
 void ECObjectsContainer::addObject(ECBaseObject* object)
 {
-    if (!object || slotOf(object).attached)
+    if (!object || isAttached(object))
         return;
     placeObjectRaw(object, nullptr, int(m_objects.size()));
 }
@@ -622,7 +630,7 @@ QList<ECBaseObject*> sortedBackToFront(const QList<ECBaseObject*>& objects)
 {
     QList<ECBaseObject*> sorted;
     for (ECBaseObject* o : objects) {
-        if (o && slotOf(o).attached && !sorted.contains(o))
+        if (o && isAttached(o) && !sorted.contains(o))
             sorted.append(o);
     }
     std::stable_sort(sorted.begin(), sorted.end(), [](ECBaseObject* a, ECBaseObject* b) { return a->indexInParent() < b->indexInParent(); });
@@ -674,7 +682,7 @@ bool hasUnlistedSiblingBeside(const QList<ECBaseObject*>& objects, bool inFront)
     const QSet<ECBaseObject*> listed(objects.cbegin(), objects.cend());
     QSet<const QObject*> doneParents;
     for (ECBaseObject* object : objects) {
-        if (!object || !slotOf(object).attached)
+        if (!object || !isAttached(object))
             continue;
         ECGroupObject* group = object->enclosingGroupObject();
         const QObject* parentKey = group ? static_cast<const QObject*>(group) : object->parent();

@@ -410,6 +410,30 @@ private slots:
         QCOMPARE(bool(document), opens);
     }
 
+    // The envelope made around a payload written in place is byte for byte the usual one, at
+    // every width of the payload's length.
+    void wrapInPlaceMatchesWrap_data()
+    {
+        QTest::addColumn<int>("length");
+        for (const int length : { 0, 1, 23, 24, 255, 256, 65535, 65536, 300000 })
+            QTest::newRow(qPrintable(QString::number(length))) << length;
+    }
+
+    void wrapInPlaceMatchesWrap()
+    {
+        QFETCH(int, length);
+        QByteArray payload(length, Qt::Uninitialized);
+        for (int i = 0; i < length; ++i)
+            payload[i] = char(i * 131 + length);
+        for (const quint16 minor : { ECArchiveFormat::formatMinor, quint16(ECArchiveFormat::formatMinor + 3) }) {
+            const QByteArray expected = ECArchiveFormat::wrap(payload, 7, minor);
+            const QByteArray made = ECArchiveFormat::wrapInPlace(QByteArray(ECArchiveFormat::wrapRoom, 'x') + payload, 7, minor);
+            QCOMPARE(made.size(), expected.size());
+            QVERIFY(made == expected);
+        }
+        QVERIFY(ECArchiveFormat::wrapInPlace(QByteArray(ECArchiveFormat::wrapRoom - 1, 'x'), 7).isEmpty());
+    }
+
     void nothingToWriteIsAFailure()
     {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot archive")));

@@ -141,6 +141,53 @@ private slots:
         QCOMPARE(free.color()->a(), 128 / 255.0f);
     }
 
+    // A colour lists its handles exactly whether it serves a few (kept in a plain list) or
+    // many (kept with an index), through repointing, deletion and undo.
+    void colourListsItsHandlesAtAnyCount_data()
+    {
+        QTest::addColumn<int>("count");
+        for (const int count : { 1, 2, 16, 17, 18, 40 })
+            QTest::newRow(qPrintable(QString::number(count))) << count;
+    }
+
+    void colourListsItsHandlesAtAnyCount()
+    {
+        QFETCH(int, count);
+        Board b;
+        QList<ECColorHandle*> handles;
+        for (int i = 0; i < count; ++i)
+            handles.append(b.objectUsing(1, 0, 0));
+        ECColor* red = handles.first()->color();
+        ECColor* blue = b.colors()->colorMatchingOrAdding(0, 0, 1, 1);
+        auto sorted = [](QList<ECColorHandle*> list) {
+            std::sort(list.begin(), list.end());
+            return list;
+        };
+        QCOMPARE(sorted(red->colorHandles()), sorted(handles));
+        b.settle();
+        b.stack()->clear();
+        // Every other handle moves to blue, and back on undo.
+        QList<ECColorHandle*> moved, stayed;
+        for (int i = 0; i < count; ++i) {
+            (i % 2 ? moved : stayed).append(handles.at(i));
+            if (i % 2)
+                handles.at(i)->setColor(blue);
+        }
+        QCOMPARE(sorted(red->colorHandles()), sorted(stayed));
+        QCOMPARE(sorted(blue->colorHandles()), sorted(moved));
+        QCOMPARE(ECColorsContainer::usageCount(red), int(stayed.size()));
+        b.settle();
+        b.stack()->undo();
+        QCOMPARE(sorted(red->colorHandles()), sorted(handles));
+        QVERIFY(blue->colorHandles().isEmpty());
+        // A handle that goes leaves the list; one pointed at its own colour again shows once.
+        delete handles.takeLast();
+        handles.first()->setColor(red);
+        QCOMPARE(sorted(red->colorHandles()), sorted(handles));
+        QCOMPARE(red->findReferencingBaseObjectsOfColor().size(), handles.size());
+        QCOMPARE(ECColorsContainer::usageCount(red), int(handles.size()));
+    }
+
     // Every step of each row is checked against a plain scan of the list: the first colour
     // with an identifier or a value is the one the container answers.
     void colourIndexesFollowEveryChange_data()

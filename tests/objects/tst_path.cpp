@@ -12,9 +12,9 @@ namespace {
 // Half of a heart, drawn from the top centre down the left side to the bottom tip.
 QList<ECPathElement> halfHeart()
 {
-    ECPathElement move { ECPathElement::MoveTo, QPointF(100, 40), {}, {}, ECPathElement::Corner };
-    ECPathElement upper { ECPathElement::CurveTo, QPointF(20, 60), QPointF(80, 0), QPointF(20, 10), ECPathElement::Smooth };
-    ECPathElement lower { ECPathElement::CurveTo, QPointF(100, 180), QPointF(20, 110), QPointF(80, 150), ECPathElement::Corner };
+    ECPathElement move { ECPathElement::MoveTo, ECPathElement::Corner, QPointF(100, 40), {}, {} };
+    ECPathElement upper { ECPathElement::CurveTo, ECPathElement::Smooth, QPointF(20, 60), QPointF(80, 0), QPointF(20, 10) };
+    ECPathElement lower { ECPathElement::CurveTo, ECPathElement::Corner, QPointF(100, 180), QPointF(20, 110), QPointF(80, 150) };
     return { move, upper, lower };
 }
 

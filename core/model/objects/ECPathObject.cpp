@@ -53,7 +53,10 @@ bool isRunClosed(const QList<ECPathElement>& run) { return !run.isEmpty() && run
 // Elements before the first move start a run at their own point; stray closes go.
 QList<ECPathElement> normalized(const QList<ECPathElement>& elements)
 {
+    // Reserved at the input's size, never more is needed; what a dropped element leaves spare is
+    // given back below, since a drawing may hold hundreds of thousands of paths.
     QList<ECPathElement> result;
+    result.reserve(elements.size());
     bool inRun = false;
     bool runClosed = false;
     for (ECPathElement e : elements) {
@@ -85,6 +88,8 @@ QList<ECPathElement> normalized(const QList<ECPathElement>& elements)
     }
     if (!result.isEmpty() && result.last().type == ECPathElement::MoveTo)
         result.removeLast();
+    if (result.capacity() > result.size())
+        result.squeeze();
     return result;
 }
 

@@ -12,11 +12,12 @@
 struct ECPathElement {
     enum Type { MoveTo = 0, LineTo = 1, CurveTo = 2, Close = 3 };
     enum NodeType { Corner = 0, Smooth = 1 };
+    // The two kinds side by side: 56 bytes an element, not 64, in drawings of millions of them.
     Type type = MoveTo;
+    NodeType nodeType = Corner;
     QPointF point;
     QPointF control1;
     QPointF control2;
-    NodeType nodeType = Corner;
 
     bool operator==(const ECPathElement& other) const = default;
     QVariantMap toVariantMap() const;
