@@ -382,8 +382,11 @@ public:
             return pair;
         }
         if (auto* newGroup = qobject_cast<ECGroupObject*>(object)) {
-            for (const auto& child : node.children)
-                map(*child, t, newGroup, clip);
+            {
+                const ECGroupObject::FrameFitDeferral fitOnce(newGroup);
+                for (const auto& child : node.children)
+                    map(*child, t, newGroup, clip);
+            }
             if (newGroup->subObjectsCount() == 0) {
                 // Everything in it was clipped away or left out.
                 m_container->removeObject(newGroup);

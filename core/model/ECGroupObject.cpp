@@ -138,8 +138,27 @@ bool ECGroupObject::containsObjectRecursively(const ECBaseObject* object) const
     return false;
 }
 
+ECGroupObject::FrameFitDeferral::FrameFitDeferral(ECGroupObject* group)
+    : m_group(group)
+{
+    if (m_group)
+        ++m_group->m_frameFitDeferrals;
+}
+
+ECGroupObject::FrameFitDeferral::~FrameFitDeferral()
+{
+    if (!m_group || --m_group->m_frameFitDeferrals > 0 || !m_group->m_frameFitPending)
+        return;
+    m_group->m_frameFitPending = false;
+    m_group->updateFrameFromSubObjects();
+}
+
 void ECGroupObject::updateFrameFromSubObjects()
 {
+    if (m_frameFitDeferrals > 0) {
+        m_frameFitPending = true;
+        return;
+    }
     // A changed frame tells the enclosing group, whose frame may change in turn: the groups
     // are settled in a queue here rather than by the change notifications calling back in,
     // which would recurse once per level of nesting.

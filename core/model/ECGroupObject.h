@@ -3,6 +3,8 @@
 
 #include "core/model/ECBaseObject.h"
 
+#include <QPointer>
+
 // A group owns its sub-objects (index 0 at the back). Its frame is the bounds of its
 // members; moving or scaling the group moves or scales them. Members combine by their
 // enclosingGroupObjectCombineMode (0 add, 1 subtract, 2 intersect, 3 exclude).
@@ -13,6 +15,20 @@ class ECGroupObject : public ECBaseObject {
     Q_PROPERTY(bool isolatesBlending READ isolatesBlending WRITE setIsolatesBlending STORED false)
 
 public:
+    // While a group is filled in one go (an import), its frame is fitted once when the last
+    // deferral ends instead of after every member: fitting goes over all members, so fitting
+    // after each would cost the square of their number.
+    class FrameFitDeferral {
+    public:
+        explicit FrameFitDeferral(ECGroupObject* group);
+        ~FrameFitDeferral();
+        FrameFitDeferral(const FrameFitDeferral&) = delete;
+        FrameFitDeferral& operator=(const FrameFitDeferral&) = delete;
+
+    private:
+        QPointer<ECGroupObject> m_group;
+    };
+
     explicit ECGroupObject(ECObjectsContainer* container = nullptr);
     ~ECGroupObject() override;
 
@@ -82,4 +98,6 @@ private:
     bool m_isCollapsed = false;
     bool m_isolatesBlending = false;
     bool m_updatingFrame = false;
+    int m_frameFitDeferrals = 0;
+    bool m_frameFitPending = false;
 };

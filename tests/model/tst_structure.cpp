@@ -514,6 +514,39 @@ private slots:
         QVERIFY(!ECGroupObject::canCreateGroupFromObjects({ b[QStringLiteral("x")], group }));
     }
 
+    // Filling a group in one go fits its frame once, at the end, to all its members (nested
+    // deferrals wait for the outermost); members added outside a deferral fit it at once.
+    void deferredFrameFitsOnceToAllMembers()
+    {
+        Board b;
+        b.build(QStringLiteral("[G: x]"));
+        auto* group = qobject_cast<ECGroupObject*>(b[QStringLiteral("G")]);
+        b[QStringLiteral("x")]->setFrame(QRectF(0, 0, 10, 10));
+        const QRectF before = group->frame();
+        QCOMPARE(before, QRectF(0, 0, 10, 10));
+        {
+            const ECGroupObject::FrameFitDeferral outer(group);
+            {
+                const ECGroupObject::FrameFitDeferral inner(group);
+                for (int i = 1; i <= 3; ++i) {
+                    auto* box = new TestBoxObject(b.container());
+                    box->setFrame(QRectF(i * 20, i * 10, 10, 10));
+                    group->addSubObject(box, group->subObjectsCount());
+                }
+            }
+            QCOMPARE(group->frame(), before);
+        }
+        QCOMPARE(group->subObjectsCount(), 4);
+        QCOMPARE(group->frame(), QRectF(0, 0, 70, 40));
+        auto* late = new TestBoxObject(b.container());
+        late->setFrame(QRectF(-10, 0, 5, 5));
+        group->addSubObject(late, 0);
+        QCOMPARE(group->frame(), QRectF(-10, 0, 80, 40));
+        // A deferral that saw no change leaves the frame alone.
+        { const ECGroupObject::FrameFitDeferral idle(group); }
+        QCOMPARE(group->frame(), QRectF(-10, 0, 80, 40));
+    }
+
     void copyIsDeepAndKeepsIdentifiers()
     {
         Board b;
