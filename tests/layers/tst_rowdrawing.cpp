@@ -5,6 +5,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "panels/layers/LayersContentViewRowGeometry.h"
 #include "platform/appkit/WindowState.h"
+#include "support/TextContrast.h"
 
 #include <QPointer>
 #include <cmath>
@@ -22,18 +23,6 @@ struct PaintCounter : QObject {
         return false;
     }
 };
-
-// The contrast of two colours as accessibility guidelines measure it (1 to 21).
-double contrastRatio(const QColor& a, const QColor& b)
-{
-    auto luminance = [](const QColor& c) {
-        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 }
 
@@ -258,10 +247,7 @@ private slots:
         QVERIFY(!title.isEmpty());
         // The background just left of the name, and the strongest contrast within it.
         const QColor background = image.pixelColor(int((title.left() - 2) * ratio), int(title.center().y() * ratio));
-        double best = 1.0;
-        for (int y = int(title.top() * ratio); y < int(title.bottom() * ratio); ++y)
-            for (int x = int(title.left() * ratio); x < int(title.right() * ratio); ++x)
-                best = std::max(best, contrastRatio(image.pixelColor(x, y), background));
+        const double best = strongestContrast(image, QRectF(title.topLeft(), QPointF(title.right(), title.bottom())), background);
         setActiveWindowProvider({});
         look->setGeneralTint(previousTint);
         // The light look's white on the active blue sets the bar: about 2.9.

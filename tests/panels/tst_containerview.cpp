@@ -8,25 +8,13 @@
 #include "panelkit/ContainerViewContentViewSelectionView.h"
 #include "platform/appkit/WindowActivityTracker.h"
 #include "platform/appkit/WindowState.h"
+#include "support/TextContrast.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cmath>
 
-namespace {
-// The contrast of two colours as accessibility guidelines measure it (1 to 21).
-double contrastRatio(const QColor& a, const QColor& b)
-{
-    auto luminance = [](const QColor& c) {
-        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-}
 
 class TestContainerView : public QObject {
     Q_OBJECT
@@ -394,10 +382,7 @@ private slots:
         const int h = strip->height();
         // The tab's own colour at its left edge, and the strongest contrast in its middle.
         const QColor background = image.pixelColor(int(3 * ratio), int(h / 2 * ratio));
-        double best = 1.0;
-        for (int y = int(2 * ratio); y < int((h - 2) * ratio); ++y)
-            for (int x = int(8 * ratio); x < int((tw - 8) * ratio); ++x)
-                best = std::max(best, contrastRatio(image.pixelColor(x, y), background));
+        const double best = strongestContrast(image, QRectF(8, 2, tw - 16, h - 4), background);
         setActiveWindowProvider({});
         WindowActivityTracker::shared().update();
         container.teardown();
