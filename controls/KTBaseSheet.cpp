@@ -4,6 +4,7 @@
 #include "controls/KTBaseSheetDelegate.h"
 #include "controls/KTBaseSheetHeaderView.h"
 #include "controls/KTBaseSheetWindow.h"
+#include "controls/KTOpenGLCompositionHint.h"
 #include "platform/appkit/AppKitLogging.h"
 #include "platform/appkit/InterfaceLibrary.h"
 #include "platform/appkit/TouchBar.h"
@@ -106,6 +107,8 @@ void KTBaseSheet::createSheet()
             close();
     });
     m_sheet->setWindowTitle(sheetTitle);
+    if (showsWebViews())
+        KTOpenGLCompositionHint::apply(m_sheet);
     m_sheet->resize(size);
     if (isResizable()) {
         m_sheet->setMinimumSize(minSheetSize().boundedTo(size));

@@ -42,6 +42,8 @@ public:
     virtual QSize maxSheetSize() const { return QSize(2000, 2000); }
     // The zero size means the content's own size (plus the header).
     virtual QSize initialSize() const { return QSize(0, 0); }
+    // A sheet that will show a web view: its window is composed for one from the start.
+    virtual bool showsWebViews() const { return false; }
 
     // Window-modal on the window of `window`. A parent window with a positionSheet slot taking
     // the sheet window places it before it shows.

@@ -6,6 +6,7 @@
 #include "core/export/ECExportController.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECExportControllerJobContainer.h"
+#include "core/support/ECWebEngineAvailability.h"
 #include "platform/appkit/InterfaceLibrary.h"
 #include "platform/appkit/OpacityHelper.h"
 #include "platform/foundation/StringTables.h"
@@ -261,6 +262,8 @@ ExportSheet::ExportSheet(ECDocument* document, bool presentExportSelectionAtStar
 {
     registerInterface();
 }
+
+bool ExportSheet::showsWebViews() const { return ECWebEngineAvailability::canStart(); }
 
 ExportSheet::~ExportSheet()
 {

@@ -43,6 +43,8 @@ public:
     QSize minSheetSize() const override { return QSize(1000, 660); }
     QSize maxSheetSize() const override { return QSize(2000, 2000); }
     QSize initialSize() const override { return initialSizeToFillWindowForSheet(); }
+    // The SVG preview is a web view.
+    bool showsWebViews() const override;
 
     ECDocument* document() const { return m_document; }
     ECExportController* exportController() const { return m_exportController; }

@@ -29,7 +29,9 @@ public:
 
     QString title() const override { return m_title; }
     QSize initialSize() const override { return m_initial; }
+    bool showsWebViews() const override { return webViews; }
     int teardownCount = 0;
+    bool webViews = false;
 
 protected:
     void nibDidLoad() override { record("nibDidLoad"); }
@@ -244,6 +246,32 @@ private slots:
         QCOMPARE(window.placed, sheet->sheet());
         QCOMPARE(sheet->sheet()->pos(), window.pos() + QPoint(12, 38));
         QCOMPARE(qobject_cast<KTBaseSheetWindow*>(window.placed)->baseSheet(), sheet);
+        sheet->close();
+        delete sheet;
+    }
+
+    // A web view later added to a window composed in software makes Qt remake the native window,
+    // which the window manager then places anew: the sheet jumped by its title bar.
+    void sheetForWebViewsIsComposedForThemFromTheStart_data()
+    {
+        QTest::addColumn<bool>("webViews");
+        QTest::addColumn<int>("surface");
+        QTest::newRow("shows web views") << true << int(QSurface::OpenGLSurface);
+        QTest::newRow("plain sheet") << false << int(QSurface::RasterSurface);
+    }
+    void sheetForWebViewsIsComposedForThemFromTheStart()
+    {
+        QFETCH(bool, webViews);
+        QFETCH(int, surface);
+        QWidget window;
+        window.resize(700, 600);
+        window.show();
+        auto* sheet = KTBaseSheet::create<SizedSheet>(QSize(500, 300), QString(), QSize(0, 0));
+        sheet->setParent(this);
+        sheet->webViews = webViews;
+        sheet->openAsSheetModalForWindow(&window);
+        QVERIFY(sheet->sheet()->windowHandle());
+        QCOMPARE(int(sheet->sheet()->windowHandle()->surfaceType()), surface);
         sheet->close();
         delete sheet;
     }

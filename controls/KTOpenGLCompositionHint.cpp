@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "controls/KTOpenGLCompositionHint.h"
+
+#include <QWidget>
+#include <QtWidgets/private/qwidget_p.h>
+
+namespace {
+
+// Qt asks every widget of a window that is being made whether it needs OpenGL composition;
+// this empty child answers yes.
+class HintPrivate : public QWidgetPrivate {
+public:
+    QPlatformBackingStoreRhiConfig rhiConfig() const override { return QPlatformBackingStoreRhiConfig(QPlatformBackingStoreRhiConfig::OpenGL); }
+};
+
+class HintWidget : public QWidget {
+public:
+    explicit HintWidget(QWidget* parent)
+        : QWidget(*new HintPrivate, parent, Qt::WindowFlags())
+    {
+        setObjectName(QStringLiteral("openGLCompositionHint"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 0, 0);
+        hide();
+    }
+};
+
+} // namespace
+
+void KTOpenGLCompositionHint::apply(QWidget* window)
+{
+    if (!window || isApplied(window))
+        return;
+    new HintWidget(window);
+}
+
+bool KTOpenGLCompositionHint::isApplied(const QWidget* window)
+{
+    return window && window->findChild<QWidget*>(QStringLiteral("openGLCompositionHint"), Qt::FindDirectChildrenOnly);
+}
