@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/KTOpenGLCompositionHint.h"
 
+#include <QOpenGLContext>
 #include <QWidget>
+#include <QtGui/private/qguiapplication_p.h>
 #include <QtWidgets/private/qwidget_p.h>
+#include <qpa/qplatformintegration.h>
 
 namespace {
 
@@ -28,9 +31,18 @@ public:
 
 } // namespace
 
+bool KTOpenGLCompositionHint::isAvailable()
+{
+    // Qt cannot go back to software composition once the window is made, so only where
+    // OpenGL works: the shared context the web engine needs too.
+    QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
+    return platform && platform->hasCapability(QPlatformIntegration::RhiBasedRendering)
+        && platform->hasCapability(QPlatformIntegration::OpenGL) && QOpenGLContext::globalShareContext();
+}
+
 void KTOpenGLCompositionHint::apply(QWidget* window)
 {
-    if (!window || isApplied(window))
+    if (!window || isApplied(window) || !isAvailable())
         return;
     new HintWidget(window);
 }

@@ -10,7 +10,8 @@ class QWidget;
 // OpenGL from the start and the web view fits in without a new native window.
 class KTOpenGLCompositionHint {
 public:
-    // Before the window is first shown; later it changes nothing.
+    // Before the window is first shown; later it changes nothing. Nothing where OpenGL does not work.
     static void apply(QWidget* window);
+    static bool isAvailable();
     static bool isApplied(const QWidget* window);
 };

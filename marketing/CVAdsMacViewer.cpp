@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "marketing/CVAdsMacViewer.h"
 
+#include "controls/KTOpenGLCompositionHint.h"
 #include "core/support/ECLogging.h"
 #include "core/support/ECModuleLoader.h"
 #include "core/support/ECWebEngineAvailability.h"
@@ -106,6 +107,9 @@ void CVAdsMacViewer::buildWindowsAndViews()
     setMinimumSize(600, 300);
     if (pageViewFactory())
         m_pageView = pageViewFactory()(m_campaign.displayURL(), this);
+    // The page draws its picture once the window is shown; the window must be ready for it.
+    if (m_pageView)
+        KTOpenGLCompositionHint::apply(this);
     if (!m_pageView) {
         auto* label = new QLabel(this);
         label->setAlignment(Qt::AlignCenter);

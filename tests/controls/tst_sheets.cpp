@@ -4,6 +4,7 @@
 #include "controls/KTBaseSheetDelegate.h"
 #include "controls/KTBaseSheetHeaderView.h"
 #include "controls/KTBaseSheetWindow.h"
+#include "controls/KTOpenGLCompositionHint.h"
 #include "controls/KTProgressSheet.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "platform/appkit/InterfaceLibrary.h"
@@ -263,6 +264,8 @@ private slots:
     {
         QFETCH(bool, webViews);
         QFETCH(int, surface);
+        if (webViews && !KTOpenGLCompositionHint::isAvailable())
+            QSKIP("OpenGL does not work on this display");
         QWidget window;
         window.resize(700, 600);
         window.show();
