@@ -168,7 +168,11 @@ void Popover::reposition()
     QSize size = m_contentSize;
     if (size.isEmpty() && m_content)
         size = m_content->sizeHint();
-    QScreen* screen = m_positioningView->screen();
+    // The screen the anchor is on: a window across two screens belongs to one of them, and its
+    // area would let the popover run off the other.
+    QScreen* screen = QGuiApplication::screenAt(anchor.center());
+    if (!screen)
+        screen = m_positioningView->screen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
     int edge = m_preferredEdge;
     const QRect geometry = placement(anchor, size.expandedTo(QSize(0, 0)), m_preferredEdge, area, &edge);
