@@ -1397,9 +1397,8 @@ ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor
             const auto gradient = resolveGradient(target);
             if (!gradient || gradient->stops.isEmpty())
                 return paint;
-            // A gradient over a box without area, or a radial gradient with a negative
-            // radius, is not drawn; the fallback is.
-            if ((gradient->objectBoundingBox && emptyBox) || (gradient->type == ECSVGGradient::Radial && gradient->r < 0))
+            // A gradient over a box without area is not drawn; the fallback is.
+            if (gradient->objectBoundingBox && emptyBox)
                 return fallback();
             paint.color = gradient->stops.first().second;
             // One stop, or a radial gradient without radius, is one colour: the last stop's.
@@ -1570,8 +1569,16 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
     gradient->spread = spread == QLatin1String("reflect") ? QGradient::ReflectSpread
         : spread == QLatin1String("repeat")              ? QGradient::RepeatSpread
                                                          : QGradient::PadSpread;
+    // Points and radii come only from gradients of this one's own kind; units, transform,
+    // spread and stops from any gradient it names.
+    auto geometry = [&](const QString& key) {
+        for (const Element* g : chain)
+            if (g->tag == e->tag && g->has(key))
+                return g->attribute(key);
+        return QString();
+    };
     auto coordinate = [&](const char* key, int axis, const char* fallback) {
-        QString text = attribute(QString::fromLatin1(key));
+        QString text = geometry(QString::fromLatin1(key));
         if (text.isEmpty())
             text = QString::fromLatin1(fallback);
         const auto l = ECSVGValueParser::parseLength(text);
@@ -1589,10 +1596,20 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
     } else {
         gradient->cx = coordinate("cx", 0, "50%");
         gradient->cy = coordinate("cy", 1, "50%");
+        // A negative radius is an error: the radius keeps its initial value.
         gradient->r = coordinate("r", 2, "50%");
-        gradient->fx = attribute(QStringLiteral("fx")).isEmpty() ? gradient->cx : coordinate("fx", 0, "50%");
-        gradient->fy = attribute(QStringLiteral("fy")).isEmpty() ? gradient->cy : coordinate("fy", 1, "50%");
+        if (gradient->r < 0)
+            gradient->r = gradient->objectBoundingBox ? 0.5 : ECSVGValueParser::lengthToUserUnits(*ECSVGValueParser::parseLength(QStringLiteral("50%")), percentBase(2), 16);
+        gradient->fx = geometry(QStringLiteral("fx")).isEmpty() ? gradient->cx : coordinate("fx", 0, "50%");
+        gradient->fy = geometry(QStringLiteral("fy")).isEmpty() ? gradient->cy : coordinate("fy", 1, "50%");
         gradient->fr = std::max(0.0, coordinate("fr", 2, "0%"));
+        // A focal point outside the end circle moves onto it, just inside, towards the centre.
+        const double distance = std::hypot(gradient->fx - gradient->cx, gradient->fy - gradient->cy);
+        if (gradient->r > 0 && distance > gradient->r * 0.999) {
+            const double k = gradient->r * 0.999 / distance;
+            gradient->fx = gradient->cx + (gradient->fx - gradient->cx) * k;
+            gradient->fy = gradient->cy + (gradient->fy - gradient->cy) * k;
+        }
     }
     for (const Element* g : chain) {
         bool any = false;
