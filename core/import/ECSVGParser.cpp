@@ -192,6 +192,8 @@ struct Style {
     int blendMode = 0; // a QPainter::CompositionMode, or one of ECSVGNode's own
     bool isolate = false;
     bool strokeBelowFill = false; // inherited
+    // Where markers come among the three layers of paint-order: 0 first, 2 last (inherited).
+    int markersLayer = 2;
     bool pixelated = false; // image-rendering asks for the pixels (inherited)
 };
 
@@ -752,8 +754,10 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
         // Only whether the stroke comes before the fill matters to the objects.
         if (inherit) {
             s.strokeBelowFill = parent.strokeBelowFill;
+            s.markersLayer = parent.markersLayer;
         } else if (value == QLatin1String("normal")) {
             s.strokeBelowFill = false;
+            s.markersLayer = 2;
         } else {
             const QStringList parts = value.simplified().split(u' ');
             static const QStringList known { QStringLiteral("fill"), QStringLiteral("stroke"), QStringLiteral("markers") };
@@ -763,6 +767,12 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
             if (valid) {
                 const qsizetype fill = parts.indexOf(QStringLiteral("fill")), stroke = parts.indexOf(QStringLiteral("stroke"));
                 s.strokeBelowFill = stroke >= 0 && (fill < 0 || stroke < fill);
+                // Layers not named follow those named, in their usual order.
+                QStringList order = parts;
+                for (const QString& layer : known)
+                    if (!order.contains(layer))
+                        order.append(layer);
+                s.markersLayer = int(order.indexOf(QStringLiteral("markers")));
             }
         }
     } else if (name == QLatin1String("image-rendering")) {
@@ -1160,14 +1170,38 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
     if (tag == Tag::Rect || tag == Tag::Circle || tag == Tag::Ellipse
         || (style.markerStart.isEmpty() && style.markerMid.isEmpty() && style.markerEnd.isEmpty()))
         return node;
-    // Markers join the shape in a group, drawn over it.
+    // (The shape keeps its own paint order inside the group.)
+    node->strokeBelowFill = style.strokeBelowFill;
+    // Markers join the shape in a group, over it or, as paint-order asks, under it or
+    // between its fill and its stroke.
     auto markers = buildMarkers(*node, style);
     if (markers.empty())
         return node;
     auto group = std::make_unique<ECSVGNode>();
-    group->children.push_back(std::move(node));
+    std::unique_ptr<ECSVGNode> over;
+    if (style.markersLayer == 1 && !node->fill.isNone() && !node->stroke.isNone()) {
+        // The shape is split in two: the layer painted first under the markers, the other
+        // over them (a fill without area paints nothing).
+        Style overStyle = style;
+        overStyle.markerStart.clear();
+        overStyle.markerMid.clear();
+        overStyle.markerEnd.clear();
+        (style.strokeBelowFill ? overStyle.stroke : overStyle.fill) = QStringLiteral("none");
+        const QRectF extent = node->path.controlPointRect();
+        if (style.strokeBelowFill && (!(extent.width() > 0) || !(extent.height() > 0)))
+            node->fill = ECSVGPaint();
+        else if ((over = buildShape(e, overStyle)))
+            (style.strokeBelowFill ? node->fill : node->stroke) = ECSVGPaint();
+    }
+    const bool markersUnder = style.markersLayer == 0 || (style.markersLayer == 1 && node->fill.isNone() != style.strokeBelowFill);
+    if (!markersUnder)
+        group->children.push_back(std::move(node));
     for (auto& marker : markers)
         group->children.push_back(std::move(marker));
+    if (markersUnder)
+        group->children.push_back(std::move(node));
+    if (over)
+        group->children.push_back(std::move(over));
     return group;
 }
 
