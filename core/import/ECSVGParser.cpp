@@ -452,6 +452,7 @@ private:
     void buildChildren(const Element* e, ECSVGNode* node, const Style& style);
     std::unique_ptr<ECSVGNode> buildShape(const Element* e, const Style& style);
     std::vector<std::unique_ptr<ECSVGNode>> buildMarkers(const ECSVGNode& shape, const Style& style);
+    static ECSVGPaint paintSeenFrom(const ECSVGPaint& paint, const QRectF& shapeBox, const QTransform& shapeToOwn);
     std::unique_ptr<ECSVGNode> buildUse(const Element* e, const Style& style);
     std::unique_ptr<ECSVGNode> buildViewport(const Element* e, const Style& style, const QRectF& viewport);
     std::unique_ptr<ECSVGNode> buildText(const Element* e, const Style& style);
@@ -1205,6 +1206,26 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
     return group;
 }
 
+// A shape's resolved paint as another element sees it: a gradient or pattern spans the
+// shape's box in the shape's space, which `shapeToOwn` maps into the element's.
+ECSVGPaint Builder::paintSeenFrom(const ECSVGPaint& paint, const QRectF& shapeBox, const QTransform& shapeToOwn)
+{
+    ECSVGPaint seen = paint;
+    if (paint.kind == ECSVGPaint::Gradient && paint.gradient) {
+        auto gradient = std::make_shared<ECSVGGradient>(*paint.gradient);
+        if (gradient->objectBoundingBox)
+            gradient->transform = gradient->transform * QTransform(shapeBox.width(), 0, 0, shapeBox.height(), shapeBox.x(), shapeBox.y());
+        gradient->objectBoundingBox = false;
+        gradient->transform = gradient->transform * shapeToOwn;
+        seen.gradient = std::move(gradient);
+    } else if (paint.kind == ECSVGPaint::Pattern && paint.pattern) {
+        auto pattern = std::make_shared<ECSVGPattern>(*paint.pattern);
+        pattern->transform = pattern->transform * shapeToOwn;
+        seen.pattern = std::move(pattern);
+    }
+    return seen;
+}
+
 std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& shape, const Style& style)
 {
     std::vector<std::unique_ptr<ECSVGNode>> result;
@@ -1252,6 +1273,8 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
     }
     if (vertices.isEmpty())
         return result;
+    // The box the shape's own paint servers span.
+    const QRectF shapeBox = shape.fill.kind > ECSVGPaint::Color || shape.stroke.kind > ECSVGPaint::Color ? shape.outline().boundingRect() : QRectF();
     auto bisect = [](const Vertex& v) {
         if (!v.hasIn)
             return v.out;
@@ -1322,8 +1345,10 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
         ++m_depth;
         m_viewports.append(box.valid ? box.rect.size() : QSizeF(width, height));
         // Marker content inherits from where the marker stands, with the shape's paint
-        // as context-fill and context-stroke.
-        m_contextPaint.append({ shape.fill, shape.stroke, {}, {}, {} });
+        // as context-fill and context-stroke: a gradient or pattern keeps the shape's
+        // space and box, seen from the marker's content.
+        const QTransform shapeToContent = node->transform.inverted();
+        m_contextPaint.append({ paintSeenFrom(shape.fill, shapeBox, shapeToContent), paintSeenFrom(shape.stroke, shapeBox, shapeToContent), {}, {}, {} });
         for (const auto& child : marker->children) {
             if (!error.isEmpty())
                 break;

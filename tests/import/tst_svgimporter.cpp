@@ -621,7 +621,8 @@ private slots:
         // patterns, clip paths, markers and context paint, images, nested viewports). Where
         // rsvg-convert 2.54 draws a case wrongly (sides of images left to their proportions,
         // pixelated images, angles in turns, recursive clip paths, viewports of negative size,
-        // focal points outside their gradient's end circle) the PNG beside the drawing is
+        // focal points outside their gradient's end circle, gradients and patterns of a
+        // shape used by its markers as context paint) the PNG beside the drawing is
         // rsvg-convert's rendering of the same drawing written out plainly.
         const QDir families(fixtures + QStringLiteral("/families"));
         for (const QString& name : families.entryList({ QStringLiteral("*.svg") })) {
