@@ -1300,9 +1300,9 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
         }
         if (!spend())
             return;
+        // A marker is drawn where it is referenced, even with display: none on it or
+        // around it.
         const Style markerStyle = documentStyle(marker);
-        if (!markerStyle.displayed)
-            return;
         const double width = length(marker, QStringLiteral("markerWidth"), 0, 3, markerStyle);
         const double height = length(marker, QStringLiteral("markerHeight"), 1, 3, markerStyle);
         if (!(width > 0) || !(height > 0))
