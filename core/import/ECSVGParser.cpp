@@ -1658,7 +1658,7 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
         // A negative radius is an error: the radius keeps its initial value.
         gradient->r = coordinate("r", 2, "50%");
         if (gradient->r < 0)
-            gradient->r = gradient->objectBoundingBox ? 0.5 : ECSVGValueParser::lengthToUserUnits(*ECSVGValueParser::parseLength(QStringLiteral("50%")), percentBase(2), 16);
+            gradient->r = gradient->objectBoundingBox ? 0.5 : 0.5 * percentBase(2);
         gradient->fx = geometry(QStringLiteral("fx")).isEmpty() ? gradient->cx : coordinate("fx", 0, "50%");
         gradient->fy = geometry(QStringLiteral("fy")).isEmpty() ? gradient->cy : coordinate("fy", 1, "50%");
         gradient->fr = std::max(0.0, coordinate("fr", 2, "0%"));

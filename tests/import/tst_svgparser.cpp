@@ -452,6 +452,9 @@ private slots:
         QTest::addColumn<int>("spread");
         QTest::newRow("negative radius is the initial 50%")
             << QByteArray("<radialGradient id='g' r='-1'>") << QList<double> { 0.5, 0.5, 0.5, 0.5, 0.5, 0 } << int(QGradient::PadSpread);
+        QTest::newRow("negative radius in user space is 50% of the viewport")
+            << QByteArray("<radialGradient id='g' gradientUnits='userSpaceOnUse' r='-5'>")
+            << QList<double> { 100, 50, std::sqrt(0.5 * (200 * 200 + 100 * 100)) / 2, 100, 50, 0 } << int(QGradient::PadSpread);
         QTest::newRow("focal circle in percentages")
             << QByteArray("<radialGradient id='g' r='40%' fr='20%'>") << QList<double> { 0.5, 0.5, 0.4, 0.5, 0.5, 0.2 } << int(QGradient::PadSpread);
         QTest::newRow("focal point outside moves onto the circle")
