@@ -141,16 +141,43 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
         auto* filter = new ECFillWithGradientFilter(object);
         ECGradient* gradient = filter->gradient();
         gradient->removeAllGradientSteps();
-        // A focal radius (fr) about the centre starts the colours further out.
-        const double start = g.type == ECSVGGradient::Radial && g.r > 0 && g.fx == g.cx && g.fy == g.cy ? std::clamp(g.fr / g.r, 0.0, 1.0) : 0.0;
-        if (start > 0 && !g.stops.isEmpty())
-            gradient->addGradientStep(0, withOpacity(g.stops.first().second, node.fillOpacity));
-        for (const auto& stop : g.stops)
-            gradient->addGradientStep(start + stop.first * (1 - start), withOpacity(stop.second, node.fillOpacity));
+        const bool radial = g.type == ECSVGGradient::Radial;
+        const bool concentric = radial && g.fx == g.cx && g.fy == g.cy;
+        // A focal circle (fr) about the centre starts the colours further out; one larger
+        // than the end circle runs the colours inwards, from the focal circle to the end.
+        const bool inwards = concentric && g.fr > 0 && g.fr >= g.r;
+        const double start = concentric && g.r > 0 && !inwards ? std::clamp(g.fr / g.r, 0.0, 1.0) : 0.0;
+        if (inwards) {
+            const double inner = g.r / g.fr;
+            for (qsizetype i = g.stops.size() - 1; i >= 0; --i)
+                gradient->addGradientStep(1 - g.stops[i].first * (1 - inner), withOpacity(g.stops[i].second, node.fillOpacity));
+        } else {
+            if (start > 0 && !g.stops.isEmpty())
+                gradient->addGradientStep(0, withOpacity(g.stops.first().second, node.fillOpacity));
+            for (const auto& stop : g.stops)
+                gradient->addGradientStep(start + stop.first * (1 - start), withOpacity(stop.second, node.fillOpacity));
+        }
+        if (radial && !concentric && g.fr > 0) {
+            const QString note = QStringLiteral("Radial gradients with a focal circle away from their centre were imported with a focal point.");
+            if (!warnings.contains(note))
+                warnings.append(note);
+        }
         // Gradient space → node coordinates.
         QTransform space = g.transform;
         if (g.objectBoundingBox)
             space = space * QTransform(nodeBounds.width(), 0, 0, nodeBounds.height(), nodeBounds.x(), nodeBounds.y());
+        if (radial) {
+            // Gradient fills draw circles: a gradient squeezed or sheared into ellipses keeps
+            // its centre and its radius along x.
+            const QTransform m = space * t;
+            const double ax = std::hypot(m.m11(), m.m12()), ay = std::hypot(m.m21(), m.m22());
+            const double dot = m.m11() * m.m21() + m.m12() * m.m22();
+            if (std::abs(ax - ay) > 0.01 * std::max(ax, ay) || std::abs(dot) > 0.01 * ax * ay) {
+                const QString note = QStringLiteral("Radial gradients drawn as ellipses were imported as circles: gradient fills draw circles.");
+                if (!warnings.contains(note))
+                    warnings.append(note);
+            }
+        }
         if (g.type == ECSVGGradient::Linear) {
             gradient->setGradientType(ECGradient::Linear);
             gradient->setStartPoint(toUnit(space.map(QPointF(g.x1, g.y1))));
@@ -158,7 +185,7 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
         } else {
             gradient->setGradientType(ECGradient::Radial);
             gradient->setStartPoint(toUnit(space.map(QPointF(g.cx, g.cy))));
-            gradient->setEndPoint(toUnit(space.map(QPointF(g.cx + g.r, g.cy))));
+            gradient->setEndPoint(toUnit(space.map(QPointF(g.cx + (inwards ? g.fr : g.r), g.cy))));
             if (g.fx != g.cx || g.fy != g.cy)
                 gradient->setFocalPoint(toUnit(space.map(QPointF(g.fx, g.fy))));
         }

@@ -135,6 +135,8 @@ void ECSVGNodePainter::paintNode(QPainter& p, const ECSVGNode& node, int depth, 
         break;
     }
     case ECSVGNode::Image:
+        // Enlarged bitmaps are smoothed, as browsers draw them, unless they ask for their pixels.
+        q.setRenderHint(QPainter::SmoothPixmapTransform, !node.pixelated);
         q.drawImage(node.imageRect, node.image);
         break;
     }

@@ -192,6 +192,8 @@ struct Style {
     int blendMode = 0; // a QPainter::CompositionMode, or one of ECSVGNode's own
     bool isolate = false;
     bool strokeBelowFill = false; // inherited
+    // Where markers come among the three layers of paint-order: 0 first, 2 last (inherited).
+    int markersLayer = 2;
     bool pixelated = false; // image-rendering asks for the pixels (inherited)
 };
 
@@ -450,6 +452,7 @@ private:
     void buildChildren(const Element* e, ECSVGNode* node, const Style& style);
     std::unique_ptr<ECSVGNode> buildShape(const Element* e, const Style& style);
     std::vector<std::unique_ptr<ECSVGNode>> buildMarkers(const ECSVGNode& shape, const Style& style);
+    static ECSVGPaint paintSeenFrom(const ECSVGPaint& paint, const QRectF& shapeBox, const QTransform& shapeToOwn);
     std::unique_ptr<ECSVGNode> buildUse(const Element* e, const Style& style);
     std::unique_ptr<ECSVGNode> buildViewport(const Element* e, const Style& style, const QRectF& viewport);
     std::unique_ptr<ECSVGNode> buildText(const Element* e, const Style& style);
@@ -752,8 +755,10 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
         // Only whether the stroke comes before the fill matters to the objects.
         if (inherit) {
             s.strokeBelowFill = parent.strokeBelowFill;
+            s.markersLayer = parent.markersLayer;
         } else if (value == QLatin1String("normal")) {
             s.strokeBelowFill = false;
+            s.markersLayer = 2;
         } else {
             const QStringList parts = value.simplified().split(u' ');
             static const QStringList known { QStringLiteral("fill"), QStringLiteral("stroke"), QStringLiteral("markers") };
@@ -763,6 +768,12 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
             if (valid) {
                 const qsizetype fill = parts.indexOf(QStringLiteral("fill")), stroke = parts.indexOf(QStringLiteral("stroke"));
                 s.strokeBelowFill = stroke >= 0 && (fill < 0 || stroke < fill);
+                // Layers not named follow those named, in their usual order.
+                QStringList order = parts;
+                for (const QString& layer : known)
+                    if (!order.contains(layer))
+                        order.append(layer);
+                s.markersLayer = int(order.indexOf(QStringLiteral("markers")));
             }
         }
     } else if (name == QLatin1String("image-rendering")) {
@@ -1160,15 +1171,59 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
     if (tag == Tag::Rect || tag == Tag::Circle || tag == Tag::Ellipse
         || (style.markerStart.isEmpty() && style.markerMid.isEmpty() && style.markerEnd.isEmpty()))
         return node;
-    // Markers join the shape in a group, drawn over it.
+    // (The shape keeps its own paint order inside the group.)
+    node->strokeBelowFill = style.strokeBelowFill;
+    // Markers join the shape in a group, over it or, as paint-order asks, under it or
+    // between its fill and its stroke.
     auto markers = buildMarkers(*node, style);
     if (markers.empty())
         return node;
     auto group = std::make_unique<ECSVGNode>();
-    group->children.push_back(std::move(node));
+    std::unique_ptr<ECSVGNode> over;
+    if (style.markersLayer == 1 && !node->fill.isNone() && !node->stroke.isNone()) {
+        // The shape is split in two: the layer painted first under the markers, the other
+        // over them (a fill without area paints nothing).
+        Style overStyle = style;
+        overStyle.markerStart.clear();
+        overStyle.markerMid.clear();
+        overStyle.markerEnd.clear();
+        (style.strokeBelowFill ? overStyle.stroke : overStyle.fill) = QStringLiteral("none");
+        const QRectF extent = node->path.controlPointRect();
+        if (style.strokeBelowFill && (!(extent.width() > 0) || !(extent.height() > 0)))
+            node->fill = ECSVGPaint();
+        else if ((over = buildShape(e, overStyle)))
+            (style.strokeBelowFill ? node->fill : node->stroke) = ECSVGPaint();
+    }
+    const bool markersUnder = style.markersLayer == 0 || (style.markersLayer == 1 && node->fill.isNone() != style.strokeBelowFill);
+    if (!markersUnder)
+        group->children.push_back(std::move(node));
     for (auto& marker : markers)
         group->children.push_back(std::move(marker));
+    if (markersUnder)
+        group->children.push_back(std::move(node));
+    if (over)
+        group->children.push_back(std::move(over));
     return group;
+}
+
+// A shape's resolved paint as another element sees it: a gradient or pattern spans the
+// shape's box in the shape's space, which `shapeToOwn` maps into the element's.
+ECSVGPaint Builder::paintSeenFrom(const ECSVGPaint& paint, const QRectF& shapeBox, const QTransform& shapeToOwn)
+{
+    ECSVGPaint seen = paint;
+    if (paint.kind == ECSVGPaint::Gradient && paint.gradient) {
+        auto gradient = std::make_shared<ECSVGGradient>(*paint.gradient);
+        if (gradient->objectBoundingBox)
+            gradient->transform = gradient->transform * QTransform(shapeBox.width(), 0, 0, shapeBox.height(), shapeBox.x(), shapeBox.y());
+        gradient->objectBoundingBox = false;
+        gradient->transform = gradient->transform * shapeToOwn;
+        seen.gradient = std::move(gradient);
+    } else if (paint.kind == ECSVGPaint::Pattern && paint.pattern) {
+        auto pattern = std::make_shared<ECSVGPattern>(*paint.pattern);
+        pattern->transform = pattern->transform * shapeToOwn;
+        seen.pattern = std::move(pattern);
+    }
+    return seen;
 }
 
 std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& shape, const Style& style)
@@ -1218,6 +1273,8 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
     }
     if (vertices.isEmpty())
         return result;
+    // The box the shape's own paint servers span.
+    const QRectF shapeBox = shape.fill.kind > ECSVGPaint::Color || shape.stroke.kind > ECSVGPaint::Color ? shape.outline().boundingRect() : QRectF();
     auto bisect = [](const Vertex& v) {
         if (!v.hasIn)
             return v.out;
@@ -1243,9 +1300,9 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
         }
         if (!spend())
             return;
+        // A marker is drawn where it is referenced, even with display: none on it or
+        // around it.
         const Style markerStyle = documentStyle(marker);
-        if (!markerStyle.displayed)
-            return;
         const double width = length(marker, QStringLiteral("markerWidth"), 0, 3, markerStyle);
         const double height = length(marker, QStringLiteral("markerHeight"), 1, 3, markerStyle);
         if (!(width > 0) || !(height > 0))
@@ -1288,8 +1345,10 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
         ++m_depth;
         m_viewports.append(box.valid ? box.rect.size() : QSizeF(width, height));
         // Marker content inherits from where the marker stands, with the shape's paint
-        // as context-fill and context-stroke.
-        m_contextPaint.append({ shape.fill, shape.stroke, {}, {}, {} });
+        // as context-fill and context-stroke: a gradient or pattern keeps the shape's
+        // space and box, seen from the marker's content.
+        const QTransform shapeToContent = node->transform.inverted();
+        m_contextPaint.append({ paintSeenFrom(shape.fill, shapeBox, shapeToContent), paintSeenFrom(shape.stroke, shapeBox, shapeToContent), {}, {}, {} });
         for (const auto& child : marker->children) {
             if (!error.isEmpty())
                 break;
@@ -1397,9 +1456,8 @@ ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor
             const auto gradient = resolveGradient(target);
             if (!gradient || gradient->stops.isEmpty())
                 return paint;
-            // A gradient over a box without area, or a radial gradient with a negative
-            // radius, is not drawn; the fallback is.
-            if ((gradient->objectBoundingBox && emptyBox) || (gradient->type == ECSVGGradient::Radial && gradient->r < 0))
+            // A gradient over a box without area is not drawn; the fallback is.
+            if (gradient->objectBoundingBox && emptyBox)
                 return fallback();
             paint.color = gradient->stops.first().second;
             // One stop, or a radial gradient without radius, is one colour: the last stop's.
@@ -1570,8 +1628,16 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
     gradient->spread = spread == QLatin1String("reflect") ? QGradient::ReflectSpread
         : spread == QLatin1String("repeat")              ? QGradient::RepeatSpread
                                                          : QGradient::PadSpread;
+    // Points and radii come only from gradients of this one's own kind; units, transform,
+    // spread and stops from any gradient it names.
+    auto geometry = [&](const QString& key) {
+        for (const Element* g : chain)
+            if (g->tag == e->tag && g->has(key))
+                return g->attribute(key);
+        return QString();
+    };
     auto coordinate = [&](const char* key, int axis, const char* fallback) {
-        QString text = attribute(QString::fromLatin1(key));
+        QString text = geometry(QString::fromLatin1(key));
         if (text.isEmpty())
             text = QString::fromLatin1(fallback);
         const auto l = ECSVGValueParser::parseLength(text);
@@ -1589,10 +1655,20 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
     } else {
         gradient->cx = coordinate("cx", 0, "50%");
         gradient->cy = coordinate("cy", 1, "50%");
+        // A negative radius is an error: the radius keeps its initial value.
         gradient->r = coordinate("r", 2, "50%");
-        gradient->fx = attribute(QStringLiteral("fx")).isEmpty() ? gradient->cx : coordinate("fx", 0, "50%");
-        gradient->fy = attribute(QStringLiteral("fy")).isEmpty() ? gradient->cy : coordinate("fy", 1, "50%");
+        if (gradient->r < 0)
+            gradient->r = gradient->objectBoundingBox ? 0.5 : 0.5 * percentBase(2);
+        gradient->fx = geometry(QStringLiteral("fx")).isEmpty() ? gradient->cx : coordinate("fx", 0, "50%");
+        gradient->fy = geometry(QStringLiteral("fy")).isEmpty() ? gradient->cy : coordinate("fy", 1, "50%");
         gradient->fr = std::max(0.0, coordinate("fr", 2, "0%"));
+        // A focal point outside the end circle moves onto it, just inside, towards the centre.
+        const double distance = std::hypot(gradient->fx - gradient->cx, gradient->fy - gradient->cy);
+        if (gradient->r > 0 && distance > gradient->r * 0.999) {
+            const double k = gradient->r * 0.999 / distance;
+            gradient->fx = gradient->cx + (gradient->fx - gradient->cx) * k;
+            gradient->fy = gradient->cy + (gradient->fy - gradient->cy) * k;
+        }
     }
     for (const Element* g : chain) {
         bool any = false;

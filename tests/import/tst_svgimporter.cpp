@@ -620,9 +620,10 @@ private slots:
         // One drawing per family of the SVG features that browsers draw alike (masks,
         // patterns, clip paths, markers and context paint, images, nested viewports). Where
         // rsvg-convert 2.54 draws a case wrongly (sides of images left to their proportions,
-        // pixelated images, angles in turns, recursive clip paths, viewports of negative size)
-        // the PNG beside the drawing is rsvg-convert's rendering of the same drawing written
-        // out plainly.
+        // pixelated images, angles in turns, recursive clip paths, viewports of negative size,
+        // focal points outside their gradient's end circle, gradients and patterns of a
+        // shape used by its markers as context paint) the PNG beside the drawing is
+        // rsvg-convert's rendering of the same drawing written out plainly.
         const QDir families(fixtures + QStringLiteral("/families"));
         for (const QString& name : families.entryList({ QStringLiteral("*.svg") })) {
             const QString kept = families.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".png"));
@@ -636,6 +637,40 @@ private slots:
         QFETCH(double, tolerance);
         QFETCH(QString, keptReference);
         compareWithRsvg(fixtures + u'/' + name, QString(name).replace(u'/', u'-'), tolerance, keptReference);
+    }
+
+    // Where a gradient fill cannot draw what the drawing asks for, the import draws the
+    // nearest form and says so once; what it can draw raises nothing.
+    void radialGradientNearestFormsAreReported_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("warning"); // empty: no warning about gradients
+        const QByteArray stops = "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></radialGradient>";
+        QTest::newRow("circle in a square") << "<radialGradient id='g' fr='0.2'>" + stops + "<rect width='50' height='50' fill='url(#g)'/>" << QString();
+        QTest::newRow("focal circle larger than the end circle") << "<radialGradient id='g' r='0.3' fr='0.6'>" + stops + "<rect width='50' height='50' fill='url(#g)'/>" << QString();
+        QTest::newRow("turned and scaled alike") << "<radialGradient id='g' gradientTransform='rotate(30) scale(2)'>" + stops
+                + "<circle cx='40' cy='40' r='30' fill='url(#g)' transform='scale(0.5)'/>" << QString();
+        QTest::newRow("squeezed by the gradient transform") << "<radialGradient id='g' gradientTransform='scale(1 0.5)'>" + stops
+                + "<rect width='50' height='50' fill='url(#g)'/><rect x='60' width='50' height='50' fill='url(#g)'/>" << QStringLiteral("as circles");
+        QTest::newRow("squeezed by a wide box") << "<radialGradient id='g'>" + stops + "<ellipse cx='50' cy='50' rx='40' ry='20' fill='url(#g)'/>"
+                                              << QStringLiteral("as circles");
+        QTest::newRow("focal circle off centre") << "<radialGradient id='g' fx='0.4' fr='0.1'>" + stops + "<rect width='50' height='50' fill='url(#g)'/>"
+                                               << QStringLiteral("focal point");
+    }
+    void radialGradientNearestFormsAreReported()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, warning);
+        auto document = newDocument();
+        ECSVGImporter importer("<svg xmlns='http://www.w3.org/2000/svg' width='120' height='100'>" + content + "</svg>", document->primaryObjectsContainer());
+        QVERIFY(!importer.import());
+        const QStringList about = importer.warnings().filter(QStringLiteral("Radial gradients"));
+        if (warning.isEmpty()) {
+            QVERIFY2(about.isEmpty(), qPrintable(about.join(u'|')));
+        } else {
+            QCOMPARE(about.size(), 1);
+            QVERIFY2(about.first().contains(warning), qPrintable(about.first()));
+        }
     }
 
     // Reflected and repeated gradients and moved focal points, in shapes whose bounding

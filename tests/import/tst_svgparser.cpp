@@ -214,9 +214,6 @@ private slots:
         QTest::newRow("radial gradient without radius is its last stop")
             << QByteArray("<radialGradient id='g' r='0'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></radialGradient>"
                           "<rect id='r' width='5' height='5' fill='url(#g)'/>") << QColor(Qt::blue);
-        QTest::newRow("negative radius draws nothing")
-            << QByteArray("<radialGradient id='g' r='-1'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></radialGradient>"
-                          "<rect id='r' width='5' height='5' fill='url(#g)'/>") << QColor();
     }
     void paintValuesFallBack()
     {
@@ -443,6 +440,52 @@ private slots:
         }
         QCOMPARE(node->opacity, opacity);
         QCOMPARE(node->dashArray.size(), dashes);
+    }
+
+    // Radial gradients resolved as browsers draw them: an invalid radius keeps its initial
+    // value, a focal point outside the end circle moves just inside it, and a gradient named
+    // by href lends units, spread and stops but never its own kind's points.
+    void radialGradientGeometry_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<double>>("expected"); // cx cy r fx fy fr
+        QTest::addColumn<int>("spread");
+        QTest::newRow("negative radius is the initial 50%")
+            << QByteArray("<radialGradient id='g' r='-1'>") << QList<double> { 0.5, 0.5, 0.5, 0.5, 0.5, 0 } << int(QGradient::PadSpread);
+        QTest::newRow("negative radius in user space is 50% of the viewport")
+            << QByteArray("<radialGradient id='g' gradientUnits='userSpaceOnUse' r='-5'>")
+            << QList<double> { 100, 50, std::sqrt(0.5 * (200 * 200 + 100 * 100)) / 2, 100, 50, 0 } << int(QGradient::PadSpread);
+        QTest::newRow("focal circle in percentages")
+            << QByteArray("<radialGradient id='g' r='40%' fr='20%'>") << QList<double> { 0.5, 0.5, 0.4, 0.5, 0.5, 0.2 } << int(QGradient::PadSpread);
+        QTest::newRow("focal point outside moves onto the circle")
+            << QByteArray("<radialGradient id='g' cx='0.5' cy='0.5' r='0.25' fx='0' fy='0.5'>")
+            << QList<double> { 0.5, 0.5, 0.25, 0.5 - 0.25 * 0.999, 0.5, 0 } << int(QGradient::PadSpread);
+        QTest::newRow("user space percentages")
+            << QByteArray("<radialGradient id='g' gradientUnits='userSpaceOnUse' cx='50%' cy='25%' r='10%' fx='55%'>")
+            << QList<double> { 100, 25, 10 * std::sqrt(0.5 * (200 * 200 + 100 * 100)) / 100, 110, 25, 0 } << int(QGradient::PadSpread);
+        QTest::newRow("from a linear gradient: units and spread, not its points")
+            << QByteArray("<linearGradient id='base' gradientUnits='userSpaceOnUse' spreadMethod='reflect' x1='5' cx='3' r='7'/>"
+                          "<radialGradient id='g' href='#base'>")
+            << QList<double> { 100, 50, std::sqrt(0.5 * (200 * 200 + 100 * 100)) / 2, 100, 50, 0 } << int(QGradient::ReflectSpread);
+    }
+    void radialGradientGeometry()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<double>, expected);
+        QFETCH(int, spread);
+        const auto document = parseText("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>" + content
+            + "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></radialGradient>"
+              "<rect id='r' width='200' height='100' fill='url(#g)'/></svg>");
+        QVERIFY(document);
+        const ECSVGNode* rect = findNode(document->root.get(), QStringLiteral("r"));
+        QVERIFY(rect);
+        QCOMPARE(rect->fill.kind, ECSVGPaint::Gradient);
+        const ECSVGGradient& g = *rect->fill.gradient;
+        QCOMPARE(g.type, ECSVGGradient::Radial);
+        const QList<double> found { g.cx, g.cy, g.r, g.fx, g.fy, g.fr };
+        for (qsizetype i = 0; i < found.size(); ++i)
+            QVERIFY2(std::abs(found[i] - expected[i]) < 1e-9, qPrintable(QString::number(i) + u' ' + QString::number(found[i])));
+        QCOMPARE(int(g.spread), spread);
     }
 
     void gradientsFollowHref()
