@@ -625,19 +625,50 @@ void reorderAnywhere(ECBaseObject* object, int index)
         container->reorderObject(object, index);
 }
 
-// Objects sorted back to front within their parents.
-QList<ECBaseObject*> sortedBackToFront(const QList<ECBaseObject*>& objects)
+} // namespace
+
+QList<ECBaseObject*> ECObjectsContainer::sortedBackToFront(const QList<ECBaseObject*>& objects)
 {
-    QList<ECBaseObject*> sorted;
+    // Each parent's siblings are walked once for the indexes of all its listed members: a
+    // selection of thousands in an artboard of hundreds of thousands stays linear.
+    QHash<const ECBaseObject*, int> indexes;
+    indexes.reserve(objects.size());
+    QHash<const QObject*, QList<ECBaseObject*>> membersByParent;
+    QList<ECBaseObject*> listed;
     for (ECBaseObject* o : objects) {
-        if (o && isAttached(o) && !sorted.contains(o))
-            sorted.append(o);
+        if (!o || !isAttached(o) || indexes.contains(o))
+            continue;
+        indexes.insert(o, -1); // not found in its parent's list, as indexOf answers
+        membersByParent[o->parent()].append(o);
+        listed.append(o);
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](ECBaseObject* a, ECBaseObject* b) { return a->indexInParent() < b->indexInParent(); });
+    for (auto it = membersByParent.cbegin(); it != membersByParent.cend(); ++it) {
+        const QList<ECBaseObject*> siblings = siblingsOf(it.value().constFirst());
+        qsizetype left = it.value().size();
+        for (qsizetype i = 0; i < siblings.size() && left > 0; ++i) {
+            auto found = indexes.find(siblings.at(i));
+            // The first place counts, as for indexOf.
+            if (found != indexes.end() && found.value() < 0 && siblings.at(i)->parent() == it.key()) {
+                found.value() = int(i);
+                --left;
+            }
+        }
+    }
+    struct Entry {
+        int index;
+        ECBaseObject* object;
+    };
+    QList<Entry> entries;
+    entries.reserve(listed.size());
+    for (ECBaseObject* o : listed)
+        entries.append({ indexes.value(o), o });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.index < b.index; });
+    QList<ECBaseObject*> sorted;
+    sorted.reserve(entries.size());
+    for (const Entry& entry : entries)
+        sorted.append(entry.object);
     return sorted;
 }
-
-} // namespace
 
 void ECObjectsContainer::bringToFront(const QList<ECBaseObject*>& objects)
 {

@@ -181,6 +181,9 @@ public:
     void reassignUniqueIDForPasteOrDuplicateInObjects(const QList<ECBaseObject*>& objects);
 
     // Stacking across containers (class methods).
+    // The attached objects of the list, each once, ordered by their index within their own
+    // parent (back first); objects at the same index in different parents keep list order.
+    static QList<ECBaseObject*> sortedBackToFront(const QList<ECBaseObject*>& objects);
     static void bringToFront(const QList<ECBaseObject*>& objects);
     static void sendToBack(const QList<ECBaseObject*>& objects);
     static void moveOneCloserToFront(const QList<ECBaseObject*>& objects);
