@@ -216,7 +216,8 @@ bool MyDocument::readFromData(const QByteArray& data, const QString& type, Error
     if (type == MyDocumentController::svgDocumentType) {
         // Imported into the container init made (of the default size); the importer gives
         // that empty artboard the size the drawing declares.
-        ECSVGImporter importer(data, m_document->primaryObjectsContainer());
+        // Pictures beside the drawing come in as Import brings them: from its own folder.
+        ECSVGImporter importer(data, m_readingFolder, m_document->primaryObjectsContainer());
         const Error importError = importer.import();
         importer.teardown();
         // The import's changes sit in the event's open group until the event loop turns; they
@@ -321,7 +322,11 @@ bool MyDocument::readFromUrl(const QUrl& url, const QString& type, Error* error)
         return false;
     }
     Error readError;
-    if (Document::readFromUrl(url, type, &readError))
+    // The folder of the file being read, for the pictures an SVG drawing links to.
+    m_readingFolder = url.isLocalFile() ? info.absolutePath() : QString();
+    const bool read = Document::readFromUrl(url, type, &readError);
+    m_readingFolder.clear();
+    if (read)
         return true;
     // The file is named: the user may have several open at once.
     if (readError.domain() == errorDomain() && readError.code() == NotADocumentError)

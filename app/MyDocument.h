@@ -272,6 +272,8 @@ private:
     bool m_writingPrintInfo = false;
     // Why the last write into a file failed, when it was a full disk.
     QString m_diskFullCause;
+    // The folder of the file readFromUrl reads, while it reads it.
+    QString m_readingFolder;
     qint64 m_lastDataSize = 0;
     // A failed autosave is told once, until a save succeeds again.
     bool m_autosaveFailureShown = false;
