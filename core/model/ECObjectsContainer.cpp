@@ -670,15 +670,49 @@ QList<ECBaseObject*> ECObjectsContainer::sortedBackToFront(const QList<ECBaseObj
     return sorted;
 }
 
+namespace {
+
+// Restacking many objects tells the document once per artboard when it is done, not once
+// per object: every telling makes the views rebuild their rows and drawings.
+class StackingBatch {
+public:
+    explicit StackingBatch(const QList<ECBaseObject*>& objects)
+    {
+        for (ECBaseObject* object : objects) {
+            ECObjectsContainer* container = owningContainer(object);
+            if (container && !m_containers.contains(container)) {
+                m_containers.append(container);
+                container->beginAlteringObjectStructure();
+            }
+        }
+    }
+    ~StackingBatch()
+    {
+        for (const QPointer<ECObjectsContainer>& container : std::as_const(m_containers))
+            if (container)
+                container->endAlteringObjectStructure();
+    }
+    StackingBatch(const StackingBatch&) = delete;
+    StackingBatch& operator=(const StackingBatch&) = delete;
+
+private:
+    QList<QPointer<ECObjectsContainer>> m_containers;
+};
+
+} // namespace
+
 void ECObjectsContainer::bringToFront(const QList<ECBaseObject*>& objects)
 {
-    for (ECBaseObject* object : sortedBackToFront(objects))
+    const QList<ECBaseObject*> sorted = sortedBackToFront(objects);
+    StackingBatch batch(sorted);
+    for (ECBaseObject* object : sorted)
         reorderAnywhere(object, int(siblingsOf(object).size()) - 1);
 }
 
 void ECObjectsContainer::sendToBack(const QList<ECBaseObject*>& objects)
 {
     const QList<ECBaseObject*> sorted = sortedBackToFront(objects);
+    StackingBatch batch(sorted);
     for (auto it = sorted.crbegin(); it != sorted.crend(); ++it)
         reorderAnywhere(*it, 0);
 }
@@ -686,20 +720,25 @@ void ECObjectsContainer::sendToBack(const QList<ECBaseObject*>& objects)
 void ECObjectsContainer::moveOneCloserToFront(const QList<ECBaseObject*>& objects)
 {
     const QList<ECBaseObject*> sorted = sortedBackToFront(objects);
+    StackingBatch batch(sorted);
+    const QSet<ECBaseObject*> listed(sorted.cbegin(), sorted.cend());
     for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) {
         const QList<ECBaseObject*> siblings = siblingsOf(*it);
         const int index = (*it)->indexInParent();
-        if (index + 1 < siblings.size() && !objects.contains(siblings.at(index + 1)))
+        if (index + 1 < siblings.size() && !listed.contains(siblings.at(index + 1)))
             reorderAnywhere(*it, index + 1);
     }
 }
 
 void ECObjectsContainer::moveOneCloserToBack(const QList<ECBaseObject*>& objects)
 {
-    for (ECBaseObject* object : sortedBackToFront(objects)) {
+    const QList<ECBaseObject*> sorted = sortedBackToFront(objects);
+    StackingBatch batch(sorted);
+    const QSet<ECBaseObject*> listed(sorted.cbegin(), sorted.cend());
+    for (ECBaseObject* object : sorted) {
         const QList<ECBaseObject*> siblings = siblingsOf(object);
         const int index = object->indexInParent();
-        if (index > 0 && !objects.contains(siblings.at(index - 1)))
+        if (index > 0 && !listed.contains(siblings.at(index - 1)))
             reorderAnywhere(object, index - 1);
     }
 }

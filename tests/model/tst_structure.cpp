@@ -590,6 +590,59 @@ private slots:
         QCOMPARE(front, expectedFront);
     }
 
+    // Each stacking command tells the document once, whatever it moved.
+    void stackingTellsTheDocumentOnce_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("members"); // of G, when there is one
+        QTest::newRow("to front") << "A B C D E" << "D B" << "front" << "A C E B D" << "";
+        QTest::newRow("to back") << "A B C D E" << "D B" << "back" << "B D A C E" << "";
+        QTest::newRow("one closer to the front") << "A B C D E" << "D B" << "closer" << "A C B E D" << "";
+        QTest::newRow("one closer to the back") << "A B C D E" << "D B" << "farther" << "B A D C E" << "";
+        QTest::newRow("block one closer stays a block") << "A B C D" << "B C" << "closer" << "A D B C" << "";
+        QTest::newRow("member and top level to front") << "A [G: x y z] B" << "x A" << "front" << "G B A" << "y z x";
+        QTest::newRow("member and top level to back") << "A [G: x y z] B" << "z B" << "back" << "B A G" << "z x y";
+    }
+    void stackingTellsTheDocumentOnce()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, selection);
+        QFETCH(QString, command);
+        QFETCH(QString, top);
+        QFETCH(QString, members);
+        Board b;
+        b.build(layout);
+        QList<ECBaseObject*> objects;
+        for (const QString& name : selection.split(QLatin1Char(' ')))
+            objects << b[name];
+        const QString topBefore = b.top();
+        const QString membersBefore = members.isEmpty() ? QString() : b.members(QStringLiteral("G"));
+        RecordingDelegate delegate;
+        b.document->addDelegate(&delegate);
+        if (command == QLatin1String("front"))
+            ECObjectsContainer::bringToFront(objects);
+        else if (command == QLatin1String("back"))
+            ECObjectsContainer::sendToBack(objects);
+        else if (command == QLatin1String("closer"))
+            ECObjectsContainer::moveOneCloserToFront(objects);
+        else
+            ECObjectsContainer::moveOneCloserToBack(objects);
+        b.document->removeDelegate(&delegate);
+        QCOMPARE(b.top(), top);
+        if (!members.isEmpty())
+            QCOMPARE(b.members(QStringLiteral("G")), members);
+        QCOMPARE(delegate.changes, 1);
+        // One step undoes it all.
+        b.settle();
+        ECUndo::undo(b.stack());
+        QCOMPARE(b.top(), topBefore);
+        if (!members.isEmpty())
+            QCOMPARE(b.members(QStringLiteral("G")), membersBefore);
+    }
+
     void groupFrameFollowsMembersAndMovesThem()
     {
         Board b;
