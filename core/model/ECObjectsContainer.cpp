@@ -673,7 +673,8 @@ QList<ECBaseObject*> ECObjectsContainer::sortedBackToFront(const QList<ECBaseObj
 namespace {
 
 // Restacking many objects tells the document once per artboard when it is done, not once
-// per object: every telling makes the views rebuild their rows and drawings.
+// per object: every telling makes the views rebuild their rows and drawings. Undo and redo
+// of the step are held together the same way by a mark at each end of it.
 class StackingBatch {
 public:
     explicit StackingBatch(const QList<ECBaseObject*>& objects)
@@ -683,19 +684,38 @@ public:
             if (container && !m_containers.contains(container)) {
                 m_containers.append(container);
                 container->beginAlteringObjectStructure();
+                mark(container, false);
             }
         }
     }
     ~StackingBatch()
     {
-        for (const QPointer<ECObjectsContainer>& container : std::as_const(m_containers))
-            if (container)
-                container->endAlteringObjectStructure();
+        for (const QPointer<ECObjectsContainer>& container : std::as_const(m_containers)) {
+            if (!container)
+                continue;
+            mark(container, true);
+            container->endAlteringObjectStructure();
+        }
     }
     StackingBatch(const StackingBatch&) = delete;
     StackingBatch& operator=(const StackingBatch&) = delete;
 
 private:
+    // Undo runs a step's changes backwards: the closing mark opens the batch there.
+    static void mark(ECObjectsContainer* container, bool closing)
+    {
+        QPointer<ECObjectsContainer> guard = container;
+        const auto begin = [guard] {
+            if (guard)
+                guard->beginAlteringObjectStructure();
+        };
+        const auto end = [guard] {
+            if (guard)
+                guard->endAlteringObjectStructure();
+        };
+        ECUndo::record(container->undoManager(), ECObjectsContainer::tr("Change Order"), closing ? std::function<void()>(begin) : end,
+                       closing ? std::function<void()>(end) : begin);
+    }
     QList<QPointer<ECObjectsContainer>> m_containers;
 };
 
@@ -704,6 +724,9 @@ private:
 void ECObjectsContainer::bringToFront(const QList<ECBaseObject*>& objects)
 {
     const QList<ECBaseObject*> sorted = sortedBackToFront(objects);
+    // Already in place: no moves, and no step that changes nothing.
+    if (!canBringToFront(sorted))
+        return;
     StackingBatch batch(sorted);
     for (ECBaseObject* object : sorted)
         reorderAnywhere(object, int(siblingsOf(object).size()) - 1);
@@ -712,6 +735,9 @@ void ECObjectsContainer::bringToFront(const QList<ECBaseObject*>& objects)
 void ECObjectsContainer::sendToBack(const QList<ECBaseObject*>& objects)
 {
     const QList<ECBaseObject*> sorted = sortedBackToFront(objects);
+    // Already in place: no moves, and no step that changes nothing.
+    if (!canSendToBack(sorted))
+        return;
     StackingBatch batch(sorted);
     for (auto it = sorted.crbegin(); it != sorted.crend(); ++it)
         reorderAnywhere(*it, 0);
@@ -720,6 +746,9 @@ void ECObjectsContainer::sendToBack(const QList<ECBaseObject*>& objects)
 void ECObjectsContainer::moveOneCloserToFront(const QList<ECBaseObject*>& objects)
 {
     const QList<ECBaseObject*> sorted = sortedBackToFront(objects);
+    // Already in place: no moves, and no step that changes nothing.
+    if (!canMoveOneCloserToFront(sorted))
+        return;
     StackingBatch batch(sorted);
     const QSet<ECBaseObject*> listed(sorted.cbegin(), sorted.cend());
     for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) {
@@ -733,6 +762,9 @@ void ECObjectsContainer::moveOneCloserToFront(const QList<ECBaseObject*>& object
 void ECObjectsContainer::moveOneCloserToBack(const QList<ECBaseObject*>& objects)
 {
     const QList<ECBaseObject*> sorted = sortedBackToFront(objects);
+    // Already in place: no moves, and no step that changes nothing.
+    if (!canMoveOneCloserToBack(sorted))
+        return;
     StackingBatch batch(sorted);
     const QSet<ECBaseObject*> listed(sorted.cbegin(), sorted.cend());
     for (ECBaseObject* object : sorted) {

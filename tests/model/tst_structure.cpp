@@ -605,6 +605,8 @@ private slots:
         QTest::newRow("block one closer stays a block") << "A B C D" << "B C" << "closer" << "A D B C" << "";
         QTest::newRow("member and top level to front") << "A [G: x y z] B" << "x A" << "front" << "G B A" << "y z x";
         QTest::newRow("member and top level to back") << "A [G: x y z] B" << "z B" << "back" << "B A G" << "z x y";
+        QTest::newRow("already in front") << "A B C D" << "C D" << "front" << "A B C D" << "";
+        QTest::newRow("already at the back") << "A B C D" << "B A" << "farther" << "A B C D" << "";
     }
     void stackingTellsTheDocumentOnce()
     {
@@ -630,17 +632,29 @@ private slots:
             ECObjectsContainer::moveOneCloserToFront(objects);
         else
             ECObjectsContainer::moveOneCloserToBack(objects);
-        b.document->removeDelegate(&delegate);
         QCOMPARE(b.top(), top);
         if (!members.isEmpty())
             QCOMPARE(b.members(QStringLiteral("G")), members);
-        QCOMPARE(delegate.changes, 1);
-        // One step undoes it all.
         b.settle();
+        if (top == topBefore) {
+            // Nothing moved: nothing to tell, no step to undo.
+            QCOMPARE(delegate.changes, 0);
+            QCOMPARE(b.stack()->count(), 0);
+            b.document->removeDelegate(&delegate);
+            return;
+        }
+        QCOMPARE(delegate.changes, 1);
+        // One step undoes it all and tells once; so does its redo.
+        QCOMPARE(b.stack()->count(), 1);
         ECUndo::undo(b.stack());
+        QCOMPARE(delegate.changes, 2);
         QCOMPARE(b.top(), topBefore);
         if (!members.isEmpty())
             QCOMPARE(b.members(QStringLiteral("G")), membersBefore);
+        ECUndo::redo(b.stack());
+        QCOMPARE(delegate.changes, 3);
+        QCOMPARE(b.top(), top);
+        b.document->removeDelegate(&delegate);
     }
 
     void groupFrameFollowsMembersAndMovesThem()
