@@ -94,6 +94,13 @@ void attach(ECBaseObject* object, const Slot& slot)
 {
     if (!object || !slot.attached)
         return;
+    // Back to another place in the same list, as after a change of order: a move. Taking it
+    // out and putting it back would tell every view it was deleted and added, one by one.
+    const Slot now = slotOf(object);
+    if (now.attached && slot.container && now.container == slot.container && now.group == slot.group) {
+        slot.container->moveObjectRaw(object, slot.index);
+        return;
+    }
     detach(object);
     if (slot.container) {
         slot.container->placeObjectRaw(object, slot.group, slot.index);
@@ -556,6 +563,19 @@ void ECObjectsContainer::reorderObject(ECBaseObject* object, qint64 toIndex)
     const int to = int(std::clamp<qint64>(toIndex, 0, count - 1));
     if (to == from.index)
         return;
+    moveObjectRaw(object, to);
+    recordStructureChange(object, from.container, from.group, from.index, tr("Change Order"));
+}
+
+void ECObjectsContainer::moveObjectRaw(ECBaseObject* object, int toIndex)
+{
+    const Slot from = slotOf(object);
+    if (!from.attached || from.container != this)
+        return;
+    const qsizetype count = from.group ? from.group->subObjects().size() : m_objects.size();
+    const int to = int(std::clamp<qint64>(toIndex, 0, count - 1));
+    if (to == from.index)
+        return;
     if (from.group) {
         from.group->takeSubObjectRaw(object);
         from.group->insertSubObjectRaw(object, to);
@@ -567,7 +587,6 @@ void ECObjectsContainer::reorderObject(ECBaseObject* object, qint64 toIndex)
         emit valueChanged(QStringLiteral("objects"));
         notifyChanged({ object });
     }
-    recordStructureChange(object, from.container, from.group, from.index, tr("Change Order"));
 }
 
 void ECObjectsContainer::moveObject(ECBaseObject* object, QObject* toGroup)

@@ -277,6 +277,8 @@ public:
     // Raw structure edits (undo steps and the archive use these): no undo, but announced.
     void placeObjectRaw(ECBaseObject* object, ECGroupObject* group, int index);
     void unplaceObjectRaw(ECBaseObject* object);
+    // To the final index within its own list (its group's or the top level), clamped.
+    void moveObjectRaw(ECBaseObject* object, int toIndex);
 
     static const QString didRemoveEmbeddedDocumentObjectNotificationName;
 

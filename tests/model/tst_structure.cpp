@@ -644,8 +644,11 @@ private slots:
             return;
         }
         QCOMPARE(delegate.changes, 1);
-        // One step undoes it all and tells once; so does its redo.
+        // One step undoes it all and tells once; so does its redo. Nothing is announced as
+        // removed and added again: views keep the objects and their selection.
         QCOMPARE(b.stack()->count(), 1);
+        QSignalSpy removed(b.container(), &ECObjectsContainer::objectsWereRemoved);
+        QSignalSpy added(b.container(), &ECObjectsContainer::objectsWereAdded);
         ECUndo::undo(b.stack());
         QCOMPARE(delegate.changes, 2);
         QCOMPARE(b.top(), topBefore);
@@ -654,6 +657,10 @@ private slots:
         ECUndo::redo(b.stack());
         QCOMPARE(delegate.changes, 3);
         QCOMPARE(b.top(), top);
+        if (!members.isEmpty())
+            QCOMPARE(b.members(QStringLiteral("G")), members);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(added.count(), 0);
         b.document->removeDelegate(&delegate);
     }
 
