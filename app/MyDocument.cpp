@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QMessageBox>
 
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -26,6 +27,7 @@
 #include <QLocale>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -214,7 +216,8 @@ bool MyDocument::readFromData(const QByteArray& data, const QString& type, Error
     if (type == MyDocumentController::svgDocumentType) {
         // Imported into the container init made (of the default size); the importer gives
         // that empty artboard the size the drawing declares.
-        ECSVGImporter importer(data, m_document->primaryObjectsContainer());
+        // Pictures beside the drawing come in as Import brings them: from its own folder.
+        ECSVGImporter importer(data, m_readingFolder, m_document->primaryObjectsContainer());
         const Error importError = importer.import();
         importer.teardown();
         // The import's changes sit in the event's open group until the event loop turns; they
@@ -236,7 +239,7 @@ bool MyDocument::readFromData(const QByteArray& data, const QString& type, Error
     return false;
 }
 
-QByteArray MyDocument::dataOfType(const QString&, Error* error)
+void MyDocument::storePrintInfo()
 {
     if (!m_printInfo.isEmpty()) {
         // Storing the page set-up is part of writing, not an edit.
@@ -244,15 +247,52 @@ QByteArray MyDocument::dataOfType(const QString&, Error* error)
         m_document->setPrintInfoDataFromPrintInfo(m_printInfo);
         m_writingPrintInfo = false;
     }
+}
+
+Error MyDocument::archiveError(const QString& reason) const
+{
+    return Error(Document::errorDomain(), Document::WriteUnknownError,
+                 reason.isEmpty() ? tr("The document couldn’t be written.")
+                                  : tr("The document “%1” couldn’t be saved because %2. The file on disk is unchanged.").arg(displayName(), reason));
+}
+
+QByteArray MyDocument::dataOfType(const QString&, Error* error)
+{
+    storePrintInfo();
     // Refused before any file is touched when the reader would refuse the result.
     QString reason;
     const QByteArray bytes = ECArchiver::archiveDocument(m_document, &reason);
     m_lastDataSize = bytes.size();
     if (bytes.isEmpty() && error)
-        *error = Error(Document::errorDomain(), Document::WriteUnknownError,
-                       reason.isEmpty() ? tr("The document couldn’t be written.")
-                                        : tr("The document “%1” couldn’t be saved because %2. The file on disk is unchanged.").arg(displayName(), reason));
+        *error = archiveError(reason);
     return bytes;
+}
+
+bool MyDocument::writesContentsToDevice(const QString& type) const { return isNativeType(type); }
+
+bool MyDocument::writeContentsToDevice(QIODevice* device, const QString& type, Error* error)
+{
+    if (!isNativeType(type))
+        return Document::writeContentsToDevice(device, type, error);
+    storePrintInfo();
+    // The reader's limits are checked before the first byte; a failed write leaves the old
+    // file as it was (the device is the save's temporary file).
+    QString reason;
+    const qint64 start = device->pos();
+    const bool written = ECArchiver::archiveDocument(m_document, device, &reason);
+    // What was handed to the file, for telling a full disk.
+    m_lastDataSize = std::max<qint64>(device->pos() - start, 0);
+    if (written)
+        return true;
+    // A full disk is measured now, while the partly written file still takes its room.
+    if (const auto* file = qobject_cast<QFileDevice*>(device); file && m_lastDataSize > 0) {
+        const QString cause = ECArchiveFormat::describeWriteFailure(file->fileName(), m_lastDataSize, QString());
+        if (cause.startsWith(QStringLiteral("the disk is full")))
+            m_diskFullCause = cause;
+    }
+    if (error)
+        *error = archiveError(reason);
+    return false;
 }
 
 bool MyDocument::readFromUrl(const QUrl& url, const QString& type, Error* error)
@@ -282,7 +322,11 @@ bool MyDocument::readFromUrl(const QUrl& url, const QString& type, Error* error)
         return false;
     }
     Error readError;
-    if (Document::readFromUrl(url, type, &readError))
+    // The folder of the file being read, for the pictures an SVG drawing links to.
+    m_readingFolder = url.isLocalFile() ? info.absolutePath() : QString();
+    const bool read = Document::readFromUrl(url, type, &readError);
+    m_readingFolder.clear();
+    if (read)
         return true;
     // The file is named: the user may have several open at once.
     if (readError.domain() == errorDomain() && readError.code() == NotADocumentError)
@@ -295,6 +339,7 @@ bool MyDocument::readFromUrl(const QUrl& url, const QString& type, Error* error)
 bool MyDocument::writeToUrl(const QUrl& url, const QString& type, Error* error)
 {
     m_lastDataSize = 0;
+    m_diskFullCause.clear();
     Error writeError;
     if (Document::writeToUrl(url, type, &writeError)) {
         return true;
@@ -302,7 +347,9 @@ bool MyDocument::writeToUrl(const QUrl& url, const QString& type, Error* error)
     // The system's words for a full disk are often lost on the way ("Unknown error"); the
     // free space tells it plainly.
     const QString path = url.toLocalFile();
-    const QString cause = m_lastDataSize > 0 ? ECArchiveFormat::describeWriteFailure(path, m_lastDataSize, QString()) : QString();
+    const QString cause = !m_diskFullCause.isEmpty() ? m_diskFullCause
+        : m_lastDataSize > 0                          ? ECArchiveFormat::describeWriteFailure(path, m_lastDataSize, QString())
+                                                      : QString();
     if (writeError.code() == Document::WriteUnknownError && cause.startsWith(QStringLiteral("the disk is full"))) {
         // The autosaved copy has a made-up name: it is called what it is.
         const bool autosavedCopy = url != fileUrl();

@@ -51,6 +51,9 @@ public:
 
     bool readFromData(const QByteArray& data, const QString& type, Error* error) override;
     QByteArray dataOfType(const QString& type, Error* error) override;
+    // Documents are written straight into the file: a large one is never held whole.
+    bool writesContentsToDevice(const QString& type) const override;
+    bool writeContentsToDevice(QIODevice* device, const QString& type, Error* error) override;
     // Only regular files of a bounded size are read; a failed write names a full disk.
     bool readFromUrl(const QUrl& url, const QString& type, Error* error) override;
     bool writeToUrl(const QUrl& url, const QString& type, Error* error) override;
@@ -236,6 +239,8 @@ protected:
     void setOwnsCoreDocument(bool owns) { m_ownsCoreDocument = owns; }
 
 private:
+    void storePrintInfo();
+    Error archiveError(const QString& reason) const;
     // A window-modal open panel for one existing file; completion gets its URL.
     static void runOpenPanel(QWidget* window, const QString& message, const QStringList& nameFilters,
                              std::function<void(const QUrl&)> completion);
@@ -265,6 +270,10 @@ private:
     bool m_hasEnteredVersionsBrowser = false;
     bool m_ownsCoreDocument = true;
     bool m_writingPrintInfo = false;
+    // Why the last write into a file failed, when it was a full disk.
+    QString m_diskFullCause;
+    // The folder of the file readFromUrl reads, while it reads it.
+    QString m_readingFolder;
     qint64 m_lastDataSize = 0;
     // A failed autosave is told once, until a save succeeds again.
     bool m_autosaveFailureShown = false;

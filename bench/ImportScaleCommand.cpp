@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -75,6 +76,19 @@ bool writeDrawing(const QString& path, int count)
     return file.write(chunk) == chunk.size() && file.flush();
 }
 
+// Resident memory now in MB: what the imported document holds, apart from the import's peak.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool isImportScaleCommand(const QStringList& arguments)
@@ -128,14 +142,16 @@ int runImportScaleCommand(const QStringList& arguments)
         return fail(error.localizedDescription());
     const double importSeconds = timer.nsecsElapsed() / 1e9;
     const double importPeak = peakMegabytes(RUSAGE_SELF);
+    const double imported = residentMegabytes();
+    // Saved as the application saves: straight into a temporary file put in place at the end.
     QString reason;
-    const QByteArray bytes = ECArchiver::archiveDocument(document.get(), &reason);
-    if (bytes.isEmpty())
-        return fail(QStringLiteral("the document could not be archived: %1").arg(reason));
+    QSaveFile saved(dir.filePath(QStringLiteral("scale.emblara")));
+    if (!saved.open(QIODevice::WriteOnly) || !ECArchiver::archiveDocument(document.get(), &saved, &reason) || !saved.commit())
+        return fail(QStringLiteral("the document could not be saved: %1").arg(reason.isEmpty() ? saved.errorString() : reason));
     const double seconds = timer.nsecsElapsed() / 1e9;
     const double peak = peakMegabytes(RUSAGE_SELF);
-    std::printf("import: %.2f s, peak memory %.0f MB\nimport and save: %.2f s, peak memory %.0f MB (%.0f MB before the import), file %.1f MB\n",
-        importSeconds, importPeak, seconds, peak, before, bytes.size() / 1e6);
+    std::printf("import: %.2f s, peak memory %.0f MB, %.0f MB resident after it\nimport and save: %.2f s, peak memory %.0f MB (%.0f MB before the import), file %.1f MB\n",
+        importSeconds, importPeak, imported, seconds, peak, before, QFile(saved.fileName()).size() / 1e6);
     if (rsvgSeconds >= 0) {
         std::printf("rsvg-convert: %.2f s, peak %.0f MB\n", rsvgSeconds, rsvgPeak);
         std::printf("ratio to rsvg-convert: %.2f× time, %.2f× memory\n", seconds / std::max(rsvgSeconds, 1e-9), peak / std::max(rsvgPeak, 1e-9));

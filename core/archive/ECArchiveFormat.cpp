@@ -162,13 +162,17 @@ QByteArray ECArchiveFormat::wrap(const QByteArray& payload, quint32 documentVers
     return file;
 }
 
-QByteArray ECArchiveFormat::wrapInPlace(QByteArray buffer, quint32 documentVersion, quint16 minor)
+quint32 ECArchiveFormat::startChecksum(quint32 documentVersion, quint16 minor)
 {
-    if (buffer.size() < wrapRoom)
-        return QByteArray();
-    const quint64 length = quint64(buffer.size() - wrapRoom);
+    return crc32Update(0xFFFFFFFFu, makeHeader(documentVersion, minor));
+}
+
+quint32 ECArchiveFormat::updateChecksum(quint32 running, const char* data, qsizetype size) { return crc32Update(running, data, size); }
+
+QByteArray ECArchiveFormat::front(quint32 running, quint64 payloadLength, quint32 documentVersion, quint16 minor)
+{
     QByteArray front = makeHeader(documentVersion, minor);
-    const quint32 checksum = crc32Update(crc32Update(0xFFFFFFFFu, front), buffer.constData() + wrapRoom, qsizetype(length)) ^ 0xFFFFFFFFu;
+    const quint32 checksum = running ^ 0xFFFFFFFFu;
     {
         QBuffer device(&front);
         device.open(QIODevice::WriteOnly | QIODevice::Append);
@@ -179,6 +183,7 @@ QByteArray ECArchiveFormat::wrapInPlace(QByteArray buffer, quint32 documentVersi
         writer.append(QLatin1StringView("payload"));
     }
     // The payload's byte-string head, in the shortest form as the stream writer gives it.
+    const quint64 length = payloadLength;
     uchar head[9];
     qsizetype headSize = 1;
     if (length < 24) {
@@ -201,6 +206,16 @@ QByteArray ECArchiveFormat::wrapInPlace(QByteArray buffer, quint32 documentVersi
         headSize = 9;
     }
     front.append(reinterpret_cast<const char*>(head), headSize);
+    return front;
+}
+
+QByteArray ECArchiveFormat::wrapInPlace(QByteArray buffer, quint32 documentVersion, quint16 minor)
+{
+    if (buffer.size() < wrapRoom)
+        return QByteArray();
+    const quint64 length = quint64(buffer.size() - wrapRoom);
+    const quint32 running = updateChecksum(startChecksum(documentVersion, minor), buffer.constData() + wrapRoom, qsizetype(length));
+    const QByteArray front = ECArchiveFormat::front(running, length, documentVersion, minor);
     Q_ASSERT(front.size() <= wrapRoom);
     const qsizetype start = wrapRoom - front.size();
     std::memcpy(buffer.data() + start, front.constData(), size_t(front.size()));

@@ -218,29 +218,82 @@ QCborMap encodeExportJobs(const ECDocument* document)
     return jobs;
 }
 
+void writePayload(QIODevice* device, const ECDocument* document)
+{
+    QCborStreamWriter writer(device);
+    writer.startMap(3);
+    writeLatin1(writer, "props");
+    writeProperties(writer, document);
+    writeLatin1(writer, "containers");
+    const QList<ECObjectsContainer*> containers = document->objectsContainers();
+    writer.startArray(quint64(containers.size()));
+    for (const ECObjectsContainer* container : containers)
+        writeObjectsContainer(writer, container);
+    writer.endArray();
+    writeLatin1(writer, "exportJobs");
+    QCborValue(encodeExportJobs(document)).toCbor(writer);
+    writer.endMap();
+}
+
 // The payload follows room for the file's envelope, which is then made around it in place.
 QByteArray writeDocument(const ECDocument* document)
 {
     QByteArray payload(ECArchiveFormat::wrapRoom, '\0');
-    {
-        QBuffer device(&payload);
-        device.open(QIODevice::WriteOnly | QIODevice::Append);
-        QCborStreamWriter writer(&device);
-        writer.startMap(3);
-        writeLatin1(writer, "props");
-        writeProperties(writer, document);
-        writeLatin1(writer, "containers");
-        const QList<ECObjectsContainer*> containers = document->objectsContainers();
-        writer.startArray(quint64(containers.size()));
-        for (const ECObjectsContainer* container : containers)
-            writeObjectsContainer(writer, container);
-        writer.endArray();
-        writeLatin1(writer, "exportJobs");
-        QCborValue(encodeExportJobs(document)).toCbor(writer);
-        writer.endMap();
-    }
+    QBuffer device(&payload);
+    device.open(QIODevice::WriteOnly | QIODevice::Append);
+    writePayload(&device, document);
     return payload;
 }
+
+// Measures and checksums the payload as it is encoded and, given a target, passes it on
+// in large pieces.
+class PayloadSink : public QIODevice {
+public:
+    PayloadSink(quint32 documentVersion, QIODevice* target)
+        : m_target(target), m_running(ECArchiveFormat::startChecksum(documentVersion))
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        if (m_target)
+            m_pending.reserve(pieceSize);
+    }
+    quint32 running() const { return m_running; }
+    quint64 length() const { return m_length; }
+    bool failed() const { return m_failed; }
+    bool finish() { return pass() && !m_failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (m_failed)
+            return -1;
+        m_running = ECArchiveFormat::updateChecksum(m_running, data, qsizetype(size));
+        m_length += quint64(size);
+        if (m_target) {
+            m_pending.append(data, qsizetype(size));
+            if (m_pending.size() >= pieceSize && !pass())
+                return -1;
+        }
+        return size;
+    }
+
+private:
+    static constexpr qsizetype pieceSize = 1 << 18;
+    bool pass()
+    {
+        if (!m_target || m_pending.isEmpty())
+            return true;
+        if (m_target->write(m_pending) != m_pending.size())
+            m_failed = true;
+        m_pending.clear();
+        return !m_failed;
+    }
+    QIODevice* m_target;
+    QByteArray m_pending;
+    quint32 m_running;
+    quint64 m_length = 0;
+    bool m_failed = false;
+};
 
 } // namespace
 
@@ -331,28 +384,72 @@ QCborMap ECArchiver::encodeDocument(const ECDocument* document)
     return map;
 }
 
+namespace {
+
+bool refuseToArchive(const QString& text, QString* reason)
+{
+    qCWarning(ecArchive).noquote() << "Cannot archive:" << text;
+    if (reason)
+        *reason = text;
+    return false;
+}
+
+// Whatever the reader would refuse is refused before any byte is written.
+bool checkArchivable(const ECDocument* document, QString* reason)
+{
+    if (!document)
+        return refuseToArchive(QStringLiteral("no document"), reason);
+    // The reader refuses a document without artboards; writing one would report success for
+    // a file that never opens again.
+    if (document->objectsContainersCount() == 0)
+        return refuseToArchive(QStringLiteral("the document has no artboards"), reason);
+    QString limitReason;
+    if (!ECDocumentLimits::checkWritable(document, &limitReason))
+        return refuseToArchive(limitReason, reason);
+    return true;
+}
+
+} // namespace
+
 QByteArray ECArchiver::archiveDocument(const ECDocument* document) { return archiveDocument(document, nullptr); }
 
 QByteArray ECArchiver::archiveDocument(const ECDocument* document, QString* reason)
 {
     auto refuse = [reason](const QString& text) {
-        qCWarning(ecArchive).noquote() << "Cannot archive:" << text;
-        if (reason)
-            *reason = text;
+        refuseToArchive(text, reason);
         return QByteArray();
     };
-    if (!document)
-        return refuse(QStringLiteral("no document"));
-    // The reader refuses a document without artboards; writing one would report success for
-    // a file that never opens again.
-    if (document->objectsContainersCount() == 0)
-        return refuse(QStringLiteral("the document has no artboards"));
-    // Likewise for whatever else the reader refuses: checked before any byte is written.
-    QString limitReason;
-    if (!ECDocumentLimits::checkWritable(document, &limitReason))
-        return refuse(limitReason);
+    if (!checkArchivable(document, reason))
+        return QByteArray();
     QByteArray payload = writeDocument(document);
     if (payload.size() <= ECArchiveFormat::wrapRoom)
         return refuse(QStringLiteral("the document encoded to nothing"));
     return ECArchiveFormat::wrapInPlace(std::move(payload), quint32(ECDocument::currentDocumentVersion()));
+}
+
+bool ECArchiver::archiveDocument(const ECDocument* document, QIODevice* device, QString* reason)
+{
+    if (!checkArchivable(document, reason))
+        return false;
+    if (!device || !device->isWritable())
+        return refuseToArchive(QStringLiteral("the file is not open for writing"), reason);
+    // The file's front holds the payload's checksum and length: the payload is encoded once
+    // to measure it and once more into the file, which costs time but never its size in memory.
+    const quint32 version = quint32(ECDocument::currentDocumentVersion());
+    PayloadSink measure(version, nullptr);
+    writePayload(&measure, document);
+    if (measure.length() == 0)
+        return refuseToArchive(QStringLiteral("the document encoded to nothing"), reason);
+    const QByteArray front = ECArchiveFormat::front(measure.running(), measure.length(), version);
+    if (device->write(front) != front.size())
+        return refuseToArchive(device->errorString(), reason);
+    PayloadSink sink(version, device);
+    writePayload(&sink, document);
+    if (!sink.finish())
+        return refuseToArchive(device->errorString(), reason);
+    // Encoding the same document twice gives the same bytes; anything else would be a file
+    // whose checksum does not match, which is refused here rather than when it is opened.
+    if (sink.length() != measure.length() || sink.running() != measure.running())
+        return refuseToArchive(QStringLiteral("the document changed while it was written"), reason);
+    return true;
 }

@@ -39,13 +39,20 @@ ECFillWithColorFilter::ECFillWithColorFilter(QObject* owner)
     : ECBaseFilter(owner), m_colorHandle(new ECColorHandle(nullptr, nullptr, this))
 {
     m_colorHandle->color()->setFromPlatformColor(QColor(0, 122, 255));
-    connect(m_colorHandle, &ECColorHandle::valueChanged, this, [this](const QString& key) {
-        if (key == QLatin1String("color"))
-            didChangeValue(QStringLiteral("color"));
-    });
+    m_colorHandle->setDelegate(this);
 }
 
-ECFillWithColorFilter::~ECFillWithColorFilter() = default;
+void ECFillWithColorFilter::colorInColorHandleDidChange(ECColorHandle* handle)
+{
+    if (handle == m_colorHandle)
+        didChangeValue(QStringLiteral("color"));
+}
+
+ECFillWithColorFilter::~ECFillWithColorFilter()
+{
+    // The handle outlives this part of the filter: it is deleted with the children.
+    m_colorHandle->setDelegate(nullptr);
+}
 
 QColor ECFillWithColorFilter::color() const
 {

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "core/filters/ECBaseFilter.h"
+#include "core/model/ECColorHandleDelegate.h"
 
 #include <QColor>
 
 class ECColorHandle;
 
 // Fills the outline with one colour from the artboard's colours.
-class ECFillWithColorFilter : public ECBaseFilter {
+class ECFillWithColorFilter : public ECBaseFilter, public ECColorHandleDelegate {
     Q_OBJECT
     Q_MOC_INCLUDE("core/model/ECColorHandle.h")
     Q_PROPERTY(ECColorHandle* colorHandle READ colorHandle)
@@ -26,6 +27,10 @@ public:
 
     QVariantList propertyEditDictionaries() const override;
     void drawFill(QPainter* painter, const ECFilterRenderContext& context) const override;
+
+    // Its handle tells it as its delegate: a signal connection per filter costs hundreds of
+    // bytes, which an imported drawing of many paths pays hundreds of thousands of times.
+    void colorInColorHandleDidChange(ECColorHandle* handle) override;
 
 protected:
     void copyAdditionalDataFrom(const ECBaseFilter& source) override;

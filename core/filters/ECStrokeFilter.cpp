@@ -58,13 +58,20 @@ double finiteOr(double value, double fallback) { return std::isfinite(value) ? v
 ECStrokeFilter::ECStrokeFilter(QObject* owner)
     : ECBaseFilter(owner), m_colorHandle(new ECColorHandle(nullptr, nullptr, this))
 {
-    connect(m_colorHandle, &ECColorHandle::valueChanged, this, [this](const QString& key) {
-        if (key == QLatin1String("color"))
-            didChangeValue(QStringLiteral("color"));
-    });
+    m_colorHandle->setDelegate(this);
 }
 
-ECStrokeFilter::~ECStrokeFilter() = default;
+void ECStrokeFilter::colorInColorHandleDidChange(ECColorHandle* handle)
+{
+    if (handle == m_colorHandle)
+        didChangeValue(QStringLiteral("color"));
+}
+
+ECStrokeFilter::~ECStrokeFilter()
+{
+    // The handle outlives this part of the filter: it is deleted with the children.
+    m_colorHandle->setDelegate(nullptr);
+}
 
 QColor ECStrokeFilter::color() const
 {

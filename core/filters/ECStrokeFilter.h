@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/filters/ECBaseFilter.h"
+#include "core/model/ECColorHandleDelegate.h"
 #include "core/filters/ECLineDashDescriptor.h"
 
 #include <QColor>
@@ -12,7 +13,7 @@
 class ECColorHandle;
 
 // Strokes the outline (centred on it) after the fill.
-class ECStrokeFilter : public ECBaseFilter {
+class ECStrokeFilter : public ECBaseFilter, public ECColorHandleDelegate {
     Q_OBJECT
     Q_MOC_INCLUDE("core/model/ECColorHandle.h")
     Q_PROPERTY(ECColorHandle* colorHandle READ colorHandle)
@@ -60,6 +61,10 @@ public:
     QVariantList propertyEditDictionaries() const override;
     void drawAfterFill(QPainter* painter, const ECFilterRenderContext& context) const override;
     QRectF drawingBounds(const QRectF& outlineBounds, const ECFilterRenderContext& context) const override;
+
+    // Its handle tells it as its delegate: a signal connection per filter costs hundreds of
+    // bytes, which an imported drawing of many paths pays hundreds of thousands of times.
+    void colorInColorHandleDidChange(ECColorHandle* handle) override;
 
 protected:
     void copyAdditionalDataFrom(const ECBaseFilter& source) override;

@@ -24,6 +24,14 @@ ECSVGImporter::ECSVGImporter(const QByteArray& data, ECObjectsContainer* objects
 {
 }
 
+ECSVGImporter::ECSVGImporter(const QByteArray& data, const QString& folder, ECObjectsContainer* objectsContainerToImportInto, QObject* parent)
+    : QObject(parent)
+    , m_data(data)
+    , m_folder(folder)
+    , m_container(objectsContainerToImportInto)
+{
+}
+
 ECSVGImporter::ECSVGImporter(const QUrl& fileURL, ECObjectsContainer* objectsContainerToImportInto, QObject* parent)
     : QObject(parent)
     , m_fileURL(fileURL)
@@ -105,7 +113,7 @@ Error ECSVGImporter::import()
     m_imagesLeftOut.clear();
     if (!m_container)
         return failure(ErrorCodeNoObjectsContainer, localized(QStringLiteral("_SVGImport_NoArtboard")));
-    QString folder;
+    QString folder = m_folder;
     QByteArray data = m_data;
     if (m_fromFile) {
         if (!m_fileURL.isLocalFile())

@@ -30,6 +30,9 @@ public:
     // initWithData:andObjectsContainerToImportInto: — image files may not be read, the
     // data has no folder.
     ECSVGImporter(const QByteArray& data, ECObjectsContainer* objectsContainerToImportInto, QObject* parent = nullptr);
+    // The data of a file already read: images are read from folder and below, as for the
+    // file itself.
+    ECSVGImporter(const QByteArray& data, const QString& folder, ECObjectsContainer* objectsContainerToImportInto, QObject* parent = nullptr);
     // initWithFileURL:andObjectsContainerToImportInto: — images are read from the file's
     // folder and below.
     ECSVGImporter(const QUrl& fileURL, ECObjectsContainer* objectsContainerToImportInto, QObject* parent = nullptr);
@@ -57,6 +60,7 @@ private:
 
     QByteArray m_data;
     QUrl m_fileURL;
+    QString m_folder;
     bool m_fromFile = false;
     QPointer<ECObjectsContainer> m_container;
     QList<QPointer<ECBaseObject>> m_imported;

@@ -94,6 +94,13 @@ void attach(ECBaseObject* object, const Slot& slot)
 {
     if (!object || !slot.attached)
         return;
+    // Back to another place in the same list, as after a change of order: a move. Taking it
+    // out and putting it back would tell every view it was deleted and added, one by one.
+    const Slot now = slotOf(object);
+    if (now.attached && slot.container && now.container == slot.container && now.group == slot.group) {
+        slot.container->moveObjectRaw(object, slot.index);
+        return;
+    }
     detach(object);
     if (slot.container) {
         slot.container->placeObjectRaw(object, slot.group, slot.index);
@@ -556,6 +563,19 @@ void ECObjectsContainer::reorderObject(ECBaseObject* object, qint64 toIndex)
     const int to = int(std::clamp<qint64>(toIndex, 0, count - 1));
     if (to == from.index)
         return;
+    moveObjectRaw(object, to);
+    recordStructureChange(object, from.container, from.group, from.index, tr("Change Order"));
+}
+
+void ECObjectsContainer::moveObjectRaw(ECBaseObject* object, int toIndex)
+{
+    const Slot from = slotOf(object);
+    if (!from.attached || from.container != this)
+        return;
+    const qsizetype count = from.group ? from.group->subObjects().size() : m_objects.size();
+    const int to = int(std::clamp<qint64>(toIndex, 0, count - 1));
+    if (to == from.index)
+        return;
     if (from.group) {
         from.group->takeSubObjectRaw(object);
         from.group->insertSubObjectRaw(object, to);
@@ -567,7 +587,6 @@ void ECObjectsContainer::reorderObject(ECBaseObject* object, qint64 toIndex)
         emit valueChanged(QStringLiteral("objects"));
         notifyChanged({ object });
     }
-    recordStructureChange(object, from.container, from.group, from.index, tr("Change Order"));
 }
 
 void ECObjectsContainer::moveObject(ECBaseObject* object, QObject* toGroup)
@@ -625,29 +644,120 @@ void reorderAnywhere(ECBaseObject* object, int index)
         container->reorderObject(object, index);
 }
 
-// Objects sorted back to front within their parents.
-QList<ECBaseObject*> sortedBackToFront(const QList<ECBaseObject*>& objects)
+} // namespace
+
+QList<ECBaseObject*> ECObjectsContainer::sortedBackToFront(const QList<ECBaseObject*>& objects)
 {
-    QList<ECBaseObject*> sorted;
+    // Each parent's siblings are walked once for the indexes of all its listed members: a
+    // selection of thousands in an artboard of hundreds of thousands stays linear.
+    QHash<const ECBaseObject*, int> indexes;
+    indexes.reserve(objects.size());
+    QHash<const QObject*, QList<ECBaseObject*>> membersByParent;
+    QList<ECBaseObject*> listed;
     for (ECBaseObject* o : objects) {
-        if (o && isAttached(o) && !sorted.contains(o))
-            sorted.append(o);
+        if (!o || !isAttached(o) || indexes.contains(o))
+            continue;
+        indexes.insert(o, -1); // not found in its parent's list, as indexOf answers
+        membersByParent[o->parent()].append(o);
+        listed.append(o);
     }
-    std::stable_sort(sorted.begin(), sorted.end(), [](ECBaseObject* a, ECBaseObject* b) { return a->indexInParent() < b->indexInParent(); });
+    for (auto it = membersByParent.cbegin(); it != membersByParent.cend(); ++it) {
+        const QList<ECBaseObject*> siblings = siblingsOf(it.value().constFirst());
+        qsizetype left = it.value().size();
+        for (qsizetype i = 0; i < siblings.size() && left > 0; ++i) {
+            auto found = indexes.find(siblings.at(i));
+            // The first place counts, as for indexOf.
+            if (found != indexes.end() && found.value() < 0 && siblings.at(i)->parent() == it.key()) {
+                found.value() = int(i);
+                --left;
+            }
+        }
+    }
+    struct Entry {
+        int index;
+        ECBaseObject* object;
+    };
+    QList<Entry> entries;
+    entries.reserve(listed.size());
+    for (ECBaseObject* o : listed)
+        entries.append({ indexes.value(o), o });
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.index < b.index; });
+    QList<ECBaseObject*> sorted;
+    sorted.reserve(entries.size());
+    for (const Entry& entry : entries)
+        sorted.append(entry.object);
     return sorted;
 }
+
+namespace {
+
+// Restacking many objects tells the document once per artboard when it is done, not once
+// per object: every telling makes the views rebuild their rows and drawings. Undo and redo
+// of the step are held together the same way by a mark at each end of it.
+class StackingBatch {
+public:
+    explicit StackingBatch(const QList<ECBaseObject*>& objects)
+    {
+        for (ECBaseObject* object : objects) {
+            ECObjectsContainer* container = owningContainer(object);
+            if (container && !m_containers.contains(container)) {
+                m_containers.append(container);
+                container->beginAlteringObjectStructure();
+                mark(container, false);
+            }
+        }
+    }
+    ~StackingBatch()
+    {
+        for (const QPointer<ECObjectsContainer>& container : std::as_const(m_containers)) {
+            if (!container)
+                continue;
+            mark(container, true);
+            container->endAlteringObjectStructure();
+        }
+    }
+    StackingBatch(const StackingBatch&) = delete;
+    StackingBatch& operator=(const StackingBatch&) = delete;
+
+private:
+    // Undo runs a step's changes backwards: the closing mark opens the batch there.
+    static void mark(ECObjectsContainer* container, bool closing)
+    {
+        QPointer<ECObjectsContainer> guard = container;
+        const auto begin = [guard] {
+            if (guard)
+                guard->beginAlteringObjectStructure();
+        };
+        const auto end = [guard] {
+            if (guard)
+                guard->endAlteringObjectStructure();
+        };
+        ECUndo::record(container->undoManager(), ECObjectsContainer::tr("Change Order"), closing ? std::function<void()>(begin) : end,
+                       closing ? std::function<void()>(end) : begin);
+    }
+    QList<QPointer<ECObjectsContainer>> m_containers;
+};
 
 } // namespace
 
 void ECObjectsContainer::bringToFront(const QList<ECBaseObject*>& objects)
 {
-    for (ECBaseObject* object : sortedBackToFront(objects))
+    const QList<ECBaseObject*> sorted = sortedBackToFront(objects);
+    // Already in place: no moves, and no step that changes nothing.
+    if (!canBringToFront(sorted))
+        return;
+    StackingBatch batch(sorted);
+    for (ECBaseObject* object : sorted)
         reorderAnywhere(object, int(siblingsOf(object).size()) - 1);
 }
 
 void ECObjectsContainer::sendToBack(const QList<ECBaseObject*>& objects)
 {
     const QList<ECBaseObject*> sorted = sortedBackToFront(objects);
+    // Already in place: no moves, and no step that changes nothing.
+    if (!canSendToBack(sorted))
+        return;
+    StackingBatch batch(sorted);
     for (auto it = sorted.crbegin(); it != sorted.crend(); ++it)
         reorderAnywhere(*it, 0);
 }
@@ -655,20 +765,31 @@ void ECObjectsContainer::sendToBack(const QList<ECBaseObject*>& objects)
 void ECObjectsContainer::moveOneCloserToFront(const QList<ECBaseObject*>& objects)
 {
     const QList<ECBaseObject*> sorted = sortedBackToFront(objects);
+    // Already in place: no moves, and no step that changes nothing.
+    if (!canMoveOneCloserToFront(sorted))
+        return;
+    StackingBatch batch(sorted);
+    const QSet<ECBaseObject*> listed(sorted.cbegin(), sorted.cend());
     for (auto it = sorted.crbegin(); it != sorted.crend(); ++it) {
         const QList<ECBaseObject*> siblings = siblingsOf(*it);
         const int index = (*it)->indexInParent();
-        if (index + 1 < siblings.size() && !objects.contains(siblings.at(index + 1)))
+        if (index + 1 < siblings.size() && !listed.contains(siblings.at(index + 1)))
             reorderAnywhere(*it, index + 1);
     }
 }
 
 void ECObjectsContainer::moveOneCloserToBack(const QList<ECBaseObject*>& objects)
 {
-    for (ECBaseObject* object : sortedBackToFront(objects)) {
+    const QList<ECBaseObject*> sorted = sortedBackToFront(objects);
+    // Already in place: no moves, and no step that changes nothing.
+    if (!canMoveOneCloserToBack(sorted))
+        return;
+    StackingBatch batch(sorted);
+    const QSet<ECBaseObject*> listed(sorted.cbegin(), sorted.cend());
+    for (ECBaseObject* object : sorted) {
         const QList<ECBaseObject*> siblings = siblingsOf(object);
         const int index = object->indexInParent();
-        if (index > 0 && !objects.contains(siblings.at(index - 1)))
+        if (index > 0 && !listed.contains(siblings.at(index - 1)))
             reorderAnywhere(object, index - 1);
     }
 }

@@ -181,6 +181,9 @@ public:
     void reassignUniqueIDForPasteOrDuplicateInObjects(const QList<ECBaseObject*>& objects);
 
     // Stacking across containers (class methods).
+    // The attached objects of the list, each once, ordered by their index within their own
+    // parent (back first); objects at the same index in different parents keep list order.
+    static QList<ECBaseObject*> sortedBackToFront(const QList<ECBaseObject*>& objects);
     static void bringToFront(const QList<ECBaseObject*>& objects);
     static void sendToBack(const QList<ECBaseObject*>& objects);
     static void moveOneCloserToFront(const QList<ECBaseObject*>& objects);
@@ -274,6 +277,8 @@ public:
     // Raw structure edits (undo steps and the archive use these): no undo, but announced.
     void placeObjectRaw(ECBaseObject* object, ECGroupObject* group, int index);
     void unplaceObjectRaw(ECBaseObject* object);
+    // To the final index within its own list (its group's or the top level), clamped.
+    void moveObjectRaw(ECBaseObject* object, int toIndex);
 
     static const QString didRemoveEmbeddedDocumentObjectNotificationName;
 

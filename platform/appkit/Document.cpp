@@ -238,8 +238,9 @@ bool Document::writeToUrl(const QUrl& url, const QString& type, Error* error)
         return false;
     }
     Error dataError;
-    const QByteArray data = dataOfType(type, &dataError);
-    if (data.isEmpty()) {
+    const bool toDevice = writesContentsToDevice(type);
+    const QByteArray data = toDevice ? QByteArray() : dataOfType(type, &dataError);
+    if (!toDevice && data.isEmpty()) {
         // Nothing to write is never a successful save: the file on disk stays as it was.
         if (error)
             *error = !dataError.isNull() ? dataError
@@ -280,9 +281,27 @@ bool Document::writeToUrl(const QUrl& url, const QString& type, Error* error)
         }
         return false;
     }
+    if (toDevice) {
+        Error contentsError;
+        const bool written = writeContentsToDevice(&file, type, &contentsError);
+        if (!written || file.size() == 0) {
+            file.cancelWriting();
+            if (error) {
+                if (!contentsError.isNull())
+                    *error = contentsError;
+                else if (file.error() != QFileDevice::NoError)
+                    *error = Error(errorDomain(), WriteUnknownError,
+                                   tr("The document “%1” couldn’t be saved as “%2”: %3").arg(displayName(), name, file.errorString()));
+                else
+                    *error = Error(errorDomain(), WriteEmptyDataError,
+                                   tr("The document “%1” couldn’t be saved because it produced no data.").arg(displayName()));
+            }
+            return false;
+        }
+    }
     // Flushed before the commit: a commit does not notice that writing out what was still
     // buffered failed, and would put an empty file in place of the old one.
-    if (file.write(data) != data.size() || !file.flush() || !file.commit()) {
+    if ((!toDevice && file.write(data) != data.size()) || !file.flush() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         if (error)
@@ -291,6 +310,14 @@ bool Document::writeToUrl(const QUrl& url, const QString& type, Error* error)
         return false;
     }
     return true;
+}
+
+bool Document::writesContentsToDevice(const QString&) const { return false; }
+
+bool Document::writeContentsToDevice(QIODevice* device, const QString& type, Error* error)
+{
+    const QByteArray data = dataOfType(type, error);
+    return !data.isEmpty() && device->write(data) == data.size();
 }
 
 bool Document::initWithContentsOfUrl(const QUrl& url, const QString& type, Error* error)

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class QIODevice;
+
 class QTimer;
 class QUndoStack;
 #include <QWidget>
@@ -75,7 +77,13 @@ public:
     virtual QByteArray dataOfType(const QString& type, Error* error);
     // Reads the file's bytes and hands them to readFromData.
     virtual bool readFromUrl(const QUrl& url, const QString& type, Error* error);
-    // Writes dataOfType atomically; empty bytes are a failure and leave the file untouched.
+    // Types whose files may be too large to hold in memory twice: writeToUrl hands the
+    // temporary file to writeContentsToDevice instead of asking for dataOfType.
+    virtual bool writesContentsToDevice(const QString& type) const;
+    // Writes the file's bytes in pieces; false with error leaves the old file untouched.
+    virtual bool writeContentsToDevice(QIODevice* device, const QString& type, Error* error);
+    // Writes dataOfType (or writeContentsToDevice) atomically; empty bytes are a failure and
+    // leave the file untouched.
     virtual bool writeToUrl(const QUrl& url, const QString& type, Error* error);
 
     // Reads a file into a fresh document: location, type, clean state, empty undo stack.

@@ -5,11 +5,14 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "mainwindow/MainWindow.h"
 #include "core/import/ECSVGImporter.h"
+#include "core/model/objects/ECImageObject.h"
 #include "core/support/ECUndo.h"
 #include "platform/appkit/ResponderChain.h"
 #include "platform/foundation/RectStrings.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QImage>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -330,6 +333,54 @@ private slots:
         addStar(opened->document());
         QCOMPARE(opened->undoStack()->count(), 1);
         QVERIFY(opened->isDocumentEdited());
+    }
+
+    // An SVG opened as a document brings the pictures beside it in as Import does; links
+    // that lead out of its folder stay refused.
+    void svgOpenedAsADocumentReadsPicturesBesideIt_data()
+    {
+        QTest::addColumn<QString>("href"); // OUTSIDE: the absolute path of a picture outside
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("beside it") << "dot.png" << true;
+        QTest::newRow("in a folder below") << "pictures/dot.png" << true;
+        QTest::newRow("up a folder") << "../outside.png" << false;
+        QTest::newRow("absolute path outside") << "OUTSIDE" << false;
+        QTest::newRow("link to a file outside") << "linked.png" << false;
+    }
+    void svgOpenedAsADocumentReadsPicturesBesideIt()
+    {
+        QFETCH(QString, href);
+        QFETCH(bool, placed);
+        AppTestEnvironment env;
+        QImage dot(4, 4, QImage::Format_ARGB32);
+        dot.fill(Qt::blue);
+        QVERIFY(QDir().mkpath(env.path(QStringLiteral("drawing/pictures"))));
+        QVERIFY(dot.save(env.path(QStringLiteral("drawing/dot.png"))));
+        QVERIFY(dot.save(env.path(QStringLiteral("drawing/pictures/dot.png"))));
+        QVERIFY(dot.save(env.path(QStringLiteral("outside.png"))));
+        QVERIFY(QFile::link(env.path(QStringLiteral("outside.png")), env.path(QStringLiteral("drawing/linked.png"))));
+        if (href == QLatin1String("OUTSIDE"))
+            href = env.path(QStringLiteral("outside.png"));
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("drawing/logo.svg")),
+            "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='200' height='100'>"
+            "<rect width='50' height='50' fill='red'/><image x='100' y='10' width='40' height='40' xlink:href='"
+                + href.toUtf8() + "'/></svg>");
+        Error error;
+        Document* document = env.controller()->makeDocumentWithContentsOfUrl(
+            env.url(QStringLiteral("drawing/logo.svg")), MyDocumentController::svgDocumentType, &error);
+        QVERIFY2(document, qPrintable(error.localizedDescription()));
+        env.controller()->addDocument(document);
+        ECObjectsContainer* container = qobject_cast<MyDocument*>(document)->document()->primaryObjectsContainer();
+        QList<ECImageObject*> images;
+        for (ECBaseObject* object : container->allObjectsIncludingSubObjects())
+            if (auto* image = qobject_cast<ECImageObject*>(object))
+                images << image;
+        QCOMPARE(images.size(), placed ? 1 : 0);
+        if (placed) {
+            QCOMPARE(images.first()->imageRef().size(), QSize(4, 4));
+            QCOMPARE(images.first()->imageRef().pixelColor(1, 1), QColor(Qt::blue));
+        }
+        QCOMPARE(container->objectsCount(), placed ? 2 : 1);
     }
 
     // The sample logos shipped in the resource folder open as ordinary, unedited documents.

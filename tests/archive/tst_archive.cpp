@@ -18,6 +18,7 @@
 #include "core/suggest/ECDrawingBuilder.h"
 #include "core/support/ECUndo.h"
 
+#include <QBuffer>
 #include <QCborArray>
 #include <QDir>
 #include <QFile>
@@ -29,6 +30,29 @@
 #include <memory>
 
 namespace {
+
+// Takes room bytes, then fails as a full disk does.
+class LimitedDevice : public QIODevice {
+public:
+    explicit LimitedDevice(qint64 room) : m_room(room) {}
+    qint64 taken() const { return m_taken; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        if (m_taken + size > m_room) {
+            setErrorString(QStringLiteral("device is full"));
+            return -1;
+        }
+        m_taken += size;
+        return size;
+    }
+
+private:
+    qint64 m_room;
+    qint64 m_taken = 0;
+};
 
 const QString fixturePath = QStringLiteral(EMBLARA_FIXTURES_DIR "/model-v1.emblara");
 
@@ -541,6 +565,46 @@ private slots:
                 hasFilters = hasFilters || object->hasFilters();
         QVERIFY(hasFilters);
         QCOMPARE(ECDocument::archiveDocument(document.get()), bytes);
+        // Written into a file in pieces, the same bytes.
+        QByteArray streamed;
+        QBuffer device(&streamed);
+        device.open(QIODevice::WriteOnly);
+        QString reason;
+        QVERIFY2(ECArchiver::archiveDocument(document.get(), &device, &reason), qPrintable(reason));
+        QCOMPARE(streamed, bytes);
+    }
+
+    // Writing into a file refuses what the reader would refuse before the first byte, and
+    // a device that stops taking bytes is a failure with its reason, never a success.
+    void writingIntoAFileFails_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<qint64>("room"); // bytes the device takes before it fails
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no artboards") << "no artboards" << qint64(1 << 30) << "the document has no artboards";
+        QTest::newRow("full at once") << "rich" << qint64(0) << "device is full";
+        QTest::newRow("full in the payload") << "rich" << qint64(100) << "device is full";
+        QTest::newRow("not open") << "closed" << qint64(1 << 30) << "not open for writing";
+    }
+    void writingIntoAFileFails()
+    {
+        QFETCH(QString, what);
+        QFETCH(qint64, room);
+        QFETCH(QString, reason);
+        std::unique_ptr<ECDocument> document(makeRichDocument());
+        if (what == QLatin1String("no artboards")) {
+            for (ECObjectsContainer* container : document->objectsContainers())
+                document->removeObjectsContainer(container);
+        }
+        LimitedDevice device(room);
+        if (what != QLatin1String("closed"))
+            device.open(QIODevice::WriteOnly);
+        QString said;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot archive")));
+        QVERIFY(!ECArchiver::archiveDocument(document.get(), &device, &said));
+        QVERIFY2(said.contains(reason), qPrintable(said));
+        if (room == 0 || what != QLatin1String("rich"))
+            QCOMPARE(device.taken(), qint64(0));
     }
 
 private:

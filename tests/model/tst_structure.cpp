@@ -14,7 +14,10 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
+#include <random>
 
 namespace {
 
@@ -24,33 +27,38 @@ struct Board {
     QUndoStack* stack() const { return document->undoManager(); }
     QHash<QString, ECBaseObject*> byName;
 
-    // "A B [G: x y] C": names, a bracket makes a group with members.
+    // "A B [G: x [H: u v] y] C": names, a bracket makes a group with members.
     void build(const QString& layout)
     {
-        ECGroupObject* group = nullptr;
+        QList<ECGroupObject*> open;
+        const auto place = [&](ECBaseObject* object) {
+            if (ECGroupObject* group = open.isEmpty() ? nullptr : open.constLast())
+                group->addSubObject(object, group->subObjectsCount());
+            else
+                container()->addObject(object);
+        };
         for (QString token : layout.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             if (token.startsWith(QLatin1Char('['))) {
                 token = token.mid(1);
                 token.chop(1); // the colon
-                group = new ECGroupObject(container());
+                auto* group = new ECGroupObject(container());
                 group->setUserName(token);
-                container()->addObject(group);
+                place(group);
+                open << group;
                 byName.insert(token, group);
                 continue;
             }
-            const bool closes = token.endsWith(QLatin1Char(']'));
-            if (closes)
+            qsizetype closes = 0;
+            while (token.endsWith(QLatin1Char(']'))) {
                 token.chop(1);
+                ++closes;
+            }
             auto* box = new TestBoxObject(container());
             box->setUserName(token);
             box->setPosition(QPointF(byName.size() * 10, 0));
             byName.insert(token, box);
-            if (group)
-                group->addSubObject(box, group->subObjectsCount());
-            else
-                container()->addObject(box);
-            if (closes)
-                group = nullptr;
+            place(box);
+            open.resize(std::max<qsizetype>(0, open.size() - closes));
         }
         ECUndo::closeImplicitGroup(stack());
         stack()->clear();
@@ -492,6 +500,168 @@ private slots:
         QCOMPARE(ECObjectsContainer::canMoveOneCloserToFront(objects), canFront);
         QCOMPARE(ECObjectsContainer::canSendToBack(objects), canBack);
         QCOMPARE(ECObjectsContainer::canMoveOneCloserToBack(objects), canBack);
+    }
+
+    // Back to front within each parent; the same index in different parents keeps the
+    // list's order; each attached object once.
+    void sortedBackToFrontOrder_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("selection"); // "free": an object in no artboard
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("reversed") << "A B C" << "C B A" << "A B C";
+        QTest::newRow("repeated") << "A B C" << "C A C A" << "A C";
+        QTest::newRow("one") << "A B C" << "B" << "B";
+        QTest::newRow("nothing") << "A B C" << "" << "";
+        QTest::newRow("not in an artboard") << "A B" << "B free A" << "A B";
+        QTest::newRow("members and top level") << "A [G: x y] B" << "y B x A" << "x A y B";
+        QTest::newRow("same index, list order") << "A [G: x y] B" << "A x" << "A x";
+        QTest::newRow("same index, other list order") << "A [G: x y] B" << "x A" << "x A";
+        QTest::newRow("group and its member") << "A [G: x y] B" << "y G" << "y G";
+        QTest::newRow("two groups") << "[G: x y] [H: u v w]" << "w y v H u x G" << "u x G y v H w";
+        QTest::newRow("nested groups") << "A [G: x [H: u v] y]" << "y v H u x" << "u x v H y";
+    }
+    void sortedBackToFrontOrder()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, selection);
+        QFETCH(QString, expected);
+        Board b;
+        b.build(layout);
+        TestBoxObject free(nullptr);
+        QList<ECBaseObject*> objects;
+        for (const QString& name : selection.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            objects << (name == QLatin1String("free") ? &free : b[name]);
+        objects << nullptr;
+        QCOMPARE(orderOf(ECObjectsContainer::sortedBackToFront(objects)), expected);
+    }
+
+    // A large selection in a large artboard comes out in the order the stable sort by each
+    // object's own index gives, and still moves as a block.
+    void sortedBackToFrontOfALargeSelection()
+    {
+        Board b;
+        QList<ECBaseObject*> all;
+        auto* group = new ECGroupObject(b.container());
+        b.container()->addObject(group);
+        for (int i = 0; i < 6000; ++i) {
+            auto* box = new TestBoxObject(b.container());
+            box->setUserName(QString::number(i));
+            if (i % 3 == 0)
+                group->addSubObject(box, group->subObjectsCount());
+            else
+                b.container()->addObject(box);
+            all << box;
+        }
+        b.settle();
+        std::mt19937 random(60);
+        QList<ECBaseObject*> selection;
+        for (int i = 0; i < 5000; ++i)
+            selection << all.at(std::uniform_int_distribution<int>(0, int(all.size()) - 1)(random));
+        selection << group;
+        std::shuffle(selection.begin(), selection.end(), random);
+
+        QList<ECBaseObject*> unique;
+        QList<int> indexes;
+        for (ECBaseObject* object : selection) {
+            if (!unique.contains(object)) {
+                unique << object;
+                indexes << object->indexInParent();
+            }
+        }
+        QList<int> order(unique.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return indexes.at(x) < indexes.at(y); });
+        QList<ECBaseObject*> expected;
+        for (int i : order)
+            expected << unique.at(i);
+        QCOMPARE(ECObjectsContainer::sortedBackToFront(selection), expected);
+
+        QList<ECBaseObject*> topLevel;
+        for (ECBaseObject* object : unique)
+            if (object->parent() == b.container())
+                topLevel << object;
+        ECObjectsContainer::bringToFront(topLevel);
+        const QList<ECBaseObject*> front = b.container()->objects().mid(b.container()->objectsCount() - topLevel.size());
+        QList<ECBaseObject*> expectedFront;
+        for (ECBaseObject* object : expected)
+            if (object->parent() == b.container())
+                expectedFront << object;
+        QCOMPARE(front, expectedFront);
+    }
+
+    // Each stacking command tells the document once, whatever it moved.
+    void stackingTellsTheDocumentOnce_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<QString>("members"); // of G, when there is one
+        QTest::newRow("to front") << "A B C D E" << "D B" << "front" << "A C E B D" << "";
+        QTest::newRow("to back") << "A B C D E" << "D B" << "back" << "B D A C E" << "";
+        QTest::newRow("one closer to the front") << "A B C D E" << "D B" << "closer" << "A C B E D" << "";
+        QTest::newRow("one closer to the back") << "A B C D E" << "D B" << "farther" << "B A D C E" << "";
+        QTest::newRow("block one closer stays a block") << "A B C D" << "B C" << "closer" << "A D B C" << "";
+        QTest::newRow("member and top level to front") << "A [G: x y z] B" << "x A" << "front" << "G B A" << "y z x";
+        QTest::newRow("member and top level to back") << "A [G: x y z] B" << "z B" << "back" << "B A G" << "z x y";
+        QTest::newRow("already in front") << "A B C D" << "C D" << "front" << "A B C D" << "";
+        QTest::newRow("already at the back") << "A B C D" << "B A" << "farther" << "A B C D" << "";
+    }
+    void stackingTellsTheDocumentOnce()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, selection);
+        QFETCH(QString, command);
+        QFETCH(QString, top);
+        QFETCH(QString, members);
+        Board b;
+        b.build(layout);
+        QList<ECBaseObject*> objects;
+        for (const QString& name : selection.split(QLatin1Char(' ')))
+            objects << b[name];
+        const QString topBefore = b.top();
+        const QString membersBefore = members.isEmpty() ? QString() : b.members(QStringLiteral("G"));
+        RecordingDelegate delegate;
+        b.document->addDelegate(&delegate);
+        if (command == QLatin1String("front"))
+            ECObjectsContainer::bringToFront(objects);
+        else if (command == QLatin1String("back"))
+            ECObjectsContainer::sendToBack(objects);
+        else if (command == QLatin1String("closer"))
+            ECObjectsContainer::moveOneCloserToFront(objects);
+        else
+            ECObjectsContainer::moveOneCloserToBack(objects);
+        QCOMPARE(b.top(), top);
+        if (!members.isEmpty())
+            QCOMPARE(b.members(QStringLiteral("G")), members);
+        b.settle();
+        if (top == topBefore) {
+            // Nothing moved: nothing to tell, no step to undo.
+            QCOMPARE(delegate.changes, 0);
+            QCOMPARE(b.stack()->count(), 0);
+            b.document->removeDelegate(&delegate);
+            return;
+        }
+        QCOMPARE(delegate.changes, 1);
+        // One step undoes it all and tells once; so does its redo. Nothing is announced as
+        // removed and added again: views keep the objects and their selection.
+        QCOMPARE(b.stack()->count(), 1);
+        QSignalSpy removed(b.container(), &ECObjectsContainer::objectsWereRemoved);
+        QSignalSpy added(b.container(), &ECObjectsContainer::objectsWereAdded);
+        ECUndo::undo(b.stack());
+        QCOMPARE(delegate.changes, 2);
+        QCOMPARE(b.top(), topBefore);
+        if (!members.isEmpty())
+            QCOMPARE(b.members(QStringLiteral("G")), membersBefore);
+        ECUndo::redo(b.stack());
+        QCOMPARE(delegate.changes, 3);
+        QCOMPARE(b.top(), top);
+        if (!members.isEmpty())
+            QCOMPARE(b.members(QStringLiteral("G")), members);
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(added.count(), 0);
+        b.document->removeDelegate(&delegate);
     }
 
     void groupFrameFollowsMembersAndMovesThem()
