@@ -189,6 +189,8 @@ QMenuBar* MainMenu::install(QMainWindow* window, ResponderChain* chain)
     fillRecentDocumentsMenu(recent, chain);
     file->addSeparator();
     addNamed(file, chain, QStringLiteral("vectorize"), QStringLiteral("_Menu_Vectorize"));
+    // A command that cannot run on this system says why in its tool tip.
+    file->setToolTipsVisible(true);
     file->addSeparator();
     addStandard(file, chain, QStringLiteral("performClose"), QStringLiteral("_Menu_Close"), QKeySequence::Close);
     addStandard(file, chain, QStringLiteral("saveDocument"), QStringLiteral("_Menu_Save"), QKeySequence::Save);
