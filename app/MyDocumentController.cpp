@@ -605,7 +605,7 @@ bool MyDocumentController::validateAction(const QString& actionName, QAction* it
         return hasAddress;
     }
     if (actionName == QLatin1String("vectorize")) {
-        const QString reason = ImagingAvailability::unavailableReason();
+        const QString reason = ImagingAvailability::knownUnavailableReason();
         if (item)
             item->setToolTip(reason.isEmpty() ? item->text().remove(QLatin1Char('&')) : reason);
         return reason.isEmpty();

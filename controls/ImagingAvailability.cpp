@@ -59,16 +59,33 @@ void ask(const QString& folder)
 
 } // namespace
 
-QString ImagingAvailability::unavailableReason(QObject* context, std::function<void()> whenUnavailable)
+namespace {
+// Called with the question locked: forgets an answer about another module folder.
+void followFolder(Question& shared, const QString& folder)
 {
-    Question& shared = question();
-    const QString folder = ECModuleLoader::moduleFolder();
-    QMutexLocker locker(&shared.mutex);
     if (shared.folder != folder) {
         shared.folder = folder;
         shared.available.reset();
         shared.waiting.clear();
     }
+}
+}
+
+QString ImagingAvailability::knownUnavailableReason()
+{
+    Question& shared = question();
+    const QString folder = ECModuleLoader::moduleFolder();
+    QMutexLocker locker(&shared.mutex);
+    followFolder(shared, folder);
+    return shared.available && !*shared.available ? ECImagingModule::unavailableMessage() : QString();
+}
+
+QString ImagingAvailability::unavailableReason(QObject* context, std::function<void()> whenUnavailable)
+{
+    Question& shared = question();
+    const QString folder = ECModuleLoader::moduleFolder();
+    QMutexLocker locker(&shared.mutex);
+    followFolder(shared, folder);
     if (shared.available)
         return *shared.available ? QString() : ECImagingModule::unavailableMessage();
     if (context && whenUnavailable)

@@ -18,4 +18,7 @@ public:
     // call starts the question; `whenUnavailable` runs on the interface thread if the answer is
     // that they cannot, unless `context` is gone by then.
     static QString unavailableReason(QObject* context = nullptr, std::function<void()> whenUnavailable = {});
+    // The same, without starting the question: for checks that also run at start, such as
+    // validating every command of a new window.
+    static QString knownUnavailableReason();
 };
