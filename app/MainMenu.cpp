@@ -2,7 +2,6 @@
 #include "app/MainMenu.h"
 
 #include "controls/ImagingAvailability.h"
-
 #include "core/support/KTImageHelper.h"
 #include "platform/appkit/Document.h"
 #include "platform/appkit/DocumentController.h"

@@ -607,7 +607,7 @@ bool MyDocumentController::validateAction(const QString& actionName, QAction* it
     if (actionName == QLatin1String("vectorize")) {
         const QString reason = ImagingAvailability::knownUnavailableReason();
         if (item)
-            item->setToolTip(reason.isEmpty() ? item->text().remove(QLatin1Char('&')) : reason);
+            item->setToolTip(reason); // empty: the item's own text
         return reason.isEmpty();
     }
     if (controllerActions().contains(actionName))

@@ -21,7 +21,6 @@ struct Question {
     QString folder; // the module folder the answer is about
     std::optional<bool> available;
     QString askingFolder; // the folder a question on the pool is about
-
     QList<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
 };
 
@@ -57,9 +56,6 @@ void ask(const QString& folder)
     });
 }
 
-} // namespace
-
-namespace {
 // Called with the question locked: forgets an answer about another module folder.
 void followFolder(Question& shared, const QString& folder)
 {
@@ -69,7 +65,8 @@ void followFolder(Question& shared, const QString& folder)
         shared.waiting.clear();
     }
 }
-}
+
+} // namespace
 
 QString ImagingAvailability::knownUnavailableReason()
 {
