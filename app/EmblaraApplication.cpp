@@ -8,6 +8,7 @@
 #include "panels/presets/StylePresetsContentView.h"
 #include "panels/styles/StylesContentView.h"
 #include "panels/tools/ToolsContentView.h"
+#include "platform/appkit/SharedOpenGLContext.h"
 #include "toolmodes/ToolModePanels.h"
 
 #include <QApplication>
@@ -39,7 +40,9 @@ int openLaunchFiles(MyDocumentController* controller, const QStringList& paths)
 int run(int argc, char** argv)
 {
     // The web engine shares its OpenGL contexts with the window system; only settable now.
+    // The shared context itself is made when the web engine first starts.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    SharedOpenGLContext::deferCreation();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Emblara"));
     QApplication::setOrganizationName(QStringLiteral("Emblara"));

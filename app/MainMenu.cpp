@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainMenu.h"
 
+#include "controls/ImagingAvailability.h"
 #include "core/support/KTImageHelper.h"
 #include "platform/appkit/Document.h"
 #include "platform/appkit/DocumentController.h"
@@ -189,6 +190,18 @@ QMenuBar* MainMenu::install(QMainWindow* window, ResponderChain* chain)
     fillRecentDocumentsMenu(recent, chain);
     file->addSeparator();
     addNamed(file, chain, QStringLiteral("vectorize"), QStringLiteral("_Menu_Vectorize"));
+    // Tracing needs the imaging module. Whether it loads is asked when the menu first opens
+    // (not at start, when every command is validated), and the item validated again with the
+    // answer; a command that cannot run says why in its tool tip.
+    file->setToolTipsVisible(true);
+    if (QAction* vectorize = file->actions().constLast()) {
+        QObject::connect(file, &QMenu::aboutToShow, vectorize, [vectorize, guardedChain] {
+            ImagingAvailability::unavailableReason(vectorize, [vectorize, guardedChain] {
+                if (guardedChain)
+                    guardedChain->validate(vectorize);
+            });
+        });
+    }
     file->addSeparator();
     addStandard(file, chain, QStringLiteral("performClose"), QStringLiteral("_Menu_Close"), QKeySequence::Close);
     addStandard(file, chain, QStringLiteral("saveDocument"), QStringLiteral("_Menu_Save"), QKeySequence::Save);

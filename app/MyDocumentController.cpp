@@ -7,6 +7,7 @@
 #include "app/MyDocument.h"
 #include "app/MyEmbeddedDocument.h"
 #include "app/StartupWindowController.h"
+#include "controls/ImagingAvailability.h"
 #include "core/content/ECFilterPreset.h"
 #include "core/content/ECObjectTemplatesManager.h"
 #include "core/imaging/ECImagingModule.h"
@@ -602,6 +603,12 @@ bool MyDocumentController::validateAction(const QString& actionName, QAction* it
         if (item)
             item->setVisible(hasAddress);
         return hasAddress;
+    }
+    if (actionName == QLatin1String("vectorize")) {
+        const QString reason = ImagingAvailability::knownUnavailableReason();
+        if (item)
+            item->setToolTip(reason); // empty: the item's own text
+        return reason.isEmpty();
     }
     if (controllerActions().contains(actionName))
         return true;

@@ -17,7 +17,16 @@ void ButtonValueEditor::buildContent()
     m_button->setFont(font);
     m_button->setAssociatedValueEditor(this);
     connect(m_button, &QPushButton::clicked, this, [this] { buttonPressed(); });
+    applyDisabledReason();
     m_button->show();
+}
+
+void ButtonValueEditor::applyDisabledReason()
+{
+    const QString reason = valueDescription().value(DisabledReasonKey).toString();
+    m_button->setToolTip(reason);
+    if (!reason.isEmpty())
+        m_button->setEnabled(false);
 }
 
 void ButtonValueEditor::buttonPressed()
@@ -32,8 +41,11 @@ void ButtonValueEditor::buttonPressed()
 void ButtonValueEditor::updateWithNewValueDescription(const QVariantMap& description)
 {
     BaseValueEditor::updateWithNewValueDescription(description);
-    if (m_button)
+    if (m_button) {
         m_button->setText(description.value(K::Title).toString());
+        m_button->setEnabled(currentlyEnabled());
+        applyDisabledReason();
+    }
 }
 
 void ButtonValueEditor::layoutContent()
@@ -59,6 +71,6 @@ int ButtonValueEditor::requiredHeightForWidth(double) const
 void ButtonValueEditor::setEnable(bool enable)
 {
     if (m_button)
-        m_button->setEnabled(enable);
+        m_button->setEnabled(enable && valueDescription().value(DisabledReasonKey).toString().isEmpty());
     BaseValueEditor::setEnable(enable);
 }

@@ -1,22 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/import/ECEPSImageReader.h"
 
-#include "platform/foundation/StringTables.h"
+#include "core/support/ECModuleLoader.h"
 
-#include <libspectre/spectre.h>
+#include <QCoreApplication>
 
-#include <QFile>
-
-#include <algorithm>
-#include <memory>
-
-namespace {
-struct DocumentDeleter {
-    void operator()(SpectreDocument* document) const { spectre_document_free(document); }
-};
-struct RenderContextDeleter {
-    void operator()(SpectreRenderContext* context) const { spectre_render_context_free(context); }
-};
+extern "C" {
+using ECEPSReadImageFunction = QImage (*)(const QString& path, double pixelsPerPoint, QSizeF* boundingBox, QString* reason);
 }
 
 QImage ECEPSImageReader::readImage(const QString& path, QString* reason)
@@ -26,41 +16,19 @@ QImage ECEPSImageReader::readImage(const QString& path, QString* reason)
 
 QImage ECEPSImageReader::readImage(const QString& path, double pixelsPerPoint, QSizeF* boundingBox, QString* reason)
 {
-    auto fail = [reason](const QString& text) {
+    // Ghostscript is in a module of its own, loaded with the first EPS picture read.
+    auto read = reinterpret_cast<ECEPSReadImageFunction>(ECModuleLoader::resolve(moduleFileName(), "ecEPSReadImage"));
+    if (!read) {
         if (reason)
-            *reason = text;
-        return QImage();
-    };
-    std::unique_ptr<SpectreDocument, DocumentDeleter> document(spectre_document_new());
-    if (!document)
-        return fail(localized(QStringLiteral("_AddImage_CannotReadEPS")));
-    spectre_document_load(document.get(), QFile::encodeName(path).constData());
-    if (spectre_document_status(document.get()) != SPECTRE_STATUS_SUCCESS || spectre_document_get_n_pages(document.get()) < 1)
-        return fail(localized(QStringLiteral("_AddImage_CannotReadEPS")));
-    int width = 0;
-    int height = 0;
-    spectre_document_get_page_size(document.get(), &width, &height);
-    if (width <= 0 || height <= 0)
-        return fail(localized(QStringLiteral("_AddImage_CannotReadEPS")));
-    if (boundingBox)
-        *boundingBox = QSizeF(width, height);
-    const double scale = std::min(pixelsPerPoint > 0 ? pixelsPerPoint : 2.0, double(maximumSide) / std::max(width, height));
-    std::unique_ptr<SpectreRenderContext, RenderContextDeleter> context(spectre_render_context_new());
-    spectre_render_context_set_scale(context.get(), scale, scale);
-    spectre_render_context_set_antialias_bits(context.get(), 4, 2);
-    unsigned char* data = nullptr;
-    int rowLength = 0;
-    spectre_document_render_full(document.get(), context.get(), &data, &rowLength);
-    if (spectre_document_status(document.get()) != SPECTRE_STATUS_SUCCESS || !data || rowLength <= 0) {
-        free(data);
-        return fail(localized(QStringLiteral("_AddImage_CannotReadEPS")));
+            *reason = unavailableMessage();
+        return {};
     }
-    const int pixelWidth = std::min(rowLength / 4, int(width * scale + 0.5));
-    const int pixelHeight = int(height * scale + 0.5);
-    // Ghostscript gives 32-bit pixels in the byte order of QImage::Format_RGB32 here.
-    const QImage image = QImage(data, pixelWidth, pixelHeight, rowLength, QImage::Format_RGB32).copy();
-    free(data);
-    if (image.isNull())
-        return fail(localized(QStringLiteral("_AddImage_CannotReadEPS")));
-    return image;
+    return read(path, pixelsPerPoint, boundingBox, reason);
 }
+
+QString ECEPSImageReader::unavailableMessage()
+{
+    return QCoreApplication::translate("ECEPSImageReader", "PostScript pictures are not available on this system.");
+}
+
+QString ECEPSImageReader::moduleFileName() { return QStringLiteral("libEmblaraCoreEPS.so"); }

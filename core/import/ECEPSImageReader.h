@@ -5,8 +5,8 @@
 #include <QSizeF>
 #include <QString>
 
-// Reads an EPS or PostScript file as a picture (its first page, through Ghostscript), for
-// placing it as an image object.
+// Reads an EPS or PostScript file as a picture (its first page, through Ghostscript, in the
+// EPS module), for placing it as an image object.
 class ECEPSImageReader {
 public:
     // Longest side in pixels of the rendered picture at most.
@@ -17,4 +17,7 @@ public:
     // The picture at pixelsPerPoint (bounded as above; 0 for the default), and the page's
     // size in points.
     static QImage readImage(const QString& path, double pixelsPerPoint, QSizeF* boundingBox, QString* reason = nullptr);
+    // What the user is told when the module cannot be used.
+    static QString unavailableMessage();
+    static QString moduleFileName();
 };

@@ -2,6 +2,7 @@
 #include "panels/inspector/InspectorContentView.h"
 
 #include "controls/GroupView.h"
+#include "controls/ImagingAvailability.h"
 #include "controls/VibrancyScrollView.h"
 #include "design/colorsadjust/ObjectsContainerColorsAdjustView.h"
 #include "core/canvas/ECDocumentCanvasView.h"
@@ -16,11 +17,13 @@
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
 #include "propertyeditor/BaseValueEditor.h"
+#include "propertyeditor/ButtonValueEditor.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewButton.h"
 
 #include <QEvent>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <cmath>
@@ -530,6 +533,18 @@ QVariantList InspectorContentView::replacePlaceholderEditorsWithObjectSpecificVa
         } else if (type == QLatin1String("SaveImageButtonPlaceholder") || type == QLatin1String("EnhanceImageButtonPlaceholder")) {
             disabledInToolMode = true;
             replacement.insert(K::IsFullSizeButton, true);
+        }
+        if (type == QLatin1String("EditImageMaskButtonPlaceholder") || type == QLatin1String("VectorizeImageButtonPlaceholder")
+            || type == QLatin1String("EnhanceImageButtonPlaceholder")) {
+            // They need the imaging module; when the answer comes that it cannot be used, the
+            // editors are made again with the buttons disabled.
+            QPointer<InspectorContentView> self(this);
+            const QString reason = ImagingAvailability::unavailableReason(this, [self] {
+                if (self && !self->m_tornDownInspector)
+                    self->updatePropertiesView();
+            });
+            if (!reason.isEmpty())
+                replacement.insert(ButtonValueEditor::DisabledReasonKey, reason);
         }
         if (disabledInToolMode) {
             replacement.insert(K::ValueEnabledKey, QStringLiteral("isNotInSingleObjectToolMode"));

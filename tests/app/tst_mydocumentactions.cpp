@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppTestEnvironment.h"
+#include "controls/ImagingAvailability.h"
+#include "core/imaging/ECImagingModule.h"
+#include "core/support/ECModuleLoader.h"
 
 #include "mainwindow/MainWindow.h"
 #include "core/canvas/ECDocumentCanvasView.h"
@@ -25,6 +28,8 @@
 #include "platform/foundation/StringTables.h"
 
 #include <QAbstractButton>
+#include <QMenu>
+#include <QMenuBar>
 #include <QClipboard>
 #include <QMessageBox>
 #include <QMimeData>
@@ -993,6 +998,43 @@ private slots:
         QCOMPARE(f.container->objectsCount(), 1);
         f.document->redo(nullptr);
         QCOMPARE(f.container->objectsCount(), 2);
+    }
+
+    // File > Vectorize Image needs the imaging module. A new window validates every command
+    // without loading it; opening the menu asks, and without the module the item is disabled
+    // and says why.
+    void vectorizeMenuItemFollowsTheImagingModule_data()
+    {
+        QTest::addColumn<bool>("moduleThere");
+        QTest::newRow("without the module") << false;
+        QTest::newRow("with the module") << true;
+    }
+    void vectorizeMenuItemFollowsTheImagingModule()
+    {
+        QFETCH(bool, moduleThere);
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        ECModuleLoader::setModuleFolderForTesting(moduleThere ? QString() : empty.path());
+        const auto restore = qScopeGuard([] { ECModuleLoader::setModuleFolderForTesting(QString()); });
+        Fixture f;
+        QAction* vectorize = nullptr;
+        QMenu* file = nullptr;
+        for (QMenu* menu : f.window()->findChildren<QMenu*>()) {
+            for (QAction* action : menu->actions()) {
+                if (ResponderChain::actionName(action) == QLatin1String("vectorize")) {
+                    vectorize = action;
+                    file = menu;
+                }
+            }
+        }
+        QVERIFY(vectorize && file);
+        f.chain()->validate(vectorize);
+        QVERIFY(vectorize->isEnabled());
+        QVERIFY(ImagingAvailability::knownUnavailableReason().isEmpty());
+
+        emit file->aboutToShow();
+        QTRY_COMPARE(vectorize->isEnabled(), moduleThere);
+        QCOMPARE(vectorize->toolTip() == ECImagingModule::unavailableMessage(), !moduleThere);
     }
 
     void filterCommands()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper_InspectorFixture.h"
 
+#include "controls/ImagingAvailability.h"
 #include "controls/KTBaseSheetWindow.h"
 #include "controls/PlaceholderView.h"
 #include "core/filters/ECStrokeFilter.h"
@@ -9,6 +10,8 @@
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/model/objects/ECPathObject.h"
+#include "core/imaging/ECImagingModule.h"
+#include "core/support/ECModuleLoader.h"
 #include "core/support/ECUndo.h"
 #include "design/colorsadjust/ObjectsContainerColorsAdjustView.h"
 #include "design/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
@@ -864,6 +867,54 @@ private slots:
         auto* sheet = qobject_cast<ImageMaskingSheet*>(windows.first()->baseSheet());
         QCOMPARE(sheet->imageObject(), image);
         sheet->close();
+    }
+
+    // Masking, enhancing and vectorizing need the imaging module: without it their buttons
+    // are disabled and say why, with it they are offered.
+    void imagingButtonsFollowTheModule_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("moduleThere");
+        for (const char* action : { "editImageMask", "enhanceImage", "vectorize" }) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 without the module").arg(QLatin1String(action)))) << QString::fromLatin1(action) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 with the module").arg(QLatin1String(action)))) << QString::fromLatin1(action) << true;
+        }
+    }
+    void imagingButtonsFollowTheModule()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, moduleThere);
+        QTemporaryDir empty;
+        QVERIFY(empty.isValid());
+        ECModuleLoader::setModuleFolderForTesting(moduleThere ? QString() : empty.path());
+        const auto restore = qScopeGuard([] { ECModuleLoader::setModuleFolderForTesting(QString()); });
+        InspectorFixture f;
+        auto* image = new ECImageObject;
+        image->setImageRefFromPlatformImage(sampleImage());
+        f.addObject(image, QRectF(300, 200, 30, 20), Qt::transparent, QStringLiteral("Photo"));
+        f.select({ image });
+        auto button = [&f, &action]() -> PropertyEditorViewButton* {
+            for (int index = 0;; ++index) {
+                auto* editor = qobject_cast<ButtonValueEditor*>(f.editorWithClass("ButtonValueEditor", index));
+                if (!editor)
+                    return nullptr;
+                if (editor->valueDescription().value(K::Action).toString() == action)
+                    return editor->button();
+            }
+        };
+        QVERIFY(button());
+        // The answer comes from the pool; the inspector is made again when it is no.
+        QTRY_VERIFY(!ImagingAvailability::unavailableReason().isEmpty() || ECImagingModule::isAvailable());
+        QTRY_COMPARE(button() && !button()->isEnabled(), !moduleThere);
+        QCOMPARE(button()->toolTip(), moduleThere ? QString() : ECImagingModule::unavailableMessage());
+        QCOMPARE(ImagingAvailability::unavailableReason(), moduleThere ? QString() : ECImagingModule::unavailableMessage());
+        // A tool mode that enables the button does not enable it without the module.
+        if (!moduleThere) {
+            auto* editor = qobject_cast<ButtonValueEditor*>(button()->associatedValueEditor());
+            QVERIFY(editor);
+            editor->setEnable(true);
+            QVERIFY(!button()->isEnabled());
+        }
     }
 
     void teardownLetsGoOfEverything()

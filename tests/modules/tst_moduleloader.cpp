@@ -4,6 +4,7 @@
 #include "core/imaging/ECImageEnhanceController.h"
 #include "core/imaging/ECImagingModule.h"
 #include "core/imaging/ECVectorizationController.h"
+#include "core/import/ECEPSImageReader.h"
 #include "core/model/objects/ECPDFPageSource.h"
 #include "core/support/ECModuleLoader.h"
 #include "core/support/ECWebEngineAvailability.h"
@@ -25,7 +26,8 @@
 namespace {
 
 const QStringList kModules = { QStringLiteral("libEmblaraCoreImaging.so"), QStringLiteral("libEmblaraCoreHEIF.so"),
-                               QStringLiteral("libEmblaraCorePDF.so"), QStringLiteral("libEmblaraCoreSvg.so") };
+                               QStringLiteral("libEmblaraCorePDF.so"), QStringLiteral("libEmblaraCoreSvg.so"),
+                               QStringLiteral("libEmblaraCoreEPS.so") };
 
 QStringList s_warnings;
 QtMessageHandler s_previousHandler = nullptr;
@@ -151,7 +153,7 @@ private slots:
             { QStringLiteral("another build"), QStringLiteral("another build") },
             { QStringLiteral("another module"), QStringLiteral("another build") },
         };
-        for (const QString& module : { kModules.at(0), kModules.at(1), kModules.at(2) }) {
+        for (const QString& module : { kModules.at(0), kModules.at(1), kModules.at(2), kModules.at(4) }) {
             for (const auto& [fault, logged] : faults)
                 QTest::newRow(qPrintable(module + QLatin1Char(' ') + fault)) << module << fault << logged;
         }
@@ -250,6 +252,21 @@ private slots:
         } else {
             QCOMPARE(page.pageSize, QSizeF(100, 100));
         }
+
+        const bool eps = module == kModules.at(4);
+        const QString epsPath = folder.filePath(QStringLiteral("square.eps"));
+        QFile epsFile(epsPath);
+        QVERIFY(epsFile.open(QIODevice::WriteOnly));
+        epsFile.write("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 40 20\n0 0 1 setrgbcolor 0 0 40 20 rectfill\nshowpage\n");
+        epsFile.close();
+        QSizeF box;
+        error.clear();
+        const QImage picture = ECEPSImageReader::readImage(epsPath, 1.0, &box, &error);
+        QCOMPARE(picture.isNull(), eps);
+        if (eps)
+            QCOMPARE(error, ECEPSImageReader::unavailableMessage());
+        else
+            QCOMPARE(box, QSizeF(40, 20));
     }
 
     // Threads asking for a module at once get the same code, loaded once.

@@ -6,6 +6,7 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
+#include "platform/appkit/SharedOpenGLContext.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/export/ExportSheetPreviewView.h"
 #include "sheets/export/ExportSheetPreviewViewTypeViews.h"
@@ -153,7 +154,13 @@ QByteArray pngBytes(const QImage& image)
 class TestSVGPreview : public QObject {
     Q_OBJECT
 public:
-    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+    // As the application starts: contexts shared, the shared one left for the web views
+    // module to make when the engine starts.
+    static void initMain()
+    {
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        SharedOpenGLContext::deferCreation();
+    }
 
 private slots:
     void drawingOverCheckerboard_data();
