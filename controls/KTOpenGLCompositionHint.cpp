@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/KTOpenGLCompositionHint.h"
 
+#include "platform/appkit/SharedOpenGLContext.h"
+
 #include <QOpenGLContext>
 #include <QWidget>
 #include <QtGui/private/qguiapplication_p.h>
@@ -43,6 +45,10 @@ bool KTOpenGLCompositionHint::isAvailable()
 void KTOpenGLCompositionHint::apply(QWidget* window)
 {
     if (!window || isApplied(window) || !isAvailable())
+        return;
+    // The window's composition shares the context the web engine draws into, which the
+    // application leaves unmade until a web view is near; a window without it cannot compose.
+    if (!SharedOpenGLContext::create())
         return;
     new HintWidget(window);
 }
