@@ -400,8 +400,12 @@ void MyDocument::showImportWarning(const QString& text)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->show();
-    // A window that has just opened comes up over it: brought to the front once it has.
-    QTimer::singleShot(250, box, [box] { box->raise(); });
+    // A window that has just opened comes up over it and takes the keys: brought to the front
+    // and made active once it has, so that Escape and Return answer the message.
+    QTimer::singleShot(250, box, [box] {
+        box->raise();
+        box->activateWindow();
+    });
 }
 
 QStringList MyDocument::writableTypes() const { return { MyDocumentController::nativeDocumentType }; }

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <QtEndian>
 #include <QUndoStack>
@@ -381,6 +382,37 @@ private slots:
             QCOMPARE(images.first()->imageRef().pixelColor(1, 1), QColor(Qt::blue));
         }
         QCOMPARE(container->objectsCount(), placed ? 2 : 1);
+    }
+
+    // The warning about pictures left out comes up over the new window and takes the keys:
+    // Escape closes it, as it closes every message.
+    void importWarningTakesTheKeys()
+    {
+        AppTestEnvironment env;
+        QImage dot(4, 4, QImage::Format_ARGB32);
+        dot.fill(Qt::blue);
+        QVERIFY(dot.save(env.path(QStringLiteral("outside.png"))));
+        QVERIFY(QDir().mkpath(env.path(QStringLiteral("drawing"))));
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("drawing/logo.svg")),
+            "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='200' height='100'>"
+            "<rect width='50' height='50' fill='red'/><image width='40' height='40' xlink:href='../outside.png'/></svg>");
+        Error error;
+        Document* document = env.controller()->makeDocumentWithContentsOfUrl(
+            env.url(QStringLiteral("drawing/logo.svg")), MyDocumentController::svgDocumentType, &error);
+        QVERIFY2(document, qPrintable(error.localizedDescription()));
+        env.controller()->addDocument(document);
+        auto* opened = qobject_cast<MyDocument*>(document);
+        opened->makeWindowControllers();
+        opened->showWindows();
+        QVERIFY(QTest::qWaitForWindowExposed(opened->mainWindow()));
+        QPointer<QMessageBox> box;
+        QTRY_VERIFY((box = opened->mainWindow()->findChild<QMessageBox*>(QStringLiteral("importWarning"))));
+        // On X the new document window is activated after the box has shown.
+        opened->mainWindow()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(opened->mainWindow()));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(box.data()));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box.data(), Qt::Key_Escape);
+        QTRY_VERIFY(!box || !box->isVisible());
     }
 
     // The sample logos shipped in the resource folder open as ordinary, unedited documents.
