@@ -8,6 +8,7 @@
 #include "controls/KTProgressSheet.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "platform/appkit/InterfaceLibrary.h"
+#include "platform/appkit/SharedOpenGLContext.h"
 #include "platform/appkit/TouchBar.h"
 
 #include <QtTest>
@@ -443,5 +444,14 @@ private:
     QWidget m_parent;
 };
 
-QTEST_MAIN(TestSheets)
+int main(int argc, char** argv)
+{
+    // Shared OpenGL contexts, made when first needed, as the application asks for them.
+    QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    SharedOpenGLContext::deferCreation();
+    QApplication app(argc, argv);
+    TestSheets test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_sheets.moc"
