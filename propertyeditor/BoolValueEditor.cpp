@@ -2,7 +2,6 @@
 #include "propertyeditor/BoolValueEditor.h"
 
 #include <QCheckBox>
-#include <QEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -17,11 +16,10 @@ void BoolValueEditor::buildContent()
     valueInTargetDidChange();
 }
 
-void BoolValueEditor::changeEvent(QEvent* event)
+void BoolValueEditor::appearanceDidChange()
 {
-    BaseTextDescriptionValueEditor::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange)
-        updateCheckBoxEdge();
+    BaseTextDescriptionValueEditor::appearanceDidChange();
+    updateCheckBoxEdge();
 }
 
 void BoolValueEditor::updateCheckBoxEdge()

@@ -24,7 +24,7 @@ public:
     void checkBoxButtonChanged();
 
 protected:
-    void changeEvent(QEvent* event) override;
+    void appearanceDidChange() override;
 
 private:
     void updateCheckBoxEdge();

@@ -555,6 +555,55 @@ private slots:
         QVERIFY2(best >= 3.0, qPrintable(QString("box contrast %1 on %2").arg(best).arg(panel.background.name())));
     }
 
+    // Labels built in one look and shown on after the user picks the other in Preferences
+    // keep their contrast: they used to keep the first look's text colour (white on white).
+    void labelsFollowALookChange_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("dark to light") << int(ECAppearanceHelper::GeneralTintDark) << int(ECAppearanceHelper::GeneralTintLight);
+        QTest::newRow("light to dark") << int(ECAppearanceHelper::GeneralTintLight) << int(ECAppearanceHelper::GeneralTintDark);
+    }
+    void labelsFollowALookChange()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        ECAppearanceHelper* look = ECAppearanceHelper::sharedAppearanceHelper();
+        const int previousTint = look->followsPlatformAppearance() ? 0 : look->generalTint();
+        const auto restore = qScopeGuard([look, previousTint] { look->setGeneralTint(previousTint); });
+        look->setGeneralTint(from);
+        PropertyEditorTestTarget target;
+        PanelBackground panel;
+        panel.setPalette(look->appearanceForGeneralTint());
+        panel.background = look->opaqueBackgroundColorForControls(true);
+        panel.resize(300, 100);
+        Fixture f(&target, { desc("BoolValueEditor", "flag", { { K::TextDescription, QStringLiteral("Locked") } }),
+                             desc("HelpLabelValueEditor", QString(), { { K::TextDescription, QStringLiteral("Hidden objects are not exported.") } }) });
+        f.view->setParent(&panel);
+        f.view->setGeometry(panel.rect());
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        look->setGeneralTint(to);
+        panel.setPalette(look->appearanceForGeneralTint());
+        panel.background = look->opaqueBackgroundColorForControls(true);
+        const QImage image = panel.grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        QList<QLabel*> labels;
+        for (BaseValueEditor* editor : f.view->valueEditors())
+            labels << editor->findChildren<QLabel*>();
+        QVERIFY(labels.size() >= 2);
+        for (QLabel* label : labels) {
+            if (label->text().isEmpty())
+                continue;
+            const QRect area = label->rect().translated(label->mapTo(&panel, QPoint(0, 0)));
+            double best = 1;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    best = std::max(best, contrastRatio(image.pixelColor(int(x * ratio), int(y * ratio)), panel.background));
+            QVERIFY2(best >= 3.0, qPrintable(QString("\"%1\": contrast %2 on %3").arg(label->text()).arg(best).arg(panel.background.name())));
+        }
+    }
+
     void stringWritesEachKeystrokeAndFollowsTarget()
     {
         PropertyEditorTestTarget target;
