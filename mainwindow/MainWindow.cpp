@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/MainWindow.h"
+#include "controls/KTOpenGLCompositionHint.h"
+#include "core/support/ECWebEngineAvailability.h"
 
 #include "app/MainMenu.h"
 #include "app/MyDocument.h"
@@ -35,6 +37,12 @@ MainWindow::MainWindow(Document* owner)
     : m_owner(owner)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // Once the export sheet's SVG preview has started the web engine, a window composed in
+    // software stopped repainting what other windows had covered (the sheet's picture stayed
+    // in the toolbar and inspector). Composed with OpenGL from the start, as the sheets that
+    // show web views are, it repaints as before.
+    if (ECWebEngineAvailability::canStart())
+        KTOpenGLCompositionHint::apply(this);
     setMinimumSize(standardMinimumSize());
     m_chain = new ResponderChain(this);
     m_chain->setDocument(owner);

@@ -95,6 +95,12 @@ void BaseTextDescriptionValueEditor::setEnable(bool enable)
     BaseValueEditor::setEnable(enable);
 }
 
+void BaseTextDescriptionValueEditor::appearanceDidChange()
+{
+    BaseValueEditor::appearanceDidChange();
+    setEnable(currentlyEnabled());
+}
+
 void BaseTextDescriptionValueEditor::updateWithNewValueDescription(const QVariantMap& description)
 {
     BaseValueEditor::updateWithNewValueDescription(description);

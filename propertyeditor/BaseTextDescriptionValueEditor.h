@@ -28,6 +28,7 @@ public:
     void teardown() override;
 
 protected:
+    void appearanceDidChange() override;
     static QFont descriptionFont();
     // A field of the editor's own; typing is reported through textEdited.
     PropertyEditorViewTextField* makeField();

@@ -8,6 +8,8 @@
 #include "platform/foundation/KeyValueCoding.h"
 #include "propertyeditor/PropertyEditorView.h"
 
+#include <QEvent>
+
 namespace K = ECValueDescriptionKeys;
 
 BaseValueEditor::BaseValueEditor(PropertyEditorView* view, const QVariantMap& description)
@@ -94,6 +96,13 @@ void BaseValueEditor::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layoutContent();
+}
+
+void BaseValueEditor::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        appearanceDidChange();
 }
 
 bool BaseValueEditor::isNumber(const QVariant& value)

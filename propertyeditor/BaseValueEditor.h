@@ -83,6 +83,10 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // The look changed (light, dark, a window's palette): colours taken from the look once
+    // are taken again.
+    virtual void appearanceDidChange() {}
     // The four write-back steps: write, forward (with delta, or none for an invalid one), tell.
     // Reading the old value is the caller's first step. Answers whether the write succeeded.
     bool writeValue(const QVariant& value, const QVariant& delta, bool keyPath = false);

@@ -23,6 +23,11 @@ public:
 
     void checkBoxButtonChanged();
 
+protected:
+    void appearanceDidChange() override;
+
 private:
+    void updateCheckBoxEdge();
+
     QCheckBox* m_checkBox = nullptr;
 };

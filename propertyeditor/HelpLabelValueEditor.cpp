@@ -54,6 +54,16 @@ int HelpLabelValueEditor::textWidthForWidth(int width) const
     return std::max(1, hasIcon() ? width - 62 : width - 6);
 }
 
+void HelpLabelValueEditor::appearanceDidChange()
+{
+    BaseValueEditor::appearanceDidChange();
+    if (!m_label)
+        return;
+    QPalette p = m_label->palette();
+    p.setColor(QPalette::WindowText, ECAppearanceHelper::sharedAppearanceHelper()->vibrantSecondaryLabelColor());
+    m_label->setPalette(p);
+}
+
 void HelpLabelValueEditor::buildContent()
 {
     m_label = new QLabel(this);
@@ -61,9 +71,7 @@ void HelpLabelValueEditor::buildContent()
     m_label->setAlignment(Qt::AlignRight | Qt::AlignTop);
     m_label->setFont(helpFont());
     m_label->setTextInteractionFlags(Qt::NoTextInteraction);
-    QPalette p = m_label->palette();
-    p.setColor(QPalette::WindowText, ECAppearanceHelper::sharedAppearanceHelper()->vibrantSecondaryLabelColor());
-    m_label->setPalette(p);
+    appearanceDidChange();
     m_label->show();
     const QPixmap icon = pixmapFromVariant(valueDescription().value(K::Icon));
     if (!icon.isNull()) {

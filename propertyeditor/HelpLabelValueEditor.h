@@ -21,6 +21,9 @@ public:
     int requiredHeightForWidth(double width) const override;
     void valueInTargetDidChange() override;
 
+protected:
+    void appearanceDidChange() override;
+
 private:
     QString shownText() const;
     bool hasIcon() const;

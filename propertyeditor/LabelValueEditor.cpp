@@ -27,11 +27,19 @@ void LabelValueEditor::buildContent()
     m_label->setAlignment(Qt::AlignCenter);
     m_label->setWordWrap(true);
     m_label->setFont(descriptionFont());
+    appearanceDidChange();
+    m_label->show();
+    valueInTargetDidChange();
+}
+
+void LabelValueEditor::appearanceDidChange()
+{
+    BaseTextDescriptionValueEditor::appearanceDidChange();
+    if (!m_label)
+        return;
     QPalette p = m_label->palette();
     p.setColor(QPalette::WindowText, ECAppearanceHelper::sharedAppearanceHelper()->vibrantLabelColor());
     m_label->setPalette(p);
-    m_label->show();
-    valueInTargetDidChange();
 }
 
 void LabelValueEditor::valueInTargetDidChange()

@@ -19,6 +19,9 @@ public:
     int requiredHeightForWidth(double width) const override;
     void valueInTargetDidChange() override;
 
+protected:
+    void appearanceDidChange() override;
+
 private:
     QString shownText() const;
     int valueTextHeightForWidth(int width) const;

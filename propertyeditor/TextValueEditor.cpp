@@ -13,13 +13,21 @@ void TextValueEditor::buildContent()
     m_textView = new PropertyEditorViewTextView(this);
     m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    QPalette p = m_textView->palette();
-    p.setColor(QPalette::Text, ECAppearanceHelper::sharedAppearanceHelper()->vibrantLabelColor());
-    m_textView->setPalette(p);
+    appearanceDidChange();
     connect(m_textView, &QTextEdit::textChanged, this, [this] { textDidChange(); });
     m_textView->installEventFilter(this);
     m_textView->show();
     valueInTargetDidChange();
+}
+
+void TextValueEditor::appearanceDidChange()
+{
+    BaseTextDescriptionValueEditor::appearanceDidChange();
+    if (!m_textView)
+        return;
+    QPalette p = m_textView->palette();
+    p.setColor(QPalette::Text, ECAppearanceHelper::sharedAppearanceHelper()->vibrantLabelColor());
+    m_textView->setPalette(p);
 }
 
 void TextValueEditor::valueInTargetDidChange()

@@ -21,6 +21,7 @@ public:
     void setEnable(bool enable) override;
 
 protected:
+    void appearanceDidChange() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

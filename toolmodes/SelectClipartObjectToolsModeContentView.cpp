@@ -258,6 +258,13 @@ void SelectClipartObjectToolsModeContentView::imageBrowserViewDidClickOnItem(Ima
     if (target && (qobject_cast<ECPathClipartObject*>(target) || respondsToSelector(target, QStringLiteral("setPathRef:")))) {
         // Both changes in this one event: one undo step.
         if (auto* clipart = qobject_cast<ECPathClipartObject*>(target)) {
+            // Fitted into the last piece's own frame, a tall piece after a wide one comes out
+            // smaller each time, and an object the user tries pieces on dwindles to a dot. Each
+            // piece gets a square as wide as the last one's longer side instead.
+            const QSizeF last = clipart->scale();
+            const double side = std::max(last.width(), last.height());
+            if (side > 0)
+                clipart->setScale(QSizeF(side, side));
             clipart->setPathRef(path);
             clipart->setTempFilePath(chosen->tempFilePath());
         } else {

@@ -2,10 +2,12 @@
 #include "WindowTestEnvironment.h"
 
 #include "controls/BaseFloatingWidget.h"
+#include "controls/KTOpenGLCompositionHint.h"
 #include "core/canvas/ECDocumentCanvasViewHandle.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/objects/ECPathObject.h"
 #include "core/support/ECUndo.h"
+#include "core/support/ECWebEngineAvailability.h"
 #include "platform/appkit/ResponderChain.h"
 #include "platform/appkit/SpinnerView.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -26,6 +28,10 @@ public:
 
 class TestMainWindow : public QObject {
     Q_OBJECT
+public:
+    // As the program does: the web engine needs contexts shared.
+    static void initMain() { QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); }
+
 private:
     static void showWindow(MainWindow* window)
     {
@@ -241,6 +247,21 @@ private slots:
         QTRY_VERIFY(layers->hasFocus());
         QTest::keyClick(layers, Qt::Key_Escape);
         QTRY_VERIFY(window->documentCanvasView()->hasFocus());
+    }
+
+    // Where the export sheet may show its SVG preview, the document window is composed with
+    // OpenGL from its first showing: composed in software, it stopped repainting what the
+    // sheet had covered once the preview had started the web engine.
+    void documentWindowIsComposedForWebViewsFromTheStart()
+    {
+        if (!ECWebEngineAvailability::canStart() || !KTOpenGLCompositionHint::isAvailable())
+            QSKIP("No web engine or no OpenGL on this display");
+        WindowTestEnvironment env;
+        MainWindow* window = env.makeWindow();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(window->windowHandle());
+        QCOMPARE(window->windowHandle()->surfaceType(), QSurface::OpenGLSurface);
     }
 
     void revealSelectsTheObject()

@@ -5,6 +5,7 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECMeasurementUnitManager.h"
 #include "core/model/ECValueDescriptionKeys.h"
+#include "core/support/ECAppearanceHelper.h"
 #include "propertyeditor/BaseTextDescriptionValueEditor.h"
 #include "propertyeditor/BoolValueEditor.h"
 #include "propertyeditor/ButtonValueEditor.h"
@@ -19,10 +20,16 @@
 
 #include <QTextEdit>
 #include <QCheckBox>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace K = ECValueDescriptionKeys;
@@ -39,6 +46,27 @@ QVariantMap desc(const QString& editorClass, const QString& key, const QVariantM
         map.insert(K::ValueTargetKey, key);
     return map;
 }
+
+// Contrast ratio of two colours by their relative luminance.
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A panel as the inspector paints it: its own background behind the editors.
+class PanelBackground : public QWidget {
+public:
+    using QWidget::QWidget;
+    QColor background;
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), background); }
+};
 
 // One editor in a view of the given width over the target.
 struct Fixture {
@@ -480,6 +508,100 @@ private slots:
         QCOMPARE(target.flag(), !initial);
         QCOMPARE(additional.flag(), !initial);
         QCOMPARE(f.delegate.changedKeys, QStringList { "flag" });
+    }
+
+    // A check box on a panel shows its box in both looks: in the dark one, the box's edge
+    // was drawn in the panel's own colour and "Locked" had nothing beside it to click.
+    void boolBoxStandsOffThePanel_data()
+    {
+        QTest::addColumn<int>("tint");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("light") << int(ECAppearanceHelper::GeneralTintLight) << false;
+        QTest::newRow("dark") << int(ECAppearanceHelper::GeneralTintDark) << false;
+        QTest::newRow("dark, checked") << int(ECAppearanceHelper::GeneralTintDark) << true;
+    }
+    void boolBoxStandsOffThePanel()
+    {
+        QFETCH(int, tint);
+        QFETCH(bool, checked);
+        ECAppearanceHelper* look = ECAppearanceHelper::sharedAppearanceHelper();
+        const int previousTint = look->followsPlatformAppearance() ? 0 : look->generalTint();
+        const auto restore = qScopeGuard([look, previousTint] { look->setGeneralTint(previousTint); });
+        PropertyEditorTestTarget target;
+        target.setFlag(checked);
+        PanelBackground panel;
+        panel.resize(300, 100);
+        Fixture f(&target, { desc("BoolValueEditor", "flag") });
+        f.view->setParent(&panel);
+        f.view->setGeometry(panel.rect());
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        // The look changes while the panel is on screen, as from Preferences.
+        look->setGeneralTint(tint);
+        panel.setPalette(look->appearanceForGeneralTint());
+        panel.background = look->opaqueBackgroundColorForControls(true);
+        QCheckBox* box = f.editorAs<BoolValueEditor>()->checkBoxButton();
+        QCOMPARE(box->isChecked(), checked);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box)
+                                    .translated(box->mapTo(&panel, QPoint(0, 0)));
+        const QImage image = panel.grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        double best = 1;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+            for (int x = indicator.left(); x <= indicator.right(); ++x)
+                best = std::max(best, contrastRatio(image.pixelColor(int(x * ratio), int(y * ratio)), panel.background));
+        QVERIFY2(best >= 3.0, qPrintable(QString("box contrast %1 on %2").arg(best).arg(panel.background.name())));
+    }
+
+    // Labels built in one look and shown on after the user picks the other in Preferences
+    // keep their contrast: they used to keep the first look's text colour (white on white).
+    void labelsFollowALookChange_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("dark to light") << int(ECAppearanceHelper::GeneralTintDark) << int(ECAppearanceHelper::GeneralTintLight);
+        QTest::newRow("light to dark") << int(ECAppearanceHelper::GeneralTintLight) << int(ECAppearanceHelper::GeneralTintDark);
+    }
+    void labelsFollowALookChange()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        ECAppearanceHelper* look = ECAppearanceHelper::sharedAppearanceHelper();
+        const int previousTint = look->followsPlatformAppearance() ? 0 : look->generalTint();
+        const auto restore = qScopeGuard([look, previousTint] { look->setGeneralTint(previousTint); });
+        look->setGeneralTint(from);
+        PropertyEditorTestTarget target;
+        PanelBackground panel;
+        panel.setPalette(look->appearanceForGeneralTint());
+        panel.background = look->opaqueBackgroundColorForControls(true);
+        panel.resize(300, 100);
+        Fixture f(&target, { desc("BoolValueEditor", "flag", { { K::TextDescription, QStringLiteral("Locked") } }),
+                             desc("HelpLabelValueEditor", QString(), { { K::TextDescription, QStringLiteral("Hidden objects are not exported.") } }) });
+        f.view->setParent(&panel);
+        f.view->setGeometry(panel.rect());
+        panel.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&panel));
+        look->setGeneralTint(to);
+        panel.setPalette(look->appearanceForGeneralTint());
+        panel.background = look->opaqueBackgroundColorForControls(true);
+        const QImage image = panel.grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        QList<QLabel*> labels;
+        for (BaseValueEditor* editor : f.view->valueEditors())
+            labels << editor->findChildren<QLabel*>();
+        QVERIFY(labels.size() >= 2);
+        for (QLabel* label : labels) {
+            if (label->text().isEmpty())
+                continue;
+            const QRect area = label->rect().translated(label->mapTo(&panel, QPoint(0, 0)));
+            double best = 1;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x)
+                    best = std::max(best, contrastRatio(image.pixelColor(int(x * ratio), int(y * ratio)), panel.background));
+            QVERIFY2(best >= 3.0, qPrintable(QString("\"%1\": contrast %2 on %3").arg(label->text()).arg(best).arg(panel.background.name())));
+        }
     }
 
     void stringWritesEachKeystrokeAndFollowsTarget()

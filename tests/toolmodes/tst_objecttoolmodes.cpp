@@ -491,6 +491,62 @@ private slots:
         QCOMPARE(clipart->tempFilePath(), before);
     }
 
+    // A user trying piece after piece (a wide one, a tall one, and back) keeps an object of the
+    // same size: the object never dwindles to a dot, and the first piece comes back as it was.
+    void clipartKeepsItsSizeWhileTryingPieces()
+    {
+        ECPathClipartObject* clipart = ECClipartManager::randomClipartECObjectInCategoryWithNameKey(QString());
+        clipart->setPosition(QPointF(150, 150));
+        clipart->setScale(clipart->scale() * 2);
+        addObject(clipart);
+        const QRectF firstFrame = clipart->frame();
+        const QString firstPiece = clipart->tempFilePath();
+        clickEntryButton(clipart, 6);
+        if (QTest::currentTestFailed())
+            return;
+        SelectClipartObjectToolsModeContentView* panel = clipartPanel();
+        panel->didAddAsFrontView();
+        ImageBrowserView* browser = panel->clipartSelectionImageBrowserView();
+        ImageBrowserItemPtr first, widest, tallest;
+        double widestRatio = 0, tallestRatio = 0;
+        for (const ImageBrowserBaseItemPtr& item : browser->items()) {
+            auto image = item.dynamicCast<ImageBrowserItem>();
+            auto* piece = image ? qobject_cast<ECPathClipartObject*>(image->representedObject().value<QObject*>()) : nullptr;
+            if (!piece)
+                continue;
+            if (image->identifier() == firstPiece)
+                first = image;
+            const QSizeF size = piece->pathRef().boundingRect().size();
+            if (size.width() / size.height() > widestRatio) {
+                widestRatio = size.width() / size.height();
+                widest = image;
+            }
+            if (size.height() / size.width() > tallestRatio) {
+                tallestRatio = size.height() / size.width();
+                tallest = image;
+            }
+        }
+        QVERIFY(first && widest && tallest);
+        QVERIFY(widestRatio > 1.2 && tallestRatio > 1.2);
+        const auto longerSide = [](const QSizeF& size) { return std::max(size.width(), size.height()); };
+        const double side = longerSide(firstFrame.size());
+        for (int round = 0; round < 4; ++round) {
+            for (const ImageBrowserItemPtr& item : { widest, tallest }) {
+                panel->imageBrowserViewDidClickOnItem(browser, item, nullptr);
+                ECUndo::closeImplicitGroup(f->undo()); // each click is its own event
+                QCOMPARE(clipart->tempFilePath(), item->identifier());
+                QVERIFY2(qAbs(longerSide(clipart->frame().size()) - side) < 1e-6,
+                         qPrintable(QStringLiteral("%1 after %2 choices, was %3").arg(longerSide(clipart->frame().size())).arg(round).arg(side)));
+                QVERIFY(qAbs(clipart->frame().center().x() - firstFrame.center().x()) < 1e-6);
+                QVERIFY(qAbs(clipart->frame().center().y() - firstFrame.center().y()) < 1e-6);
+            }
+        }
+        panel->imageBrowserViewDidClickOnItem(browser, first, nullptr);
+        QCOMPARE(clipart->frame(), firstFrame);
+        // Each choice stays one undo step.
+        QCOMPARE(f->undoSteps(), 9);
+    }
+
     // An object the user has not named is named after the piece it shows: choosing another
     // renames it (in the same undo step) and the name survives saving; the user's own name
     // stays.
