@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/MainWindow.h"
-#include "controls/KTOpenGLCompositionHint.h"
-#include "core/support/ECWebEngineAvailability.h"
 
 #include "app/MainMenu.h"
 #include "app/MyDocument.h"
 #include "controls/BackgroundView.h"
 #include "controls/BaseFloatingWidget.h"
 #include "controls/ButtonBar.h"
+#include "controls/KTOpenGLCompositionHint.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECDocument.h"
 #include "core/support/ECAppearanceHelper.h"
+#include "core/support/ECWebEngineAvailability.h"
 #include "mainwindow/MainWindowSplitView.h"
 #include "mainwindow/MainWindowSplitViewController.h"
 #include "panelkit/ContainerView.h"
