@@ -557,25 +557,19 @@ void ECObjectsContainer::deleteObjects(const QList<ECBaseObject*>& objects)
 void ECObjectsContainer::reorderObject(ECBaseObject* object, qint64 toIndex)
 {
     const Slot from = slotOf(object);
-    if (!from.attached || from.container != this)
-        return;
-    const qsizetype count = from.group ? from.group->subObjects().size() : m_objects.size();
-    const int to = int(std::clamp<qint64>(toIndex, 0, count - 1));
-    if (to == from.index)
-        return;
-    moveObjectRaw(object, to);
-    recordStructureChange(object, from.container, from.group, from.index, tr("Change Order"));
+    if (moveObjectRaw(object, toIndex))
+        recordStructureChange(object, from.container, from.group, from.index, tr("Change Order"));
 }
 
-void ECObjectsContainer::moveObjectRaw(ECBaseObject* object, int toIndex)
+bool ECObjectsContainer::moveObjectRaw(ECBaseObject* object, qint64 toIndex)
 {
     const Slot from = slotOf(object);
     if (!from.attached || from.container != this)
-        return;
+        return false;
     const qsizetype count = from.group ? from.group->subObjects().size() : m_objects.size();
     const int to = int(std::clamp<qint64>(toIndex, 0, count - 1));
     if (to == from.index)
-        return;
+        return false;
     if (from.group) {
         from.group->takeSubObjectRaw(object);
         from.group->insertSubObjectRaw(object, to);
@@ -587,6 +581,7 @@ void ECObjectsContainer::moveObjectRaw(ECBaseObject* object, int toIndex)
         emit valueChanged(QStringLiteral("objects"));
         notifyChanged({ object });
     }
+    return true;
 }
 
 void ECObjectsContainer::moveObject(ECBaseObject* object, QObject* toGroup)

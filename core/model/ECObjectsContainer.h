@@ -277,8 +277,9 @@ public:
     // Raw structure edits (undo steps and the archive use these): no undo, but announced.
     void placeObjectRaw(ECBaseObject* object, ECGroupObject* group, int index);
     void unplaceObjectRaw(ECBaseObject* object);
-    // To the final index within its own list (its group's or the top level), clamped.
-    void moveObjectRaw(ECBaseObject* object, int toIndex);
+    // To the final index within its own list (its group's or the top level), clamped; false
+    // when it stays where it is.
+    bool moveObjectRaw(ECBaseObject* object, qint64 toIndex);
 
     static const QString didRemoveEmbeddedDocumentObjectNotificationName;
 
