@@ -143,12 +143,22 @@ void MyDocumentController::applicationWillFinishLaunching()
     writeLaunchDefaults();
     ECPreferenceController::setStandardUserDefaults(nullptr);
     ECAppearanceHelper::sharedAppearanceHelper()->followAppearancePreference(UserDefaults::standard());
+    // Before any window follows the look: a pop-up button takes the menu colours as its
+    // window's colours change.
+    connect(ECAppearanceHelper::sharedAppearanceHelper(), &ECAppearanceHelper::generalTintChanged, this,
+            &MyDocumentController::menusFollowTheLook, Qt::UniqueConnection);
+    menusFollowTheLook();
     ECObjectTemplatesManager::sharedObjectsTemplatesManager()->copyPredefinedObjectTemplatesIfNecessary();
     ECPreferenceController::setDefaultPathFlatness(0.01);
     KTFilesHelper::addBundleToSearchBundles(mainBundlePath());
     KTFilesHelper::addBundleToSearchBundles(QStringLiteral(":/"));
     initEmbeddedDocuments();
     showStartupWindowIfNoDocumentsAreOpen();
+}
+
+void MyDocumentController::menusFollowTheLook()
+{
+    QApplication::setPalette(ECAppearanceHelper::sharedAppearanceHelper()->appearanceForGeneralTint(), "QMenu");
 }
 
 void MyDocumentController::applicationDidFinishLaunching()

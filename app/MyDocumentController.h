@@ -119,6 +119,9 @@ public slots:
 
 private:
     void delayedPostRecentDocumentChangedNotification();
+    // Pop-up menus and the lists of pop-up buttons are windows of their own and take the
+    // application's menu colours, not their window's: those follow the look.
+    void menusFollowTheLook();
     void embeddedDocumentObjectWasRemoved(const Notification& notification);
 
     QTimer* m_recentTimer = nullptr;

@@ -4,10 +4,12 @@
 #include "app/MyEmbeddedDocument.h"
 #include "core/model/objects/ECImageObject.h"
 #include "platform/foundation/StringTables.h"
+#include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECPreferenceController.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QAbstractButton>
+#include <QMenu>
 #include <QMessageBox>
 
 // Launch defaults, file routing, the recent list and moving earlier versions' data.
@@ -47,6 +49,29 @@ private slots:
         QCOMPARE(defaults->value(key).toString(), userValue.toString());
         QCOMPARE(ECPreferenceController::applicationBundleName(), QStringLiteral("Emblara 4"));
         QCOMPARE(ECPreferenceController::defaultPathFlatness(), 0.01);
+        env.controller()->applicationWillTerminate();
+    }
+
+    // Menus and the lists of pop-up buttons are windows of their own: they take the look the
+    // user chose, also when it changes, not the desktop's colours.
+    void menusFollowTheLook()
+    {
+        AppTestEnvironment env;
+        ECAppearanceHelper* look = ECAppearanceHelper::sharedAppearanceHelper();
+        const auto restore = qScopeGuard([look] { look->setGeneralTint(0); });
+        env.defaults()->setValue(ECPreferenceController::AppearanceKey, int(ECAppearanceHelper::GeneralTintDark));
+        env.controller()->applicationWillFinishLaunching();
+        const auto isDark = [](const QPalette& palette) {
+            return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+        };
+        QMenu menu;
+        menu.ensurePolished();
+        QVERIFY(isDark(menu.palette()));
+        env.defaults()->setValue(ECPreferenceController::AppearanceKey, int(ECAppearanceHelper::GeneralTintLight));
+        QTRY_VERIFY(!isDark(menu.palette()));
+        QMenu later;
+        later.ensurePolished();
+        QVERIFY(!isDark(later.palette()));
         env.controller()->applicationWillTerminate();
     }
 
