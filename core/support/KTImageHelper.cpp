@@ -1,17 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/support/KTImageHelper.h"
 
+#include "core/support/ECBackgroundQuestion.h"
 #include "core/support/ECLogging.h"
 #include "core/support/KTFilesHelper.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QMutex>
 #include <QPainter>
-#include <QPointer>
-#include <QThreadPool>
 
 #include <atomic>
 #include <utility>
@@ -75,16 +72,13 @@ namespace {
 std::optional<bool> s_heifEncodeOverride;
 std::atomic<bool (*)()> s_heifEncodeProvider { nullptr };
 
-struct HEIFQuestion {
-    QMutex mutex;
-    std::optional<bool> answer;
-    bool asking = false;
-    QList<QPair<QPointer<QObject>, std::function<void(bool)>>> waiting;
-};
-
-HEIFQuestion& heifQuestion()
+// Asked once the event loop runs, so that finding out never delays the first window.
+ECBackgroundQuestion& heifQuestion()
 {
-    static HEIFQuestion shared;
+    static ECBackgroundQuestion shared([] {
+        bool (*provider)() = s_heifEncodeProvider;
+        return provider && provider();
+    });
     return shared;
 }
 }
@@ -115,41 +109,7 @@ void KTImageHelper::askHEIFImageEncodeSupport(QObject* context, std::function<vo
         done(*s_heifEncodeOverride);
         return;
     }
-    HEIFQuestion& question = heifQuestion();
-    QMutexLocker locker(&question.mutex);
-    if (question.answer) {
-        const bool answer = *question.answer;
-        locker.unlock();
-        done(answer);
-        return;
-    }
-    question.waiting.append({ QPointer<QObject>(context), std::move(done) });
-    if (question.asking)
-        return;
-    question.asking = true;
-    locker.unlock();
-    // Asked once the event loop runs (after the first window is up), on the global pool: the
-    // application waits for it when it ends, so the answer never outlives what it is given to.
-    const auto ask = [] { QThreadPool::globalInstance()->start([] {
-        bool (*provider)() = s_heifEncodeProvider;
-        const bool answer = provider && provider();
-        HEIFQuestion& asked = heifQuestion();
-        QMutexLocker lock(&asked.mutex);
-        asked.answer = answer;
-        const auto waiting = std::exchange(asked.waiting, {});
-        lock.unlock();
-        QCoreApplication* application = QCoreApplication::instance();
-        if (!application)
-            return;
-        QMetaObject::invokeMethod(application, [waiting, answer] {
-            for (const auto& [context, done] : waiting) {
-                if (context)
-                    done(answer);
-            }
-        }, Qt::QueuedConnection);
-    }); };
-    if (QCoreApplication* application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(application, ask, Qt::QueuedConnection);
-    else
-        ask();
+    const std::function<void(bool)> later = done;
+    if (const std::optional<bool> known = heifQuestion().ask(context, later, true))
+        done(*known);
 }
