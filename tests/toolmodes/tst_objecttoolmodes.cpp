@@ -134,6 +134,17 @@ class TestObjectToolModes : public QObject {
     }
     EditPatternObjectToolsModeContentView* patternPanel() const { return qobject_cast<EditPatternObjectToolsModeContentView*>(f->rollover()); }
     SelectClipartObjectToolsModeContentView* clipartPanel() const { return qobject_cast<SelectClipartObjectToolsModeContentView*>(f->rollover()); }
+    // Adds the clipart and enters its mode through the inspector's button: the mode's panel as
+    // it is shown, null when that failed.
+    SelectClipartObjectToolsModeContentView* enterClipartMode(ECPathClipartObject* clipart)
+    {
+        addObject(clipart);
+        clickEntryButton(clipart, 6);
+        SelectClipartObjectToolsModeContentView* panel = QTest::currentTestFailed() ? nullptr : clipartPanel();
+        if (panel)
+            panel->didAddAsFrontView();
+        return panel;
+    }
 
 private slots:
     void init()
@@ -429,13 +440,8 @@ private slots:
             defaults->setValue(ECPreferenceController::LastSelectedClipartCategoryKey, key);
         ECPathClipartObject* clipart = ECClipartManager::randomClipartECObjectInCategoryWithNameKey(QString());
         clipart->setPosition(QPointF(150, 150));
-        addObject(clipart);
-        clickEntryButton(clipart, 6);
-        if (QTest::currentTestFailed())
-            return;
-        SelectClipartObjectToolsModeContentView* panel = clipartPanel();
+        SelectClipartObjectToolsModeContentView* panel = enterClipartMode(clipart);
         QVERIFY(panel);
-        panel->didAddAsFrontView();
         QComboBox* popup = panel->clipartCategoryPopupButton();
         QCOMPARE(popup->count(), int(categories.size()) + 2);
         const auto headers = [&] {
@@ -468,12 +474,8 @@ private slots:
     {
         ECPathClipartObject* clipart = ECClipartManager::randomClipartECObjectInCategoryWithNameKey(QString());
         clipart->setPosition(QPointF(150, 150));
-        addObject(clipart);
-        clickEntryButton(clipart, 6);
-        if (QTest::currentTestFailed())
-            return;
-        SelectClipartObjectToolsModeContentView* panel = clipartPanel();
-        panel->didAddAsFrontView();
+        SelectClipartObjectToolsModeContentView* panel = enterClipartMode(clipart);
+        QVERIFY(panel);
         ImageBrowserView* browser = panel->clipartSelectionImageBrowserView();
         QCOMPARE(browser->selectedItems().value(0)->identifier(), clipart->tempFilePath());
         ImageBrowserItemPtr other;
@@ -498,14 +500,10 @@ private slots:
         ECPathClipartObject* clipart = ECClipartManager::randomClipartECObjectInCategoryWithNameKey(QString());
         clipart->setPosition(QPointF(150, 150));
         clipart->setScale(clipart->scale() * 2);
-        addObject(clipart);
         const QRectF firstFrame = clipart->frame();
         const QString firstPiece = clipart->tempFilePath();
-        clickEntryButton(clipart, 6);
-        if (QTest::currentTestFailed())
-            return;
-        SelectClipartObjectToolsModeContentView* panel = clipartPanel();
-        panel->didAddAsFrontView();
+        SelectClipartObjectToolsModeContentView* panel = enterClipartMode(clipart);
+        QVERIFY(panel);
         ImageBrowserView* browser = panel->clipartSelectionImageBrowserView();
         ImageBrowserItemPtr first, widest, tallest;
         double widestRatio = 0, tallestRatio = 0;
@@ -568,12 +566,8 @@ private slots:
         if (!userName.isNull())
             clipart->setUserName(userName);
         clipart->setPosition(QPointF(150, 150));
-        addObject(clipart);
-        clickEntryButton(clipart, 6);
-        if (QTest::currentTestFailed())
-            return;
-        SelectClipartObjectToolsModeContentView* panel = clipartPanel();
-        panel->didAddAsFrontView();
+        SelectClipartObjectToolsModeContentView* panel = enterClipartMode(clipart);
+        QVERIFY(panel);
         ImageBrowserView* browser = panel->clipartSelectionImageBrowserView();
         // The piece's own name, as the library's preset of it carries it.
         QHash<QString, QString> pieceNames;
