@@ -17,6 +17,7 @@
 #include "propertyeditor/SliderValueEditor.h"
 #include "propertyeditor/StringValueEditor.h"
 #include "propertyeditor/TimeValueEditor.h"
+#include "support/TextContrast.h"
 
 #include <QTextEdit>
 #include <QCheckBox>
@@ -29,7 +30,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 namespace K = ECValueDescriptionKeys;
@@ -45,17 +45,6 @@ QVariantMap desc(const QString& editorClass, const QString& key, const QVariantM
     if (!key.isEmpty())
         map.insert(K::ValueTargetKey, key);
     return map;
-}
-
-// Contrast ratio of two colours by their relative luminance.
-double contrastRatio(const QColor& a, const QColor& b)
-{
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // A panel as the inspector paints it: its own background behind the editors.
@@ -546,12 +535,7 @@ private slots:
         option.initFrom(box);
         const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box)
                                     .translated(box->mapTo(&panel, QPoint(0, 0)));
-        const QImage image = panel.grab().toImage();
-        const qreal ratio = image.devicePixelRatio();
-        double best = 1;
-        for (int y = indicator.top(); y <= indicator.bottom(); ++y)
-            for (int x = indicator.left(); x <= indicator.right(); ++x)
-                best = std::max(best, contrastRatio(image.pixelColor(int(x * ratio), int(y * ratio)), panel.background));
+        const double best = strongestContrast(panel.grab().toImage(), QRectF(indicator), panel.background);
         QVERIFY2(best >= 3.0, qPrintable(QString("box contrast %1 on %2").arg(best).arg(panel.background.name())));
     }
 
@@ -587,7 +571,6 @@ private slots:
         panel.setPalette(look->appearanceForGeneralTint());
         panel.background = look->opaqueBackgroundColorForControls(true);
         const QImage image = panel.grab().toImage();
-        const qreal ratio = image.devicePixelRatio();
         QList<QLabel*> labels;
         for (BaseValueEditor* editor : f.view->valueEditors())
             labels << editor->findChildren<QLabel*>();
@@ -596,10 +579,7 @@ private slots:
             if (label->text().isEmpty())
                 continue;
             const QRect area = label->rect().translated(label->mapTo(&panel, QPoint(0, 0)));
-            double best = 1;
-            for (int y = area.top(); y <= area.bottom(); ++y)
-                for (int x = area.left(); x <= area.right(); ++x)
-                    best = std::max(best, contrastRatio(image.pixelColor(int(x * ratio), int(y * ratio)), panel.background));
+            const double best = strongestContrast(image, QRectF(area), panel.background);
             QVERIFY2(best >= 3.0, qPrintable(QString("\"%1\": contrast %2 on %3").arg(label->text()).arg(best).arg(panel.background.name())));
         }
     }
