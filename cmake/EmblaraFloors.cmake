@@ -17,6 +17,7 @@ set(EMBLARA_ROOMS
   "marketing/|features|marketing"
   "mainwindow/|top|mainwindow"
   "app/|top|app"
+  "quicklook/|thumbnailer|thumbnailer"
 )
 # Files that are not in their floor's folder yet: each moves with `git mv` once the work in
 # the folders around it has landed.
@@ -36,6 +37,8 @@ set(EMBLARA_FLOOR_RANK_core 1)
 set(EMBLARA_FLOOR_RANK_kits 2)
 set(EMBLARA_FLOOR_RANK_features 3)
 set(EMBLARA_FLOOR_RANK_top 4)
+# The thumbnailer stands beside the application, on the core and foundation alone.
+set(EMBLARA_FLOOR_RANK_thumbnailer 4)
 
 # The library each room of the interface is built into.
 set(EMBLARA_ROOM_LIBRARY_controls EmblaraKits)
