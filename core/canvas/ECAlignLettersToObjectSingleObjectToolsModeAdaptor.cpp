@@ -4,6 +4,7 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECTextBoxObject.h"
 #include "core/model/objects/ECTextContainer.h"
 #include "core/support/ECUndo.h"
@@ -149,7 +150,7 @@ QVariantList ECAlignLettersToObjectSingleObjectToolsModeAdaptor::customPropertyE
     if (m_text->alignedToObject())
         list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), QStringLiteral("AlignLetters.alignmentOffset"), 90,
                                                QStringLiteral("alignmentOffset"), localized(QStringLiteral("_AlignLettersValue_Offset")),
-                                               { { QStringLiteral("MinValue"), 0.0 }, { QStringLiteral("MaxValue"), 1.0 } });
+                                               { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 1.0 } });
     return list;
 }
 

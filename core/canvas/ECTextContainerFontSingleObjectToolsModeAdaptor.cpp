@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/canvas/ECTextContainerFontSingleObjectToolsModeAdaptor.h"
 
+#include "core/model/ECValueDescriptionKeys.h"
 #include "platform/foundation/StringTables.h"
 
 ECTextContainerFontSingleObjectToolsModeAdaptor* ECTextContainerFontSingleObjectToolsModeAdaptor::adaptorForObject(ECDocumentCanvasView*, ECBaseObject* object)
@@ -25,7 +26,7 @@ QVariantList ECTextContainerFontSingleObjectToolsModeAdaptor::customPropertyEdit
         return {};
     return { ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), QStringLiteral("TextFont.fontSize"), 100, QStringLiteral("fontSize"),
                                             localized(QStringLiteral("_ECTextContainer_FontSize")),
-                                            { { QStringLiteral("MinValue"), ECTextContainer::minimumFontSize }, { QStringLiteral("MaxValue"), 500.0 } }) };
+                                            { { ECValueDescriptionKeys::MinValue, ECTextContainer::minimumFontSize }, { ECValueDescriptionKeys::MaxValue, 500.0 } }) };
 }
 
 QList<QObject*> ECTextContainerFontSingleObjectToolsModeAdaptor::objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const
