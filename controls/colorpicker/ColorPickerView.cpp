@@ -357,14 +357,14 @@ void ColorPickerView::colorPickerScreenPixelPickerControllerDidPickColor(ColorPi
 
 void ColorPickerView::undo()
 {
-    if (m_colorsContainer && m_colorsContainer->undoManager())
-        ECUndo::undo(m_colorsContainer->undoManager());
+    if (QUndoStack* stack = undoStack())
+        ECUndo::undo(stack);
 }
 
 void ColorPickerView::redo()
 {
-    if (m_colorsContainer && m_colorsContainer->undoManager())
-        ECUndo::redo(m_colorsContainer->undoManager());
+    if (QUndoStack* stack = undoStack())
+        ECUndo::redo(stack);
 }
 
 bool ColorPickerView::respondsToAction(const QString& actionName) const
@@ -372,17 +372,28 @@ bool ColorPickerView::respondsToAction(const QString& actionName) const
     return actionName == QLatin1String("undo") || actionName == QLatin1String("redo");
 }
 
-bool ColorPickerView::validateAction(const QString& actionName, QAction*)
+bool ColorPickerView::validateAction(const QString& actionName, QAction* item)
 {
-    QUndoStack* stack = m_colorsContainer ? m_colorsContainer->undoManager() : nullptr;
+    const bool undo = actionName == QLatin1String("undo");
+    if (!undo && actionName != QLatin1String("redo"))
+        return false;
+    QUndoStack* stack = undoStack();
+    // The menu item is named here, as a document names it: answering for it and leaving
+    // its title alone shows the name of whatever step the menu last saw.
+    if (item) {
+        const QString what = !stack ? QString() : undo ? stack->undoText() : stack->redoText();
+        const QString plain = undo ? tr("Undo") : tr("Redo");
+        item->setText(what.isEmpty() ? plain : plain + QLatin1Char(' ') + what);
+    }
     if (!stack)
         return false;
     // The core's answers are false while a named group (the picker's own) is open.
-    if (actionName == QLatin1String("undo"))
-        return ECUndo::canUndo(stack);
-    if (actionName == QLatin1String("redo"))
-        return ECUndo::canRedo(stack);
-    return false;
+    return undo ? ECUndo::canUndo(stack) : ECUndo::canRedo(stack);
+}
+
+QUndoStack* ColorPickerView::undoStack() const
+{
+    return m_colorsContainer && m_colorsContainer->undoManager() ? m_colorsContainer->undoManager() : m_undoManager.data();
 }
 
 bool ColorPickerView::performAction(const QString& actionName, QObject*)
