@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/colorpicker/ColorPickerColorCollectionView.h"
 
+#include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
+#include "core/model/ECColorsContainer.h"
+#include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "controls/colorpicker/ColorPickerColorCollectionViewColorCell.h"
 
 #include <QPainter>
+#include <QSet>
+
+#include <algorithm>
 
 ColorPickerColorCollectionView::ColorPickerColorCollectionView(const QList<ECColor*>& colors, const QString& andTitle, QWidget* parent)
     : QWidget(parent)
@@ -23,6 +29,29 @@ QList<ECColor*> ColorPickerColorCollectionView::colors() const
         if (color)
             result.append(color);
     return result;
+}
+
+QList<ECColor*> ColorPickerColorCollectionView::colorsInUse(const QList<ECColor*>& colors)
+{
+    QList<ECColor*> inUse;
+    for (ECColor* color : colors) {
+        if (!color)
+            continue;
+        if (color->isUserCreated()) {
+            inUse.append(color);
+            continue;
+        }
+        ECColorsContainer* colorsContainer = color->colorsContainer();
+        const ECObjectsContainer* artboard = colorsContainer ? colorsContainer->objectsContainer() : nullptr;
+        // A colour no object points at stays (the handle being edited may just have left it;
+        // clean-up takes it later). One whose objects have all left the artboard is gone.
+        const QSet<ECBaseObject*> users = color->findReferencingBaseObjectsOfColor();
+        if (users.isEmpty() || std::any_of(users.cbegin(), users.cend(), [artboard](const ECBaseObject* object) {
+                return artboard ? artboard->containsObject(object) : object->objectsContainer() != nullptr;
+            }))
+            inUse.append(color);
+    }
+    return inUse;
 }
 
 void ColorPickerColorCollectionView::setColors(const QList<ECColor*>& colors)

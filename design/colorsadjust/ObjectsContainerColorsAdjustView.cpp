@@ -5,6 +5,7 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
+#include "controls/colorpicker/ColorPickerColorCollectionView.h"
 #include "core/model/ECColorsContainer.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
@@ -101,6 +102,11 @@ ObjectsContainerColorsAdjustView::ObjectsContainerColorsAdjustView(const QRect& 
             if (key == QLatin1String("colors"))
                 scheduleRebuild();
         });
+        // Objects leaving (an undone addition) or coming back take their colours along.
+        if (m_objectsContainer) {
+            m_connections << connect(m_objectsContainer, &ECObjectsContainer::objectsWereAdded, this, [this] { scheduleRebuild(); })
+                          << connect(m_objectsContainer, &ECObjectsContainer::objectsWereRemoved, this, [this] { scheduleRebuild(); });
+        }
         // Gone with its artboard: the swatches go too.
         m_connections << connect(m_colorsContainer, &QObject::destroyed, this, [this] { scheduleRebuild(); });
     }
@@ -142,7 +148,8 @@ void ObjectsContainerColorsAdjustView::teardown()
 
 bool ObjectsContainerColorsAdjustView::canShowObjectsContainerColorsAdjustViewInObjectsContainer(const ECObjectsContainer* container)
 {
-    return container && container->colorsContainer() && container->colorsContainer()->hasAnyColor();
+    return container && container->colorsContainer()
+        && !ColorPickerColorCollectionView::colorsInUse(container->colorsContainer()->colors()).isEmpty();
 }
 
 int ObjectsContainerColorsAdjustView::requiredHeightForWidth(int width, int withMaximumHeight) const
@@ -198,13 +205,13 @@ QList<ECColor*> ObjectsContainerColorsAdjustView::colorsForSorting(int sorting) 
         return {};
     switch (sorting) {
     case SortingByUsage:
-        return m_colorsContainer->colorsSortedByUsage();
+        return ColorPickerColorCollectionView::colorsInUse(m_colorsContainer->colorsSortedByUsage());
     case SortingByHue:
-        return m_colorsContainer->colorsSortedByHue();
+        return ColorPickerColorCollectionView::colorsInUse(m_colorsContainer->colorsSortedByHue());
     case SortingBySaturation:
-        return m_colorsContainer->colorsSortedBySaturation();
+        return ColorPickerColorCollectionView::colorsInUse(m_colorsContainer->colorsSortedBySaturation());
     case SortingByLightness:
-        return m_colorsContainer->colorsSortedByLightness();
+        return ColorPickerColorCollectionView::colorsInUse(m_colorsContainer->colorsSortedByLightness());
     default:
         return {};
     }
