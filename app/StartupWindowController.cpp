@@ -144,8 +144,9 @@ void StartupWindow::positionSheet(QObject* sheetObject)
     bool vectorization = false;
     if (auto* baseWindow = qobject_cast<KTBaseSheetWindow*>(sheet))
         vectorization = baseWindow->baseSheet() && baseWindow->baseSheet()->inherits("VectoriziationSheet");
+    // A sheet sized before it is shown (its initial size) keeps that size.
     QSize size = sheet->size();
-    if (!sheet->isVisible() || size.isEmpty())
+    if ((!sheet->isVisible() && !sheet->testAttribute(Qt::WA_Resized)) || size.isEmpty())
         size = sheet->sizeHint().expandedTo(sheet->minimumSize());
     QRect rect = StartupWindowGeometry::sheetRect(geometry(), size, vectorization);
     // Placed by the window's rules, but never past the screen: a sheet on a window low on the
