@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/colorpicker/ColorPickerColorCollectionView.h"
 
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
+#include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "controls/colorpicker/ColorPickerColorCollectionViewColorCell.h"
 
 #include <QPainter>
-#include <QSet>
 
 #include <algorithm>
 
@@ -37,18 +38,26 @@ QList<ECColor*> ColorPickerColorCollectionView::colorsInUse(const QList<ECColor*
     for (ECColor* color : colors) {
         if (!color)
             continue;
-        if (color->isUserCreated()) {
-            inUse.append(color);
-            continue;
-        }
         ECColorsContainer* colorsContainer = color->colorsContainer();
         const ECObjectsContainer* artboard = colorsContainer ? colorsContainer->objectsContainer() : nullptr;
-        // A colour no object points at stays (the handle being edited may just have left it;
-        // clean-up takes it later). One whose objects have all left the artboard is gone.
-        const QSet<ECBaseObject*> users = color->findReferencingBaseObjectsOfColor();
-        if (users.isEmpty() || std::any_of(users.cbegin(), users.cend(), [artboard](const ECBaseObject* object) {
-                return artboard ? artboard->containsObject(object) : object->objectsContainer() != nullptr;
-            }))
+        const QList<ECColorHandle*> handles = color->colorHandles();
+        // A colour no handle points at stays (the handle being edited may just have left it;
+        // clean-up takes it later). A handle on a style or an object counts only while that
+        // style is on an object and the object in the artboard: undone ones hang in the air.
+        const auto inArtboard = [artboard](const QObject* handle) {
+            for (const QObject* p = handle->parent(); p; p = p->parent()) {
+                if (p == artboard)
+                    return true;
+                if (const auto* filter = qobject_cast<const ECBaseFilter*>(p)) {
+                    const ECBaseObject* object = filter->object();
+                    return object && object->filters().contains(const_cast<ECBaseFilter*>(filter)) && artboard->containsObject(object);
+                }
+                if (const auto* object = qobject_cast<const ECBaseObject*>(p))
+                    return artboard->containsObject(object);
+            }
+            return true; // held by something else of the document's
+        };
+        if (color->isUserCreated() || !artboard || handles.isEmpty() || std::any_of(handles.cbegin(), handles.cend(), inArtboard))
             inUse.append(color);
     }
     return inUse;

@@ -13,6 +13,8 @@
 #include "core/support/KTTextDrawingHelper.h"
 #include "design/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
 #include "design/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
+
+#include <QUndoStack>
 #include "platform/appkit/WindowActivityTracker.h"
 #include "platform/appkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
@@ -102,11 +104,14 @@ ObjectsContainerColorsAdjustView::ObjectsContainerColorsAdjustView(const QRect& 
             if (key == QLatin1String("colors"))
                 scheduleRebuild();
         });
-        // Objects leaving (an undone addition) or coming back take their colours along.
+        // Objects and styles leaving (an undone addition) or coming back take their colours
+        // along; so do undo and redo of anything else.
         if (m_objectsContainer) {
             m_connections << connect(m_objectsContainer, &ECObjectsContainer::objectsWereAdded, this, [this] { scheduleRebuild(); })
                           << connect(m_objectsContainer, &ECObjectsContainer::objectsWereRemoved, this, [this] { scheduleRebuild(); });
         }
+        if (QUndoStack* stack = m_colorsContainer->undoManager())
+            m_connections << connect(stack, &QUndoStack::indexChanged, this, [this] { scheduleRebuild(); });
         // Gone with its artboard: the swatches go too.
         m_connections << connect(m_colorsContainer, &QObject::destroyed, this, [this] { scheduleRebuild(); });
     }

@@ -610,31 +610,39 @@ void TestColorsAdjustView::willBeRemovedCleansUpUnusedColours()
 // artboard's colours and the picker's "Colors from Canvas" still show only what is there.
 void TestColorsAdjustView::undoneObjectsTakeTheirColoursAlong_data()
 {
-    QTest::addColumn<bool>("grouped"); // the new colour inside a group, or on a shape of its own
-    QTest::newRow("shape") << false;
-    QTest::newRow("group") << true;
+    QTest::addColumn<QString>("added"); // what brings the new colour along
+    QTest::newRow("shape") << "shape";
+    QTest::newRow("group") << "group";
+    QTest::newRow("style on a shape") << "style";
 }
 
 void TestColorsAdjustView::undoneObjectsTakeTheirColoursAlong()
 {
-    QFETCH(bool, grouped);
+    QFETCH(QString, added);
     const QColor gold(255, 200, 0);
     Board board;
     ObjectsContainerColorsAdjustView view(QRect(0, 0, 244, 200), board.artboard(), nullptr);
-    ECBaseObject* shape = filledShape("ECRectObject", QRectF(40, 140, 30, 30), gold);
-    ECBaseObject* added = shape;
-    if (grouped) {
-        auto* group = new ECGroupObject();
-        group->addSubObject(shape);
-        group->addSubObject(filledShape("ECEllipseObject", QRectF(80, 140, 30, 30), Qt::red));
-        added = group;
-    }
-    board.artboard()->insertObject(added, nullptr, int(board.artboard()->objects().size())); // undoable
-    board.settle();
     ECColor* goldColor = nullptr;
-    for (QObject* filter : shape->filters())
-        if (auto* fill = qobject_cast<ECFillWithColorFilter*>(filter))
-            goldColor = fill->colorHandle()->color();
+    if (added == QLatin1String("style")) {
+        auto* fill = new ECFillWithColorFilter();
+        fill->setColor(gold);
+        board.object(QStringLiteral("C"))->addFilter(fill); // undoable
+        goldColor = fill->colorHandle()->color();
+    } else {
+        ECBaseObject* shape = filledShape("ECRectObject", QRectF(40, 140, 30, 30), gold);
+        ECBaseObject* object = shape;
+        if (added == QLatin1String("group")) {
+            auto* group = new ECGroupObject();
+            group->addSubObject(shape);
+            group->addSubObject(filledShape("ECEllipseObject", QRectF(80, 140, 30, 30), Qt::red));
+            object = group;
+        }
+        board.artboard()->insertObject(object, nullptr, int(board.artboard()->objects().size())); // undoable
+        for (QObject* filter : shape->filters())
+            if (auto* fill = qobject_cast<ECFillWithColorFilter*>(filter))
+                goldColor = fill->colorHandle()->color();
+    }
+    board.settle();
     QVERIFY(goldColor);
     QTRY_VERIFY(colorsOf(view).contains(goldColor));
     const int withGold = int(colorsOf(view).size());
@@ -646,7 +654,6 @@ void TestColorsAdjustView::undoneObjectsTakeTheirColoursAlong()
     QVERIFY(pickerStrip().contains(goldColor));
 
     board.stack()->undo();
-    QVERIFY(!board.artboard()->containsObject(added));
     QTRY_VERIFY(!colorsOf(view).contains(goldColor));
     QCOMPARE(colorsOf(view).size(), withGold - 1);
     QVERIFY(!pickerStrip().contains(goldColor));
