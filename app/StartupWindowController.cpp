@@ -310,6 +310,10 @@ bool StartupWindowController::show()
     const QList<StartupWindowControllerBaseSection*> sections = m_sectionsContainerView->sections();
     if (!sections.isEmpty())
         m_sectionsContainerView->setFrontSection(sections.at(m_sectionsContainerView->storedFrontSectionIndex()));
+    // Shown again, it keeps the frame it had: the window system would place a window that
+    // was never moved anew, at its own whim (the screen's corner, over the document).
+    if (!wasVisible && m_lastFrame)
+        window->setGeometry(*m_lastFrame);
     window->show();
     window->raise();
     window->activateWindow();
@@ -359,6 +363,8 @@ QWidget* StartupWindowController::window() const { return m_window; }
 
 void StartupWindowController::windowWillClose()
 {
+    if (m_window)
+        m_lastFrame = m_window->geometry();
     delete m_refreshTimer;
     m_refreshTimer = nullptr;
     if (m_hiding)
