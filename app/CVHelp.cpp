@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 Q_LOGGING_CATEGORY(cvHelp, "emblara.help")
@@ -60,11 +62,32 @@ bool CVHelp::openManual(QWidget* window)
                                            .arg(QDir::toNativeSeparators(folders.value(0))));
         return false;
     }
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    // Starting the desktop's opener succeeds even when nothing can show a page: ask first.
+    if (desktopHasHtmlHandler().value_or(true) && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return true;
     qCWarning(cvHelp).noquote() << "No browser opened" << path;
-    showManualMissingAlert(window, localized(QStringLiteral("_Help_NoBrowserInformativeText")).arg(QDir::toNativeSeparators(path)));
+    showManualMissingAlert(window, localized(QStringLiteral("_Help_NoBrowserInformativeText"))
+                                       .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
+                                           QFileInfo(path).fileName()));
     return false;
+}
+
+std::optional<bool> CVHelp::desktopHasHtmlHandler() const
+{
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty())
+        return std::nullopt;
+    QProcess query;
+    query.start(xdgMime, { QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html") });
+    if (!query.waitForFinished(5000)) {
+        query.kill();
+        query.waitForFinished();
+        return std::nullopt;
+    }
+    if (query.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    // The answer names a desktop file ("firefox.desktop"); nothing at all means no handler.
+    return !query.readAllStandardOutput().trimmed().isEmpty();
 }
 
 void CVHelp::showManualMissingAlert(QWidget* window, const QString& informativeText) const

@@ -26,6 +26,10 @@ public:
     // Tests search their own folders; std::nullopt restores the usual ones.
     void setManualFoldersOverride(std::optional<QStringList> folders) { m_manualFoldersOverride = std::move(folders); }
 
+    // Whether the desktop names a program for HTML pages (xdg-mime's default for text/html);
+    // std::nullopt when it can't tell, and only starting one will.
+    std::optional<bool> desktopHasHtmlHandler() const;
+
 private:
     void showManualMissingAlert(QWidget* window, const QString& informativeText) const;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/EmblaraApplication.h"
 
+#include "app/CommandLine.h"
 #include "app/MyDocumentController.h"
 #include "app/StartupWindowController.h"
 #include "panels/inspector/InspectorContentView.h"
@@ -43,11 +44,18 @@ int run(int argc, char** argv)
     // The shared context itself is made when the web engine first starts.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     SharedOpenGLContext::deferCreation();
+    // The usage and the version are answered without a window system (over a plain terminal).
+    if (CommandLine::asksOnlyForText(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Emblara"));
     QApplication::setOrganizationName(QStringLiteral("Emblara"));
     QApplication::setApplicationVersion(QStringLiteral("4.0"));
     QApplication::setDesktopFileName(QStringLiteral("emblara"));
+    // Answered before anything is shown: the usage, the version, or an option not known.
+    const CommandLine::Request request = CommandLine::parse(QCoreApplication::arguments());
+    if (request.kind != CommandLine::Request::OpenFiles)
+        return CommandLine::answer(request);
     // The application decides when to quit: when nothing is left to show.
     QApplication::setQuitOnLastWindowClosed(false);
     LayersContentView::registerPanelClass();
@@ -63,9 +71,7 @@ int run(int argc, char** argv)
 
     controller.applicationWillFinishLaunching();
     controller.reopenAutosavedDocuments(true);
-    QStringList paths = QCoreApplication::arguments().mid(1);
-    paths.removeIf([](const QString& argument) { return argument.startsWith(QLatin1Char('-')); });
-    openLaunchFiles(&controller, paths);
+    openLaunchFiles(&controller, request.files);
     controller.applicationDidFinishLaunching();
     controller.setQuitsWhenNothingIsShown(true);
     // A launch whose files all failed to open leaves nothing to show once the errors are read.

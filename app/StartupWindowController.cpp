@@ -144,8 +144,9 @@ void StartupWindow::positionSheet(QObject* sheetObject)
     bool vectorization = false;
     if (auto* baseWindow = qobject_cast<KTBaseSheetWindow*>(sheet))
         vectorization = baseWindow->baseSheet() && baseWindow->baseSheet()->inherits("VectoriziationSheet");
+    // A sheet sized before it is shown (its initial size) keeps that size.
     QSize size = sheet->size();
-    if (!sheet->isVisible() || size.isEmpty())
+    if ((!sheet->isVisible() && !sheet->testAttribute(Qt::WA_Resized)) || size.isEmpty())
         size = sheet->sizeHint().expandedTo(sheet->minimumSize());
     QRect rect = StartupWindowGeometry::sheetRect(geometry(), size, vectorization);
     // Placed by the window's rules, but never past the screen: a sheet on a window low on the
@@ -309,6 +310,10 @@ bool StartupWindowController::show()
     const QList<StartupWindowControllerBaseSection*> sections = m_sectionsContainerView->sections();
     if (!sections.isEmpty())
         m_sectionsContainerView->setFrontSection(sections.at(m_sectionsContainerView->storedFrontSectionIndex()));
+    // Shown again, it keeps the frame it had: the window system would place a window that
+    // was never moved anew, at its own whim (the screen's corner, over the document).
+    if (!wasVisible && m_lastFrame)
+        window->setGeometry(*m_lastFrame);
     window->show();
     window->raise();
     window->activateWindow();
@@ -358,6 +363,8 @@ QWidget* StartupWindowController::window() const { return m_window; }
 
 void StartupWindowController::windowWillClose()
 {
+    if (m_window)
+        m_lastFrame = m_window->geometry();
     delete m_refreshTimer;
     m_refreshTimer = nullptr;
     if (m_hiding)

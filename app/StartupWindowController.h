@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QPushButton;
 class QThreadPool;
@@ -116,5 +119,7 @@ private:
     TouchBar* m_touchBar = nullptr;
     QThreadPool* m_pool = nullptr;
     bool m_hiding = false;
+    // Where the window was when it last closed: it comes back there.
+    std::optional<QRect> m_lastFrame;
     std::function<void()> m_terminateHandler;
 };

@@ -3,6 +3,8 @@
 
 #include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/support/ECUndo.h"
 #include "platform/appkit/Alert.h"
 #include "platform/foundation/StringTables.h"
 
@@ -44,6 +46,10 @@ QList<ECBaseFilter*> FilterAddingHelper::addFilterClass(const QString& filterCla
         if (object && !objects.contains(object))
             objects.append(object);
     }
+    // A group of its own: the removed fills and the added filters are undone together, and
+    // the step takes the added filter's name rather than its first step's.
+    ECObjectsContainer* container = objects.isEmpty() ? nullptr : objects.first()->objectsContainer();
+    KTUndoGroupGuard group(container ? container->undoManager() : nullptr, undoNameForAddingFilterClass(className));
     if (removingMaskReplaceFilter) {
         for (const QPointer<ECBaseObject>& object : std::as_const(objects)) {
             if (!object)
@@ -69,4 +75,10 @@ QList<ECBaseFilter*> FilterAddingHelper::addFilterClass(const QString& filterCla
             delete filter;
     }
     return added;
+}
+
+QString FilterAddingHelper::undoNameForAddingFilterClass(const QString& filterClass)
+{
+    return StringTables::lookup(QStringLiteral("_Undo_AddFilter"), QStringLiteral("Undo"))
+        .arg(ECBaseFilter::displayNameForFilterClass(filterClass));
 }

@@ -23,6 +23,9 @@ public:
     // that supports the class gets a new filter of the class (no filter given) or a copy
     // of the given one, which itself stays with the caller. Answers the filters added, in
     // object order.
+    // All of it is one undo step, named by the filter added ("Add Gradient Fill").
     static QList<ECBaseFilter*> addFilterClass(const QString& filterClass, const ECBaseFilter* orFilter,
         const QList<ECBaseObject*>& toObjects, bool removingMaskReplaceFilter);
+    // The Edit menu's name for adding a filter of the class.
+    static QString undoNameForAddingFilterClass(const QString& filterClass);
 };

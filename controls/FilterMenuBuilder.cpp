@@ -220,7 +220,7 @@ QMessageBox* FilterMenuBuilder::applyFilterWithClass(const QString& filterClass,
         if (objects.isEmpty())
             return;
         QUndoStack* stack = objects.first()->objectsContainer()->undoManager();
-        KTUndoGroupGuard group(stack, localized(QStringLiteral("_ObjectsOptionsMenu_Undo_AddFilter")));
+        KTUndoGroupGuard group(stack, FilterAddingHelper::undoNameForAddingFilterClass(className));
         const QList<ECBaseFilter*> added = addFilterClass(className, templateFilter.data(), objects, removing);
         group.end();
         if (didAdd)

@@ -11,12 +11,36 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QThreadPool>
 
 #include <algorithm>
+
+namespace {
+
+// With several artboards to choose, every press toggles one, also the second of a double
+// click, which the list would otherwise take for a double click and leave alone.
+class EveryPressToggles : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonDblClick)
+            return QObject::eventFilter(watched, event);
+        const auto* click = static_cast<QMouseEvent*>(event);
+        QMouseEvent press(QEvent::MouseButtonPress, click->position(), click->scenePosition(), click->globalPosition(),
+            click->button(), click->buttons(), click->modifiers(), click->pointingDevice());
+        QCoreApplication::sendEvent(watched, &press);
+        return true;
+    }
+};
+
+} // namespace
 
 SelectObjectsContainerWidgetCollectionViewItem::SelectObjectsContainerWidgetCollectionViewItem(SelectObjectsContainerWidget* widget)
     : QAbstractListModel(widget)
@@ -132,6 +156,8 @@ void SelectObjectsContainerWidget::initialize()
             m_collectionView->selectionModel()->select(m_model->index(row), QItemSelectionModel::Select);
     }
     connect(m_collectionView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateButtons(); });
+    if (m_allowsMultiSelection)
+        m_collectionView->viewport()->installEventFilter(new EveryPressToggles(m_collectionView));
     if (!m_allowsMultiSelection) {
         connect(m_collectionView, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
             if (!index.isValid())

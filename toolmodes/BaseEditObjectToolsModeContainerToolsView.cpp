@@ -146,8 +146,11 @@ void BaseEditObjectToolsModeContainerToolsViewButton::paintEvent(QPaintEvent*)
     const bool active = windowIsInActiveState(this);
     const QRectF bounds = rect();
     const double h = bounds.height();
-    const QRectF iconRect = KTGeometryHelper::fittedRectInBounds(bounds, QSizeF(h - titleHeight, h - titleHeight)).toAlignedRect();
+    // The icon fills the square above the title strip; fitted into the whole button it grew
+    // to the button's height and the title was drawn over it.
     const QRectF titleRect(0, h - titleHeight, bounds.width(), titleHeight);
+    const QRectF iconArea(0, 0, bounds.width(), h - titleHeight);
+    const QRectF iconRect = KTGeometryHelper::fittedRectInBounds(iconArea, QSizeF(h - titleHeight, h - titleHeight)).toAlignedRect();
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -413,6 +413,10 @@ void EditGradientObjectToolsModeContentView::updateColorPickerView()
             old->deleteLater();
         }
         auto* picker = new ColorPickerView(QRect(0, 0, 300, 300), step->colorHandle(), nullptr, viewForSubviews());
+        // A step just added has no artboard colours yet; the picker, which takes the focus,
+        // answers Edit ▸ Undo with the document's stack all the same.
+        if (ECDocument* document = this->document())
+            picker->setUndoManagerIfHandleHasNone(document->undoManager());
         picker->setShouldCloseUndoGroupImmediatlyAfterColorDidEndToChange(true);
         picker->show();
         picker->start();

@@ -69,11 +69,11 @@ QRectF rectForImage(const QSizeF& tileSize, const QSizeF& imageSize)
 
 QRect sheetRect(const QRect& windowContentGeometry, const QSize& sheetSize, bool isVectorizationSheet)
 {
+    // The window only says where the sheet hangs; the sheet keeps its own size (the
+    // vectorization sheet's is three quarters of the screen, more than the window).
     const QRect w = windowContentGeometry;
-    if (isVectorizationSheet)
-        return QRect(w.x() + 16, w.y() + 24, std::max(0, w.width() - 32), sheetSize.height());
     const int x = w.x() + (w.width() - sheetSize.width()) / 2;
-    return QRect(x, w.y() + TitleBandHeight, sheetSize.width(), sheetSize.height());
+    return QRect(x, w.y() + (isVectorizationSheet ? 24 : TitleBandHeight), sheetSize.width(), sheetSize.height());
 }
 
 QRect fittedWindowFrame(const QRect& frame, const QRect& screenGeometry)

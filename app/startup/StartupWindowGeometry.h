@@ -26,8 +26,8 @@ QList<QRect> tileFrames(int tileCount, int width);
 // Where the card of a thumbnail of the given size lies in a tile: fitted into the tile less
 // 8 points each side, standing on the bottom edge, centred.
 QRectF rectForImage(const QSizeF& tileSize, const QSizeF& imageSize);
-// Where a sheet goes on the window: the vectorization sheet fills the window less 16 points
-// each side, 24 points below the top; any other sheet is centred 170 points below the top.
+// Where a sheet of its own size goes on the window, centred across it: the vectorization
+// sheet 24 points below the top, any other sheet 170 points below.
 QRect sheetRect(const QRect& windowContentGeometry, const QSize& sheetSize, bool isVectorizationSheet);
 // A frame wider than the screen less 32 points is narrowed to that and centred; an empty
 // screen keeps the frame.

@@ -74,7 +74,9 @@ void ColorPickerColorChooserColorSliderView::setLabelSpacing(int spacing)
 
 QString ColorPickerColorChooserColorSliderView::numberText() const
 {
-    return QString::number(int(m_value * 255.0f));
+    // A value that went through the chooser's hue/saturation/value and back lands a hair
+    // below the number it came from (18/255 as 17.9998): that is still 18. 0.5 stays 127.
+    return QString::number(int(std::floor(m_value * 255.0f + 1e-3f)));
 }
 
 QRectF ColorPickerColorChooserColorSliderView::trackRect() const
@@ -243,8 +245,10 @@ void ColorPickerColorChooserColorSliderView::numericTextChanged(const QString& t
         return;
     // Numbers outside 0..255 would carry components outside 0..1 into the document.
     const int clamped = std::clamp(number, 0, 255);
+    // The text stays as typed until it is committed, also while the chooser hands the
+    // value back to this slider: rewriting it under the caret garbles the next keystroke.
     m_numericTextFieldIsChanging = true;
     setValue(float(clamped) * (1.0f / 255.0f));
-    m_numericTextFieldIsChanging = false;
     emit changed(this);
+    m_numericTextFieldIsChanging = false;
 }

@@ -37,6 +37,9 @@ public:
     QRectF trackRect() const;
     QPointF knobCenter() const;
 
+    // The number shown for the value, 0 to 255.
+    QString numberText() const;
+
 signals:
     void beginChange(ColorPickerColorChooserColorSliderView* slider);
     void changed(ColorPickerColorChooserColorSliderView* slider);
@@ -50,7 +53,6 @@ protected:
 
 private:
     void numericTextChanged(const QString& text);
-    QString numberText() const;
 
     bool m_isHorizontal;
     float m_value = 0;

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/colorpicker/ColorPickerColorCollectionView.h"
 
+#include "core/filters/ECBaseFilter.h"
+#include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
+#include "core/model/ECColorHandle.h"
+#include "core/model/ECColorsContainer.h"
+#include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "controls/colorpicker/ColorPickerColorCollectionViewColorCell.h"
 
 #include <QPainter>
+
+#include <algorithm>
 
 ColorPickerColorCollectionView::ColorPickerColorCollectionView(const QList<ECColor*>& colors, const QString& andTitle, QWidget* parent)
     : QWidget(parent)
@@ -23,6 +30,37 @@ QList<ECColor*> ColorPickerColorCollectionView::colors() const
         if (color)
             result.append(color);
     return result;
+}
+
+QList<ECColor*> ColorPickerColorCollectionView::colorsInUse(const QList<ECColor*>& colors)
+{
+    QList<ECColor*> inUse;
+    for (ECColor* color : colors) {
+        if (!color)
+            continue;
+        ECColorsContainer* colorsContainer = color->colorsContainer();
+        const ECObjectsContainer* artboard = colorsContainer ? colorsContainer->objectsContainer() : nullptr;
+        const QList<ECColorHandle*> handles = color->colorHandles();
+        // A colour no handle points at stays (the handle being edited may just have left it;
+        // clean-up takes it later). A handle on a style or an object counts only while that
+        // style is on an object and the object in the artboard: undone ones hang in the air.
+        const auto inArtboard = [artboard](const QObject* handle) {
+            for (const QObject* p = handle->parent(); p; p = p->parent()) {
+                if (p == artboard)
+                    return true;
+                if (const auto* filter = qobject_cast<const ECBaseFilter*>(p)) {
+                    const ECBaseObject* object = filter->object();
+                    return object && object->filters().contains(const_cast<ECBaseFilter*>(filter)) && artboard->containsObject(object);
+                }
+                if (const auto* object = qobject_cast<const ECBaseObject*>(p))
+                    return artboard->containsObject(object);
+            }
+            return true; // held by something else of the document's
+        };
+        if (color->isUserCreated() || !artboard || handles.isEmpty() || std::any_of(handles.cbegin(), handles.cend(), inArtboard))
+            inUse.append(color);
+    }
+    return inUse;
 }
 
 void ColorPickerColorCollectionView::setColors(const QList<ECColor*>& colors)

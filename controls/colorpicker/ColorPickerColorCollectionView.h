@@ -23,6 +23,11 @@ public:
     void rebuild();
     QList<ColorPickerColorCollectionViewColorCell*> colorCells() const { return m_colorCells; }
 
+    // The colours worth offering: all but the generated ones whose objects have all left
+    // their artboard. Undone objects keep their colours alive for redo; those colours are
+    // gone for the user.
+    static QList<ECColor*> colorsInUse(const QList<ECColor*>& colors);
+
     // A swatch with a colour was clicked; the colour is the cell's own copy.
     void cellWasClicked(ColorPickerColorCollectionViewColorCell* cell);
 

@@ -56,6 +56,14 @@ public:
     bool undoGroupBegan() const { return m_undoGroupBegan; }
     bool showsColorsFromCanvas() const { return m_showsColors; }
 
+    // The stack for a handle that has none of its own (one not yet among an artboard's
+    // colours): its edits are grouped there, and Undo and Redo act on it.
+    void setUndoManagerIfHandleHasNone(QUndoStack* stack)
+    {
+        if (!m_undoManager)
+            m_undoManager = stack;
+    }
+
     // Undo and redo of the colours container's undo manager, for a focused picker.
     void undo();
     void redo();
@@ -114,6 +122,8 @@ private:
     void buildViews();
     void layoutSubviews();
     QUndoStack* undoManager() const;
+    // The stack Undo and Redo act on: the colours' artboard's, else the one seen at start.
+    QUndoStack* undoStack() const;
     void openUndoGroup();
     void closeUndoGroup();
     void colorOfHandleDidChange();

@@ -5,6 +5,7 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
+#include "controls/colorpicker/ColorPickerColorCollectionView.h"
 #include "core/model/ECColorsContainer.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
@@ -12,6 +13,8 @@
 #include "core/support/KTTextDrawingHelper.h"
 #include "design/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
 #include "design/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
+
+#include <QUndoStack>
 #include "platform/appkit/WindowActivityTracker.h"
 #include "platform/appkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
@@ -101,6 +104,14 @@ ObjectsContainerColorsAdjustView::ObjectsContainerColorsAdjustView(const QRect& 
             if (key == QLatin1String("colors"))
                 scheduleRebuild();
         });
+        // Objects and styles leaving (an undone addition) or coming back take their colours
+        // along; so do undo and redo of anything else.
+        if (m_objectsContainer) {
+            m_connections << connect(m_objectsContainer, &ECObjectsContainer::objectsWereAdded, this, [this] { scheduleRebuild(); })
+                          << connect(m_objectsContainer, &ECObjectsContainer::objectsWereRemoved, this, [this] { scheduleRebuild(); });
+        }
+        if (QUndoStack* stack = m_colorsContainer->undoManager())
+            m_connections << connect(stack, &QUndoStack::indexChanged, this, [this] { scheduleRebuild(); });
         // Gone with its artboard: the swatches go too.
         m_connections << connect(m_colorsContainer, &QObject::destroyed, this, [this] { scheduleRebuild(); });
     }
@@ -142,7 +153,8 @@ void ObjectsContainerColorsAdjustView::teardown()
 
 bool ObjectsContainerColorsAdjustView::canShowObjectsContainerColorsAdjustViewInObjectsContainer(const ECObjectsContainer* container)
 {
-    return container && container->colorsContainer() && container->colorsContainer()->hasAnyColor();
+    return container && container->colorsContainer()
+        && !ColorPickerColorCollectionView::colorsInUse(container->colorsContainer()->colors()).isEmpty();
 }
 
 int ObjectsContainerColorsAdjustView::requiredHeightForWidth(int width, int withMaximumHeight) const
@@ -198,13 +210,13 @@ QList<ECColor*> ObjectsContainerColorsAdjustView::colorsForSorting(int sorting) 
         return {};
     switch (sorting) {
     case SortingByUsage:
-        return m_colorsContainer->colorsSortedByUsage();
+        return ColorPickerColorCollectionView::colorsInUse(m_colorsContainer->colorsSortedByUsage());
     case SortingByHue:
-        return m_colorsContainer->colorsSortedByHue();
+        return ColorPickerColorCollectionView::colorsInUse(m_colorsContainer->colorsSortedByHue());
     case SortingBySaturation:
-        return m_colorsContainer->colorsSortedBySaturation();
+        return ColorPickerColorCollectionView::colorsInUse(m_colorsContainer->colorsSortedBySaturation());
     case SortingByLightness:
-        return m_colorsContainer->colorsSortedByLightness();
+        return ColorPickerColorCollectionView::colorsInUse(m_colorsContainer->colorsSortedByLightness());
     default:
         return {};
     }

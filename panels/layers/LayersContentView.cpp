@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QWindow>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -117,6 +118,9 @@ void LayersContentView::createSubviews()
     m_rowsContainerView->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"
                                                       "QToolButton::menu-indicator { image: none; width: 0; }"));
     scroll->setWidget(m_rowsContainerView);
+    // The rows take the list's width, which is only known once the viewport has it: a panel
+    // placed while hidden (moved into another window) gets its size when shown.
+    scroll->viewport()->installEventFilter(this);
     // The scroll area turns filling on; the panel's colour shows through instead.
     m_rowsContainerView->setAutoFillBackground(false);
     scroll->show();
@@ -132,6 +136,18 @@ void LayersContentView::frameDidChange()
     m_rowsScrollView->setGeometry(viewForSubviews()->rect());
     alignRowsAnimated(false);
     updateRowSuperviewsForVisibleRectChange();
+}
+
+bool LayersContentView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && m_rowsScrollView && watched == m_rowsScrollView->viewport()) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width()) {
+            alignRowsAnimated(false);
+            updateRowSuperviewsForVisibleRectChange();
+        }
+    }
+    return BaseContainerContentView::eventFilter(watched, event);
 }
 
 void LayersContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,

@@ -48,6 +48,7 @@ public:
     // Hooks.
     void createSubviews() override;
     void frameDidChange() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
                           ECChangeAspects aspects = ECAllChangeAspects) override;
     void documentInContainerDidChange() override;

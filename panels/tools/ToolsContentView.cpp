@@ -9,6 +9,7 @@
 #include "panelkit/ContainerView.h"
 #include "panelkit/PanelPlacement.h"
 #include "panels/tools/BaseToolsContentViewItemView.h"
+#include "platform/foundation/StringTables.h"
 
 void ToolsContentView::registerPanelClass()
 {
@@ -94,6 +95,9 @@ Document* ToolsContentView::targetDocument() const
 }
 
 // The column never resizes: as wide as the window's tools column, as high as its items.
+// The title of its window when it floats: a name for people, not the class's.
+QString ToolsContentView::displayName() const { return localized(QStringLiteral("_ToolsContentView_Title")); }
+
 QSize ToolsContentView::minimumSize() const { return QSize(PanelPlacement::ToolsColumnWidth, totalRequiredHeight()); }
 QSize ToolsContentView::maximumSize() const { return minimumSize(); }
 

@@ -41,6 +41,7 @@ public:
     // The document of the window the column belongs to, or nullptr.
     Document* targetDocument() const;
 
+    QString displayName() const override;
     QSize minimumSize() const override;
     QSize maximumSize() const override;
 

@@ -594,6 +594,53 @@ private slots:
                 QVERIFY2(!choice->isEnabled() || choice->isHidden() || (range && range->isHidden()), name);
     }
 
+    // Every press on an artboard of the chooser toggles it, the second of a double click too.
+    void artboardChooserTogglesOnEveryPress_data()
+    {
+        QTest::addColumn<int>("presses"); // in quick pairs, as a double click is delivered
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("one click") << 1 << true;
+        QTest::newRow("double click") << 2 << false;
+        QTest::newRow("three quick clicks") << 3 << true;
+    }
+    void artboardChooserTogglesOnEveryPress()
+    {
+        QFETCH(int, presses);
+        QFETCH(bool, selected);
+        AppTestEnvironment environment;
+        MyDocument document;
+        ECDocument* core = document.document();
+        core->addObjectsContainer(new ECObjectsContainer, false);
+        PrintOperation* operation = document.printOperationWithSettings({}, nullptr);
+        auto* accessory = operation->findChild<MyDocumentPrintAccessoryViewController*>();
+        QWidget* host = operation->printPanel();
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host));
+        accessory->objectContainersButton()->click();
+        SelectObjectsContainerWidget* widget = accessory->openObjectContainersWidget();
+        QVERIFY(widget);
+        QListView* list = qobject_cast<QListView*>(widget->collectionView());
+        QVERIFY(list);
+        QTRY_VERIFY(list->isVisible());
+        const QModelIndex second = list->model()->index(1, 0);
+        const QPoint at = list->visualRect(second).center();
+        QVERIFY(!list->selectionModel()->isSelected(second));
+        for (int press = 0; press < presses; ++press) {
+            // The second press of a pair comes as a double click.
+            if (press % 2 == 0) {
+                QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
+            } else {
+                QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(list->viewport(), &doubleClick);
+            }
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+        }
+        QCOMPARE(list->selectionModel()->isSelected(second), selected);
+        widget->cancel();
+        host->hide();
+    }
+
     void artboardChooser()
     {
         AppTestEnvironment environment;

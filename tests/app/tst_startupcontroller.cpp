@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QSequentialAnimationGroup>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -74,6 +75,31 @@ private slots:
         QVERIFY(controller()->show());
         QCOMPARE(controller()->sectionsContainerView(), sections);
         QCOMPARE(controller()->window()->windowTitle(), QStringLiteral("Welcome to Emblara"));
+    }
+
+    // File ▸ Show Startup Window brings the window back where the user left it, telling the
+    // window system so: a window never moved by the program is placed anew at its whim.
+    void shownAgainTheWindowKeepsItsFrame()
+    {
+        AppTestEnvironment env;
+        QVERIFY(controller()->show());
+        QWidget* window = controller()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        // A place inside the screen, off its corner and off the centre.
+        const QRect available = window->screen()->availableGeometry();
+        const QPoint place = available.topLeft()
+            + QPoint(std::max(1, available.width() - window->frameGeometry().width() - 1), std::max(1, available.height() / 20));
+        window->windowHandle()->setPosition(place); // as the window manager moves it
+        QTRY_COMPARE(window->geometry().topLeft(), place);
+        const QRect before = window->geometry();
+        for (int time = 0; time < 2; ++time) {
+            controller()->hide();
+            QVERIFY(!window->isVisible());
+            QVERIFY(controller()->show());
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+            QCOMPARE(window->geometry(), before);
+            QVERIFY(window->testAttribute(Qt::WA_Moved));
+        }
     }
 
     void newsletterReminder_data()

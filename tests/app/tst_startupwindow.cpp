@@ -341,15 +341,19 @@ private slots:
     void sheetPlacement_data()
     {
         QTest::addColumn<bool>("vectorization");
+        QTest::addColumn<QSize>("size");
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("vectorization sheet") << true << QRect(116, 224, 968, 300);
-        QTest::newRow("other sheet") << false << QRect(400, 370, 400, 300);
+        QTest::newRow("vectorization sheet") << true << QSize(400, 300) << QRect(400, 224, 400, 300);
+        // Three quarters of a 1920 x 1080 screen: wider than the window, and kept so.
+        QTest::newRow("vectorization sheet wider than the window") << true << QSize(1440, 810) << QRect(-120, 224, 1440, 810);
+        QTest::newRow("other sheet") << false << QSize(400, 300) << QRect(400, 370, 400, 300);
     }
     void sheetPlacement()
     {
         QFETCH(bool, vectorization);
+        QFETCH(QSize, size);
         QFETCH(QRect, expected);
-        QCOMPARE(G::sheetRect(QRect(100, 200, 1000, 700), QSize(400, 300), vectorization), expected);
+        QCOMPARE(G::sheetRect(QRect(100, 200, 1000, 700), size, vectorization), expected);
     }
 
     void windowWidthFit_data()

@@ -11,10 +11,13 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDirIterator>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+
+#include <optional>
 
 namespace {
 
@@ -28,6 +31,35 @@ public:
 
 public slots:
     void openUrl(const QUrl& url) { urls << url; }
+};
+
+// The desktop's answer to which program shows HTML pages: a stand-in xdg-mime first on the
+// PATH answering `handler`, or (without one) no xdg-mime at all.
+class DesktopHtmlHandler {
+public:
+    explicit DesktopHtmlHandler(const std::optional<QString>& handler)
+        : m_path(qgetenv("PATH"))
+    {
+        QDir folder(m_dir.path());
+        if (handler) {
+            QFile script(folder.filePath(QStringLiteral("xdg-mime")));
+            if (script.open(QIODevice::WriteOnly)) {
+                script.write("#!/bin/sh\n[ \"$*\" = \"query default text/html\" ] || exit 2\n");
+                if (!handler->isEmpty())
+                    script.write("echo " + handler->toUtf8() + "\n");
+                script.close();
+                script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+            }
+            qputenv("PATH", QFile::encodeName(m_dir.path()) + ':' + m_path);
+        } else {
+            qputenv("PATH", QFile::encodeName(m_dir.path()));
+        }
+    }
+    ~DesktopHtmlHandler() { qputenv("PATH", m_path); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_path;
 };
 
 QString guideFolderBesideTheProgram()
@@ -144,6 +176,7 @@ private slots:
         QFETCH(QString, way);
         AppTestEnvironment env;
         UrlCatcher browser;
+        DesktopHtmlHandler handler(QStringLiteral("browser.desktop"));
         QPointer<MyDocument> document;
         auto close = qScopeGuard([&] {
             if (document)
@@ -187,6 +220,55 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("The user guide could not be opened."));
         QVERIFY2(box->informativeText().contains(empty), qPrintable(box->informativeText()));
         QVERIFY(box->informativeText().contains(QStringLiteral("not installed")));
+    }
+
+    // The desktop is asked which program shows HTML pages before the guide is handed on:
+    // starting the opener succeeds even when nothing can show the page.
+    void desktopWithoutABrowserGetsTheGuidesFolder_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("asks"); // whether there is an xdg-mime to ask
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("menu, a browser") << "menu" << true << "browser.desktop" << true;
+        QTest::newRow("menu, no browser") << "menu" << true << "" << false;
+        QTest::newRow("startup, no browser") << "startup" << true << "" << false;
+        QTest::newRow("menu, nothing to ask: the opener decides") << "menu" << false << "" << true;
+    }
+    void desktopWithoutABrowserGetsTheGuidesFolder()
+    {
+        QFETCH(QString, way);
+        QFETCH(bool, asks);
+        QFETCH(QString, handler);
+        QFETCH(bool, opens);
+        AppTestEnvironment env;
+        UrlCatcher browser;
+        DesktopHtmlHandler desktop(asks ? std::optional<QString>(handler) : std::nullopt);
+        QCOMPARE(CVHelp::sharedHelp()->desktopHasHtmlHandler(), asks ? std::optional<bool>(!handler.isEmpty()) : std::nullopt);
+        QPointer<MyDocument> document;
+        auto close = qScopeGuard([&] {
+            closeMessageBoxes();
+            if (document)
+                document->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        });
+        if (!opens)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("No browser opened")));
+        askForTheGuide(env, way, document);
+        if (QTest::currentTestFailed())
+            return;
+        if (opens) {
+            QCOMPARE(browser.urls.size(), 1);
+            QVERIFY(messageBoxes().isEmpty());
+            return;
+        }
+        QVERIFY(browser.urls.isEmpty());
+        QTRY_COMPARE(messageBoxes().size(), 1);
+        QMessageBox* box = messageBoxes().first();
+        QCOMPARE(box->text(), QStringLiteral("The user guide could not be opened."));
+        QVERIFY2(box->informativeText().contains(QDir::toNativeSeparators(guideFolderBesideTheProgram()) + QLatin1Char(':')),
+            qPrintable(box->informativeText()));
+        QVERIFY(box->informativeText().contains(QStringLiteral("index.html")));
     }
 };
 

@@ -195,42 +195,64 @@ private slots:
 
     void typesSliderNumbers_data()
     {
+        QTest::addColumn<QString>("slider");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<float>("value");
-        QTest::newRow("128") << "128" << 128.0f / 255.0f;
-        QTest::newRow("0") << "0" << 0.0f;
-        QTest::newRow("above 255 is clamped") << "300" << 1.0f;
-        QTest::newRow("below 0 is clamped") << "-5" << 0.0f;
+        QTest::addColumn<int>("number"); // what the slider holds afterwards, of 255
+        QTest::newRow("alpha 128") << "alpha" << "128" << 128;
+        QTest::newRow("alpha 0") << "alpha" << "0" << 0;
+        QTest::newRow("alpha above 255 is clamped") << "alpha" << "300" << 255;
+        QTest::newRow("alpha below 0 is clamped") << "alpha" << "-5" << 0;
+        // The colour sliders' values go through hue, saturation and value and come back.
+        QTest::newRow("red 128") << "red" << "128" << 128;
+        QTest::newRow("green 18") << "green" << "18" << 18;
+        QTest::newRow("blue 999 is clamped") << "blue" << "999" << 255;
+        QTest::newRow("red 1") << "red" << "1" << 1;
     }
     void typesSliderNumbers()
     {
+        QFETCH(QString, slider);
         QFETCH(QString, typed);
-        QFETCH(float, value);
+        QFETCH(int, number);
         ColorPickerColorChooserView chooser;
         chooser.resize(300, 335);
         chooser.show();
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
         chooser.setH(0.0f, 0.0f, 0.5f, 0.5f);
-        ColorPickerColorChooserColorSliderView* alpha = chooser.alphaSlider();
+        ColorPickerColorChooserColorSliderView* target = slider == QLatin1String("red") ? chooser.redSlider()
+            : slider == QLatin1String("green")                                         ? chooser.greenSlider()
+            : slider == QLatin1String("blue")                                          ? chooser.blueSlider()
+                                                                                       : chooser.alphaSlider();
         QSignalSpy begin(&chooser, &ColorPickerColorChooserView::willBeginChanging);
         QSignalSpy changed(&chooser, &ColorPickerColorChooserView::changed);
         QSignalSpy end(&chooser, &ColorPickerColorChooserView::didEndChanging);
         // A click on the number opens the field without touching the value, yet brackets.
-        QTest::mouseClick(alpha, Qt::LeftButton, Qt::NoModifier, QPoint(alpha->width() - 10, 8));
-        QLineEdit* field = alpha->numericValueTextField();
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(target->width() - 10, 8));
+        QLineEdit* field = target->numericValueTextField();
         QVERIFY(field);
         QCOMPARE(field->text(), QStringLiteral("127"));
-        QCOMPARE(alpha->value(), 0.5f);
+        QCOMPARE(target->value(), 0.5f);
         QCOMPARE(begin.count(), 1);
         QCOMPARE(end.count(), 1);
         QCOMPARE(changed.count(), 0);
         field->selectAll();
-        QTest::keyClicks(field, typed);
-        QCOMPARE(alpha->value(), value);
-        QCOMPARE(chooser.a(), value);
+        // What is typed stays as typed, keystroke by keystroke.
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            QTest::keyClick(field, typed.at(i).toLatin1());
+            QCOMPARE(field->text(), typed.left(i + 1));
+        }
         QVERIFY(changed.count() >= 1);
         QTest::keyClick(field, Qt::Key_Return);
-        QTRY_VERIFY(!alpha->numericValueTextField());
+        QTRY_VERIFY(!target->numericValueTextField());
+        // The typed number, clamped, is what the slider and the chooser's colour hold.
+        QVERIFY2(qAbs(target->value() * 255.0f - float(number)) < 0.01f, qPrintable(QString::number(target->value() * 255.0f)));
+        float r = 0, g = 0, b = 0;
+        KTColorHelper::convertHSVtoRGB(chooser.h(), chooser.s(), chooser.v(), r, g, b);
+        const float channel = slider == QLatin1String("red") ? r
+            : slider == QLatin1String("green")             ? g
+            : slider == QLatin1String("blue")              ? b
+                                                           : chooser.a();
+        QVERIFY2(qAbs(channel * 255.0f - float(number)) < 0.01f, qPrintable(QString::number(channel * 255.0f)));
+        QCOMPARE(target->numberText(), QString::number(number));
     }
 
 private:

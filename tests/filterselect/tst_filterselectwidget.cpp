@@ -2,6 +2,7 @@
 #include "FilterSelectTestSupport.h"
 
 #include "controls/FilterAddingHelper.h"
+#include "controls/FilterMenuBuilder.h"
 #include "controls/FilterSelectWidget.h"
 #include "controls/imagebrowser/ImageBrowserGroupItem.h"
 #include "controls/imagebrowser/ImageBrowserItem.h"
@@ -16,7 +17,9 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QAbstractButton>
+#include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -83,6 +86,26 @@ QAbstractButton* buttonTitled(QMessageBox* box, const QString& title)
             return button;
     }
     return nullptr;
+}
+
+// Text still holding a placeholder meant to be filled: "%1", "%L1", "%@", "%n".
+bool hasUnfilledPlaceholder(const QString& text)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%(L?\\d|@|n)"));
+    return text.contains(placeholder);
+}
+
+QStringList titlesOf(const QMenu* menu)
+{
+    QStringList titles;
+    if (!menu)
+        return titles;
+    titles << menu->title();
+    for (const QAction* action : menu->actions()) {
+        titles << action->text();
+        titles << titlesOf(action->menu());
+    }
+    return titles;
 }
 
 // A widget shown at a host, as the strip shows it.
@@ -408,6 +431,89 @@ private slots:
         QCOMPARE(added.at(1)->object(), objects.at(1));
         QVERIFY(FilterAddingHelper::addFilterClass(QStringLiteral("NoSuchFilter"), nullptr, objects, false).isEmpty());
         QVERIFY(!FilterAddingHelper::needsReplaceFillAlert(QStringLiteral("ECStrokeFilter"), objects));
+    }
+    // Every way of adding a filter names its undo step after the filter added: the context
+    // menu's item and its suggestions (with the replace-or-add question), and the gallery
+    // the styles strip opens.
+    void addingAFilterNamesItsUndoStep_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("filled");
+        QTest::addColumn<int>("answer"); // the replace / add question's button, or -1
+        QTest::newRow("menu item") << "menu item" << false << -1;
+        QTest::newRow("menu item, replace") << "menu item" << true << 1000;
+        QTest::newRow("suggestion") << "suggestion" << false << -1;
+        QTest::newRow("suggestion, replace") << "suggestion" << true << 1000;
+        QTest::newRow("suggestion, add") << "suggestion" << true << 1001;
+        QTest::newRow("gallery") << "gallery" << false << -1;
+        QTest::newRow("gallery, replace") << "gallery" << true << 1000;
+        QTest::newRow("gallery, add") << "gallery" << true << 1001;
+    }
+    void addingAFilterNamesItsUndoStep()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, filled);
+        QFETCH(int, answer);
+        StylesPanelFixture f;
+        ECRectObject* rect = f.addRect();
+        if (filled)
+            addFill(rect, Qt::blue);
+        QUndoStack* stack = rect->undoManager();
+        ECUndo::closeImplicitGroup(stack);
+        stack->clear(); // the fill was there before
+        const QList<QObject*> existing = filtersOfClass(rect, QStringLiteral("ECFillWithColorFilter"));
+        const QString className = QStringLiteral("ECFillWithColorFilter");
+        ECFillWithColorFilter chosen;
+        chosen.setColor(Qt::red);
+
+        QMessageBox* box = nullptr;
+        std::unique_ptr<ShownWidget> shown;
+        QWidget window;
+        window.show();
+        if (path == QLatin1String("menu item")) {
+            box = FilterMenuBuilder::applyFilterWithClass(className, nullptr, { rect }, nullptr, &window);
+        } else if (path == QLatin1String("suggestion")) {
+            box = FilterMenuBuilder::applyFilterWithClass(QString(), &chosen, { rect }, nullptr, &window);
+        } else {
+            shown = std::make_unique<ShownWidget>(QStringList { className }, rect, QList<ECBaseObject*> { rect }, f.artboard());
+            shown->widget->doneAndApplyFilterToObjectsToApplyTo(&chosen);
+            box = shown->widget ? shown->widget->replaceFillAlert() : nullptr;
+        }
+        QCOMPARE(box != nullptr, answer >= 0);
+        if (box) {
+            QTRY_VERIFY(box->isVisible());
+            const QStringList titles { localized(QStringLiteral("_FilterSelectWidget_ReplaceFillAlertReplaceFillButton")),
+                localized(QStringLiteral("_FilterSelectWidget_ReplaceFillAlertAddFillButton")) };
+            QAbstractButton* button = buttonTitled(box, titles.at(answer - 1000));
+            QVERIFY(button);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        // The new fill arrives after the question, on a later turn of the event loop.
+        QTRY_VERIFY(std::any_of(rect->filters().cbegin(), rect->filters().cend(),
+            [&existing](QObject* filter) { return !existing.contains(filter); }));
+        QCOMPARE(filtersOfClass(rect, className).size(), answer == 1001 ? 2 : 1);
+        ECUndo::closeImplicitGroup(stack);
+        // One step, named after what was added.
+        QCOMPARE(stack->count(), 1);
+        const QString name = stack->undoText();
+        QVERIFY2(!hasUnfilledPlaceholder(name), qPrintable(name));
+        QCOMPARE(name, QStringLiteral("Add ") + ECBaseFilter::displayNameForFilterClass(className));
+        QVERIFY(ECUndo::undo(stack));
+        QCOMPARE(filtersOfClass(rect, className).size(), filled ? 1 : 0);
+        QVERIFY(!hasUnfilledPlaceholder(stack->redoText()));
+    }
+
+    void filterMenuTitlesAreFilledIn()
+    {
+        StylesPanelFixture f;
+        ECRectObject* rect = f.addRect();
+        addFill(rect, Qt::blue);
+        std::unique_ptr<QMenu> menu(FilterMenuBuilder::filterMenuForObjects({ rect }, nullptr, nullptr, 1.0, QColorSpace()));
+        QVERIFY(menu);
+        const QStringList titles = titlesOf(menu.get());
+        QVERIFY(titles.size() > 3);
+        for (const QString& title : titles)
+            QVERIFY2(!hasUnfilledPlaceholder(title), qPrintable(title));
     }
 };
 

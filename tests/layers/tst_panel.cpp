@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
@@ -204,6 +205,45 @@ private slots:
         f.document->duplicateAndAddObjectsContainer(f.artboard());
         QTRY_COMPARE(f.panel->currentRows().size(), 2);
         QVERIFY(f.panel->placeholderString().isNull());
+    }
+
+    // Every row is as wide as the list, whatever moved or resized the panel: a width
+    // taken while the panel was hidden (moved into another window) is no width at all.
+    void rowsFollowTheListsWidth_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("resized while shown") << "shown";
+        QTest::newRow("resized while hidden") << "hidden";
+        QTest::newRow("moved into another window") << "window";
+    }
+    void rowsFollowTheListsWidth()
+    {
+        QFETCH(QString, change);
+        LayersFixture f;
+        QWidget other;
+        // The container belongs to the fixture, not to the other window.
+        const auto giveBack = qScopeGuard([&] { if (f.container->parentWidget() == &other) f.container->setParent(nullptr); });
+        if (change == QLatin1String("shown")) {
+            f.container->resize(480, 700);
+        } else if (change == QLatin1String("hidden")) {
+            f.container->hide();
+            f.container->resize(480, 700);
+            f.container->show();
+        } else {
+            f.container->hide();
+            f.container->setParent(&other);
+            other.resize(480, 700);
+            f.container->setGeometry(other.rect());
+            other.show();
+            f.container->show();
+        }
+        QWidget* viewport = f.panel->rowsScrollView()->viewport();
+        QTRY_VERIFY(viewport->width() > 400);
+        QTRY_COMPARE(f.panel->rowsContainerView()->width(), viewport->width());
+        for (LayersContentViewBaseRowView* row : f.panel->currentRows()) {
+            if (row->parentWidget() == f.panel->rowsContainerView())
+                QCOMPARE(row->width(), viewport->width());
+        }
     }
 
     void farRowsLeaveTheContainer()

@@ -293,6 +293,33 @@ private slots:
         QVERIFY(!floating->isVisible());
     }
 
+    // A floating panel's window is titled with the panel's name, never its class's.
+    void floatingWindowsAreTitledByName_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("tools") << "ToolsContentView" << "Tools";
+        QTest::newRow("layers") << "LayersContentView" << "Layers";
+        QTest::newRow("inspector") << "InspectorContentView" << "Inspector";
+    }
+    void floatingWindowsAreTitledByName()
+    {
+        QFETCH(QString, className);
+        QFETCH(QString, title);
+        WindowTestEnvironment env;
+        env.defaults()->setValue(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(className), 5);
+        MainWindow* window = env.makeWindow();
+        showSized(window);
+        makeMain(window);
+        FloatingWindowContainerView* container = nullptr;
+        for (FloatingWindowContainerView* candidate : window->floatingContainerViews())
+            if (candidate->contentViewClassNames() == QStringList { className })
+                container = candidate;
+        QVERIFY(container);
+        QTRY_VERIFY(container->floatingWindow()->isVisible());
+        QCOMPARE(container->floatingWindow()->windowTitle(), title);
+    }
+
     void titleFollowsTheFrontPanel()
     {
         WindowTestEnvironment env;

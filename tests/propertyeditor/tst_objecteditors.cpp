@@ -42,6 +42,7 @@
 #include <QColorDialog>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QScrollArea>
 #include <QtTest>
 
 #include <memory>
@@ -728,6 +729,11 @@ private slots:
         QTRY_VERIFY(widget->isOpen());
         auto* panel = qobject_cast<SelectObjectWidgetLayersContentView*>(widget->layersContentContainerView()->allContentViews().value(0));
         QVERIFY(panel);
+        // The rows are as wide as the popover's list.
+        QWidget* viewport = panel->rowsScrollView()->viewport();
+        QTRY_VERIFY(viewport->width() > 200);
+        for (QObject* object : { static_cast<QObject*>(artboard), static_cast<QObject*>(star), static_cast<QObject*>(group) })
+            QTRY_COMPARE(panel->findRowForObject(object)->width(), viewport->width());
         // Only the candidates have rows.
         QVERIFY(panel->findRowForObject(artboard));
         QVERIFY(panel->findRowForObject(star));

@@ -16,6 +16,7 @@
 #include "core/support/KTRandomHelper.h"
 #include "controls/colorpicker/ColorPickerView.h"
 #include "panelkit/BaseContainerContentViewViewForSubviews.h"
+#include "platform/foundation/StringTables.h"
 #include "propertyeditor/EnterSingleObjectsToolsModeValueEditor.h"
 #include "propertyeditor/PropertyEditorViewButton.h"
 #include "toolmodes/EditFreeformGradientObjectToolsModeContentView.h"
@@ -256,6 +257,42 @@ private slots:
         ECGradient other;
         gradientAdaptor()->setSelectedGradientStep(other.gradientSteps().first());
         QVERIFY(!gradientAdaptor()->selectedGradientStep());
+    }
+
+    // The picker takes the focus after Add and Duplicate and so answers Edit ▸ Undo: it
+    // names the step it would undo and offers it, as the document does.
+    void pickerNamesTheUndoStep_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("add") << "add" << "_EditGradientObjectToolsModeContentViewStepsView_AddButton";
+        QTest::newRow("duplicate") << "duplicate" << "_EditGradientObjectToolsModeContentViewStepsView_DuplicateButton";
+    }
+    void pickerNamesTheUndoStep()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, key);
+        enterGradient();
+        gradientAdaptor()->setSelectedGradientStep(gradient()->gradientSteps().first());
+        ECUndo::closeImplicitGroup(f->undo());
+        QAction item(QStringLiteral("Undo Something Earlier"));
+        (button == QLatin1String("add") ? strip()->addStepButton() : strip()->duplicateStepButton())->click();
+        ColorPickerView* picker = gradientPanel()->colorPickerView();
+        QVERIFY(picker);
+        QVERIFY(picker->respondsToAction(QStringLiteral("undo")));
+        QVERIFY(picker->validateAction(QStringLiteral("undo"), &item));
+        QCOMPARE(item.text(), QStringLiteral("Undo ") + localized(key));
+        QAction redo;
+        QVERIFY(!picker->validateAction(QStringLiteral("redo"), &redo));
+        QCOMPARE(redo.text(), QStringLiteral("Redo"));
+
+        QVERIFY(picker->performAction(QStringLiteral("undo"), nullptr));
+        QCOMPARE(gradient()->gradientSteps().size(), 2);
+        QPointer<ColorPickerView> guard(picker);
+        if (guard) {
+            QVERIFY(guard->validateAction(QStringLiteral("redo"), &redo));
+            QCOMPARE(redo.text(), QStringLiteral("Redo ") + localized(key));
+        }
     }
 
     // Left to right, as the knobs: under each knob's stem the bar shows that step's colour;

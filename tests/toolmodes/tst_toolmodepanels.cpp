@@ -17,6 +17,7 @@
 #include "panelkit/ContainerContentViewRegistry.h"
 #include "propertyeditor/EnterSingleObjectsToolsModeValueEditor.h"
 #include "propertyeditor/PropertyEditorViewButton.h"
+#include "toolmodes/BaseEditObjectToolsModeContainerToolsView.h"
 #include "toolmodes/EditFreeformGradientObjectToolsModeContentView.h"
 #include "toolmodes/EditGradientObjectToolsModeContentView.h"
 
@@ -388,6 +389,62 @@ private slots:
         QFETCH(int, titleWidth);
         QFETCH(int, width);
         QCOMPARE(BaseEditObjectToolsModeContainerToolsViewButton::widthForTitleWidth(titleWidth), width);
+    }
+
+    // A tool button's icon sits above its title, never under it: drawn alone, the icon
+    // leaves the title strip empty, and the title stays inside it.
+    void toolButtonTitleBelowItsIcon_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::newRow("Select") << "Select";
+        QTest::newRow("Add Step") << "Add Step";
+        QTest::newRow("Pick Object") << "Pick Object";
+        QTest::newRow("Move Along") << "Move Along";
+    }
+    void toolButtonTitleBelowItsIcon()
+    {
+        QFETCH(QString, title);
+        using Button = BaseEditObjectToolsModeContainerToolsViewButton;
+        QPixmap solid(64, 64);
+        solid.fill(Qt::black);
+        const auto drawn = [](Button& button) {
+            button.sizeToFit();
+            QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            button.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+            return image;
+        };
+        // How many rows from `from` to `to` hold anything drawn.
+        const auto inked = [](const QImage& image, int from, int to) {
+            int rows = 0;
+            for (int y = from; y < to; ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (qAlpha(image.pixel(x, y)) > 0) {
+                        ++rows;
+                        break;
+                    }
+                }
+            }
+            return rows;
+        };
+        const int strip = Button::buttonHeight - Button::titleHeight;
+        Button iconOnly;
+        iconOnly.setIcon(QIcon(solid));
+        iconOnly.setText(title);
+        Button titleOnly;
+        titleOnly.setText(title);
+        QImage icon = drawn(iconOnly);
+        // The same button without its title: its icon alone.
+        iconOnly.setText(QString());
+        iconOnly.resize(icon.size());
+        icon = QImage(iconOnly.size(), QImage::Format_ARGB32_Premultiplied);
+        icon.fill(Qt::transparent);
+        iconOnly.render(&icon, QPoint(), QRegion(), QWidget::DrawChildren);
+        const QImage text = drawn(titleOnly);
+        QVERIFY(inked(icon, 0, strip) > 20);
+        QCOMPARE(inked(icon, strip, icon.height()), 0);
+        QVERIFY(inked(text, strip, text.height()) > 3);
+        QCOMPARE(inked(text, 0, strip), 0);
     }
 
     // The buttons mirror the canvas's current tool; a click only tells the canvas.
