@@ -383,10 +383,11 @@ bool ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
             continue;
         }
         const LetterTransform own = letterTransformAtIndex(int(i));
-        const double x0 = line.cursorToX(letterStart) + shift;
-        const double x1 = line.cursorToX(letterStart + letterLength) + shift;
         QTransform placement;
         if (onGuide) {
+            // Asked only here: each answer walks the line up to the letter.
+            const double x0 = line.cursorToX(letterStart) + shift;
+            const double x1 = line.cursorToX(letterStart + letterLength) + shift;
             // The letter's baseline centre goes onto the guide, turned along it.
             const double along = m_alignmentOffset * guideLength + (x0 + x1) / 2 * factor;
             if (along > guideLength) {
