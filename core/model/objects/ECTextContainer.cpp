@@ -136,10 +136,9 @@ public:
         QPainterPath path;
         path.setFillRule(Qt::WindingFill);
         path.reserve(int(std::min<qsizetype>(m_elements + 1, std::numeric_limits<int>::max())));
-        // Each glyph moved to its place in the line, then by its piece's placement: the same
-        // steps, in the same order, as laying a piece out whole.
+        // Each glyph moved to its place in the line and by its piece's placement in one step.
         for (const Glyph& glyph : m_glyphs)
-            path.addPath(m_placements.at(glyph.placement).map(glyph.outline.translated(glyph.position)));
+            path.addPath((QTransform::fromTranslate(glyph.position.x(), glyph.position.y()) * m_placements.at(glyph.placement)).map(glyph.outline));
         return path;
     }
 
