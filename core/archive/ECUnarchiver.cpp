@@ -564,12 +564,9 @@ bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
     return true;
 }
 
-} // namespace
-
-ECDocument* ECUnarchiver::decodeDocumentPayload(const QByteArray& payload, QString* reason)
+// The payload once its declared sizes are known to be within the limits.
+ECDocument* decodeMeasuredPayload(const QByteArray& payload, QString* reason)
 {
-    if (!refuseDeclaredSizes(payload, reason))
-        return nullptr;
     QCborStreamReader reader(payload);
     const QCborValue value = QCborValue::fromCbor(reader);
     if (reader.lastError() != QCborError::NoError) {
@@ -580,7 +577,16 @@ ECDocument* ECUnarchiver::decodeDocumentPayload(const QByteArray& payload, QStri
         fail(reason, QStringLiteral("the document is not a map"));
         return nullptr;
     }
-    return decodeDocument(value.toMap(), reason);
+    return ECUnarchiver::decodeDocument(value.toMap(), reason);
+}
+
+} // namespace
+
+ECDocument* ECUnarchiver::decodeDocumentPayload(const QByteArray& payload, QString* reason)
+{
+    if (!refuseDeclaredSizes(payload, reason))
+        return nullptr;
+    return decodeMeasuredPayload(payload, reason);
 }
 
 ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVersion, QString* reasonOut)
@@ -615,11 +621,17 @@ ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVe
         ECLoadScope::charge(ECLoadScope::levelBase() > 0 ? 2 * data.size() : data.size(), &reason);
     }
     ECDocument* document = nullptr;
+    // The sizes the data declares are measured before its checksum: both read all of it,
+    // and a file over a limit is refused without working the checksum out first.
+    const QByteArray unchecked = reason.isEmpty() ? ECArchiveFormat::uncheckedPayloadView(data) : QByteArray();
+    const bool measured = !unchecked.isEmpty();
+    if (measured)
+        refuseDeclaredSizes(unchecked, &reason);
     if (reason.isEmpty()) {
         // A view into data: nested documents would otherwise hold one more copy per level.
         const QByteArray payload = ECArchiveFormat::unwrapView(data, &reason);
         if (reason.isEmpty())
-            document = decodeDocumentPayload(payload, &reason);
+            document = measured ? decodeMeasuredPayload(payload, &reason) : decodeDocumentPayload(payload, &reason);
     }
     if (!document) {
         if (reason.isEmpty())
