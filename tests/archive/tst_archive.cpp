@@ -6,6 +6,7 @@
 #include "core/archive/ECArchiver.h"
 #include "core/archive/ECDocumentLimits.h"
 #include "core/archive/ECUnarchiver.h"
+#include "core/import/ECSVGImporter.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
@@ -441,6 +442,37 @@ private slots:
         QVERIFY2(reason.contains(limit), qPrintable(reason));
         const qint64 raised = peakMemory() - peakBefore;
         QVERIFY2(raised < 100 * 1024 * 1024, qPrintable(QStringLiteral("the refusal took %1 MB").arg(raised >> 20)));
+    }
+
+    // A drawing's text becomes a text object: one longer than a text object may be is
+    // refused with the limit before its letters are laid out, never taken in cut or replaced.
+    void drawingTextOverTheLimitIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        const QByteArray letters(ECDocumentLimits::maximumTextLength + 1, 'a');
+        const QByteArray head = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200'><text x='10' y='50' font-family='DejaVu Sans'>";
+        QTest::newRow("in the text") << head + letters + "</text></svg>";
+        QTest::newRow("in a span") << head + "<tspan>" + letters + "</tspan></text></svg>";
+    }
+    void drawingTextOverTheLimitIsRefused()
+    {
+        QFETCH(QByteArray, svg);
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECSVGImporter importer(svg, document->primaryObjectsContainer());
+        const Error error = importer.import();
+        QVERIFY(error);
+        QVERIFY2(error.localizedFailureReason().contains(QStringLiteral("limit of 50000 characters")), qPrintable(error.localizedFailureReason()));
+        QVERIFY(document->primaryObjectsContainer()->objects().isEmpty());
+        importer.teardown();
+
+        // A short one is taken in as it stands.
+        ECSVGImporter shortText("<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200'><text x='10' y='50' font-family='DejaVu Sans'>Kept</text></svg>",
+                                document->primaryObjectsContainer());
+        QVERIFY(!shortText.import());
+        const auto* text = qobject_cast<const ECTextObject*>(document->primaryObjectsContainer()->objects().value(0));
+        QVERIFY(text);
+        QCOMPARE(text->textContainer()->text(), QStringLiteral("Kept"));
+        shortText.teardown();
     }
 
     // Group frames follow their members when read, however the file states them: inner
