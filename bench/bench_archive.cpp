@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writing and reading a document of 10,000 objects: 9,000 shapes of three kinds in 1,000 groups.
+// Writing and reading a document of 10,000 objects: 9,000 shapes of three kinds in 1,000 groups;
+// opening and drawing a document of one long text (its letters laid out when read).
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
@@ -8,8 +9,13 @@
 #include "core/model/shapes/ECEllipseObject.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/model/shapes/ECStarObject.h"
+#include "core/model/objects/ECTextObject.h"
+#include "core/model/objects/ECTextContainer.h"
+#include "core/render/ECObjectRenderer.h"
 #include "core/support/ECUndo.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QUndoStack>
 #include <benchmark/benchmark.h>
 
@@ -82,5 +88,30 @@ void unarchiveLargeDocument(benchmark::State& state)
     }
 }
 BENCHMARK(unarchiveLargeDocument)->Unit(benchmark::kMillisecond);
+
+// A text of state.range(0) letters on one line: too long to keep its layout in the file, so
+// opening lays it out; then the artboard is drawn at 800 × 600.
+void openAndDrawLongText(benchmark::State& state)
+{
+    std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+    ECObjectsContainer* container = document->primaryObjectsContainer();
+    auto* text = new ECTextObject(container);
+    container->addObject(text);
+    text->textContainer()->setText(QStringLiteral("A long text ").repeated(int(state.range(0) / 12 + 1)).left(int(state.range(0))));
+    const QByteArray bytes = ECDocument::archiveDocument(document.get());
+    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        std::unique_ptr<ECDocument> read(ECDocument::unarchiveDocumentWithData(bytes));
+        if (!read || read->primaryObjectsContainer()->objects().isEmpty()) {
+            state.SkipWithError("the document did not open");
+            return;
+        }
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        for (const ECBaseObject* object : read->primaryObjectsContainer()->objects())
+            ECObjectRenderer::drawObject(&painter, object, {});
+    }
+}
+BENCHMARK(openAndDrawLongText)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -271,6 +271,16 @@ QByteArray ECArchiveFormat::unwrapView(const QByteArray& data, QString* reason)
     return bytes;
 }
 
+QByteArray ECArchiveFormat::uncheckedPayloadView(const QByteArray& data)
+{
+    qsizetype offset = 0;
+    qsizetype length = 0;
+    quint64 stored = 0;
+    if (data.size() <= headerSize || !findPayloadInWrittenLayout(data, &offset, &length, &stored))
+        return {};
+    return QByteArray::fromRawData(data.constData() + offset, length);
+}
+
 QString ECArchiveFormat::describeWriteFailure(const QString& path, qint64 size, const QString& errorString)
 {
     const QStorageInfo storage(QFileInfo(path).absolutePath());

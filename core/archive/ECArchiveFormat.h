@@ -52,6 +52,10 @@ public:
     // As unwrap, but the usual layout answers a view into data without copying it: data
     // must outlive the answer.
     static QByteArray unwrapView(const QByteArray& data, QString* reason);
+    // Where the usual layout puts the payload, its checksum not yet checked (empty for any
+    // other layout): for checks that can only refuse a file, made before the checksum is
+    // worked out over all of it.
+    static QByteArray uncheckedPayloadView(const QByteArray& data);
     static quint32 crc32(const QByteArray& data);
     // Words for a failed write of size bytes to path. A full disk is named as such: once the
     // data is flushed, the system's own words are often just "Unknown error".

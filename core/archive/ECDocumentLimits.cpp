@@ -14,6 +14,9 @@
 #include "core/model/objects/ECTextContainer.h"
 #include "core/model/objects/ECTextObject.h"
 
+#include <QCborArray>
+#include <QCborMap>
+#include <QCborValue>
 #include <QCoreApplication>
 #include <QList>
 
@@ -116,6 +119,23 @@ bool ECDocumentLimits::checkWritable(const QObject* root, QString* reason)
         }
     }
     return true;
+}
+
+bool ECDocumentLimits::checkStoredObject(const QCborMap& object, QString* reason)
+{
+    QString text;
+    // Path elements as stored: the reader makes one element of each entry.
+    const QCborValue elements = object.value(QStringLiteral("props")).toMap().value(QStringLiteral("pathElementsData"));
+    if (elements.isArray() && elements.toArray().size() > maximumPathElements)
+        text = pathTooLargeReason(elements.toArray().size());
+    const QCborValue letters = object.value(QStringLiteral("extra")).toMap().value(QStringLiteral("textContainer")).toMap().value(QStringLiteral("text"));
+    if (text.isEmpty() && letters.isString() && letters.toString().size() > maximumTextLength)
+        text = textTooLongReason(letters.toString().size());
+    if (text.isEmpty())
+        return true;
+    if (reason && reason->isEmpty())
+        *reason = text;
+    return false;
 }
 
 bool ECDocumentLimits::checkOwnContent(const QObject* object, QString* reason)

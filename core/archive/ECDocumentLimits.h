@@ -5,6 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
+class QCborMap;
 class QObject;
 
 /*
@@ -56,6 +57,9 @@ public:
     static bool checkWritable(const QObject* documentOrObject, QString* reason);
     // The size checks of one object alone (its text, its path), as read or written.
     static bool checkOwnContent(const QObject* object, QString* reason);
+    // The same sizes as an object's stored map declares them, for a reader to refuse the
+    // object before it builds or lays out anything of it.
+    static bool checkStoredObject(const QCborMap& object, QString* reason);
 };
 
 /*

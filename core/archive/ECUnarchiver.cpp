@@ -27,6 +27,7 @@
 #include <QHash>
 #include <QMetaProperty>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -245,6 +246,9 @@ std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* conta
         fail(reason, QStringLiteral("a %1 has no properties").arg(className.toString()));
         return nullptr;
     }
+    // Sizes the map declares are refused before the object is built or laid out.
+    if (!ECDocumentLimits::checkStoredObject(map, reason))
+        return nullptr;
     QCborMap unknown;
     ECLoadScope::setCurrentObjectLevel(level);
     if (!ECUnarchiver::decodeProperties(object.get(), props.toMap(), &unknown, container, depth + 1, reason))
@@ -303,7 +307,9 @@ std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* conta
     }
     const QCborValue extra = map.value(QStringLiteral("extra"));
     if (extra.isMap() && !object->unarchiveAdditionalData(extra.toMap())) {
-        fail(reason, QStringLiteral("the data of a %1 is damaged").arg(className.toString()));
+        // A limit says which; anything else is damage.
+        const QString refusal = ECLoadScope::takeRefusal();
+        fail(reason, refusal.isEmpty() ? QStringLiteral("the data of a %1 is damaged").arg(className.toString()) : refusal);
         return nullptr;
     }
     if (!ECDocumentLimits::checkOwnContent(object.get(), reason))
@@ -488,7 +494,78 @@ ECDocument* ECUnarchiver::decodeDocument(const QCborMap& map, QString* reason)
     return document.release();
 }
 
-ECDocument* ECUnarchiver::decodeDocumentPayload(const QByteArray& payload, QString* reason)
+namespace {
+
+// Lists whose length a document limit bounds, by the key they are stored under: path
+// elements (of path objects and of stored outlines).
+bool isPathElementsKey(QStringView key) { return key == u"pathElementsData" || key == u"elements"; }
+
+// Reads the stored data once as a stream, without building it, for sizes over a limit that
+// the data declares itself: a path's million points would otherwise become a tree of a
+// million values before any count could refuse it. Damaged data is left to the decoder.
+bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
+{
+    struct Frame {
+        bool isMap = false;
+        bool keyNext = true; // in a map: the next item is a key
+        bool countsPathElements = false;
+        qint64 items = 0;
+        QString key; // in a map: the key of the value being read
+    };
+    QCborStreamReader reader(payload);
+    QList<Frame> stack;
+    while (reader.lastError() == QCborError::NoError) {
+        if (!reader.hasNext()) {
+            if (stack.isEmpty() || !reader.leaveContainer())
+                break;
+            stack.removeLast();
+            continue;
+        }
+        if (reader.isTag()) { // a prefix of the item that follows
+            reader.next();
+            continue;
+        }
+        Frame* frame = stack.isEmpty() ? nullptr : &stack.last();
+        if (frame && frame->isMap && frame->keyNext) {
+            frame->keyNext = false;
+            frame->key.clear();
+            // Only keys of the lengths looked for are read.
+            if (reader.isString() && reader.isLengthKnown() && (reader.length() == 8 || reader.length() == 16)) {
+                auto chunk = reader.readString();
+                while (chunk.status == QCborStreamReader::Ok) {
+                    frame->key += chunk.data;
+                    chunk = reader.readString();
+                }
+            } else {
+                reader.next();
+            }
+            continue;
+        }
+        bool countsPathElements = false;
+        if (frame) {
+            if (frame->isMap) {
+                frame->keyNext = true;
+                countsPathElements = isPathElementsKey(frame->key);
+            } else if (frame->countsPathElements && ++frame->items > ECDocumentLimits::maximumPathElements) {
+                return fail(reason, ECDocumentLimits::pathOverLimitReason());
+            }
+        }
+        if (reader.isArray() || reader.isMap()) {
+            const bool isArray = reader.isArray();
+            if (isArray && countsPathElements && reader.isLengthKnown() && reader.length() > quint64(ECDocumentLimits::maximumPathElements))
+                return fail(reason, ECDocumentLimits::pathTooLargeReason(qint64(std::min<quint64>(reader.length(), quint64(std::numeric_limits<qint64>::max())))));
+            if (!reader.enterContainer())
+                break;
+            stack.append({ !isArray, true, isArray && countsPathElements, 0, {} });
+            continue;
+        }
+        reader.next();
+    }
+    return true;
+}
+
+// The payload once its declared sizes are known to be within the limits.
+ECDocument* decodeMeasuredPayload(const QByteArray& payload, QString* reason)
 {
     QCborStreamReader reader(payload);
     const QCborValue value = QCborValue::fromCbor(reader);
@@ -500,7 +577,16 @@ ECDocument* ECUnarchiver::decodeDocumentPayload(const QByteArray& payload, QStri
         fail(reason, QStringLiteral("the document is not a map"));
         return nullptr;
     }
-    return decodeDocument(value.toMap(), reason);
+    return ECUnarchiver::decodeDocument(value.toMap(), reason);
+}
+
+} // namespace
+
+ECDocument* ECUnarchiver::decodeDocumentPayload(const QByteArray& payload, QString* reason)
+{
+    if (!refuseDeclaredSizes(payload, reason))
+        return nullptr;
+    return decodeMeasuredPayload(payload, reason);
 }
 
 ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVersion, QString* reasonOut)
@@ -535,11 +621,17 @@ ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVe
         ECLoadScope::charge(ECLoadScope::levelBase() > 0 ? 2 * data.size() : data.size(), &reason);
     }
     ECDocument* document = nullptr;
+    // The sizes the data declares are measured before its checksum: both read all of it,
+    // and a file over a limit is refused without working the checksum out first.
+    const QByteArray unchecked = reason.isEmpty() ? ECArchiveFormat::uncheckedPayloadView(data) : QByteArray();
+    const bool measured = !unchecked.isEmpty();
+    if (measured)
+        refuseDeclaredSizes(unchecked, &reason);
     if (reason.isEmpty()) {
         // A view into data: nested documents would otherwise hold one more copy per level.
         const QByteArray payload = ECArchiveFormat::unwrapView(data, &reason);
         if (reason.isEmpty())
-            document = decodeDocumentPayload(payload, &reason);
+            document = measured ? decodeMeasuredPayload(payload, &reason) : decodeDocumentPayload(payload, &reason);
     }
     if (!document) {
         if (reason.isEmpty())

@@ -1856,6 +1856,12 @@ std::unique_ptr<ECSVGNode> Builder::buildText(const Element* e, const Style& sty
                 }
                 if (text.isEmpty() || !spend())
                     continue;
+                // Each run becomes a text object: one no document could hold is refused
+                // before its letters are measured or laid out.
+                if (text.size() > ECDocumentLimits::maximumTextLength) {
+                    error = localized(QStringLiteral("_SVGImport_TooLargeToSave")).arg(ECDocumentLimits::textTooLongReason(text.size()));
+                    return;
+                }
                 auto run = std::make_unique<ECSVGNode>();
                 run->kind = ECSVGNode::Text;
                 run->elementName = QStringLiteral("text");

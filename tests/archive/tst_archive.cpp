@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "HostileFixtures.h"
 #include "helper_ArchiveKinds.h"
 
 #include "core/archive/ECArchiveFormat.h"
 #include "core/archive/ECArchiver.h"
+#include "core/archive/ECDocumentLimits.h"
 #include "core/archive/ECUnarchiver.h"
+#include "core/import/ECSVGImporter.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
@@ -20,6 +23,7 @@
 
 #include <QBuffer>
 #include <QCborArray>
+#include <QCborStreamWriter>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -69,6 +73,92 @@ QByteArray withHeaderNumbers(QByteArray data, quint32 format, quint32 documentVe
     qToBigEndian<quint32>(documentVersion, numbers + 4);
     data.replace(8, 8, reinterpret_cast<const char*>(numbers), 8);
     return data;
+}
+
+// A document with one path object of the given number of stored points (line elements).
+// The list is written as a stream into the document's bytes: as values it would be larger
+// than the test needs to be.
+QByteArray pathWithPoints(qint64 points, bool lengthKnown)
+{
+    using namespace HostileFixtures;
+    const QString marker = QStringLiteral("the path's elements");
+    QCborMap object = withProp(storedObject(ECBaseObject::createObjectOfKind(QStringLiteral("ECPathObject"), nullptr)),
+                               QStringLiteral("pathElementsData"), marker);
+    QCborMap map = emptyDocumentMap();
+    QCborArray containers = map.value(QStringLiteral("containers")).toArray();
+    QCborMap first = containers.at(0).toMap();
+    first.insert(QStringLiteral("objects"), QCborArray { object });
+    containers[0] = first;
+    map.insert(QStringLiteral("containers"), containers);
+    QByteArray elements;
+    QCborStreamWriter writer(&elements);
+    if (lengthKnown)
+        writer.startArray(quint64(points));
+    else
+        writer.startArray();
+    for (qint64 i = 0; i < points; ++i) {
+        writer.startMap(2);
+        writer.append(QLatin1StringView("type"));
+        writer.append(i == 0 ? 0 : 1);
+        writer.append(QLatin1StringView("points"));
+        writer.startArray(2);
+        writer.append(double(i % 1000));
+        writer.append(double(i / 1000));
+        writer.endArray();
+        writer.endMap();
+    }
+    writer.endArray();
+    QByteArray payload = QCborValue(map).toCbor();
+    const QByteArray stored = QCborValue(marker).toCbor();
+    if (payload.count(stored) != 1)
+        return {};
+    payload.replace(stored, elements);
+    return ECArchiveFormat::wrap(payload, quint32(ECDocument::currentDocumentVersion()));
+}
+
+// The same document without the letters its texts keep laid out: a reader lays them out.
+QByteArray withoutStoredLayouts(const QByteArray& file)
+{
+    QString reason;
+    QCborMap map = QCborValue::fromCbor(ECArchiveFormat::unwrap(file, &reason)).toMap();
+    QCborArray containers = map.value(QStringLiteral("containers")).toArray();
+    for (qsizetype c = 0; c < containers.size(); ++c) {
+        QCborMap container = containers.at(c).toMap();
+        QCborArray objects = container.value(QStringLiteral("objects")).toArray();
+        for (qsizetype o = 0; o < objects.size(); ++o) {
+            QCborMap object = objects.at(o).toMap();
+            QCborMap extra = object.value(QStringLiteral("extra")).toMap();
+            extra.remove(QStringLiteral("textLayout"));
+            object.insert(QStringLiteral("extra"), extra);
+            objects[o] = object;
+        }
+        container.insert(QStringLiteral("objects"), objects);
+        containers[c] = container;
+    }
+    map.insert(QStringLiteral("containers"), containers);
+    return ECArchiveFormat::wrap(QCborValue(map).toCbor(), quint32(ECDocument::currentDocumentVersion()));
+}
+
+// The most memory this process has held since the mark was last reset, in bytes.
+qint64 peakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// Starts the peak over from what the process holds now (where the system allows it; the
+// mark otherwise only ever rises, which can hide a peak but never invent one).
+void resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 } // namespace
@@ -317,6 +407,72 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open document")));
         std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(data));
         QVERIFY(!document);
+    }
+
+    // Each limit is checked from the sizes the stored data declares, before the objects are
+    // built or laid out; the reason names the limit. Built or laid out first, the path and
+    // the text would take several hundred megabytes before they were refused.
+    void limitsRefuseBeforeTheWork_data()
+    {
+        using namespace HostileFixtures;
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("limit");
+        const int nesting = ECDocumentLimits::maximumObjectNesting;
+        QTest::newRow("a text of 50,001 characters") << withoutStoredLayouts(longText(ECDocumentLimits::maximumTextLength + 1))
+                                                     << QStringLiteral("limit of 50000 characters");
+        QTest::newRow("a path of 1,000,001 points") << pathWithPoints(ECDocumentLimits::maximumPathElements + 1, true) << QStringLiteral("limit of 1000000 points");
+        QTest::newRow("a path of 1,000,001 points in a list of no stated length")
+            << pathWithPoints(ECDocumentLimits::maximumPathElements + 1, false) << QStringLiteral("limit of 1000000 points");
+        QTest::newRow("groups 101 levels deep") << nestedGroups(nesting) << QStringLiteral("more than 100 levels");
+        QTest::newRow("documents embedded 101 levels deep") << nestedEmbeddedDocuments(nesting + 1) << QStringLiteral("more than 100 levels");
+        QTest::newRow("a gradient of 1,001 steps") << gradientWithSteps(ECDocumentLimits::maximumGradientSteps + 1) << QStringLiteral("limit of 1000 steps");
+        QTest::newRow("a picture of 20,000 × 20,000 pixels") << documentWithImage(pngHeaderOnly(20000, 20000)) << QStringLiteral("limit of 67 megapixels");
+    }
+    void limitsRefuseBeforeTheWork()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, limit);
+        QVERIFY(!data.isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open document")));
+        QString reason;
+        resetPeakMemory();
+        const qint64 peakBefore = peakMemory();
+        std::unique_ptr<ECDocument> document(ECUnarchiver::unarchiveDocument(data, nullptr, &reason));
+        QVERIFY(!document);
+        QVERIFY2(reason.contains(limit), qPrintable(reason));
+        const qint64 raised = peakMemory() - peakBefore;
+        QVERIFY2(raised < 100 * 1024 * 1024, qPrintable(QStringLiteral("the refusal took %1 MB").arg(raised >> 20)));
+    }
+
+    // A drawing's text becomes a text object: one longer than a text object may be is
+    // refused with the limit before its letters are laid out, never taken in cut or replaced.
+    void drawingTextOverTheLimitIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        const QByteArray letters(ECDocumentLimits::maximumTextLength + 1, 'a');
+        const QByteArray head = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200'><text x='10' y='50' font-family='DejaVu Sans'>";
+        QTest::newRow("in the text") << head + letters + "</text></svg>";
+        QTest::newRow("in a span") << head + "<tspan>" + letters + "</tspan></text></svg>";
+    }
+    void drawingTextOverTheLimitIsRefused()
+    {
+        QFETCH(QByteArray, svg);
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECSVGImporter importer(svg, document->primaryObjectsContainer());
+        const Error error = importer.import();
+        QVERIFY(error);
+        QVERIFY2(error.localizedFailureReason().contains(QStringLiteral("limit of 50000 characters")), qPrintable(error.localizedFailureReason()));
+        QVERIFY(document->primaryObjectsContainer()->objects().isEmpty());
+        importer.teardown();
+
+        // A short one is taken in as it stands.
+        ECSVGImporter shortText("<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200'><text x='10' y='50' font-family='DejaVu Sans'>Kept</text></svg>",
+                                document->primaryObjectsContainer());
+        QVERIFY(!shortText.import());
+        const auto* text = qobject_cast<const ECTextObject*>(document->primaryObjectsContainer()->objects().value(0));
+        QVERIFY(text);
+        QCOMPARE(text->textContainer()->text(), QStringLiteral("Kept"));
+        shortText.teardown();
     }
 
     // Group frames follow their members when read, however the file states them: inner

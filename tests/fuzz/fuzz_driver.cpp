@@ -4,11 +4,14 @@
 // splices), half of them inside the payload with the checksum made right again so that they
 // get past it. A count, not a time: every machine runs the same inputs.
 //
-//   fuzz_archive_driver [--iterations N] [--seed N] [--keep-last FILE] [seed files or folders…]
+//   fuzz_archive_driver [--iterations N] [--seed N] [--keep-last FILE] [--keep-slowest FOLDER]
+//                       [seed files or folders…]
 //
 // --keep-last writes each input to FILE before it is tried, so that a crash leaves the input
-// that caused it.
+// that caused it; --keep-slowest writes the slowest inputs to FOLDER (for the corpus). The
+// slowest inputs are always printed, and one over a second fails the run.
 #include "fuzz_archive.h"
+#include "fuzz_slowest.h"
 
 #include "archive/helper_ArchiveKinds.h"
 #include "core/archive/ECArchiveFormat.h"
@@ -51,7 +54,7 @@ QByteArray everyKindDocument()
     return archiveOf(document);
 }
 
-QList<QByteArray> readSeeds(const QStringList& paths)
+QList<QByteArray> readSeeds(const QStringList& paths, QStringList* names)
 {
     QList<QByteArray> seeds;
     for (const QString& path : paths) {
@@ -71,6 +74,7 @@ QList<QByteArray> readSeeds(const QStringList& paths)
                 std::exit(2);
             }
             seeds.append(file.readAll());
+            names->append(QFileInfo(name).fileName());
         }
     }
     return seeds;
@@ -170,6 +174,7 @@ int main(int argc, char** argv)
     qint64 iterations = 5000;
     quint32 seed = 20261212;
     QString keepLast;
+    QString keepSlowest;
     QStringList paths;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -179,6 +184,8 @@ int main(int argc, char** argv)
             iterations = arguments.at(++i).toLongLong();
         else if (argument == QLatin1String("--keep-last") && hasValue)
             keepLast = arguments.at(++i);
+        else if (argument == QLatin1String("--keep-slowest") && hasValue)
+            keepSlowest = arguments.at(++i);
         else if (argument == QLatin1String("--seed") && hasValue)
             seed = arguments.at(++i).toUInt();
         else if (argument.startsWith(QLatin1String("--"))) {
@@ -188,17 +195,20 @@ int main(int argc, char** argv)
             paths.append(argument);
     }
 
-    QList<QByteArray> seeds = readSeeds(paths);
+    QStringList names;
+    QList<QByteArray> seeds = readSeeds(paths, &names);
     seeds.append(archiveOf(makeRichDocument()));
     seeds.append(everyKindDocument());
     seeds.append(fuzzArchiveHostileSeeds());
     seeds.append(archiveOf(ECDocument::configuredDocumentWithEmptyObjectsContainer()));
-    for (const QByteArray& bytes : seeds) {
-        if (bytes.isEmpty()) {
+    FuzzSlowestInputs slowest("fuzz_archive_driver");
+    for (qsizetype i = 0; i < seeds.size(); ++i) {
+        if (seeds.at(i).isEmpty()) {
             std::fprintf(stderr, "fuzz_archive_driver: a seed is empty\n");
             return 2;
         }
-        fuzzArchiveOneInput(bytes);
+        const QString name = i < names.size() ? names.at(i) : QStringLiteral("made seed %1").arg(i - names.size());
+        slowest.measure(seeds.at(i), name, fuzzArchiveOneInput);
     }
 
     auto run = [&keepLast](const QByteArray& input) {
@@ -216,14 +226,19 @@ int main(int argc, char** argv)
     for (; done < iterations; ++done) {
         const QByteArray& base = seeds.at(done % seeds.size());
         const ECArchiveFormat::Header header = ECArchiveFormat::readHeader(base);
+        QByteArray input;
         if (header.valid && mutator.coin()) {
             const QByteArray payload = mutator.mutate(payloadOf(base), seeds);
-            run(ECArchiveFormat::wrap(payload, header.documentVersion, header.minor));
+            input = ECArchiveFormat::wrap(payload, header.documentVersion, header.minor);
         } else {
-            run(mutator.mutate(base, seeds));
+            input = mutator.mutate(base, seeds);
         }
+        slowest.measure(input, QStringLiteral("mutation %1").arg(done), run);
     }
-    std::printf("fuzz_archive_driver: %lld seeds, %lld mutations in %lld ms, no failure\n", qlonglong(seeds.size()), qlonglong(done),
+    std::printf("fuzz_archive_driver: %lld seeds, %lld mutations in %lld ms\n", qlonglong(seeds.size()), qlonglong(done),
                 qlonglong(clock.elapsed()));
+    if (!slowest.report(keepSlowest, QStringLiteral(".emblara")))
+        return 1;
+    std::printf("fuzz_archive_driver: no failure\n");
     return 0;
 }

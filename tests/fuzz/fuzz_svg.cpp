@@ -2,7 +2,9 @@
 // Feeds mutated drawings to the SVG importer. Under clang it is a libFuzzer target; under
 // GCC a driver replays the seeds, then a fixed number of fixed-seed mutations, so that every
 // machine runs the same inputs.
-//   fuzz_svg [--iterations N] [--seed N] [seed files or folders…]
+//   fuzz_svg [--iterations N] [--seed N] [--keep-slowest FOLDER] [seed files or folders…]
+// The slowest inputs are printed (and written to FOLDER for the corpus); one over a second
+// fails the run.
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
@@ -53,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     return 0;
 }
 #else
+#include "fuzz_slowest.h"
+
 namespace {
 
 // Pieces that reach the importer's less common paths when spliced into a drawing.
@@ -66,7 +70,7 @@ const char* const tokens[] = {
     "stroke-dasharray=\"0 0\"", "points=\"1,2,3\"", "rx=\"1e308\"",
 };
 
-QList<QByteArray> readSeeds(const QStringList& paths)
+QList<QByteArray> readSeeds(const QStringList& paths, QStringList* names)
 {
     QList<QByteArray> seeds;
     for (const QString& path : paths) {
@@ -78,10 +82,13 @@ QList<QByteArray> readSeeds(const QStringList& paths)
             files.append(it.next());
         for (const QString& name : files) {
             QFile file(name);
-            if (file.size() <= 256 * 1024 && file.open(QIODevice::ReadOnly))
+            if (file.size() <= 256 * 1024 && file.open(QIODevice::ReadOnly)) {
                 seeds.append(file.readAll());
+                names->append(QFileInfo(name).fileName());
+            }
         }
     }
+    names->append(QStringLiteral("a small drawing"));
     seeds.append(QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"5\" height=\"5\"/></svg>"));
     return seeds;
 }
@@ -122,6 +129,7 @@ int main(int argc, char** argv)
     initialize(&argc, &argv);
     qlonglong iterations = 2000;
     quint32 seed = 1;
+    QString keepSlowest;
     QStringList paths;
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -130,23 +138,29 @@ int main(int argc, char** argv)
             iterations = arguments[++i].toLongLong();
         else if (arguments[i] == QLatin1String("--seed") && hasValue)
             seed = arguments[++i].toUInt();
+        else if (arguments[i] == QLatin1String("--keep-slowest") && hasValue)
+            keepSlowest = arguments[++i];
         else if (arguments[i].startsWith(QLatin1String("--"))) {
             std::fprintf(stderr, "fuzz_svg: unknown option %s\n", qPrintable(arguments[i]));
             return 2;
         } else
             paths.append(arguments[i]);
     }
-    const QList<QByteArray> seeds = readSeeds(paths);
-    for (const QByteArray& bytes : seeds)
-        importOne(bytes);
+    QStringList names;
+    const QList<QByteArray> seeds = readSeeds(paths, &names);
+    FuzzSlowestInputs slowest("fuzz_svg");
+    for (qsizetype i = 0; i < seeds.size(); ++i)
+        slowest.measure(seeds.at(i), names.at(i), importOne);
     QRandomGenerator random(seed);
     QElapsedTimer timer;
     timer.start();
     qlonglong done = 0;
     for (; done < iterations; ++done)
-        importOne(mutate(seeds.at(done % seeds.size()), random));
-    std::printf("fuzz_svg: %lld seeds, %lld mutations in %lld ms, no failure\n", qlonglong(seeds.size()), done,
-                qlonglong(timer.elapsed()));
+        slowest.measure(mutate(seeds.at(done % seeds.size()), random), QStringLiteral("mutation %1").arg(done), importOne);
+    std::printf("fuzz_svg: %lld seeds, %lld mutations in %lld ms\n", qlonglong(seeds.size()), done, qlonglong(timer.elapsed()));
+    if (!slowest.report(keepSlowest, QStringLiteral(".svg")))
+        return 1;
+    std::printf("fuzz_svg: no failure\n");
     return 0;
 }
 #endif

@@ -258,6 +258,127 @@ private slots:
         QVERIFY(text->textContainer()->alignedToObjectIdentifier().isEmpty());
     }
 
+    // A text keeps its last layout; every value that shapes the letters must lay them out
+    // again, as a text given the same values from the start lays them out.
+    void keptLayoutFollowsEveryChange_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("text") << QStringLiteral("text") << QVariant(QStringLiteral("Other\nletters"));
+        QTest::newRow("family") << QStringLiteral("fontFamily") << QVariant(QStringLiteral("DejaVu Serif"));
+        QTest::newRow("size") << QStringLiteral("fontSize") << QVariant(20.0);
+        QTest::newRow("alignment") << QStringLiteral("alignment") << QVariant(2);
+        QTest::newRow("letter spacing") << QStringLiteral("letterSpacing") << QVariant(12.0);
+        QTest::newRow("line spacing") << QStringLiteral("lineSpacing") << QVariant(2.5);
+        QTest::newRow("letter transforms") << QStringLiteral("letterTransforms")
+                                           << QVariant(QVariantList { QVariantMap(), QVariantMap { { QStringLiteral("rotation"), 45.0 } } });
+    }
+    void keptLayoutFollowsEveryChange()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, value);
+        const auto prepared = [](ECTextContainer& text) {
+            text.setFontFamily(QStringLiteral("DejaVu Sans"));
+            text.setText(QStringLiteral("Wide first line\nand a short one"));
+        };
+        ECTextContainer edited;
+        prepared(edited);
+        QSizeF before;
+        const QPainterPath first = edited.outlinePath(0, {}, &before);
+        QVERIFY(!first.isEmpty());
+        QVERIFY(edited.setProperty(qPrintable(key), value));
+        ECTextContainer fresh;
+        prepared(fresh);
+        QVERIFY(fresh.setProperty(qPrintable(key), value));
+        for (const double boxWidth : { 0.0, 150.0 }) {
+            QSizeF editedSize;
+            QSizeF freshSize;
+            const QPainterPath outline = edited.outlinePath(boxWidth, {}, &editedSize);
+            QVERIFY(outline == fresh.outlinePath(boxWidth, {}, &freshSize));
+            QCOMPARE(editedSize, freshSize);
+            if (boxWidth == 0)
+                QVERIFY(outline != first || editedSize != before);
+        }
+    }
+
+    // The outline is built in one piece from the glyphs of its lines: each line, laid out on
+    // its own and moved down to its place, has the same elements as in the whole text.
+    void outlineIsItsLinesPutTogether_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("one line") << QStringList { QStringLiteral("Several words on one line") };
+        QTest::newRow("three lines") << QStringList { QStringLiteral("Hostile"), QStringLiteral("letters in"), QStringLiteral("three lines") };
+        QTest::newRow("an empty line between") << QStringList { QStringLiteral("above"), QString(), QStringLiteral("below") };
+        QTest::newRow("right to left") << QStringList { QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"), QStringLiteral("abc") };
+        QTest::newRow("empty") << QStringList { QString() };
+        QTest::newRow("spaces only") << QStringList { QStringLiteral("   "), QStringLiteral(" ") };
+    }
+    void outlineIsItsLinesPutTogether()
+    {
+        QFETCH(QStringList, lines);
+        const auto laidOut = [](const QString& text, QSizeF* size) {
+            ECTextContainer container;
+            container.setFontFamily(QStringLiteral("DejaVu Sans"));
+            container.setAlignment(ECTextContainer::AlignLeft);
+            container.setText(text);
+            return container.outlinePath(0, {}, size);
+        };
+        QSizeF wholeSize;
+        const QPainterPath whole = laidOut(lines.join(QLatin1Char('\n')), &wholeSize);
+        QPainterPath pieces;
+        int elements = 0;
+        double y = 0;
+        for (const QString& line : std::as_const(lines)) {
+            QSizeF size;
+            const QPainterPath piece = laidOut(line, &size);
+            elements += piece.isEmpty() ? 0 : piece.elementCount();
+            pieces.addPath(piece.translated(0, y));
+            y += size.height();
+        }
+        QCOMPARE(whole.isEmpty() ? 0 : whole.elementCount(), elements);
+        QCOMPARE(whole.isEmpty(), pieces.isEmpty());
+        QVERIFY(std::abs(wholeSize.height() - y) < 1e-6);
+        const QRectF a = whole.boundingRect();
+        const QRectF b = pieces.boundingRect();
+        for (const double d : { a.left() - b.left(), a.top() - b.top(), a.right() - b.right(), a.bottom() - b.bottom() })
+            QVERIFY2(std::abs(d) < 1e-6, qPrintable(QString::number(d)));
+    }
+
+    void rightToLeftLettersKeepTheirOwnTransforms()
+    {
+        ECTextContainer text;
+        text.setFontFamily(QStringLiteral("DejaVu Sans"));
+        text.setText(QStringLiteral("\u05E9\u05DC\u05D5\u05DD"));
+        const QRectF plain = text.outlinePath().boundingRect();
+        ECTextContainer::LetterTransform lift;
+        lift.offset = QPointF(0, -60);
+        text.setLetterTransformAtIndex(0, lift);
+        // The first letter of a right-to-left word is its rightmost one: only it rises.
+        QRectF raised;
+        for (const QPolygonF& polygon : text.outlinePath().toFillPolygons()) {
+            if (polygon.boundingRect().bottom() < plain.top())
+                raised |= polygon.boundingRect();
+        }
+        QVERIFY(raised.isValid());
+        QVERIFY2(raised.center().x() > plain.center().x() + plain.width() / 4, qPrintable(QString::number(raised.center().x())));
+    }
+
+    // A long text costs its length: each repetition of a word adds that word's elements.
+    void longTextHasEveryLetter()
+    {
+        const auto elementsOf = [](const QString& text) {
+            ECTextContainer container;
+            container.setFontFamily(QStringLiteral("DejaVu Sans"));
+            container.setText(text);
+            return qint64(container.outlinePath().elementCount());
+        };
+        const QString word = QStringLiteral("hostile ");
+        const qint64 one = elementsOf(word);
+        QVERIFY(one > 0);
+        QCOMPARE(elementsOf(word.repeated(5000)), one * 5000);
+        QCOMPARE(elementsOf((word + QLatin1Char('\n')).repeated(500)), one * 500);
+    }
+
     void textBoxWrapsAtItsWidth()
     {
         ECTextBoxObject box;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -96,6 +97,61 @@ QPainterPath glyphsPath(const QList<QGlyphRun>& runs)
     return path;
 }
 
+// Whether any glyph of the runs has an outline (a space has none).
+bool hasOutline(const QList<QGlyphRun>& runs)
+{
+    for (const QGlyphRun& run : runs) {
+        const QRawFont font = run.rawFont();
+        for (const quint32 glyph : run.glyphIndexes()) {
+            if (!glyphOutline(font, glyph).isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
+// The letters' outline, built once: the glyphs of every visited piece are counted first and
+// the path is made that large, so that adding a letter never copies the letters before it.
+class OutlineBuilder {
+public:
+    void add(const QList<QGlyphRun>& runs, const QTransform& placement)
+    {
+        for (const QGlyphRun& run : runs) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> indexes = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+                const QPainterPath outline = glyphOutline(font, indexes.at(i));
+                if (outline.isEmpty())
+                    continue;
+                m_elements += outline.elementCount();
+                m_glyphs.append({ outline, positions.at(i), m_placements.size() });
+            }
+        }
+        m_placements.append(placement);
+    }
+
+    QPainterPath path() const
+    {
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        path.reserve(int(std::min<qsizetype>(m_elements + 1, std::numeric_limits<int>::max())));
+        // Each glyph moved to its place in the line and by its piece's placement in one step.
+        for (const Glyph& glyph : m_glyphs)
+            path.addPath((QTransform::fromTranslate(glyph.position.x(), glyph.position.y()) * m_placements.at(glyph.placement)).map(glyph.outline));
+        return path;
+    }
+
+private:
+    struct Glyph {
+        QPainterPath outline;
+        QPointF position;
+        qsizetype placement = 0;
+    };
+    QList<Glyph> m_glyphs;
+    QList<QTransform> m_placements;
+    qsizetype m_elements = 0;
+};
 } // namespace
 
 ECTextContainer::ECTextContainer(ECBaseObject* owner)
@@ -111,6 +167,7 @@ void ECTextContainer::setValue(const char* key, T& member, const T& value)
     if (member == value)
         return;
     m_storedLayout = {};
+    forgetLaidOut();
     const QVariant oldValue = QVariant::fromValue(member);
     member = value;
     if (m_owner)
@@ -242,12 +299,12 @@ void ECTextContainer::setAlignmentOffset(double offset)
     setValue("alignmentOffset", m_alignmentOffset, std::clamp(finiteOr(offset, m_alignmentOffset), 0.0, 1.0));
 }
 
-void ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize, const LetterVisitor& visit) const
+bool ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize, const LetterVisitor& visit) const
 {
     if (!ECFontAccess::ensureAvailable()) {
         if (layoutSize)
             *layoutSize = QSizeF();
-        return;
+        return false;
     }
     const double factor = m_fontSize / kLayoutSize;
     QFont layoutFont(fontFamily());
@@ -312,24 +369,24 @@ void ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
                 const int from = letterStart;
                 const int to = letters.at(end - 1).first + letters.at(end - 1).second;
                 const QList<QGlyphRun> runs = line.glyphRuns(from, to - from);
-                const QPainterPath glyphs = glyphsPath(runs);
-                if (!glyphs.isEmpty())
-                    visit(runs, glyphs, QTransform::fromTranslate(shift, 0) * QTransform::fromScale(factor, factor));
+                if (hasOutline(runs))
+                    visit(runs, QTransform::fromTranslate(shift, 0) * QTransform::fromScale(factor, factor));
                 i = end;
                 continue;
             }
         }
         const int letterLength = letters.at(i).second;
         const QList<QGlyphRun> runs = line.glyphRuns(letterStart, letterLength);
-        const QPainterPath glyphs = glyphsPath(runs);
-        if (glyphs.isEmpty()) {
+        if (!hasOutline(runs)) {
             ++i;
             continue;
         }
-        const double x0 = line.cursorToX(letterStart) + shift;
-        const double x1 = line.cursorToX(letterStart + letterLength) + shift;
+        const LetterTransform own = letterTransformAtIndex(int(i));
         QTransform placement;
         if (onGuide) {
+            // Asked only here: each answer walks the line up to the letter.
+            const double x0 = line.cursorToX(letterStart) + shift;
+            const double x1 = line.cursorToX(letterStart + letterLength) + shift;
             // The letter's baseline centre goes onto the guide, turned along it.
             const double along = m_alignmentOffset * guideLength + (x0 + x1) / 2 * factor;
             if (along > guideLength) {
@@ -348,9 +405,8 @@ void ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
             placement = QTransform::fromScale(factor, factor);
         }
         placement = QTransform::fromTranslate(shift, 0) * placement;
-        const LetterTransform own = letterTransformAtIndex(int(i));
         if (!own.isIdentity()) {
-            const QPointF centre = placement.map(glyphs).boundingRect().center();
+            const QPointF centre = placement.map(glyphsPath(runs)).boundingRect().center();
             QTransform t;
             t.translate(centre.x() + own.offset.x(), centre.y() + own.offset.y());
             t.rotate(own.rotation);
@@ -358,9 +414,10 @@ void ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
             t.translate(-centre.x(), -centre.y());
             placement = placement * t;
         }
-        visit(runs, glyphs, placement);
+        visit(runs, placement);
         ++i;
     }
+    return true;
 }
 
 QString ECTextContainer::fontFamily() const
@@ -374,6 +431,12 @@ void ECTextContainer::setStoredLayout(const QPainterPath& outline, const QSizeF&
     m_storedLayout = { outline, layoutSize, boxWidth, true };
 }
 
+void ECTextContainer::forgetLaidOut()
+{
+    QMutexLocker locker(&m_laidOutMutex);
+    m_laidOut = {};
+}
+
 QPainterPath ECTextContainer::outlinePath(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize) const
 {
     if (m_storedLayout.valid && guide.isEmpty() && m_storedLayout.boxWidth == boxWidth) {
@@ -381,11 +444,29 @@ QPainterPath ECTextContainer::outlinePath(double boxWidth, const QPainterPath& g
             *layoutSize = m_storedLayout.layoutSize;
         return m_storedLayout.outline;
     }
-    QPainterPath result;
-    result.setFillRule(Qt::WindingFill);
-    forEachLetter(boxWidth, guide, layoutSize, [&](const QList<QGlyphRun>&, const QPainterPath& glyphs, const QTransform& placement) {
-        result.addPath(placement.map(glyphs));
+    // The last layout stands until a value changes: reading, measuring and drawing a text
+    // ask for the same letters several times.
+    if (guide.isEmpty()) {
+        QMutexLocker locker(&m_laidOutMutex);
+        if (m_laidOut.valid && m_laidOut.boxWidth == boxWidth) {
+            if (layoutSize)
+                *layoutSize = m_laidOut.layoutSize;
+            return m_laidOut.outline;
+        }
+    }
+    OutlineBuilder builder;
+    QSizeF size;
+    const bool laidOut = forEachLetter(boxWidth, guide, &size, [&](const QList<QGlyphRun>& runs, const QTransform& placement) {
+        builder.add(runs, placement);
     });
+    const QPainterPath result = builder.path();
+    // Without fonts nothing is kept: a later call may find them.
+    if (guide.isEmpty() && laidOut) {
+        QMutexLocker locker(&m_laidOutMutex);
+        m_laidOut = { result, size, boxWidth, true };
+    }
+    if (layoutSize)
+        *layoutSize = size;
     return result;
 }
 
@@ -397,7 +478,7 @@ void ECTextContainer::drawLetters(QPainter* painter, const QBrush& brush, double
     painter->setPen(QPen(brush, 0));
     painter->setBrush(Qt::NoBrush);
     const QTransform base = painter->transform();
-    forEachLetter(boxWidth, guide, nullptr, [&](const QList<QGlyphRun>& runs, const QPainterPath&, const QTransform& placement) {
+    forEachLetter(boxWidth, guide, nullptr, [&](const QList<QGlyphRun>& runs, const QTransform& placement) {
         painter->setTransform(placement * base);
         for (const QGlyphRun& run : runs)
             painter->drawGlyphRun(QPointF(), run);

@@ -4,6 +4,7 @@
 #include <QBrush>
 #include <QFont>
 #include <QGlyphRun>
+#include <QMutex>
 #include <QObject>
 #include <QPainterPath>
 #include <QSizeF>
@@ -110,13 +111,15 @@ signals:
     void valueChanged(const QString& key);
 
 private:
-    // Lays the text out and hands each letter's glyph runs, their outline (layout
-    // coordinates) and the transform that places them.
-    using LetterVisitor = std::function<void(const QList<QGlyphRun>&, const QPainterPath&, const QTransform&)>;
-    void forEachLetter(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize, const LetterVisitor& visit) const;
+    // Lays the text out and hands each piece's glyph runs (a letter, or the letters of a line
+    // that sit where the line puts them) and the transform that places them.
+    using LetterVisitor = std::function<void(const QList<QGlyphRun>&, const QTransform&)>;
+    // False when no font could be loaded (nothing was visited).
+    bool forEachLetter(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize, const LetterVisitor& visit) const;
 
     template <class T>
     void setValue(const char* key, T& member, const T& value);
+    void forgetLaidOut();
 
     ECBaseObject* m_owner = nullptr;
     ECTextContainerDelegate* m_delegate = nullptr;
@@ -137,4 +140,7 @@ private:
         bool valid = false;
     };
     StoredLayout m_storedLayout;
+    // The outline last laid out from the font (drawn from several threads).
+    mutable QMutex m_laidOutMutex;
+    mutable StoredLayout m_laidOut;
 };
