@@ -2322,6 +2322,57 @@ QPainterPath ECSVGNode::outline() const
     return {};
 }
 
+namespace {
+
+// Characters that all uses of the declared entities expand to, counted from the markup before
+// any of them is expanded: the XML reader bounds each entity alone, so one large entity used
+// many times, or entities that use each other, could otherwise grow without end. Uses are
+// counted anywhere in the markup (inside the declarations too), which only overestimates.
+qint64 entityExpansionTotal(const QByteArray& data, const QXmlStreamEntityDeclarations& declarations, qint64 limit)
+{
+    static const QRegularExpression reference(QStringLiteral("&([A-Za-z_:][A-Za-z0-9_:.\\-]*);"));
+    QHash<QString, QString> values;
+    for (const QXmlStreamEntityDeclaration& declaration : declarations) {
+        if (declaration.systemId().isEmpty() && declaration.publicId().isEmpty())
+            values.insert(declaration.name().toString(), declaration.value().toString());
+    }
+    if (values.isEmpty())
+        return 0;
+    // Expanded length of each entity, capped just above the limit; a loop counts as over.
+    QHash<QString, qint64> lengths;
+    QSet<QString> open;
+    std::function<qint64(const QString&)> lengthOf = [&](const QString& name) -> qint64 {
+        if (const auto known = lengths.constFind(name); known != lengths.cend())
+            return *known;
+        if (open.contains(name) || open.size() > 64)
+            return limit + 1;
+        open.insert(name);
+        const QString& value = values[name];
+        qint64 length = value.size();
+        for (auto it = reference.globalMatch(value); it.hasNext() && length <= limit;) {
+            const QRegularExpressionMatch match = it.next();
+            length -= match.capturedLength();
+            const QString used = match.captured(1);
+            if (values.contains(used))
+                length += lengthOf(used);
+        }
+        open.remove(name);
+        length = qMin(length, limit + 1);
+        lengths.insert(name, length);
+        return length;
+    };
+    qint64 total = 0;
+    const QString markup = QString::fromUtf8(data);
+    for (auto it = reference.globalMatch(markup); it.hasNext() && total <= limit;) {
+        const QString used = it.next().captured(1);
+        if (values.contains(used))
+            total += lengthOf(used);
+    }
+    return total;
+}
+
+} // namespace
+
 int ECSVGNode::subtreeCount() const
 {
     int count = 1;
@@ -2362,7 +2413,8 @@ std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
 
     QXmlStreamReader xml(data);
     xml.setNamespaceProcessing(true);
-    // Internal entities may expand to at most this many characters in all.
+    // Each internal entity may expand to at most this many characters; their total is
+    // bounded when the declarations are read.
     xml.setEntityExpansionLimit(65536);
 
     std::unique_ptr<Element> root;
@@ -2370,7 +2422,13 @@ std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
     int depth = 0, skipDepth = 0, elementCount = 0;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
+        if (token == QXmlStreamReader::DTD) {
+            // Declarations come before any use: the total is known before anything grows.
+            if (entityExpansionTotal(data, xml.entityDeclarations(), maximumEntityExpansion) > maximumEntityExpansion) {
+                m_errorReason = localized(QStringLiteral("_SVGImport_EntityExpansion")).arg(maximumEntityExpansion);
+                return std::nullopt;
+            }
+        } else if (token == QXmlStreamReader::StartElement) {
             ++depth;
             if (depth > maximumNestingDepth) {
                 m_errorReason = localized(QStringLiteral("_SVGImport_TooDeep")).arg(maximumNestingDepth);

@@ -19,6 +19,8 @@ public:
     static constexpr int maximumNodeCount = 250000;
     static constexpr double maximumSideLength = 1000000;
     static constexpr qint64 maximumImagePixels = 64 * 1024 * 1024;
+    // Characters that all entity uses of one file may expand to together.
+    static constexpr qint64 maximumEntityExpansion = 1000000;
 
     // `baseDirectory` is the folder of the file the data came from (empty: no files may be
     // read).

@@ -671,7 +671,28 @@ private slots:
         for (char c = 'b'; c <= 'j'; ++c)
             laughs += QByteArray("<!ENTITY ") + c + " \"" + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
         laughs += "]><svg xmlns=\"http://www.w3.org/2000/svg\"><text>&j;</text></svg>";
-        QTest::newRow("entity expansion") << laughs << "XML";
+        QTest::newRow("entity expansion") << laughs << "entities";
+        // One entity just under the reader's per-entity bound, used thousands of times.
+        QByteArray bigEntity = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY big \"" + QByteArray(60000, 'x')
+            + "\">]><svg xmlns=\"http://www.w3.org/2000/svg\"><text>";
+        for (int i = 0; i < 5000; ++i)
+            bigEntity += "&big;";
+        bigEntity += "</text></svg>";
+        QTest::newRow("one big entity used many times") << bigEntity << "entities";
+        // Uses spread over attribute values instead of one text.
+        QByteArray inAttributes = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY big \"" + QByteArray(60000, 'x')
+            + "\">]><svg xmlns=\"http://www.w3.org/2000/svg\">";
+        for (int i = 0; i < 100; ++i)
+            inAttributes += "<g class=\"&big;\"/>";
+        inAttributes += "</svg>";
+        QTest::newRow("big entity in many attributes") << inAttributes << "entities";
+        // Each level doubles the one below and stays under the per-entity bound on its own.
+        QByteArray nested = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY e0 \"" + QByteArray(30000, 'x') + "\">"
+                            "<!ENTITY e1 \"&e0;&e0;\">]><svg xmlns=\"http://www.w3.org/2000/svg\"><text>";
+        for (int i = 0; i < 100; ++i)
+            nested += "&e1;";
+        nested += "</text></svg>";
+        QTest::newRow("nested entities under the per-entity bound") << nested << "entities";
         QByteArray deep = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
         for (int i = 0; i < 5000; ++i)
             deep += "<g>";
@@ -718,6 +739,20 @@ private slots:
         const auto document = parseText(svg, &error);
         QVERIFY2(document, qPrintable(error));
         QVERIFY(document->root->subtreeCount() < 20);
+    }
+
+    void smallEntitiesAreExpanded()
+    {
+        // Drawing programs declare their namespaces and short texts as entities.
+        const QByteArray svg = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">"
+                               "<!ENTITY word \"Bakery\"><!ENTITY twice \"&word; &word;\">]>"
+                               "<svg xmlns=\"&ns_svg;\" width=\"10\" height=\"10\"><text id=\"t\">&twice;</text></svg>";
+        QString error;
+        const auto document = parseText(svg, &error);
+        QVERIFY2(document, qPrintable(error));
+        const ECSVGNode* t = findNode(document->root.get(), QStringLiteral("t"));
+        QVERIFY(t);
+        QCOMPARE(t->text, QStringLiteral("Bakery Bakery"));
     }
 
     void externalEntitiesAreNotRead()
