@@ -15,6 +15,7 @@
 #include "core/model/objects/ECTextObject.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 
 #include <atomic>
@@ -25,7 +26,10 @@ namespace {
 std::atomic<bool> followsLinks { true };
 
 struct LoadState {
-    qint64 bytesUsed = 0;
+    ECLoadUsage usage;
+    QHash<QString, QByteArray> linkedFiles;
+    // Set once the budget is spent: everything the load reads later is refused for it.
+    QString budgetRefusal;
     int levelBase = 0;
     int currentLevel = 0;
     QList<QString> linkChain;
@@ -33,6 +37,7 @@ struct LoadState {
 };
 
 thread_local LoadState* loadState = nullptr;
+thread_local ECLoadUsage lastUsage;
 
 QString tr(const char* text) { return QCoreApplication::translate("ECDocumentLimits", text); }
 
@@ -164,6 +169,7 @@ ECLoadScope::ECLoadScope()
 ECLoadScope::~ECLoadScope()
 {
     if (m_owner) {
+        lastUsage = loadState->usage;
         delete loadState;
         loadState = nullptr;
     }
@@ -171,18 +177,90 @@ ECLoadScope::~ECLoadScope()
 
 bool ECLoadScope::isLoading() { return loadState != nullptr; }
 
+namespace {
+
+bool refuseOverBudget(const QString& text, QString* reason)
+{
+    if (loadState->budgetRefusal.isEmpty())
+        loadState->budgetRefusal = text;
+    if (reason && reason->isEmpty())
+        *reason = loadState->budgetRefusal;
+    return false;
+}
+
+} // namespace
+
 bool ECLoadScope::charge(qint64 bytes, QString* reason)
 {
     if (!loadState)
         return true;
-    if (bytes < 0 || bytes > ECDocumentLimits::memoryBudget - loadState->bytesUsed) {
-        if (reason && reason->isEmpty())
-            *reason = tr("the document needs more than %1 MB of memory to open").arg(ECDocumentLimits::memoryBudget >> 20);
-        return false;
-    }
-    loadState->bytesUsed += bytes;
+    if (!loadState->budgetRefusal.isEmpty())
+        return refuseOverBudget(loadState->budgetRefusal, reason);
+    if (bytes < 0 || bytes > ECDocumentLimits::memoryBudget - loadState->usage.bytes)
+        return refuseOverBudget(tr("the document needs more than %1 MB of memory to open").arg(ECDocumentLimits::memoryBudget >> 20), reason);
+    loadState->usage.bytes += bytes;
     return true;
 }
+
+QString ECLoadScope::budgetRefusal() { return loadState ? loadState->budgetRefusal : QString(); }
+
+bool ECLoadScope::chargeObject(QString* reason)
+{
+    if (!loadState)
+        return true;
+    ++loadState->usage.objects;
+    return charge(bytesPerObject, reason);
+}
+
+bool ECLoadScope::chargePathPoints(qint64 points, QString* reason)
+{
+    if (!loadState)
+        return true;
+    loadState->usage.pathPoints += points;
+    return charge(points * bytesPerPathPoint, reason);
+}
+
+bool ECLoadScope::chargePixels(qint64 width, qint64 height, QString* reason)
+{
+    if (!loadState)
+        return true;
+    if (width < 0 || height < 0 || (width > 0 && height > ECDocumentLimits::memoryBudget / width))
+        return charge(-1, reason);
+    loadState->usage.pixels += width * height;
+    return charge(width * height * bytesPerPixel, reason);
+}
+
+bool ECLoadScope::chargeLinkedDocument(QString* reason)
+{
+    if (!loadState)
+        return true;
+    if (!loadState->budgetRefusal.isEmpty())
+        return refuseOverBudget(loadState->budgetRefusal, reason);
+    if (loadState->usage.linkedDocuments >= maximumLinkedDocuments)
+        return refuseOverBudget(tr("the document's links lead to more than %1 linked documents in all").arg(maximumLinkedDocuments), reason);
+    ++loadState->usage.linkedDocuments;
+    return true;
+}
+
+const QByteArray* ECLoadScope::readLinkedFile(const QString& canonicalPath)
+{
+    if (!loadState)
+        return nullptr;
+    const auto found = loadState->linkedFiles.constFind(canonicalPath);
+    return found == loadState->linkedFiles.cend() ? nullptr : &*found;
+}
+
+void ECLoadScope::rememberLinkedFile(const QString& canonicalPath, const QByteArray& data)
+{
+    if (!loadState)
+        return;
+    ++loadState->usage.linkedFilesRead;
+    loadState->linkedFiles.insert(canonicalPath, data);
+}
+
+ECLoadUsage ECLoadScope::usage() { return loadState ? loadState->usage : lastUsage; }
+
+ECLoadUsage ECLoadScope::lastLoadUsage() { return lastUsage; }
 
 void ECLoadScope::noteRefusal(const QString& reason)
 {

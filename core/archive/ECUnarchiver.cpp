@@ -240,6 +240,8 @@ std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* conta
         fail(reason, QStringLiteral("unknown object kind %1").arg(className.toString()));
         return nullptr;
     }
+    if (!ECLoadScope::chargeObject(reason))
+        return nullptr;
     const QCborValue props = map.value(kProps);
     if (!props.isMap()) {
         fail(reason, QStringLiteral("a %1 has no properties").arg(className.toString()));
@@ -250,6 +252,12 @@ std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* conta
     if (!ECUnarchiver::decodeProperties(object.get(), props.toMap(), &unknown, container, depth + 1, reason))
         return nullptr;
     if (auto* embedded = qobject_cast<ECEmbeddedDocumentObject*>(object.get())) {
+        // A linked document may fail alone, but not for the load's budget: what it would
+        // have built counts against the whole load.
+        if (const QString spent = ECLoadScope::budgetRefusal(); !spent.isEmpty()) {
+            fail(reason, spent);
+            return nullptr;
+        }
         // A document stored inside that cannot be read would be lost at the next save.
         if (embedded->fileURL().isEmpty() && !embedded->loadFailureReason().isEmpty()) {
             fail(reason, embedded->loadFailureReason());
@@ -576,16 +584,29 @@ ECDocument* ECUnarchiver::unarchiveDocumentFromPath(const QString& path, int* fo
         return refuse(QStringLiteral("the file is too large (%1 MB; the limit is %2 MB)")
                           .arg(target.size() >> 20)
                           .arg(ECDocumentLimits::maximumFileSize >> 20));
+    const bool linked = ECLoadScope::isLoading();
     ECLoadScope scope;
     if (ECLoadScope::isInLinkChain(canonical))
         return refuse(QStringLiteral("the linked documents form a cycle"));
-    QFile file(canonical);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(file.errorString());
-    // Read no more than was measured (a file that grows meanwhile is cut, then refused),
-    // and ask for no more: a read reserves what it is asked for.
-    const QByteArray data = file.read(target.size());
-    file.close();
+    QString budgetReason;
+    if (linked && !ECLoadScope::chargeLinkedDocument(&budgetReason))
+        return refuse(budgetReason);
+    // A file linked many times is read once per load; each document built from it is
+    // charged for what it builds.
+    QByteArray data;
+    if (const QByteArray* known = linked ? ECLoadScope::readLinkedFile(canonical) : nullptr) {
+        data = *known;
+    } else {
+        QFile file(canonical);
+        if (!file.open(QIODevice::ReadOnly))
+            return refuse(file.errorString());
+        // Read no more than was measured (a file that grows meanwhile is cut, then refused),
+        // and ask for no more: a read reserves what it is asked for.
+        data = file.read(target.size());
+        file.close();
+        if (linked)
+            ECLoadScope::rememberLinkedFile(canonical, data);
+    }
     ECLoadScope::pushLink(canonical);
     ECDocument* document = unarchiveDocument(data, foundVersion, reason);
     ECLoadScope::popLink(canonical);

@@ -112,6 +112,27 @@ inline QByteArray linkingDocument(const QString& target)
     return documentWithObjects({ withProp(embeddedObject(), QStringLiteral("fileURL"), QUrl::fromLocalFile(target).toString()) });
 }
 
+// Files fan0 … fan<depth>.emblara in folder, each linking the next `links` times: links^depth
+// documents if every link were built anew. Answers the first file's path.
+inline QString writeLinkFanOut(const QString& folder, const QString& prefix, int links, int depth)
+{
+    const QDir dir(folder);
+    auto name = [&](int level) { return dir.filePath(QStringLiteral("%1%2.emblara").arg(prefix).arg(level)); };
+    for (int level = 0; level < depth; ++level) {
+        QCborArray objects;
+        const QCborMap linking = withProp(embeddedObject(), QStringLiteral("fileURL"), QUrl::fromLocalFile(name(level + 1)).toString());
+        for (int i = 0; i < links; ++i)
+            objects.append(linking);
+        QFile file(name(level));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(documentWithObjects(objects));
+    }
+    QFile last(name(depth));
+    if (last.open(QIODevice::WriteOnly))
+        last.write(documentWithObjects({}));
+    return name(0);
+}
+
 // Embedded documents inside each other, levels deep, built from the inside out.
 inline QByteArray nestedEmbeddedDocuments(int levels)
 {

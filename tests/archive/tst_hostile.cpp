@@ -131,6 +131,52 @@ private slots:
         QCOMPARE(process.exitCode() == 0, opens);
     }
 
+    // Files that link the next one many times: each file is read once per load and the
+    // documents built from them are bounded, so the load opens or is refused with the
+    // reason instead of building links^depth documents.
+    void linkFanOut_data()
+    {
+        QTest::addColumn<int>("links");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("3 links, 3 deep") << 3 << 3 << true;
+        QTest::newRow("10 links, 2 deep") << 10 << 2 << true;
+        QTest::newRow("20 links, 5 deep") << 20 << 5 << false;
+        QTest::newRow("2 links, 30 deep") << 2 << 30 << false;
+    }
+    void linkFanOut()
+    {
+        QFETCH(int, links);
+        QFETCH(int, depth);
+        QFETCH(bool, opens);
+        QTemporaryDir folder;
+        const QString first = writeLinkFanOut(folder.path(), QStringLiteral("fan"), links, depth);
+        QString reason;
+        std::unique_ptr<ECDocument> document(read(first, &reason));
+        const ECLoadUsage usage = ECLoadScope::lastLoadUsage();
+        QCOMPARE(document != nullptr, opens);
+        // Every linked file once, however often it is linked.
+        QCOMPARE(usage.linkedFilesRead, qint64(depth));
+        QVERIFY(usage.linkedDocuments <= ECLoadScope::maximumLinkedDocuments);
+        if (document) {
+            qint64 built = 0;
+            for (qint64 level = 1, count = 1; level <= depth; ++level)
+                built += (count *= links);
+            QCOMPARE(usage.linkedDocuments, built);
+            document->teardown();
+        } else {
+            QVERIFY2(reason.contains(QStringLiteral("linked documents")), qPrintable(reason));
+        }
+        // The bench's renderer answers the same way in bounded memory.
+        QByteArray errors;
+        const int status = runCapped(binary(QStringLiteral("emblara-bench")),
+            { QStringLiteral("render"), first, folder.filePath(QStringLiteral("out.png")), QStringLiteral("--size"), QStringLiteral("64") },
+            qint64(1024) << 20, 60, &errors);
+        QCOMPARE(status == 0, opens);
+        if (!opens)
+            QVERIFY2(status > 0 && errors.contains("linked documents"), errors.constData());
+    }
+
     // Links are refused for what they name, with the reason on the object.
     void linkReasons_data()
     {
