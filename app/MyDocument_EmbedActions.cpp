@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MyDocument.h"
 
+#include "core/archive/ECDocumentLimits.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
@@ -62,7 +63,19 @@ bool MyDocument::embedAsCopyFromURL(const QUrl& url)
         return false;
     }
     auto* object = new ECEmbeddedDocumentObject(container);
+    ECUndo::disableRegistration(undoStack());
     object->setEmbeddedDocument(embedded);
+    ECUndo::enableRegistration(undoStack());
+    // Its objects sit one level below the new object: nested deeper than a document may be,
+    // it could not be saved.
+    if (QString tooDeep; !ECDocumentLimits::fitsNesting({ object }, ECDocumentLimits::levelOfMembers(nullptr, container), &tooDeep)) {
+        object->teardown();
+        delete object;
+        presentError(Error(errorDomain(), NotADocumentError,
+            localized(QStringLiteral("_MyDocument_CannotEmbed")) + QLatin1Char(' ')
+                + localized(QStringLiteral("_MyDocument_NestingRefused")).arg(ECDocumentLimits::maximumObjectNesting)));
+        return false;
+    }
     addEmbeddedDocumentObject(object);
     return true;
 }

@@ -123,6 +123,84 @@ bool ECDocumentLimits::checkWritable(const QObject* root, QString* reason)
     return true;
 }
 
+namespace {
+
+// Level of the artboard's own objects in the document the container belongs to: below the
+// objects that store it (a linked document is a file of its own and starts again).
+int baseLevelOfContainer(const ECObjectsContainer* container)
+{
+    int base = 0;
+    QSet<const ECDocument*> seen;
+    const ECDocument* document = container ? container->document() : nullptr;
+    while (document && !seen.contains(document)) {
+        seen.insert(document);
+        const ECEmbeddedDocumentObject* holder = ECEmbeddedDocumentObject::holderOfDocument(document);
+        if (!holder || !holder->fileURL().isEmpty())
+            break;
+        for (const ECGroupObject* group = holder->enclosingGroupObject(); group; group = group->enclosingGroupObject())
+            ++base;
+        ++base;
+        document = holder->objectsContainer() ? holder->objectsContainer()->document() : nullptr;
+    }
+    return base;
+}
+
+} // namespace
+
+int ECDocumentLimits::objectLevel(const ECBaseObject* object)
+{
+    if (!object)
+        return 0;
+    int level = 1;
+    for (const ECGroupObject* group = object->enclosingGroupObject(); group; group = group->enclosingGroupObject())
+        ++level;
+    return level + baseLevelOfContainer(object->objectsContainer());
+}
+
+int ECDocumentLimits::levelOfMembers(const ECGroupObject* group, const ECObjectsContainer* container)
+{
+    return group ? objectLevel(group) + 1 : baseLevelOfContainer(container) + 1;
+}
+
+int ECDocumentLimits::nestingDepth(const ECBaseObject* object)
+{
+    int deepest = 0;
+    QList<std::pair<const ECBaseObject*, int>> pending;
+    if (object)
+        pending.append({ object, 1 });
+    while (!pending.isEmpty()) {
+        const auto [next, level] = pending.takeLast();
+        deepest = std::max(deepest, level);
+        // Far enough to know the answer: deeper counts the same.
+        if (level > maximumObjectNesting)
+            continue;
+        if (const auto* group = qobject_cast<const ECGroupObject*>(next)) {
+            for (const ECBaseObject* member : group->subObjects())
+                pending.append({ member, level + 1 });
+        } else if (const auto* embedded = qobject_cast<const ECEmbeddedDocumentObject*>(next)) {
+            if (embedded->fileURL().isEmpty() && embedded->embeddedDocument()) {
+                for (const ECObjectsContainer* container : embedded->embeddedDocument()->objectsContainers()) {
+                    for (const ECBaseObject* inner : container->objects())
+                        pending.append({ inner, level + 1 });
+                }
+            }
+        }
+    }
+    return deepest;
+}
+
+bool ECDocumentLimits::fitsNesting(const QList<ECBaseObject*>& objects, int level, QString* reason)
+{
+    for (const ECBaseObject* object : objects) {
+        if (level + nestingDepth(object) - 1 > maximumObjectNesting) {
+            if (reason)
+                *reason = nestingTooDeepReason();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ECDocumentLimits::checkOwnContent(const QObject* object, QString* reason)
 {
     QString text;

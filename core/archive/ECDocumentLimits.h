@@ -6,6 +6,9 @@
 #include <QtGlobal>
 
 class QObject;
+class ECBaseObject;
+class ECGroupObject;
+class ECObjectsContainer;
 
 /*
  * The bounds every reader, writer and walk of a document keeps. Documents come from
@@ -54,6 +57,16 @@ public:
     // the reader counts them, walked without recursion. False with the reason when the
     // reader would refuse the result.
     static bool checkWritable(const QObject* documentOrObject, QString* reason);
+    // Nesting as the reader counts it, for edits that move objects into groups or documents:
+    // the level of an object (1 on its artboard, plus the level of the object that stores its
+    // document inside), and the levels an object spans (1 for a plain object). Walked without
+    // recursion.
+    static int objectLevel(const ECBaseObject* object);
+    static int levelOfMembers(const ECGroupObject* group, const ECObjectsContainer* container);
+    static int nestingDepth(const ECBaseObject* object);
+    // Whether the objects may sit at level; false with the reason when the writer would refuse.
+    static bool fitsNesting(const QList<ECBaseObject*>& objects, int level, QString* reason);
+
     // The size checks of one object alone (its text, its path), as read or written.
     static bool checkOwnContent(const QObject* object, QString* reason);
 };
