@@ -280,6 +280,13 @@ bool ECLoadScope::charge(qint64 bytes, QString* reason)
     return true;
 }
 
+qint64 ECLoadScope::remainingBytes()
+{
+    if (!loadState)
+        return ECDocumentLimits::memoryBudget;
+    return loadState->budgetRefusal.isEmpty() ? ECDocumentLimits::memoryBudget - loadState->usage.bytes : 0;
+}
+
 QString ECLoadScope::budgetRefusal() { return loadState ? loadState->budgetRefusal : QString(); }
 
 bool ECLoadScope::chargeObject(QString* reason)

@@ -111,6 +111,8 @@ public:
     // Why the budget is spent (empty while it is not): a reader that lets a part fail
     // alone (a linked document) ends the whole load with it instead.
     static QString budgetRefusal();
+    // What the load may still spend (the whole budget outside a load).
+    static qint64 remainingBytes();
     static bool chargeObject(QString* reason);
     static bool chargePathPoints(qint64 points, QString* reason);
     // Before decoding: the pixels are charged from the picture's declared size.

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMetaProperty>
+#include <QtEndian>
 
 #include <memory>
 
@@ -496,6 +497,41 @@ ECDocument* ECUnarchiver::decodeDocument(const QCborMap& map, QString* reason)
     return document.release();
 }
 
+namespace {
+
+// The pixels of every picture stored in the document, from the sizes their headers declare:
+// a document whose pictures together overspend the load's budget is refused before the
+// first one is decoded. Walked without recursion; documents stored inside are byte strings
+// of their own, measured when they are read.
+qint64 declaredPicturePixels(const QCborValue& root)
+{
+    qint64 pixels = 0;
+    QList<QCborValue> pending { root };
+    while (!pending.isEmpty()) {
+        const QCborValue value = pending.takeLast();
+        if (value.isMap()) {
+            const QCborMap map = value.toMap();
+            for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+                pending.append(it.value());
+        } else if (value.isArray()) {
+            for (const QCborValue& item : value.toArray())
+                pending.append(item);
+        } else if (value.isByteArray()) {
+            const QByteArray bytes = value.toByteArray();
+            if (bytes.size() >= 24 && bytes.startsWith("\x89PNG\r\n\x1a\n") && bytes.mid(12, 4) == "IHDR") {
+                const qint64 width = qFromBigEndian<quint32>(bytes.constData() + 16);
+                const qint64 height = qFromBigEndian<quint32>(bytes.constData() + 20);
+                pixels += std::min(width * height, ECDocumentLimits::memoryBudget);
+            }
+        }
+        if (pixels > ECDocumentLimits::memoryBudget)
+            break;
+    }
+    return pixels;
+}
+
+} // namespace
+
 ECDocument* ECUnarchiver::decodeDocumentPayload(const QByteArray& payload, QString* reason)
 {
     QCborStreamReader reader(payload);
@@ -506,6 +542,10 @@ ECDocument* ECUnarchiver::decodeDocumentPayload(const QByteArray& payload, QStri
     }
     if (!value.isMap()) {
         fail(reason, QStringLiteral("the document is not a map"));
+        return nullptr;
+    }
+    if (const qint64 pictures = declaredPicturePixels(value) * ECLoadScope::bytesPerPixel; pictures > ECLoadScope::remainingBytes()) {
+        fail(reason, QStringLiteral("the document's pictures need more than the %1 MB of memory a document may use").arg(ECDocumentLimits::memoryBudget >> 20));
         return nullptr;
     }
     return decodeDocument(value.toMap(), reason);

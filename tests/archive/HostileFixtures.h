@@ -320,6 +320,21 @@ inline QByteArray documentWithImage(const QByteArray& png)
     return documentWithObjects({ withProp(object, QStringLiteral("imageRef"), png) });
 }
 
+// Pictures of the given size (header only: never decoded when refused).
+inline QByteArray documentWithImages(const QByteArray& png, int count)
+{
+    QCborMap object = ECArchiver::encodeObject([] {
+        static std::unique_ptr<ECBaseObject> image(ECBaseObject::createObjectOfKind(QStringLiteral("ECImageObject"), nullptr));
+        image->setPosition(QPointF(100, 100));
+        image->setScale(QSizeF(100, 100));
+        return image.get();
+    }());
+    QCborArray objects;
+    for (int i = 0; i < count; ++i)
+        objects.append(withProp(object, QStringLiteral("imageRef"), png));
+    return documentWithObjects(objects);
+}
+
 inline void write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -402,6 +417,10 @@ inline QList<Fixture> writeAll(const QString& folder)
     add(QStringLiteral("cut short"), QStringLiteral("truncated.emblara"), plain.left(plain.size() / 2), false, QStringLiteral("body is not valid CBOR"));
     add(QStringLiteral("newer version"), QStringLiteral("newer.emblara"), withDocumentVersion(plain, quint32(ECDocument::currentDocumentVersion() + 1)), false, QStringLiteral("newer version"));
     add(QStringLiteral("not a document"), QStringLiteral("garbage.emblara"), QByteArray("GIF89a and then some bytes"), false, QStringLiteral("not an Emblara document"));
+    // Each under the pixel limit, together over the memory a load may use: refused before
+    // any is decoded.
+    add(QStringLiteral("nine pictures of 8192 × 8192 pixels"), QStringLiteral("images-nine.emblara"), documentWithImages(pngHeaderOnly(8192, 8192), 9), false,
+        QStringLiteral("pictures need more than"));
     add(QStringLiteral("an image of 20,000 × 20,000 pixels"), QStringLiteral("image-huge.emblara"), documentWithImage(pngHeaderOnly(20000, 20000)), false,
         QStringLiteral("an image of 20000 × 20000 pixels is larger than the limit"));
     return fixtures;

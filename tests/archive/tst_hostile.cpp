@@ -10,6 +10,7 @@
 #include "core/render/ECObjectRenderer.h"
 #include "core/support/ECUndo.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
@@ -175,6 +176,52 @@ private slots:
         QCOMPARE(status == 0, opens);
         if (!opens)
             QVERIFY2(status > 0 && errors.contains("linked documents"), errors.constData());
+    }
+
+    // Everything a load builds is charged to its one budget: objects, path points, pixels.
+    void loadChargesWhatItBuilds_data()
+    {
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("three small pictures") << 3 << 64 << true;
+        QTest::newRow("seven pictures of 8192 × 8192 in header only") << 7 << 8192 << false;
+        QTest::newRow("nine pictures of 8192 × 8192 in header only") << 9 << 8192 << false;
+    }
+    void loadChargesWhatItBuilds()
+    {
+        QFETCH(int, pictures);
+        QFETCH(int, side);
+        QFETCH(bool, opens);
+        QByteArray png;
+        if (opens) {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImage picture(side, side / 2, QImage::Format_ARGB32);
+            picture.fill(Qt::red);
+            picture.save(&buffer, "PNG");
+        } else {
+            png = pngHeaderOnly(side, side);
+        }
+        const QString path = m_dir.filePath(QStringLiteral("pictures.emblara"));
+        write(path, documentWithImages(png, pictures));
+        QString reason;
+        std::unique_ptr<ECDocument> document(read(path, &reason));
+        const ECLoadUsage usage = ECLoadScope::lastLoadUsage();
+        QCOMPARE(document != nullptr, opens);
+        if (document) {
+            QCOMPARE(usage.pixels, qint64(pictures) * side * (side / 2));
+            QVERIFY(usage.objects >= pictures);
+            QVERIFY(usage.bytes >= usage.pixels * ECLoadScope::bytesPerPixel + usage.objects * ECLoadScope::bytesPerObject);
+            document->teardown();
+        } else if (qint64(pictures) * side * side * ECLoadScope::bytesPerPixel > ECDocumentLimits::memoryBudget) {
+            // Refused from the declared sizes, before any picture was decoded.
+            QVERIFY2(reason.contains(QStringLiteral("pictures need more than")), qPrintable(reason));
+            QCOMPARE(usage.pixels, 0);
+        } else {
+            // Under the budget together: each is decoded (and found damaged here).
+            QVERIFY(!reason.contains(QStringLiteral("pictures need more than")));
+        }
     }
 
     // Links are refused for what they name, with the reason on the object.
