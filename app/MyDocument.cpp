@@ -225,7 +225,7 @@ bool MyDocument::readFromData(const QByteArray& data, const QString& type, Error
         ECUndo::closeImplicitGroup(undoStack());
         undoStack()->clear();
         if (importError.isNull())
-            showImportWarning(importer.imagesLeftOut());
+            showImportWarning(importer.leftOut());
         if (!importError.isNull()) {
             if (error)
                 *error = importError;

@@ -353,7 +353,7 @@ Error MyDocument::importAndPlaceSVGFromURL(const QUrl& url)
         error = importer.import();
         importer.teardown();
         if (error.isNull())
-            showImportWarning(importer.imagesLeftOut());
+            showImportWarning(importer.leftOut());
     }
     if (!error.isNull())
         presentError(error);

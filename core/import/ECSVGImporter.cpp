@@ -106,11 +106,37 @@ QString ECSVGImporter::imagesLeftOutMessage(const QStringList& warnings)
     return head + QStringLiteral(": ") + why.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
+QString ECSVGImporter::textCutWarning(qint64 length)
+{
+    return tr("A text of %1 characters was cut to the limit of %2 characters.").arg(length).arg(ECDocumentLimits::maximumTextLength);
+}
+
+QString ECSVGImporter::leftOutMessage(const QStringList& warnings)
+{
+    QStringList parts;
+    if (const QString images = imagesLeftOutMessage(warnings); !images.isEmpty())
+        parts << images;
+    const QString cutPrefix = textCutWarning(0).section(QLatin1Char(' '), 0, 2);
+    const QString cutSuffix = textCutWarning(0).section(QLatin1Char(' '), 4);
+    int cut = 0;
+    for (const QString& warning : warnings)
+        cut += warning.startsWith(cutPrefix) && warning.endsWith(cutSuffix);
+    if (cut == 1) {
+        for (const QString& warning : warnings) {
+            if (warning.startsWith(cutPrefix) && warning.endsWith(cutSuffix))
+                parts << warning;
+        }
+    } else if (cut > 1) {
+        parts << tr("%1 texts were longer than the limit of %2 characters and were cut to it.").arg(cut).arg(ECDocumentLimits::maximumTextLength);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 Error ECSVGImporter::import()
 {
     m_imported.clear();
     m_warnings.clear();
-    m_imagesLeftOut.clear();
+    m_leftOut.clear();
     if (!m_container)
         return failure(ErrorCodeNoObjectsContainer, localized(QStringLiteral("_SVGImport_NoArtboard")));
     QString folder = m_folder;
@@ -138,12 +164,12 @@ Error ECSVGImporter::import()
     data = QByteArray();
     m_data = QByteArray();
     m_warnings = parser.warnings();
-    m_imagesLeftOut = imagesLeftOutMessage(m_warnings);
     for (const QString& warning : m_warnings)
         qCInfo(ecImport).noquote() << warning;
     if (!document)
         return failure(ErrorCodeInvalidDrawing, parser.errorReason());
     const QList<ECBaseObject*> objects = createObjects(*document);
+    m_leftOut = leftOutMessage(m_warnings);
     // A result the document could not save (nested too deeply, a path too large) is refused
     // now rather than at the next save.
     for (ECBaseObject* object : objects) {

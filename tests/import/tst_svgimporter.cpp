@@ -6,6 +6,7 @@
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECGradientStep.h"
 #include "core/filters/ECStrokeFilter.h"
+#include "core/archive/ECDocumentLimits.h"
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
@@ -445,6 +446,42 @@ private slots:
         QVERIFY(picture);
         QVERIFY(near(picture->frame(), QRectF(200, 10, 40, 40)));
         QCOMPARE(picture->imageRef().pixelColor(1, 1), QColor(Qt::blue));
+    }
+
+    // A text longer than a text object may hold is kept up to the limit, and the import says
+    // so; it is never replaced by a stand-in.
+    void overLongTextsAreCutWithAWarning_data()
+    {
+        QTest::addColumn<QList<int>>("lengths");
+        QTest::addColumn<QString>("leftOut");
+        const int limit = ECDocumentLimits::maximumTextLength;
+        QTest::newRow("at the limit") << QList<int> { limit } << QString();
+        QTest::newRow("one over") << QList<int> { limit + 1 } << QStringLiteral("A text of %1 characters was cut").arg(limit + 1);
+        QTest::newRow("two over") << QList<int> { limit * 2, limit + 5, 10 } << QStringLiteral("2 texts were longer than the limit");
+    }
+    void overLongTextsAreCutWithAWarning()
+    {
+        QFETCH(QList<int>, lengths);
+        QFETCH(QString, leftOut);
+        QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='300'>";
+        for (qsizetype i = 0; i < lengths.size(); ++i)
+            svg += "<text id='t" + QByteArray::number(i) + "' x='10' y='50' font-family='DejaVu Sans' font-size='2'>"
+                + QByteArray(lengths.at(i), 'w') + "</text>";
+        svg += "</svg>";
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(svg, container);
+        const Error error = importer.import();
+        QVERIFY2(!error, qPrintable(error.localizedDescription()));
+        for (qsizetype i = 0; i < lengths.size(); ++i) {
+            auto* text = qobject_cast<ECTextObject*>(named(container, QStringLiteral("t%1").arg(i)));
+            QVERIFY(text);
+            QCOMPARE(text->textContainer()->text(), QString(std::min(lengths.at(i), ECDocumentLimits::maximumTextLength), QLatin1Char('w')));
+        }
+        if (leftOut.isEmpty())
+            QVERIFY2(importer.leftOut().isEmpty(), qPrintable(importer.leftOut()));
+        else
+            QVERIFY2(importer.leftOut().contains(leftOut), qPrintable(importer.leftOut()));
     }
 
     void viewBoxScalesIntoTheArtboard()
