@@ -23,7 +23,7 @@ int openLaunchFiles(MyDocumentController* controller, const QStringList& paths)
     for (const QString& path : paths) {
         const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
         controller->openDocumentWithContentsOfUrl(url, true, [controller](Document*, bool, const Error& error) {
-            controller->presentError(error);
+            controller->presentErrorAfterLaunch(error);
         });
     }
     // Without files the home window greets the user; an untitled document only when it can't.
