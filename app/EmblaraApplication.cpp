@@ -3,6 +3,7 @@
 
 #include "app/MyDocumentController.h"
 #include "app/StartupWindowController.h"
+#include "core/support/KTFilesHelper.h"
 #include "panels/inspector/InspectorContentView.h"
 #include "panels/layers/LayersContentView.h"
 #include "panels/presets/StylePresetsContentView.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace EmblaraApplication {
@@ -63,8 +65,14 @@ int run(int argc, char** argv)
 
     controller.applicationWillFinishLaunching();
     controller.reopenAutosavedDocuments(true);
-    QStringList paths = QCoreApplication::arguments().mid(1);
-    paths.removeIf([](const QString& argument) { return argument.startsWith(QLatin1Char('-')); });
+    // Files by the bytes of their names: a name that is not valid text is a file all the same,
+    // reached through a link of this run that has its name as well as it can be spelled.
+    QTemporaryDir launchLinks;
+    QStringList paths;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '-')
+            paths << KTFilesHelper::pathForArgument(argv[i], launchLinks.path());
+    }
     openLaunchFiles(&controller, paths);
     controller.applicationDidFinishLaunching();
     controller.setQuitsWhenNothingIsShown(true);

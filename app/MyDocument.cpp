@@ -299,7 +299,9 @@ bool MyDocument::readFromUrl(const QUrl& url, const QString& type, Error* error)
 {
     // Anything else (a device, a pipe, a link to one) would read without end or block.
     const QFileInfo info(url.toLocalFile());
-    const QFileInfo target(info.canonicalFilePath());
+    // What the path leads to, links followed (a link to a file opened by the bytes of its
+    // name has a canonical name that cannot be spelled back).
+    const QFileInfo target(info.exists() ? info.absoluteFilePath() : info.canonicalFilePath());
     if (info.exists() && !target.isFile()) {
         if (error)
             *error = Error(Document::errorDomain(), Document::ReadUnknownError,

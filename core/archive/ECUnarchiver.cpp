@@ -617,7 +617,9 @@ ECDocument* ECUnarchiver::unarchiveDocumentFromPath(const QString& path, int* fo
     const QString canonical = info.canonicalFilePath();
     if (canonical.isEmpty())
         return refuse(QStringLiteral("the file does not exist"));
-    const QFileInfo target(canonical);
+    // What the path leads to, links followed; the canonical name only names it (a file
+    // reached through its descriptor has a name that may not be spelled back).
+    const QFileInfo target(info.exists() ? path : canonical);
     if (!target.isFile())
         return refuse(QStringLiteral("it is not a regular file"));
     if (target.size() > ECDocumentLimits::maximumFileSize)
@@ -637,7 +639,7 @@ ECDocument* ECUnarchiver::unarchiveDocumentFromPath(const QString& path, int* fo
     if (const QByteArray* known = linked ? ECLoadScope::readLinkedFile(canonical) : nullptr) {
         data = *known;
     } else {
-        QFile file(canonical);
+        QFile file(target.filePath());
         if (!file.open(QIODevice::ReadOnly))
             return refuse(file.errorString());
         // Read no more than was measured (a file that grows meanwhile is cut, then refused),

@@ -3,12 +3,17 @@
 
 #include "app/EmblaraApplication.h"
 #include "app/StartupWindowController.h"
+#include "core/support/KTFilesHelper.h"
 #include "mainwindow/MainWindow.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // What a launch opens.
 class TestStartup : public QObject {
@@ -46,6 +51,21 @@ private slots:
             return false;
         };
         QTRY_VERIFY(told());
+    }
+
+    // A name whose bytes are not UTF-8 still names the file: opened by its bytes.
+    void launchOpensAFileWhoseNameIsNotText()
+    {
+        AppTestEnvironment env;
+        const QByteArray name = QFile::encodeName(env.path(QString())) + "/bad\xff\xfe.emblara";
+        const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(descriptor >= 0);
+        const QByteArray bytes = AppTestEnvironment::starDocumentBytes();
+        QCOMPARE(::write(descriptor, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(descriptor);
+        QTemporaryDir links;
+        QCOMPARE(EmblaraApplication::openLaunchFiles(env.controller(), { KTFilesHelper::pathForArgument(name.constData(), links.path()) }), 1);
+        ::unlink(name.constData());
     }
 
     // A file manager opens documents by naming them at launch: a file that cannot be opened

@@ -18,6 +18,9 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using namespace HostileFixtures;
 
 namespace {
@@ -176,6 +179,36 @@ private slots:
         QCOMPARE(status == 0, opens);
         if (!opens)
             QVERIFY2(status > 0 && errors.contains("linked documents"), errors.constData());
+    }
+
+    // A file whose name is not valid UTF-8 is read by the bytes of its name, as a file
+    // manager hands it over.
+    void namesThatAreNotTextAreRead_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("thumbnailer") << QStringLiteral("emblara-thumbnailer -s 64");
+        QTest::newRow("bench render") << QStringLiteral("emblara-bench render");
+    }
+    void namesThatAreNotTextAreRead()
+    {
+        QFETCH(QString, program);
+        const QByteArray name = QFile::encodeName(m_dir.path()) + "/bad\xff\xfe.emblara";
+        const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(descriptor >= 0);
+        const QByteArray bytes = plainDocument();
+        QCOMPARE(::write(descriptor, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(descriptor);
+        // The shell writes the name's bytes itself: a program's arguments are text here.
+        const QStringList words = program.split(QLatin1Char(' '));
+        const QString script = QStringLiteral("exec \"$0\" %1 \"$(printf '%2/bad\\377\\376.emblara')\" \"$1\"")
+                                   .arg(words.mid(1).join(QLatin1Char(' ')), m_dir.path());
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), script, binary(words.first()), m_dir.filePath(QStringLiteral("bad-name.png")) });
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, process.readAllStandardError().constData());
+        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("bad-name.png"))));
+        QFile::remove(m_dir.filePath(QStringLiteral("bad-name.png")));
+        ::unlink(name.constData());
     }
 
     // Everything a load builds is charged to its one budget: objects, path points, pixels.
