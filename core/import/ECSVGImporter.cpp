@@ -169,7 +169,7 @@ Error ECSVGImporter::import()
     if (!document)
         return failure(ErrorCodeInvalidDrawing, parser.errorReason());
     const QList<ECBaseObject*> objects = createObjects(*document);
-    m_leftOut = leftOutMessage(m_warnings);
+    m_leftOut = (QStringList { leftOutMessage(m_warnings) } + parser.leftOut()).join(QLatin1Char(' ')).trimmed();
     // A result the document could not save (nested too deeply, a path too large) is refused
     // now rather than at the next save.
     for (ECBaseObject* object : objects) {

@@ -495,6 +495,25 @@ private:
     QList<QSizeF> m_viewports;
     int m_nodeCount = 0;
     int m_depth = 0;
+    // What the drawing would produce beyond its own elements, and what was left out for it.
+    qint64 m_markerPoints = 0;
+    qint64 m_markersLeftOut = 0;
+    qint64 m_textRunsLeftOut = 0;
+
+public:
+    QStringList leftOut() const
+    {
+        QStringList notes;
+        if (m_markersLeftOut > 0)
+            notes << QCoreApplication::translate("ECSVGParser", "%1 markers were left out: the copies of markers may hold at most %2 points in all.")
+                         .arg(m_markersLeftOut)
+                         .arg(ECSVGParser::maximumMarkerPoints);
+        if (m_textRunsLeftOut > 0)
+            notes << QCoreApplication::translate("ECSVGParser", "%1 parts of texts were left out: a text may have at most %2 separately styled parts.")
+                         .arg(m_textRunsLeftOut)
+                         .arg(ECSVGParser::maximumTextRuns);
+        return notes;
+    }
 };
 
 void Builder::index(Element* e)
@@ -1298,6 +1317,12 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
             warn(QStringLiteral("A marker that draws itself was left out."));
             return;
         }
+        // Every copy costs what its content holds: once the copies hold the most a drawing
+        // may, the rest are left out (and counted for the warning) before they are built.
+        if (m_markerPoints >= ECSVGParser::maximumMarkerPoints) {
+            ++m_markersLeftOut;
+            return;
+        }
         if (!spend())
             return;
         // A marker is drawn where it is referenced, even with display: none on it or
@@ -1359,8 +1384,24 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
         m_viewports.removeLast();
         --m_depth;
         m_active.remove(marker);
-        if (!node->children.empty())
-            result.push_back(std::move(node));
+        if (node->children.empty())
+            return;
+        qint64 cost = 0;
+        std::vector<const ECSVGNode*> pending { node.get() };
+        while (!pending.empty()) {
+            const ECSVGNode* next = pending.back();
+            pending.pop_back();
+            cost += 1 + next->path.elementCount();
+            for (const auto& child : next->children)
+                pending.push_back(child.get());
+        }
+        if (m_markerPoints + cost > ECSVGParser::maximumMarkerPoints) {
+            m_markerPoints = ECSVGParser::maximumMarkerPoints;
+            ++m_markersLeftOut;
+            return;
+        }
+        m_markerPoints += cost;
+        result.push_back(std::move(node));
     };
     for (qsizetype i = 0; i < vertices.size() && error.isEmpty(); ++i) {
         const Vertex& v = vertices[i];
@@ -1854,7 +1895,15 @@ std::unique_ptr<ECSVGNode> Builder::buildText(const Element* e, const Style& sty
                     }
                     text = collapsed;
                 }
-                if (text.isEmpty() || !spend())
+                if (text.isEmpty())
+                    continue;
+                // Each part becomes an object of its own: a text of thousands of parts
+                // keeps the first ones, and says how many it left out.
+                if (runs.size() >= size_t(ECSVGParser::maximumTextRuns)) {
+                    ++m_textRunsLeftOut;
+                    continue;
+                }
+                if (!spend())
                     continue;
                 auto run = std::make_unique<ECSVGNode>();
                 run->kind = ECSVGNode::Text;
@@ -2392,6 +2441,7 @@ std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
 {
     m_errorReason.clear();
     m_warnings.clear();
+    m_leftOut.clear();
     if (data.size() > maximumInputBytes) {
         m_errorReason = localized(QStringLiteral("_SVGImport_FileTooLarge")).arg(maximumInputBytes / (1024 * 1024));
         return std::nullopt;
@@ -2510,6 +2560,8 @@ std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
 
     Builder builder(m_baseDirectory, m_rootDirectory, m_imageDepth, m_warnings);
     auto document = builder.build(root.get());
+    m_leftOut = builder.leftOut();
+    m_warnings << m_leftOut;
     if (!document) {
         m_errorReason = builder.error;
         return std::nullopt;
