@@ -536,6 +536,10 @@ ECDocument* ECUnarchiver::decodeDocumentPayload(const QByteArray& payload, QStri
 {
     QCborStreamReader reader(payload);
     const QCborValue value = QCborValue::fromCbor(reader);
+    if (reader.lastError() == QCborError::NestingTooDeep) {
+        fail(reason, ECDocumentLimits::nestingTooDeepReason());
+        return nullptr;
+    }
     if (reader.lastError() != QCborError::NoError) {
         fail(reason, QStringLiteral("the document is not valid CBOR (%1)").arg(reader.lastError().toString()));
         return nullptr;

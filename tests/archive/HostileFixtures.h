@@ -407,6 +407,8 @@ inline QList<Fixture> writeAll(const QString& folder)
     add(QStringLiteral("101 embedded documents deep"), QStringLiteral("nested-101.emblara"), nestedEmbeddedDocuments(ECDocumentLimits::maximumObjectNesting + 1), false, tooDeep);
     add(QStringLiteral("500 embedded documents deep"), QStringLiteral("nested-500.emblara"), nestedEmbeddedDocuments(500), false, tooDeep);
     add(QStringLiteral("250 nested groups"), QStringLiteral("groups-250.emblara"), nestedGroups(250), false, tooDeep);
+    // Deeper than the stored data's decoder goes: still said as the nesting limit.
+    add(QStringLiteral("10,000 nested groups"), QStringLiteral("groups-10000.emblara"), nestedGroups(10000), false, tooDeep);
     // Load-time cliffs.
     add(QStringLiteral("one colour shared by 20,000 objects"), QStringLiteral("shared-colour.emblara"), sharedColour(20000), true, {}, 60);
     add(QStringLiteral("a text at the length limit"), QStringLiteral("text-limit.emblara"), longText(ECDocumentLimits::maximumTextLength), true, {}, 60);
