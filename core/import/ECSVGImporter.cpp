@@ -74,17 +74,22 @@ QString ECSVGImporter::imagesLeftOutMessage(const QStringList& warnings)
     int outside = 0;
     int remote = 0;
     int unreadable = 0;
+    int large = 0;
+    QStringList largeNames;
     for (const QString& warning : warnings) {
         if (!warning.startsWith(QLatin1String("The image \"")))
             continue;
-        if (warning.endsWith(QLatin1String("was not fetched.")))
+        if (warning.endsWith(QLatin1String("megapixels and was left out."))) {
+            ++large;
+            largeNames << warning.section(QLatin1Char('"'), 1, 1);
+        } else if (warning.endsWith(QLatin1String("was not fetched.")))
             ++remote;
         else if (warning.endsWith(QLatin1String("has no folder.")) || warning.endsWith(QLatin1String("missing and was left out.")))
             ++outside;
         else
             ++unreadable;
     }
-    const int total = outside + remote + unreadable;
+    const int total = outside + remote + unreadable + large;
     if (total == 0)
         return {};
     // Plain English counts: the string tables have no plural forms.
@@ -102,6 +107,13 @@ QString ECSVGImporter::imagesLeftOutMessage(const QStringList& warnings)
                      tr("%1 are on other computers, and nothing is fetched from the network"));
     if (unreadable > 0)
         why << count(unreadable, tr("it could not be read"), tr("1 could not be read"), tr("%1 could not be read"));
+    if (large > 0) {
+        const QString names = largeNames.mid(0, 10).join(QStringLiteral(", ")) + (largeNames.size() > 10 ? QStringLiteral(", …") : QString());
+        const qint64 megapixels = ECSVGParser::maximumImagePixels / 1000000;
+        why << (total == 1   ? tr("it (%1) is larger than the limit of %2 megapixels").arg(names).arg(megapixels)
+                : large == 1 ? tr("1 (%1) is larger than the limit of %2 megapixels").arg(names).arg(megapixels)
+                             : tr("%1 (%2) are larger than the limit of %3 megapixels").arg(large).arg(names).arg(megapixels));
+    }
     const QString head = total == 1 ? tr("1 image of the drawing was left out") : tr("%1 images of the drawing were left out").arg(total);
     return head + QStringLiteral(": ") + why.join(QStringLiteral("; ")) + QLatin1Char('.');
 }

@@ -471,7 +471,8 @@ private:
         std::shared_ptr<ECSVGDocument> drawing; // an SVG placed as an image
         bool found = false; // there were bytes, readable or not
     };
-    ImageSource loadImage(const QString& href);
+    // `name` names the picture in warnings (its element's id, else its address).
+    ImageSource loadImage(const QString& href, const QString& name);
 
     QString m_baseDirectory;
     QString m_rootDirectory;
@@ -1996,7 +1997,7 @@ std::unique_ptr<ECSVGNode> Builder::buildText(const Element* e, const Style& sty
     return group;
 }
 
-Builder::ImageSource Builder::loadImage(const QString& href)
+Builder::ImageSource Builder::loadImage(const QString& href, const QString& name)
 {
     ImageSource source;
     QByteArray bytes;
@@ -2069,8 +2070,17 @@ Builder::ImageSource Builder::loadImage(const QString& href)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > ECSVGParser::maximumImagePixels) {
-        warn(QStringLiteral("An image with no readable or too large a size was left out."));
+    if (size.isValid() && !size.isEmpty() && qint64(size.width()) * size.height() > ECSVGParser::maximumImagePixels) {
+        // Named, so that many left out are told apart (and not said once for all).
+        warn(QStringLiteral("The image \"%1\" of %2 × %3 pixels is larger than the limit of %4 megapixels and was left out.")
+                 .arg(name.left(80))
+                 .arg(size.width())
+                 .arg(size.height())
+                 .arg(ECSVGParser::maximumImagePixels / 1000000));
+        return source;
+    }
+    if (!size.isValid() || size.isEmpty()) {
+        warn(QStringLiteral("The image \"%1\" has no readable size and was left out.").arg(name.left(80)));
         return source;
     }
     source.image = reader.read();
@@ -2083,7 +2093,8 @@ std::unique_ptr<ECSVGNode> Builder::buildImage(const Element* e, const Style& st
 {
     if (!style.visible)
         return nullptr;
-    const ImageSource source = loadImage(e->href());
+    const QString id = e->attribute(QStringLiteral("id"));
+    const ImageSource source = loadImage(e->href(), id.isEmpty() ? e->href() : id);
     const QSizeF natural = source.drawing ? source.drawing->size : QSizeF(source.image.size());
     // A missing or "auto" side follows the other in the picture's own proportions, or is
     // the picture's own size when both are.
