@@ -4,6 +4,7 @@
 #include "core/archive/ECDocumentLimits.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECDocument.h"
+#include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/support/ECUndo.h"
@@ -66,9 +67,13 @@ bool MyDocument::embedAsCopyFromURL(const QUrl& url)
     ECUndo::disableRegistration(undoStack());
     object->setEmbeddedDocument(embedded);
     ECUndo::enableRegistration(undoStack());
-    // Its objects sit one level below the new object: nested deeper than a document may be,
-    // it could not be saved.
-    if (QString tooDeep; !ECDocumentLimits::fitsNesting({ object }, ECDocumentLimits::levelOfMembers(nullptr, container), &tooDeep)) {
+    // Its objects sit one level below the new object, which goes beside the selection (in its
+    // group): nested deeper than a document may be, it could not be saved.
+    const QList<ECBaseObject*> selected = canvas->selectedObjects();
+    ECGroupObject* destination = !selected.isEmpty() && selected.first() && selected.first()->objectsContainer() == container
+        ? selected.first()->enclosingGroupObject()
+        : nullptr;
+    if (QString tooDeep; !ECDocumentLimits::fitsNesting({ object }, ECDocumentLimits::levelOfMembers(destination, container), &tooDeep)) {
         object->teardown();
         delete object;
         presentError(Error(errorDomain(), NotADocumentError,

@@ -831,7 +831,7 @@ private slots:
         QTest::addColumn<int>("level"); // of the rectangle after the edit
         QTest::addColumn<bool>("allowed");
         const int limit = ECDocumentLimits::maximumObjectNesting;
-        for (const QString& edit : { QStringLiteral("group"), QStringLiteral("move into a group"), QStringLiteral("paste") }) {
+        for (const QString& edit : { QStringLiteral("group"), QStringLiteral("move into a group"), QStringLiteral("paste"), QStringLiteral("embed") }) {
             QTest::addRow("%s to %d levels", qPrintable(edit), limit) << edit << limit << true;
             QTest::addRow("%s to %d levels", qPrintable(edit), limit + 1) << edit << limit + 1 << false;
         }
@@ -843,6 +843,40 @@ private slots:
         QFETCH(bool, allowed);
         Fixture f;
         ECRectObject* rect = f.addRect(QPointF(50, 50), QStringLiteral("r"));
+        if (edit == QLatin1String("embed")) {
+            // A document file whose rectangle sits in groups, embedded beside the rectangle
+            // here (inside its group): the file's rectangle lands at `level`.
+            std::unique_ptr<ECDocument> other(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+            ECObjectsContainer* board = other->primaryObjectsContainer();
+            auto* inner = new ECRectObject(board);
+            inner->setScale(QSizeF(40, 30));
+            ECBaseObject* chain = inner;
+            for (int i = 0; i < level - 3; ++i) {
+                auto* wrap = new ECGroupObject(nullptr); // free: members are added as a plain list
+                wrap->addSubObject(chain);
+                chain = wrap;
+            }
+            board->addObject(chain);
+            const QString path = f.env.path(QStringLiteral("nested.emblara"));
+            AppTestEnvironment::writeFile(path, ECArchiver::archiveDocument(other.get(), nullptr));
+            other->teardown();
+            ECGroupObject* holder = qobject_cast<ECGroupObject*>(MyDocument::groupObjects({ rect }, f.canvas).value(0));
+            QVERIFY(holder);
+            f.canvas->setSelectedObjects({ rect });
+            const int steps = f.document->undoStack()->count();
+            QCOMPARE(f.document->embedAsCopyFromURL(QUrl::fromLocalFile(path)), allowed);
+            QCOMPARE(holder->subObjectsCount(), allowed ? 2 : 1);
+            if (!allowed) {
+                QCOMPARE(f.document->undoStack()->count(), steps);
+                QMessageBox* box = nullptr;
+                QTRY_VERIFY((box = f.messageBox()));
+                QVERIFY2(box->text().contains(QString::number(ECDocumentLimits::maximumObjectNesting)), qPrintable(box->text()));
+            } else {
+                QString reason;
+                QVERIFY2(!ECArchiver::archiveDocument(f.document->document(), &reason).isEmpty(), qPrintable(reason));
+            }
+            return;
+        }
         // Groups made by Ctrl+G around the rectangle, one level short of the edit's result; to
         // move it, a chain of empty groups beside it whose innermost one takes it.
         ECGroupObject* host = nullptr;
