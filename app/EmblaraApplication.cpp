@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/MyDocumentController.h"
 #include "app/StartupWindowController.h"
+#include "core/support/KTFilesHelper.h"
 #include "panels/inspector/InspectorContentView.h"
 #include "panels/layers/LayersContentView.h"
 #include "panels/presets/StylePresetsContentView.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace EmblaraApplication {
@@ -24,7 +26,7 @@ int openLaunchFiles(MyDocumentController* controller, const QStringList& paths)
     for (const QString& path : paths) {
         const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
         controller->openDocumentWithContentsOfUrl(url, true, [controller](Document*, bool, const Error& error) {
-            controller->presentError(error);
+            controller->presentErrorAfterLaunch(error);
         });
     }
     // Without files the home window greets the user; an untitled document only when it can't.
@@ -71,7 +73,18 @@ int run(int argc, char** argv)
 
     controller.applicationWillFinishLaunching();
     controller.reopenAutosavedDocuments(true);
-    openLaunchFiles(&controller, request.files);
+    // Files by the bytes of their names: a name that is not valid text is a file all the same,
+    // reached through a link of this run that has its name as well as it can be spelled. The
+    // parser's files are matched back to the arguments they were decoded from, in order.
+    QTemporaryDir launchLinks;
+    QStringList paths;
+    int next = 1;
+    for (const QString& file : request.files) {
+        while (next < argc && QString::fromLocal8Bit(argv[next]) != file)
+            ++next;
+        paths << (next < argc ? KTFilesHelper::pathForArgument(argv[next++], launchLinks.path()) : file);
+    }
+    openLaunchFiles(&controller, paths);
     controller.applicationDidFinishLaunching();
     controller.setQuitsWhenNothingIsShown(true);
     // A launch whose files all failed to open leaves nothing to show once the errors are read.

@@ -21,6 +21,7 @@
 
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QTimer>
@@ -225,7 +226,7 @@ bool MyDocument::readFromData(const QByteArray& data, const QString& type, Error
         ECUndo::closeImplicitGroup(undoStack());
         undoStack()->clear();
         if (importError.isNull())
-            showImportWarning(importer.imagesLeftOut());
+            showImportWarning(importer.leftOut());
         if (!importError.isNull()) {
             if (error)
                 *error = importError;
@@ -284,8 +285,10 @@ bool MyDocument::writeContentsToDevice(QIODevice* device, const QString& type, E
     m_lastDataSize = std::max<qint64>(device->pos() - start, 0);
     if (written)
         return true;
-    // A full disk is measured now, while the partly written file still takes its room.
+    // A full disk is measured now, while the partly written file still takes its room; what
+    // is needed is the whole document, not what reached the file before the write failed.
     if (const auto* file = qobject_cast<QFileDevice*>(device); file && m_lastDataSize > 0) {
+        m_lastDataSize = std::max<qint64>(m_lastDataSize, ECArchiver::archiveDocument(m_document, nullptr).size());
         const QString cause = ECArchiveFormat::describeWriteFailure(file->fileName(), m_lastDataSize, QString());
         if (cause.startsWith(QStringLiteral("the disk is full")))
             m_diskFullCause = cause;
@@ -299,7 +302,9 @@ bool MyDocument::readFromUrl(const QUrl& url, const QString& type, Error* error)
 {
     // Anything else (a device, a pipe, a link to one) would read without end or block.
     const QFileInfo info(url.toLocalFile());
-    const QFileInfo target(info.canonicalFilePath());
+    // What the path leads to, links followed (a link to a file opened by the bytes of its
+    // name has a canonical name that cannot be spelled back).
+    const QFileInfo target(info.exists() ? info.absoluteFilePath() : info.canonicalFilePath());
     if (info.exists() && !target.isFile()) {
         if (error)
             *error = Error(Document::errorDomain(), Document::ReadUnknownError,
@@ -350,6 +355,14 @@ bool MyDocument::writeToUrl(const QUrl& url, const QString& type, Error* error)
     const QString cause = !m_diskFullCause.isEmpty() ? m_diskFullCause
         : m_lastDataSize > 0                          ? ECArchiveFormat::describeWriteFailure(path, m_lastDataSize, QString())
                                                       : QString();
+    // The system says "permission" for a folder nobody may write into: say what it is.
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    if (writeError.code() == Document::WriteNoPermissionError && folder.isDir() && !folder.isWritable()
+        && !QStorageInfo(folder.absoluteFilePath()).isReadOnly()) {
+        writeError = Error(Document::errorDomain(), Document::WriteNoPermissionError,
+                           tr("The document “%1” couldn’t be saved as “%2” because the folder “%3” is read-only.")
+                               .arg(displayName(), QFileInfo(path).fileName(), folder.fileName()));
+    }
     if (writeError.code() == Document::WriteUnknownError && cause.startsWith(QStringLiteral("the disk is full"))) {
         // The autosaved copy has a made-up name: it is called what it is.
         const bool autosavedCopy = url != fileUrl();

@@ -21,12 +21,15 @@
 #include "core/support/ECPreferenceController.h"
 #include "core/support/KTFilesHelper.h"
 #include "core/support/KTRandomHelper.h"
+#include "mainwindow/MainWindow.h"
 #include "marketing/CVAds.h"
 #include "platform/appkit/Alert.h"
 #include "platform/appkit/ReviewRequest.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sheets/VectoriziationSheet.h"
+
+#include <utility>
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -505,11 +508,27 @@ void MyDocumentController::newDocumentFromTemplate() { showStartupWindow(); }
 
 void MyDocumentController::showStartupWindowIfNoDocumentsAreOpen()
 {
-    if (!documents().isEmpty())
-        return;
-    const bool shown = StartupWindowController::sharedStartupWindowController()->show();
-    if (!shown)
+    const QList<Error> launchErrors = std::exchange(m_launchErrors, {});
+    QWidget* front = nullptr;
+    if (!documents().isEmpty()) {
+        if (auto* document = qobject_cast<MyDocument*>(documents().constLast()))
+            front = document->mainWindow();
+    } else if (StartupWindowController* startup = StartupWindowController::sharedStartupWindowController(); startup->show()) {
+        front = startup->window();
+    }
+    // On the window, so that it is not hidden behind the one that came up after it.
+    for (const Error& error : launchErrors)
+        presentError(error, front);
+    if (!front && launchErrors.isEmpty() && documents().isEmpty())
         quitIfNothingIsShown();
+}
+
+void MyDocumentController::presentErrorAfterLaunch(const Error& error)
+{
+    if (error.isNull())
+        return;
+    m_launchErrors.append(error);
+    scheduleShowStartupWindowIfNoDocumentsAreOpen();
 }
 
 void MyDocumentController::scheduleShowStartupWindowIfNoDocumentsAreOpen() { m_startupWindowTimer->start(); }

@@ -2,6 +2,7 @@
 #include "app/MyDocument.h"
 
 #include "controls/BaseFloatingWidget.h"
+#include "core/archive/ECDocumentLimits.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/content/ECFilterPreset.h"
 #include "core/filters/ECFillWithGradientFilter.h"
@@ -13,6 +14,7 @@
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
 #include "core/model/ECDocument.h"
+#include "core/model/ECEditingOperations.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECBackgroundObject.h"
@@ -47,6 +49,18 @@ void postReveal(ECBaseObject* object)
 {
     NotificationCenter::defaultCenter().post(LayersContentView::RevealObjectNotification, nullptr,
                                              { { LayersContentView::ObjectToRevealKey, QVariant::fromValue(object) } });
+}
+
+// An edit that would leave a document the writer refuses is not made: the user hears and
+// reads why.
+void refuseEdit(QWidget* window, const QString& message, const QString& reason)
+{
+    qCInfo(lcDocumentActions).noquote() << message << reason;
+    beep();
+    Alert alert;
+    alert.setMessageText(message);
+    alert.setInformativeText(localized(QStringLiteral("_MyDocument_NestingRefused")).arg(ECDocumentLimits::maximumObjectNesting));
+    alert.beginSheetModalForWindow(window, {});
 }
 
 } // namespace
@@ -339,7 +353,7 @@ Error MyDocument::importAndPlaceSVGFromURL(const QUrl& url)
         error = importer.import();
         importer.teardown();
         if (error.isNull())
-            showImportWarning(importer.imagesLeftOut());
+            showImportWarning(importer.leftOut());
     }
     if (!error.isNull())
         presentError(error);
@@ -396,8 +410,16 @@ void MyDocument::paste(QObject*)
     ECDocumentCanvasView* canvas = documentCanvasView();
     if (!canvas)
         return;
+    const QMimeData* pasteboard = QGuiApplication::clipboard()->mimeData();
+    if (!canvas->canAddObjectsFromPasteboard(pasteboard))
+        return;
     KTUndoGroupGuard group(undoStack(), undoName(QStringLiteral("_MyDocument_Undo_Paste")));
-    canvas->addObjectsFromPasteboard(QGuiApplication::clipboard()->mimeData());
+    QString tooDeep;
+    const QList<ECBaseObject*> added = ECEditingOperations::addObjectsFromPasteboard(pasteboard, canvas->activeObjectsContainer(), &tooDeep);
+    if (!tooDeep.isEmpty())
+        refuseEdit(canvas, localized(QStringLiteral("_MyDocument_CannotPaste")), tooDeep);
+    if (!added.isEmpty())
+        canvas->setSelectedObjects(added);
 }
 
 void MyDocument::delete_(QObject*)
@@ -660,6 +682,13 @@ QList<ECBaseObject*> MyDocument::groupObjects(const QList<ECBaseObject*>& object
                 beep();
                 return {};
             }
+        }
+        // The members sit one level below the new group, which takes the first one's place:
+        // a document nested deeper than the writer takes could not be saved.
+        QString tooDeep;
+        if (!working.isEmpty() && !ECDocumentLimits::fitsNesting(working, ECDocumentLimits::objectLevel(working.first()) + 1, &tooDeep)) {
+            refuseEdit(canvas, localized(QStringLiteral("_MyDocument_CannotGroup")), tooDeep);
+            return {};
         }
         taken.append(working);
     }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MyDocument.h"
 
+#include "core/archive/ECDocumentLimits.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECDocument.h"
+#include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/support/ECUndo.h"
@@ -62,7 +64,23 @@ bool MyDocument::embedAsCopyFromURL(const QUrl& url)
         return false;
     }
     auto* object = new ECEmbeddedDocumentObject(container);
+    ECUndo::disableRegistration(undoStack());
     object->setEmbeddedDocument(embedded);
+    ECUndo::enableRegistration(undoStack());
+    // Its objects sit one level below the new object, which goes beside the selection (in its
+    // group): nested deeper than a document may be, it could not be saved.
+    const QList<ECBaseObject*> selected = canvas->selectedObjects();
+    ECGroupObject* destination = !selected.isEmpty() && selected.first() && selected.first()->objectsContainer() == container
+        ? selected.first()->enclosingGroupObject()
+        : nullptr;
+    if (QString tooDeep; !ECDocumentLimits::fitsNesting({ object }, ECDocumentLimits::levelOfMembers(destination, container), &tooDeep)) {
+        object->teardown();
+        delete object;
+        presentError(Error(errorDomain(), NotADocumentError,
+            localized(QStringLiteral("_MyDocument_CannotEmbed")) + QLatin1Char(' ')
+                + localized(QStringLiteral("_MyDocument_NestingRefused")).arg(ECDocumentLimits::maximumObjectNesting)));
+        return false;
+    }
     addEmbeddedDocumentObject(object);
     return true;
 }

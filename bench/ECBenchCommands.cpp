@@ -2,6 +2,7 @@
 #include "ECBenchCommands.h"
 
 #include "core/archive/ECArchiveFormat.h"
+#include "core/archive/ECUnarchiver.h"
 #include "core/export/ECBaseExportControllerJob.h"
 #include "core/export/ECExportController.h"
 #include "core/export/writers/ECPNGStreamWriter.h"
@@ -167,9 +168,10 @@ int ECBenchCommands::render(const QStringList& arguments)
             return fail(QStringLiteral("--size must be a whole number from 1 to 16384"));
     }
     int version = 0;
-    DocumentPtr document(ECDocument::unarchiveDocumentFromPath(arguments.at(2), &version));
+    QString reason;
+    DocumentPtr document(ECUnarchiver::unarchiveDocumentFromPath(arguments.at(2), &version, &reason));
     if (!document)
-        return fail(QStringLiteral("cannot read the document %1").arg(arguments.at(2)));
+        return fail(QStringLiteral("cannot read the document %1: %2").arg(arguments.at(2), reason));
     if (version > ECDocument::currentDocumentVersion())
         return fail(QStringLiteral("%1 was made by a newer version (%2)").arg(arguments.at(2)).arg(version));
     ECObjectsContainer* container = document->primaryObjectsContainer();

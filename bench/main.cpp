@@ -10,6 +10,7 @@
 #include "MaterialDragCommand.h"
 #include "ToolModeGridsCommand.h"
 #include "TypographyCommand.h"
+#include "core/support/KTFilesHelper.h"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
@@ -25,7 +26,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc >= 2 && qstrcmp(argv[1], "import") == 0)
         return runImportCommand(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments();
+    // Files by the bytes of their names, as the thumbnailer reads them.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << KTFilesHelper::pathForArgument(argv[i]);
     if (isImportScaleCommand(arguments))
         return runImportScaleCommand(arguments);
     if (isColorSuggestionsCommand(arguments))

@@ -79,7 +79,8 @@ void CVAdsMacViewer::registerWebEnginePageViewFactory()
 
 bool CVAdsMacViewer::openInBrowser(const QUrl& url)
 {
-    if (!CVHTTPSClient::isAcceptableServerAddress(url))
+    // Never this machine or its network, whoever asks.
+    if (!CVAdsRequestFilter::mayOpenInBrowser(url))
         return false;
     if (urlOpener())
         urlOpener()(url);

@@ -67,3 +67,8 @@ bool CVAdsRequestFilter::allows(const QUrl& url, Resource resource) const
         return false;
     return url.host().toLower() == m_host && url.port(httpsPort) == m_port;
 }
+
+bool CVAdsRequestFilter::mayOpenInBrowser(const QUrl& url)
+{
+    return CVHTTPSClient::isAcceptableServerAddress(url) && !isLocalHost(url.host());
+}

@@ -3,6 +3,10 @@
 // viewer loads it the first time it shows a campaign.
 #include "marketing/CVAdsRequestFilter.h"
 
+#include <QChildEvent>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QUrl>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
@@ -71,8 +75,10 @@ public:
         settings()->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
         // Peer connections would reach addresses the request filter never sees.
         settings()->setAttribute(QWebEngineSettings::WebRTCPublicInterfacesOnly, true);
-        connect(this, &QWebEnginePage::newWindowRequested, this,
-                [this](QWebEngineNewWindowRequest& request) { m_openInBrowser(request.requestedUrl()); });
+        connect(this, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest& request) {
+            if (request.isUserInitiated() && takeUserClick())
+                m_openInBrowser(request.requestedUrl());
+        });
         connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, QWebEnginePage::Feature feature) {
             setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
         });
@@ -82,24 +88,41 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
     {
-        if (type == NavigationTypeLinkClicked) {
+        using Navigation = CVAdsRequestFilter::Navigation;
+        Navigation kind = Navigation::Other;
+        if (type == NavigationTypeLinkClicked)
+            kind = Navigation::LinkClicked;
+        else if (type == NavigationTypeFormSubmitted)
+            kind = Navigation::FormSubmitted;
+        else if (type == NavigationTypeRedirect)
+            kind = Navigation::Redirect;
+        const bool clicked = kind == Navigation::LinkClicked && takeUserClick();
+        switch (CVAdsRequestFilter::answerNavigation(url, kind, isMainFrame, m_loaded, clicked)) {
+        case CVAdsRequestFilter::NavigationAnswer::OpenInBrowser:
             m_openInBrowser(url);
             return false;
-        }
-        if (url.scheme() != QLatin1String("https"))
-            return false;
-        if (!isMainFrame)
+        case CVAdsRequestFilter::NavigationAnswer::Load:
             return true;
-        // The campaign page itself (the engine may spell its address a little differently, and
-        // its server may redirect on the way), nothing once it has loaded.
-        return !m_loaded;
+        case CVAdsRequestFilter::NavigationAnswer::Refuse:
+            break;
+        }
+        return false;
     }
 
 private:
     BrowserOpener m_openInBrowser;
     bool m_loaded = false;
+    QElapsedTimer m_sinceUserClick;
     friend class CVAdsWebView;
     void markLoaded() { m_loaded = true; }
+    void noteUserClick() { m_sinceUserClick.start(); }
+    // A click counts for the one navigation it causes, which follows it at once.
+    bool takeUserClick()
+    {
+        const bool recent = m_sinceUserClick.isValid() && m_sinceUserClick.elapsed() < 1000;
+        m_sinceUserClick.invalidate();
+        return recent;
+    }
 };
 
 class CVAdsWebView : public QWebEngineView {
@@ -123,6 +146,27 @@ public:
     {
         // The page goes before its profile.
         delete page();
+    }
+
+protected:
+    // The engine draws into a child widget, which gets the user's input: watched there.
+    void childEvent(QChildEvent* event) override
+    {
+        if (event->added() && event->child()->isWidgetType())
+            event->child()->installEventFilter(this);
+        QWebEngineView::childEvent(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* webPage = static_cast<CVAdsWebPage*>(page());
+        if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            webPage->noteUserClick();
+        else if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)
+                webPage->noteUserClick();
+        }
+        return QWebEngineView::eventFilter(watched, event);
     }
 
 private:

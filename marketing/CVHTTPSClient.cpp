@@ -4,12 +4,16 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QIODevice>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSet>
 #include <QThread>
+
+#include <algorithm>
+#include <cstring>
 
 Q_LOGGING_CATEGORY(cvHTTPS, "emblara.marketing")
 
@@ -97,13 +101,50 @@ QNetworkReply* CVHTTPSClient::get(const QNetworkRequest& request)
     return networkAccessManager()->get(request);
 }
 
+namespace {
+
+// The body of a POST, readable once: the network layer resends a request whose connection
+// closed before the answer, but only when it can read the body again. A sign-up the server
+// may already have taken must fail instead of arriving twice.
+class ReadOnceBody : public QIODevice {
+public:
+    explicit ReadOnceBody(const QByteArray& bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_bytes.size() - m_at + QIODevice::bytesAvailable(); }
+    bool reset() override { return false; }
+
+protected:
+    qint64 readData(char* data, qint64 maximum) override
+    {
+        const qint64 count = std::min(maximum, qint64(m_bytes.size()) - m_at);
+        memcpy(data, m_bytes.constData() + m_at, size_t(count));
+        m_at += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
+} // namespace
+
 QNetworkReply* CVHTTPSClient::post(const QNetworkRequest& request, const QByteArray& body)
 {
     if (!isAcceptableServerAddress(request.url())) {
         qCInfo(cvHTTPS, "Refused a request that is not https");
         return nullptr;
     }
-    return networkAccessManager()->post(request, body);
+    // Sent once, never again by the network layer: see ReadOnceBody.
+    QNetworkRequest once(request);
+    once.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+    once.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    once.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+    auto* device = new ReadOnceBody(body);
+    QNetworkReply* reply = networkAccessManager()->post(once, device);
+    device->setParent(reply);
+    return reply;
 }
 
 int CVHTTPSClient::transferTimeout()

@@ -32,6 +32,8 @@ public:
     static QNetworkRequest request(const QUrl& url);
     // Both answer nullptr, without any connection, unless the address is acceptable.
     static QNetworkReply* get(const QNetworkRequest& request);
+    // A POST is sent at most once: a connection closed before the answer fails the reply
+    // instead of sending the body again.
     static QNetworkReply* post(const QNetworkRequest& request, const QByteArray& body);
 
     static int transferTimeout();

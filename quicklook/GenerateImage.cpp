@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "quicklook/GenerateImage.h"
 
+#include "core/archive/ECUnarchiver.h"
+
 #include "core/export/writers/ECPNGStreamWriter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
@@ -89,11 +91,12 @@ QImage GenerateImage::drawDocumentAtPath(const QString& path, int size, QString*
 {
     initEmblaraCoreStuff();
     int version = 0;
-    ECDocument* document = ECDocument::unarchiveDocumentFromPath(path, &version);
+    QString why;
+    ECDocument* document = ECUnarchiver::unarchiveDocumentFromPath(path, &version, &why);
     if (!document) {
+        // The reader's own reason names the cause (damage, a limit, a newer version).
         if (reason)
-            *reason = version > ECDocument::currentDocumentVersion() ? QStringLiteral("the document is of a newer version")
-                                                                      : QStringLiteral("not a readable document");
+            *reason = why.isEmpty() ? QStringLiteral("not a readable document") : QStringLiteral("not a readable document: %1").arg(why);
         return {};
     }
     std::unique_ptr<ECDocument> owned(document);

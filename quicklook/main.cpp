@@ -2,6 +2,7 @@
 #include "quicklook/GenerateImage.h"
 
 #include "core/support/ECFontAccess.h"
+#include "core/support/KTFilesHelper.h"
 
 #include <QGuiApplication>
 #include <QThreadPool>
@@ -241,7 +242,8 @@ int main(int argc, char** argv)
     const int size = QString::fromLocal8Bit(argv[2]).toInt(&sizeOk);
     if (!sizeOk || size <= 0 || size > 4096)
         return usage();
-    const QString input = QString::fromLocal8Bit(argv[3]);
+    // By the name's bytes: a file manager passes any name a file may have.
+    const QString input = KTFilesHelper::pathForArgument(argv[3]);
     const QString output = QString::fromLocal8Bit(argv[4]);
     enterBudget(argv[3]);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/archive/ECArchiveFormat.h"
 
+#include "core/archive/ECDocumentLimits.h"
+
 #include <QBuffer>
 #include <QCborMap>
 #include <QCborStreamReader>
@@ -255,6 +257,9 @@ QByteArray ECArchiveFormat::unwrapView(const QByteArray& data, QString* reason)
     const QByteArray body = data.mid(headerSize);
     QCborStreamReader reader(body);
     const QCborValue envelope = QCborValue::fromCbor(reader);
+    // Nesting past what the decoder takes is the document's nesting, said as the reader says it.
+    if (reader.lastError() == QCborError::NestingTooDeep)
+        return fail(ECDocumentLimits::nestingTooDeepReason());
     if (reader.lastError() != QCborError::NoError)
         return fail(QStringLiteral("the body is not valid CBOR (%1 at byte %2)").arg(reader.lastError().toString()).arg(reader.currentOffset() + headerSize));
     if (reader.currentOffset() != body.size())

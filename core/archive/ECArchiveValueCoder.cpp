@@ -92,6 +92,8 @@ bool decodePath(const QCborValue& value, QPainterPath* out, QString* reason)
             *reason = ECDocumentLimits::pathTooLargeReason(array.size());
         return false;
     }
+    if (!ECLoadScope::chargePathPoints(array.size(), reason))
+        return false;
     for (qsizetype i = 0; i < array.size(); ++i) {
         double e[3];
         if (!readNumbers(array.at(i), 3, e))
@@ -386,7 +388,7 @@ bool ECArchiveValueCoder::decode(const QCborValue& value, QMetaType type, QVaria
                 *reason = ECDocumentLimits::imageTooLargeReason(size.width(), size.height());
             return false;
         }
-        if (size.isValid() && !ECLoadScope::charge(qint64(size.width()) * size.height() * 4, reason))
+        if (size.isValid() && !ECLoadScope::chargePixels(size.width(), size.height(), reason))
             return false;
         reader.setAllocationLimit(int((ECDocumentLimits::maximumImagePixels * 4 >> 20) + 1));
         QImage image;

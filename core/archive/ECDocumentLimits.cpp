@@ -18,6 +18,7 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 
 #include <atomic>
@@ -28,7 +29,10 @@ namespace {
 std::atomic<bool> followsLinks { true };
 
 struct LoadState {
-    qint64 bytesUsed = 0;
+    ECLoadUsage usage;
+    QHash<QString, QByteArray> linkedFiles;
+    // Set once the budget is spent: everything the load reads later is refused for it.
+    QString budgetRefusal;
     int levelBase = 0;
     int currentLevel = 0;
     QList<QString> linkChain;
@@ -36,6 +40,7 @@ struct LoadState {
 };
 
 thread_local LoadState* loadState = nullptr;
+thread_local ECLoadUsage lastUsage;
 
 QString tr(const char* text) { return QCoreApplication::translate("ECDocumentLimits", text); }
 
@@ -138,6 +143,84 @@ bool ECDocumentLimits::checkStoredObject(const QCborMap& object, QString* reason
     return false;
 }
 
+namespace {
+
+// Level of the artboard's own objects in the document the container belongs to: below the
+// objects that store it (a linked document is a file of its own and starts again).
+int baseLevelOfContainer(const ECObjectsContainer* container)
+{
+    int base = 0;
+    QSet<const ECDocument*> seen;
+    const ECDocument* document = container ? container->document() : nullptr;
+    while (document && !seen.contains(document)) {
+        seen.insert(document);
+        const ECEmbeddedDocumentObject* holder = ECEmbeddedDocumentObject::holderOfDocument(document);
+        if (!holder || !holder->fileURL().isEmpty())
+            break;
+        for (const ECGroupObject* group = holder->enclosingGroupObject(); group; group = group->enclosingGroupObject())
+            ++base;
+        ++base;
+        document = holder->objectsContainer() ? holder->objectsContainer()->document() : nullptr;
+    }
+    return base;
+}
+
+} // namespace
+
+int ECDocumentLimits::objectLevel(const ECBaseObject* object)
+{
+    if (!object)
+        return 0;
+    int level = 1;
+    for (const ECGroupObject* group = object->enclosingGroupObject(); group; group = group->enclosingGroupObject())
+        ++level;
+    return level + baseLevelOfContainer(object->objectsContainer());
+}
+
+int ECDocumentLimits::levelOfMembers(const ECGroupObject* group, const ECObjectsContainer* container)
+{
+    return group ? objectLevel(group) + 1 : baseLevelOfContainer(container) + 1;
+}
+
+int ECDocumentLimits::nestingDepth(const ECBaseObject* object)
+{
+    int deepest = 0;
+    QList<std::pair<const ECBaseObject*, int>> pending;
+    if (object)
+        pending.append({ object, 1 });
+    while (!pending.isEmpty()) {
+        const auto [next, level] = pending.takeLast();
+        deepest = std::max(deepest, level);
+        // Far enough to know the answer: deeper counts the same.
+        if (level > maximumObjectNesting)
+            continue;
+        if (const auto* group = qobject_cast<const ECGroupObject*>(next)) {
+            for (const ECBaseObject* member : group->subObjects())
+                pending.append({ member, level + 1 });
+        } else if (const auto* embedded = qobject_cast<const ECEmbeddedDocumentObject*>(next)) {
+            if (embedded->fileURL().isEmpty() && embedded->embeddedDocument()) {
+                for (const ECObjectsContainer* container : embedded->embeddedDocument()->objectsContainers()) {
+                    for (const ECBaseObject* inner : container->objects())
+                        pending.append({ inner, level + 1 });
+                }
+            }
+        }
+    }
+    return deepest;
+}
+
+bool ECDocumentLimits::fitsNesting(const QList<ECBaseObject*>& objects, int level, QString* reason)
+{
+    for (const ECBaseObject* object : objects) {
+        if (level + nestingDepth(object) - 1 > maximumObjectNesting) {
+            if (reason)
+                *reason = nestingTooDeepReason();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ECDocumentLimits::checkOwnContent(const QObject* object, QString* reason)
 {
     QString text;
@@ -184,6 +267,7 @@ ECLoadScope::ECLoadScope()
 ECLoadScope::~ECLoadScope()
 {
     if (m_owner) {
+        lastUsage = loadState->usage;
         delete loadState;
         loadState = nullptr;
     }
@@ -191,18 +275,97 @@ ECLoadScope::~ECLoadScope()
 
 bool ECLoadScope::isLoading() { return loadState != nullptr; }
 
+namespace {
+
+bool refuseOverBudget(const QString& text, QString* reason)
+{
+    if (loadState->budgetRefusal.isEmpty())
+        loadState->budgetRefusal = text;
+    if (reason && reason->isEmpty())
+        *reason = loadState->budgetRefusal;
+    return false;
+}
+
+} // namespace
+
 bool ECLoadScope::charge(qint64 bytes, QString* reason)
 {
     if (!loadState)
         return true;
-    if (bytes < 0 || bytes > ECDocumentLimits::memoryBudget - loadState->bytesUsed) {
-        if (reason && reason->isEmpty())
-            *reason = tr("the document needs more than %1 MB of memory to open").arg(ECDocumentLimits::memoryBudget >> 20);
-        return false;
-    }
-    loadState->bytesUsed += bytes;
+    if (!loadState->budgetRefusal.isEmpty())
+        return refuseOverBudget(loadState->budgetRefusal, reason);
+    if (bytes < 0 || bytes > ECDocumentLimits::memoryBudget - loadState->usage.bytes)
+        return refuseOverBudget(tr("the document needs more than %1 MB of memory to open").arg(ECDocumentLimits::memoryBudget >> 20), reason);
+    loadState->usage.bytes += bytes;
     return true;
 }
+
+qint64 ECLoadScope::remainingBytes()
+{
+    if (!loadState)
+        return ECDocumentLimits::memoryBudget;
+    return loadState->budgetRefusal.isEmpty() ? ECDocumentLimits::memoryBudget - loadState->usage.bytes : 0;
+}
+
+QString ECLoadScope::budgetRefusal() { return loadState ? loadState->budgetRefusal : QString(); }
+
+bool ECLoadScope::chargeObject(QString* reason)
+{
+    if (!loadState)
+        return true;
+    ++loadState->usage.objects;
+    return charge(bytesPerObject, reason);
+}
+
+bool ECLoadScope::chargePathPoints(qint64 points, QString* reason)
+{
+    if (!loadState)
+        return true;
+    loadState->usage.pathPoints += points;
+    return charge(points * bytesPerPathPoint, reason);
+}
+
+bool ECLoadScope::chargePixels(qint64 width, qint64 height, QString* reason)
+{
+    if (!loadState)
+        return true;
+    if (width < 0 || height < 0 || (width > 0 && height > ECDocumentLimits::memoryBudget / width))
+        return charge(-1, reason);
+    loadState->usage.pixels += width * height;
+    return charge(width * height * bytesPerPixel, reason);
+}
+
+bool ECLoadScope::chargeLinkedDocument(QString* reason)
+{
+    if (!loadState)
+        return true;
+    if (!loadState->budgetRefusal.isEmpty())
+        return refuseOverBudget(loadState->budgetRefusal, reason);
+    if (loadState->usage.linkedDocuments >= maximumLinkedDocuments)
+        return refuseOverBudget(tr("the document's links lead to more than %1 linked documents in all").arg(maximumLinkedDocuments), reason);
+    ++loadState->usage.linkedDocuments;
+    return true;
+}
+
+const QByteArray* ECLoadScope::readLinkedFile(const QString& canonicalPath)
+{
+    if (!loadState)
+        return nullptr;
+    const auto found = loadState->linkedFiles.constFind(canonicalPath);
+    return found == loadState->linkedFiles.cend() ? nullptr : &*found;
+}
+
+void ECLoadScope::rememberLinkedFile(const QString& canonicalPath, const QByteArray& data)
+{
+    if (!loadState)
+        return;
+    ++loadState->usage.linkedFilesRead;
+    loadState->linkedFiles.insert(canonicalPath, data);
+}
+
+ECLoadUsage ECLoadScope::usage() { return loadState ? loadState->usage : lastUsage; }
+
+ECLoadUsage ECLoadScope::lastLoadUsage() { return lastUsage; }
 
 void ECLoadScope::noteRefusal(const QString& reason)
 {

@@ -7,6 +7,9 @@
 
 class QCborMap;
 class QObject;
+class ECBaseObject;
+class ECGroupObject;
+class ECObjectsContainer;
 
 /*
  * The bounds every reader, writer and walk of a document keeps. Documents come from
@@ -55,6 +58,16 @@ public:
     // the reader counts them, walked without recursion. False with the reason when the
     // reader would refuse the result.
     static bool checkWritable(const QObject* documentOrObject, QString* reason);
+    // Nesting as the reader counts it, for edits that move objects into groups or documents:
+    // the level of an object (1 on its artboard, plus the level of the object that stores its
+    // document inside), and the levels an object spans (1 for a plain object). Walked without
+    // recursion.
+    static int objectLevel(const ECBaseObject* object);
+    static int levelOfMembers(const ECGroupObject* group, const ECObjectsContainer* container);
+    static int nestingDepth(const ECBaseObject* object);
+    // Whether the objects may sit at level; false with the reason when the writer would refuse.
+    static bool fitsNesting(const QList<ECBaseObject*>& objects, int level, QString* reason);
+
     // The size checks of one object alone (its text, its path), as read or written.
     static bool checkOwnContent(const QObject* object, QString* reason);
     // The same sizes as an object's stored map declares them, for a reader to refuse the
@@ -62,13 +75,35 @@ public:
     static bool checkStoredObject(const QCborMap& object, QString* reason);
 };
 
+// What one load has built, as its budget counts it.
+struct ECLoadUsage {
+    qint64 bytes = 0; // everything below, in the budget's bytes
+    qint64 objects = 0;
+    qint64 pathPoints = 0;
+    qint64 pixels = 0;
+    qint64 linkedDocuments = 0; // linked documents built
+    qint64 linkedFilesRead = 0; // files read for them (each once per load)
+};
+
 /*
  * State shared by the reads of one load on this thread: the outermost read makes it, the
  * documents nested or linked inside it share it, so that their nesting, memory and chain
  * of linked files add up.
+ *
+ * It is also the load's one budget: the bytes read, the objects, path points and pixels
+ * built and the linked documents built are all charged to it, so that limits that each
+ * hold alone cannot multiply (a small file linking others many times, many pictures each
+ * under the pixel limit).
  */
 class ECLoadScope {
 public:
+    // Estimated memory of what a load builds, as charged to the budget.
+    static constexpr qint64 bytesPerObject = 2048;
+    static constexpr qint64 bytesPerPathPoint = 24;
+    static constexpr qint64 bytesPerPixel = 4;
+    // Linked documents built by one load, however often each file is linked.
+    static constexpr qint64 maximumLinkedDocuments = 1000;
+
     ECLoadScope();
     ~ECLoadScope();
     ECLoadScope(const ECLoadScope&) = delete;
@@ -77,6 +112,25 @@ public:
     static bool isLoading();
     // Charges decoded bytes against the load's budget; false with the reason when over.
     static bool charge(qint64 bytes, QString* reason);
+    // Why the budget is spent (empty while it is not): a reader that lets a part fail
+    // alone (a linked document) ends the whole load with it instead.
+    static QString budgetRefusal();
+    // What the load may still spend (the whole budget outside a load).
+    static qint64 remainingBytes();
+    static bool chargeObject(QString* reason);
+    static bool chargePathPoints(qint64 points, QString* reason);
+    // Before decoding: the pixels are charged from the picture's declared size.
+    static bool chargePixels(qint64 width, qint64 height, QString* reason);
+    // Counts one linked document about to be built; false with the reason past the limit.
+    static bool chargeLinkedDocument(QString* reason);
+    // A linked file is read once per load: later links to it take the bytes read first.
+    // Null when the file was not read yet in this load.
+    static const QByteArray* readLinkedFile(const QString& canonicalPath);
+    static void rememberLinkedFile(const QString& canonicalPath, const QByteArray& data);
+    // What the current load has built; outside a load, what the last load on this thread
+    // built when it ended.
+    static ECLoadUsage usage();
+    static ECLoadUsage lastLoadUsage();
     // A reader deep inside the load that can only answer yes or no leaves its reason here;
     // the load takes it for its refusal (the first one counts). Outside a load it is dropped.
     static void noteRefusal(const QString& reason);

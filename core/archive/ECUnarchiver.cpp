@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMetaProperty>
+#include <QtEndian>
 
 #include <limits>
 #include <memory>
@@ -241,6 +242,8 @@ std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* conta
         fail(reason, QStringLiteral("unknown object kind %1").arg(className.toString()));
         return nullptr;
     }
+    if (!ECLoadScope::chargeObject(reason))
+        return nullptr;
     const QCborValue props = map.value(kProps);
     if (!props.isMap()) {
         fail(reason, QStringLiteral("a %1 has no properties").arg(className.toString()));
@@ -254,6 +257,12 @@ std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* conta
     if (!ECUnarchiver::decodeProperties(object.get(), props.toMap(), &unknown, container, depth + 1, reason))
         return nullptr;
     if (auto* embedded = qobject_cast<ECEmbeddedDocumentObject*>(object.get())) {
+        // A linked document may fail alone, but not for the load's budget: what it would
+        // have built counts against the whole load.
+        if (const QString spent = ECLoadScope::budgetRefusal(); !spent.isEmpty()) {
+            fail(reason, spent);
+            return nullptr;
+        }
         // A document stored inside that cannot be read would be lost at the next save.
         if (embedded->fileURL().isEmpty() && !embedded->loadFailureReason().isEmpty()) {
             fail(reason, embedded->loadFailureReason());
@@ -564,17 +573,56 @@ bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
     return true;
 }
 
+// The pixels of every picture stored in the document, from the sizes their headers declare:
+// a document whose pictures together overspend the load's budget is refused before the
+// first one is decoded. Walked without recursion; documents stored inside are byte strings
+// of their own, measured when they are read.
+qint64 declaredPicturePixels(const QCborValue& root)
+{
+    qint64 pixels = 0;
+    QList<QCborValue> pending { root };
+    while (!pending.isEmpty()) {
+        const QCborValue value = pending.takeLast();
+        if (value.isMap()) {
+            const QCborMap map = value.toMap();
+            for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+                pending.append(it.value());
+        } else if (value.isArray()) {
+            for (const QCborValue& item : value.toArray())
+                pending.append(item);
+        } else if (value.isByteArray()) {
+            const QByteArray bytes = value.toByteArray();
+            if (bytes.size() >= 24 && bytes.startsWith("\x89PNG\r\n\x1a\n") && bytes.mid(12, 4) == "IHDR") {
+                const qint64 width = qFromBigEndian<quint32>(bytes.constData() + 16);
+                const qint64 height = qFromBigEndian<quint32>(bytes.constData() + 20);
+                pixels += std::min(width * height, ECDocumentLimits::memoryBudget);
+            }
+        }
+        if (pixels > ECDocumentLimits::memoryBudget)
+            break;
+    }
+    return pixels;
+}
+
 // The payload once its declared sizes are known to be within the limits.
 ECDocument* decodeMeasuredPayload(const QByteArray& payload, QString* reason)
 {
     QCborStreamReader reader(payload);
     const QCborValue value = QCborValue::fromCbor(reader);
+    if (reader.lastError() == QCborError::NestingTooDeep) {
+        fail(reason, ECDocumentLimits::nestingTooDeepReason());
+        return nullptr;
+    }
     if (reader.lastError() != QCborError::NoError) {
         fail(reason, QStringLiteral("the document is not valid CBOR (%1)").arg(reader.lastError().toString()));
         return nullptr;
     }
     if (!value.isMap()) {
         fail(reason, QStringLiteral("the document is not a map"));
+        return nullptr;
+    }
+    if (const qint64 pictures = declaredPicturePixels(value) * ECLoadScope::bytesPerPixel; pictures > ECLoadScope::remainingBytes()) {
+        fail(reason, QStringLiteral("the document's pictures need more than the %1 MB of memory a document may use").arg(ECDocumentLimits::memoryBudget >> 20));
         return nullptr;
     }
     return ECUnarchiver::decodeDocument(value.toMap(), reason);
@@ -661,23 +709,38 @@ ECDocument* ECUnarchiver::unarchiveDocumentFromPath(const QString& path, int* fo
     const QString canonical = info.canonicalFilePath();
     if (canonical.isEmpty())
         return refuse(QStringLiteral("the file does not exist"));
-    const QFileInfo target(canonical);
+    // What the path leads to, links followed; the canonical name only names it (a file
+    // reached through its descriptor has a name that may not be spelled back).
+    const QFileInfo target(info.exists() ? path : canonical);
     if (!target.isFile())
         return refuse(QStringLiteral("it is not a regular file"));
     if (target.size() > ECDocumentLimits::maximumFileSize)
         return refuse(QStringLiteral("the file is too large (%1 MB; the limit is %2 MB)")
                           .arg(target.size() >> 20)
                           .arg(ECDocumentLimits::maximumFileSize >> 20));
+    const bool linked = ECLoadScope::isLoading();
     ECLoadScope scope;
     if (ECLoadScope::isInLinkChain(canonical))
         return refuse(QStringLiteral("the linked documents form a cycle"));
-    QFile file(canonical);
-    if (!file.open(QIODevice::ReadOnly))
-        return refuse(file.errorString());
-    // Read no more than was measured (a file that grows meanwhile is cut, then refused),
-    // and ask for no more: a read reserves what it is asked for.
-    const QByteArray data = file.read(target.size());
-    file.close();
+    QString budgetReason;
+    if (linked && !ECLoadScope::chargeLinkedDocument(&budgetReason))
+        return refuse(budgetReason);
+    // A file linked many times is read once per load; each document built from it is
+    // charged for what it builds.
+    QByteArray data;
+    if (const QByteArray* known = linked ? ECLoadScope::readLinkedFile(canonical) : nullptr) {
+        data = *known;
+    } else {
+        QFile file(target.filePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return refuse(file.errorString());
+        // Read no more than was measured (a file that grows meanwhile is cut, then refused),
+        // and ask for no more: a read reserves what it is asked for.
+        data = file.read(target.size());
+        file.close();
+        if (linked)
+            ECLoadScope::rememberLinkedFile(canonical, data);
+    }
     ECLoadScope::pushLink(canonical);
     ECDocument* document = unarchiveDocument(data, foundVersion, reason);
     ECLoadScope::popLink(canonical);

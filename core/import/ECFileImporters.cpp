@@ -110,7 +110,7 @@ public:
         result.error = importer.import();
         result.objects = importer.importedObjects();
         result.placed = true;
-        result.warning = importer.imagesLeftOut();
+        result.warning = importer.leftOut();
         importer.teardown();
         return result;
     }

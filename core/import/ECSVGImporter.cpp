@@ -74,17 +74,22 @@ QString ECSVGImporter::imagesLeftOutMessage(const QStringList& warnings)
     int outside = 0;
     int remote = 0;
     int unreadable = 0;
+    int large = 0;
+    QStringList largeNames;
     for (const QString& warning : warnings) {
         if (!warning.startsWith(QLatin1String("The image \"")))
             continue;
-        if (warning.endsWith(QLatin1String("was not fetched.")))
+        if (warning.endsWith(QLatin1String("megapixels and was left out."))) {
+            ++large;
+            largeNames << warning.section(QLatin1Char('"'), 1, 1);
+        } else if (warning.endsWith(QLatin1String("was not fetched.")))
             ++remote;
         else if (warning.endsWith(QLatin1String("has no folder.")) || warning.endsWith(QLatin1String("missing and was left out.")))
             ++outside;
         else
             ++unreadable;
     }
-    const int total = outside + remote + unreadable;
+    const int total = outside + remote + unreadable + large;
     if (total == 0)
         return {};
     // Plain English counts: the string tables have no plural forms.
@@ -102,15 +107,48 @@ QString ECSVGImporter::imagesLeftOutMessage(const QStringList& warnings)
                      tr("%1 are on other computers, and nothing is fetched from the network"));
     if (unreadable > 0)
         why << count(unreadable, tr("it could not be read"), tr("1 could not be read"), tr("%1 could not be read"));
+    if (large > 0) {
+        const QString names = largeNames.mid(0, 10).join(QStringLiteral(", ")) + (largeNames.size() > 10 ? QStringLiteral(", …") : QString());
+        const qint64 megapixels = ECSVGParser::maximumImagePixels / 1000000;
+        why << (total == 1   ? tr("it (%1) is larger than the limit of %2 megapixels").arg(names).arg(megapixels)
+                : large == 1 ? tr("1 (%1) is larger than the limit of %2 megapixels").arg(names).arg(megapixels)
+                             : tr("%1 (%2) are larger than the limit of %3 megapixels").arg(large).arg(names).arg(megapixels));
+    }
     const QString head = total == 1 ? tr("1 image of the drawing was left out") : tr("%1 images of the drawing were left out").arg(total);
     return head + QStringLiteral(": ") + why.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
+QString ECSVGImporter::textCutWarning(qint64 length)
+{
+    return tr("A text of %1 characters was cut to the limit of %2 characters.").arg(length).arg(ECDocumentLimits::maximumTextLength);
+}
+
+QString ECSVGImporter::leftOutMessage(const QStringList& warnings)
+{
+    QStringList parts;
+    if (const QString images = imagesLeftOutMessage(warnings); !images.isEmpty())
+        parts << images;
+    const QString cutPrefix = textCutWarning(0).section(QLatin1Char(' '), 0, 2);
+    const QString cutSuffix = textCutWarning(0).section(QLatin1Char(' '), 4);
+    int cut = 0;
+    for (const QString& warning : warnings)
+        cut += warning.startsWith(cutPrefix) && warning.endsWith(cutSuffix);
+    if (cut == 1) {
+        for (const QString& warning : warnings) {
+            if (warning.startsWith(cutPrefix) && warning.endsWith(cutSuffix))
+                parts << warning;
+        }
+    } else if (cut > 1) {
+        parts << tr("%1 texts were longer than the limit of %2 characters and were cut to it.").arg(cut).arg(ECDocumentLimits::maximumTextLength);
+    }
+    return parts.join(QLatin1Char(' '));
 }
 
 Error ECSVGImporter::import()
 {
     m_imported.clear();
     m_warnings.clear();
-    m_imagesLeftOut.clear();
+    m_leftOut.clear();
     if (!m_container)
         return failure(ErrorCodeNoObjectsContainer, localized(QStringLiteral("_SVGImport_NoArtboard")));
     QString folder = m_folder;
@@ -138,12 +176,12 @@ Error ECSVGImporter::import()
     data = QByteArray();
     m_data = QByteArray();
     m_warnings = parser.warnings();
-    m_imagesLeftOut = imagesLeftOutMessage(m_warnings);
     for (const QString& warning : m_warnings)
         qCInfo(ecImport).noquote() << warning;
     if (!document)
         return failure(ErrorCodeInvalidDrawing, parser.errorReason());
     const QList<ECBaseObject*> objects = createObjects(*document);
+    m_leftOut = (QStringList { leftOutMessage(m_warnings) } + parser.leftOut()).join(QLatin1Char(' ')).trimmed();
     // A result the document could not save (nested too deeply, a path too large) is refused
     // now rather than at the next save.
     for (ECBaseObject* object : objects) {

@@ -47,10 +47,13 @@ public:
     QList<ECBaseObject*> importedObjects() const;
     // What was left out or approximated on the way.
     QStringList warnings() const { return m_warnings; }
-    // Images of the drawing that were not placed, with how many and why, for the user once;
-    // empty when every image came in.
-    QString imagesLeftOut() const { return m_imagesLeftOut; }
+    // What of the drawing was left out or cut (images not placed, texts past the length
+    // limit), with how many and why, for the user once; empty when everything came in whole.
+    QString leftOut() const { return m_leftOut; }
     static QString imagesLeftOutMessage(const QStringList& warnings);
+    static QString leftOutMessage(const QStringList& warnings);
+    // The note for a text kept up to the length limit.
+    static QString textCutWarning(qint64 length);
 
 private:
     Error failure(int code, const QString& reason) const;
@@ -65,5 +68,5 @@ private:
     QPointer<ECObjectsContainer> m_container;
     QList<QPointer<ECBaseObject>> m_imported;
     QStringList m_warnings;
-    QString m_imagesLeftOut;
+    QString m_leftOut;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/import/ECSVGImporter.h"
 
+#include "core/archive/ECDocumentLimits.h"
+
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECFillWithPatternFilter.h"
@@ -622,7 +624,16 @@ private:
         if (!style.isEmpty())
             container->setFontStyleName(style);
         container->setFontSize(fontSize);
-        container->setText(node.text);
+        if (node.text.size() > ECDocumentLimits::maximumTextLength) {
+            // Kept up to the limit (never between the halves of a character) and said so.
+            qsizetype keep = ECDocumentLimits::maximumTextLength;
+            if (node.text.at(keep - 1).isHighSurrogate())
+                --keep;
+            container->setText(node.text.left(keep));
+            m_warnings.append(ECSVGImporter::textCutWarning(node.text.size()));
+        } else {
+            container->setText(node.text);
+        }
         text->setRotation(qRadiansToDegrees(std::atan2(a.y(), a.x())));
         // Put the letters' outline where the drawing has it.
         const QRectF drawn = node.outline().boundingRect();

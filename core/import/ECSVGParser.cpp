@@ -471,7 +471,8 @@ private:
         std::shared_ptr<ECSVGDocument> drawing; // an SVG placed as an image
         bool found = false; // there were bytes, readable or not
     };
-    ImageSource loadImage(const QString& href);
+    // `name` names the picture in warnings (its element's id, else its address).
+    ImageSource loadImage(const QString& href, const QString& name);
 
     QString m_baseDirectory;
     QString m_rootDirectory;
@@ -495,6 +496,25 @@ private:
     QList<QSizeF> m_viewports;
     int m_nodeCount = 0;
     int m_depth = 0;
+    // What the drawing would produce beyond its own elements, and what was left out for it.
+    qint64 m_markerPoints = 0;
+    qint64 m_markersLeftOut = 0;
+    qint64 m_textRunsLeftOut = 0;
+
+public:
+    QStringList leftOut() const
+    {
+        QStringList notes;
+        if (m_markersLeftOut > 0)
+            notes << QCoreApplication::translate("ECSVGParser", "%1 markers were left out: the copies of markers may hold at most %2 points in all.")
+                         .arg(m_markersLeftOut)
+                         .arg(ECSVGParser::maximumMarkerPoints);
+        if (m_textRunsLeftOut > 0)
+            notes << QCoreApplication::translate("ECSVGParser", "%1 parts of texts were left out: a text may have at most %2 separately styled parts.")
+                         .arg(m_textRunsLeftOut)
+                         .arg(ECSVGParser::maximumTextRuns);
+        return notes;
+    }
 };
 
 void Builder::index(Element* e)
@@ -1298,6 +1318,12 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
             warn(QStringLiteral("A marker that draws itself was left out."));
             return;
         }
+        // Every copy costs what its content holds: once the copies hold the most a drawing
+        // may, the rest are left out (and counted for the warning) before they are built.
+        if (m_markerPoints >= ECSVGParser::maximumMarkerPoints) {
+            ++m_markersLeftOut;
+            return;
+        }
         if (!spend())
             return;
         // A marker is drawn where it is referenced, even with display: none on it or
@@ -1359,8 +1385,24 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
         m_viewports.removeLast();
         --m_depth;
         m_active.remove(marker);
-        if (!node->children.empty())
-            result.push_back(std::move(node));
+        if (node->children.empty())
+            return;
+        qint64 cost = 0;
+        std::vector<const ECSVGNode*> pending { node.get() };
+        while (!pending.empty()) {
+            const ECSVGNode* next = pending.back();
+            pending.pop_back();
+            cost += 1 + next->path.elementCount();
+            for (const auto& child : next->children)
+                pending.push_back(child.get());
+        }
+        if (m_markerPoints + cost > ECSVGParser::maximumMarkerPoints) {
+            m_markerPoints = ECSVGParser::maximumMarkerPoints;
+            ++m_markersLeftOut;
+            return;
+        }
+        m_markerPoints += cost;
+        result.push_back(std::move(node));
     };
     for (qsizetype i = 0; i < vertices.size() && error.isEmpty(); ++i) {
         const Vertex& v = vertices[i];
@@ -1854,14 +1896,16 @@ std::unique_ptr<ECSVGNode> Builder::buildText(const Element* e, const Style& sty
                     }
                     text = collapsed;
                 }
-                if (text.isEmpty() || !spend())
+                if (text.isEmpty())
                     continue;
-                // Each run becomes a text object: one no document could hold is refused
-                // before its letters are measured or laid out.
-                if (text.size() > ECDocumentLimits::maximumTextLength) {
-                    error = localized(QStringLiteral("_SVGImport_TooLargeToSave")).arg(ECDocumentLimits::textTooLongReason(text.size()));
-                    return;
+                // Each part becomes an object of its own: a text of thousands of parts
+                // keeps the first ones, and says how many it left out.
+                if (runs.size() >= size_t(ECSVGParser::maximumTextRuns)) {
+                    ++m_textRunsLeftOut;
+                    continue;
                 }
+                if (!spend())
+                    continue;
                 auto run = std::make_unique<ECSVGNode>();
                 run->kind = ECSVGNode::Text;
                 run->elementName = QStringLiteral("text");
@@ -1953,7 +1997,7 @@ std::unique_ptr<ECSVGNode> Builder::buildText(const Element* e, const Style& sty
     return group;
 }
 
-Builder::ImageSource Builder::loadImage(const QString& href)
+Builder::ImageSource Builder::loadImage(const QString& href, const QString& name)
 {
     ImageSource source;
     QByteArray bytes;
@@ -2026,8 +2070,17 @@ Builder::ImageSource Builder::loadImage(const QString& href)
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty() || qint64(size.width()) * size.height() > ECSVGParser::maximumImagePixels) {
-        warn(QStringLiteral("An image with no readable or too large a size was left out."));
+    if (size.isValid() && !size.isEmpty() && qint64(size.width()) * size.height() > ECSVGParser::maximumImagePixels) {
+        // Named, so that many left out are told apart (and not said once for all).
+        warn(QStringLiteral("The image \"%1\" of %2 × %3 pixels is larger than the limit of %4 megapixels and was left out.")
+                 .arg(name.left(80))
+                 .arg(size.width())
+                 .arg(size.height())
+                 .arg(ECSVGParser::maximumImagePixels / 1000000));
+        return source;
+    }
+    if (!size.isValid() || size.isEmpty()) {
+        warn(QStringLiteral("The image \"%1\" has no readable size and was left out.").arg(name.left(80)));
         return source;
     }
     source.image = reader.read();
@@ -2040,7 +2093,8 @@ std::unique_ptr<ECSVGNode> Builder::buildImage(const Element* e, const Style& st
 {
     if (!style.visible)
         return nullptr;
-    const ImageSource source = loadImage(e->href());
+    const QString id = e->attribute(QStringLiteral("id"));
+    const ImageSource source = loadImage(e->href(), id.isEmpty() ? e->href() : id);
     const QSizeF natural = source.drawing ? source.drawing->size : QSizeF(source.image.size());
     // A missing or "auto" side follows the other in the picture's own proportions, or is
     // the picture's own size when both are.
@@ -2328,6 +2382,57 @@ QPainterPath ECSVGNode::outline() const
     return {};
 }
 
+namespace {
+
+// Characters that all uses of the declared entities expand to, counted from the markup before
+// any of them is expanded: the XML reader bounds each entity alone, so one large entity used
+// many times, or entities that use each other, could otherwise grow without end. Uses are
+// counted anywhere in the markup (inside the declarations too), which only overestimates.
+qint64 entityExpansionTotal(const QByteArray& data, const QXmlStreamEntityDeclarations& declarations, qint64 limit)
+{
+    static const QRegularExpression reference(QStringLiteral("&([A-Za-z_:][A-Za-z0-9_:.\\-]*);"));
+    QHash<QString, QString> values;
+    for (const QXmlStreamEntityDeclaration& declaration : declarations) {
+        if (declaration.systemId().isEmpty() && declaration.publicId().isEmpty())
+            values.insert(declaration.name().toString(), declaration.value().toString());
+    }
+    if (values.isEmpty())
+        return 0;
+    // Expanded length of each entity, capped just above the limit; a loop counts as over.
+    QHash<QString, qint64> lengths;
+    QSet<QString> open;
+    std::function<qint64(const QString&)> lengthOf = [&](const QString& name) -> qint64 {
+        if (const auto known = lengths.constFind(name); known != lengths.cend())
+            return *known;
+        if (open.contains(name) || open.size() > 64)
+            return limit + 1;
+        open.insert(name);
+        const QString& value = values[name];
+        qint64 length = value.size();
+        for (auto it = reference.globalMatch(value); it.hasNext() && length <= limit;) {
+            const QRegularExpressionMatch match = it.next();
+            length -= match.capturedLength();
+            const QString used = match.captured(1);
+            if (values.contains(used))
+                length += lengthOf(used);
+        }
+        open.remove(name);
+        length = qMin(length, limit + 1);
+        lengths.insert(name, length);
+        return length;
+    };
+    qint64 total = 0;
+    const QString markup = QString::fromUtf8(data);
+    for (auto it = reference.globalMatch(markup); it.hasNext() && total <= limit;) {
+        const QString used = it.next().captured(1);
+        if (values.contains(used))
+            total += lengthOf(used);
+    }
+    return total;
+}
+
+} // namespace
+
 int ECSVGNode::subtreeCount() const
 {
     int count = 1;
@@ -2347,6 +2452,7 @@ std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
 {
     m_errorReason.clear();
     m_warnings.clear();
+    m_leftOut.clear();
     if (data.size() > maximumInputBytes) {
         m_errorReason = localized(QStringLiteral("_SVGImport_FileTooLarge")).arg(maximumInputBytes / (1024 * 1024));
         return std::nullopt;
@@ -2368,7 +2474,8 @@ std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
 
     QXmlStreamReader xml(data);
     xml.setNamespaceProcessing(true);
-    // Internal entities may expand to at most this many characters in all.
+    // Each internal entity may expand to at most this many characters; their total is
+    // bounded when the declarations are read.
     xml.setEntityExpansionLimit(65536);
 
     std::unique_ptr<Element> root;
@@ -2376,7 +2483,13 @@ std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
     int depth = 0, skipDepth = 0, elementCount = 0;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
+        if (token == QXmlStreamReader::DTD) {
+            // Declarations come before any use: the total is known before anything grows.
+            if (entityExpansionTotal(data, xml.entityDeclarations(), maximumEntityExpansion) > maximumEntityExpansion) {
+                m_errorReason = localized(QStringLiteral("_SVGImport_EntityExpansion")).arg(maximumEntityExpansion);
+                return std::nullopt;
+            }
+        } else if (token == QXmlStreamReader::StartElement) {
             ++depth;
             if (depth > maximumNestingDepth) {
                 m_errorReason = localized(QStringLiteral("_SVGImport_TooDeep")).arg(maximumNestingDepth);
@@ -2458,6 +2571,8 @@ std::optional<ECSVGDocument> ECSVGParser::parse(const QByteArray& data)
 
     Builder builder(m_baseDirectory, m_rootDirectory, m_imageDepth, m_warnings);
     auto document = builder.build(root.get());
+    m_leftOut = builder.leftOut();
+    m_warnings << m_leftOut;
     if (!document) {
         m_errorReason = builder.error;
         return std::nullopt;

@@ -19,6 +19,12 @@ public:
     static constexpr int maximumNodeCount = 250000;
     static constexpr double maximumSideLength = 1000000;
     static constexpr qint64 maximumImagePixels = 64 * 1024 * 1024;
+    // Characters that all entity uses of one file may expand to together.
+    static constexpr qint64 maximumEntityExpansion = 1000000;
+    // What an import may produce beyond the file's own elements: the points of all marker
+    // copies together, and the separately styled parts of one text (each becomes an object).
+    static constexpr qint64 maximumMarkerPoints = 1000000;
+    static constexpr int maximumTextRuns = 1000;
 
     // `baseDirectory` is the folder of the file the data came from (empty: no files may be
     // read).
@@ -32,11 +38,14 @@ public:
     QString errorReason() const { return m_errorReason; }
     // Things skipped on the way (unsupported elements, broken references), for the log.
     QStringList warnings() const { return m_warnings; }
+    // What was left out to keep the result within the limits above, for the user.
+    QStringList leftOut() const { return m_leftOut; }
 
 private:
     QString m_baseDirectory;
     QString m_rootDirectory;
     int m_imageDepth = 0;
     QString m_errorReason;
+    QStringList m_leftOut;
     QStringList m_warnings;
 };

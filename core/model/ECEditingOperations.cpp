@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/ECEditingOperations.h"
+#include "core/archive/ECDocumentLimits.h"
 
 #include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
@@ -109,13 +110,21 @@ bool ECEditingOperations::canAddObjectsFromPasteboard(const QMimeData* pasteboar
         && !pasteboard->data(ECObjectsContainer::objectsPasteboardMimeType).isEmpty();
 }
 
-QList<ECBaseObject*> ECEditingOperations::addObjectsFromPasteboard(const QMimeData* pasteboard, ECObjectsContainer* container)
+QList<ECBaseObject*> ECEditingOperations::addObjectsFromPasteboard(const QMimeData* pasteboard, ECObjectsContainer* container, QString* reason)
 {
     if (!container || !canAddObjectsFromPasteboard(pasteboard))
         return {};
     QList<ECBaseObject*> objects = ECObjectsContainer::objectsFromPasteboardData(pasteboard->data(ECObjectsContainer::objectsPasteboardMimeType));
     if (objects.isEmpty())
         return {};
+    // Read as a document of their own; in an embedded document they sit deeper.
+    if (!ECDocumentLimits::fitsNesting(objects, ECDocumentLimits::levelOfMembers(nullptr, container), reason)) {
+        for (ECBaseObject* object : std::as_const(objects)) {
+            object->teardown();
+            delete object;
+        }
+        return {};
+    }
     container->reassignUniqueIDForPasteOrDuplicateInObjects(objects);
     KTUndoGroupGuard undo(container->undoManager(), trOps("Paste"));
     container->beginAlteringObjectStructure();

@@ -25,7 +25,9 @@ public:
     static bool canAddObjectsFromPasteboard(const QMimeData* pasteboard);
     // Adds the pasted objects on top of container with new unique identifiers, where they
     // were when copied; one undo step. Answers them (empty when nothing could be read).
-    static QList<ECBaseObject*> addObjectsFromPasteboard(const QMimeData* pasteboard, ECObjectsContainer* container);
+    // Refused whole (nothing added, the reason said) when the objects would nest deeper than a
+    // document may.
+    static QList<ECBaseObject*> addObjectsFromPasteboard(const QMimeData* pasteboard, ECObjectsContainer* container, QString* reason = nullptr);
     // Puts the objects' pasteboard data into mimeData; false when there is nothing to copy.
     static bool writeObjectsToPasteboard(const QList<ECBaseObject*>& objects, QMimeData* pasteboard);
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/ECObjectsContainer.h"
 
+#include "core/archive/ECDocumentLimits.h"
+
 #include "core/filters/ECBaseFilter.h"
 #include "core/model/ECAttachStep.h"
 #include "core/model/ECBaseObject.h"
@@ -595,6 +597,10 @@ void ECObjectsContainer::moveObject(ECBaseObject* object, QObject* toGroup)
     if (from.group == group)
         return; // already there: keeps its place
     if (group && (owningContainer(group) != this || !object->canBeIncludedAsSubObjectInGroup(group)))
+        return;
+    // A move the writer would refuse (nested deeper than the reader takes) is not made.
+    // Programs that build a tree (importers) check the result as a whole instead.
+    if (group && !ECDocumentLimits::fitsNesting({ object }, ECDocumentLimits::levelOfMembers(group, this), nullptr))
         return;
     detach(object);
     placeObjectRaw(object, group, 0);

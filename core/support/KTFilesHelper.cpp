@@ -3,10 +3,14 @@
 
 #include "core/support/ECLogging.h"
 
+#include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include <fcntl.h>
 
 namespace {
 QMutex g_mutex;
@@ -83,4 +87,21 @@ QString KTFilesHelper::pathForResource(const QString& name, const QString& exten
         }
     }
     return {};
+}
+
+QString KTFilesHelper::pathForArgument(const char* argument, const QString& linkFolder)
+{
+    const QByteArray bytes(argument ? argument : "");
+    const QString decoded = QFile::decodeName(bytes);
+    if (QFile::encodeName(decoded) == bytes)
+        return decoded;
+    // Kept open for the life of the process: the path names the descriptor.
+    const int descriptor = ::open(bytes.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return decoded;
+    const QString reached = QStringLiteral("/proc/self/fd/%1").arg(descriptor);
+    if (linkFolder.isEmpty())
+        return reached;
+    const QString link = QDir(linkFolder).filePath(QFileInfo(decoded).fileName());
+    return QFile::link(reached, link) ? link : reached;
 }

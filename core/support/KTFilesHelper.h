@@ -18,4 +18,12 @@ public:
     // Names with ".." are refused.
     static QString pathForResource(const QString& name, const QString& extension = QString());
     static QString pathForResource(const QString& name, const QString& extension, const QString& subdirectory);
+
+    // A file named on the command line, as a path this process can read: the name as given
+    // when it is valid text, else (a name whose bytes are not UTF-8 cannot be spelled in a
+    // QString) the file opened by its bytes and reached through its descriptor. The name
+    // decoded as well as it goes when the file cannot be opened, for the message. With
+    // linkFolder, such a file is reached through a link there that has the decoded name (and
+    // so the file's extension), for callers that go by the name.
+    static QString pathForArgument(const char* argument, const QString& linkFolder = {});
 };

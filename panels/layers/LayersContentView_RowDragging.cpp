@@ -4,6 +4,7 @@
 // and the model changes only on the drop, as one undo step.
 #include "panels/layers/LayersContentView.h"
 
+#include "core/archive/ECDocumentLimits.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
@@ -14,6 +15,7 @@
 #include "panels/layers/LayersContentViewGroupRowView.h"
 #include "panels/layers/LayersContentViewObjectsContainerRowView.h"
 #include "panels/layers/LayersContentViewRowsContainerView.h"
+#include "platform/appkit/Beep.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QDrag>
@@ -451,8 +453,12 @@ bool LayersContentView::reorderRowWithRepresentedObject(ECBaseObject* object, QO
         return false;
     const bool leavesGroup = !group && object->enclosingGroupObject();
     container->moveObject(object, group ? static_cast<QObject*>(group) : static_cast<QObject*>(container));
-    if (object->enclosingGroupObject() != group || object->objectsContainer() != container)
-        return false; // refused by the model: stays where it is
+    if (object->enclosingGroupObject() != group || object->objectsContainer() != container) {
+        // Refused by the model: stays where it is. Nesting past the limit is heard.
+        if (group && !ECDocumentLimits::fitsNesting({ object }, ECDocumentLimits::levelOfMembers(group, container), nullptr))
+            beep();
+        return false;
+    }
     // One conversion from the anchor to a final index: just in front of it, or at the back.
     const QList<ECBaseObject*> siblings = childrenOf(toContainer);
     const qsizetype from = siblings.indexOf(object);

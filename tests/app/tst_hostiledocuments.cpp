@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppTestEnvironment.h"
 
+#include "core/archive/ECArchiver.h"
+
 #include "archive/HostileFixtures.h"
 #include "core/support/ECUndo.h"
 
@@ -206,6 +208,26 @@ private slots:
         QCOMPARE(AppTestEnvironment::readFile(path), before);
     }
 
+    // A folder nobody may write into is called read-only, not a matter of permission.
+    void saveIntoAReadOnlyFolder()
+    {
+        AppTestEnvironment env;
+        const QString folder = env.path(QStringLiteral("locked"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (QFileInfo(folder).isWritable()) {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QSKIP("this user may write into any folder");
+        }
+        MyDocument document;
+        addStars(document.document(), 1);
+        Error error;
+        QVERIFY(!document.saveToUrl(QUrl::fromLocalFile(folder + QStringLiteral("/logo.emblara")), MyDocumentController::nativeDocumentType,
+                                    Document::SaveAsOperation, &error));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QVERIFY2(error.localizedDescription().contains(QStringLiteral("because the folder “locked” is read-only")), qPrintable(error.localizedDescription()));
+    }
+
     // A save on a full disk keeps the old file whole and says the disk is full; a document
     // small enough to sit in the write buffer must fail as surely as a large one.
     void saveOnAFullDisk_data()
@@ -237,6 +259,9 @@ private slots:
         QVERIFY(!document.saveToUrl(url, MyDocumentController::nativeDocumentType, Document::SaveOperation, &error));
         qInfo().noquote() << error.localizedDescription();
         QVERIFY2(error.localizedDescription().contains(QStringLiteral("because the disk is full")), qPrintable(error.localizedDescription()));
+        // What is needed is the whole document, not what reached the disk before it filled.
+        const QString needed = QLocale().formattedDataSize(ECArchiver::archiveDocument(document.document(), nullptr).size());
+        QVERIFY2(error.localizedDescription().contains(needed + QStringLiteral(" needed")), qPrintable(error.localizedDescription()));
         QCOMPARE(AppTestEnvironment::readFile(url.toLocalFile()), before);
         // Nothing half-written is left beside it.
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({ QStringLiteral("filler"), QStringLiteral("logo.emblara") }));

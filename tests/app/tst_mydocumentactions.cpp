@@ -19,6 +19,9 @@
 #include "core/model/objects/ECInstanceObject.h"
 #include "core/model/objects/ECPDFObject.h"
 #include "core/model/shapes/ECRectObject.h"
+#include "core/archive/ECArchiver.h"
+#include "core/archive/ECDocumentLimits.h"
+#include "core/model/ECEditingOperations.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTRandomHelper.h"
@@ -818,6 +821,110 @@ private slots:
         f.perform(QStringLiteral("undo"));
         f.perform(QStringLiteral("undo"));
         QCOMPARE(f.container->objects(), QList<ECBaseObject*>({ a, b, c, d }));
+    }
+
+    // The editor makes no document the writer would refuse: grouping, pasting or moving an
+    // object into a group past the nesting limit is refused whole, with the reason.
+    void editsStopAtTheNestingLimit_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<int>("level"); // of the rectangle after the edit
+        QTest::addColumn<bool>("allowed");
+        const int limit = ECDocumentLimits::maximumObjectNesting;
+        for (const QString& edit : { QStringLiteral("group"), QStringLiteral("move into a group"), QStringLiteral("paste"), QStringLiteral("embed") }) {
+            QTest::addRow("%s to %d levels", qPrintable(edit), limit) << edit << limit << true;
+            QTest::addRow("%s to %d levels", qPrintable(edit), limit + 1) << edit << limit + 1 << false;
+        }
+    }
+    void editsStopAtTheNestingLimit()
+    {
+        QFETCH(QString, edit);
+        QFETCH(int, level);
+        QFETCH(bool, allowed);
+        Fixture f;
+        ECRectObject* rect = f.addRect(QPointF(50, 50), QStringLiteral("r"));
+        if (edit == QLatin1String("embed")) {
+            // A document file whose rectangle sits in groups, embedded beside the rectangle
+            // here (inside its group): the file's rectangle lands at `level`.
+            std::unique_ptr<ECDocument> other(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+            ECObjectsContainer* board = other->primaryObjectsContainer();
+            auto* inner = new ECRectObject(board);
+            inner->setScale(QSizeF(40, 30));
+            ECBaseObject* chain = inner;
+            for (int i = 0; i < level - 3; ++i) {
+                auto* wrap = new ECGroupObject(nullptr); // free: members are added as a plain list
+                wrap->addSubObject(chain);
+                chain = wrap;
+            }
+            board->addObject(chain);
+            const QString path = f.env.path(QStringLiteral("nested.emblara"));
+            AppTestEnvironment::writeFile(path, ECArchiver::archiveDocument(other.get(), nullptr));
+            other->teardown();
+            ECGroupObject* holder = qobject_cast<ECGroupObject*>(MyDocument::groupObjects({ rect }, f.canvas).value(0));
+            QVERIFY(holder);
+            f.canvas->setSelectedObjects({ rect });
+            const int steps = f.document->undoStack()->count();
+            QCOMPARE(f.document->embedAsCopyFromURL(QUrl::fromLocalFile(path)), allowed);
+            QCOMPARE(holder->subObjectsCount(), allowed ? 2 : 1);
+            if (!allowed) {
+                QCOMPARE(f.document->undoStack()->count(), steps);
+                QMessageBox* box = nullptr;
+                QTRY_VERIFY((box = f.messageBox()));
+                QVERIFY2(box->text().contains(QString::number(ECDocumentLimits::maximumObjectNesting)), qPrintable(box->text()));
+            } else {
+                QString reason;
+                QVERIFY2(!ECArchiver::archiveDocument(f.document->document(), &reason).isEmpty(), qPrintable(reason));
+            }
+            return;
+        }
+        // Groups made by Ctrl+G around the rectangle, one level short of the edit's result; to
+        // move it, a chain of empty groups beside it whose innermost one takes it.
+        ECGroupObject* host = nullptr;
+        if (edit == QLatin1String("move into a group"))
+            host = qobject_cast<ECGroupObject*>(MyDocument::groupObjects({}, f.canvas).value(0));
+        ECBaseObject* outermost = host ? static_cast<ECBaseObject*>(host) : rect;
+        for (int i = 1; i < level - 1; ++i)
+            outermost = MyDocument::groupObjects({ outermost }, f.canvas).value(0);
+        QVERIFY(outermost);
+        if (edit == QLatin1String("paste")) {
+            // The copied group is pasted into a document embedded one level down.
+            f.canvas->setSelectedObjects({ outermost });
+            QVERIFY(f.perform(QStringLiteral("copy")));
+            f.perform(QStringLiteral("embedNewEmpty"));
+            auto* holder = qobject_cast<ECEmbeddedDocumentObject*>(f.canvas->selectedObjects().value(0));
+            QVERIFY(holder);
+            ECObjectsContainer* inner = holder->embeddedDocument()->primaryObjectsContainer();
+            QString reason;
+            const QList<ECBaseObject*> added = ECEditingOperations::addObjectsFromPasteboard(QGuiApplication::clipboard()->mimeData(), inner, &reason);
+            QCOMPARE(!added.isEmpty(), allowed);
+            QCOMPARE(reason.contains(QStringLiteral("%1 levels").arg(ECDocumentLimits::maximumObjectNesting)), !allowed);
+            QCOMPARE(inner->objectsCount(), allowed ? 1 : 0);
+            return;
+        }
+        const QList<ECBaseObject*> before = f.container->objects();
+        const int steps = f.document->undoStack()->count();
+        if (edit == QLatin1String("group")) {
+            f.canvas->setSelectedObjects({ outermost });
+            f.perform(QStringLiteral("addGroup"));
+        } else {
+            // As the layers list moves a dragged row.
+            f.container->moveObject(rect, host);
+        }
+        QCOMPARE(ECDocumentLimits::objectLevel(rect) == level, allowed);
+        if (allowed) {
+            // Drawn and saved.
+            QVERIFY(!f.container->objects().last()->outlinePath().boundingRect().isEmpty());
+            QString reason;
+            QVERIFY2(!ECArchiver::archiveDocument(f.document->document(), &reason).isEmpty(), qPrintable(reason));
+        } else {
+            QCOMPARE(f.container->objects(), before);
+            QCOMPARE(f.document->undoStack()->count(), steps);
+            if (edit == QLatin1String("group")) {
+                QMessageBox* box = nullptr;
+                QTRY_VERIFY((box = f.messageBox()));
+                QVERIFY2(box->informativeText().contains(QString::number(ECDocumentLimits::maximumObjectNesting)), qPrintable(box->informativeText()));
+            }
+        }
     }
 
     // Grouping an instance with a member of the group it shows would put the new group, and

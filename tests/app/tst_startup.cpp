@@ -3,10 +3,17 @@
 
 #include "app/EmblaraApplication.h"
 #include "app/StartupWindowController.h"
+#include "core/support/KTFilesHelper.h"
 #include "mainwindow/MainWindow.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 // What a launch opens.
 class TestStartup : public QObject {
@@ -34,13 +41,71 @@ private slots:
             env.controller(), { env.path(QStringLiteral("a.emblara")), env.path(QStringLiteral("broken.emblara")) });
         QCOMPARE(open, 1);
         QCOMPARE(env.controller()->documents().first()->fileUrl(), env.url(QStringLiteral("a.emblara")));
-        // The broken file is reported, not turned into an empty document.
-        QTRY_VERIFY(!QApplication::topLevelWidgets().isEmpty());
-        bool told = false;
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->text().contains(QStringLiteral("The file “broken.emblara” is not an Emblara document.")))
-                told = true;
-        QVERIFY(told);
+        // The broken file is reported, not turned into an empty document: on the window that
+        // opened, in front of it.
+        auto told = [] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                for (QMessageBox* box : window->findChildren<QMessageBox*>())
+                    if (box->isVisible() && box->text().contains(QStringLiteral("The file “broken.emblara” is not an Emblara document.")))
+                        return true;
+            return false;
+        };
+        QTRY_VERIFY(told());
+    }
+
+    // A name whose bytes are not UTF-8 still names the file: opened by its bytes.
+    void launchOpensAFileWhoseNameIsNotText()
+    {
+        AppTestEnvironment env;
+        const QByteArray name = QFile::encodeName(env.path(QString())) + "/bad\xff\xfe.emblara";
+        const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(descriptor >= 0);
+        const QByteArray bytes = AppTestEnvironment::starDocumentBytes();
+        QCOMPARE(::write(descriptor, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(descriptor);
+        QTemporaryDir links;
+        QCOMPARE(EmblaraApplication::openLaunchFiles(env.controller(), { KTFilesHelper::pathForArgument(name.constData(), links.path()) }), 1);
+        ::unlink(name.constData());
+    }
+
+    // A file manager opens documents by naming them at launch: a file that cannot be opened
+    // is told in an alert on the window that comes up, not behind it and not only in the log.
+    void launchFilesThatCannotBeOpenedAreTold_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        const QByteArray document = AppTestEnvironment::starDocumentBytes();
+        QTest::newRow("empty") << QByteArray() << QStringLiteral("is empty");
+        QTest::newRow("text") << QByteArray("a shopping list\nbread\n") << QStringLiteral("not an Emblara document");
+        QImage picture(8, 8, QImage::Format_ARGB32);
+        picture.fill(Qt::green);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        QTest::newRow("PNG renamed") << png << QStringLiteral("not an Emblara document");
+        QTest::newRow("header only") << document.left(32) << QStringLiteral("damaged");
+    }
+    void launchFilesThatCannotBeOpenedAreTold()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        AppTestEnvironment env;
+        ECDocument::initTempPath();
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("bad.emblara")), bytes);
+        QCOMPARE(EmblaraApplication::openLaunchFiles(env.controller(), { env.path(QStringLiteral("bad.emblara")) }), 0);
+        StartupWindowController* startup = StartupWindowController::sharedStartupWindowController();
+        QMessageBox* told = nullptr;
+        QTRY_VERIFY([&] {
+            for (QMessageBox* box : startup->window() ? startup->window()->findChildren<QMessageBox*>() : QList<QMessageBox*>())
+                if (box->isVisible())
+                    told = box;
+            return told != nullptr;
+        }());
+        QVERIFY(startup->isShown());
+        QVERIFY2(told->text().contains(reason), qPrintable(told->text()));
+        told->done(0);
+        startup->hide();
     }
 };
 

@@ -112,6 +112,27 @@ inline QByteArray linkingDocument(const QString& target)
     return documentWithObjects({ withProp(embeddedObject(), QStringLiteral("fileURL"), QUrl::fromLocalFile(target).toString()) });
 }
 
+// Files fan0 … fan<depth>.emblara in folder, each linking the next `links` times: links^depth
+// documents if every link were built anew. Answers the first file's path.
+inline QString writeLinkFanOut(const QString& folder, const QString& prefix, int links, int depth)
+{
+    const QDir dir(folder);
+    auto name = [&](int level) { return dir.filePath(QStringLiteral("%1%2.emblara").arg(prefix).arg(level)); };
+    for (int level = 0; level < depth; ++level) {
+        QCborArray objects;
+        const QCborMap linking = withProp(embeddedObject(), QStringLiteral("fileURL"), QUrl::fromLocalFile(name(level + 1)).toString());
+        for (int i = 0; i < links; ++i)
+            objects.append(linking);
+        QFile file(name(level));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(documentWithObjects(objects));
+    }
+    QFile last(name(depth));
+    if (last.open(QIODevice::WriteOnly))
+        last.write(documentWithObjects({}));
+    return name(0);
+}
+
 // Embedded documents inside each other, levels deep, built from the inside out.
 inline QByteArray nestedEmbeddedDocuments(int levels)
 {
@@ -299,6 +320,21 @@ inline QByteArray documentWithImage(const QByteArray& png)
     return documentWithObjects({ withProp(object, QStringLiteral("imageRef"), png) });
 }
 
+// Pictures of the given size (header only: never decoded when refused).
+inline QByteArray documentWithImages(const QByteArray& png, int count)
+{
+    QCborMap object = ECArchiver::encodeObject([] {
+        static std::unique_ptr<ECBaseObject> image(ECBaseObject::createObjectOfKind(QStringLiteral("ECImageObject"), nullptr));
+        image->setPosition(QPointF(100, 100));
+        image->setScale(QSizeF(100, 100));
+        return image.get();
+    }());
+    QCborArray objects;
+    for (int i = 0; i < count; ++i)
+        objects.append(withProp(object, QStringLiteral("imageRef"), png));
+    return documentWithObjects(objects);
+}
+
 inline void write(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -371,6 +407,8 @@ inline QList<Fixture> writeAll(const QString& folder)
     add(QStringLiteral("101 embedded documents deep"), QStringLiteral("nested-101.emblara"), nestedEmbeddedDocuments(ECDocumentLimits::maximumObjectNesting + 1), false, tooDeep);
     add(QStringLiteral("500 embedded documents deep"), QStringLiteral("nested-500.emblara"), nestedEmbeddedDocuments(500), false, tooDeep);
     add(QStringLiteral("250 nested groups"), QStringLiteral("groups-250.emblara"), nestedGroups(250), false, tooDeep);
+    // Deeper than the stored data's decoder goes: still said as the nesting limit.
+    add(QStringLiteral("10,000 nested groups"), QStringLiteral("groups-10000.emblara"), nestedGroups(10000), false, tooDeep);
     // Load-time cliffs.
     add(QStringLiteral("one colour shared by 20,000 objects"), QStringLiteral("shared-colour.emblara"), sharedColour(20000), true, {}, 60);
     add(QStringLiteral("a text at the length limit"), QStringLiteral("text-limit.emblara"), longText(ECDocumentLimits::maximumTextLength), true, {}, 60);
@@ -381,6 +419,10 @@ inline QList<Fixture> writeAll(const QString& folder)
     add(QStringLiteral("cut short"), QStringLiteral("truncated.emblara"), plain.left(plain.size() / 2), false, QStringLiteral("body is not valid CBOR"));
     add(QStringLiteral("newer version"), QStringLiteral("newer.emblara"), withDocumentVersion(plain, quint32(ECDocument::currentDocumentVersion() + 1)), false, QStringLiteral("newer version"));
     add(QStringLiteral("not a document"), QStringLiteral("garbage.emblara"), QByteArray("GIF89a and then some bytes"), false, QStringLiteral("not an Emblara document"));
+    // Each under the pixel limit, together over the memory a load may use: refused before
+    // any is decoded.
+    add(QStringLiteral("nine pictures of 8192 × 8192 pixels"), QStringLiteral("images-nine.emblara"), documentWithImages(pngHeaderOnly(8192, 8192), 9), false,
+        QStringLiteral("pictures need more than"));
     add(QStringLiteral("an image of 20,000 × 20,000 pixels"), QStringLiteral("image-huge.emblara"), documentWithImage(pngHeaderOnly(20000, 20000)), false,
         QStringLiteral("an image of 20000 × 20000 pixels is larger than the limit"));
     return fixtures;

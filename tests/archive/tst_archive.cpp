@@ -446,7 +446,9 @@ private slots:
 
     // A drawing's text becomes a text object: one longer than a text object may be is
     // refused with the limit before its letters are laid out, never taken in cut or replaced.
-    void drawingTextOverTheLimitIsRefused_data()
+    // A drawing's text longer than a text object may hold comes in cut to the limit, with a
+    // warning, before its letters are laid out.
+    void drawingTextOverTheLimitIsCut_data()
     {
         QTest::addColumn<QByteArray>("svg");
         const QByteArray letters(ECDocumentLimits::maximumTextLength + 1, 'a');
@@ -454,24 +456,26 @@ private slots:
         QTest::newRow("in the text") << head + letters + "</text></svg>";
         QTest::newRow("in a span") << head + "<tspan>" + letters + "</tspan></text></svg>";
     }
-    void drawingTextOverTheLimitIsRefused()
+    void drawingTextOverTheLimitIsCut()
     {
         QFETCH(QByteArray, svg);
         std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
         ECSVGImporter importer(svg, document->primaryObjectsContainer());
         const Error error = importer.import();
-        QVERIFY(error);
-        QVERIFY2(error.localizedFailureReason().contains(QStringLiteral("limit of 50000 characters")), qPrintable(error.localizedFailureReason()));
-        QVERIFY(document->primaryObjectsContainer()->objects().isEmpty());
+        QVERIFY2(!error, qPrintable(error.localizedFailureReason()));
+        QVERIFY2(importer.leftOut().contains(QStringLiteral("limit of 50000 characters")), qPrintable(importer.leftOut()));
+        const auto* text = qobject_cast<const ECTextObject*>(document->primaryObjectsContainer()->objects().value(0));
+        QVERIFY(text);
+        QCOMPARE(text->textContainer()->text().size(), ECDocumentLimits::maximumTextLength);
         importer.teardown();
 
         // A short one is taken in as it stands.
         ECSVGImporter shortText("<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200'><text x='10' y='50' font-family='DejaVu Sans'>Kept</text></svg>",
                                 document->primaryObjectsContainer());
         QVERIFY(!shortText.import());
-        const auto* text = qobject_cast<const ECTextObject*>(document->primaryObjectsContainer()->objects().value(0));
-        QVERIFY(text);
-        QCOMPARE(text->textContainer()->text(), QStringLiteral("Kept"));
+        const auto* kept = qobject_cast<const ECTextObject*>(document->primaryObjectsContainer()->objects().value(1));
+        QVERIFY(kept);
+        QCOMPARE(kept->textContainer()->text(), QStringLiteral("Kept"));
         shortText.teardown();
     }
 

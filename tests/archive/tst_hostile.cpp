@@ -10,12 +10,16 @@
 #include "core/render/ECObjectRenderer.h"
 #include "core/support/ECUndo.h"
 
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
 #include <QUndoStack>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace HostileFixtures;
 
@@ -129,6 +133,128 @@ private slots:
         QVERIFY2(process.waitForFinished(seconds * 1000), "emblara-bench render hung");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode() == 0, opens);
+    }
+
+    // Files that link the next one many times: each file is read once per load and the
+    // documents built from them are bounded, so the load opens or is refused with the
+    // reason instead of building links^depth documents.
+    void linkFanOut_data()
+    {
+        QTest::addColumn<int>("links");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("3 links, 3 deep") << 3 << 3 << true;
+        QTest::newRow("10 links, 2 deep") << 10 << 2 << true;
+        QTest::newRow("20 links, 5 deep") << 20 << 5 << false;
+        QTest::newRow("2 links, 30 deep") << 2 << 30 << false;
+    }
+    void linkFanOut()
+    {
+        QFETCH(int, links);
+        QFETCH(int, depth);
+        QFETCH(bool, opens);
+        QTemporaryDir folder;
+        const QString first = writeLinkFanOut(folder.path(), QStringLiteral("fan"), links, depth);
+        QString reason;
+        std::unique_ptr<ECDocument> document(read(first, &reason));
+        const ECLoadUsage usage = ECLoadScope::lastLoadUsage();
+        QCOMPARE(document != nullptr, opens);
+        // Every linked file once, however often it is linked.
+        QCOMPARE(usage.linkedFilesRead, qint64(depth));
+        QVERIFY(usage.linkedDocuments <= ECLoadScope::maximumLinkedDocuments);
+        if (document) {
+            qint64 built = 0;
+            for (qint64 level = 1, count = 1; level <= depth; ++level)
+                built += (count *= links);
+            QCOMPARE(usage.linkedDocuments, built);
+            document->teardown();
+        } else {
+            QVERIFY2(reason.contains(QStringLiteral("linked documents")), qPrintable(reason));
+        }
+        // The bench's renderer answers the same way in bounded memory.
+        QByteArray errors;
+        const int status = runCapped(binary(QStringLiteral("emblara-bench")),
+            { QStringLiteral("render"), first, folder.filePath(QStringLiteral("out.png")), QStringLiteral("--size"), QStringLiteral("64") },
+            qint64(1024) << 20, 60, &errors);
+        QCOMPARE(status == 0, opens);
+        if (!opens)
+            QVERIFY2(status > 0 && errors.contains("linked documents"), errors.constData());
+    }
+
+    // A file whose name is not valid UTF-8 is read by the bytes of its name, as a file
+    // manager hands it over.
+    void namesThatAreNotTextAreRead_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("thumbnailer") << QStringLiteral("emblara-thumbnailer -s 64");
+        QTest::newRow("bench render") << QStringLiteral("emblara-bench render");
+    }
+    void namesThatAreNotTextAreRead()
+    {
+        QFETCH(QString, program);
+        const QByteArray name = QFile::encodeName(m_dir.path()) + "/bad\xff\xfe.emblara";
+        const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        QVERIFY(descriptor >= 0);
+        const QByteArray bytes = plainDocument();
+        QCOMPARE(::write(descriptor, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+        ::close(descriptor);
+        // The shell writes the name's bytes itself: a program's arguments are text here.
+        const QStringList words = program.split(QLatin1Char(' '));
+        const QString script = QStringLiteral("exec \"$0\" %1 \"$(printf '%2/bad\\377\\376.emblara')\" \"$1\"")
+                                   .arg(words.mid(1).join(QLatin1Char(' ')), m_dir.path());
+        QProcess process;
+        process.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), script, binary(words.first()), m_dir.filePath(QStringLiteral("bad-name.png")) });
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, process.readAllStandardError().constData());
+        QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("bad-name.png"))));
+        QFile::remove(m_dir.filePath(QStringLiteral("bad-name.png")));
+        ::unlink(name.constData());
+    }
+
+    // Everything a load builds is charged to its one budget: objects, path points, pixels.
+    void loadChargesWhatItBuilds_data()
+    {
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("three small pictures") << 3 << 64 << true;
+        QTest::newRow("seven pictures of 8192 × 8192 in header only") << 7 << 8192 << false;
+        QTest::newRow("nine pictures of 8192 × 8192 in header only") << 9 << 8192 << false;
+    }
+    void loadChargesWhatItBuilds()
+    {
+        QFETCH(int, pictures);
+        QFETCH(int, side);
+        QFETCH(bool, opens);
+        QByteArray png;
+        if (opens) {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImage picture(side, side / 2, QImage::Format_ARGB32);
+            picture.fill(Qt::red);
+            picture.save(&buffer, "PNG");
+        } else {
+            png = pngHeaderOnly(side, side);
+        }
+        const QString path = m_dir.filePath(QStringLiteral("pictures.emblara"));
+        write(path, documentWithImages(png, pictures));
+        QString reason;
+        std::unique_ptr<ECDocument> document(read(path, &reason));
+        const ECLoadUsage usage = ECLoadScope::lastLoadUsage();
+        QCOMPARE(document != nullptr, opens);
+        if (document) {
+            QCOMPARE(usage.pixels, qint64(pictures) * side * (side / 2));
+            QVERIFY(usage.objects >= pictures);
+            QVERIFY(usage.bytes >= usage.pixels * ECLoadScope::bytesPerPixel + usage.objects * ECLoadScope::bytesPerObject);
+            document->teardown();
+        } else if (qint64(pictures) * side * side * ECLoadScope::bytesPerPixel > ECDocumentLimits::memoryBudget) {
+            // Refused from the declared sizes, before any picture was decoded.
+            QVERIFY2(reason.contains(QStringLiteral("pictures need more than")), qPrintable(reason));
+            QCOMPARE(usage.pixels, 0);
+        } else {
+            // Under the budget together: each is decoded (and found damaged here).
+            QVERIFY(!reason.contains(QStringLiteral("pictures need more than")));
+        }
     }
 
     // Links are refused for what they name, with the reason on the object.

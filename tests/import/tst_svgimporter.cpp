@@ -6,6 +6,7 @@
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECGradientStep.h"
 #include "core/filters/ECStrokeFilter.h"
+#include "core/archive/ECDocumentLimits.h"
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
@@ -20,6 +21,7 @@
 #include "core/render/ECCompositor.h"
 
 #include <QBuffer>
+#include <QtEndian>
 #include <QPainter>
 #include <QSvgGenerator>
 #include <QSvgRenderer>
@@ -445,6 +447,80 @@ private slots:
         QVERIFY(picture);
         QVERIFY(near(picture->frame(), QRectF(200, 10, 40, 40)));
         QCOMPARE(picture->imageRef().pixelColor(1, 1), QColor(Qt::blue));
+    }
+
+    // A text longer than a text object may hold is kept up to the limit, and the import says
+    // so; it is never replaced by a stand-in.
+    void overLongTextsAreCutWithAWarning_data()
+    {
+        QTest::addColumn<QList<int>>("lengths");
+        QTest::addColumn<QString>("leftOut");
+        const int limit = ECDocumentLimits::maximumTextLength;
+        QTest::newRow("at the limit") << QList<int> { limit } << QString();
+        QTest::newRow("one over") << QList<int> { limit + 1 } << QStringLiteral("A text of %1 characters was cut").arg(limit + 1);
+        QTest::newRow("two over") << QList<int> { limit * 2, limit + 5, 10 } << QStringLiteral("2 texts were longer than the limit");
+    }
+    void overLongTextsAreCutWithAWarning()
+    {
+        QFETCH(QList<int>, lengths);
+        QFETCH(QString, leftOut);
+        QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='300'>";
+        for (qsizetype i = 0; i < lengths.size(); ++i)
+            svg += "<text id='t" + QByteArray::number(i) + "' x='10' y='50' font-family='DejaVu Sans' font-size='2'>"
+                + QByteArray(lengths.at(i), 'w') + "</text>";
+        svg += "</svg>";
+        auto document = newDocument();
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        ECSVGImporter importer(svg, container);
+        const Error error = importer.import();
+        QVERIFY2(!error, qPrintable(error.localizedDescription()));
+        for (qsizetype i = 0; i < lengths.size(); ++i) {
+            auto* text = qobject_cast<ECTextObject*>(named(container, QStringLiteral("t%1").arg(i)));
+            QVERIFY(text);
+            QCOMPARE(text->textContainer()->text(), QString(std::min(lengths.at(i), ECDocumentLimits::maximumTextLength), QLatin1Char('w')));
+        }
+        if (leftOut.isEmpty())
+            QVERIFY2(importer.leftOut().isEmpty(), qPrintable(importer.leftOut()));
+        else
+            QVERIFY2(importer.leftOut().contains(leftOut), qPrintable(importer.leftOut()));
+    }
+
+    // Pictures over the size limit are left out one by one, each named in the warning.
+    void picturesOverTheLimitAreNamed_data()
+    {
+        QTest::addColumn<int>("pictures");
+        QTest::addColumn<QString>("leftOut");
+        QTest::newRow("one") << 1 << QStringLiteral("1 image of the drawing was left out: it (big0) is larger than the limit");
+        QTest::newRow("ten") << 10 << QStringLiteral("10 images of the drawing were left out: 10 (big0, big1, big2, big3, big4, big5, big6, big7, big8, big9) are larger");
+    }
+    void picturesOverTheLimitAreNamed()
+    {
+        QFETCH(int, pictures);
+        QFETCH(QString, leftOut);
+        // A picture's header alone: its size is read, its pixels never.
+        auto chunk = [](const QByteArray& type, const QByteArray& data) {
+            QByteArray out(4, '\0');
+            qToBigEndian<quint32>(quint32(data.size()), out.data());
+            out += type + data;
+            QByteArray crc(4, '\0');
+            qToBigEndian<quint32>(ECArchiveFormat::crc32(type + data), crc.data());
+            return out + crc;
+        };
+        QByteArray ihdr(13, '\0');
+        qToBigEndian<quint32>(9000, ihdr.data());
+        qToBigEndian<quint32>(8000, ihdr.data() + 4);
+        ihdr[8] = 8;
+        ihdr[9] = 6;
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", QByteArray::fromHex("789c030000000001")) + chunk("IEND", {});
+        QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>";
+        for (int i = 0; i < pictures; ++i)
+            svg += "<image id='big" + QByteArray::number(i) + "' width='10' height='10' href='data:image/png;base64," + png.toBase64() + "'/>";
+        svg += "<rect width='5' height='5'/></svg>";
+        auto document = newDocument();
+        ECSVGImporter importer(svg, document->primaryObjectsContainer());
+        const Error error = importer.import();
+        QVERIFY2(!error, qPrintable(error.localizedDescription()));
+        QVERIFY2(importer.leftOut().contains(leftOut), qPrintable(importer.leftOut()));
     }
 
     void viewBoxScalesIntoTheArtboard()

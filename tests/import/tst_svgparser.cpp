@@ -671,7 +671,28 @@ private slots:
         for (char c = 'b'; c <= 'j'; ++c)
             laughs += QByteArray("<!ENTITY ") + c + " \"" + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
         laughs += "]><svg xmlns=\"http://www.w3.org/2000/svg\"><text>&j;</text></svg>";
-        QTest::newRow("entity expansion") << laughs << "XML";
+        QTest::newRow("entity expansion") << laughs << "entities";
+        // One entity just under the reader's per-entity bound, used thousands of times.
+        QByteArray bigEntity = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY big \"" + QByteArray(60000, 'x')
+            + "\">]><svg xmlns=\"http://www.w3.org/2000/svg\"><text>";
+        for (int i = 0; i < 5000; ++i)
+            bigEntity += "&big;";
+        bigEntity += "</text></svg>";
+        QTest::newRow("one big entity used many times") << bigEntity << "entities";
+        // Uses spread over attribute values instead of one text.
+        QByteArray inAttributes = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY big \"" + QByteArray(60000, 'x')
+            + "\">]><svg xmlns=\"http://www.w3.org/2000/svg\">";
+        for (int i = 0; i < 100; ++i)
+            inAttributes += "<g class=\"&big;\"/>";
+        inAttributes += "</svg>";
+        QTest::newRow("big entity in many attributes") << inAttributes << "entities";
+        // Each level doubles the one below and stays under the per-entity bound on its own.
+        QByteArray nested = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY e0 \"" + QByteArray(30000, 'x') + "\">"
+                            "<!ENTITY e1 \"&e0;&e0;\">]><svg xmlns=\"http://www.w3.org/2000/svg\"><text>";
+        for (int i = 0; i < 100; ++i)
+            nested += "&e1;";
+        nested += "</text></svg>";
+        QTest::newRow("nested entities under the per-entity bound") << nested << "entities";
         QByteArray deep = "<svg xmlns=\"http://www.w3.org/2000/svg\">";
         for (int i = 0; i < 5000; ++i)
             deep += "<g>";
@@ -718,6 +739,84 @@ private slots:
         const auto document = parseText(svg, &error);
         QVERIFY2(document, qPrintable(error));
         QVERIFY(document->root->subtreeCount() < 20);
+    }
+
+    // What an import produces beyond the file's own elements is bounded: marker copies by the
+    // points they hold together, a text by its separately styled parts. What is left out is
+    // counted in a note for the user; a drawing within the bounds comes in whole.
+    void producedCostIsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<int>("markers"); // copies expected, -1: bounded and noted
+        QTest::addColumn<int>("runs"); // text parts expected
+        QTest::addColumn<QString>("note");
+        auto markedPath = [](int vertices, int markerPoints) {
+            QByteArray marker = "M0 0";
+            for (int i = 1; i < markerPoints; ++i)
+                marker += " L" + QByteArray::number(i % 7) + ' ' + QByteArray::number(i % 5);
+            QByteArray path = "M0 0";
+            for (int i = 1; i < vertices; ++i)
+                path += " L" + QByteArray::number(i % 900) + ' ' + QByteArray::number(i / 900);
+            return "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'><marker id='m' markerWidth='9' markerHeight='9' overflow='visible'>"
+                   "<path d='" + marker + "'/></marker><path d='" + path + "' stroke='black' fill='none' marker-mid='url(#m)'/></svg>";
+        };
+        auto styledText = [](int parts) {
+            QByteArray text = "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'><text font-family='DejaVu Sans' font-size='4'>";
+            for (int i = 0; i < parts; ++i)
+                text += "<tspan fill='" + QByteArray(i % 2 ? "red" : "blue") + "'>w</tspan>";
+            return text + "</text></svg>";
+        };
+        QTest::newRow("few markers") << markedPath(50, 10) << 48 << 0 << QString();
+        QTest::newRow("many large markers") << markedPath(9000, 400) << -1 << 0 << QStringLiteral("markers were left out");
+        QTest::newRow("text of 200 parts") << styledText(200) << 0 << 200 << QString();
+        QTest::newRow("text of 5,000 parts") << styledText(5000) << 0 << ECSVGParser::maximumTextRuns << QStringLiteral("4000 parts of texts were left out");
+    }
+    void producedCostIsBounded()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(int, markers);
+        QFETCH(int, runs);
+        QFETCH(QString, note);
+        ECSVGParser parser;
+        const auto document = parser.parse(svg);
+        QVERIFY2(document, qPrintable(parser.errorReason()));
+        // Marker copies and the points they hold.
+        int copies = 0;
+        qint64 points = 0;
+        std::function<void(const ECSVGNode*, bool)> walk = [&](const ECSVGNode* node, bool marked) {
+            if (node->elementName == QLatin1String("marker")) {
+                ++copies;
+                marked = true;
+            }
+            if (marked)
+                points += node->path.elementCount();
+            for (const auto& child : node->children)
+                walk(child.get(), marked);
+        };
+        walk(document->root.get(), false);
+        if (markers >= 0)
+            QCOMPARE(copies, markers);
+        else
+            QVERIFY(copies > 0 && points <= ECSVGParser::maximumMarkerPoints);
+        QCOMPARE(countKind(document->root.get(), ECSVGNode::Text), runs);
+        if (note.isEmpty())
+            QVERIFY2(parser.leftOut().isEmpty(), qPrintable(parser.leftOut().join(u'|')));
+        else
+            QVERIFY2(parser.leftOut().join(u' ').contains(note), qPrintable(parser.leftOut().join(u'|')));
+    }
+
+    void smallEntitiesAreExpanded()
+    {
+        // Drawing programs declare their namespaces and short texts as entities.
+        const QByteArray svg = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY ns_svg \"http://www.w3.org/2000/svg\">"
+                               "<!ENTITY word \"Bakery\"><!ENTITY twice \"&word; &word;\">]>"
+                               "<svg xmlns=\"&ns_svg;\" width=\"10\" height=\"10\"><text id=\"t\">&twice;</text></svg>";
+        QString error;
+        const auto document = parseText(svg, &error);
+        QVERIFY2(document, qPrintable(error));
+        const ECSVGNode* t = findNode(document->root.get(), QStringLiteral("t"));
+        QVERIFY(t);
+        QCOMPARE(t->text, QStringLiteral("Bakery Bakery"));
     }
 
     void externalEntitiesAreNotRead()

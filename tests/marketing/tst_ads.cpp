@@ -130,6 +130,8 @@ private slots:
     void viewerActions();
     void pageRequests_data();
     void pageRequests();
+    void pageNavigations_data();
+    void pageNavigations();
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
@@ -421,6 +423,53 @@ void TestAds::viewerActions()
     QVERIFY(!CVAdsMacViewer::openInBrowser(QUrl(QStringLiteral("http://example.org/"))));
     QVERIFY(!CVAdsMacViewer::openInBrowser(QUrl(QStringLiteral("file:///etc/passwd"))));
     QCOMPARE(m_opened.size(), opened ? 1 : 0);
+}
+
+void TestAds::pageNavigations_data()
+{
+    using Navigation = CVAdsRequestFilter::Navigation;
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("clicked"); // the user's click just before
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("opened");
+    const QList<std::pair<const char*, QString>> addresses {
+        { "own server", QStringLiteral("https://ads.example.org/more") },
+        { "another https server", QStringLiteral("https://shop.example.net/buy") },
+        { "loopback", QStringLiteral("https://127.0.0.1:8443/") },
+        { "localhost", QStringLiteral("https://localhost/") },
+        { "private", QStringLiteral("https://192.168.1.1/") },
+        { "link-local", QStringLiteral("https://169.254.169.254/latest") },
+        { "plain http", QStringLiteral("http://shop.example.net/") },
+    };
+    for (const auto& [name, url] : addresses) {
+        const bool permitted = url.startsWith(QLatin1String("https://")) && (url.contains(QLatin1String("example.")));
+        // The engine reports a script's change of address as a link click.
+        QTest::addRow("script location, %s", name) << int(Navigation::LinkClicked) << false << url << false;
+        QTest::addRow("meta refresh, %s", name) << int(Navigation::Redirect) << false << url << false;
+        QTest::addRow("form submit, %s", name) << int(Navigation::FormSubmitted) << true << url << false;
+        QTest::addRow("click, %s", name) << int(Navigation::LinkClicked) << true << url << permitted;
+    }
+}
+
+// After the page has loaded, only a link the user clicked reaches the browser, and only for
+// a public HTTPS address; nothing moves the page itself.
+void TestAds::pageNavigations()
+{
+    using Answer = CVAdsRequestFilter::NavigationAnswer;
+    QFETCH(int, kind);
+    QFETCH(bool, clicked);
+    QFETCH(QString, url);
+    QFETCH(bool, opened);
+    const QUrl target(url);
+    for (const bool isMainFrame : { true, false }) {
+        m_opened.clear();
+        const Answer answer = CVAdsRequestFilter::answerNavigation(target, CVAdsRequestFilter::Navigation(kind), isMainFrame, true, clicked);
+        if (answer == Answer::OpenInBrowser)
+            CVAdsMacViewer::openInBrowser(target);
+        QCOMPARE(m_opened, opened ? QList<QUrl> { target } : QList<QUrl>());
+        if (isMainFrame)
+            QVERIFY(answer != Answer::Load);
+    }
 }
 
 void TestAds::pageRequests_data()

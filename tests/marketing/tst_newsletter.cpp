@@ -244,9 +244,9 @@ void TestNewsletter::replies()
     }
     if (refused)
         return;
-    // What the server saw: the form under the announced boundary, fields in order.
-    // (A connection closed before any answer is tried once more by the network layer.)
-    QVERIFY(!m_server->received.isEmpty() && m_server->received.size() <= 2);
+    // What the server saw: one form (never sent again, whatever the answer) under the
+    // announced boundary, fields in order.
+    QCOMPARE(m_server->received.size(), 1);
     const ReceivedRequest& request = m_server->received.first();
     QCOMPARE(request.method, QByteArray("POST"));
     QCOMPARE(request.target, QByteArray("/news/_newsletter/subscribe"));

@@ -213,6 +213,43 @@ private slots:
         QCOMPARE(qAlpha(object.createImageRefWithAppliedMask().pixel(900, 100)), 255);
     }
 
+    // A picture far larger than where it is drawn is drawn from a smaller copy with its mask:
+    // the full-size copy (four bytes a pixel, of gigabytes for a large photo) is not made.
+    void largePictureIsDrawnFromAScaledCopy_data()
+    {
+        QTest::addColumn<QSize>("output");
+        QTest::addColumn<bool>("scaled");
+        QTest::newRow("thumbnail") << QSize(40, 20) << true;
+        QTest::newRow("a quarter") << QSize(500, 250) << true;
+        QTest::newRow("half") << QSize(1000, 500) << false;
+        QTest::newRow("full size") << QSize(2000, 1000) << false;
+    }
+    void largePictureIsDrawnFromAScaledCopy()
+    {
+        QFETCH(QSize, output);
+        QFETCH(bool, scaled);
+        ECImageObject object;
+        QImage picture(2000, 1000, QImage::Format_RGB32);
+        picture.fill(QColor(0, 0, 200));
+        object.setImageRefFromPlatformImage(picture);
+        QImage mask(2000, 1000, QImage::Format_Grayscale8);
+        mask.fill(255);
+        for (int y = 0; y < 1000; ++y)
+            memset(mask.scanLine(y) + 1000, 0, 1000);
+        object.setMaskImageRef(mask);
+        const QImage copy = object.imageWithAppliedMaskForOutput(output);
+        QCOMPARE(copy.size() != picture.size(), scaled);
+        QVERIFY(copy.width() >= output.width() && copy.height() >= output.height());
+        if (scaled)
+            QVERIFY(copy.width() < 4 * output.width());
+        QCOMPARE(copy.pixel(copy.width() / 4, copy.height() / 2), qRgb(0, 0, 200));
+        QCOMPARE(qAlpha(copy.pixel(copy.width() * 3 / 4, copy.height() / 2)), 0);
+        // Drawn the same either way.
+        const QImage drawn = render(object, output);
+        QCOMPARE(drawn.pixel(output.width() / 4, output.height() / 2), qRgb(0, 0, 200));
+        QCOMPARE(qAlpha(drawn.pixel(output.width() * 3 / 4, output.height() / 2)), 0);
+    }
+
     void pdfPageStaysVector()
     {
         ECPDFObject object;

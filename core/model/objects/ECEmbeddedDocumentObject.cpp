@@ -137,6 +137,13 @@ bool ECEmbeddedDocumentObject::linkWouldFormCycle(const QString& path, const QSe
     return false;
 }
 
+const ECEmbeddedDocumentObject* ECEmbeddedDocumentObject::holderOfDocument(const ECDocument* document)
+{
+    Registry& r = registry();
+    QMutexLocker lock(&r.mutex);
+    return r.owners.value(document);
+}
+
 QSet<QString> ECEmbeddedDocumentObject::ancestorFiles() const
 {
     QSet<QString> files;

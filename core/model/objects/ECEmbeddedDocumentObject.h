@@ -48,6 +48,9 @@ public:
     // The files this object's document comes from: its own file and the linked files of
     // the objects that hold it.
     QSet<QString> ancestorFiles() const;
+    // The object that holds the document, stored inside it or linked; null for a document
+    // of its own. Safe from any thread.
+    static const ECEmbeddedDocumentObject* holderOfDocument(const ECDocument* document);
 
     QPainterPath outlinePath() const override;
     void drawPlain(QPainter* painter) const override;

@@ -5,7 +5,9 @@
 #include "core/model/objects/ECObjectIconPainter.h"
 
 #include <QMutexLocker>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -67,19 +69,15 @@ void ECImageObject::setMaskImageRef(const QImage& mask)
 
 void ECImageObject::setEnhancedImageRef(const QImage& image) { setValueWithUndo("enhancedImageRef", m_enhanced, image); }
 
-QImage ECImageObject::createImageRefWithAppliedMask() const
+namespace {
+
+QImage withMaskApplied(const QImage& source, const QImage& maskImage)
 {
-    const QImage& source = m_enhanced.isNull() ? m_image : m_enhanced;
-    if (source.isNull())
-        return {};
-    QMutexLocker locker(&m_cacheMutex);
-    if (m_cachedMagic == contentIsDirtyMagicNumber() && !m_cachedMasked.isNull())
-        return m_cachedMasked;
     QImage result = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (!m_mask.isNull()) {
-        const QImage mask = m_mask.size() == result.size()
-                                ? m_mask
-                                : m_mask.scaled(result.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!maskImage.isNull()) {
+        const QImage mask = maskImage.size() == result.size()
+                                ? maskImage
+                                : maskImage.scaled(result.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         for (int y = 0; y < result.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
             const uchar* m = mask.constScanLine(y);
@@ -90,9 +88,43 @@ QImage ECImageObject::createImageRefWithAppliedMask() const
             }
         }
     }
-    m_cachedMasked = result;
-    m_cachedMagic = contentIsDirtyMagicNumber();
     return result;
+}
+
+} // namespace
+
+QImage ECImageObject::createImageRefWithAppliedMask() const
+{
+    const QImage& source = m_enhanced.isNull() ? m_image : m_enhanced;
+    if (source.isNull())
+        return {};
+    QMutexLocker locker(&m_cacheMutex);
+    if (m_cachedMagic == contentIsDirtyMagicNumber() && !m_cachedMasked.isNull())
+        return m_cachedMasked;
+    m_cachedMasked = withMaskApplied(source, m_mask);
+    m_cachedMagic = contentIsDirtyMagicNumber();
+    return m_cachedMasked;
+}
+
+QImage ECImageObject::imageWithAppliedMaskForOutput(const QSize& pixels) const
+{
+    const QImage& source = m_enhanced.isNull() ? m_image : m_enhanced;
+    if (source.isNull() || pixels.isEmpty())
+        return createImageRefWithAppliedMask();
+    QSize size = source.size();
+    while (size.width() >= 4 * pixels.width() && size.height() >= 4 * pixels.height())
+        size /= 2;
+    if (size == source.size())
+        return createImageRefWithAppliedMask();
+    QMutexLocker locker(&m_cacheMutex);
+    // A full-size copy made already (drawn at full size before) serves as well.
+    if (m_cachedMagic == contentIsDirtyMagicNumber() && !m_cachedMasked.isNull())
+        return m_cachedMasked;
+    if (m_cachedScaledMagic == contentIsDirtyMagicNumber() && m_cachedScaled.size() == size)
+        return m_cachedScaled;
+    m_cachedScaled = withMaskApplied(source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), m_mask);
+    m_cachedScaledMagic = contentIsDirtyMagicNumber();
+    return m_cachedScaled;
 }
 
 QPainterPath ECImageObject::outlinePath() const
@@ -105,8 +137,15 @@ QPainterPath ECImageObject::outlinePath() const
 
 void ECImageObject::drawPlain(QPainter* painter) const
 {
-    const QImage image = createImageRefWithAppliedMask();
-    if (image.isNull() || !painter)
+    if (!painter)
+        return;
+    // The size the picture takes on the output, in the output's pixels.
+    const QRectF frame(QPointF(), scale());
+    const qreal ratio = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    const QRectF onOutput = painter->transform().mapRect(frame);
+    const QSize pixels(qCeil(std::min(onOutput.width() * ratio, 1e6)), qCeil(std::min(onOutput.height() * ratio, 1e6)));
+    const QImage image = imageWithAppliedMaskForOutput(pixels);
+    if (image.isNull())
         return;
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -117,7 +156,7 @@ void ECImageObject::drawPlain(QPainter* painter) const
 QImage ECImageObject::createIconImage(const QSize& size) const
 {
     const QSize pixels = size.expandedTo(QSize(1, 1));
-    const QImage image = createImageRefWithAppliedMask();
+    const QImage image = imageWithAppliedMaskForOutput(pixels);
     if (image.isNull()) {
         // The kind's icon: a small landscape picture.
         QPainterPath picture;

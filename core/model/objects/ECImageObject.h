@@ -35,6 +35,10 @@ public:
 
     // The image that is drawn (enhanced, else original) with the mask as its alpha.
     QImage createImageRefWithAppliedMask() const;
+    // The same, for drawing at about `pixels` on the output: a picture much larger than that
+    // is scaled down first (in halves, so that zooming makes few copies), and the full-size
+    // copy with its mask is never made.
+    QImage imageWithAppliedMaskForOutput(const QSize& pixels) const;
 
     QPainterPath outlinePath() const override;
     void drawPlain(QPainter* painter) const override;
@@ -49,4 +53,6 @@ private:
     mutable QMutex m_cacheMutex;
     mutable QImage m_cachedMasked;
     mutable quint64 m_cachedMagic = 0;
+    mutable QImage m_cachedScaled;
+    mutable quint64 m_cachedScaledMagic = 0;
 };
