@@ -210,6 +210,13 @@ private slots:
         QCOMPARE(f.canvas->selectedObjects(), QList<ECBaseObject*>({ added }));
         QCOMPARE(f.revealed, QList<ECBaseObject*>({ added }));
         QCOMPARE(added->scale(), ECBaseObject::standardSizeForKind(className));
+        // Something to see and edit, and an outline that lies in its frame.
+        QVERIFY(added->hasAnyContentToPreview());
+        if (className != QLatin1String("ECTextObject") && className != QLatin1String("ECTextBoxObject")) {
+            const QRectF outline = added->outlinePath().boundingRect();
+            QVERIFY2(!outline.isEmpty(), qPrintable(className));
+            QVERIFY(QRectF(QPointF(), added->scale()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(outline));
+        }
         // Centred in the visible part of the artboard.
         const QRectF visible = f.canvas->visibleRectInObjectsContainer(QVariant::fromValue<QObject*>(f.container)).toRectF();
         QCOMPARE(added->position(), visible.center());
