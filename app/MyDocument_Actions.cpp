@@ -157,14 +157,21 @@ void MyDocument::addInstance(QObject*)
     if (selected.size() != 1)
         return;
     KTUndoGroupGuard group(undoStack(), undoName(QStringLiteral("_MyDocument_Undo_AddInstance")));
+    ECBaseObject* root = selected.first();
     auto* instance = new ECInstanceObject(container);
-    if (!instance->setRootObjectOfInstance(selected.first())) {
+    if (!instance->setRootObjectOfInstance(root)) {
         delete instance;
         beep();
         return;
     }
     // Standard size, not scaled to the zoom.
     container->addNewlyCreatedObject(instance, canvas, true, true, true, true, false);
+    // The recent instance gives its styles, never what it shows; with none to copy from, the
+    // instance starts with its root's styles and looks like it rather than a grey blank.
+    if (instance->rootObjectIdentifier() != root->uniqueIdentifier())
+        instance->setRootObjectOfInstance(root);
+    if (instance->filters().isEmpty())
+        instance->copyStylesOfRoot();
     canvas->setSelectedObjects({ instance });
     postReveal(instance);
 }
