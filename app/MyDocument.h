@@ -248,7 +248,8 @@ private:
     void teardownCoreDocument();
     void applyDefaultCanvasSize();
     // Object commands' shared steps (MyDocument_Actions.cpp).
-    ECBaseObject* standardAdd(const QString& className, const QString& undoKey);
+    // setUp runs on the new object before it joins the artboard (no undo step of its own).
+    ECBaseObject* standardAdd(const QString& className, const QString& undoKey, const std::function<void(ECBaseObject*)>& setUp = {});
     bool copySelectionToPasteboard();
     void mirrorSelection(bool horizontal);
     void arrangeSelection(void (ECObjectsContainer::*call)(const QList<ECBaseObject*>&), const QString& undoKey);

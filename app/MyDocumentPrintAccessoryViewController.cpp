@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
+#include <QLocale>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -134,6 +136,11 @@ void MyDocumentPrintAccessoryViewController::buildView()
     m_objectContainersButton->setObjectName(QStringLiteral("PrintArtboardsButton"));
     column->addWidget(m_objectContainersButton, 0, Qt::AlignLeft);
 
+    m_reductionNote = new QLabel(box);
+    m_reductionNote->setObjectName(QStringLiteral("PrintReductionNote"));
+    m_reductionNote->setWordWrap(true);
+    column->addWidget(m_reductionNote);
+
     showValues();
 
     connect(m_cutMarks, &QCheckBox::toggled, this, [this](bool on) { if (!m_showingValues) setPrintCutMarks(on); });
@@ -171,6 +178,26 @@ void MyDocumentPrintAccessoryViewController::showValues()
     }
     m_rasterDPI->setCurrentIndex(index);
     m_showingValues = false;
+    updateReductionNote();
+}
+
+double MyDocumentPrintAccessoryViewController::reducedPrintedScale() const
+{
+    if (!m_printOperation || !m_printView)
+        return 0;
+    return m_printView->reducedPrintedScale(m_printOperation->settings(), PrintOperation::printableRectInPoints(m_printOperation->printer()));
+}
+
+void MyDocumentPrintAccessoryViewController::updateReductionNote()
+{
+    if (!m_reductionNote)
+        return;
+    // An artboard larger than its cell is printed smaller than asked: said here, with the
+    // size it really gets, rather than found out with a ruler.
+    const double reduced = reducedPrintedScale();
+    m_reductionNote->setText(reduced > 0 ? localized(QStringLiteral("_PrintAccessory_ReducedToFit")).arg(QLocale().toString(reduced * 100, 'f', 0))
+                                         : QString());
+    m_reductionNote->setVisible(reduced > 0);
 }
 
 void MyDocumentPrintAccessoryViewController::manageObjectContainerIdentifiersToPrint(QObject* sender)

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 class QWidget;
@@ -61,6 +62,10 @@ public:
     QSpinBox* marginsField() const { return m_margins; }
     QComboBox* rasterDPIPopup() const { return m_rasterDPI; }
     QPushButton* objectContainersButton() const { return m_objectContainersButton; }
+    // Shown only while an artboard prints smaller than the chosen scale.
+    QLabel* reductionNote() const { return m_reductionNote; }
+    // What the note tells: the smallest printed scale below the chosen one, else 0.
+    double reducedPrintedScale() const;
     SelectObjectsContainerWidget* openObjectContainersWidget() const;
 
 public slots:
@@ -70,6 +75,7 @@ public slots:
 private:
     void buildView();
     void showValues();
+    void updateReductionNote();
 
     QPointer<PrintOperation> m_printOperation;
     QPointer<ECMacPrintView> m_printView;
@@ -84,5 +90,6 @@ private:
     QSpinBox* m_margins = nullptr;
     QComboBox* m_rasterDPI = nullptr;
     QPushButton* m_objectContainersButton = nullptr;
+    QLabel* m_reductionNote = nullptr;
     bool m_showingValues = false;
 };

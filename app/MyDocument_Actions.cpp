@@ -21,6 +21,7 @@
 #include "core/model/objects/ECClipartManager.h"
 #include "core/model/objects/ECInstanceObject.h"
 #include "core/model/objects/ECPathClipartObject.h"
+#include "core/model/objects/ECPathObject.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTRandomHelper.h"
@@ -94,7 +95,7 @@ bool MyDocument::respondsToAction(const QString& actionName) const
     return Document::respondsToAction(actionName);
 }
 
-ECBaseObject* MyDocument::standardAdd(const QString& className, const QString& undoKey)
+ECBaseObject* MyDocument::standardAdd(const QString& className, const QString& undoKey, const std::function<void(ECBaseObject*)>& setUp)
 {
     ECDocumentCanvasView* canvas = documentCanvasView();
     ECObjectsContainer* container = canvas ? canvas->activeObjectsContainer() : nullptr;
@@ -107,6 +108,8 @@ ECBaseObject* MyDocument::standardAdd(const QString& className, const QString& u
         qCWarning(lcDocumentActions) << "No object kind" << className;
         return nullptr;
     }
+    if (setUp)
+        setUp(object);
     container->addNewlyCreatedObject(object, canvas, true, true, true, true);
     canvas->setSelectedObjects({ object });
     postReveal(object);
@@ -142,10 +145,22 @@ EC_SHAPE_ACTION(addSpiderWeb, ECSpiderWebObject)
 EC_SHAPE_ACTION(addWhirl, ECWhirlObject)
 EC_SHAPE_ACTION(addArc, ECArcObject)
 EC_SHAPE_ACTION(addArrow, ECArrowObject)
-EC_SHAPE_ACTION(addPath, ECPathObject)
 
 #undef EC_SHAPE_ACTION
 
+void MyDocument::addPath(QObject*)
+{
+    // A path with no nodes shows nothing and gives Edit Path nothing to work on: it starts
+    // as a curve across its standard frame (a recent path's shape still takes precedence).
+    const QString kind = QStringLiteral("ECPathObject");
+    standardAdd(kind, QStringLiteral("_MyDocument_Undo_AddObject"), [&](ECBaseObject* object) {
+        if (auto* path = qobject_cast<ECPathObject*>(object)) {
+            const QSizeF size = ECBaseObject::standardSizeForKind(kind);
+            path->setScale(size);
+            path->setPathElements(ECPathObject::newPathElementsForFrameSize(size));
+        }
+    });
+}
 void MyDocument::addInstance(QObject*)
 {
     ECDocumentCanvasView* canvas = documentCanvasView();
@@ -156,14 +171,21 @@ void MyDocument::addInstance(QObject*)
     if (selected.size() != 1)
         return;
     KTUndoGroupGuard group(undoStack(), undoName(QStringLiteral("_MyDocument_Undo_AddInstance")));
+    ECBaseObject* root = selected.first();
     auto* instance = new ECInstanceObject(container);
-    if (!instance->setRootObjectOfInstance(selected.first())) {
+    if (!instance->setRootObjectOfInstance(root)) {
         delete instance;
         beep();
         return;
     }
     // Standard size, not scaled to the zoom.
     container->addNewlyCreatedObject(instance, canvas, true, true, true, true, false);
+    // The recent instance gives its styles, never what it shows; with none to copy from, the
+    // instance starts with its root's styles and looks like it rather than a grey blank.
+    if (instance->rootObjectIdentifier() != root->uniqueIdentifier())
+        instance->setRootObjectOfInstance(root);
+    if (instance->filters().isEmpty())
+        instance->copyStylesOfRoot();
     canvas->setSelectedObjects({ instance });
     postReveal(instance);
 }

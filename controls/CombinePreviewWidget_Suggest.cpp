@@ -17,15 +17,23 @@ namespace {
 enum CombineMode { Add = 0, Subtract = 1, Intersect = 2, Exclude = 3 };
 constexpr int KeepMode = -1;
 
-QString titleForMode(int mode)
+// A tile's title says what happens to which objects: several tiles share a mode (each
+// object subtracted from the others, the overlap in each member's style), and a mode's name
+// alone made them look alike.
+QString titleForMode(int mode, const QList<ECBaseObject*>& objects)
 {
+    QStringList names;
+    for (const ECBaseObject* object : objects)
+        names << object->displayName();
+    const QString separator = localized(QStringLiteral("_CombinePreview_NameSeparator"));
     switch (mode) {
     case Subtract:
-        return localized(QStringLiteral("_LayersContentViewBaseRowView_CombineMode_Substract"));
+        return localized(QStringLiteral("_CombinePreview_SubtractTitle")).arg(names.mid(1).join(separator), names.value(0));
     case Intersect:
-        return localized(QStringLiteral("_LayersContentViewBaseRowView_CombineMode_Intersect"));
+        // The last member is cut to the others; the result takes the backmost one's style.
+        return localized(QStringLiteral("_CombinePreview_IntersectTitle")).arg(names.value(names.size() - 1), names.mid(0, names.size() - 1).join(separator));
     case Exclude:
-        return localized(QStringLiteral("_LayersContentViewBaseRowView_CombineMode_Xor"));
+        return localized(QStringLiteral("_CombinePreview_ExcludeTitle")).arg(names.join(separator));
     default:
         return localized(QStringLiteral("_LayersContentViewBaseRowView_CombineMode_Add"));
     }
@@ -47,7 +55,7 @@ CombineSuggestionPtr makeSuggestion(const QList<ECBaseObject*>& objects, const Q
         if (mode != KeepMode)
             copy->setEnclosingGroupObjectCombineMode(mode);
     }
-    return CombineSuggestionPtr::create(group, titleForMode(titleMode), isCurrentStateOfObjects);
+    return CombineSuggestionPtr::create(group, titleForMode(titleMode, group->subObjects()), isCurrentStateOfObjects);
 }
 }
 

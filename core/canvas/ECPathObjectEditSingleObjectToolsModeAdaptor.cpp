@@ -55,6 +55,11 @@ QPointF runStart(const QList<ECPathElement>& elements, int closeIndex)
     return elements.value(0).point;
 }
 
+int nodeCount(const QList<ECPathElement>& elements)
+{
+    return int(std::count_if(elements.cbegin(), elements.cend(), [](const ECPathElement& e) { return e.type != ECPathElement::Close; }));
+}
+
 QVariantList dataOf(const QList<ECPathElement>& elements)
 {
     QVariantList data;
@@ -345,6 +350,39 @@ bool ECPathObjectEditSingleObjectToolsModeAdaptor::insertNodeInSegment(int index
     return true;
 }
 
+bool ECPathObjectEditSingleObjectToolsModeAdaptor::appendNodeAtViewPoint(const QPointF& viewPoint)
+{
+    bool invertible = false;
+    const QTransform toPath = pathToView().inverted(&invertible);
+    if (!m_path || !invertible)
+        return false;
+    QList<ECPathElement> elements = m_path->pathElements();
+    const QPointF point = toPath.map(viewPoint);
+    if (nodeCount(elements) == 0 && !m_pendingStart) {
+        // A path holds no lone node: the first click is kept here, shown, and becomes the
+        // path's start with the second.
+        m_pendingStart = point;
+        m_selected.clear();
+        selectionDidChange();
+        return true;
+    }
+    if (m_pendingStart) {
+        ECPathElement start;
+        start.type = ECPathElement::MoveTo;
+        start.point = *m_pendingStart;
+        elements = { start };
+        m_pendingStart.reset();
+    }
+    ECPathElement added;
+    added.type = ECPathElement::LineTo;
+    added.point = point;
+    elements.append(added);
+    storeElements(elements);
+    m_selected = { int(m_path->pathElements().size()) - 1 };
+    selectionDidChange();
+    return true;
+}
+
 void ECPathObjectEditSingleObjectToolsModeAdaptor::deleteSelectedNodes()
 {
     if (!m_path || m_selected.isEmpty())
@@ -398,7 +436,9 @@ bool ECPathObjectEditSingleObjectToolsModeAdaptor::mousePress(ECDocumentCanvasVi
     if (tool == QLatin1String("addNode")) {
         int element = -1;
         double t = 0;
-        if (node < 0 && segmentAtViewPoint(point, &element, &t))
+        if (node < 0 && nodeCount(m_path->pathElements()) < 2)
+            appendNodeAtViewPoint(point);
+        else if (node < 0 && segmentAtViewPoint(point, &element, &t))
             insertNodeInSegment(element, t);
         else if (node >= 0)
             setSelectedNodeIndexes({ node });
@@ -587,5 +627,11 @@ void ECPathObjectEditSingleObjectToolsModeAdaptor::paintOverlay(ECDocumentCanvas
             painter->drawEllipse(square);
         else
             painter->drawRect(square);
+    }
+    if (m_pendingStart && elements.isEmpty()) {
+        const QPointF n = toView.map(*m_pendingStart);
+        painter->setPen(QPen(editColor(), 1));
+        painter->setBrush(editColor());
+        painter->drawRect(QRectF(n.x() - nodeSize / 2, n.y() - nodeSize / 2, nodeSize, nodeSize));
     }
 }

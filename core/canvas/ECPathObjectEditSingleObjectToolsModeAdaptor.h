@@ -8,13 +8,16 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
 class ECDocumentCanvasView;
 class ECDocumentCanvasViewSingleObjectTool;
 
 /*
  * Tool mode 0: editing the nodes of a path object on the canvas. Tools: "select" (click a
  * node to select it, Shift-click to add it, drag selected nodes or their control points,
- * double-click toggles corner and smooth), "addNode" (click on the outline) and
+ * double-click toggles corner and smooth), "addNode" (click on the outline; on a path of
+ * fewer than two nodes, anywhere: the click becomes the next node) and
  * "deleteNode" (click a node). Delete or Backspace removes the selected nodes. Every drag
  * and every click that changes the path is one undo step.
  */
@@ -41,6 +44,10 @@ public:
     // Splits the drawn segment ending at element index at parameter t (0..1); the new node
     // is selected. False when index is no drawn segment.
     bool insertNodeInSegment(int index, double t);
+    // Adds a node at a view point after the last one: how Add Point starts a path that has
+    // fewer than two nodes (no segment to split yet). The first click into an empty path is
+    // held until the second one makes the first segment. The new node is selected.
+    bool appendNodeAtViewPoint(const QPointF& viewPoint);
 
     // Where an element's node, or a control point, is in view points.
     QPointF nodeInView(int index) const;
@@ -94,4 +101,6 @@ private:
     int m_controlWhich = 0;
     bool m_dragMoved = false;
     bool m_groupOpen = false;
+    // The first node clicked into an empty path, until the second makes a segment.
+    std::optional<QPointF> m_pendingStart;
 };

@@ -323,14 +323,15 @@ QByteArray ECExportWriting::svgData(ECObjectsContainer* container, double zoom, 
         painter.end();
     }
     QByteArray data = buffer.data();
-    // The generator states the size in millimetres of its own resolution; other readers must
-    // see the artboard's size in user units.
+    // The generator states the size in millimetres of its own resolution. The artboard's size
+    // is in points and goes with its unit: a bare number is read as CSS pixels (96 an inch),
+    // which made every reader draw the file at three quarters of its size.
     const qsizetype rootStart = data.indexOf("<svg");
     const qsizetype rootEnd = rootStart < 0 ? -1 : data.indexOf('>', rootStart);
     if (rootStart >= 0 && rootEnd > rootStart) {
         QString root = QString::fromUtf8(data.mid(rootStart, rootEnd - rootStart));
-        root.replace(QRegularExpression(QStringLiteral("\\bwidth=\"[^\"]*\"")), QStringLiteral("width=\"%1\"").arg(size.width(), 0, 'g', 10));
-        root.replace(QRegularExpression(QStringLiteral("\\bheight=\"[^\"]*\"")), QStringLiteral("height=\"%1\"").arg(size.height(), 0, 'g', 10));
+        root.replace(QRegularExpression(QStringLiteral("\\bwidth=\"[^\"]*\"")), QStringLiteral("width=\"%1pt\"").arg(size.width(), 0, 'g', 10));
+        root.replace(QRegularExpression(QStringLiteral("\\bheight=\"[^\"]*\"")), QStringLiteral("height=\"%1pt\"").arg(size.height(), 0, 'g', 10));
         data.replace(rootStart, rootEnd - rootStart, root.toUtf8());
     }
     return data;

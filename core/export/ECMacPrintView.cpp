@@ -182,8 +182,9 @@ QList<ECMacPrintView::Page> ECMacPrintView::pageLayout(const QVariantMap& settin
             const QRectF cell(column * cellWidth, row * cellHeight, cellWidth, cellHeight);
             const QRectF inner = cell.adjusted(inset, inset, -inset, -inset);
             QSizeF size = container->size();
+            double fit = 1;
             if (size.width() > 0 && size.height() > 0 && !inner.isEmpty()) {
-                const double fit = std::min({ 1.0, inner.width() / size.width(), inner.height() / size.height() });
+                fit = std::min({ 1.0, inner.width() / size.width(), inner.height() / size.height() });
                 size *= fit;
             } else {
                 size = QSizeF();
@@ -193,7 +194,7 @@ QList<ECMacPrintView::Page> ECMacPrintView::pageLayout(const QVariantMap& settin
             const auto toPage = [&](const QRectF& r) {
                 return QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
             };
-            cells.append(Cell { container, toPage(cell), toPage(artwork) });
+            cells.append(Cell { container, toPage(cell), toPage(artwork), scale * fit });
         }
         layout.append(cells);
     }
@@ -203,6 +204,20 @@ QList<ECMacPrintView::Page> ECMacPrintView::pageLayout(const QVariantMap& settin
 int ECMacPrintView::numberOfPages(const QVariantMap& settings, const QRectF& printableRect) const
 {
     return int(pageLayout(settings, printableRect).size());
+}
+
+double ECMacPrintView::reducedPrintedScale(const QVariantMap& settings, const QRectF& printableRect) const
+{
+    const double chosen = optionsFromSettings(settings).scale;
+    double smallest = chosen;
+    for (const Page& page : pageLayout(settings, printableRect)) {
+        for (const Cell& cell : page) {
+            if (!cell.artworkRect.isEmpty())
+                smallest = std::min(smallest, cell.printedScale);
+        }
+    }
+    // Below a thousandth the difference is rounding, not a reduction anyone would see.
+    return smallest < chosen * 0.999 ? smallest : 0;
 }
 
 bool ECMacPrintView::drawPage(int index, QPainter* painter, const QVariantMap& settings, const QRectF& printableRect) const

@@ -55,6 +55,9 @@ public:
         ECObjectsContainer* objectsContainer = nullptr;
         QRectF cellRect;    // page points, relative to the printable rectangle's origin
         QRectF artworkRect; // where the artboard lands, same coordinates
+        // The artboard's printed size against its true size: the chosen scale, or less where
+        // the artboard had to be reduced to fit its cell.
+        double printedScale = 1;
     };
     using Page = QList<Cell>;
 
@@ -73,6 +76,9 @@ public:
     // coordinates with its top-left corner as origin.
     QList<Page> pageLayout(const QVariantMap& settings, const QRectF& printableRect) const;
     int numberOfPages(const QVariantMap& settings, const QRectF& printableRect) const;
+    // The smallest printed scale of the layout when an artboard had to be reduced below the
+    // chosen scale to fit its cell; 0 when everything prints at the chosen scale.
+    double reducedPrintedScale(const QVariantMap& settings, const QRectF& printableRect) const;
     // Draws page `index` (from 0) into a painter whose unit is one point, with the origin at
     // the printable rectangle's top-left corner. False when there is no such page.
     bool drawPage(int index, QPainter* painter, const QVariantMap& settings, const QRectF& printableRect) const;

@@ -49,7 +49,9 @@ public:
     void setB(float value) { setR(m_r, m_g, value, m_a, nullptr); }
     void setA(float value) { setR(m_r, m_g, m_b, value, nullptr); }
     // setR:andG:andB:andA:fromColorHandle: — records undo, announces "colorHash" and
-    // "color" on every handle of this colour. The handle is informational.
+    // "color" on every handle of this colour. With a handle of this colour as the origin,
+    // a generated colour shared with other handles is not changed: that handle is moved to
+    // a new colour of the new value instead (one undo step).
     void setR(float r, float andG, float andB, float andA, ECColorHandle* fromColorHandle = nullptr);
     // Shifts hue, saturation and value (HSV, 0..1, hue wrapping).
     void shiftHue(float hue, float andSaturation, float andValue, ECColorHandle* fromColorHandle = nullptr);

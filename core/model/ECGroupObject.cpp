@@ -3,8 +3,10 @@
 
 #include "core/archive/ECDocumentLimits.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECInstanceObject.h"
 #include "core/support/ECUndo.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -346,9 +348,27 @@ void ECGroupObject::setObjectsContainer(ECObjectsContainer* container)
     }
 }
 
+ECBaseObject* ECGroupObject::combinedStyleMember() const
+{
+    if (!combinesMembers() || hasMaskReplaceFilters())
+        return nullptr;
+    for (ECBaseObject* sub : m_subObjects) {
+        if (sub->enabled())
+            return sub;
+    }
+    return nullptr;
+}
+
 QVariantList ECGroupObject::propertyEditDictionaries() const
 {
     QVariantList list = ECBaseObject::propertyEditDictionaries();
+    if (combinedStyleMember()) {
+        // Otherwise nothing tells that the result's look is changed on one member.
+        list << valueDescription(QStringLiteral("HelpLabelValueEditor"), QStringLiteral("ECGroupObject.combinedStyleHelp"), 997, {}, {},
+                                 { { ECValueDescriptionKeys::LabelString, localized(QStringLiteral("_ECGroupObject_CombinedStyleHelp")) } });
+        list << valueDescription(QStringLiteral("ObjectRelationValueEditor"), QStringLiteral("ECGroupObject.combinedStyleMember"), 996,
+                                 QStringLiteral("combinedStyleMember"), localized(QStringLiteral("_ECGroupObject_CombinedStyleMember")));
+    }
     list << valueDescription(QStringLiteral("BoolValueEditor"), QStringLiteral("ECGroupObject.isolatesBlending"), 954,
                              QStringLiteral("isolatesBlending"), tr("Isolate Blending"));
     return list;

@@ -13,6 +13,8 @@ class ECGroupObject : public ECBaseObject {
     Q_PROPERTY(QList<ECBaseObject*> subObjects READ subObjects STORED false)
     Q_PROPERTY(bool isCollapsed READ isCollapsed WRITE setIsCollapsed)
     Q_PROPERTY(bool isolatesBlending READ isolatesBlending WRITE setIsolatesBlending STORED false)
+    // The member whose styles draw the combined shape, for the inspector's link to it.
+    Q_PROPERTY(ECBaseObject* combinedStyleMember READ combinedStyleMember STORED false)
 
 public:
     // While a group is filled in one go (an import), its frame is fitted once when the last
@@ -62,6 +64,9 @@ public:
     QPainterPath outlinePath() const override;
     // Whether any enabled member after the first subtracts, intersects or excludes.
     bool combinesMembers() const;
+    // A combining group without a fill of its own is drawn with the styles of its backmost
+    // shown member: that member, else null.
+    ECBaseObject* combinedStyleMember() const;
     // Joins enabled members' outlines (given in group coordinates, in member order) by their
     // combine modes. Drawing and hit testing both use it, so they agree on every pixel.
     struct MemberOutline {

@@ -13,6 +13,7 @@
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECGradientStep.h"
 #include "core/model/ECGroupObject.h"
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECBackgroundObject.h"
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/objects/ECImageObject.h"
@@ -22,6 +23,9 @@
 #include "core/archive/ECArchiver.h"
 #include "core/archive/ECDocumentLimits.h"
 #include "core/model/ECEditingOperations.h"
+#include "core/render/ECCompositor.h"
+#include "core/model/objects/ECTextContainer.h"
+#include "core/model/objects/ECTextObject.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTRandomHelper.h"
@@ -213,6 +217,13 @@ private slots:
         QCOMPARE(f.canvas->selectedObjects(), QList<ECBaseObject*>({ added }));
         QCOMPARE(f.revealed, QList<ECBaseObject*>({ added }));
         QCOMPARE(added->scale(), ECBaseObject::standardSizeForKind(className));
+        // Something to see and edit, and an outline that lies in its frame.
+        QVERIFY(added->hasAnyContentToPreview());
+        if (className != QLatin1String("ECTextObject") && className != QLatin1String("ECTextBoxObject")) {
+            const QRectF outline = added->outlinePath().boundingRect();
+            QVERIFY2(!outline.isEmpty(), qPrintable(className));
+            QVERIFY(QRectF(QPointF(), added->scale()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(outline));
+        }
         // Centred in the visible part of the artboard.
         const QRectF visible = f.canvas->visibleRectInObjectsContainer(QVariant::fromValue<QObject*>(f.container)).toRectF();
         QCOMPARE(added->position(), visible.center());
@@ -242,6 +253,106 @@ private slots:
         QCOMPARE(instance->rootObjectOfInstance(), b);
         QCOMPARE(f.canvas->selectedObjects(), QList<ECBaseObject*>({ instance }));
         QCOMPARE(f.revealed, QList<ECBaseObject*>({ instance }));
+    }
+
+    // A new instance looks like its source at once (its source's styles, every member of a
+    // group with its own outline, texts included), and again after undo and redo.
+    void instanceLooksLikeItsSource_data()
+    {
+        QTest::addColumn<bool>("group");
+        QTest::addColumn<bool>("afterAnotherInstance");
+        QTest::newRow("styled shape") << false << false;
+        QTest::newRow("group holding text") << true << false;
+        QTest::newRow("styled shape after an instance of another") << false << true;
+    }
+    void instanceLooksLikeItsSource()
+    {
+        QFETCH(bool, group);
+        QFETCH(bool, afterAnotherInstance);
+        Fixture f;
+        const auto filled = [](ECBaseObject* object, const QColor& color) {
+            auto* fill = new ECFillWithColorFilter(nullptr);
+            fill->setColor(color);
+            object->addFilter(fill);
+            return object;
+        };
+        const QColor blue(30, 60, 220);
+        ECBaseObject* source = filled(f.addRect(QPointF(80, 80)), blue);
+        source->setScale(QSizeF(80, 60));
+        ECBaseObject* rect = source;
+        if (afterAnotherInstance) {
+            // The new instance takes the recent one's styles, but shows its own root.
+            f.canvas->setSelectedObjects({ filled(f.addRect(QPointF(300, 300)), blue) });
+            QVERIFY(f.perform(QStringLiteral("addInstance")));
+        }
+        if (group) {
+            auto* text = new ECTextObject(f.container);
+            text->textContainer()->setFontFamily(QStringLiteral("DejaVu Sans"));
+            text->textContainer()->setText(QStringLiteral("ABC"));
+            text->setFrame(QRectF(60, 110, 100, 40));
+            filled(text, QColor(220, 40, 30));
+            f.container->addNewlyCreatedObject(text);
+            source = MyDocument::groupObjects({ source, text }, f.canvas).value(0);
+            ECUndo::closeImplicitGroup(f.document->undoStack());
+            QVERIFY(qobject_cast<ECGroupObject*>(source));
+        }
+        f.canvas->setSelectedObjects({ source });
+        QVERIFY(f.perform(QStringLiteral("addInstance")));
+        auto* instance = qobject_cast<ECInstanceObject*>(f.canvas->selectedObjects().value(0));
+        QVERIFY(instance);
+        QCOMPARE(instance->rootObject(), source);
+        // The inspector names what it shows, with a way to select that.
+        bool linked = false;
+        for (const QVariant& row : instance->propertyEditDictionaries()) {
+            const QVariantMap map = row.toMap();
+            linked = linked || (map.value(ECValueDescriptionKeys::PropertyEditorClassName).toString() == QLatin1String("ObjectRelationValueEditor")
+                                && map.value(ECValueDescriptionKeys::ValueTargetKey).toString() == QLatin1String("rootObject"));
+        }
+        QVERIFY(linked);
+        QCOMPARE(instance->property("rootObject").value<ECBaseObject*>(), source);
+        instance->setScale(source->scale());
+        ECUndo::closeImplicitGroup(f.document->undoStack());
+
+        // Where the source has ink the instance has, and for one shape in the same colour.
+        const auto ink = [&](ECBaseObject* object) {
+            ECCompositor compositor(f.container);
+            return compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({ object }, object->frame(), true, QColor(), 1.0)
+                .createCGImageRef().convertToFormat(QImage::Format_ARGB32);
+        };
+        const auto compare = [&] {
+            const QImage ours = ink(source);
+            const QImage theirs = ink(instance);
+            if (ours.size() != theirs.size())
+                return QStringLiteral("sizes %1x%2 and %3x%4").arg(ours.width()).arg(ours.height()).arg(theirs.width()).arg(theirs.height());
+            int inked = 0, missing = 0, wrongColour = 0;
+            for (int y = 0; y < ours.height(); ++y) {
+                for (int x = 0; x < ours.width(); ++x) {
+                    const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
+                    if (qAlpha(a) < 250)
+                        continue;
+                    ++inked;
+                    missing += qAlpha(b) < 128;
+                    wrongColour += !group && (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 30);
+                }
+            }
+            if (inked == 0 || missing > inked / 50 || wrongColour > inked / 50)
+                return QStringLiteral("%1 of %2 inked pixels missing, %3 in another colour").arg(missing).arg(inked).arg(wrongColour);
+            // A group is drawn in the style of its backmost styled member, not in grey.
+            const QPoint inRect = (rect->frame().center() - source->frame().topLeft()).toPoint();
+            if (QColor(theirs.pixel(inRect)).rgb() != blue.rgb())
+                return QStringLiteral("%1 where the source is %2").arg(QColor(theirs.pixel(inRect)).name(), blue.name());
+            return QString();
+        };
+        QString difference = compare();
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        QVERIFY(f.perform(QStringLiteral("undo")));
+        QVERIFY(f.perform(QStringLiteral("undo")));
+        QVERIFY(!f.container->containsObject(instance));
+        QVERIFY(f.perform(QStringLiteral("redo")));
+        QVERIFY(f.perform(QStringLiteral("redo")));
+        QVERIFY(f.container->containsObject(instance));
+        difference = compare();
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void backgroundGradientFromTheMostUsedColour_data()

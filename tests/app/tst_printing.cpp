@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QListView>
 #include <QMessageBox>
+#include <QLabel>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPrintDialog>
@@ -135,31 +136,33 @@ private slots:
         QTest::addColumn<int>("pages");
         QTest::addColumn<int>("cellsOnLastPage");
         QTest::addColumn<QRectF>("firstArtwork");
+        // What an artboard is printed at when it had to be reduced below the chosen scale; 0: not.
+        QTest::addColumn<double>("reducedTo");
         const QList<QSizeF> small { QSizeF(100, 100) };
         const QList<QSizeF> large { QSizeF(1000, 1000) };
         const QList<QSizeF> two { QSizeF(100, 100), QSizeF(50, 80) };
         const QString copies = ECMacPrintView::copiesKey, columns = ECMacPrintView::columnsKey, rows = ECMacPrintView::rowsKey;
         const QString margins = ECMacPrintView::marginsFactorKey, scale = ECMacPrintView::scaleKey;
         // The printable area is 500 × 700 points.
-        QTest::newRow("4 copies, 1 x 1") << small << QVariantMap { { copies, 4 } } << 4 << 1 << QRectF(200, 300, 100, 100);
+        QTest::newRow("4 copies, 1 x 1") << small << QVariantMap { { copies, 4 } } << 4 << 1 << QRectF(200, 300, 100, 100) << 0.0;
         QTest::newRow("4 copies, 2 x 2") << small << QVariantMap { { copies, 4 }, { columns, 2 }, { rows, 2 } } << 1 << 4
-                                         << QRectF(75, 125, 100, 100);
+                                         << QRectF(75, 125, 100, 100) << 0.0;
         QTest::newRow("2 artboards x 3 copies, 2 x 2") << two << QVariantMap { { copies, 3 }, { columns, 2 }, { rows, 2 } } << 2 << 2
-                                                       << QRectF(75, 125, 100, 100);
-        QTest::newRow("larger than the cell: scaled down") << large << QVariantMap() << 1 << 1 << QRectF(0, 100, 500, 500);
-        QTest::newRow("margins inset the cell") << large << QVariantMap { { margins, 0.1 } } << 1 << 1 << QRectF(50, 150, 400, 400);
-        QTest::newRow("scale 200 %") << small << QVariantMap { { scale, 2.0 } } << 1 << 1 << QRectF(150, 250, 200, 200);
+                                                       << QRectF(75, 125, 100, 100) << 0.0;
+        QTest::newRow("larger than the cell: scaled down") << large << QVariantMap() << 1 << 1 << QRectF(0, 100, 500, 500) << 0.5;
+        QTest::newRow("margins inset the cell") << large << QVariantMap { { margins, 0.1 } } << 1 << 1 << QRectF(50, 150, 400, 400) << 0.4;
+        QTest::newRow("scale 200 %") << small << QVariantMap { { scale, 2.0 } } << 1 << 1 << QRectF(150, 250, 200, 200) << 0.0;
         QTest::newRow("zero copies, columns, rows") << small << QVariantMap { { copies, 0 }, { columns, 0 }, { rows, 0 } } << 1 << 1
-                                                    << QRectF(200, 300, 100, 100);
+                                                    << QRectF(200, 300, 100, 100) << 0.0;
         QTest::newRow("negative values") << small << QVariantMap { { copies, -3 }, { columns, -3 }, { margins, -3 }, { scale, -3 } } << 1
-                                         << 1 << QRectF(200, 300, 100, 100);
+                                         << 1 << QRectF(200, 300, 100, 100) << 0.0;
         QTest::newRow("NaN and text") << small << QVariantMap { { copies, kNaN }, { rows, QStringLiteral("many") }, { margins, kNaN }, { scale, kNaN } }
-                                      << 1 << 1 << QRectF(200, 300, 100, 100);
-        QTest::newRow("huge copies clamp to 100") << small << QVariantMap { { copies, 1e9 } } << 100 << 1 << QRectF(200, 300, 100, 100);
+                                      << 1 << 1 << QRectF(200, 300, 100, 100) << 0.0;
+        QTest::newRow("huge copies clamp to 100") << small << QVariantMap { { copies, 1e9 } } << 100 << 1 << QRectF(200, 300, 100, 100) << 0.0;
         QTest::newRow("huge grid clamps to 20 x 20") << small << QVariantMap { { copies, 1e9 }, { columns, 1e9 }, { rows, 1e9 } } << 1
-                                                     << 100 << QRectF(0, 5, 25, 25);
-        QTest::newRow("huge margins clamp to 45 %") << large << QVariantMap { { margins, 1e9 } } << 1 << 1 << QRectF(225, 325, 50, 50);
-        QTest::newRow("huge scale clamps to 400 %") << small << QVariantMap { { scale, 1e9 } } << 1 << 1 << QRectF(50, 150, 400, 400);
+                                                     << 100 << QRectF(0, 5, 25, 25) << 0.25;
+        QTest::newRow("huge margins clamp to 45 %") << large << QVariantMap { { margins, 1e9 } } << 1 << 1 << QRectF(225, 325, 50, 50) << 0.05;
+        QTest::newRow("huge scale clamps to 400 %") << small << QVariantMap { { scale, 1e9 } } << 1 << 1 << QRectF(50, 150, 400, 400) << 0.0;
     }
     void pagination()
     {
@@ -168,6 +171,7 @@ private slots:
         QFETCH(int, pages);
         QFETCH(int, cellsOnLastPage);
         QFETCH(QRectF, firstArtwork);
+        QFETCH(double, reducedTo);
         auto document = documentWithArtboards(artboards);
         QStringList all;
         for (ECObjectsContainer* container : document->objectsContainers())
@@ -189,10 +193,13 @@ private slots:
             for (const ECMacPrintView::Cell& cell : page) {
                 order << cell.objectsContainer;
                 QVERIFY(cell.cellRect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(cell.artworkRect));
+                // The stated printed scale is the one the artwork gets.
+                QCOMPARE(qRound(cell.objectsContainer->size().width() * cell.printedScale * 100), qRound(cell.artworkRect.width() * 100));
             }
         const int copies = ECMacPrintView::optionsFromSettings(settings).copies;
         for (int i = 0; i < order.size(); ++i)
             QCOMPARE(order.at(i), document->objectsContainers().at(i / copies));
+        QCOMPARE(qRound(view.reducedPrintedScale(settings, printable) * 1000), qRound(reducedTo * 1000));
         QImage image(500, 700, QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
         QVERIFY(view.drawPage(pages - 1, &painter, settings, printable));
@@ -549,6 +556,36 @@ private slots:
         // Setting the same value again is no change.
         setters.value(key)();
         QCOMPARE(repaints.size(), 1);
+    }
+
+    // The panel says when an artboard cannot print at the chosen scale, with the size it
+    // really gets, and says nothing once it fits again.
+    void accessoryTellsWhenAnArtboardIsReduced()
+    {
+        AppTestEnvironment environment;
+        MyDocument document;
+        // 236 mm wide: wider than an A4 page in portrait.
+        document.document()->primaryObjectsContainer()->setSize(QSizeF(670, 567));
+        PrintOperation* operation = document.printOperationWithSettings({}, nullptr);
+        auto* accessory = operation->findChild<MyDocumentPrintAccessoryViewController*>();
+        QVERIFY(accessory);
+        PrintPanel* panel = operation->printPanel();
+        QVERIFY(accessory->reductionNote());
+        panel->paperSizePopup()->setCurrentIndex(panel->paperSizePopup()->findData(int(QPageSize::A4)));
+        panel->orientationPopup()->setCurrentIndex(panel->orientationPopup()->findData(int(QPageLayout::Portrait)));
+        panel->scaleField()->setValue(100);
+        const QRectF printable = PrintOperation::printableRectInPoints(operation->printer());
+        QVERIFY(printable.width() < 670);
+        const int percent = qRound(100 * std::min(printable.width() / 670, printable.height() / 567));
+        QVERIFY(!accessory->reductionNote()->isHidden());
+        QVERIFY2(accessory->reductionNote()->text().contains(QStringLiteral("%1 %").arg(percent)), qPrintable(accessory->reductionNote()->text()));
+
+        // At half size it fits: nothing to say.
+        panel->scaleField()->setValue(50);
+        QVERIFY(accessory->reductionNote()->isHidden());
+        // Two columns at half size do not.
+        accessory->setColumnsPerPage(2);
+        QVERIFY(!accessory->reductionNote()->isHidden());
     }
 
     void previewFollowsTheGrid()

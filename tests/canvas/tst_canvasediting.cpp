@@ -142,6 +142,8 @@ private slots:
     void colorHandlesFollowZoomAndAskDelegate_data();
     void colorHandlesFollowZoomAndAskDelegate();
     void pathModeAddsMovesAndDeletesNodes();
+    void addPointStartsAPathOfTooFewNodes_data();
+    void addPointStartsAPathOfTooFewNodes();
     void toolModeRefusalsAndExit();
     void renderingSettlesAtFittedZoom();
 };
@@ -827,6 +829,58 @@ void TestCanvasEditing::pathModeAddsMovesAndDeletesNodes()
     QVERIFY(f.canvas->currentTool() == nullptr);
     QVERIFY(f.canvas->objectForSingleObjectToolMode() == nullptr);
     f.canvas->removeDelegate(&delegate);
+}
+
+void TestCanvasEditing::addPointStartsAPathOfTooFewNodes_data()
+{
+    QTest::addColumn<QPointF>("first");
+    QTest::addColumn<QPointF>("second");
+    // The path's frame is (100, 100)-(200, 200) on the artboard.
+    QTest::newRow("inside its frame") << QPointF(120, 130) << QPointF(180, 170);
+    QTest::newRow("outside its frame") << QPointF(40, 60) << QPointF(250, 230);
+    QTest::newRow("one in, one out") << QPointF(150, 150) << QPointF(260, 120);
+}
+
+// A path with no segment yet has nothing Add Point could split: the clicks become its
+// nodes, wherever they are, and the two make one undo step.
+void TestCanvasEditing::addPointStartsAPathOfTooFewNodes()
+{
+    QFETCH(QPointF, first);
+    QFETCH(QPointF, second);
+    CanvasFixture f;
+    auto* path = new ECPathObject(f.artboard());
+    path->setFrame(QRectF(100, 100, 100, 100));
+    f.artboard()->addObject(path);
+    resetUndo(f.document);
+    f.canvas->setRequestedSingleObjectToolsMode(0);
+    QVERIFY(f.canvas->enterSingleObjectToolModeForObject(path));
+    auto* adaptor = qobject_cast<ECPathObjectEditSingleObjectToolsModeAdaptor*>(f.canvas->objectForSingleObjectToolMode());
+    QVERIFY(adaptor);
+    f.canvas->setCurrentTool(adaptor->availableTools().at(1));
+
+    const QPointF firstInView = f.viewPoint(first);
+    press(f.canvas.get(), firstInView);
+    release(f.canvas.get(), firstInView);
+    QCOMPARE(path->elementCount(), 0); // held until the second node
+    const QPointF secondInView = f.viewPoint(second);
+    press(f.canvas.get(), secondInView);
+    release(f.canvas.get(), secondInView);
+    QCOMPARE(path->elementCount(), 2);
+    QVERIFY(close(adaptor->nodeInView(0), firstInView, 0.01));
+    QVERIFY(close(adaptor->nodeInView(1), secondInView, 0.01));
+    QCOMPARE(adaptor->selectedNodeIndexes(), QList<int>({ 1 }));
+    QCOMPARE(undoSteps(f.document), 1);
+
+    // With a segment, Add Point splits it again.
+    const QPointF middle = (firstInView + secondInView) / 2;
+    press(f.canvas.get(), middle);
+    release(f.canvas.get(), middle);
+    QCOMPARE(path->elementCount(), 3);
+    QVERIFY(close(adaptor->nodeInView(1), middle, 1.0));
+
+    while (ECUndo::canUndo(f.document->undoManager()))
+        QVERIFY(ECUndo::undo(f.document->undoManager()));
+    QCOMPARE(path->elementCount(), 0);
 }
 
 void TestCanvasEditing::toolModeRefusalsAndExit()

@@ -203,18 +203,32 @@ private slots:
         const int steps = f.undo()->count();
         const QList<CombineSuggestionPtr> suggestions = CombinePreviewWidget::suggestCombinesForObjects({ p, q, r }, f.artboard());
         const QString add = localized(QStringLiteral("_LayersContentViewBaseRowView_CombineMode_Add"));
-        const QString sub = localized(QStringLiteral("_LayersContentViewBaseRowView_CombineMode_Substract"));
-        const QString inter = localized(QStringLiteral("_LayersContentViewBaseRowView_CombineMode_Intersect"));
-        const QString xr = localized(QStringLiteral("_LayersContentViewBaseRowView_CombineMode_Xor"));
+        const QString sub = localized(QStringLiteral("_CombinePreview_SubtractTitle"));
+        const QString inter = localized(QStringLiteral("_CombinePreview_IntersectTitle"));
+        const QString xr = localized(QStringLiteral("_CombinePreview_ExcludeTitle"));
+        // Every tile has a name of its own that says which object is cut by which.
         const QStringList expected {
             add + QStringLiteral(": P3 Q0 R0"),
-            sub + QStringLiteral(": P3 Q1"), sub + QStringLiteral(": P3 Q1 R1"),
-            sub + QStringLiteral(": Q0 P1"), sub + QStringLiteral(": Q0 P1 R1"),
-            sub + QStringLiteral(": R0 P1"), sub + QStringLiteral(": R0 P1 Q1"),
-            inter + QStringLiteral(": R0 Q0 P2"), inter + QStringLiteral(": R0 P0 Q2"), inter + QStringLiteral(": Q0 P0 R2"),
-            xr + QStringLiteral(": P3 Q3"), xr + QStringLiteral(": P3 R3"), xr + QStringLiteral(": Q0 R3"), xr + QStringLiteral(": P3 Q3 R3"),
+            sub.arg(QStringLiteral("Q"), QStringLiteral("P")) + QStringLiteral(": P3 Q1"),
+            sub.arg(QStringLiteral("Q, R"), QStringLiteral("P")) + QStringLiteral(": P3 Q1 R1"),
+            sub.arg(QStringLiteral("P"), QStringLiteral("Q")) + QStringLiteral(": Q0 P1"),
+            sub.arg(QStringLiteral("P, R"), QStringLiteral("Q")) + QStringLiteral(": Q0 P1 R1"),
+            sub.arg(QStringLiteral("P"), QStringLiteral("R")) + QStringLiteral(": R0 P1"),
+            sub.arg(QStringLiteral("P, Q"), QStringLiteral("R")) + QStringLiteral(": R0 P1 Q1"),
+            inter.arg(QStringLiteral("P"), QStringLiteral("R, Q")) + QStringLiteral(": R0 Q0 P2"),
+            inter.arg(QStringLiteral("Q"), QStringLiteral("R, P")) + QStringLiteral(": R0 P0 Q2"),
+            inter.arg(QStringLiteral("R"), QStringLiteral("Q, P")) + QStringLiteral(": Q0 P0 R2"),
+            xr.arg(QStringLiteral("P, Q")) + QStringLiteral(": P3 Q3"),
+            xr.arg(QStringLiteral("P, R")) + QStringLiteral(": P3 R3"),
+            xr.arg(QStringLiteral("Q, R")) + QStringLiteral(": Q0 R3"),
+            xr.arg(QStringLiteral("P, Q, R")) + QStringLiteral(": P3 Q3 R3"),
         };
         QCOMPARE(describe(suggestions), expected);
+        QStringList titles;
+        for (const CombineSuggestionPtr& suggestion : suggestions)
+            titles << suggestion->title();
+        titles.removeDuplicates();
+        QCOMPARE(titles.size(), suggestions.size());
         QVERIFY(suggestions.first()->isCurrentStateOfObjects());
         for (qsizetype i = 1; i < suggestions.size(); ++i)
             QVERIFY(!suggestions.at(i)->isCurrentStateOfObjects());
@@ -255,8 +269,8 @@ private slots:
             objects << f.addRect(QString(QChar(char16_t(u'A' + objects.size()))), frame);
         const QList<CombineSuggestionPtr> suggestions = CombinePreviewWidget::suggestCombinesForObjects(objects, f.artboard());
         QCOMPARE(suggestions.size(), count);
-        const QString inter = localized(QStringLiteral("_LayersContentViewBaseRowView_CombineMode_Intersect"));
-        QCOMPARE(int(std::count_if(suggestions.begin(), suggestions.end(), [&](const CombineSuggestionPtr& s) { return s->title() == inter; })),
+        const QString inter = localized(QStringLiteral("_CombinePreview_IntersectTitle")).section(QStringLiteral("%1"), 0, 0).section(QStringLiteral("%2"), 1);
+        QCOMPARE(int(std::count_if(suggestions.begin(), suggestions.end(), [&](const CombineSuggestionPtr& s) { return s->title().contains(inter); })),
                  intersections);
     }
 
@@ -375,11 +389,11 @@ private slots:
         Fixture f;
         ECRectObject* a = f.addRect(QStringLiteral("A"), QRectF(0, 0, 40, 40));
         ECRectObject* b = f.addRect(QStringLiteral("B"), QRectF(20, 30, 40, 40));
-        const QString inter = localized(QStringLiteral("_LayersContentViewBaseRowView_CombineMode_Intersect"));
+        const QString inter = localized(QStringLiteral("_CombinePreview_IntersectTitle")).section(QStringLiteral("%1"), 0, 0).section(QStringLiteral("%2"), 1);
         const QString add = localized(QStringLiteral("_LayersContentViewBaseRowView_CombineMode_Add"));
         QImage intersection, all;
         for (const CombineSuggestionPtr& suggestion : CombinePreviewWidget::suggestCombinesForObjects({ a, b }, f.artboard())) {
-            if (suggestion->title() == inter && intersection.isNull())
+            if (suggestion->title().contains(inter) && intersection.isNull())
                 intersection = suggestion->createPreviewImageWithColorSpace();
             if (suggestion->title() == add)
                 all = suggestion->createPreviewImageWithColorSpace();

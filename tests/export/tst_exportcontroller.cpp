@@ -103,7 +103,9 @@ QImage readBack(int mode, const QString& path, const QString& scratch, QString* 
             *error = QString::fromUtf8(output);
         break;
     case 30:
-        if (!runTool(QStringLiteral("rsvg-convert"), { QStringLiteral("-o"), png, path }, &output))
+        // At 72 pixels an inch a point of the artboard is a pixel of the image.
+        if (!runTool(QStringLiteral("rsvg-convert"), { QStringLiteral("--dpi-x"), QStringLiteral("72"), QStringLiteral("--dpi-y"), QStringLiteral("72"),
+                                                       QStringLiteral("-o"), png, path }, &output))
             *error = QString::fromUtf8(output);
         break;
     case 40:
@@ -398,8 +400,8 @@ private slots:
         QVERIFY(svgFile.open(QIODevice::ReadOnly));
         const QByteArray svgData = svgFile.readAll();
         QVERIFY(!svgData.contains("<image"));
-        QVERIFY(svgData.contains("width=\"120\""));
-        QVERIFY(svgData.contains("height=\"80\""));
+        QVERIFY(svgData.contains("width=\"120pt\""));
+        QVERIFY(svgData.contains("height=\"80pt\""));
 
         QFile epsFile(dir.filePath(QStringLiteral("out.eps")));
         QVERIFY(epsFile.open(QIODevice::ReadOnly));
@@ -428,6 +430,50 @@ private slots:
 
     // PDF and PostScript files are titled with the document's name, never the name of the
     // file the run writes first, and name the application as their creator.
+    // A vector file read by another program has the physical size the export sheet shows
+    // (the artboard's size in points times the zoom), whatever unit the file states it in.
+    void vectorFilesHaveTheSizeTheSheetShows_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<double>("zoom");
+        for (double zoom : { 1.0, 2.5 }) {
+            QTest::addRow("SVG at %g", zoom) << 30 << zoom;
+            QTest::addRow("PDF at %g", zoom) << 20 << zoom;
+        }
+    }
+    void vectorFilesHaveTheSizeTheSheetShows()
+    {
+        QFETCH(int, mode);
+        QFETCH(double, zoom);
+        if (!hasTool(QStringLiteral("pdfinfo")) || (mode == 30 && !hasTool(QStringLiteral("rsvg-convert"))))
+            QSKIP("rsvg-convert or pdfinfo is not installed (scripts/deps)");
+        ExportDocumentPtr document = makeExportDocument();
+        QTemporaryDir dir;
+        ECBaseExportControllerJob* job = jobForMode(document.get(), mode);
+        QVERIFY(job);
+        job->setZoomFactor(zoom);
+        const QString target = dir.filePath(QStringLiteral("out.") + job->resultPathExtension());
+        job->setUrlToFinallySaveTo(QUrl::fromLocalFile(target));
+        const RunResult result = runJobs(document.get(), mode, { job });
+        QVERIFY2(!result.error, qPrintable(result.error.localizedDescription()));
+
+        QString pdfPath = target;
+        QByteArray output;
+        if (mode == 30) {
+            pdfPath = dir.filePath(QStringLiteral("converted.pdf"));
+            QVERIFY2(runTool(QStringLiteral("rsvg-convert"), { QStringLiteral("-f"), QStringLiteral("pdf"), QStringLiteral("-o"), pdfPath, target }, &output),
+                     output.constData());
+        }
+        QVERIFY(runTool(QStringLiteral("pdfinfo"), { pdfPath }, &output));
+        const QRegularExpressionMatch match =
+            QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(QString::fromUtf8(output));
+        QVERIFY2(match.hasMatch(), output.constData());
+        const QSizeF expected = document->primaryObjectsContainer()->size() * zoom;
+        QVERIFY2(qAbs(match.captured(1).toDouble() - expected.width()) < 0.5 && qAbs(match.captured(2).toDouble() - expected.height()) < 0.5,
+                 qPrintable(QStringLiteral("%1 x %2 pt, the sheet shows %3 x %4 pt")
+                                .arg(match.captured(1), match.captured(2)).arg(expected.width()).arg(expected.height())));
+    }
+
     void vectorFilesCarryTheDocumentsName_data()
     {
         QTest::addColumn<QString>("documentName");

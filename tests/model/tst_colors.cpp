@@ -64,7 +64,7 @@ private slots:
         QSignalSpy handleSpy(second, &ECColorHandle::valueChanged);
         QSignalSpy colorSpy(color, &ECColor::valueChanged);
         const QString hashBefore = color->colorHash();
-        color->setR(2.0f, -1.0f, 0.5f, 0.25f, first);
+        color->setR(2.0f, -1.0f, 0.5f, 0.25f); // straight to the colour: every user follows
         QCOMPARE(color->r(), 1.0f);
         QCOMPARE(color->g(), 0.0f);
         QCOMPARE(color->a(), 0.25f);
@@ -80,6 +80,72 @@ private slots:
         QCOMPARE(color->a(), 1.0f);
         b.stack()->redo();
         QCOMPARE(color->b(), 0.5f);
+    }
+
+    // An edit naming a handle as its origin changes what that handle colours and nothing
+    // else, unless the colour is one the user made (a document colour, meant to be shared);
+    // an edit made straight to the colour changes every user. One undo step either way.
+    void handleEditsStayWithTheirHandle_data()
+    {
+        QTest::addColumn<bool>("shared");
+        QTest::addColumn<bool>("userCreated");
+        QTest::addColumn<bool>("throughHandle");
+        QTest::addColumn<bool>("handleKeepsItsColour");
+        QTest::newRow("shared canvas colour, handle") << true << false << true << false;
+        QTest::newRow("shared canvas colour, direct") << true << false << false << true;
+        QTest::newRow("shared user colour, handle") << true << true << true << true;
+        QTest::newRow("shared user colour, direct") << true << true << false << true;
+        QTest::newRow("own canvas colour, handle") << false << false << true << true;
+        QTest::newRow("own canvas colour, direct") << false << false << false << true;
+        QTest::newRow("own user colour, handle") << false << true << true << true;
+        QTest::newRow("own user colour, direct") << false << true << false << true;
+    }
+    void handleEditsStayWithTheirHandle()
+    {
+        QFETCH(bool, shared);
+        QFETCH(bool, userCreated);
+        QFETCH(bool, throughHandle);
+        QFETCH(bool, handleKeepsItsColour);
+        Board b;
+        ECColorHandle* edited = b.objectUsing(0, 0, 1);
+        ECColor* blue = edited->color();
+        if (userCreated) {
+            ECColor* user = b.colors()->newColor();
+            user->setR(0, 0, 1, 1);
+            edited->setColor(user);
+            blue = user;
+        }
+        ECColorHandle* other = nullptr;
+        if (shared) {
+            other = b.objectUsing(1, 1, 1);
+            other->setColor(blue);
+        }
+        b.settle();
+        b.stack()->clear();
+        const int coloursBefore = int(b.colors()->colors().size());
+
+        edited->color()->setR(1, 0, 0, 1, throughHandle ? edited : nullptr);
+        b.settle();
+        QCOMPARE(edited->color()->platformColor(), QColor(Qt::red));
+        QCOMPARE(edited->color() == blue, handleKeepsItsColour);
+        if (other) {
+            // The other user follows only when the edit was meant for the colour itself.
+            QCOMPARE(other->color()->platformColor(), QColor(handleKeepsItsColour ? Qt::red : Qt::blue));
+            QCOMPARE(other->color(), blue);
+        }
+        QCOMPARE(b.colors()->colors().size(), coloursBefore + (handleKeepsItsColour ? 0 : 1));
+        QVERIFY(!edited->color()->isUserCreated() || userCreated);
+        QCOMPARE(b.stack()->count(), 1);
+
+        b.stack()->undo();
+        QCOMPARE(edited->color(), blue);
+        QCOMPARE(blue->platformColor(), QColor(Qt::blue));
+        QCOMPARE(b.colors()->colors().size(), coloursBefore);
+        b.stack()->redo();
+        QCOMPARE(edited->color()->platformColor(), QColor(Qt::red));
+        QCOMPARE(edited->color() == blue, handleKeepsItsColour);
+        if (other)
+            QCOMPARE(other->color()->platformColor(), QColor(handleKeepsItsColour ? Qt::red : Qt::blue));
     }
 
     void usageCountingSortingAndCleanUp()

@@ -7,6 +7,7 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/model/ECColor.h"
+#include "core/model/ECColorsContainer.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
@@ -539,6 +540,10 @@ private slots:
         ColorTarget additional;
         primary.colorHandle()->setColorsContainer(artboard->colorsContainer());
         additional.colorHandle()->setColorsContainer(artboard->colorsContainer());
+        // A colour the user made: edits through either handle change it for both.
+        ECColor* documentColour = artboard->colorsContainer()->newColor();
+        primary.colorHandle()->setColor(documentColour);
+        additional.colorHandle()->setColor(documentColour);
         QCOMPARE(primary.colorHandle()->color(), additional.colorHandle()->color());
         const QVariantMap description = desc(QStringLiteral("ColorHandleValueEditor"), QStringLiteral("color"),
                                              { { K::ValueTargetKey, QStringLiteral("colorHandle") },

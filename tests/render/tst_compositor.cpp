@@ -5,6 +5,7 @@
 #include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/model/shapes/ECEllipseObject.h"
@@ -192,6 +193,62 @@ private slots:
 
     // A boolean group is hit exactly where it is drawn, for every combine mode: clicking and
     // drawing share one boolean engine.
+    // The inspector names the member whose styles draw a combined result; the result is
+    // indeed drawn in that member's fill (or in the group's own, when it names none).
+    void combinedResultNamesTheMemberThatStylesIt_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("groupFill");
+        QTest::addColumn<bool>("backHidden");
+        QTest::addColumn<int>("named"); // index of the member named, -1: none
+        QTest::newRow("intersect") << 2 << false << false << 0;
+        QTest::newRow("subtract") << 1 << false << false << 0;
+        QTest::newRow("intersect, back member hidden") << 2 << false << true << 1;
+        QTest::newRow("intersect, group filled") << 2 << true << false << -1;
+        QTest::newRow("plain group") << 0 << false << false << -1;
+    }
+    void combinedResultNamesTheMemberThatStylesIt()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, groupFill);
+        QFETCH(bool, backHidden);
+        QFETCH(int, named);
+        ECObjectsContainer container;
+        container.setSize(QSizeF(200, 200));
+        auto* group = new ECGroupObject();
+        const QList<QColor> colours { QColor(30, 40, 220), QColor(220, 30, 40), QColor(30, 200, 60) };
+        group->addSubObject(shape("ECRectObject", QRectF(10, 10, 150, 150), colours.at(0)));
+        group->addSubObject(shape("ECRectObject", QRectF(20, 20, 150, 150), colours.at(1)));
+        group->addSubObject(shape("ECRectObject", QRectF(40, 40, 150, 150), colours.at(2)));
+        for (int i = 1; i < 3; ++i)
+            group->subObjects().at(i)->setEnclosingGroupObjectCombineMode(mode);
+        if (backHidden)
+            group->subObjects().first()->setEnabled(false);
+        const QColor groupColour(120, 60, 160);
+        if (groupFill) {
+            auto* fill = new ECFillWithColorFilter();
+            fill->setColor(groupColour);
+            group->addFilter(fill);
+        }
+        group->updateFrameFromSubObjects();
+        container.addObject(group);
+
+        ECBaseObject* expected = named < 0 ? nullptr : group->subObjects().at(named);
+        QCOMPARE(group->combinedStyleMember(), expected);
+        QCOMPARE(group->property("combinedStyleMember").value<ECBaseObject*>(), expected);
+        bool linked = false;
+        for (const QVariant& row : group->propertyEditDictionaries()) {
+            const QVariantMap map = row.toMap();
+            linked = linked || map.value(ECValueDescriptionKeys::ValueTargetKey).toString() == QLatin1String("combinedStyleMember");
+        }
+        QCOMPARE(linked, expected != nullptr);
+        if (mode == 2) {
+            // A point every member covers shows the colour of what styles the result.
+            const QImage drawn = composite(&container, 1.0, Qt::white);
+            QCOMPARE(QColor(drawn.pixel(100, 100)).rgb(), (expected ? colours.at(named) : groupColour).rgb());
+        }
+    }
+
     void combinedGroupHitsWhereItDraws_data()
     {
         QTest::addColumn<int>("mode");

@@ -845,7 +845,9 @@ private slots:
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(info));
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+300 x 200 pts"))), qPrintable(info));
         const QString rendered = fixture.out(QStringLiteral("svg-rendered.png"));
-        run(QStringLiteral("rsvg-convert"), { QStringLiteral("-o"), rendered, fixture.out(QStringLiteral("logo.svg")) });
+        // At 72 pixels an inch a point of the artboard is a pixel of the image.
+        run(QStringLiteral("rsvg-convert"), { QStringLiteral("--dpi-x"), QStringLiteral("72"), QStringLiteral("--dpi-y"), QStringLiteral("72"),
+                                              QStringLiteral("-o"), rendered, fixture.out(QStringLiteral("logo.svg")) });
         QCOMPARE(QImage(rendered).size(), QSize(300, 200));
         const QStringList layers = QDir(fixture.out(QStringLiteral("layers"))).entryList({ QStringLiteral("*.png") }, QDir::Files);
         QCOMPARE(layers.size(), 1); // the one star

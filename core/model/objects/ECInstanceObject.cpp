@@ -8,6 +8,8 @@
 #include "core/model/objects/ECBackgroundObject.h"
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "core/support/ECLogging.h"
+#include "platform/foundation/StringTables.h"
+#include "core/filters/ECBaseFilter.h"
 
 #include <QHash>
 #include <QImage>
@@ -261,6 +263,7 @@ void ECInstanceObject::connectToRoot(ECBaseObject* root, std::optional<bool> kno
     QObject::disconnect(m_rootConnection);
     m_connectedRoot = root;
     m_rootValid = valid;
+    emit valueChanged(QStringLiteral("rootObject"));
     if (!root)
         return;
     if (valid) {
@@ -412,6 +415,47 @@ QImage ECInstanceObject::createIconImage(const QSize& size) const
     QPainterPath inner;
     inner.addRoundedRect(QRectF(8, 8, 54, 54), 6, 6);
     return ECObjectIconPainter::iconFromPath(back.subtracted(inner).subtracted(front).united(front), size);
+}
+
+bool ECInstanceObject::copyStylesOfRoot()
+{
+    const ECBaseObject* root = rootObjectOfInstance();
+    if (!root)
+        return false;
+    // A group's look is mostly its members': the backmost styled one stands for it (the
+    // badge's disc rather than a grey silhouette).
+    for (int level = 0; level < ECDocumentLimits::maximumObjectNesting && root->filters().isEmpty(); ++level) {
+        const auto* group = qobject_cast<const ECGroupObject*>(root);
+        if (!group)
+            break;
+        const ECBaseObject* styled = nullptr;
+        for (const ECBaseObject* member : group->subObjects()) {
+            if (member->enabled() && (!member->filters().isEmpty() || qobject_cast<const ECGroupObject*>(member))) {
+                styled = member;
+                break;
+            }
+        }
+        if (!styled)
+            break;
+        root = styled;
+    }
+    bool copied = false;
+    for (const ECBaseFilter* filter : root->filters()) {
+        if (ECBaseFilter* copy = filter->copyWithOwner(this)) {
+            addFilter(copy);
+            copied = true;
+        }
+    }
+    return copied;
+}
+
+QVariantList ECInstanceObject::propertyEditDictionaries() const
+{
+    QVariantList list = ECBaseObject::propertyEditDictionaries();
+    // Which object this one shows, with a button that selects it.
+    list << valueDescription(QStringLiteral("ObjectRelationValueEditor"), QStringLiteral("ECInstanceObject.rootObject"), 995,
+                             QStringLiteral("rootObject"), localized(QStringLiteral("_ECInstanceObject_Source")));
+    return list;
 }
 
 void ECInstanceObject::copyAdditionalDataFrom(const ECBaseObject& source)

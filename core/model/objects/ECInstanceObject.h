@@ -16,6 +16,8 @@
 class ECInstanceObject : public ECBaseObject {
     Q_OBJECT
     Q_PROPERTY(QString rootObjectIdentifier READ rootObjectIdentifier WRITE setRootObjectIdentifier)
+    // The object shown, for the inspector's link to it; null while it is missing.
+    Q_PROPERTY(ECBaseObject* rootObject READ rootObject STORED false)
 
 public:
     explicit ECInstanceObject(ECObjectsContainer* container = nullptr);
@@ -38,6 +40,12 @@ public:
     bool setRootObjectOfInstance(ECBaseObject* object);
     // The root in the instance's document, else the snapshot a lone copy carries.
     const ECBaseObject* rootObjectOfInstance() const;
+    // The live root in the instance's document (no snapshot).
+    ECBaseObject* rootObject() const { return liveRoot(); }
+    // Gives the instance copies of the styles its root is drawn with, so that a new instance
+    // looks like what it shows: the root's own styles, or for a group without styles of its
+    // own those of its backmost member that has some. Undoable; false when there are none.
+    bool copyStylesOfRoot();
 
     // While one lives on this thread, instances placed into artboards wait; when the last one
     // goes, they find their roots through one index per document. A document of many
@@ -55,6 +63,7 @@ public:
     void drawPlain(QPainter* painter) const override;
     QImage createIconImage(const QSize& size) const override;
     bool hasAnyContentToPreview() const override { return rootObjectOfInstance() != nullptr; }
+    QVariantList propertyEditDictionaries() const override;
 
 protected:
     void copyAdditionalDataFrom(const ECBaseObject& source) override;

@@ -149,6 +149,20 @@ ECPathObject* ECPathObject::pathObjectWithPainterPath(const QPainterPath& contai
     return object;
 }
 
+QList<ECPathElement> ECPathObject::newPathElementsForFrameSize(const QSizeF& size)
+{
+    const auto at = [&](double x, double y) { return QPointF(size.width() * x, size.height() * y); };
+    ECPathElement start;
+    start.type = ECPathElement::MoveTo;
+    start.point = at(0.1, 0.8);
+    ECPathElement curve;
+    curve.type = ECPathElement::CurveTo;
+    curve.control1 = at(0.3, 0.0);
+    curve.control2 = at(0.7, 1.0);
+    curve.point = at(0.9, 0.2);
+    return { start, curve };
+}
+
 QList<ECPathElement> ECPathObject::elementsFromPainterPath(const QPainterPath& path)
 {
     QList<ECPathElement> elements;

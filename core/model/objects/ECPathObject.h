@@ -44,6 +44,10 @@ public:
     // coordinates (an importer's or a conversion's result). Nullptr for an empty path.
     static ECPathObject* pathObjectWithPainterPath(const QPainterPath& containerPath, ECObjectsContainer* container = nullptr);
 
+    // What a path made with the Path tool starts as: one curve of two nodes across a frame
+    // of the given size (object coordinates), something to edit rather than nothing.
+    static QList<ECPathElement> newPathElementsForFrameSize(const QSizeF& size);
+
     QList<ECPathElement> pathElements() const { return m_elements; }
     qsizetype pathElementCount() const { return m_elements.size(); }
     // Elements in object coordinates of the current frame; one undo step. Elements before
