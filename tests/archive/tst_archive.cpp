@@ -470,10 +470,11 @@ private slots:
         importer.teardown();
 
         // A short one is taken in as it stands.
+        std::unique_ptr<ECDocument> other(ECDocument::configuredDocumentWithEmptyObjectsContainer());
         ECSVGImporter shortText("<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200'><text x='10' y='50' font-family='DejaVu Sans'>Kept</text></svg>",
-                                document->primaryObjectsContainer());
+                                other->primaryObjectsContainer());
         QVERIFY(!shortText.import());
-        const auto* kept = qobject_cast<const ECTextObject*>(document->primaryObjectsContainer()->objects().value(1));
+        const auto* kept = qobject_cast<const ECTextObject*>(other->primaryObjectsContainer()->objects().value(0));
         QVERIFY(kept);
         QCOMPARE(kept->textContainer()->text(), QStringLiteral("Kept"));
         shortText.teardown();
