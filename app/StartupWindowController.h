@@ -100,6 +100,7 @@ public slots:
     void quit();
 
 private:
+    void cancelThumbnailRenders();
     StartupWindowController();
     bool loadWindow();
     void windowWillClose();
