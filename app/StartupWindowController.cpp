@@ -249,15 +249,26 @@ StartupWindowController::StartupWindowController()
 
 StartupWindowController::~StartupWindowController()
 {
-    m_pool->clear();
+    cancelThumbnailRenders();
     m_pool->waitForDone();
     delete m_window.data();
+}
+
+// The sections' renders are cancelled, not taken off the pool's queue: a map taken off would
+// never finish, and its section waits for it when the window goes (quitting never would).
+void StartupWindowController::cancelThumbnailRenders()
+{
+    if (!m_window || !m_sectionsContainerView)
+        return;
+    for (StartupWindowControllerBaseSection* base : m_sectionsContainerView->sections())
+        if (auto* section = qobject_cast<StartupWindowControllerSection*>(base))
+            section->stopQueryingImages();
 }
 
 void StartupWindowController::stopThumbnailRendering()
 {
     if (StartupWindowController* shared = sharedInstance()) {
-        shared->m_pool->clear();
+        shared->cancelThumbnailRenders();
         shared->m_pool->waitForDone();
     }
 }

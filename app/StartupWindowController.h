@@ -103,6 +103,7 @@ public slots:
     void quit();
 
 private:
+    void cancelThumbnailRenders();
     StartupWindowController();
     bool loadWindow();
     void windowWillClose();

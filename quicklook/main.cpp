@@ -170,7 +170,13 @@ public:
         QThreadPool::globalInstance()->start([work, pinned, given] {
             if (pinned)
                 sched_setaffinity(0, sizeof given, &given);
-            work();
+            // Memory refused to Qt's containers is thrown; the pool would only pass it on to
+            // the terminate handler with a warning of its own.
+            try {
+                work();
+            } catch (const std::bad_alloc&) {
+                onMemoryBudgetSpent();
+            }
         });
         std::unique_lock lock(m_mutex);
         for (;;) {

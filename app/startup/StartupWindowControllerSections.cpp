@@ -27,9 +27,18 @@ StartupWindowControllerSection::StartupWindowControllerSection()
 StartupWindowControllerSection::~StartupWindowControllerSection()
 {
     m_retryTimer->stop();
-    // The workers hold the items they render; the section only waits for its own map.
+    // The workers hold the items they render; the section only waits for its own map, and
+    // only for the renders under way: a window closing with many still to go (or the
+    // application quitting) would otherwise wait for all of them.
     m_watcher->disconnect(this);
+    m_watcher->cancel();
     m_watcher->waitForFinished();
+}
+
+void StartupWindowControllerSection::stopQueryingImages()
+{
+    m_retryTimer->stop();
+    m_watcher->cancel();
 }
 
 void StartupWindowControllerSection::addSubSection(StartupWindowControllerSubSection* subSection)

@@ -64,6 +64,8 @@ public:
     bool isQueryingThumbnails() const { return m_isQueryingThumbnails; }
     // Renders the missing thumbnails; a request while a query runs retries every 0.5 s.
     void startQueryingImages();
+    // Renders nothing more: those under way end, the rest are dropped (on quitting).
+    void stopQueryingImages();
     // Where the renders run; the startup window controller owns the pool.
     void setThreadPool(QThreadPool* pool) { m_pool = pool; }
     // The thumbnail size in points and the pixels per point for the renders.

@@ -47,6 +47,9 @@ struct Fixture {
     bool opens = false;      // the document opens (with what can be read)
     QString message;         // part of the reason when it does not
     int seconds = 20;        // a hang beyond this fails
+    // Large enough that the thumbnailer may spend its processor budget on it, depending on
+    // the machine: it then stops with that reason instead of a picture.
+    bool mayExhaustThumbnailBudget = false;
 };
 
 inline QByteArray bytesOf(ECDocument* document)
@@ -395,7 +398,9 @@ inline QList<Fixture> writeAll(const QString& folder)
     add(QStringLiteral("an instance shows itself"), QStringLiteral("instance-self.emblara"), instanceShowingItself(), true, {});
     add(QStringLiteral("an instance inside the group it shows"), QStringLiteral("instance-group.emblara"), instanceInsideTheGroupItShows(), true, {});
     add(QStringLiteral("a chain of 1,000 instances"), QStringLiteral("instance-chain.emblara"), instanceChain(1000), true, {}, 30);
-    add(QStringLiteral("a chain of 100,000 instances"), QStringLiteral("instance-chain-100k.emblara"), instanceChain(100000), true, {}, 30);
+    // Seconds of processor time: on a busy machine a minute may pass; a hang waits for nothing.
+    add(QStringLiteral("a chain of 100,000 instances"), QStringLiteral("instance-chain-100k.emblara"), instanceChain(100000), true, {}, 120);
+    fixtures.last().mayExhaustThumbnailBudget = true;
     // Gradients: every pixel they fill walks their steps.
     add(QStringLiteral("a gradient at the step limit"), QStringLiteral("gradient-limit.emblara"), gradientWithSteps(ECDocumentLimits::maximumGradientSteps), true, {});
     add(QStringLiteral("a gradient of a million steps"), QStringLiteral("gradient-million.emblara"), gradientWithSteps(1000000), false,

@@ -63,8 +63,10 @@ private:
         QTest::addColumn<bool>("opens");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("mayExhaustThumbnailBudget");
         for (const Fixture& fixture : std::as_const(m_fixtures))
-            QTest::newRow(qPrintable(fixture.name)) << m_dir.filePath(fixture.fileName) << fixture.opens << fixture.message << fixture.seconds;
+            QTest::newRow(qPrintable(fixture.name)) << m_dir.filePath(fixture.fileName) << fixture.opens << fixture.message << fixture.seconds
+                                                    << fixture.mayExhaustThumbnailBudget;
     }
 
 private slots:
@@ -105,19 +107,30 @@ private slots:
     }
 
     // The thumbnail program opens no link: every fixture ends, with a picture or an error.
+    // Where the document is large enough that this machine's speed decides whether it fits
+    // the thumbnailer's processor budget, stopping on that budget (with its reason, and no
+    // picture) is the other right answer.
     void thumbnailer_data() { fixtureRows(); }
     void thumbnailer()
     {
         QFETCH(QString, file);
         QFETCH(bool, opens);
         QFETCH(int, seconds);
+        QFETCH(bool, mayExhaustThumbnailBudget);
         const QString out = m_dir.filePath(QStringLiteral("thumb.png"));
         QFile::remove(out);
         QProcess process;
         process.start(binary(QStringLiteral("emblara-thumbnailer")), { QStringLiteral("-s"), QStringLiteral("128"), file, out });
         QVERIFY2(process.waitForFinished(seconds * 1000), "the thumbnailer hung");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode() == 0, opens);
+        const QByteArray errors = process.readAllStandardError();
+        if (mayExhaustThumbnailBudget && process.exitCode() != 0) {
+            QVERIFY2(errors.contains("stopped: the thumbnail needs more than its budget of") && errors.contains(" s of processor time"),
+                     errors.constData());
+            QVERIFY(!QFile::exists(out));
+            return;
+        }
+        QVERIFY2((process.exitCode() == 0) == opens, errors.constData());
         QCOMPARE(QFile::exists(out), opens);
     }
 

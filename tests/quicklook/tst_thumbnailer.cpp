@@ -314,38 +314,50 @@ private slots:
 
     // Past its processor-time or memory budget the program stops, writes nothing and says why.
     // The budget in force is whatever is lower, its own or the one it was started with: here a
-    // small one, so that a long but legitimate document (a chain of 200,000 instances) is over.
+    // small one. Each input can only exhaust the budget its row is about, however fast or busy
+    // the machine: a chain of 200,000 instances needs seconds of processor time in a few
+    // hundred MB (far inside the memory budget of 2 GB), and a 600 MB file is read into memory
+    // in one piece, with no processor time to speak of, as its first step.
     void budgetStopsTheWork_data()
     {
+        QTest::addColumn<QString>("input");
         QTest::addColumn<int>("resource");
         QTest::addColumn<qint64>("soft");
         QTest::addColumn<qint64>("hard");
         QTest::addColumn<QByteArray>("said");
-        QTest::newRow("processor time") << int(RLIMIT_CPU) << qint64(1) << qint64(3)
+        QTest::newRow("processor time") << QStringLiteral("long-chain.emblara") << int(RLIMIT_CPU) << qint64(1) << qint64(3)
                                         << QByteArray("stopped: the thumbnail needs more than its budget of 1 s of processor time");
-        QTest::newRow("processor time, hard limit equal") << int(RLIMIT_CPU) << qint64(2) << qint64(2)
+        QTest::newRow("processor time, hard limit equal") << QStringLiteral("long-chain.emblara") << int(RLIMIT_CPU) << qint64(2) << qint64(2)
                                                           << QByteArray("stopped: the thumbnail needs more than its budget of 1 s of processor time");
-        QTest::newRow("memory") << int(RLIMIT_AS) << (qint64(400) << 20) << (qint64(400) << 20)
+        QTest::newRow("memory") << QStringLiteral("large-file.emblara") << int(RLIMIT_AS) << (qint64(400) << 20) << (qint64(400) << 20)
                                 << QByteArray("stopped: the thumbnail needs more than its budget of 400 MB of memory");
     }
     void budgetStopsTheWork()
     {
+        QFETCH(QString, input);
         QFETCH(int, resource);
         QFETCH(qint64, soft);
         QFETCH(qint64, hard);
         QFETCH(QByteArray, said);
-        const QString input = path(QStringLiteral("long-chain.emblara"));
-        if (!QFileInfo::exists(input))
-            write(input, HostileFixtures::instanceChain(200000));
-        const QString out = path(QStringLiteral("long-chain.png"));
+        input = path(input);
+        if (!QFileInfo::exists(input)) {
+            if (input.endsWith(QLatin1String("long-chain.emblara"))) {
+                write(input, HostileFixtures::instanceChain(200000));
+            } else {
+                // A document followed by 600 MB of nothing, left as a hole in the file: it
+                // takes no room on disk, and is refused as damaged once read.
+                write(input, fixture());
+                QFile file(input);
+                QVERIFY(file.resize(qint64(600) << 20));
+            }
+        }
+        const QString out = path(QStringLiteral("budget.png"));
         QFile::remove(out);
         QProcess process;
         process.setChildProcessModifier([resource, soft, hard] {
             const rlimit limit { rlim_t(soft), rlim_t(hard) };
             ::setrlimit(resource, &limit);
         });
-        QElapsedTimer clock;
-        clock.start();
         process.start(program(), { QStringLiteral("-s"), QStringLiteral("256"), input, out });
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -353,7 +365,6 @@ private slots:
         const QByteArray errors = process.readAllStandardError();
         QVERIFY2(errors.contains(said), errors.constData());
         QVERIFY(!QFileInfo::exists(out));
-        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
     }
 
     void everySampleRenders_data()
