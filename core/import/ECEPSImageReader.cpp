@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 
 extern "C" {
-using ECEPSReadImageFunction = QImage (*)(const QString& path, double pixelsPerPoint, QSizeF* boundingBox, QString* reason);
+using ECEPSReadImageFunction = void (*)(const QString* path, double pixelsPerPoint, QSizeF* boundingBox, QString* reason, QImage* image);
 }
 
 QImage ECEPSImageReader::readImage(const QString& path, QString* reason)
@@ -23,7 +23,9 @@ QImage ECEPSImageReader::readImage(const QString& path, double pixelsPerPoint, Q
             *reason = unavailableMessage();
         return {};
     }
-    return read(path, pixelsPerPoint, boundingBox, reason);
+    QImage image;
+    read(&path, pixelsPerPoint, boundingBox, reason, &image);
+    return image;
 }
 
 QString ECEPSImageReader::unavailableMessage()

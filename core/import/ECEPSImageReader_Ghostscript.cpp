@@ -19,9 +19,8 @@ struct DocumentDeleter {
 struct RenderContextDeleter {
     void operator()(SpectreRenderContext* context) const { spectre_render_context_free(context); }
 };
-}
 
-extern "C" Q_DECL_EXPORT QImage ecEPSReadImage(const QString& path, double pixelsPerPoint, QSizeF* boundingBox, QString* reason)
+QImage readImage(const QString& path, double pixelsPerPoint, QSizeF* boundingBox, QString* reason)
 {
     constexpr int maximumSide = ECEPSImageReader::maximumSide;
     auto fail = [reason](const QString& text) {
@@ -61,4 +60,12 @@ extern "C" Q_DECL_EXPORT QImage ecEPSReadImage(const QString& path, double pixel
     if (image.isNull())
         return fail(localized(QStringLiteral("_AddImage_CannotReadEPS")));
     return image;
+}
+} // namespace
+
+// The entry point has C linkage, so it passes everything through pointers: a C++ class
+// returned by value is not part of a C signature, and clang refuses it.
+extern "C" Q_DECL_EXPORT void ecEPSReadImage(const QString* path, double pixelsPerPoint, QSizeF* boundingBox, QString* reason, QImage* image)
+{
+    *image = readImage(*path, pixelsPerPoint, boundingBox, reason);
 }

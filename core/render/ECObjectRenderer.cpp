@@ -157,9 +157,7 @@ bool keepsTextAsText(QPainter* painter)
 {
     // Engines that embed the fonts: Qt's PDF engine, the PDF writer's cairo engine.
     const QPaintEngine* engine = painter ? painter->paintEngine() : nullptr;
-    if (engine && engine->type() == ECCairoPaintEngine::engineType)
-        return static_cast<const ECCairoPaintEngine*>(engine)->keepsTextAsText();
-    return engine && engine->type() == QPaintEngine::Pdf;
+    return engine && (engine->type() == ECCairoPaintEngine::textKeepingEngineType || engine->type() == QPaintEngine::Pdf);
 }
 
 // The body of a member-drawing group: each member with its own filters.

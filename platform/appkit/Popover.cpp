@@ -80,8 +80,12 @@ void Popover::ensureWindow()
     QWidget* owner = m_positioningView ? m_positioningView->window() : nullptr;
     if (!m_window) {
         m_window = new PopoverWindow(this, flags);
-        // The anchor's window takes the popover window with it when it goes.
-        connect(m_window, &QObject::destroyed, this, [this] { close(); });
+        // The anchor's window takes the popover window with it when it goes. By then the window
+        // is only a QWidget being torn down: close() must not use it as ours.
+        connect(m_window, &QObject::destroyed, this, [this] {
+            m_window = nullptr;
+            close();
+        });
     }
     // Parented to the anchor's window, so that it counts as that window's popover.
     if (m_window->parentWidget() != owner || m_windowBehavior != m_behavior)

@@ -397,7 +397,7 @@ private slots:
         QTest::newRow("deep nesting") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { QCborMap { { QStringLiteral("objects"), QCborArray { deep } } } } } });
         // A byte string that claims far more bytes than the file has.
         QByteArray claim = header;
-        claim += QByteArray("\xa2\x68" "checksum" "\x00" "\x67" "payload" "\x5b\x00\x00\x00\x10\x00\x00\x00\x00", 30);
+        claim += QByteArray("\xa2\x68" "checksum" "\x00" "\x67" "payload" "\x5b\x00\x00\x00\x10\x00\x00\x00\x00", 28);
         QTest::newRow("huge length claim") << claim;
     }
 

@@ -39,20 +39,6 @@ int countKind(const ECSVGNode* node, ECSVGNode::Kind kind)
     return n;
 }
 
-// The transform from a node's coordinates to the drawing's.
-bool pathToNode(const ECSVGNode* node, const QString& id, QTransform t, QTransform& out)
-{
-    t = node->transform * t;
-    if (node->id == id) {
-        out = t;
-        return true;
-    }
-    for (const auto& child : node->children)
-        if (pathToNode(child.get(), id, t, out))
-            return true;
-    return false;
-}
-
 std::optional<ECSVGDocument> parseText(const QByteArray& svg, QString* error = nullptr, const QString& folder = {})
 {
     ECSVGParser parser(folder);

@@ -248,7 +248,8 @@ private slots:
         QVERIFY(blue->colorHandles().isEmpty());
         // A handle that goes leaves the list; one pointed at its own colour again shows once.
         delete handles.takeLast();
-        handles.first()->setColor(red);
+        if (!handles.isEmpty()) // the row of one has none left
+            handles.first()->setColor(red);
         QCOMPARE(sorted(red->colorHandles()), sorted(handles));
         QCOMPARE(red->findReferencingBaseObjectsOfColor().size(), handles.size());
         QCOMPARE(ECColorsContainer::usageCount(red), int(handles.size()));

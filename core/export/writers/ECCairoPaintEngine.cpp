@@ -571,7 +571,7 @@ void ECCairoPaintEngine::drawTiledPixmap(const QRectF &rectangle, const QPixmap 
 
 QPaintEngine::Type ECCairoPaintEngine::type() const
 {
-    return engineType;
+    return m_keepsTextAsText ? textKeepingEngineType : engineType;
 }
 
 QString ECCairoPaintEngine::finishDocument(cairo_t *&context, cairo_surface_t *&surface)

@@ -20,7 +20,10 @@ typedef struct _cairo_surface cairo_surface_t;
 class ECCairoPaintEngine : public QPaintEngine
 {
 public:
+    // The type tells what the renderer must know without the class: code below this library
+    // cannot refer to it (a checked downcast needs its type information at link time).
     static constexpr Type engineType = Type(User + 21);
+    static constexpr Type textKeepingEngineType = Type(User + 22);
 
     ECCairoPaintEngine();
     ~ECCairoPaintEngine() override;
