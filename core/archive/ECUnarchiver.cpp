@@ -352,12 +352,10 @@ bool readList(const QCborMap& map, const QString& key, QString* reason, T&& each
 
 } // namespace
 
-ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QString* reason)
+std::unique_ptr<ECObjectsContainer> ECUnarchiver::beginObjectsContainer(const QCborMap& map, QCborMap* unknown, QString* reason)
 {
-    ECLoadScope scope;
     auto container = std::make_unique<ECObjectsContainer>(nullptr);
-    QCborMap unknown;
-    if (!decodeProperties(container.get(), map.value(kProps).toMap(), &unknown, container.get(), 1, reason))
+    if (!decodeProperties(container.get(), map.value(kProps).toMap(), unknown, container.get(), 1, reason))
         return nullptr;
     ECColorsContainer* colors = container->colorsContainer();
     bool ok = readList(map, QStringLiteral("colors"), reason, [&](const QCborMap& entry) {
@@ -386,24 +384,31 @@ ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QS
         container->attachGuideRaw(guide.release(), int(container->rulerGuides().size()));
         return true;
     });
-    ok = ok && readList(map, QStringLiteral("objects"), reason, [&](const QCborMap& entry) {
-        std::unique_ptr<ECBaseObject> object = readObject(container.get(), entry, 2, reason);
-        if (!object)
-            return false;
-        ECBaseObject* raw = object.release();
-        container->placeObjectRaw(raw, nullptr, container->objectsCount());
-        if (auto* group = qobject_cast<ECGroupObject*>(raw)) {
-            // Members were read without their container; give it to them, outermost last.
-            group->setObjectsContainer(container.get());
-            updateGroupFramesBottomUp(group);
-        }
-        return true;
-    });
     if (!ok)
         return nullptr;
+    return container;
+}
+
+bool ECUnarchiver::placeObjectInContainer(ECObjectsContainer* container, const QCborMap& entry, QString* reason)
+{
+    std::unique_ptr<ECBaseObject> object = readObject(container, entry, 2, reason);
+    if (!object)
+        return false;
+    ECBaseObject* raw = object.release();
+    container->placeObjectRaw(raw, nullptr, container->objectsCount());
+    if (auto* group = qobject_cast<ECGroupObject*>(raw)) {
+        // Members were read without their container; give it to them, outermost last.
+        group->setObjectsContainer(container);
+        updateGroupFramesBottomUp(group);
+    }
+    return true;
+}
+
+void ECUnarchiver::finishObjectsContainer(ECObjectsContainer* container, const QCborMap& map, QCborMap unknown)
+{
     // Files written before colours were told apart in sixteen bits may list one colour more
     // than once; it is shown and saved once.
-    colors->mergeEqualGeneratedColorsRaw();
+    container->colorsContainer()->mergeEqualGeneratedColorsRaw();
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         const QString key = it.key().toString();
         if (key != kProps && key != QLatin1String("colors") && key != QLatin1String("labels") && key != QLatin1String("guides")
@@ -412,7 +417,81 @@ ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QS
     }
     if (!unknown.isEmpty())
         container->setUnknownArchiveValues(unknown);
+}
+
+ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QString* reason)
+{
+    ECLoadScope scope;
+    QCborMap unknown;
+    std::unique_ptr<ECObjectsContainer> container = beginObjectsContainer(map, &unknown, reason);
+    if (!container)
+        return nullptr;
+    const bool ok = readList(map, QStringLiteral("objects"), reason, [&](const QCborMap& entry) {
+        return placeObjectInContainer(container.get(), entry, reason);
+    });
+    if (!ok)
+        return nullptr;
+    finishObjectsContainer(container.get(), map, std::move(unknown));
     return container.release();
+}
+
+bool ECUnarchiver::insertObjectsContainer(ECDocument* document, ECObjectsContainer* container, QString* reason)
+{
+    if (!container)
+        return false;
+    if (document->objectsContainerWithUniqueIdentifier(container->uniqueIdentifier())) {
+        delete container;
+        return fail(reason, QStringLiteral("two artboards share an identifier"));
+    }
+    document->insertObjectsContainerRaw(container, document->objectsContainersCount());
+    return true;
+}
+
+bool ECUnarchiver::decodeDocumentProperties(ECDocument* document, const QCborValue& props, QString* reason)
+{
+    if (!props.isUndefined() && !props.isMap())
+        return fail(reason, QStringLiteral("the document properties are not a map"));
+    return decodeProperties(document, props.toMap(), nullptr, nullptr, 1, reason);
+}
+
+bool ECUnarchiver::decodeExportJobs(ECDocument* document, const QCborValue& jobs, QString* reason)
+{
+    if (!jobs.isUndefined() && !jobs.isMap())
+        return fail(reason, QStringLiteral("the export jobs are not a map"));
+    ECExportControllerJobContainer* jobContainer = document->exportControllerJobContainer();
+    const QCborMap jobMap = jobs.toMap();
+    for (auto it = jobMap.constBegin(); it != jobMap.constEnd(); ++it) {
+        if (!it.key().isInteger() || !it.value().isArray()) {
+            fail(reason, QStringLiteral("an export job entry is malformed"));
+            return false;
+        }
+        const int mode = int(std::clamp<qint64>(it.key().toInteger(), -1000000, 1000000));
+        QList<QObject*> list;
+        QCborArray unknownJobs;
+        for (const QCborValue& job : it.value().toArray()) {
+            if (!job.isMap()) {
+                qDeleteAll(list);
+                fail(reason, QStringLiteral("an export job is not a map"));
+                return false;
+            }
+            // Jobs of classes this build lacks stay archived values until it has them.
+            if (!ECValueObjectRegistry::instance().contains(job.toMap().value(kClass).toString())) {
+                unknownJobs.append(job);
+                continue;
+            }
+            QObject* decoded = decodeValueObject(job.toMap(), jobContainer, nullptr, 2, reason);
+            if (!decoded) {
+                qDeleteAll(list);
+                return false;
+            }
+            list.append(decoded);
+        }
+        if (!list.isEmpty() || unknownJobs.isEmpty())
+            jobContainer->setJobsRaw(list, mode);
+        if (!unknownJobs.isEmpty())
+            jobContainer->setUnknownArchivedJobs(mode, unknownJobs);
+    }
+    return true;
 }
 
 ECDocument* ECUnarchiver::decodeDocument(const QCborMap& map, QString* reason)
@@ -420,12 +499,7 @@ ECDocument* ECUnarchiver::decodeDocument(const QCborMap& map, QString* reason)
     // Entered directly too (the payload alone): the documents nested in it still add up.
     ECLoadScope scope;
     auto document = std::make_unique<ECDocument>();
-    const QCborValue props = map.value(kProps);
-    if (!props.isUndefined() && !props.isMap()) {
-        fail(reason, QStringLiteral("the document properties are not a map"));
-        return nullptr;
-    }
-    if (!decodeProperties(document.get(), props.toMap(), nullptr, nullptr, 1, reason))
+    if (!decodeDocumentProperties(document.get(), map.value(kProps), reason))
         return nullptr;
     const QCborValue containers = map.value(QStringLiteral("containers"));
     if (!containers.isArray() || containers.toArray().isEmpty()) {
@@ -437,59 +511,223 @@ ECDocument* ECUnarchiver::decodeDocument(const QCborMap& map, QString* reason)
             fail(reason, QStringLiteral("an artboard is not a map"));
             return nullptr;
         }
-        ECObjectsContainer* container = decodeObjectsContainer(entry.toMap(), reason);
-        if (!container)
+        if (!insertObjectsContainer(document.get(), decodeObjectsContainer(entry.toMap(), reason), reason))
             return nullptr;
-        if (document->objectsContainerWithUniqueIdentifier(container->uniqueIdentifier())) {
-            delete container;
-            fail(reason, QStringLiteral("two artboards share an identifier"));
-            return nullptr;
-        }
-        document->insertObjectsContainerRaw(container, document->objectsContainersCount());
     }
-    const QCborValue jobs = map.value(QStringLiteral("exportJobs"));
-    if (!jobs.isUndefined() && !jobs.isMap()) {
-        fail(reason, QStringLiteral("the export jobs are not a map"));
+    if (!decodeExportJobs(document.get(), map.value(QStringLiteral("exportJobs")), reason))
+        return nullptr;
+    return document.release();
+}
+
+namespace {
+
+// Reading a document as a stream: each object is decoded, built and let go before the next,
+// so the decoded tree of the whole document is never held. Parts laid out otherwise than the
+// writer lays them out (keys out of order or repeated, something not a map or list where one
+// is expected) set `unusual`; the caller then reads the whole tree instead, which gives the
+// same document or the same refusal.
+struct StreamRead {
+    QCborStreamReader& reader;
+    QString* reason;
+    bool unusual = false;
+
+    bool cborFailed() const { return reader.lastError() != QCborError::NoError; }
+    bool failCbor()
+    {
+        return fail(reason, QStringLiteral("the document is not valid CBOR (%1)").arg(reader.lastError().toString()));
+    }
+    bool markUnusual()
+    {
+        unusual = true;
+        return false;
+    }
+    bool readKey(QString* key)
+    {
+        if (!reader.isString())
+            return markUnusual();
+        const QCborValue value = QCborValue::fromCbor(reader);
+        if (cborFailed())
+            return failCbor();
+        *key = value.toString();
+        return true;
+    }
+    bool readValue(QCborValue* value)
+    {
+        *value = QCborValue::fromCbor(reader);
+        return !cborFailed() || failCbor();
+    }
+};
+
+bool isContainerPart(const QString& key)
+{
+    return key == kProps || key == QLatin1String("colors") || key == QLatin1String("labels") || key == QLatin1String("guides")
+        || key == QLatin1String("objects");
+}
+
+} // namespace
+
+ECObjectsContainer* ECUnarchiver::streamObjectsContainer(void* streamRead)
+{
+    StreamRead& read = *static_cast<StreamRead*>(streamRead);
+    QCborStreamReader& reader = read.reader;
+    if (!reader.isMap() || !reader.enterContainer()) {
+        read.markUnusual();
         return nullptr;
     }
-    ECExportControllerJobContainer* jobContainer = document->exportControllerJobContainer();
-    const QCborMap jobMap = jobs.toMap();
-    for (auto it = jobMap.constBegin(); it != jobMap.constEnd(); ++it) {
-        if (!it.key().isInteger() || !it.value().isArray()) {
-            fail(reason, QStringLiteral("an export job entry is malformed"));
+    ECLoadScope scope;
+    QCborMap parts; // every part but the objects, in the file's order
+    QCborMap unknown;
+    std::unique_ptr<ECObjectsContainer> container;
+    while (reader.hasNext()) {
+        QString key;
+        if (!read.readKey(&key))
+            return nullptr;
+        if (parts.contains(key) || (container && isContainerPart(key))) {
+            read.markUnusual();
             return nullptr;
         }
-        const int mode = int(std::clamp<qint64>(it.key().toInteger(), -1000000, 1000000));
-        QList<QObject*> list;
-        QCborArray unknownJobs;
-        for (const QCborValue& job : it.value().toArray()) {
-            if (!job.isMap()) {
-                qDeleteAll(list);
-                fail(reason, QStringLiteral("an export job is not a map"));
+        if (key != QLatin1String("objects")) {
+            QCborValue value;
+            if (!read.readValue(&value))
                 return nullptr;
-            }
-            // Jobs of classes this build lacks stay archived values until it has them.
-            if (!ECValueObjectRegistry::instance().contains(job.toMap().value(kClass).toString())) {
-                unknownJobs.append(job);
-                continue;
-            }
-            QObject* decoded = decodeValueObject(job.toMap(), jobContainer, nullptr, 2, reason);
-            if (!decoded) {
-                qDeleteAll(list);
-                return nullptr;
-            }
-            list.append(decoded);
+            parts.insert(key, value);
+            continue;
         }
-        if (!list.isEmpty() || unknownJobs.isEmpty())
-            jobContainer->setJobsRaw(list, mode);
-        if (!unknownJobs.isEmpty())
-            jobContainer->setUnknownArchivedJobs(mode, unknownJobs);
+        // The writer puts every other part first; objects before them may name colours
+        // that come later.
+        for (const char* part : { "props", "colors", "labels", "guides" }) {
+            if (!parts.contains(QLatin1String(part))) {
+                read.markUnusual();
+                return nullptr;
+            }
+        }
+        container = beginObjectsContainer(parts, &unknown, read.reason);
+        if (!container)
+            return nullptr;
+        if (!reader.isArray() || !reader.enterContainer()) {
+            QCborValue value;
+            if (!read.readValue(&value))
+                return nullptr;
+            read.markUnusual();
+            return nullptr;
+        }
+        while (reader.hasNext()) {
+            QCborValue entry;
+            if (!read.readValue(&entry))
+                return nullptr;
+            if (!entry.isMap()) {
+                fail(read.reason, QStringLiteral("an entry of objects is not a map"));
+                return nullptr;
+            }
+            if (!placeObjectInContainer(container.get(), entry.toMap(), read.reason))
+                return nullptr;
+        }
+        if (read.cborFailed() || !reader.leaveContainer()) {
+            read.failCbor();
+            return nullptr;
+        }
     }
-    return document.release();
+    if (read.cborFailed() || !reader.leaveContainer()) {
+        read.failCbor();
+        return nullptr;
+    }
+    if (!container) {
+        container = beginObjectsContainer(parts, &unknown, read.reason);
+        if (!container)
+            return nullptr;
+    }
+    finishObjectsContainer(container.get(), parts, std::move(unknown));
+    return container.release();
+}
+
+ECDocument* ECUnarchiver::streamDocument(QCborStreamReader& reader, QString* reason, bool* unusual)
+{
+    ECLoadScope scope;
+    StreamRead read { reader, reason };
+    auto result = [&](ECDocument* document) {
+        *unusual = read.unusual;
+        return document;
+    };
+    if (!reader.isMap() || !reader.enterContainer()) {
+        read.markUnusual();
+        return result(nullptr);
+    }
+    auto document = std::make_unique<ECDocument>();
+    bool propsRead = false, containersRead = false;
+    QCborValue jobs;
+    QSet<QString> seen;
+    while (reader.hasNext()) {
+        QString key;
+        if (!read.readKey(&key))
+            return result(nullptr);
+        if (seen.contains(key) || (key == kProps && containersRead)) {
+            read.markUnusual();
+            return result(nullptr);
+        }
+        seen.insert(key);
+        if (key == QLatin1String("containers")) {
+            if (!propsRead && !decodeDocumentProperties(document.get(), QCborValue(), reason))
+                return result(nullptr);
+            propsRead = containersRead = true;
+            if (!reader.isArray() || !reader.enterContainer()) {
+                read.markUnusual();
+                return result(nullptr);
+            }
+            while (reader.hasNext()) {
+                if (!reader.isMap()) {
+                    read.markUnusual();
+                    return result(nullptr);
+                }
+                ECObjectsContainer* container = streamObjectsContainer(&read);
+                if (!container && (read.unusual || read.cborFailed()))
+                    return result(nullptr);
+                if (!insertObjectsContainer(document.get(), container, reason))
+                    return result(nullptr);
+            }
+            if (read.cborFailed() || !reader.leaveContainer()) {
+                read.failCbor();
+                return result(nullptr);
+            }
+            continue;
+        }
+        QCborValue value;
+        if (!read.readValue(&value))
+            return result(nullptr);
+        if (key == kProps) {
+            if (!decodeDocumentProperties(document.get(), value, reason))
+                return result(nullptr);
+            propsRead = true;
+        } else if (key == QLatin1String("exportJobs")) {
+            jobs = value;
+        }
+    }
+    if (read.cborFailed() || !reader.leaveContainer()) {
+        read.failCbor();
+        return result(nullptr);
+    }
+    if (document->objectsContainersCount() == 0) {
+        // The whole tree tells a missing list from an empty one or one of other things.
+        read.markUnusual();
+        return result(nullptr);
+    }
+    if (!decodeExportJobs(document.get(), jobs, reason))
+        return result(nullptr);
+    return result(document.release());
 }
 
 ECDocument* ECUnarchiver::decodeDocumentPayload(const QByteArray& payload, QString* reason)
 {
+    {
+        QCborStreamReader reader(payload);
+        bool unusual = false;
+        QString streamReason;
+        if (ECDocument* document = streamDocument(reader, &streamReason, &unusual))
+            return document;
+        if (!unusual) {
+            fail(reason, streamReason);
+            return nullptr;
+        }
+    }
     QCborStreamReader reader(payload);
     const QCborValue value = QCborValue::fromCbor(reader);
     if (reader.lastError() != QCborError::NoError) {

@@ -375,6 +375,47 @@ private slots:
         QCOMPARE(readInner->subObjects().first()->frame(), QRectF(10, 20, 30, 40));
     }
 
+    // A payload laid out otherwise than the writer lays it out (parts in another order) is
+    // read whole and gives the same document as the usual layout.
+    void otherLayoutsReadAsTheUsualOne_data()
+    {
+        QTest::addColumn<bool>("propsLast");
+        QTest::addColumn<bool>("objectsFirst");
+        QTest::newRow("document properties last") << true << false;
+        QTest::newRow("objects before colours") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+
+    void otherLayoutsReadAsTheUsualOne()
+    {
+        QFETCH(bool, propsLast);
+        QFETCH(bool, objectsFirst);
+        std::unique_ptr<ECDocument> original(makeRichDocument());
+        const QCborMap map = ECArchiver::encodeDocument(original.get());
+        auto moved = [](const QCborMap& from, const QString& key, bool toFront) {
+            QCborMap result;
+            if (toFront)
+                result.insert(key, from.value(key));
+            for (auto it = from.constBegin(); it != from.constEnd(); ++it) {
+                if (it.key().toString() != key)
+                    result.insert(it.key(), it.value());
+            }
+            if (!toFront)
+                result.insert(key, from.value(key));
+            return result;
+        };
+        QCborMap reordered = propsLast ? moved(map, QStringLiteral("props"), false) : map;
+        if (objectsFirst) {
+            QCborArray containers;
+            for (const QCborValue& container : map.value(QStringLiteral("containers")).toArray())
+                containers.append(moved(container.toMap(), QStringLiteral("objects"), true));
+            reordered.insert(QStringLiteral("containers"), containers);
+        }
+        std::unique_ptr<ECDocument> read(ECDocument::unarchiveDocumentWithData(ECArchiveFormat::wrap(QCborValue(reordered).toCbor(), 1)));
+        QVERIFY(read);
+        QCOMPARE(ECArchiver::encodeDocument(read.get()), map);
+    }
+
     void checksumIsStandardCrc32()
     {
         QCOMPARE(ECArchiveFormat::crc32(QByteArray("123456789")), 0xCBF43926u);
