@@ -18,6 +18,7 @@
 #include "core/model/ECObjectsContainerRulerGuide.h"
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/objects/ECInstanceObject.h"
+#include "core/model/objects/ECPathObject.h"
 #include "core/support/ECLogging.h"
 
 #include <QCborArray>
@@ -68,6 +69,15 @@ bool restoreColorHandle(ECColorHandle* handle, const QCborValue& value, ECObject
     if (!value.isMap())
         return fail(reason, QStringLiteral("a colour reference is not a map"));
     const QCborMap map = value.toMap();
+    const QCborValue place = map.value(QStringLiteral("colorIndex"));
+    if (place.isInteger()) {
+        // The compact file names an artboard's colour by its place in the artboard's list.
+        const QList<ECColor*> colors = colorsFrom ? colorsFrom->colorsContainer()->colors() : QList<ECColor*>();
+        if (place.toInteger() < 0 || place.toInteger() >= colors.size())
+            return fail(reason, QStringLiteral("a colour reference names no colour of its artboard"));
+        handle->attachToContainerColorRaw(colors.at(qsizetype(place.toInteger())));
+        return true;
+    }
     const QCborValue reference = map.value(QStringLiteral("colorRef"));
     if (reference.isString()) {
         ECColor* color = colorsFrom ? colorsFrom->colorsContainer()->colorWithUniqueIdentifier(reference.toString()) : nullptr;
@@ -88,6 +98,15 @@ bool restoreColorHandle(ECColorHandle* handle, const QCborValue& value, ECObject
     handle->setColor(free);
     delete free;
     return true;
+}
+
+// Packed path points: a pair of byte strings, which no list of element maps can be.
+bool isPackedPath(const QCborValue& value)
+{
+    if (!value.isArray())
+        return false;
+    const QCborArray pair = value.toArray();
+    return pair.size() == 2 && pair.at(0).isByteArray() && pair.at(1).isByteArray();
 }
 
 // Fills an existing value object from its map: properties, the data it stores itself and
@@ -151,6 +170,13 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
         }
         if (!property.isWritable()) {
             unknownProps.insert(it.key(), it.value());
+            continue;
+        }
+        auto* path = name == QLatin1String("pathElementsData") && isPackedPath(it.value()) ? qobject_cast<ECPathObject*>(object) : nullptr;
+        if (path) {
+            // The compact file's path points, counted before anything is built.
+            if (!path->setPackedPathElements(it.value(), ECDocumentLimits::maximumPathElements, reason))
+                return false;
             continue;
         }
         QVariant value;
@@ -775,7 +801,15 @@ ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVe
     ECDocument* document = nullptr;
     if (reason.isEmpty()) {
         // A view into data: nested documents would otherwise hold one more copy per level.
-        const QByteArray payload = ECArchiveFormat::unwrapView(data, &reason);
+        QByteArray payload = ECArchiveFormat::unwrapView(data, &reason);
+        if (reason.isEmpty() && header.major >= 2) {
+            // Unpacked no larger than a file of the earlier format may be, and charged as
+            // its bytes were: the unpacked document is held while it is read.
+            QByteArray unpacked;
+            if (ECArchiveFormat::unpackPayload(payload, ECDocumentLimits::maximumFileSize, &unpacked, &reason)
+                && ECLoadScope::charge(unpacked.size(), &reason))
+                payload = std::move(unpacked);
+        }
         if (reason.isEmpty())
             document = decodeDocumentPayload(payload, &reason);
     }
