@@ -22,6 +22,7 @@
 #include <QBuffer>
 #include <QCborStreamWriter>
 #include <QMetaProperty>
+#include <QSet>
 #include <QVarLengthArray>
 
 #include <memory>
@@ -161,16 +162,28 @@ const QHash<QByteArray, QCborValue>* defaultValuesOf(const QObject* object)
     return it->has_value() ? &**it : nullptr;
 }
 
+// The settings every kind has that no other setting of an object changes as it is read. A
+// kind's own settings and its geometry are always written: setting one may change another
+// (a text box measures itself when its text is set), so a value left out as the default of
+// a new object would come back as what the others made of it.
+bool isPlainObjectSetting(const char* name)
+{
+    static const QSet<QByteArray> plain { "userName", "enabled", "locked", "opacity", "mirroredHorizontally", "mirroredVertically",
+                                          "enclosingGroupObjectCombineMode", "assignedLabelIdentifier", "isBackgroundObject" };
+    return plain.contains(QByteArray::fromRawData(name, qsizetype(qstrlen(name))));
+}
+
 void writeProperties(QCborStreamWriter& writer, const QObject* object, bool compact = false)
 {
     PropertyEntries entries = collectProperties(object, compact);
     if (compact) {
         // What every object of the kind has is left out: the reader starts from the same.
         if (const QHash<QByteArray, QCborValue>* defaults = defaultValuesOf(object)) {
+            const bool isKind = qobject_cast<const ECBaseObject*>(object) != nullptr;
             PropertyEntries kept;
             for (PropertyEntry& entry : entries) {
                 const auto found = defaults->constFind(QByteArray::fromRawData(entry.name, qsizetype(qstrlen(entry.name))));
-                if (entry.owned || found == defaults->constEnd() || *found != entry.value)
+                if (entry.owned || found == defaults->constEnd() || *found != entry.value || (isKind && !isPlainObjectSetting(entry.name)))
                     kept.append(std::move(entry));
             }
             entries = std::move(kept);

@@ -495,7 +495,7 @@ private slots:
         const QCborMap props = first.value(QStringLiteral("props")).toMap();
         QVERIFY(props.value(QStringLiteral("pathElementsData")).isArray());
         QVERIFY(props.value(QStringLiteral("pathElementsData")).toArray().at(1).isByteArray());
-        for (const char* atDefault : { "enabled", "locked", "opacity", "rotation", "mirroredHorizontally" })
+        for (const char* atDefault : { "enabled", "locked", "opacity", "mirroredHorizontally", "isBackgroundObject" })
             QVERIFY2(!props.contains(QString::fromLatin1(atDefault)), atDefault);
         std::unique_ptr<ECDocument> read(ECDocument::unarchiveDocumentWithData(current));
         QVERIFY(read);
