@@ -5,6 +5,7 @@
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "core/support/ECLogging.h"
+#include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QCborArray>
@@ -247,9 +248,16 @@ void ECPathObject::assignElements(QList<ECPathElement> elements)
     elements = normalized(elements);
     if (elements == m_elements)
         return;
-    const QVariant oldValue = pathElementsData();
-    m_elements = elements;
-    recordPropertyUndo("pathElementsData", oldValue, pathElementsData());
+    // The element maps only for an undo step: a document being read records none, and
+    // building them twice for each of its paths was a good part of reading it.
+    QUndoStack* stack = undoManager();
+    if (!stack || !ECUndo::isRecording(stack)) {
+        m_elements = std::move(elements);
+    } else {
+        const QVariant oldValue = pathElementsData();
+        m_elements = std::move(elements);
+        recordPropertyUndo("pathElementsData", oldValue, pathElementsData());
+    }
     didChangeValue(QStringLiteral("pathElementsData"));
 }
 
