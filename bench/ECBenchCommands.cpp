@@ -30,6 +30,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 struct DocumentDeleter {
@@ -50,6 +52,14 @@ int fail(const QString& message)
 }
 
 void printFigure(const char* name, double milliseconds) { std::printf("%s: %.2f ms\n", name, milliseconds); }
+
+// Peak resident memory of this process so far, in MB.
+double peakMegabytes()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
 
 // The value after a "--name" option; nullopt-like empty string when absent.
 QString option(const QStringList& arguments, const QString& name, bool* present, bool* missingValue)
@@ -169,7 +179,11 @@ int ECBenchCommands::render(const QStringList& arguments)
     }
     int version = 0;
     QString reason;
+    QElapsedTimer opening;
+    opening.start();
     DocumentPtr document(ECUnarchiver::unarchiveDocumentFromPath(arguments.at(2), &version, &reason));
+    const double openMilliseconds = opening.nsecsElapsed() / 1e6;
+    const double openPeak = peakMegabytes();
     if (!document)
         return fail(QStringLiteral("cannot read the document %1: %2").arg(arguments.at(2), reason));
     if (version > ECDocument::currentDocumentVersion())
@@ -202,7 +216,11 @@ int ECBenchCommands::render(const QStringList& arguments)
     }
     if (!written || !output.commit())
         return fail(QStringLiteral("cannot write %1: %2").arg(arguments.at(3), error.isEmpty() ? output.errorString() : error));
+    // Each phase with the process's peak memory at its end: opening comes first, so its
+    // peak is its own.
+    std::printf("open: %.2f ms, peak memory %.0f MB\n", openMilliseconds, openPeak);
     printFigure("render", elapsed);
+    std::printf("render peak memory: %.0f MB\n", peakMegabytes());
     return 0;
 }
 

@@ -5,12 +5,16 @@
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECDocument.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 #include <QUrl>
 
+#include <cstdio>
 #include <memory>
+
+#include <sys/resource.h>
 
 int runImportCommand(int argc, char** argv)
 {
@@ -21,6 +25,13 @@ int runImportCommand(int argc, char** argv)
     }
     const QString input = QString::fromLocal8Bit(argv[2]);
     const QString output = QString::fromLocal8Bit(argv[3]);
+    auto peak = [] {
+        rusage usage {};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss / 1024.0;
+    };
+    QElapsedTimer timer;
+    timer.start();
     std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
     ECSVGImporter importer(QUrl::fromLocalFile(QFileInfo(input).absoluteFilePath()), document->primaryObjectsContainer());
     const Error error = importer.import();
@@ -29,16 +40,17 @@ int runImportCommand(int argc, char** argv)
         err << error.localizedDescription() << '\n';
         return 1;
     }
+    const double importSeconds = timer.nsecsElapsed() / 1e9;
+    const double importPeak = peak();
+    timer.restart();
+    // Saved as the application saves: straight into a temporary file put in place at the end.
     QString reason;
-    const QByteArray bytes = ECArchiver::archiveDocument(document.get(), &reason);
-    if (bytes.isEmpty()) {
-        err << "The document could not be archived: " << reason << '\n';
-        return 1;
-    }
     QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-        err << "Cannot write " << output << ": " << file.errorString() << '\n';
+    if (!file.open(QIODevice::WriteOnly) || !ECArchiver::archiveDocument(document.get(), &file, &reason) || !file.commit()) {
+        err << "Cannot write " << output << ": " << (reason.isEmpty() ? file.errorString() : reason) << '\n';
         return 1;
     }
+    std::printf("import: %.2f s, peak memory %.0f MB\nsave: %.2f s, peak memory %.0f MB, file %.1f MB\n", importSeconds, importPeak,
+                timer.nsecsElapsed() / 1e9, peak(), QFileInfo(output).size() / 1e6);
     return 0;
 }

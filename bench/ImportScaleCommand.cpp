@@ -5,6 +5,7 @@
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECDocument.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -18,7 +19,10 @@
 #include <memory>
 #include <random>
 
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -152,6 +156,26 @@ int runImportScaleCommand(const QStringList& arguments)
     const double peak = peakMegabytes(RUSAGE_SELF);
     std::printf("import: %.2f s, peak memory %.0f MB, %.0f MB resident after it\nimport and save: %.2f s, peak memory %.0f MB (%.0f MB before the import), file %.1f MB\n",
         importSeconds, importPeak, imported, seconds, peak, before, QFile(saved.fileName()).size() / 1e6);
+    // Opened again as a user would: a process of its own, so that its peak is its own.
+    document.reset();
+    const QString image = dir.filePath(QStringLiteral("reopened.png"));
+    const QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
+    const QByteArray savedPath = saved.fileName().toLocal8Bit();
+    const QByteArray imagePath = image.toLocal8Bit();
+    char* childArguments[] = { const_cast<char*>(program.constData()), const_cast<char*>("render"), const_cast<char*>(savedPath.constData()),
+                               const_cast<char*>(imagePath.constData()), const_cast<char*>("--size"), const_cast<char*>("256"), nullptr };
+    std::fflush(stdout);
+    QElapsedTimer reopening;
+    reopening.start();
+    pid_t child = -1;
+    if (posix_spawn(&child, program.constData(), nullptr, nullptr, childArguments, environ) == 0) {
+        int status = 0;
+        rusage usage {};
+        if (wait4(child, &status, 0, &usage) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            std::printf("open and render (256 px, own process): %.2f s, peak memory %.0f MB\n", reopening.nsecsElapsed() / 1e9, usage.ru_maxrss / 1024.0);
+        else
+            std::printf("open and render: failed\n");
+    }
     if (rsvgSeconds >= 0) {
         std::printf("rsvg-convert: %.2f s, peak %.0f MB\n", rsvgSeconds, rsvgPeak);
         std::printf("ratio to rsvg-convert: %.2f× time, %.2f× memory\n", seconds / std::max(rsvgSeconds, 1e-9), peak / std::max(rsvgPeak, 1e-9));

@@ -16,6 +16,9 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
+
+#include <zstd.h>
 
 namespace {
 
@@ -133,21 +136,21 @@ ECArchiveFormat::Header ECArchiveFormat::readHeader(const QByteArray& data)
     return header;
 }
 
-QByteArray ECArchiveFormat::makeHeader(quint32 documentVersion, quint16 minor)
+QByteArray ECArchiveFormat::makeHeader(quint32 documentVersion, quint16 minor, quint16 major)
 {
     QByteArray header(magic, sizeof(magic));
     uchar numbers[8];
-    qToBigEndian<quint32>(quint32(formatMajor) << 16 | minor, numbers);
+    qToBigEndian<quint32>(quint32(major) << 16 | minor, numbers);
     qToBigEndian<quint32>(documentVersion, numbers + 4);
     header.append(reinterpret_cast<const char*>(numbers), sizeof(numbers));
     return header;
 }
 
-QByteArray ECArchiveFormat::wrap(const QByteArray& payload, quint32 documentVersion, quint16 minor)
+QByteArray ECArchiveFormat::wrap(const QByteArray& payload, quint32 documentVersion, quint16 minor, quint16 major)
 {
     // Written straight into one buffer: a multi-megabyte payload is copied once, not once per
     // container it passes through. The bytes are those of a two-entry CBOR map.
-    const QByteArray header = makeHeader(documentVersion, minor);
+    const QByteArray header = makeHeader(documentVersion, minor, major);
     const quint32 checksum = crc32Update(crc32Update(0xFFFFFFFFu, header), payload) ^ 0xFFFFFFFFu;
     QByteArray file;
     file.reserve(header.size() + payload.size() + 64);
@@ -164,16 +167,16 @@ QByteArray ECArchiveFormat::wrap(const QByteArray& payload, quint32 documentVers
     return file;
 }
 
-quint32 ECArchiveFormat::startChecksum(quint32 documentVersion, quint16 minor)
+quint32 ECArchiveFormat::startChecksum(quint32 documentVersion, quint16 minor, quint16 major)
 {
-    return crc32Update(0xFFFFFFFFu, makeHeader(documentVersion, minor));
+    return crc32Update(0xFFFFFFFFu, makeHeader(documentVersion, minor, major));
 }
 
 quint32 ECArchiveFormat::updateChecksum(quint32 running, const char* data, qsizetype size) { return crc32Update(running, data, size); }
 
-QByteArray ECArchiveFormat::front(quint32 running, quint64 payloadLength, quint32 documentVersion, quint16 minor)
+QByteArray ECArchiveFormat::front(quint32 running, quint64 payloadLength, quint32 documentVersion, quint16 minor, quint16 major)
 {
-    QByteArray front = makeHeader(documentVersion, minor);
+    QByteArray front = makeHeader(documentVersion, minor, major);
     const quint32 checksum = running ^ 0xFFFFFFFFu;
     {
         QBuffer device(&front);
@@ -211,13 +214,13 @@ QByteArray ECArchiveFormat::front(quint32 running, quint64 payloadLength, quint3
     return front;
 }
 
-QByteArray ECArchiveFormat::wrapInPlace(QByteArray buffer, quint32 documentVersion, quint16 minor)
+QByteArray ECArchiveFormat::wrapInPlace(QByteArray buffer, quint32 documentVersion, quint16 minor, quint16 major)
 {
     if (buffer.size() < wrapRoom)
         return QByteArray();
     const quint64 length = quint64(buffer.size() - wrapRoom);
-    const quint32 running = updateChecksum(startChecksum(documentVersion, minor), buffer.constData() + wrapRoom, qsizetype(length));
-    const QByteArray front = ECArchiveFormat::front(running, length, documentVersion, minor);
+    const quint32 running = updateChecksum(startChecksum(documentVersion, minor, major), buffer.constData() + wrapRoom, qsizetype(length));
+    const QByteArray front = ECArchiveFormat::front(running, length, documentVersion, minor, major);
     Q_ASSERT(front.size() <= wrapRoom);
     const qsizetype start = wrapRoom - front.size();
     std::memcpy(buffer.data() + start, front.constData(), size_t(front.size()));
@@ -284,6 +287,55 @@ QByteArray ECArchiveFormat::uncheckedPayloadView(const QByteArray& data)
     if (data.size() <= headerSize || !findPayloadInWrittenLayout(data, &offset, &length, &stored))
         return {};
     return QByteArray::fromRawData(data.constData() + offset, length);
+}
+
+bool ECArchiveFormat::unpackPayload(const QByteArray& packed, qint64 maximumSize, QByteArray* out, QString* reason)
+{
+    auto fail = [reason](const QString& text) {
+        if (reason)
+            *reason = text;
+        return false;
+    };
+    const unsigned long long declared = ZSTD_getFrameContentSize(packed.constData(), size_t(packed.size()));
+    if (declared == ZSTD_CONTENTSIZE_ERROR)
+        return fail(QStringLiteral("its contents are not a compressed document"));
+    // Every frame this program writes states its size; one that does not is read in steps,
+    // held to the same bound.
+    if (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared > quint64(maximumSize))
+        return fail(QStringLiteral("the document is too large when unpacked (%1 MB; the limit is %2 MB)").arg(declared >> 20).arg(maximumSize >> 20));
+    std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context(ZSTD_createDCtx(), ZSTD_freeDCtx);
+    if (!context)
+        return fail(QStringLiteral("out of memory"));
+    QByteArray result;
+    result.resize(qsizetype(declared != ZSTD_CONTENTSIZE_UNKNOWN ? declared : std::min<quint64>(quint64(maximumSize), quint64(packed.size()) * 4 + 4096)));
+    ZSTD_inBuffer input { packed.constData(), size_t(packed.size()), 0 };
+    size_t filled = 0;
+    for (;;) {
+        if (filled == size_t(result.size())) {
+            if (declared != ZSTD_CONTENTSIZE_UNKNOWN)
+                return fail(QStringLiteral("its compressed contents are damaged (wrong size)"));
+            if (result.size() >= maximumSize)
+                return fail(QStringLiteral("the document is too large when unpacked (the limit is %1 MB)").arg(maximumSize >> 20));
+            result.resize(qsizetype(std::min<qint64>(maximumSize, qint64(result.size()) * 2 + 4096)));
+        }
+        ZSTD_outBuffer output { result.data(), size_t(result.size()), filled };
+        const size_t left = ZSTD_decompressStream(context.get(), &output, &input);
+        filled = output.pos;
+        if (ZSTD_isError(left))
+            return fail(QStringLiteral("its compressed contents are damaged (%1)").arg(QString::fromLatin1(ZSTD_getErrorName(left))));
+        if (left == 0)
+            break;
+        if (input.pos == input.size && output.pos < output.size)
+            return fail(QStringLiteral("its compressed contents end too early"));
+    }
+    // One frame and nothing after it; a frame that says more than it holds is damage.
+    if (input.pos != input.size)
+        return fail(QStringLiteral("unexpected bytes after the compressed contents"));
+    if (declared != ZSTD_CONTENTSIZE_UNKNOWN && filled != declared)
+        return fail(QStringLiteral("its compressed contents are damaged (wrong size)"));
+    result.resize(qsizetype(filled));
+    *out = std::move(result);
+    return true;
 }
 
 QString ECArchiveFormat::describeWriteFailure(const QString& path, qint64 size, const QString& errorString)

@@ -13,16 +13,21 @@
  *   bytes 12..15 documentVersion, big endian
  *   bytes 16..   CBOR map { "checksum": CRC-32 of header and payload, "payload": byte string }
  *
- * The payload is the CBOR-encoded document map. The checksum makes any damaged byte a
- * refused file instead of a silently different drawing. A reader accepts its own major
- * version and any minor one (keys it does not know are kept); the header alone tells a
- * newer document apart.
+ * In format 1 the payload is the CBOR-encoded document map. In format 2 it is the compact
+ * document (properties at their kind's default left out, path points packed into byte
+ * strings) compressed as one zstd frame: a reader of format 1 refuses it from the header
+ * instead of misreading it. The checksum makes any damaged byte a refused file instead of a
+ * silently different drawing. A reader accepts every major version up to its own and any
+ * minor one (keys it does not know are kept); the header alone tells a newer document apart.
  */
 class ECArchiveFormat {
 public:
     static constexpr char magic[8] = { 'E', 'M', 'B', 'L', 'A', 'R', 'A', '\0' };
     static constexpr int headerSize = 16;
-    static constexpr quint16 formatMajor = 1;
+    // The major version written; plainMajor is the earlier layout of an uncompressed payload,
+    // which the helpers below make unless told otherwise.
+    static constexpr quint16 formatMajor = 2;
+    static constexpr quint16 plainMajor = 1;
     static constexpr quint16 formatMinor = 0;
 
     struct Header {
@@ -33,20 +38,21 @@ public:
     };
 
     static Header readHeader(const QByteArray& data);
-    static QByteArray makeHeader(quint32 documentVersion, quint16 minor = formatMinor);
+    static QByteArray makeHeader(quint32 documentVersion, quint16 minor = formatMinor, quint16 major = plainMajor);
     // Header + checksummed envelope around an encoded payload.
-    static QByteArray wrap(const QByteArray& payload, quint32 documentVersion, quint16 minor = formatMinor);
+    static QByteArray wrap(const QByteArray& payload, quint32 documentVersion, quint16 minor = formatMinor, quint16 major = plainMajor);
     // Bytes left free at the front of a buffer whose payload is written after them for wrapInPlace.
     static constexpr qsizetype wrapRoom = qsizetype(sizeof(magic)) + 8 + 1 + 9 + 5 + 8 + 9;
     // As wrap, for a buffer of wrapRoom bytes then the payload: the file is made in the same
     // memory, so a large document is never held twice. Empty for a buffer shorter than the room.
-    static QByteArray wrapInPlace(QByteArray buffer, quint32 documentVersion, quint16 minor = formatMinor);
+    static QByteArray wrapInPlace(QByteArray buffer, quint32 documentVersion, quint16 minor = formatMinor, quint16 major = plainMajor);
     // For a file written in pieces: a running checksum starts with the header's, takes the
     // payload's bytes as they come, and with the payload's length makes the file's front
     // (header, envelope and the payload's head) that goes before the payload.
-    static quint32 startChecksum(quint32 documentVersion, quint16 minor = formatMinor);
+    static quint32 startChecksum(quint32 documentVersion, quint16 minor = formatMinor, quint16 major = plainMajor);
     static quint32 updateChecksum(quint32 running, const char* data, qsizetype size);
-    static QByteArray front(quint32 running, quint64 payloadLength, quint32 documentVersion, quint16 minor = formatMinor);
+    static QByteArray front(quint32 running, quint64 payloadLength, quint32 documentVersion, quint16 minor = formatMinor,
+                            quint16 major = plainMajor);
     // The payload of a file whose header was accepted; empty with a reason when damaged.
     static QByteArray unwrap(const QByteArray& data, QString* reason);
     // As unwrap, but the usual layout answers a view into data without copying it: data
@@ -57,6 +63,10 @@ public:
     // worked out over all of it.
     static QByteArray uncheckedPayloadView(const QByteArray& data);
     static quint32 crc32(const QByteArray& data);
+    // The CBOR document of a format 2 payload. Refused with a reason when damaged, or when it
+    // would unpack to more than maximumSize bytes: the size the frame declares is checked
+    // before anything is unpacked.
+    static bool unpackPayload(const QByteArray& packed, qint64 maximumSize, QByteArray* out, QString* reason);
     // Words for a failed write of size bytes to path. A full disk is named as such: once the
     // data is flushed, the system's own words are often just "Unknown error".
     static QString describeWriteFailure(const QString& path, qint64 size, const QString& errorString);

@@ -16,12 +16,19 @@
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
+#include "core/model/objects/ECPathObject.h"
 #include "core/support/ECLogging.h"
 
 #include <QBuffer>
 #include <QCborStreamWriter>
 #include <QMetaProperty>
+#include <QSet>
 #include <QVarLengthArray>
+
+#include <memory>
+#include <optional>
+
+#include <zstd.h>
 
 namespace {
 
@@ -45,6 +52,10 @@ void mergeUnknown(QCborMap& map, const QCborMap& unknown)
     }
 }
 
+// While the compact file's objects of an artboard are written: the place of each of its
+// colours in its list. A colour is then named by its place, its identifier written once.
+thread_local const QHash<const ECColor*, qint64>* t_colorPlaces = nullptr;
+
 QCborValue encodeOwnedObject(const QObject* object)
 {
     if (!object)
@@ -53,7 +64,11 @@ QCborValue encodeOwnedObject(const QObject* object)
         QCborMap map;
         ECColor* color = handle->color();
         if (color && handle->colorsContainer() && color->colorsContainer() == handle->colorsContainer()) {
-            map.insert(QStringLiteral("colorRef"), color->uniqueIdentifier());
+            const auto place = t_colorPlaces ? t_colorPlaces->constFind(color) : QHash<const ECColor*, qint64>::const_iterator();
+            if (t_colorPlaces && place != t_colorPlaces->constEnd())
+                map.insert(QStringLiteral("colorIndex"), *place);
+            else
+                map.insert(QStringLiteral("colorRef"), color->uniqueIdentifier());
         } else if (color) {
             QCborArray components { double(color->r()), double(color->g()), double(color->b()), double(color->a()) };
             map.insert(QStringLiteral("color"), components);
@@ -66,22 +81,29 @@ QCborValue encodeOwnedObject(const QObject* object)
 struct PropertyEntry {
     const char* name;
     QCborValue value;
+    bool owned = false;
 };
 using PropertyEntries = QVarLengthArray<PropertyEntry, 32>;
 
 // The stored properties of an object in declaration order, as encodeProperties keeps them.
-PropertyEntries collectProperties(const QObject* object)
+// Compact: as the compact file keeps them (a path's elements packed).
+PropertyEntries collectProperties(const QObject* object, bool compact = false)
 {
     PropertyEntries entries;
     const QMetaObject* meta = object->metaObject();
+    const auto* path = compact ? qobject_cast<const ECPathObject*>(object) : nullptr;
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         if (!property.isStored() || qstrcmp(property.name(), "objectName") == 0)
             continue;
+        if (path && property.isWritable() && qstrcmp(property.name(), "pathElementsData") == 0) {
+            entries.append({ property.name(), path->packedPathElements() });
+            continue;
+        }
         const QVariant value = property.read(object);
         if (value.metaType().flags() & QMetaType::PointerToQObject) {
             // Owned value objects (a gradient, a colour handle); their owner creates them.
-            entries.append({ property.name(), encodeOwnedObject(value.value<QObject*>()) });
+            entries.append({ property.name(), encodeOwnedObject(value.value<QObject*>()), true });
             continue;
         }
         if (!property.isWritable())
@@ -106,9 +128,67 @@ PropertyEntries collectProperties(const QObject* object)
  */
 void writeLatin1(QCborStreamWriter& writer, const char* text) { writer.append(QLatin1StringView(text)); }
 
-void writeProperties(QCborStreamWriter& writer, const QObject* object)
+// The plain stored values of a newly made object of the object's class, as the reader makes
+// it before restoring what the file holds; nullptr for a class that the reader does not make
+// alone (its values are then all written).
+const QHash<QByteArray, QCborValue>* defaultValuesOf(const QObject* object)
 {
-    const PropertyEntries entries = collectProperties(object);
+    thread_local QHash<const QMetaObject*, std::optional<QHash<QByteArray, QCborValue>>> cache;
+    const QMetaObject* meta = object->metaObject();
+    auto it = cache.find(meta);
+    if (it == cache.end()) {
+        std::unique_ptr<QObject> fresh;
+        const QString className = QString::fromLatin1(meta->className());
+        if (qobject_cast<const ECBaseObject*>(object))
+            fresh.reset(ECBaseObject::createObjectOfKind(className, nullptr));
+        else if (qobject_cast<const ECColor*>(object))
+            fresh = std::make_unique<ECColor>(nullptr);
+        else if (qobject_cast<const ECLabel*>(object))
+            fresh = std::make_unique<ECLabel>();
+        else if (qobject_cast<const ECObjectsContainerRulerGuide*>(object))
+            fresh = std::make_unique<ECObjectsContainerRulerGuide>();
+        else if (ECValueObjectRegistry::instance().contains(className))
+            fresh.reset(ECValueObjectRegistry::instance().create(className, nullptr));
+        std::optional<QHash<QByteArray, QCborValue>> values;
+        if (fresh && fresh->metaObject() == meta) {
+            values.emplace();
+            for (PropertyEntry& entry : collectProperties(fresh.get(), true)) {
+                if (!entry.owned)
+                    values->insert(QByteArray(entry.name), std::move(entry.value));
+            }
+        }
+        it = cache.insert(meta, std::move(values));
+    }
+    return it->has_value() ? &**it : nullptr;
+}
+
+// The settings every kind has that no other setting of an object changes as it is read. A
+// kind's own settings and its geometry are always written: setting one may change another
+// (a text box measures itself when its text is set), so a value left out as the default of
+// a new object would come back as what the others made of it.
+bool isPlainObjectSetting(const char* name)
+{
+    static const QSet<QByteArray> plain { "userName", "enabled", "locked", "opacity", "mirroredHorizontally", "mirroredVertically",
+                                          "enclosingGroupObjectCombineMode", "assignedLabelIdentifier", "isBackgroundObject" };
+    return plain.contains(QByteArray::fromRawData(name, qsizetype(qstrlen(name))));
+}
+
+void writeProperties(QCborStreamWriter& writer, const QObject* object, bool compact = false)
+{
+    PropertyEntries entries = collectProperties(object, compact);
+    if (compact) {
+        // What every object of the kind has is left out: the reader starts from the same.
+        if (const QHash<QByteArray, QCborValue>* defaults = defaultValuesOf(object)) {
+            const bool isKind = qobject_cast<const ECBaseObject*>(object) != nullptr;
+            PropertyEntries kept;
+            for (PropertyEntry& entry : entries) {
+                const auto found = defaults->constFind(QByteArray::fromRawData(entry.name, qsizetype(qstrlen(entry.name))));
+                if (entry.owned || found == defaults->constEnd() || *found != entry.value || (isKind && !isPlainObjectSetting(entry.name)))
+                    kept.append(std::move(entry));
+            }
+            entries = std::move(kept);
+        }
+    }
     // A name declared again by a subclass replaces the earlier entry in a map; leave that
     // to the map.
     for (qsizetype i = 1; i < entries.size(); ++i) {
@@ -130,7 +210,30 @@ void writeProperties(QCborStreamWriter& writer, const QObject* object)
     writer.endMap();
 }
 
-void writeObject(QCborStreamWriter& writer, const ECBaseObject* object)
+// A value object as encodeValueObject has it; compact leaves its defaults out.
+void writeValueObject(QCborStreamWriter& writer, const QObject* object, bool compact)
+{
+    const QVariant unknown = object->property("unknownArchiveValues");
+    if (!compact || (unknown.canConvert<QCborMap>() && !unknown.value<QCborMap>().isEmpty())) {
+        QCborValue(ECArchiver::encodeValueObject(object)).toCbor(writer);
+        return;
+    }
+    QCborMap extra;
+    if (auto* archivable = qobject_cast<const ECArchivable*>(object))
+        archivable->archiveAdditionalData(extra);
+    writer.startMap(2 + quint64(!extra.isEmpty()));
+    writeLatin1(writer, "class");
+    writeLatin1(writer, object->metaObject()->className());
+    writeLatin1(writer, "props");
+    writeProperties(writer, object, true);
+    if (!extra.isEmpty()) {
+        writeLatin1(writer, "extra");
+        QCborValue(extra).toCbor(writer);
+    }
+    writer.endMap();
+}
+
+void writeObject(QCborStreamWriter& writer, const ECBaseObject* object, bool compact)
 {
     if (!object->unknownArchiveValues().isEmpty()) {
         QCborValue(ECArchiver::encodeObject(object)).toCbor(writer);
@@ -144,12 +247,12 @@ void writeObject(QCborStreamWriter& writer, const ECBaseObject* object)
     writeLatin1(writer, "class");
     writer.append(object->className());
     writeLatin1(writer, "props");
-    writeProperties(writer, object);
+    writeProperties(writer, object, compact);
     if (!filters.isEmpty()) {
         writeLatin1(writer, "filters");
         writer.startArray(quint64(filters.size()));
         for (const QObject* filter : filters)
-            QCborValue(ECArchiver::encodeValueObject(filter)).toCbor(writer);
+            writeValueObject(writer, filter, compact);
         writer.endArray();
     }
     if (group) {
@@ -157,7 +260,7 @@ void writeObject(QCborStreamWriter& writer, const ECBaseObject* object)
         const QList<ECBaseObject*> members = group->subObjects();
         writer.startArray(quint64(members.size()));
         for (const ECBaseObject* member : members)
-            writeObject(writer, member);
+            writeObject(writer, member, compact);
         writer.endArray();
     }
     if (!extra.isEmpty()) {
@@ -168,16 +271,16 @@ void writeObject(QCborStreamWriter& writer, const ECBaseObject* object)
 }
 
 template <class List>
-void writePropertiesList(QCborStreamWriter& writer, const char* key, const List& list)
+void writePropertiesList(QCborStreamWriter& writer, const char* key, const List& list, bool compact)
 {
     writeLatin1(writer, key);
     writer.startArray(quint64(list.size()));
     for (const auto* item : list)
-        writeProperties(writer, item);
+        writeProperties(writer, item, compact);
     writer.endArray();
 }
 
-void writeObjectsContainer(QCborStreamWriter& writer, const ECObjectsContainer* container)
+void writeObjectsContainer(QCborStreamWriter& writer, const ECObjectsContainer* container, bool compact)
 {
     if (!container->unknownArchiveValues().isEmpty()) {
         QCborValue(ECArchiver::encodeObjectsContainer(container)).toCbor(writer);
@@ -186,15 +289,24 @@ void writeObjectsContainer(QCborStreamWriter& writer, const ECObjectsContainer* 
     writer.startMap(5);
     writeLatin1(writer, "props");
     writeProperties(writer, container);
-    writePropertiesList(writer, "colors", container->colorsContainer()->colors());
-    writePropertiesList(writer, "labels", container->availableLabels());
-    writePropertiesList(writer, "guides", container->rulerGuides());
+    writePropertiesList(writer, "colors", container->colorsContainer()->colors(), compact);
+    writePropertiesList(writer, "labels", container->availableLabels(), compact);
+    writePropertiesList(writer, "guides", container->rulerGuides(), compact);
     writeLatin1(writer, "objects");
+    QHash<const ECColor*, qint64> places;
+    if (compact) {
+        const QList<ECColor*> colors = container->colorsContainer()->colors();
+        places.reserve(colors.size());
+        for (qsizetype i = 0; i < colors.size(); ++i)
+            places.insert(colors.at(i), qint64(i));
+    }
+    const QHash<const ECColor*, qint64>* outer = std::exchange(t_colorPlaces, compact ? &places : nullptr);
     const QList<ECBaseObject*> objects = container->objects();
     writer.startArray(quint64(objects.size()));
     for (const ECBaseObject* object : objects)
-        writeObject(writer, object);
+        writeObject(writer, object, compact);
     writer.endArray();
+    t_colorPlaces = outer;
     writer.endMap();
 }
 
@@ -218,7 +330,8 @@ QCborMap encodeExportJobs(const ECDocument* document)
     return jobs;
 }
 
-void writePayload(QIODevice* device, const ECDocument* document)
+// Compact: the payload of the current format before it is packed.
+void writePayload(QIODevice* device, const ECDocument* document, bool compact)
 {
     QCborStreamWriter writer(device);
     writer.startMap(3);
@@ -228,72 +341,112 @@ void writePayload(QIODevice* device, const ECDocument* document)
     const QList<ECObjectsContainer*> containers = document->objectsContainers();
     writer.startArray(quint64(containers.size()));
     for (const ECObjectsContainer* container : containers)
-        writeObjectsContainer(writer, container);
+        writeObjectsContainer(writer, container, compact);
     writer.endArray();
     writeLatin1(writer, "exportJobs");
     QCborValue(encodeExportJobs(document)).toCbor(writer);
     writer.endMap();
 }
 
-// The payload follows room for the file's envelope, which is then made around it in place.
-QByteArray writeDocument(const ECDocument* document)
-{
-    QByteArray payload(ECArchiveFormat::wrapRoom, '\0');
-    QBuffer device(&payload);
-    device.open(QIODevice::WriteOnly | QIODevice::Append);
-    writePayload(&device, document);
-    return payload;
-}
-
-// Measures and checksums the payload as it is encoded and, given a target, passes it on
-// in large pieces.
-class PayloadSink : public QIODevice {
+// Counts the bytes of an encoded payload without keeping them.
+class CountingSink : public QIODevice {
 public:
-    PayloadSink(quint32 documentVersion, QIODevice* target)
-        : m_target(target), m_running(ECArchiveFormat::startChecksum(documentVersion))
-    {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        if (m_target)
-            m_pending.reserve(pieceSize);
-    }
-    quint32 running() const { return m_running; }
+    CountingSink() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
     quint64 length() const { return m_length; }
-    bool failed() const { return m_failed; }
-    bool finish() { return pass() && !m_failed; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        m_length += quint64(size);
+        return size;
+    }
+
+private:
+    quint64 m_length = 0;
+};
+
+// Packs the payload as it is encoded into one zstd frame that states the payload's length,
+// after room for the file's envelope (made around it in place). Only the packed bytes are
+// held, never the encoded payload.
+class PackingSink : public QIODevice {
+public:
+    explicit PackingSink(quint64 pledgedLength)
+        : m_context(ZSTD_createCCtx(), ZSTD_freeCCtx), m_packed(ECArchiveFormat::wrapRoom, '\0')
+    {
+        // Level 3: most of what slower levels gain at a fraction of their time; a large
+        // document packs at hundreds of megabytes a second.
+        m_failed = !m_context || ZSTD_isError(ZSTD_CCtx_setParameter(m_context.get(), ZSTD_c_compressionLevel, 3))
+            || ZSTD_isError(ZSTD_CCtx_setParameter(m_context.get(), ZSTD_c_checksumFlag, 0))
+            || ZSTD_isError(ZSTD_CCtx_setPledgedSrcSize(m_context.get(), pledgedLength));
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    // The packed bytes after the room, or empty when packing failed (the document did not
+    // encode to the pledged length).
+    QByteArray finish()
+    {
+        if (!m_failed)
+            pack(nullptr, 0, ZSTD_e_end);
+        if (m_failed)
+            return QByteArray();
+        return std::move(m_packed);
+    }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override
     {
-        if (m_failed)
+        if (m_failed || !pack(data, size_t(size), ZSTD_e_continue))
             return -1;
-        m_running = ECArchiveFormat::updateChecksum(m_running, data, qsizetype(size));
-        m_length += quint64(size);
-        if (m_target) {
-            m_pending.append(data, qsizetype(size));
-            if (m_pending.size() >= pieceSize && !pass())
-                return -1;
-        }
         return size;
     }
 
 private:
-    static constexpr qsizetype pieceSize = 1 << 18;
-    bool pass()
+    bool pack(const char* data, size_t size, ZSTD_EndDirective mode)
     {
-        if (!m_target || m_pending.isEmpty())
-            return true;
-        if (m_target->write(m_pending) != m_pending.size())
-            m_failed = true;
-        m_pending.clear();
-        return !m_failed;
+        ZSTD_inBuffer input { data, size, 0 };
+        for (;;) {
+            const qsizetype filled = m_packed.size();
+            m_packed.resize(filled + qsizetype(ZSTD_CStreamOutSize()));
+            ZSTD_outBuffer output { m_packed.data() + filled, ZSTD_CStreamOutSize(), 0 };
+            const size_t left = ZSTD_compressStream2(m_context.get(), &output, &input, mode);
+            m_packed.resize(filled + qsizetype(output.pos));
+            if (ZSTD_isError(left)) {
+                m_failed = true;
+                return false;
+            }
+            if (mode == ZSTD_e_end ? left == 0 : input.pos == input.size)
+                return true;
+        }
     }
-    QIODevice* m_target;
-    QByteArray m_pending;
-    quint32 m_running;
-    quint64 m_length = 0;
+    std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> m_context;
+    QByteArray m_packed;
     bool m_failed = false;
 };
+
+// The whole file in the current format. The payload is encoded twice, once to measure it
+// for the frame's stated length and once to pack it: the reader checks that length before
+// it unpacks anything.
+QByteArray writeDocument(const ECDocument* document, QString* reason)
+{
+    CountingSink measure;
+    writePayload(&measure, document, true);
+    if (measure.length() == 0) {
+        *reason = QStringLiteral("the document encoded to nothing");
+        return QByteArray();
+    }
+    PackingSink sink(measure.length());
+    writePayload(&sink, document, true);
+    QByteArray packed = sink.finish();
+    if (packed.isEmpty()) {
+        // A frame whose length differs from its pledge fails to end.
+        *reason = QStringLiteral("the document changed while it was written");
+        return QByteArray();
+    }
+    packed.squeeze();
+    return ECArchiveFormat::wrapInPlace(std::move(packed), quint32(ECDocument::currentDocumentVersion()), ECArchiveFormat::formatMinor,
+                                        ECArchiveFormat::formatMajor);
+}
 
 } // namespace
 
@@ -415,16 +568,13 @@ QByteArray ECArchiver::archiveDocument(const ECDocument* document) { return arch
 
 QByteArray ECArchiver::archiveDocument(const ECDocument* document, QString* reason)
 {
-    auto refuse = [reason](const QString& text) {
-        refuseToArchive(text, reason);
-        return QByteArray();
-    };
     if (!checkArchivable(document, reason))
         return QByteArray();
-    QByteArray payload = writeDocument(document);
-    if (payload.size() <= ECArchiveFormat::wrapRoom)
-        return refuse(QStringLiteral("the document encoded to nothing"));
-    return ECArchiveFormat::wrapInPlace(std::move(payload), quint32(ECDocument::currentDocumentVersion()));
+    QString failure;
+    QByteArray file = writeDocument(document, &failure);
+    if (file.isEmpty())
+        refuseToArchive(failure, reason);
+    return file;
 }
 
 bool ECArchiver::archiveDocument(const ECDocument* document, QIODevice* device, QString* reason)
@@ -433,23 +583,16 @@ bool ECArchiver::archiveDocument(const ECDocument* document, QIODevice* device, 
         return false;
     if (!device || !device->isWritable())
         return refuseToArchive(QStringLiteral("the file is not open for writing"), reason);
-    // The file's front holds the payload's checksum and length: the payload is encoded once
-    // to measure it and once more into the file, which costs time but never its size in memory.
-    const quint32 version = quint32(ECDocument::currentDocumentVersion());
-    PayloadSink measure(version, nullptr);
-    writePayload(&measure, document);
-    if (measure.length() == 0)
-        return refuseToArchive(QStringLiteral("the document encoded to nothing"), reason);
-    const QByteArray front = ECArchiveFormat::front(measure.running(), measure.length(), version);
-    if (device->write(front) != front.size())
-        return refuseToArchive(device->errorString(), reason);
-    PayloadSink sink(version, device);
-    writePayload(&sink, document);
-    if (!sink.finish())
-        return refuseToArchive(device->errorString(), reason);
-    // Encoding the same document twice gives the same bytes; anything else would be a file
-    // whose checksum does not match, which is refused here rather than when it is opened.
-    if (sink.length() != measure.length() || sink.running() != measure.running())
-        return refuseToArchive(QStringLiteral("the document changed while it was written"), reason);
+    QString failure;
+    const QByteArray file = writeDocument(document, &failure);
+    if (file.isEmpty())
+        return refuseToArchive(failure, reason);
+    // In large pieces: a device may take only part of a long write.
+    constexpr qsizetype pieceSize = 1 << 20;
+    for (qsizetype at = 0; at < file.size(); at += pieceSize) {
+        const qsizetype length = std::min(pieceSize, file.size() - at);
+        if (device->write(file.constData() + at, length) != length)
+            return refuseToArchive(device->errorString(), reason);
+    }
     return true;
 }

@@ -18,8 +18,8 @@ public:
     // As above; a document the reader would refuse (too deeply nested, a text or path over
     // its limit) is not written, and reason says why.
     static QByteArray archiveDocument(const ECDocument* document, QString* reason);
-    // As above, written to device in pieces, so that a large document is never held in
-    // memory as a whole file: the same bytes. False with reason when refused or when the
+    // As above, written to device: the same bytes. Only the packed file is held in memory,
+    // never the encoded document. False with reason when refused or when the
     // device fails; what was written then is not a file to keep.
     static bool archiveDocument(const ECDocument* document, QIODevice* device, QString* reason);
     // The document map without header (also used for clipboard data).

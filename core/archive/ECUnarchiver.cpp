@@ -18,6 +18,7 @@
 #include "core/model/ECObjectsContainerRulerGuide.h"
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/objects/ECInstanceObject.h"
+#include "core/model/objects/ECPathObject.h"
 #include "core/support/ECLogging.h"
 
 #include <QCborArray>
@@ -70,6 +71,15 @@ bool restoreColorHandle(ECColorHandle* handle, const QCborValue& value, ECObject
     if (!value.isMap())
         return fail(reason, QStringLiteral("a colour reference is not a map"));
     const QCborMap map = value.toMap();
+    const QCborValue place = map.value(QStringLiteral("colorIndex"));
+    if (place.isInteger()) {
+        // The compact file names an artboard's colour by its place in the artboard's list.
+        const QList<ECColor*> colors = colorsFrom ? colorsFrom->colorsContainer()->colors() : QList<ECColor*>();
+        if (place.toInteger() < 0 || place.toInteger() >= colors.size())
+            return fail(reason, QStringLiteral("a colour reference names no colour of its artboard"));
+        handle->attachToContainerColorRaw(colors.at(qsizetype(place.toInteger())));
+        return true;
+    }
     const QCborValue reference = map.value(QStringLiteral("colorRef"));
     if (reference.isString()) {
         ECColor* color = colorsFrom ? colorsFrom->colorsContainer()->colorWithUniqueIdentifier(reference.toString()) : nullptr;
@@ -90,6 +100,15 @@ bool restoreColorHandle(ECColorHandle* handle, const QCborValue& value, ECObject
     handle->setColor(free);
     delete free;
     return true;
+}
+
+// Packed path points: a pair of byte strings, which no list of element maps can be.
+bool isPackedPath(const QCborValue& value)
+{
+    if (!value.isArray())
+        return false;
+    const QCborArray pair = value.toArray();
+    return pair.size() == 2 && pair.at(0).isByteArray() && pair.at(1).isByteArray();
 }
 
 // Fills an existing value object from its map: properties, the data it stores itself and
@@ -153,6 +172,13 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
         }
         if (!property.isWritable()) {
             unknownProps.insert(it.key(), it.value());
+            continue;
+        }
+        auto* path = name == QLatin1String("pathElementsData") && isPackedPath(it.value()) ? qobject_cast<ECPathObject*>(object) : nullptr;
+        if (path) {
+            // The compact file's path points, counted before anything is built.
+            if (!path->setPackedPathElements(it.value(), ECDocumentLimits::maximumPathElements, reason))
+                return false;
             continue;
         }
         QVariant value;
@@ -367,12 +393,10 @@ bool readList(const QCborMap& map, const QString& key, QString* reason, T&& each
 
 } // namespace
 
-ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QString* reason)
+std::unique_ptr<ECObjectsContainer> ECUnarchiver::beginObjectsContainer(const QCborMap& map, QCborMap* unknown, QString* reason)
 {
-    ECLoadScope scope;
     auto container = std::make_unique<ECObjectsContainer>(nullptr);
-    QCborMap unknown;
-    if (!decodeProperties(container.get(), map.value(kProps).toMap(), &unknown, container.get(), 1, reason))
+    if (!decodeProperties(container.get(), map.value(kProps).toMap(), unknown, container.get(), 1, reason))
         return nullptr;
     ECColorsContainer* colors = container->colorsContainer();
     bool ok = readList(map, QStringLiteral("colors"), reason, [&](const QCborMap& entry) {
@@ -401,24 +425,31 @@ ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QS
         container->attachGuideRaw(guide.release(), int(container->rulerGuides().size()));
         return true;
     });
-    ok = ok && readList(map, QStringLiteral("objects"), reason, [&](const QCborMap& entry) {
-        std::unique_ptr<ECBaseObject> object = readObject(container.get(), entry, 2, reason);
-        if (!object)
-            return false;
-        ECBaseObject* raw = object.release();
-        container->placeObjectRaw(raw, nullptr, container->objectsCount());
-        if (auto* group = qobject_cast<ECGroupObject*>(raw)) {
-            // Members were read without their container; give it to them, outermost last.
-            group->setObjectsContainer(container.get());
-            updateGroupFramesBottomUp(group);
-        }
-        return true;
-    });
     if (!ok)
         return nullptr;
+    return container;
+}
+
+bool ECUnarchiver::placeObjectInContainer(ECObjectsContainer* container, const QCborMap& entry, QString* reason)
+{
+    std::unique_ptr<ECBaseObject> object = readObject(container, entry, 2, reason);
+    if (!object)
+        return false;
+    ECBaseObject* raw = object.release();
+    container->placeObjectRaw(raw, nullptr, container->objectsCount());
+    if (auto* group = qobject_cast<ECGroupObject*>(raw)) {
+        // Members were read without their container; give it to them, outermost last.
+        group->setObjectsContainer(container);
+        updateGroupFramesBottomUp(group);
+    }
+    return true;
+}
+
+void ECUnarchiver::finishObjectsContainer(ECObjectsContainer* container, const QCborMap& map, QCborMap unknown)
+{
     // Files written before colours were told apart in sixteen bits may list one colour more
     // than once; it is shown and saved once.
-    colors->mergeEqualGeneratedColorsRaw();
+    container->colorsContainer()->mergeEqualGeneratedColorsRaw();
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         const QString key = it.key().toString();
         if (key != kProps && key != QLatin1String("colors") && key != QLatin1String("labels") && key != QLatin1String("guides")
@@ -427,7 +458,81 @@ ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QS
     }
     if (!unknown.isEmpty())
         container->setUnknownArchiveValues(unknown);
+}
+
+ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QString* reason)
+{
+    ECLoadScope scope;
+    QCborMap unknown;
+    std::unique_ptr<ECObjectsContainer> container = beginObjectsContainer(map, &unknown, reason);
+    if (!container)
+        return nullptr;
+    const bool ok = readList(map, QStringLiteral("objects"), reason, [&](const QCborMap& entry) {
+        return placeObjectInContainer(container.get(), entry, reason);
+    });
+    if (!ok)
+        return nullptr;
+    finishObjectsContainer(container.get(), map, std::move(unknown));
     return container.release();
+}
+
+bool ECUnarchiver::insertObjectsContainer(ECDocument* document, ECObjectsContainer* container, QString* reason)
+{
+    if (!container)
+        return false;
+    if (document->objectsContainerWithUniqueIdentifier(container->uniqueIdentifier())) {
+        delete container;
+        return fail(reason, QStringLiteral("two artboards share an identifier"));
+    }
+    document->insertObjectsContainerRaw(container, document->objectsContainersCount());
+    return true;
+}
+
+bool ECUnarchiver::decodeDocumentProperties(ECDocument* document, const QCborValue& props, QString* reason)
+{
+    if (!props.isUndefined() && !props.isMap())
+        return fail(reason, QStringLiteral("the document properties are not a map"));
+    return decodeProperties(document, props.toMap(), nullptr, nullptr, 1, reason);
+}
+
+bool ECUnarchiver::decodeExportJobs(ECDocument* document, const QCborValue& jobs, QString* reason)
+{
+    if (!jobs.isUndefined() && !jobs.isMap())
+        return fail(reason, QStringLiteral("the export jobs are not a map"));
+    ECExportControllerJobContainer* jobContainer = document->exportControllerJobContainer();
+    const QCborMap jobMap = jobs.toMap();
+    for (auto it = jobMap.constBegin(); it != jobMap.constEnd(); ++it) {
+        if (!it.key().isInteger() || !it.value().isArray()) {
+            fail(reason, QStringLiteral("an export job entry is malformed"));
+            return false;
+        }
+        const int mode = int(std::clamp<qint64>(it.key().toInteger(), -1000000, 1000000));
+        QList<QObject*> list;
+        QCborArray unknownJobs;
+        for (const QCborValue& job : it.value().toArray()) {
+            if (!job.isMap()) {
+                qDeleteAll(list);
+                fail(reason, QStringLiteral("an export job is not a map"));
+                return false;
+            }
+            // Jobs of classes this build lacks stay archived values until it has them.
+            if (!ECValueObjectRegistry::instance().contains(job.toMap().value(kClass).toString())) {
+                unknownJobs.append(job);
+                continue;
+            }
+            QObject* decoded = decodeValueObject(job.toMap(), jobContainer, nullptr, 2, reason);
+            if (!decoded) {
+                qDeleteAll(list);
+                return false;
+            }
+            list.append(decoded);
+        }
+        if (!list.isEmpty() || unknownJobs.isEmpty())
+            jobContainer->setJobsRaw(list, mode);
+        if (!unknownJobs.isEmpty())
+            jobContainer->setUnknownArchivedJobs(mode, unknownJobs);
+    }
+    return true;
 }
 
 ECDocument* ECUnarchiver::decodeDocument(const QCborMap& map, QString* reason)
@@ -435,12 +540,7 @@ ECDocument* ECUnarchiver::decodeDocument(const QCborMap& map, QString* reason)
     // Entered directly too (the payload alone): the documents nested in it still add up.
     ECLoadScope scope;
     auto document = std::make_unique<ECDocument>();
-    const QCborValue props = map.value(kProps);
-    if (!props.isUndefined() && !props.isMap()) {
-        fail(reason, QStringLiteral("the document properties are not a map"));
-        return nullptr;
-    }
-    if (!decodeProperties(document.get(), props.toMap(), nullptr, nullptr, 1, reason))
+    if (!decodeDocumentProperties(document.get(), map.value(kProps), reason))
         return nullptr;
     const QCborValue containers = map.value(QStringLiteral("containers"));
     if (!containers.isArray() || containers.toArray().isEmpty()) {
@@ -452,58 +552,216 @@ ECDocument* ECUnarchiver::decodeDocument(const QCborMap& map, QString* reason)
             fail(reason, QStringLiteral("an artboard is not a map"));
             return nullptr;
         }
-        ECObjectsContainer* container = decodeObjectsContainer(entry.toMap(), reason);
-        if (!container)
+        if (!insertObjectsContainer(document.get(), decodeObjectsContainer(entry.toMap(), reason), reason))
             return nullptr;
-        if (document->objectsContainerWithUniqueIdentifier(container->uniqueIdentifier())) {
-            delete container;
-            fail(reason, QStringLiteral("two artboards share an identifier"));
-            return nullptr;
-        }
-        document->insertObjectsContainerRaw(container, document->objectsContainersCount());
     }
-    const QCborValue jobs = map.value(QStringLiteral("exportJobs"));
-    if (!jobs.isUndefined() && !jobs.isMap()) {
-        fail(reason, QStringLiteral("the export jobs are not a map"));
+    if (!decodeExportJobs(document.get(), map.value(QStringLiteral("exportJobs")), reason))
         return nullptr;
-    }
-    ECExportControllerJobContainer* jobContainer = document->exportControllerJobContainer();
-    const QCborMap jobMap = jobs.toMap();
-    for (auto it = jobMap.constBegin(); it != jobMap.constEnd(); ++it) {
-        if (!it.key().isInteger() || !it.value().isArray()) {
-            fail(reason, QStringLiteral("an export job entry is malformed"));
-            return nullptr;
-        }
-        const int mode = int(std::clamp<qint64>(it.key().toInteger(), -1000000, 1000000));
-        QList<QObject*> list;
-        QCborArray unknownJobs;
-        for (const QCborValue& job : it.value().toArray()) {
-            if (!job.isMap()) {
-                qDeleteAll(list);
-                fail(reason, QStringLiteral("an export job is not a map"));
-                return nullptr;
-            }
-            // Jobs of classes this build lacks stay archived values until it has them.
-            if (!ECValueObjectRegistry::instance().contains(job.toMap().value(kClass).toString())) {
-                unknownJobs.append(job);
-                continue;
-            }
-            QObject* decoded = decodeValueObject(job.toMap(), jobContainer, nullptr, 2, reason);
-            if (!decoded) {
-                qDeleteAll(list);
-                return nullptr;
-            }
-            list.append(decoded);
-        }
-        if (!list.isEmpty() || unknownJobs.isEmpty())
-            jobContainer->setJobsRaw(list, mode);
-        if (!unknownJobs.isEmpty())
-            jobContainer->setUnknownArchivedJobs(mode, unknownJobs);
-    }
     return document.release();
 }
 
 namespace {
+
+// Reading a document as a stream: each object is decoded, built and let go before the next,
+// so the decoded tree of the whole document is never held. Parts laid out otherwise than the
+// writer lays them out (keys out of order or repeated, something not a map or list where one
+// is expected) set `unusual`; the caller then reads the whole tree instead, which gives the
+// same document or the same refusal.
+struct StreamRead {
+    QCborStreamReader& reader;
+    QString* reason;
+    bool unusual = false;
+
+    bool cborFailed() const { return reader.lastError() != QCborError::NoError; }
+    bool failCbor()
+    {
+        return fail(reason, QStringLiteral("the document is not valid CBOR (%1)").arg(reader.lastError().toString()));
+    }
+    bool markUnusual()
+    {
+        unusual = true;
+        return false;
+    }
+    bool readKey(QString* key)
+    {
+        if (!reader.isString())
+            return markUnusual();
+        const QCborValue value = QCborValue::fromCbor(reader);
+        if (cborFailed())
+            return failCbor();
+        *key = value.toString();
+        return true;
+    }
+    bool readValue(QCborValue* value)
+    {
+        *value = QCborValue::fromCbor(reader);
+        return !cborFailed() || failCbor();
+    }
+};
+
+bool isContainerPart(const QString& key)
+{
+    return key == kProps || key == QLatin1String("colors") || key == QLatin1String("labels") || key == QLatin1String("guides")
+        || key == QLatin1String("objects");
+}
+
+} // namespace
+
+ECObjectsContainer* ECUnarchiver::streamObjectsContainer(void* streamRead)
+{
+    StreamRead& read = *static_cast<StreamRead*>(streamRead);
+    QCborStreamReader& reader = read.reader;
+    if (!reader.isMap() || !reader.enterContainer()) {
+        read.markUnusual();
+        return nullptr;
+    }
+    ECLoadScope scope;
+    QCborMap parts; // every part but the objects, in the file's order
+    QCborMap unknown;
+    std::unique_ptr<ECObjectsContainer> container;
+    while (reader.hasNext()) {
+        QString key;
+        if (!read.readKey(&key))
+            return nullptr;
+        if (parts.contains(key) || (container && isContainerPart(key))) {
+            read.markUnusual();
+            return nullptr;
+        }
+        if (key != QLatin1String("objects")) {
+            QCborValue value;
+            if (!read.readValue(&value))
+                return nullptr;
+            parts.insert(key, value);
+            continue;
+        }
+        // The writer puts every other part first; objects before them may name colours
+        // that come later.
+        for (const char* part : { "props", "colors", "labels", "guides" }) {
+            if (!parts.contains(QLatin1String(part))) {
+                read.markUnusual();
+                return nullptr;
+            }
+        }
+        container = beginObjectsContainer(parts, &unknown, read.reason);
+        if (!container)
+            return nullptr;
+        if (!reader.isArray() || !reader.enterContainer()) {
+            QCborValue value;
+            if (!read.readValue(&value))
+                return nullptr;
+            read.markUnusual();
+            return nullptr;
+        }
+        while (reader.hasNext()) {
+            QCborValue entry;
+            if (!read.readValue(&entry))
+                return nullptr;
+            if (!entry.isMap()) {
+                fail(read.reason, QStringLiteral("an entry of objects is not a map"));
+                return nullptr;
+            }
+            if (!placeObjectInContainer(container.get(), entry.toMap(), read.reason))
+                return nullptr;
+        }
+        if (read.cborFailed() || !reader.leaveContainer()) {
+            read.failCbor();
+            return nullptr;
+        }
+    }
+    if (read.cborFailed() || !reader.leaveContainer()) {
+        read.failCbor();
+        return nullptr;
+    }
+    if (!container) {
+        container = beginObjectsContainer(parts, &unknown, read.reason);
+        if (!container)
+            return nullptr;
+    }
+    finishObjectsContainer(container.get(), parts, std::move(unknown));
+    return container.release();
+}
+
+ECDocument* ECUnarchiver::streamDocument(QCborStreamReader& reader, QString* reason, bool* unusual)
+{
+    ECLoadScope scope;
+    StreamRead read { reader, reason };
+    auto result = [&](ECDocument* document) {
+        *unusual = read.unusual;
+        return document;
+    };
+    if (!reader.isMap() || !reader.enterContainer()) {
+        read.markUnusual();
+        return result(nullptr);
+    }
+    auto document = std::make_unique<ECDocument>();
+    bool propsRead = false, containersRead = false;
+    QCborValue jobs;
+    QSet<QString> seen;
+    while (reader.hasNext()) {
+        QString key;
+        if (!read.readKey(&key))
+            return result(nullptr);
+        if (seen.contains(key) || (key == kProps && containersRead)) {
+            read.markUnusual();
+            return result(nullptr);
+        }
+        seen.insert(key);
+        if (key == QLatin1String("containers")) {
+            if (!propsRead && !decodeDocumentProperties(document.get(), QCborValue(), reason))
+                return result(nullptr);
+            propsRead = containersRead = true;
+            if (!reader.isArray() || !reader.enterContainer()) {
+                read.markUnusual();
+                return result(nullptr);
+            }
+            while (reader.hasNext()) {
+                if (!reader.isMap()) {
+                    read.markUnusual();
+                    return result(nullptr);
+                }
+                ECObjectsContainer* container = streamObjectsContainer(&read);
+                if (!container && (read.unusual || read.cborFailed()))
+                    return result(nullptr);
+                if (!insertObjectsContainer(document.get(), container, reason))
+                    return result(nullptr);
+            }
+            if (read.cborFailed() || !reader.leaveContainer()) {
+                read.failCbor();
+                return result(nullptr);
+            }
+            continue;
+        }
+        QCborValue value;
+        if (!read.readValue(&value))
+            return result(nullptr);
+        if (key == kProps) {
+            if (!decodeDocumentProperties(document.get(), value, reason))
+                return result(nullptr);
+            propsRead = true;
+        } else if (key == QLatin1String("exportJobs")) {
+            jobs = value;
+        }
+    }
+    if (read.cborFailed() || !reader.leaveContainer()) {
+        read.failCbor();
+        return result(nullptr);
+    }
+    if (document->objectsContainersCount() == 0) {
+        // The whole tree tells a missing list from an empty one or one of other things.
+        read.markUnusual();
+        return result(nullptr);
+    }
+    if (!decodeExportJobs(document.get(), jobs, reason))
+        return result(nullptr);
+    return result(document.release());
+}
+
+namespace {
+
+QString picturesOverBudgetReason()
+{
+    return QStringLiteral("the document's pictures need more than the %1 MB of memory a document may use").arg(ECDocumentLimits::memoryBudget >> 20);
+}
 
 // Lists whose length a document limit bounds, by the key they are stored under: path
 // elements (of path objects and of stored outlines).
@@ -523,6 +781,7 @@ bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
     };
     QCborStreamReader reader(payload);
     QList<Frame> stack;
+    qint64 picturePixels = 0;
     while (reader.lastError() == QCborError::NoError) {
         if (!reader.hasNext()) {
             if (stack.isEmpty() || !reader.leaveContainer())
@@ -558,6 +817,24 @@ bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
             } else if (frame->countsPathElements && ++frame->items > ECDocumentLimits::maximumPathElements) {
                 return fail(reason, ECDocumentLimits::pathOverLimitReason());
             }
+        }
+        if (reader.isByteArray() && reader.isLengthKnown() && reader.length() >= 24) {
+            // A picture's header declares its size: all of them together are charged before
+            // the first is decoded, and the stream never holds more than one picture's bytes.
+            QByteArray bytes;
+            auto chunk = reader.readByteArray();
+            while (chunk.status == QCborStreamReader::Ok) {
+                bytes += chunk.data;
+                chunk = reader.readByteArray();
+            }
+            if (bytes.startsWith("\x89PNG\r\n\x1a\n") && bytes.mid(12, 4) == "IHDR") {
+                const qint64 width = qFromBigEndian<quint32>(bytes.constData() + 16);
+                const qint64 height = qFromBigEndian<quint32>(bytes.constData() + 20);
+                picturePixels += std::min(width * height, ECDocumentLimits::memoryBudget);
+                if (picturePixels * ECLoadScope::bytesPerPixel > ECLoadScope::remainingBytes())
+                    return fail(reason, picturesOverBudgetReason());
+            }
+            continue;
         }
         if (reader.isArray() || reader.isMap()) {
             const bool isArray = reader.isArray();
@@ -607,6 +884,22 @@ qint64 declaredPicturePixels(const QCborValue& root)
 // The payload once its declared sizes are known to be within the limits.
 ECDocument* decodeMeasuredPayload(const QByteArray& payload, QString* reason)
 {
+    {
+        QCborStreamReader reader(payload);
+        bool unusual = false;
+        QString streamReason;
+        if (ECDocument* document = ECUnarchiver::streamDocument(reader, &streamReason, &unusual))
+            return document;
+        // The decoder's own words for a document nested past what it can read are not the user's.
+        if (reader.lastError() == QCborError::NestingTooDeep) {
+            fail(reason, ECDocumentLimits::nestingTooDeepReason());
+            return nullptr;
+        }
+        if (!unusual) {
+            fail(reason, streamReason);
+            return nullptr;
+        }
+    }
     QCborStreamReader reader(payload);
     const QCborValue value = QCborValue::fromCbor(reader);
     if (reader.lastError() == QCborError::NestingTooDeep) {
@@ -622,7 +915,7 @@ ECDocument* decodeMeasuredPayload(const QByteArray& payload, QString* reason)
         return nullptr;
     }
     if (const qint64 pictures = declaredPicturePixels(value) * ECLoadScope::bytesPerPixel; pictures > ECLoadScope::remainingBytes()) {
-        fail(reason, QStringLiteral("the document's pictures need more than the %1 MB of memory a document may use").arg(ECDocumentLimits::memoryBudget >> 20));
+        fail(reason, picturesOverBudgetReason());
         return nullptr;
     }
     return ECUnarchiver::decodeDocument(value.toMap(), reason);
@@ -671,13 +964,22 @@ ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVe
     ECDocument* document = nullptr;
     // The sizes the data declares are measured before its checksum: both read all of it,
     // and a file over a limit is refused without working the checksum out first.
-    const QByteArray unchecked = reason.isEmpty() ? ECArchiveFormat::uncheckedPayloadView(data) : QByteArray();
+    // A packed payload is measured once unpacked (decodeDocumentPayload).
+    const QByteArray unchecked = reason.isEmpty() && header.major < 2 ? ECArchiveFormat::uncheckedPayloadView(data) : QByteArray();
     const bool measured = !unchecked.isEmpty();
     if (measured)
         refuseDeclaredSizes(unchecked, &reason);
     if (reason.isEmpty()) {
         // A view into data: nested documents would otherwise hold one more copy per level.
-        const QByteArray payload = ECArchiveFormat::unwrapView(data, &reason);
+        QByteArray payload = ECArchiveFormat::unwrapView(data, &reason);
+        if (reason.isEmpty() && header.major >= 2) {
+            // Unpacked no larger than a file of the earlier format may be, and charged as
+            // its bytes were: the unpacked document is held while it is read.
+            QByteArray unpacked;
+            if (ECArchiveFormat::unpackPayload(payload, ECDocumentLimits::maximumFileSize, &unpacked, &reason)
+                && ECLoadScope::charge(unpacked.size(), &reason))
+                payload = std::move(unpacked);
+        }
         if (reason.isEmpty())
             document = measured ? decodeMeasuredPayload(payload, &reason) : decodeDocumentPayload(payload, &reason);
     }

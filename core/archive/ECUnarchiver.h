@@ -12,6 +12,7 @@ class ECObjectsContainer;
 class ECBaseObject;
 class ECGroupObject;
 class QObject;
+class QCborStreamReader;
 
 // Reads documents written by ECArchiver. Malformed, foreign or newer input answers nullptr
 // with the reason logged; it never crashes, hangs or allocates without bound. Safe on
@@ -33,8 +34,18 @@ public:
     static bool decodeProperties(QObject* object, const QCborMap& props, QCborMap* unknown, ECObjectsContainer* colorsFrom,
                                  int depth, QString* reason);
     static QObject* decodeValueObject(const QCborMap& map, QObject* owner, ECObjectsContainer* colorsFrom, int depth, QString* reason);
+    // The payload read object by object; unusual when it is laid out otherwise than written.
+    static ECDocument* streamDocument(QCborStreamReader& reader, QString* reason, bool* unusual);
 
 private:
+    // The parts of reading an artboard that reading it whole and as a stream share.
+    static std::unique_ptr<ECObjectsContainer> beginObjectsContainer(const QCborMap& map, QCborMap* unknown, QString* reason);
+    static bool placeObjectInContainer(ECObjectsContainer* container, const QCborMap& entry, QString* reason);
+    static void finishObjectsContainer(ECObjectsContainer* container, const QCborMap& map, QCborMap unknown);
+    static bool insertObjectsContainer(ECDocument* document, ECObjectsContainer* container, QString* reason);
+    static bool decodeDocumentProperties(ECDocument* document, const QCborValue& props, QString* reason);
+    static bool decodeExportJobs(ECDocument* document, const QCborValue& jobs, QString* reason);
+    static ECObjectsContainer* streamObjectsContainer(void* streamRead);
     // Frames of groups read without their container: inner groups first, each group
     // measured once.
     static void updateGroupFramesBottomUp(ECGroupObject* group);

@@ -17,7 +17,9 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
 #include "core/filters/ECFillWithColorFilter.h"
+#include "core/model/objects/ECPathObject.h"
 #include "core/model/shapes/ECRectObject.h"
+#include "core/render/ECCompositor.h"
 #include "core/suggest/ECDrawingBuilder.h"
 #include "core/support/ECUndo.h"
 
@@ -25,6 +27,7 @@
 #include <QCborArray>
 #include <QCborStreamWriter>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QThread>
@@ -59,11 +62,45 @@ private:
 };
 
 const QString fixturePath = QStringLiteral(EMBLARA_FIXTURES_DIR "/model-v1.emblara");
+const QString compactFixturePath = QStringLiteral(EMBLARA_FIXTURES_DIR "/model-v2.emblara");
 
-QByteArray readFixture()
+QByteArray readFixture(const QString& path = fixturePath)
 {
-    QFile file(fixturePath);
+    QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The encoded document inside a file of the current format.
+QByteArray unpackedPayload(const QByteArray& file)
+{
+    QString reason;
+    QByteArray unpacked;
+    if (!ECArchiveFormat::unpackPayload(ECArchiveFormat::unwrap(file, &reason), qint64(1) << 30, &unpacked, &reason))
+        qWarning() << "cannot unpack:" << reason;
+    return unpacked;
+}
+
+// A picture of each artboard, for documents that must look the same.
+QList<QImage> renders(const ECDocument* document)
+{
+    QList<QImage> images;
+    for (const ECObjectsContainer* container : document->objectsContainers())
+        images.append(ECCompositor::imageFromObjectsContainer(container, QSizeF(200, 200), 1.0, true, false).createCGImageRef());
+    return images;
+}
+
+// The documents a file can hold: the committed ones, and the samples as built.
+QStringList documentFixtures()
+{
+    QStringList paths;
+    QDirIterator fixtures(QStringLiteral(EMBLARA_FIXTURES_DIR), { QStringLiteral("*.emblara") }, QDir::Files, QDirIterator::Subdirectories);
+    while (fixtures.hasNext())
+        paths.append(fixtures.next());
+    const QDir samples(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/emblara/SamplesEmblara"));
+    for (const QString& name : samples.entryList({ QStringLiteral("*.emblara") }, QDir::Files))
+        paths.append(samples.filePath(name));
+    paths.sort();
+    return paths;
 }
 
 QByteArray withHeaderNumbers(QByteArray data, quint32 format, quint32 documentVersion)
@@ -168,12 +205,14 @@ class TestArchive : public QObject {
 private slots:
     void initTestCase()
     {
-        // Regenerates the committed fixture on request; it must otherwise never change.
+        // Makes the compact fixture from the earlier one on request; both must otherwise never
+        // change.
         if (qEnvironmentVariableIsSet("EMBLARA_WRITE_FIXTURES")) {
-            std::unique_ptr<ECDocument> document(makeRichDocument());
-            QFile file(fixturePath);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(ECDocument::archiveDocument(document.get()));
+            std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(readFixture()));
+            QVERIFY(document);
+            QFile compact(compactFixturePath);
+            QVERIFY(compact.open(QIODevice::WriteOnly));
+            compact.write(ECDocument::archiveDocument(document.get()));
         }
     }
 
@@ -188,9 +227,10 @@ private slots:
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // Writing again gives the same bytes: nothing was lost or invented.
         QCOMPARE(ECDocument::archiveDocument(copy.get()), bytes);
-        // The file's payload is byte for byte the map encoding (also used for the clipboard).
-        QString reason;
-        QCOMPARE(ECArchiveFormat::unwrap(bytes, &reason), QCborValue(ECArchiver::encodeDocument(original.get())).toCbor());
+        // Written in the current format; read back, it has every value of the map encoding
+        // (also used for the clipboard).
+        QCOMPARE(ECArchiveFormat::readHeader(bytes).major, ECArchiveFormat::formatMajor);
+        QCOMPARE(ECArchiver::encodeDocument(copy.get()), ECArchiver::encodeDocument(original.get()));
         // The unarchived document records nothing and is fully wired.
         QCOMPARE(copy->undoManager()->count(), 0);
         ECObjectsContainer* first = copy->primaryObjectsContainer();
@@ -227,8 +267,18 @@ private slots:
         QCOMPARE(first->rulerGuides().first()->position(), 120);
         std::unique_ptr<ECDocument> fromPath(ECDocument::unarchiveDocumentFromPath(fixturePath));
         QVERIFY(fromPath);
-        // The writer still lays the file out byte for byte as when the fixture was made.
-        QCOMPARE(ECDocument::archiveDocument(document.get()), bytes);
+        // The file of the earlier format, written again in it, gives its bytes back: nothing
+        // of it was lost in reading.
+        QCOMPARE(ECArchiveFormat::wrap(QCborValue(ECArchiver::encodeDocument(document.get())).toCbor(), 1), bytes);
+        // The compact fixture of the same document reads as the same document, and the writer
+        // still encodes it as when it was made.
+        const QByteArray compact = readFixture(compactFixturePath);
+        QVERIFY2(!compact.isEmpty(), "the compact fixture document is missing");
+        QCOMPARE(ECArchiveFormat::readHeader(compact).major, quint16(2));
+        std::unique_ptr<ECDocument> fromCompact(ECDocument::unarchiveDocumentWithData(compact));
+        QVERIFY(fromCompact);
+        QCOMPARE(ECArchiver::encodeDocument(fromCompact.get()), ECArchiver::encodeDocument(document.get()));
+        QCOMPARE(unpackedPayload(ECDocument::archiveDocument(fromCompact.get())), unpackedPayload(compact));
     }
 
     void truncatedFilesAnswerNil()
@@ -270,7 +320,7 @@ private slots:
         QTest::addColumn<bool>("damagedBody");
         QTest::newRow("newer document version") << (quint32(1) << 16) << quint32(2) << false;
         QTest::newRow("newer document version, unreadable body") << (quint32(1) << 16) << quint32(7) << true;
-        QTest::newRow("newer format") << (quint32(2) << 16) << quint32(1) << false;
+        QTest::newRow("newer format") << (quint32(ECArchiveFormat::formatMajor + 1) << 16) << quint32(1) << false;
     }
 
     void newerDocumentIsRecognisedFromTheHeader()
@@ -327,9 +377,10 @@ private slots:
         QCOMPARE(againObject.value(QStringLiteral("props")).toMap().value(QStringLiteral("futureProperty")).toDouble(), 3.5);
         QVERIFY(againObject.value(QStringLiteral("unknownFilters")).isArray());
         QVERIFY(again.value(QStringLiteral("exportJobs")).toMap().value(qint64(99)).isArray());
-        // The streaming writer merges those keys exactly as the map encoding does.
-        QString reason;
-        QCOMPARE(ECArchiveFormat::unwrap(ECDocument::archiveDocument(document.get()), &reason), QCborValue(again).toCbor());
+        // The file keeps those keys exactly as the map encoding does.
+        std::unique_ptr<ECDocument> reread(ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(document.get())));
+        QVERIFY(reread);
+        QCOMPARE(ECArchiver::encodeDocument(reread.get()), again);
     }
 
     // A value object its owner already holds (read in place) gets back what it stores itself
@@ -390,6 +441,10 @@ private slots:
             { QStringLiteral("objects"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("ArchiveShape") }, { QStringLiteral("props"), QCborMap {} },
                 { QStringLiteral("filters"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("ArchiveFillFilter") },
                     { QStringLiteral("props"), QCborMap { { QStringLiteral("colorHandle"), QCborMap { { QStringLiteral("colorRef"), QStringLiteral("nope") } } } } } } } } } } } } } } });
+        QTest::newRow("colour place past the list") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { QCborMap {
+            { QStringLiteral("objects"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("ArchiveShape") }, { QStringLiteral("props"), QCborMap {} },
+                { QStringLiteral("filters"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("ArchiveFillFilter") },
+                    { QStringLiteral("props"), QCborMap { { QStringLiteral("colorHandle"), QCborMap { { QStringLiteral("colorIndex"), 3 } } } } } } } } } } } } } } });
         // Groups nested far deeper than any drawing: refused, not a stack overflow.
         QCborValue deep = QCborMap { { QStringLiteral("class"), QStringLiteral("ECGroupObject") }, { QStringLiteral("props"), QCborMap {} } };
         for (int i = 0; i < 400; ++i)
@@ -534,6 +589,197 @@ private slots:
         QVERIFY(readInner);
         QCOMPARE(readInner->frame(), QRectF(10, 20, 110, 50));
         QCOMPARE(readInner->subObjects().first()->frame(), QRectF(10, 20, 30, 40));
+    }
+
+    // Every document there is, read from a file of the earlier format and from one of the
+    // current format, is the same document and looks the same.
+    void earlierFormatFilesReadAsBefore_data()
+    {
+        QTest::addColumn<QString>("path");
+        const QStringList paths = documentFixtures();
+        QVERIFY(paths.size() >= 10);
+        for (const QString& path : paths)
+            QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
+    }
+
+    void earlierFormatFilesReadAsBefore()
+    {
+        QFETCH(QString, path);
+        const QByteArray stored = readFixture(path);
+        std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(stored));
+        QVERIFY(document);
+        const QCborMap map = ECArchiver::encodeDocument(document.get());
+        // The earlier format's file of the document is its map encoding.
+        const quint32 version = quint32(document->documentVersion());
+        const QByteArray earlier = ECArchiveFormat::readHeader(stored).major == 1 ? stored : ECArchiveFormat::wrap(QCborValue(map).toCbor(), version);
+        const QByteArray current = ECDocument::archiveDocument(document.get());
+        QCOMPARE(ECArchiveFormat::readHeader(current).major, ECArchiveFormat::formatMajor);
+        QVERIFY2(current.size() < earlier.size(), qPrintable(QStringLiteral("%1 bytes, %2 before").arg(current.size()).arg(earlier.size())));
+        std::unique_ptr<ECDocument> fromEarlier(ECDocument::unarchiveDocumentWithData(earlier));
+        std::unique_ptr<ECDocument> fromCurrent(ECDocument::unarchiveDocumentWithData(current));
+        QVERIFY(fromEarlier);
+        QVERIFY(fromCurrent);
+        QCOMPARE(ECArchiver::encodeDocument(fromEarlier.get()), map);
+        QCOMPARE(ECArchiver::encodeDocument(fromCurrent.get()), map);
+        const QList<QImage> expected = renders(fromEarlier.get());
+        const QList<QImage> seen = renders(fromCurrent.get());
+        QCOMPARE(seen.size(), expected.size());
+        for (qsizetype i = 0; i < seen.size(); ++i)
+            QVERIFY2(seen.at(i) == expected.at(i), qPrintable(QStringLiteral("artboard %1 looks different").arg(i)));
+    }
+
+    // The compact file leaves out what every object of a kind has and packs path points: a
+    // drawing of many small paths is a fraction of its map encoding, though its points do
+    // not pack.
+    void compactFileLeavesOutDefaults()
+    {
+        std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* container = document->primaryObjectsContainer();
+        QRandomGenerator random(68);
+        for (int i = 0; i < 300; ++i) {
+            QPainterPath path;
+            path.moveTo(random.bounded(500.0), random.bounded(500.0));
+            for (int k = 0; k < 12; ++k)
+                path.lineTo(path.currentPosition() + QPointF(random.bounded(20.0) - 10, random.bounded(20.0) - 10));
+            path.cubicTo(path.currentPosition() + QPointF(5, 0), path.currentPosition() + QPointF(5, 5), path.currentPosition() + QPointF(0, 5));
+            path.closeSubpath();
+            ECPathObject* object = ECPathObject::pathObjectWithPainterPath(path, container);
+            QVERIFY(object);
+            container->addObject(object);
+            ECDrawingBuilder::fill(object, QColor::fromRgb(random.generate()));
+        }
+        const QByteArray current = ECDocument::archiveDocument(document.get());
+        const QByteArray plain = QCborValue(ECArchiver::encodeDocument(document.get())).toCbor();
+        QVERIFY2(current.size() * 3 < plain.size(), qPrintable(QStringLiteral("%1 bytes of %2").arg(current.size()).arg(plain.size())));
+        const QCborMap payload = QCborValue::fromCbor(unpackedPayload(current)).toMap();
+        const QCborMap first = payload.value(QStringLiteral("containers")).toArray().at(0).toMap().value(QStringLiteral("objects")).toArray().at(0).toMap();
+        const QCborMap props = first.value(QStringLiteral("props")).toMap();
+        QVERIFY(props.value(QStringLiteral("pathElementsData")).isArray());
+        QVERIFY(props.value(QStringLiteral("pathElementsData")).toArray().at(1).isByteArray());
+        for (const char* atDefault : { "enabled", "locked", "opacity", "mirroredHorizontally", "isBackgroundObject" })
+            QVERIFY2(!props.contains(QString::fromLatin1(atDefault)), atDefault);
+        std::unique_ptr<ECDocument> read(ECDocument::unarchiveDocumentWithData(current));
+        QVERIFY(read);
+        const QString difference = firstDifference(document.get(), read.get());
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+
+    // Packed path points come back exactly, curves, closes and smooth nodes too; a damaged
+    // or oversized packing is refused before anything is built.
+    void packedPathElements_data()
+    {
+        QTest::addColumn<QCborValue>("packed");
+        QTest::addColumn<QString>("refusal"); // empty: reads back as the source path
+        ECPathObject source;
+        QPainterPath path;
+        path.moveTo(0.1, 0.2);
+        path.lineTo(10.123456789, -3);
+        path.cubicTo(1e-9, 2, 3, 4e9, 5, 6);
+        path.closeSubpath();
+        path.moveTo(50, 50);
+        path.lineTo(60, 61);
+        source.setPathInObjectCoordinates(path);
+        source.setNodeTypeAtIndex(1, ECPathElement::Smooth);
+        const QCborValue packed = source.packedPathElements();
+        const QByteArray types = packed.toArray().at(0).toByteArray();
+        const QByteArray points = packed.toArray().at(1).toByteArray();
+        QTest::newRow("as written") << packed << QString();
+        QTest::newRow("a point short") << QCborValue(QCborArray { types, points.chopped(16) }) << QStringLiteral("damaged");
+        QTest::newRow("unknown node type") << QCborValue(QCborArray { QByteArray(1, char(0x0c)) + types.mid(1), points }) << QStringLiteral("damaged");
+        QTest::newRow("not a pair") << QCborValue(QCborArray { types }) << QStringLiteral("damaged");
+        QTest::newRow("over the limit") << QCborValue(QCborArray { QByteArray(2000, char(ECPathElement::Close)), QByteArray() }) << QStringLiteral("larger than the limit");
+    }
+
+    void packedPathElements()
+    {
+        QFETCH(QCborValue, packed);
+        QFETCH(QString, refusal);
+        ECPathObject read;
+        QString reason;
+        const bool ok = read.setPackedPathElements(packed, 1000, &reason);
+        QCOMPARE(ok, refusal.isEmpty());
+        if (!ok) {
+            QVERIFY2(reason.contains(refusal), qPrintable(reason));
+            QCOMPARE(read.pathElementCount(), 0);
+            return;
+        }
+        QCOMPARE(read.packedPathElements(), packed);
+        QCOMPARE(read.pathElementCount(), 6);
+        QCOMPARE(read.pathElements().at(1).nodeType, ECPathElement::Smooth);
+        QCOMPARE(read.pathElements().at(2).point, QPointF(5, 6));
+        QCOMPARE(read.pathElements().at(3).type, ECPathElement::Close);
+    }
+
+    // A packed payload is refused, with its reason, when it is damaged or unpacks to more
+    // than the bound; the size the frame states is checked before anything is unpacked.
+    void packedPayloadsAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("packed");
+        QTest::addColumn<qint64>("bound");
+        QTest::addColumn<QString>("refusal"); // empty: unpacks
+        std::unique_ptr<ECDocument> document(makeRichDocument());
+        QString reason;
+        const QByteArray packed = ECArchiveFormat::unwrap(ECDocument::archiveDocument(document.get()), &reason);
+        const qint64 size = unpackedPayload(ECDocument::archiveDocument(document.get())).size();
+        QTest::newRow("as written") << packed << size << QString();
+        QTest::newRow("larger than the bound") << packed << size - 1 << QStringLiteral("too large");
+        QTest::newRow("cut short") << packed.chopped(5) << size << QStringLiteral("compressed contents");
+        QTest::newRow("bytes after it") << packed + QByteArray("x") << size << QStringLiteral("unexpected bytes");
+        QTest::newRow("not packed") << QCborValue(QCborMap {}).toCbor() << size << QStringLiteral("not a compressed document");
+    }
+
+    void packedPayloadsAreBounded()
+    {
+        QFETCH(QByteArray, packed);
+        QFETCH(qint64, bound);
+        QFETCH(QString, refusal);
+        QByteArray unpacked;
+        QString reason;
+        QCOMPARE(ECArchiveFormat::unpackPayload(packed, bound, &unpacked, &reason), refusal.isEmpty());
+        QVERIFY2(reason.contains(refusal), qPrintable(reason));
+        if (refusal.isEmpty())
+            QCOMPARE(unpacked.size(), bound);
+    }
+
+    // A payload laid out otherwise than the writer lays it out (parts in another order) is
+    // read whole and gives the same document as the usual layout.
+    void otherLayoutsReadAsTheUsualOne_data()
+    {
+        QTest::addColumn<bool>("propsLast");
+        QTest::addColumn<bool>("objectsFirst");
+        QTest::newRow("document properties last") << true << false;
+        QTest::newRow("objects before colours") << false << true;
+        QTest::newRow("both") << true << true;
+    }
+
+    void otherLayoutsReadAsTheUsualOne()
+    {
+        QFETCH(bool, propsLast);
+        QFETCH(bool, objectsFirst);
+        std::unique_ptr<ECDocument> original(makeRichDocument());
+        const QCborMap map = ECArchiver::encodeDocument(original.get());
+        auto moved = [](const QCborMap& from, const QString& key, bool toFront) {
+            QCborMap result;
+            if (toFront)
+                result.insert(key, from.value(key));
+            for (auto it = from.constBegin(); it != from.constEnd(); ++it) {
+                if (it.key().toString() != key)
+                    result.insert(it.key(), it.value());
+            }
+            if (!toFront)
+                result.insert(key, from.value(key));
+            return result;
+        };
+        QCborMap reordered = propsLast ? moved(map, QStringLiteral("props"), false) : map;
+        if (objectsFirst) {
+            QCborArray containers;
+            for (const QCborValue& container : map.value(QStringLiteral("containers")).toArray())
+                containers.append(moved(container.toMap(), QStringLiteral("objects"), true));
+            reordered.insert(QStringLiteral("containers"), containers);
+        }
+        std::unique_ptr<ECDocument> read(ECDocument::unarchiveDocumentWithData(ECArchiveFormat::wrap(QCborValue(reordered).toCbor(), 1)));
+        QVERIFY(read);
+        QCOMPARE(ECArchiver::encodeDocument(read.get()), map);
     }
 
     void checksumIsStandardCrc32()

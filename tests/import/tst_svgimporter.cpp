@@ -287,7 +287,9 @@ private slots:
             QVERIFY(!qobject_cast<ECGroupObject*>(named(reopened->primaryObjectsContainer(), QStringLiteral("open")))->isolatesBlending());
             std::unique_ptr<ECBaseObject> copy(again->copy());
             QVERIFY(qobject_cast<ECGroupObject*>(copy.get())->isolatesBlending());
-            QCOMPARE(ECArchiveFormat::unwrap(data, nullptr).count("isolatesBlending"), 1);
+            QByteArray payload;
+            QVERIFY(ECArchiveFormat::unpackPayload(ECArchiveFormat::unwrap(data, nullptr), qint64(1) << 30, &payload, nullptr));
+            QCOMPARE(payload.count("isolatesBlending"), 1);
         }
         if (name == QLatin1String("images.svg")) {
             auto* clipped = qobject_cast<ECImageObject*>(named(container, QStringLiteral("file")));

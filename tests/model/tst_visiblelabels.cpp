@@ -204,15 +204,23 @@ private slots:
         QCOMPARE(board.container->visibleLabelIdentifiers(), QStringList { board.a->uniqueIdentifier() });
         QCOMPARE(board.container->visibleLabelsOfObjects(), LabelSet(QSet<ECLabel*> { board.a, nullptr }));
         QCOMPARE(board.shown(), names("rA rN G gN L lN"));
-        // Saved again, it is the same file: the older meaning writes no mode.
+        // Saved again in the file's own format, it is the same file: the older meaning
+        // writes no mode.
         QFile file(legacyFixturePath);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(ECDocument::archiveDocument(board.document.get()), file.readAll());
+        const QByteArray stored = file.readAll();
+        QCOMPARE(ECArchiveFormat::wrap(QCborValue(ECArchiver::encodeDocument(board.document.get())).toCbor(), ECArchiveFormat::readHeader(stored).documentVersion), stored);
         // The exact meaning is written, and leaves no trace once back to the older one.
+        const auto written = [&board] {
+            QByteArray payload;
+            ECArchiveFormat::unpackPayload(ECArchiveFormat::unwrap(ECDocument::archiveDocument(board.document.get()), nullptr), qint64(1) << 30, &payload, nullptr);
+            return payload;
+        };
         board.container->setVisibleLabelsOfObjects(QSet<ECLabel*> { board.a });
-        QVERIFY(ECDocument::archiveDocument(board.document.get()).contains("visibleLabelsMode"));
+        QVERIFY(written().contains("visibleLabelsMode"));
         board.container->setVisibleLabelsOfObjects(std::nullopt);
-        QVERIFY(!ECDocument::archiveDocument(board.document.get()).contains("visibleLabelsMode"));
+        QVERIFY(!written().isEmpty());
+        QVERIFY(!written().contains("visibleLabelsMode"));
 
         board.container->setVisibleLabelIdentifiers({ QStringLiteral("gone") });
         QCOMPARE(board.container->visibleLabelsOfObjects(), LabelSet());

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/model/objects/ECPathObject.h"
+#include "core/archive/ECDocumentLimits.h"
 
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "core/support/ECLogging.h"
+#include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
+#include <QCborArray>
 #include <QImage>
 #include <QLineF>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -250,13 +254,129 @@ void ECPathObject::setPathElementsData(const QVariantList& data)
     }
     if (refused)
         qCWarning(ecCore) << "path object: skipped" << refused << "unreadable path elements";
+    assignElements(std::move(elements));
+}
+
+void ECPathObject::assignElements(QList<ECPathElement> elements)
+{
     elements = normalized(elements);
     if (elements == m_elements)
         return;
-    const QVariant oldValue = pathElementsData();
-    m_elements = elements;
-    recordPropertyUndo("pathElementsData", oldValue, pathElementsData());
+    // The element maps only for an undo step: a document being read records none, and
+    // building them twice for each of its paths was a good part of reading it.
+    QUndoStack* stack = undoManager();
+    if (!stack || !ECUndo::isRecording(stack)) {
+        m_elements = std::move(elements);
+    } else {
+        const QVariant oldValue = pathElementsData();
+        m_elements = std::move(elements);
+        recordPropertyUndo("pathElementsData", oldValue, pathElementsData());
+    }
     didChangeValue(QStringLiteral("pathElementsData"));
+}
+
+namespace {
+
+// The bytes of numbers of `width` bytes each, grouped by their place in the number: signs and
+// exponents together, apart from the busy low bytes, which packs far better.
+QByteArray byteRows(const QByteArray& numbers, qsizetype width)
+{
+    const qsizetype count = numbers.size() / width;
+    QByteArray rows(numbers.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < count; ++i) {
+        for (qsizetype k = 0; k < width; ++k)
+            rows[k * count + i] = numbers[i * width + k];
+    }
+    return rows;
+}
+
+// The numbers back from byteRows.
+QByteArray byteColumns(const QByteArray& rows, qsizetype width)
+{
+    const qsizetype count = rows.size() / width;
+    QByteArray numbers(rows.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < count; ++i) {
+        for (qsizetype k = 0; k < width; ++k)
+            numbers[i * width + k] = rows[k * count + i];
+    }
+    return numbers;
+}
+
+} // namespace
+
+QCborValue ECPathObject::packedPathElements() const
+{
+    QByteArray types;
+    types.reserve(m_elements.size());
+    QByteArray coordinates;
+    coordinates.reserve(m_elements.size() * 16);
+    auto append = [&coordinates](const QPointF& p) {
+        char bytes[16];
+        qToLittleEndian<double>(p.x(), bytes);
+        qToLittleEndian<double>(p.y(), bytes + 8);
+        coordinates.append(bytes, sizeof bytes);
+    };
+    for (const ECPathElement& e : m_elements) {
+        types.append(char(int(e.type) | int(e.nodeType) << 2));
+        if (e.type == ECPathElement::Close)
+            continue;
+        append(e.point);
+        if (e.type == ECPathElement::CurveTo) {
+            append(e.control1);
+            append(e.control2);
+        }
+    }
+    return QCborArray { types, byteRows(coordinates, 8) };
+}
+
+bool ECPathObject::setPackedPathElements(const QCborValue& packed, qint64 maxElements, QString* reason)
+{
+    auto fail = [reason](const QString& text) {
+        if (reason)
+            *reason = text;
+        return false;
+    };
+    const QCborArray parts = packed.toArray();
+    if (!packed.isArray() || parts.size() != 2 || !parts.at(0).isByteArray() || !parts.at(1).isByteArray())
+        return fail(QStringLiteral("the packed elements of a path are damaged"));
+    const QByteArray types = parts.at(0).toByteArray();
+    const QByteArray coordinates = parts.at(1).toByteArray();
+    if (types.size() > maxElements)
+        return fail(ECDocumentLimits::pathTooLargeReason(types.size()));
+    qsizetype points = 0;
+    for (const char byte : types) {
+        const int type = uchar(byte) & 3;
+        if ((uchar(byte) >> 2) > ECPathElement::Smooth)
+            return fail(QStringLiteral("the packed elements of a path are damaged"));
+        points += type == ECPathElement::CurveTo ? 3 : type == ECPathElement::Close ? 0 : 1;
+    }
+    if (coordinates.size() != points * 16)
+        return fail(QStringLiteral("the packed elements of a path are damaged"));
+    const QByteArray numbers = byteColumns(coordinates, 8);
+    const auto* at = reinterpret_cast<const uchar*>(numbers.constData());
+    auto next = [&at]() {
+        const QPointF p(qFromLittleEndian<double>(at), qFromLittleEndian<double>(at + 8));
+        at += 16;
+        return p;
+    };
+    QList<ECPathElement> elements;
+    elements.reserve(types.size());
+    for (const char byte : types) {
+        ECPathElement e;
+        e.type = ECPathElement::Type(uchar(byte) & 3);
+        if (e.type != ECPathElement::Close) {
+            e.nodeType = ECPathElement::NodeType(uchar(byte) >> 2);
+            e.point = next();
+            if (e.type == ECPathElement::CurveTo) {
+                e.control1 = next();
+                e.control2 = next();
+            }
+        }
+        elements.append(e);
+    }
+    // Points that are not finite are dropped as the normalizing drops them from any source.
+    assignElements(std::move(elements));
+    return true;
 }
 
 void ECPathObject::setPathSize(const QSizeF& size)

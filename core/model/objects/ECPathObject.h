@@ -3,6 +3,7 @@
 
 #include "core/model/ECBaseObject.h"
 
+#include <QCborValue>
 #include <QList>
 #include <QVariantList>
 
@@ -63,6 +64,14 @@ public:
 
     QVariantList pathElementsData() const;
     void setPathElementsData(const QVariantList& data);
+    // The elements as the compact file keeps them: [types, coordinates], two byte strings.
+    // Each type byte is the element's type plus its node type times four. The coordinates are
+    // the points in order (one, three for a curve, none for a close), x then y, as
+    // little-endian doubles laid out byte by byte: the first byte of every number, then the
+    // second, and so on. Counted before anything is built: false with the reason for more
+    // elements than maxElements or for a damaged packing.
+    QCborValue packedPathElements() const;
+    bool setPackedPathElements(const QCborValue& packed, qint64 maxElements, QString* reason);
     QSizeF pathSize() const { return m_pathSize; }
     void setPathSize(const QSizeF& size);
     bool windingFill() const { return m_windingFill; }
@@ -102,6 +111,7 @@ protected:
     void storeElements(const QList<ECPathElement>& elements, const QSizeF& forSize);
 
 private:
+    void assignElements(QList<ECPathElement> elements);
 
     QList<ECPathElement> m_elements;
     QSizeF m_pathSize { 100, 100 };
