@@ -543,8 +543,13 @@ void MyDocumentController::quitIfNothingIsShown()
     if (m_quitHandler)
         m_quitHandler();
     else
-        QCoreApplication::quit();
+        endEventLoop();
 }
+
+// The documents have been asked already: the event loop ends here. quit() would first ask
+// every window to close, and a window that does not (one that hides instead) silently
+// cancels it, leaving the application running with nothing on the screen.
+void MyDocumentController::endEventLoop() { QCoreApplication::exit(0); }
 
 void MyDocumentController::askForReviewWhenAppropriate()
 {
@@ -587,7 +592,7 @@ void MyDocumentController::terminate()
 {
     closeAllDocuments([](bool allClosed) {
         if (allClosed)
-            QCoreApplication::quit();
+            endEventLoop();
     });
 }
 

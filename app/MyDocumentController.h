@@ -119,6 +119,8 @@ public slots:
     void contactSupport();
     void vectorize();
     void terminate();
+    // Ends the application's event loop without asking the windows again.
+    static void endEventLoop();
 
 private:
     void delayedPostRecentDocumentChangedNotification();

@@ -477,7 +477,7 @@ void StartupWindowController::terminate()
     if (MyDocumentController* controller = MyDocumentController::sharedController())
         controller->terminate();
     else
-        QCoreApplication::quit();
+        MyDocumentController::endEventLoop();
 }
 
 void StartupWindowController::quit()
