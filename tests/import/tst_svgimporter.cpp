@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "archive/HostileFixtures.h"
 #include "core/archive/ECArchiveFormat.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
@@ -500,20 +501,7 @@ private slots:
         QFETCH(int, pictures);
         QFETCH(QString, leftOut);
         // A picture's header alone: its size is read, its pixels never.
-        auto chunk = [](const QByteArray& type, const QByteArray& data) {
-            QByteArray out(4, '\0');
-            qToBigEndian<quint32>(quint32(data.size()), out.data());
-            out += type + data;
-            QByteArray crc(4, '\0');
-            qToBigEndian<quint32>(ECArchiveFormat::crc32(type + data), crc.data());
-            return out + crc;
-        };
-        QByteArray ihdr(13, '\0');
-        qToBigEndian<quint32>(9000, ihdr.data());
-        qToBigEndian<quint32>(8000, ihdr.data() + 4);
-        ihdr[8] = 8;
-        ihdr[9] = 6;
-        const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", QByteArray::fromHex("789c030000000001")) + chunk("IEND", {});
+        const QByteArray png = HostileFixtures::pngHeaderOnly(9000, 8000);
         QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>";
         for (int i = 0; i < pictures; ++i)
             svg += "<image id='big" + QByteArray::number(i) + "' width='10' height='10' href='data:image/png;base64," + png.toBase64() + "'/>";
