@@ -9,7 +9,6 @@
 #include "platform/foundation/UserDefaults.h"
 
 #include <QGuiApplication>
-#include <QMainWindow>
 #include <QScreen>
 
 #include <algorithm>
@@ -103,24 +102,11 @@ void FloatingWindowContainerView::setInitialWindowPositionForName(const QString&
                                  QStringLiteral("Stored frame %1 of %2 is not on any screen; using the default place")
                                      .arg(stored, m_windowPositionAutosaveName));
     }
-    // The document window's content is known once it is on screen; until then the place waits.
+    // The document window's screen is known once it is on screen; until then the place waits.
     m_defaultPlacementPending = true;
     QWidget* documentWindow = containerWindowToObserveForWindowState();
     if (!documentWindow || documentWindow->isVisible())
         applyDefaultPlacementIfPending();
-}
-
-QRect FloatingWindowContainerView::defaultPlacementArea(QWidget* documentWindow, const QRect& screenAvailableGeometry)
-{
-    if (!documentWindow || !documentWindow->isVisible())
-        return screenAvailableGeometry;
-    // Here the menu bar is part of the document window: a panel in the screen's corner would
-    // cover it and the toolbar. The content below them is the place.
-    QWidget* content = documentWindow;
-    if (auto* mainWindow = qobject_cast<QMainWindow*>(documentWindow); mainWindow && mainWindow->centralWidget())
-        content = mainWindow->centralWidget();
-    const QRect area = QRect(content->mapToGlobal(QPoint(0, 0)), content->size()).intersected(screenAvailableGeometry);
-    return area.isEmpty() ? screenAvailableGeometry : area;
 }
 
 void FloatingWindowContainerView::applyDefaultPlacementIfPending()
@@ -133,9 +119,15 @@ void FloatingWindowContainerView::applyDefaultPlacementIfPending()
     const QScreen* screen = documentWindow ? documentWindow->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // The corner is one of the screen's available area, not of the document window: inside the
+    // document window a tools window covered the panels of the left column. On this desktop
+    // the menu bar is the document window's own, so beside a maximised document window the
+    // corner lies over its title and menu bar; it stays there all the same, where users look
+    // for the panel whatever the document window's size. The commands keep their shortcuts,
+    // and a panel moved away keeps its new frame.
     const QRect available = screen->availableGeometry();
     const QRect frame = m_window->frameGeometry();
-    QPoint origin = defaultWindowOrigin(placement, defaultPlacementArea(documentWindow, available), frame.size(), frame.topLeft());
+    QPoint origin = defaultWindowOrigin(placement, available, frame.size(), frame.topLeft());
     if (origin == frame.topLeft())
         return;
     // Whole on the screen where it fits; its title bar at least where it does not.

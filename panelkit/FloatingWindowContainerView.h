@@ -44,10 +44,6 @@ public:
     // hidden or another of our windows is active. While no window is active it stays as it is.
     void updateWindowVisibility();
 
-    // The area a default placement is made in: the document window's content below its menu
-    // bar and toolbars, within the screen's available area (the whole available area while
-    // the document window is not on screen).
-    static QRect defaultPlacementArea(QWidget* documentWindow, const QRect& screenAvailableGeometry);
     // The window origin (top-left) for a default placement in an area; current for placements
     // without a corner.
     static QPoint defaultWindowOrigin(int placement, const QRect& availableGeometry, const QSize& windowSize, const QPoint& current);

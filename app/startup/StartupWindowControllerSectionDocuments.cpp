@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(startupItems, "emblara.startupwindow.items")
 
 std::atomic<int> StartupWindowControllerSectionBaseDocument::s_renderCount { 0 };
@@ -250,7 +252,14 @@ QImage StartupWindowControllerSectionRecentDocument::decorate(const QImage& rend
     painter.fillRect(image.rect(), ECAppearanceHelper::sharedAppearanceHelper()->canvasBackgroundColorWithPatternBlendedWithColor(
                                        QColor(0, 0, 0, 0)));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(image.rect(), render);
+    // The design above the name bar, whole: drawn over the full image, its lower part was
+    // covered by the name.
+    const QRectF designArea(0, 0, w, std::max(1.0, h - 30 * s));
+    const QSizeF designSize = QSizeF(render.size()).scaled(designArea.size(), Qt::KeepAspectRatio);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(designArea.center().x() - designSize.width() / 2, designArea.center().y() - designSize.height() / 2),
+                             designSize),
+                      render);
     // The name bar near the bottom: 14 to 30 points up from the bottom edge.
     painter.fillRect(QRectF(0, h - 30 * s, w, 16 * s), QColor(255, 255, 255, 128));
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);

@@ -63,6 +63,25 @@ QList<ECColor*> ColorPickerColorCollectionView::colorsInUse(const QList<ECColor*
     return inUse;
 }
 
+QList<ECColor*> ColorPickerColorCollectionView::oneColorForEachValue(const QList<ECColor*>& colors, const ECColor* preferred)
+{
+    QList<ECColor*> distinct;
+    QHash<ECColorsContainer::ComponentsKey, qsizetype> slotOfValue;
+    for (ECColor* color : colors) {
+        if (!color)
+            continue;
+        const ECColorsContainer::ComponentsKey key = ECColorsContainer::componentsKeyOf(color);
+        const auto slot = slotOfValue.constFind(key);
+        if (slot == slotOfValue.constEnd()) {
+            slotOfValue.insert(key, distinct.size());
+            distinct.append(color);
+        } else if (color == preferred) {
+            distinct[*slot] = color;
+        }
+    }
+    return distinct;
+}
+
 void ColorPickerColorCollectionView::setColors(const QList<ECColor*>& colors)
 {
     m_colors.clear();
@@ -73,7 +92,12 @@ void ColorPickerColorCollectionView::setColors(const QList<ECColor*>& colors)
 
 void ColorPickerColorCollectionView::rebuild()
 {
-    qDeleteAll(m_colorCells);
+    // Later: a click on a swatch may change the colours and so rebuild the strip under the
+    // cell that is still handling the click.
+    for (ColorPickerColorCollectionViewColorCell* cell : std::as_const(m_colorCells)) {
+        cell->hide();
+        cell->deleteLater();
+    }
     m_colorCells.clear();
     const int w = width(), h = height();
     const QList<ECColor*> list = colors();

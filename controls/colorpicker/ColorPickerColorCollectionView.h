@@ -27,6 +27,10 @@ public:
     // their artboard. Undone objects keep their colours alive for redo; those colours are
     // gone for the user.
     static QList<ECColor*> colorsInUse(const QList<ECColor*>& colors);
+    // One colour for each value, in the given order: a handle given a colour of its own, or a
+    // colour edited to match another, leaves two equal generated colours behind, and the user
+    // sees one colour. `preferred` (the handle's colour) stands for its value when it has one.
+    static QList<ECColor*> oneColorForEachValue(const QList<ECColor*>& colors, const ECColor* preferred);
 
     // A swatch with a colour was clicked; the colour is the cell's own copy.
     void cellWasClicked(ColorPickerColorCollectionViewColorCell* cell);

@@ -48,9 +48,11 @@ QWidget* browserContent(ImageBrowserView** browser, int topInset)
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setInsets(topInset);
-    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // Transparent without a style sheet: one cuts the palette off below it, and the cells took
+    // the desktop's colours instead of the look's (white letters on light grey in the dark look).
     *browser = new ImageBrowserView(QRect(0, 0, 400, 400));
     scroll->setWidget(*browser);
+    (*browser)->setAutoFillBackground(false);
     layout->addWidget(scroll);
     return content;
 }

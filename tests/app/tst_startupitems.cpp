@@ -282,6 +282,12 @@ private slots:
         const QRect above(0, h - 46 * s, 4 * s, 16 * s);
         QVERIFY2(meanLightness(image, bar) > meanLightness(image, above),
                  qPrintable(QStringLiteral("%1 %2").arg(meanLightness(image, bar)).arg(meanLightness(image, above))));
+        // The name does not cover the design: under the bar and along it (where no letter is)
+        // there is none of the dark artboard, which fills the design from edge to edge.
+        const double design = meanLightness(image, QRect(image.width() / 2 - 2 * s, 2 * s, 4 * s, 4 * s));
+        for (const QRect& band : { QRect(0, h - 14 * s, image.width(), 14 * s), QRect(0, h - 30 * s, 4 * s, 16 * s) })
+            QVERIFY2(qAbs(meanLightness(image, band) - design) > 0.15,
+                     qPrintable(QStringLiteral("%1 against the design's %2").arg(meanLightness(image, band)).arg(design)));
     }
 
     void outdatedThumbnails_data()

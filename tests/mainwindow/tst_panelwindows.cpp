@@ -12,9 +12,7 @@
 #include "platform/appkit/WindowState.h"
 #include "platform/foundation/RectStrings.h"
 
-#include <QMenuBar>
 #include <QScreen>
-#include <QToolBar>
 
 namespace {
 // A sheet with a plain content, as a floating panel would open one.
@@ -189,37 +187,49 @@ private slots:
         if (used)
             QCOMPARE(window->geometry(), rectFromString(stored)->toRect());
         else
-            QCOMPARE(window->frameGeometry().left(), document.mapToGlobal(QPoint(0, 0)).x() + 112);
+            QCOMPARE(window->frameGeometry().left(), document.screen()->availableGeometry().left() + 112);
         container->teardown();
     }
 
-    // Without a stored frame the layers window opens inside the document window's content,
-    // clear of its menu bar and toolbar (here they are in the window, not at the screen's top).
-    void defaultPlaceLeavesMenusAndToolbarFree()
+    // Without a stored frame a panel's own window opens in its corner of the screen's
+    // available area, whatever the document window's size and place: a tools window used to
+    // open inside the document window, over its layers list.
+    void defaultPlaceIsACornerOfTheScreen_data()
     {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<bool>("maximized");
+        QTest::addColumn<int>("left");
+        QTest::newRow("tools, document window in the middle") << "ToolsContentView" << false << 12;
+        QTest::newRow("tools, maximised document window") << "ToolsContentView" << true << 12;
+        QTest::newRow("layers, document window in the middle") << "LayersContentView" << false << 112;
+        QTest::newRow("layers, maximised document window") << "LayersContentView" << true << 112;
+    }
+    void defaultPlaceIsACornerOfTheScreen()
+    {
+        QFETCH(QString, className);
+        QFETCH(bool, maximized);
+        QFETCH(int, left);
         WindowTestEnvironment env;
-        env.defaults()->setValue(layersKey(), 5);
+        env.defaults()->setValue(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(className), 5);
         MainWindow* window = env.makeWindow();
         const QRect available = window->screen()->availableGeometry();
-        window->setGeometry(available.adjusted(20, 20, -20, -20));
-        window->show();
+        if (maximized) {
+            window->setGeometry(available);
+            window->showMaximized();
+        } else {
+            window->setGeometry(available.adjusted(200, 150, -200, -150));
+            window->show();
+        }
         QVERIFY(QTest::qWaitForWindowExposed(window));
         makeMain(window);
-        FloatingWindowContainerView* container = floatingLayers(window);
+        FloatingWindowContainerView* container = nullptr;
+        for (FloatingWindowContainerView* candidate : window->floatingContainerViews())
+            if (candidate->contentViewClassNames() == QStringList { className })
+                container = candidate;
         QVERIFY(container);
         FloatingWindowContainerViewWindow* floating = container->floatingWindow();
         QTRY_VERIFY(floating->isVisible());
-        QWidget* content = window->centralWidget();
-        const QRect contentArea(content->mapToGlobal(QPoint(0, 0)), content->size());
-        const QRect frame = floating->frameGeometry();
-        QCOMPARE(frame.left(), contentArea.left() + 112);
-        QVERIFY2(frame.top() >= contentArea.top(), qPrintable(QString("%1 above %2").arg(frame.top()).arg(contentArea.top())));
-        QVERIFY(available.contains(frame));
-        for (QWidget* bar : window->findChildren<QWidget*>()) {
-            if (!bar->isVisible() || !(qobject_cast<QMenuBar*>(bar) || qobject_cast<QToolBar*>(bar)))
-                continue;
-            QVERIFY2(!QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()).intersects(frame), qPrintable(bar->objectName()));
-        }
+        QCOMPARE(floating->frameGeometry().topLeft(), available.topLeft() + QPoint(left, 12));
     }
 
     // Placement 6 has no corner: the window keeps its frame.

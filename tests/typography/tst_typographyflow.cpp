@@ -11,9 +11,13 @@
 #include "core/model/objects/ECTextObject.h"
 #include "design/TypographySuggestionsSheet.h"
 #include "platform/appkit/InterfaceLibrary.h"
+#include "platform/appkit/Popover.h"
 #include "platform/appkit/WindowState.h"
 #include "core/support/ECUndo.h"
+#include "controls/imagebrowser/ImageBrowserItemView.h"
 #include "controls/imagebrowser/ImageBrowserView.h"
+#include "core/support/ECAppearanceHelper.h"
+#include "support/TextContrast.h"
 #include "sheets/typography/TypographySuggestionsContentViews.h"
 
 #include <QApplication>
@@ -343,6 +347,52 @@ private slots:
         QVERIFY(f.view.frontView()->goNext());
         QVERIFY(f.settle());
         QCOMPARE(f.front(), QStringLiteral("TypographySuggestionsTaglineContentView"));
+    }
+
+    // The letters offered for a substitution are drawn, where they have no colour of their own,
+    // in the look's label colour: their tiles follow the look too. In the dark look the tiles
+    // took the desktop's light colours, and white letters stood on light grey.
+    void substitutionTilesFollowTheLook_data()
+    {
+        QTest::addColumn<int>("tint");
+        QTest::newRow("light") << int(ECAppearanceHelper::GeneralTintLight);
+        QTest::newRow("dark") << int(ECAppearanceHelper::GeneralTintDark);
+    }
+    void substitutionTilesFollowTheLook()
+    {
+        QFETCH(int, tint);
+        ECAppearanceHelper* look = ECAppearanceHelper::sharedAppearanceHelper();
+        const auto restore = qScopeGuard([look] { look->setGeneralTint(0); });
+        look->setGeneralTint(tint);
+        FlowFixture f;
+        f.view.setPalette(look->appearanceForGeneralTint()); // as the startup window and sheets do
+        auto* suggestions = goToSuggestions(f, QStringLiteral("Volta"));
+        QVERIFY(suggestions);
+        clickResult(suggestions, suggestions->generatorResults().first());
+        QVERIFY(f.settle());
+        auto* substitutions = f.step<TypographySuggestionsTextSubstitutionsContentView>();
+        QVERIFY(substitutions);
+        const auto informations = substitutions->textSubstitutionManager()->generateAllInputVisualizationInformations();
+        QVERIFY(!informations.isEmpty());
+        auto* widget = BaseFloatingWidget::create<TypographySuggestionsTextSubstitutionsWidget>(substitutions, informations.first());
+        const auto closeWidget = qScopeGuard([widget] {
+            widget->close();
+            delete widget;
+        });
+        widget->showAtPoint(substitutions->canvasView()->rect().center(), substitutions->canvasView());
+        QVERIFY(widget->isOpen());
+        ImageBrowserView* browser = widget->popover()->contentWidget()->findChild<ImageBrowserView*>();
+        QVERIFY(browser);
+        ImageBrowserItemView* tile = nullptr;
+        for (ImageBrowserBaseItemView* view : browser->itemViews())
+            if (auto* candidate = qobject_cast<ImageBrowserItemView*>(view); candidate && candidate->isVisible() && !tile)
+                tile = candidate;
+        QVERIFY(tile);
+        const QImage drawn = tile->grab().toImage();
+        // The tile's own colour, inside its rounded corner and beside the letter.
+        const QColor tileColor = drawn.pixelColor(int(6 * drawn.devicePixelRatio()), int(tile->height() / 2 * drawn.devicePixelRatio()));
+        const double contrast = contrastRatio(look->opaqueLabelColor(), tileColor);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("label colour on %1: %2").arg(tileColor.name()).arg(contrast)));
     }
 
     void backKeepsStepsAndFiltersRegenerate()
