@@ -200,7 +200,7 @@ void LayersContentView::rebuildNextPreview()
     copy->moveToThread(nullptr); // adopted by the worker
     QPointer<LayersContentView> guard(this);
     QThreadPool::globalInstance()->start(
-        [copy, isContainer, size, scale, guard, object, identifier, contentNumber, invalidation]() {
+        [copy, isContainer, size, scale, guard, object = object, identifier, contentNumber, invalidation]() {
             copy->moveToThread(QThread::currentThread());
             QImage image;
             if (isContainer)
