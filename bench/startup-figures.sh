@@ -1,26 +1,41 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Start-up figures against peers in one run, the programs taking turns (A B A B …):
+# Start-up and document figures against peers in one run, the programs taking turns (A B A B …),
+# for one drawing given as a document (its SVG export is the peers' input) or as an SVG (its
+# import, saved, is our document):
+#  - emblara-bench import of the drawing's SVG and save: wall time and peak resident memory;
+#  - the size of the document that save writes against the SVG's size;
+#  - emblara-bench render of that saved document at 256 px (open and render) against the
+#    import, with the phases emblara-bench prints;
+#  - emblara-thumbnailer at 256 px against rsvg-convert on the same SVG;
 #  - emblara-bench render of a one-rectangle document at 300 px against rsvg-convert on the
 #    same drawing's SVG export: wall time and peak resident memory;
-#  - emblara-bench export of a sample to PNG at 1024 px and to PDF against Inkscape's command
-#    line on the sample's SVG export;
-#  - the application: launch to the sample's window visible (Xvfb with a window manager) and
+#  - emblara-bench export of the document to PNG at 1024 px and to PDF against Inkscape's
+#    command line on the SVG;
+#  - the application: launch to the document's window visible (Xvfb with a window manager) and
 #    resident memory at the startup window, against Inkscape opening the same SVG and at its
 #    start page;
 #  - the shared libraries loaded by emblara-bench render and by emblara up to its first window.
-# Whole-process figures, medians of RUNS. Inkscape is only a yardstick: without it, its
-# columns stay empty. Needs rsvg-convert, /usr/bin/time, and for the application Xvfb,
-# openbox and xdotool.
-# usage: bench/startup-figures.sh [BUILD_DIR] [RUNS]
+# Whole-process figures, medians of RUNS (the import and open of a drawing of more than 5 MB
+# run once). Inkscape is only a yardstick: without it, its columns say so. Needs rsvg-convert,
+# /usr/bin/time, and for the application Xvfb, openbox and xdotool.
+# usage: bench/startup-figures.sh [--sample FILE.emblara|FILE.svg] [BUILD_DIR] [RUNS]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+sample=
+if [ "${1:-}" = --sample ]; then
+  [ -n "${2:-}" ] || { echo "--sample needs a file" >&2; exit 1; }
+  sample=$(realpath "$2")
+  shift 2
+  [ -f "$sample" ] || { echo "no $sample" >&2; exit 1; }
+fi
 build=${1:-$root/build}
 runs=${2:-7}
 app=$build/bin/emblara
 bench=$build/bin/emblara-bench
+thumbnailer=$build/bin/emblara-thumbnailer
 samples=$build/share/emblara/SamplesEmblara
-for program in "$app" "$bench"; do
+for program in "$app" "$bench" "$thumbnailer"; do
   [ -x "$program" ] || { echo "no $program; build first" >&2; exit 1; }
 done
 command -v rsvg-convert >/dev/null || { echo "rsvg-convert is not installed" >&2; exit 1; }
@@ -38,7 +53,7 @@ export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 [ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
 
-median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+median() { sort -g | awk '{ v[NR] = $1 } END { m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; if (m == int(m)) print m; else printf "%.2f\n", m }'; }
 now() { date +%s%N; }
 ms() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f\n", (b - a) / 1e6 }'; }
 # "milliseconds KiB" of one run: wall time and peak resident memory.
@@ -49,11 +64,11 @@ run() {
   end=$(now)
   echo "$(ms "$start" "$end") $kib"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "-" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b ~ /^[0-9.]+$/ && b > 0) printf "%.2f", a / b; else print "-" }'; }
 # Compares two commands given as strings; prints one row.
 compare() {
-  local name=$1 ours=$2 theirs=$3 a=() b=() am=() bm=()
-  for _ in $(seq "$runs"); do
+  local name=$1 ours=$2 theirs=$3 n=${4:-$runs} a=() b=() am=() bm=()
+  for _ in $(seq "$n"); do
     read -r t m < <(run sh -c "$ours")
     a+=("$t"); am+=("$m")
     if [ -n "$theirs" ]; then
@@ -65,6 +80,7 @@ compare() {
   ta=$(printf '%s\n' "${a[@]}" | median)
   ma=$(printf '%s\n' "${am[@]}" | median)
   tb=-; mb=-
+  [[ $name == */\ Inkscape ]] && [ -z "$inkscape" ] && tb=missing mb=missing
   if [ -n "$theirs" ]; then
     tb=$(printf '%s\n' "${b[@]}" | median)
     mb=$(printf '%s\n' "${bm[@]}" | median)
@@ -76,24 +92,59 @@ libraries() { LD_DEBUG=files "$@" 2>&1 >/dev/null | grep -oE 'file=[^ ]+\.so[^ ]
 
 "$bench" stress --objects 1 --out "$scratch/rect.emblara" >/dev/null
 "$bench" export "$scratch/rect.emblara" --mode 30 --out "$scratch/rect.svg" >/dev/null
-sample=$samples/$(ls "$samples" | grep '\.emblara$' | head -1)
-"$bench" export "$sample" --mode 30 --out "$scratch/sample.svg" >/dev/null
-width=$(grep -oE 'width="[0-9.]+' "$scratch/sample.svg" | head -1 | cut -d'"' -f2)
-zoom=$(awk -v w="$width" 'BEGIN { printf "%.6f", 1024 / w }')
+[ -n "$sample" ] || sample=$samples/$(ls "$samples" | grep '\.emblara$' | head -1)
+name=$(basename "$sample")
+name=${name%.*}
+# The peers read the drawing's SVG; the document is what our import of that SVG saves, unless
+# the sample is a document already.
+svg=$scratch/$name.svg
+saved=$scratch/$name.emblara
+case $sample in
+  *.svg | *.SVG)
+    cp "$sample" "$svg"
+    "$bench" import "$svg" "$saved" >/dev/null
+    document=$saved ;;
+  *)
+    "$bench" export "$sample" --mode 30 --out "$svg" >/dev/null
+    "$bench" import "$svg" "$saved" >/dev/null
+    document=$sample ;;
+esac
+width=$(grep -oE 'width="[0-9.]+' "$svg" | head -1 | cut -d'"' -f2)
+zoom=$(awk -v w="${width:-1024}" 'BEGIN { printf "%.6f", 1024 / w }')
+# A big drawing's import and open take seconds each: once is enough to see them.
+docruns=$runs
+[ "$(stat -c %s "$svg")" -gt 5000000 ] && docruns=1
 
 echo "whole-process figures, medians of $runs runs; sample: $(basename "$sample")"
-printf '%-34s %9s %9s %6s %9s %9s %6s\n' figure "ours ms" "peer ms" ratio "ours KiB" "peer KiB" ratio
-compare "render 1 rectangle 300 px" \
+[ -n "$inkscape" ] || echo "Inkscape is not installed: the peer of its rows is missing"
+printf '%-34s %9s %9s %6s %9s %9s %6s\n' figure "ours" "peer" ratio "ours KiB" "peer KiB" ratio
+printf '%-34s %9s %9s %6s\n' "saved document bytes / SVG bytes" "$(stat -c %s "$saved")" "$(stat -c %s "$svg")" \
+  "$(ratio "$(stat -c %s "$saved")" "$(stat -c %s "$svg")")"
+printf '%-34s %s\n' "" "(times in ms from here)"
+compare "import SVG and save" \
+  "exec '$bench' import '$svg' '$scratch/i.emblara'" "" "$docruns"
+compare "open+render saved 256 px / import" \
+  "exec '$bench' render '$saved' '$scratch/o.png' --size 256" \
+  "exec '$bench' import '$svg' '$scratch/i.emblara'" "$docruns"
+compare "thumbnail 256 px / rsvg-convert" \
+  "exec '$thumbnailer' -s 256 '$document' '$scratch/t.png'" \
+  "exec rsvg-convert -a -w 256 -h 256 -o '$scratch/t2.png' '$svg'"
+compare "render 1 rectangle 300 px / rsvg" \
   "exec '$bench' render '$scratch/rect.emblara' '$scratch/r.png' --size 300" \
   "exec rsvg-convert -a -w 300 -h 300 -o '$scratch/r2.png' '$scratch/rect.svg'"
-compare "export sample PNG 1024 px" \
-  "exec '$bench' export '$sample' --mode 10 --zoom $zoom --out '$scratch/e.png'" \
-  "${inkscape:+exec $inkscape '$scratch/sample.svg' -w 1024 --export-filename='$scratch/e2.png'}"
-compare "export sample PDF" \
-  "exec '$bench' export '$sample' --mode 20 --out '$scratch/e.pdf'" \
-  "${inkscape:+exec $inkscape '$scratch/sample.svg' --export-filename='$scratch/e2.pdf'}"
+compare "export PNG 1024 px / Inkscape" \
+  "exec '$bench' export '$document' --mode 10 --zoom $zoom --out '$scratch/e.png'" \
+  "${inkscape:+exec $inkscape '$svg' -w 1024 --export-filename='$scratch/e2.png'}"
+compare "export PDF / Inkscape" \
+  "exec '$bench' export '$document' --mode 20 --out '$scratch/e.pdf'" \
+  "${inkscape:+exec $inkscape '$svg' --export-filename='$scratch/e2.pdf'}"
+echo "phases of one import of the SVG:"
+"$bench" import "$svg" "$scratch/i.emblara" | sed 's/^/  /'
+echo "phases of one open+render of the saved document at 256 px:"
+"$bench" render "$saved" "$scratch/o.png" --size 256 | sed 's/^/  /'
 echo "libraries loaded by emblara-bench render: $(libraries "$bench" render "$scratch/rect.emblara" "$scratch/r.png" --size 300)"
-echo "libraries loaded by emblara-bench export PNG: $(libraries "$bench" export "$sample" --mode 10 --out "$scratch/e.png")"
+echo "libraries loaded by emblara-thumbnailer: $(libraries "$thumbnailer" -s 256 "$document" "$scratch/t.png")"
+echo "libraries loaded by emblara-bench export PNG: $(libraries "$bench" export "$document" --mode 10 --out "$scratch/e.png")"
 
 # The application on a screen of its own.
 for program in Xvfb openbox xdotool; do
@@ -128,12 +179,12 @@ launch() {
 a=(); b=(); ar=(); br=(); al=()
 for _ in $(seq "$runs"); do
   rm -rf "$HOME" && mkdir -p "$HOME"
-  read -r t r l < <(launch "$(basename "$sample" .emblara)" "$app" "$sample")
+  read -r t r l < <(launch "$(basename "$document" .emblara)" "$app" "$document")
   a+=("$t"); al+=("$l")
   read -r t r l < <(launch Emblara "$app")
   ar+=("$r")
   if [ -n "$inkscape" ]; then
-    read -r t r l < <(launch "sample.svg" "$inkscape" "$scratch/sample.svg")
+    read -r t r l < <(launch "$(basename "$svg")" "$inkscape" "$svg")
     b+=("$t")
     read -r t r l < <(launch "Inkscape|Welcome" "$inkscape")
     br+=("$r")
@@ -141,7 +192,7 @@ for _ in $(seq "$runs"); do
 done
 ta=$(printf '%s\n' "${a[@]}" | median)
 ra=$(printf '%s\n' "${ar[@]}" | median)
-tb=-; rb=-
+tb=missing; rb=missing
 if [ -n "$inkscape" ]; then
   tb=$(printf '%s\n' "${b[@]}" | median)
   rb=$(printf '%s\n' "${br[@]}" | median)
