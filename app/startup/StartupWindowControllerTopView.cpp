@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int LetterCount = 8;
-
 QString titleLetters() { return QStringLiteral("Emblara4"); }
 
 } // namespace
