@@ -506,6 +506,8 @@ private:
 
     ECDocumentCanvasViewSingleObjectToolsModeProtocol* m_toolsMode = nullptr;
     QPointer<ECBaseObject> m_toolsModeObject;
+    // What ends the mode from outside; dropped when the mode ends, as the mode object lives on until deleted later.
+    QList<QMetaObject::Connection> m_toolsModeEndings;
     int m_requestedToolsMode = 0;
     QPointer<ECDocumentCanvasViewSingleObjectTool> m_currentTool;
 };

@@ -122,17 +122,17 @@ bool ECDocumentCanvasView::enterSingleObjectToolModeForObject(QObject* subject, 
     m_toolsModeObject = object;
     installInteraction(mode, toolsModePriority);
     // Removal of the object ends the mode.
-    connect(object, &ECBaseObject::wasRemovedFromObjectsContainer, mode->modeLifetimeObject(), [this] { exitSingleObjectToolMode(); });
-    connect(object, &QObject::destroyed, mode->modeLifetimeObject(), [this] { exitSingleObjectToolMode(); });
+    m_toolsModeEndings << connect(object, &ECBaseObject::wasRemovedFromObjectsContainer, mode->modeLifetimeObject(), [this] { exitSingleObjectToolMode(); });
+    m_toolsModeEndings << connect(object, &QObject::destroyed, mode->modeLifetimeObject(), [this] { exitSingleObjectToolMode(); });
     if (filter) {
         // So does the filter leaving its object (undo of adding it, removal in the styles).
         QPointer<ECBaseFilter> edited(filter);
         QPointer<ECBaseObject> holder(object);
-        connect(object, &ECBaseObject::valueChanged, mode->modeLifetimeObject(), [this, edited, holder](const QString& key) {
+        m_toolsModeEndings << connect(object, &ECBaseObject::valueChanged, mode->modeLifetimeObject(), [this, edited, holder](const QString& key) {
             if (key == QLatin1String("filters") && (!edited || !holder || edited->object() != holder))
                 exitSingleObjectToolMode();
         });
-        connect(filter, &QObject::destroyed, mode->modeLifetimeObject(), [this] { exitSingleObjectToolMode(); });
+        m_toolsModeEndings << connect(filter, &QObject::destroyed, mode->modeLifetimeObject(), [this] { exitSingleObjectToolMode(); });
     }
     // The first tool the mode asks for, so that the canvas works before any tools bar is
     // built.
@@ -158,6 +158,10 @@ void ECDocumentCanvasView::exitSingleObjectToolMode()
     ECDocumentCanvasViewSingleObjectToolsModeProtocol* mode = m_toolsMode;
     m_toolsMode = nullptr;
     m_toolsModeObject = nullptr;
+    // The edited object may go after this canvas is gone, while the mode object waits for its deletion.
+    for (const QMetaObject::Connection& ending : std::as_const(m_toolsModeEndings))
+        disconnect(ending);
+    m_toolsModeEndings.clear();
     removeInteraction(mode);
     mode->modeWillEnd(this);
     QObject* modeObject = mode->modeLifetimeObject();
