@@ -661,8 +661,9 @@ void ImageBrowserView::viewDidMoveToSuperview()
     for (const QMetaObject::Connection& connection : std::as_const(m_scrollConnections))
         disconnect(connection);
     m_scrollConnections.clear();
-    if (m_scrollArea && m_scrollArea->viewport())
-        m_scrollArea->viewport()->removeEventFilter(this);
+    if (m_scrollViewport)
+        m_scrollViewport->removeEventFilter(this);
+    m_scrollViewport = nullptr;
     m_scrollArea = nullptr;
 
     QWidget* parent = parentWidget();
@@ -670,7 +671,8 @@ void ImageBrowserView::viewDidMoveToSuperview()
     if (!scrollArea || scrollArea->viewport() != parent)
         return;
     m_scrollArea = scrollArea;
-    scrollArea->viewport()->installEventFilter(this);
+    m_scrollViewport = parent;
+    parent->installEventFilter(this);
     m_scrollConnections << connect(scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &ImageBrowserView::scrollViewDidScroll)
                         << connect(scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ImageBrowserView::scrollViewDidScroll);
     scrollViewFrameSizeChanged();
@@ -760,7 +762,7 @@ bool ImageBrowserView::event(QEvent* event)
 
 bool ImageBrowserView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == m_scrollViewport && m_scrollArea)
         scrollViewFrameSizeChanged();
     return QWidget::eventFilter(watched, event);
 }
@@ -831,8 +833,9 @@ void ImageBrowserView::teardown()
         disconnect(connection);
     m_windowConnections.clear();
     disconnect(m_screenConnection);
-    if (m_scrollArea && m_scrollArea->viewport())
-        m_scrollArea->viewport()->removeEventFilter(this);
+    if (m_scrollViewport)
+        m_scrollViewport->removeEventFilter(this);
+    m_scrollViewport = nullptr;
     m_scrollArea = nullptr;
     NotificationCenter::defaultCenter().removeObserver(m_tintObservation);
     teardownProgressIndicator();

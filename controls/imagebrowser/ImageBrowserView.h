@@ -172,6 +172,9 @@ private:
     QRect m_currentVisibleRectWithoutOutsetInContainerView;
 
     QPointer<QScrollArea> m_scrollArea;
+    // The scroll area's viewport (our parent), watched for its size: reached without the
+    // scroll area, which may be part way through its destruction when the viewport is not.
+    QPointer<QWidget> m_scrollViewport;
     QList<QMetaObject::Connection> m_scrollConnections;
     QMetaObject::Connection m_screenConnection;
     QList<QMetaObject::Connection> m_windowConnections;
