@@ -103,6 +103,8 @@ void KTBaseSheet::createSheet()
     m_sheet->setBaseSheet(this);
     // The parent window takes the sheet window with it: the sheet closes then.
     connect(m_sheet, &QObject::destroyed, this, [this] {
+        // Only its QObject part is left: it is not ended as a sheet window any more.
+        m_sheet = nullptr;
         if (m_isOpen)
             close();
     });
