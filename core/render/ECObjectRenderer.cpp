@@ -24,8 +24,8 @@
 namespace {
 
 // Objects whose drawing bounds on the device are smaller than this (in pixels) are asked
-// whether they are smaller than a pixel; bounds are wider than the shape by miter spikes.
-constexpr double kPatchCandidateSide = 16;
+// whether they are smaller than a pixel: bounds reach beyond the shape by miter spikes.
+constexpr double kPatchCandidateSide = 2;
 
 QList<const ECBaseFilter*> enabledFilters(const ECBaseObject* object)
 {
@@ -369,8 +369,8 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
             // Antialiased edges reach a pixel beyond the geometry.
             if (!onDevice.adjusted(-1, -1, 1, 1).intersects(deviceArea))
                 return;
-            // The bounds allow for miter spikes; whether the shape itself is that small is
-            // for drawAsPatch to tell.
+            // The bounds allow for miter spikes; whether the shape itself is smaller than a
+            // pixel is for drawAsPatch to tell.
             if (options.renderingMode == 0 && onDevice.width() < kPatchCandidateSide && onDevice.height() < kPatchCandidateSide
                 && drawAsPatch(painter, object, options))
                 return;
@@ -498,36 +498,33 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
 
 bool ECObjectRenderer::drawAsPatch(QPainter* painter, const ECBaseObject* object, const Options& options)
 {
-    if (qobject_cast<const ECGroupObject*>(object) || object->blendMode() != ECBaseObject::BlendNormal || kindHasOwnContent(object))
+    if (qobject_cast<const ECGroupObject*>(object) || object->blendMode() != ECBaseObject::BlendNormal)
         return false;
     // Only plain colours: what they paint over a pixel is their colour times their coverage.
-    struct Paint {
-        QColor color;
-        double strokeWidth; // 0 for a fill
-    };
-    QVarLengthArray<Paint, 4> fills, strokes;
+    // Their colours are read once the shape has proved that small.
+    QVarLengthArray<const ECBaseFilter*, 4> fills, strokes;
     double widest = 0;
-    const QList<const ECBaseFilter*> filters = enabledFilters(object);
-    for (const ECBaseFilter* filter : filters) {
+    bool anyFilter = false;
+    for (const ECBaseFilter* filter : object->filters()) {
+        if (!filter->enabled())
+            continue;
+        anyFilter = true;
         if (filter->metaObject() == &ECFillWithColorFilter::staticMetaObject) {
-            fills.append({ static_cast<const ECFillWithColorFilter*>(filter)->color(), 0 });
+            fills.append(filter);
         } else if (filter->metaObject() == &ECStrokeFilter::staticMetaObject) {
             const auto* stroke = static_cast<const ECStrokeFilter*>(filter);
             if (stroke->lineDashDescriptor())
                 return false;
             if (stroke->width() > 0)
-                strokes.append({ stroke->color(), stroke->width() });
+                strokes.append(filter);
             widest = std::max(widest, stroke->width());
         } else {
             return false;
         }
     }
-    if (filters.isEmpty()) {
-        // Without filters the kind draws itself, unless the fallback colour stands in.
-        if (!options.fallbackColor.isValid())
-            return false;
-        fills.append({ options.fallbackColor, 0 });
-    }
+    // Without filters the kind draws itself, unless the fallback colour stands in.
+    if (!anyFilter && !options.fallbackColor.isValid())
+        return false;
     // The outline's extent, area and length on the device, curves taken by their control
     // points (which hold the curve). The path is only read: others may draw it at once.
     const QPainterPath* cached = options.cachedOutline ? options.cachedOutline(object) : nullptr;
@@ -580,6 +577,8 @@ bool ECObjectRenderer::drawAsPatch(QPainter* painter, const ECBaseObject* object
         }
         lineTo(point);
     }
+    if (right - left + widest * scale >= 1 || bottom - top + widest * scale >= 1 || kindHasOwnContent(object))
+        return false;
     if (outline.elementCount() == 0)
         return true; // nothing to draw
     area = (area + std::abs(subpath + last.x() * start.y() - start.x() * last.y())) / 2;
@@ -591,20 +590,23 @@ bool ECObjectRenderer::drawAsPatch(QPainter* painter, const ECBaseObject* object
     painter->setOpacity(painter->opacity() * object->opacity());
     // Fills first, strokes over them, as the full drawing lays them down; each a patch of the
     // bounds' proportions and of the area it covers, centred where the object is.
-    const auto lay = [&](const Paint& paint) {
-        const double stroked = widest > 0 ? (1 - strokeLeaves) * paint.strokeWidth / widest : 0;
-        const double coverage = std::min(paint.strokeWidth > 0 ? stroked : area, box);
-        if (!(coverage > 0) || paint.color.alpha() == 0)
+    const auto lay = [&](const QColor& color, double coverage) {
+        coverage = std::min(coverage, box);
+        if (!(coverage > 0) || color.alpha() == 0)
             return;
         const double factor = std::sqrt(coverage / box);
         QRectF patch(QPointF(), onDevice.size() * factor);
         patch.moveCenter(onDevice.center());
-        painter->fillRect(patch, paint.color);
+        painter->fillRect(patch, color);
     };
-    for (const Paint& paint : fills)
-        lay(paint);
-    for (const Paint& paint : strokes)
-        lay(paint);
+    if (!anyFilter)
+        lay(options.fallbackColor, area);
+    for (const ECBaseFilter* fill : fills)
+        lay(static_cast<const ECFillWithColorFilter*>(fill)->color(), area);
+    for (const ECBaseFilter* filter : strokes) {
+        const auto* stroke = static_cast<const ECStrokeFilter*>(filter);
+        lay(stroke->color(), (1 - strokeLeaves) * stroke->width() / widest);
+    }
     painter->restore();
     return true;
 }
