@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ECBenchCommands.h"
 
+#include "BenchOptions.h"
+
 #include "core/archive/ECArchiveFormat.h"
-#include "core/archive/ECUnarchiver.h"
 #include "core/export/ECBaseExportControllerJob.h"
 #include "core/export/ECExportController.h"
-#include "core/export/writers/ECPNGStreamWriter.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
@@ -23,27 +23,16 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
-#include <QImageWriter>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
-#include <sys/resource.h>
-
 namespace {
 
-struct DocumentDeleter {
-    void operator()(ECDocument* document) const
-    {
-        if (document) {
-            document->teardown();
-            delete document;
-        }
-    }
-};
-using DocumentPtr = std::unique_ptr<ECDocument, DocumentDeleter>;
+using BenchOptions::DocumentPtr;
+using BenchOptions::option;
 
 int fail(const QString& message)
 {
@@ -52,23 +41,6 @@ int fail(const QString& message)
 }
 
 void printFigure(const char* name, double milliseconds) { std::printf("%s: %.2f ms\n", name, milliseconds); }
-
-// Peak resident memory of this process so far, in MB.
-double peakMegabytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-// The value after a "--name" option; nullopt-like empty string when absent.
-QString option(const QStringList& arguments, const QString& name, bool* present, bool* missingValue)
-{
-    const int index = int(arguments.indexOf(name));
-    *present = index >= 0;
-    *missingValue = *present && index + 1 >= arguments.size();
-    return *present && !*missingValue ? arguments.at(index + 1) : QString();
-}
 
 const char* const kKinds[] = { "ECRectObject", "ECEllipseObject", "ECStarObject", "ECTriangleObject", "ECCogwheelObject", "ECCloudObject" };
 
@@ -114,14 +86,11 @@ ECBaseObject* makeStyledObject(QRandomGenerator& random, ECObjectsContainer* con
 
 bool ECBenchCommands::handles(const QStringList& arguments)
 {
-    return arguments.size() >= 2
-        && (arguments.at(1) == QLatin1String("render") || arguments.at(1) == QLatin1String("stress") || arguments.at(1) == QLatin1String("export"));
+    return arguments.size() >= 2 && (arguments.at(1) == QLatin1String("stress") || arguments.at(1) == QLatin1String("export"));
 }
 
 int ECBenchCommands::run(const QStringList& arguments)
 {
-    if (arguments.value(1) == QLatin1String("render"))
-        return render(arguments);
     if (arguments.value(1) == QLatin1String("export"))
         return exportDocument(arguments);
     return stress(arguments);
@@ -160,68 +129,6 @@ ECDocument* ECBenchCommands::makeStressDocument(int objectCount, const QSizeF& a
         ++made;
     }
     return document;
-}
-
-int ECBenchCommands::render(const QStringList& arguments)
-{
-    if (arguments.size() < 4)
-        return fail(QStringLiteral("usage: emblara-bench render IN.emblara OUT.png [--size PX]"));
-    bool present = false, missing = false;
-    int size = 1024;
-    const QString sizeText = option(arguments, QStringLiteral("--size"), &present, &missing);
-    if (missing)
-        return fail(QStringLiteral("--size needs a number of pixels"));
-    if (present) {
-        bool ok = false;
-        size = sizeText.toInt(&ok);
-        if (!ok || size < 1 || size > 16384)
-            return fail(QStringLiteral("--size must be a whole number from 1 to 16384"));
-    }
-    int version = 0;
-    QString reason;
-    QElapsedTimer opening;
-    opening.start();
-    DocumentPtr document(ECUnarchiver::unarchiveDocumentFromPath(arguments.at(2), &version, &reason));
-    const double openMilliseconds = opening.nsecsElapsed() / 1e6;
-    const double openPeak = peakMegabytes();
-    if (!document)
-        return fail(QStringLiteral("cannot read the document %1: %2").arg(arguments.at(2), reason));
-    if (version > ECDocument::currentDocumentVersion())
-        return fail(QStringLiteral("%1 was made by a newer version (%2)").arg(arguments.at(2)).arg(version));
-    ECObjectsContainer* container = document->primaryObjectsContainer();
-    if (!container)
-        return fail(QStringLiteral("the document has no artboard"));
-    QElapsedTimer timer;
-    timer.start();
-    const ECCompositorImage image = ECCompositor::imageFromObjectsContainer(container, QSizeF(size, size), 1.0, true, false);
-    const double elapsed = timer.nsecsElapsed() / 1e6;
-    if (image.isNull())
-        return fail(QStringLiteral("the artboard could not be rendered"));
-    QImage pixels = image.createCGImageRef();
-    pixels.setDevicePixelRatio(1.0);
-    // The export's own PNG writer, as the thumbnailer writes: asking Qt for a writer would load
-    // every image format plug-in of the system first.
-    QSaveFile output(arguments.at(3));
-    QString error;
-    bool written = output.open(QIODevice::WriteOnly);
-    if (!written) {
-        error = output.errorString();
-    } else if (ECPNGStreamWriter::isAvailable()) {
-        ECPNGStreamWriter writer(&output, pixels.size(), 0);
-        written = writer.begin(&error) && writer.appendRows(pixels, &error) && writer.finish(&error);
-    } else {
-        QImageWriter writer(&output, "png");
-        written = writer.write(pixels);
-        error = writer.errorString();
-    }
-    if (!written || !output.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(arguments.at(3), error.isEmpty() ? output.errorString() : error));
-    // Each phase with the process's peak memory at its end: opening comes first, so its
-    // peak is its own.
-    std::printf("open: %.2f ms, peak memory %.0f MB\n", openMilliseconds, openPeak);
-    printFigure("render", elapsed);
-    std::printf("render peak memory: %.0f MB\n", peakMegabytes());
-    return 0;
 }
 
 namespace {

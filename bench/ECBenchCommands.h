@@ -6,8 +6,8 @@
 
 class ECDocument;
 
-// The command-line figures of emblara-bench: "render", "stress" and "export". Each answers the
-// process exit code (0 success, 1 failure with a message on stderr).
+// The command-line figures of emblara-bench: "stress" and "export" ("render" is RenderCommand).
+// Each answers the process exit code (0 success, 1 failure with a message on stderr).
 class ECBenchCommands {
 public:
     static bool handles(const QStringList& arguments);
@@ -19,7 +19,6 @@ public:
     static ECDocument* makeStressDocument(int objectCount, const QSizeF& artboardSize = QSizeF(1920, 1080));
 
 private:
-    static int render(const QStringList& arguments);
     static int stress(const QStringList& arguments);
     static int exportDocument(const QStringList& arguments);
 };

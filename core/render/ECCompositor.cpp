@@ -335,6 +335,13 @@ void ECCompositor::drawList(QPainter* painter, const QList<ECBaseObject*>& list,
             return nullptr;
         return &(*it)->outline();
     };
+    options.cachedDrawingBounds = [this](const ECBaseObject* o, QRectF* bounds) {
+        const auto it = m_representations.constFind(o);
+        if (it == m_representations.constEnd() || (*it)->contentMagicNumber() != o->contentIsDirtyMagicNumber())
+            return false;
+        *bounds = (*it)->drawingBounds();
+        return true;
+    };
     for (qsizetype index = 0; index < list.size(); ++index) {
         const ECBaseObject* object = list[index];
         if (!object->enabled())

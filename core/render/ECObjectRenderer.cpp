@@ -8,6 +8,7 @@
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
+#include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/objects/ECTextObject.h"
@@ -15,11 +16,16 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// Objects whose drawing bounds on the device are smaller than this (in pixels) are asked
+// whether they are smaller than a pixel: bounds reach beyond the shape by miter spikes.
+constexpr double kPatchCandidateSide = 2;
 
 QList<const ECBaseFilter*> enabledFilters(const ECBaseObject* object)
 {
@@ -350,6 +356,26 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
         t_layerObject = nullptr;
     const auto* layeredGroup = qobject_cast<const ECGroupObject*>(object);
     const bool raster = painter->paintEngine() && painter->paintEngine()->type() == QPaintEngine::Raster;
+    // A large drawing at a small size is mostly objects that cannot be seen there: those off
+    // the device are skipped, those smaller than a pixel leave their colour without being
+    // rasterised as paths.
+    if (raster && !inLayer && !options.isVectorContext && options.cachedDrawingBounds && painter->device()) {
+        QRectF bounds;
+        if (options.cachedDrawingBounds(object, &bounds)) {
+            const QRectF onDevice = painter->deviceTransform().mapRect(bounds);
+            const QPaintDevice* device = painter->device();
+            const double ratio = device->devicePixelRatioF();
+            const QRectF deviceArea(0, 0, device->width() * ratio, device->height() * ratio);
+            // Antialiased edges reach a pixel beyond the geometry.
+            if (!onDevice.adjusted(-1, -1, 1, 1).intersects(deviceArea))
+                return;
+            // The bounds allow for miter spikes; whether the shape itself is smaller than a
+            // pixel is for drawAsPatch to tell.
+            if (options.renderingMode == 0 && onDevice.width() < kPatchCandidateSide && onDevice.height() < kPatchCandidateSide
+                && drawAsPatch(painter, object, options))
+                return;
+        }
+    }
     // Blending, and a group's opacity over members that overlap, need the object drawn
     // alone first (on raster devices; vector outputs take the separable modes as they are).
     const bool needsLayer = object->blendMode() != ECBaseObject::BlendNormal
@@ -427,9 +453,12 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
         });
     } else {
         // A distorted outline replaces the kind's own shape: plain kinds fill it, kinds with
-        // content of their own are cut to it.
-        const bool distorted = outline != object->outlinePath();
-        const auto* text = distorted || !options.isVectorContext ? nullptr : qobject_cast<const ECTextObject*>(object);
+        // content of their own are cut to it. Asked only when it matters: a kind may build its
+        // outline anew each time.
+        const auto distorted = [&] { return outline != object->outlinePath(); };
+        const auto* text = !options.isVectorContext ? nullptr : qobject_cast<const ECTextObject*>(object);
+        if (text && distorted())
+            text = nullptr;
         FillHook textFill;
         if (text) {
             textFill = [&](QPainter* p, const ECBaseFilter* filter) {
@@ -452,9 +481,9 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
                 text->drawLettersAsText(p, fallback ? options.fallbackColor : object->plainFillColor());
             } else if (options.fallbackColor.isValid() && object->filters().isEmpty() && !kindHasOwnContent(object)) {
                 p->fillPath(outline, options.fallbackColor);
-            } else if (distorted && !kindHasOwnContent(object)) {
+            } else if (const bool isDistorted = distorted(); isDistorted && !kindHasOwnContent(object)) {
                 p->fillPath(outline, object->plainFillColor());
-            } else if (distorted) {
+            } else if (isDistorted) {
                 p->save();
                 p->setClipPath(outline, Qt::IntersectClip);
                 object->drawPlain(p);
@@ -465,6 +494,121 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
         }, textFill);
     }
     painter->restore();
+}
+
+bool ECObjectRenderer::drawAsPatch(QPainter* painter, const ECBaseObject* object, const Options& options)
+{
+    if (qobject_cast<const ECGroupObject*>(object) || object->blendMode() != ECBaseObject::BlendNormal)
+        return false;
+    // Only plain colours: what they paint over a pixel is their colour times their coverage.
+    // Their colours are read once the shape has proved that small.
+    QVarLengthArray<const ECBaseFilter*, 4> fills, strokes;
+    double widest = 0;
+    bool anyFilter = false;
+    for (const ECBaseFilter* filter : object->filters()) {
+        if (!filter->enabled())
+            continue;
+        anyFilter = true;
+        if (filter->metaObject() == &ECFillWithColorFilter::staticMetaObject) {
+            fills.append(filter);
+        } else if (filter->metaObject() == &ECStrokeFilter::staticMetaObject) {
+            const auto* stroke = static_cast<const ECStrokeFilter*>(filter);
+            if (stroke->lineDashDescriptor())
+                return false;
+            if (stroke->width() > 0)
+                strokes.append(filter);
+            widest = std::max(widest, stroke->width());
+        } else {
+            return false;
+        }
+    }
+    // Without filters the kind draws itself, unless the fallback colour stands in.
+    if (!anyFilter && !options.fallbackColor.isValid())
+        return false;
+    // The outline's extent, area and length on the device, curves taken by their control
+    // points (which hold the curve). The path is only read: others may draw it at once.
+    const QPainterPath* cached = options.cachedOutline ? options.cachedOutline(object) : nullptr;
+    const QPainterPath computed = cached ? QPainterPath() : filteredOutline(object, options);
+    const QPainterPath& outline = cached ? *cached : computed;
+    const QTransform toDevice = object->transform() * painter->deviceTransform();
+    const double scale = std::sqrt(std::abs(toDevice.determinant()));
+    // A thin stroke is laid down a segment at a time, each over what the others left.
+    double area = 0, subpath = 0, strokeLeaves = 1;
+    double left = qInf(), top = qInf(), right = -qInf(), bottom = -qInf();
+    QPointF start, last;
+    for (int i = 0; i < outline.elementCount(); ++i) {
+        const QPainterPath::Element element = outline.elementAt(i);
+        const QPointF point = toDevice.map(QPointF(element.x, element.y));
+        left = std::min(left, point.x());
+        right = std::max(right, point.x());
+        top = std::min(top, point.y());
+        bottom = std::max(bottom, point.y());
+        // Stop early on an object that is not that small after all.
+        if (right - left + widest * scale >= 1 || bottom - top + widest * scale >= 1)
+            return false;
+        if (element.isMoveTo()) {
+            area += std::abs(subpath + last.x() * start.y() - start.x() * last.y());
+            subpath = 0;
+            start = last = point;
+            continue;
+        }
+        const auto lineTo = [&](const QPointF& to) {
+            subpath += last.x() * to.y() - to.x() * last.y();
+            strokeLeaves *= 1 - std::min(1.0, QLineF(last, to).length() * widest * scale);
+            last = to;
+        };
+        if (element.isCurveTo() && i + 2 < outline.elementCount()) {
+            // A few points on the curve: its control points lie outside it.
+            const QPointF c2 = toDevice.map(QPointF(outline.elementAt(i + 1).x, outline.elementAt(i + 1).y));
+            const QPointF end = toDevice.map(QPointF(outline.elementAt(i + 2).x, outline.elementAt(i + 2).y));
+            for (const QPointF& p : { c2, end }) {
+                left = std::min(left, p.x());
+                right = std::max(right, p.x());
+                top = std::min(top, p.y());
+                bottom = std::max(bottom, p.y());
+            }
+            const QPointF from = last;
+            for (int step = 1; step <= 4; ++step) {
+                const double t = step / 4.0, u = 1 - t;
+                lineTo(u * u * u * from + 3 * u * u * t * point + 3 * u * t * t * c2 + t * t * t * end);
+            }
+            i += 2;
+            continue;
+        }
+        lineTo(point);
+    }
+    if (right - left + widest * scale >= 1 || bottom - top + widest * scale >= 1 || kindHasOwnContent(object))
+        return false;
+    if (outline.elementCount() == 0)
+        return true; // nothing to draw
+    area = (area + std::abs(subpath + last.x() * start.y() - start.x() * last.y())) / 2;
+    // The shape with its stroke: what the patch may cover at most.
+    const QRectF onDevice = QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-widest * scale / 2, -widest * scale / 2, widest * scale / 2, widest * scale / 2);
+    const double box = onDevice.width() * onDevice.height();
+    painter->save();
+    painter->resetTransform();
+    painter->setOpacity(painter->opacity() * object->opacity());
+    // Fills first, strokes over them, as the full drawing lays them down; each a patch of the
+    // bounds' proportions and of the area it covers, centred where the object is.
+    const auto lay = [&](const QColor& color, double coverage) {
+        coverage = std::min(coverage, box);
+        if (!(coverage > 0) || color.alpha() == 0)
+            return;
+        const double factor = std::sqrt(coverage / box);
+        QRectF patch(QPointF(), onDevice.size() * factor);
+        patch.moveCenter(onDevice.center());
+        painter->fillRect(patch, color);
+    };
+    if (!anyFilter)
+        lay(options.fallbackColor, area);
+    for (const ECBaseFilter* fill : fills)
+        lay(static_cast<const ECFillWithColorFilter*>(fill)->color(), area);
+    for (const ECBaseFilter* filter : strokes) {
+        const auto* stroke = static_cast<const ECStrokeFilter*>(filter);
+        lay(stroke->color(), (1 - strokeLeaves) * stroke->width() / widest);
+    }
+    painter->restore();
+    return true;
 }
 
 void ECObjectRenderer::drawObjectInLayer(QPainter* painter, const ECBaseObject* object, const Options& options)

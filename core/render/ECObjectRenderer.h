@@ -39,6 +39,10 @@ public:
         // Optional cache of outlines (object coordinates, after distorters), e.g. the
         // compositor's representations; nullptr computes them.
         std::function<const QPainterPath*(const ECBaseObject*)> cachedOutline;
+        // Optional cache of drawing bounds (as drawingBounds answers them), e.g. the
+        // compositor's representations. With it, raster drawing skips objects that fall
+        // outside the device and draws objects smaller than a pixel as a patch of their colour.
+        std::function<bool(const ECBaseObject*, QRectF*)> cachedDrawingBounds;
         // Vector outputs cannot blend: an object that blends (or a faded group) becomes an
         // image of itself mixed with what this draws below it, in the painter's coordinates.
         std::function<void(QPainter*)> drawBackdrop;
@@ -62,6 +66,10 @@ public:
     static bool kindHasOwnContent(const ECBaseObject* object);
 
 private:
+    // An object smaller than a device pixel, drawn as what the rasteriser would leave of it:
+    // its fill and stroke colours, each over as much of the pixel as it covers. False when
+    // the object's style needs the full drawing (effects, gradients, dashes, own content).
+    static bool drawAsPatch(QPainter* painter, const ECBaseObject* object, const Options& options);
     // Draws the object alone into an image, then mixes it in by its opacity and blend mode.
     static void drawObjectInLayer(QPainter* painter, const ECBaseObject* object, const Options& options);
     // The same for vector outputs: the mixed pixels become an image over the object's area.

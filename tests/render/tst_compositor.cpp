@@ -171,6 +171,31 @@ ECDocument* referenceDocument(const QString& name)
     return artboardDocument();
 }
 
+// A stroke that counts the times it is drawn.
+class CountingStroke : public ECStrokeFilter {
+    Q_OBJECT
+public:
+    using ECStrokeFilter::ECStrokeFilter;
+    void drawAfterFill(QPainter* painter, const ECFilterRenderContext& context) const override
+    {
+        ++draws;
+        ECStrokeFilter::drawAfterFill(painter, context);
+    }
+    mutable int draws = 0;
+};
+
+// The object drawn in full (its path rasterised) at scale over background.
+QImage drawnInFull(const ECBaseObject* object, const QSize& pixels, double scale, const QColor& background)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    ECObjectRenderer::drawObject(&painter, object, ECObjectRenderer::Options());
+    return image;
+}
+
 } // namespace
 
 class TestCompositor : public QObject {
@@ -332,6 +357,114 @@ private slots:
         QCOMPARE(only.pixelColor(145, 55).alpha(), 0);
         QVERIFY(compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 0).isNull());
         QVERIFY(compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 1e6).isNull());
+    }
+
+    // An object smaller than a pixel leaves about the colour its full drawing leaves, on the
+    // pixels it falls on, however it is drawn (within what antialiasing of hairline strokes
+    // leaves to chance).
+    void objectsSmallerThanAPixelKeepTheirColour_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QRectF>("frame");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<double>("strokeWidth");
+        QTest::addColumn<double>("opacity");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("fill inside a pixel") << "ECRectObject" << QRectF(2.2, 2.3, 0.5, 0.4) << QColor(220, 20, 30) << 0.0 << 1.0 << 1.0;
+        QTest::newRow("triangle across four pixels") << "ECTriangleObject" << QRectF(2.7, 2.6, 0.8, 0.7) << QColor(20, 160, 40) << 0.0 << 1.0 << 1.0;
+        QTest::newRow("stroked ellipse at half opacity") << "ECEllipseObject" << QRectF(1.6, 3.1, 0.6, 0.6) << QColor(30, 40, 220) << 0.15 << 0.5 << 1.0;
+        QTest::newRow("stroke only") << "ECRectObject" << QRectF(3.1, 1.2, 0.7, 0.5) << QColor() << 0.2 << 1.0 << 1.0;
+        QTest::newRow("transparent fill") << "ECRectObject" << QRectF(2.2, 2.2, 0.6, 0.6) << QColor(0, 0, 0, 0) << 0.0 << 1.0 << 1.0;
+        QTest::newRow("star at a thumbnail's scale") << "ECStarObject" << QRectF(110, 130, 40, 30) << QColor(240, 180, 20) << 2.0 << 1.0 << 0.02;
+    }
+    void objectsSmallerThanAPixelKeepTheirColour()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QRectF, frame);
+        QFETCH(QColor, fill);
+        QFETCH(double, strokeWidth);
+        QFETCH(double, opacity);
+        QFETCH(double, scale);
+        ECObjectsContainer container;
+        container.setSize(QSizeF(6, 6) / scale);
+        ECBaseObject* object = ECBaseObject::createObjectOfKind(kind);
+        QVERIFY(object);
+        object->setFrame(frame);
+        object->setOpacity(opacity);
+        if (fill.isValid()) {
+            auto* f = new ECFillWithColorFilter();
+            f->setColor(fill);
+            object->addFilter(f);
+        }
+        if (strokeWidth > 0) {
+            auto* s = new ECStrokeFilter();
+            s->setColor(QColor(10, 10, 10));
+            s->setWidth(strokeWidth);
+            object->addFilter(s);
+        }
+        container.addObject(object);
+        const QColor background(250, 250, 240);
+        const QImage drawn = composite(&container, scale, background).convertToFormat(QImage::Format_ARGB32);
+        const QImage full = drawnInFull(object, drawn.size(), scale, background).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(drawn.size(), QSize(6, 6));
+        int touched = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor a = drawn.pixelColor(x, y), b = full.pixelColor(x, y);
+                QVERIFY2(near(a, b, 16), qPrintable(QStringLiteral("(%1, %2): %3, in full %4").arg(x).arg(y).arg(a.name(QColor::HexArgb), b.name(QColor::HexArgb))));
+                touched += a != background ? 1 : 0;
+            }
+        }
+        // Something shows unless nothing can.
+        QCOMPARE(touched > 0, fill.alpha() > 0 || strokeWidth > 0);
+    }
+
+    // What falls outside the picture is not drawn, also when it is a member of a group that
+    // shows; what falls inside is drawn once.
+    void objectsOutsideThePictureAreNotDrawn()
+    {
+        ECObjectsContainer container;
+        container.setSize(QSizeF(100, 100));
+        const auto counted = [](const QRectF& frame, CountingStroke** stroke) {
+            ECBaseObject* object = shape("ECRectObject", frame, QColor(200, 30, 30));
+            *stroke = new CountingStroke();
+            (*stroke)->setColor(QColor(200, 30, 30));
+            (*stroke)->setWidth(1);
+            object->addFilter(*stroke);
+            return object;
+        };
+        CountingStroke *inside = nullptr, *memberOutside = nullptr, *beyond = nullptr, *edge = nullptr;
+        auto* group = new ECGroupObject();
+        group->addSubObject(counted(QRectF(10, 10, 20, 20), &inside));
+        group->addSubObject(counted(QRectF(160, 150, 20, 20), &memberOutside));
+        group->updateFrameFromSubObjects();
+        container.addObject(group);
+        container.addObject(counted(QRectF(-50, 40, 20, 20), &beyond));
+        // Its antialiased edge reaches into the picture.
+        container.addObject(counted(QRectF(99.5, 40, 20, 20), &edge));
+
+        const QImage image = composite(&container, 1.0, Qt::white);
+        QCOMPARE(image.pixelColor(20, 20), QColor(200, 30, 30));
+        QVERIFY(image.pixelColor(99, 50) != QColor(Qt::white));
+        QCOMPARE(inside->draws, 1);
+        QCOMPARE(memberOutside->draws, 0);
+        QCOMPARE(beyond->draws, 0);
+        QCOMPARE(edge->draws, 1);
+
+        // Drawn into a painter of the caller's, as a thumbnail is.
+        QImage picture(50, 50, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::white);
+        {
+            QPainter painter(&picture);
+            painter.scale(0.5, 0.5);
+            ECCompositor compositor(&container);
+            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), &painter, false, 0.5);
+            compositor.teardown();
+        }
+        QCOMPARE(picture.pixelColor(10, 10), QColor(200, 30, 30));
+        QCOMPARE(inside->draws, 2);
+        QCOMPARE(memberOutside->draws, 0);
+        QCOMPARE(beyond->draws, 0);
     }
 
     // Later composites redraw only what changed; they must equal a fresh render.
