@@ -174,7 +174,7 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
             unknownProps.insert(it.key(), it.value());
             continue;
         }
-        auto* path = name == QLatin1String("pathElementsData") && isPackedPath(it.value()) ? qobject_cast<ECPathObject*>(object) : nullptr;
+        auto* path = isPackedPath(it.value()) && name == QLatin1String("pathElementsData") ? qobject_cast<ECPathObject*>(object) : nullptr;
         if (path) {
             // The compact file's path points, counted before anything is built.
             if (!path->setPackedPathElements(it.value(), ECDocumentLimits::maximumPathElements, reason))
