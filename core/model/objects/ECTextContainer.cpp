@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -384,19 +385,20 @@ bool ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
         QTextLine line;
         QPointF offset;
     };
-    QTextLayout pieceLayout(text, layoutFont);
+    std::optional<QTextLayout> pieceLayout;
     QList<Piece> pieces;
     if ((onGuide || !m_letterTransforms.isEmpty()) && layableInPieces(text)) {
+        pieceLayout.emplace(text, layoutFont);
         QTextOption pieceOption = option;
         pieceOption.setWrapMode(QTextOption::WrapAnywhere);
-        pieceLayout.setTextOption(pieceOption);
+        pieceLayout->setTextOption(pieceOption);
         bool fits = true;
         QList<qsizetype> owners;
-        pieceLayout.beginLayout();
+        pieceLayout->beginLayout();
         for (qsizetype l = 0; l < lines.size() && fits; ++l) {
             const int end = lines.at(l).textStart() + lines.at(l).textLength();
             for (int at = lines.at(l).textStart(); at < end && fits;) {
-                QTextLine piece = pieceLayout.createLine();
+                QTextLine piece = pieceLayout->createLine();
                 if (!piece.isValid()) {
                     fits = false;
                     break;
@@ -410,7 +412,7 @@ bool ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
                 owners.append(l);
             }
         }
-        pieceLayout.endLayout();
+        pieceLayout->endLayout();
         if (!fits)
             pieces.clear();
         for (qsizetype p = 0; p < pieces.size(); ++p) {
