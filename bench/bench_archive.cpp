@@ -90,7 +90,8 @@ void unarchiveLargeDocument(benchmark::State& state)
 BENCHMARK(unarchiveLargeDocument)->Unit(benchmark::kMillisecond);
 
 // A text of state.range(0) letters on one line: too long to keep its layout in the file, so
-// opening lays it out; then the artboard is drawn at 800 × 600.
+// opening lays it out; then the artboard is drawn at 800 × 600. With state.range(1) every
+// letter has a transform of its own and is placed alone.
 void openAndDrawLongText(benchmark::State& state)
 {
     std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
@@ -98,6 +99,12 @@ void openAndDrawLongText(benchmark::State& state)
     auto* text = new ECTextObject(container);
     container->addObject(text);
     text->textContainer()->setText(QStringLiteral("A long text ").repeated(int(state.range(0) / 12 + 1)).left(int(state.range(0))));
+    if (state.range(1)) {
+        QVariantList transforms;
+        for (int i = 0; i < state.range(0); ++i)
+            transforms.append(QVariantMap { { QStringLiteral("dy"), double(i % 7) }, { QStringLiteral("rotation"), double(i % 13) } });
+        text->textContainer()->setLetterTransforms(transforms);
+    }
     const QByteArray bytes = ECDocument::archiveDocument(document.get());
     QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -112,6 +119,6 @@ void openAndDrawLongText(benchmark::State& state)
             ECObjectRenderer::drawObject(&painter, object, {});
     }
 }
-BENCHMARK(openAndDrawLongText)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(openAndDrawLongText)->Args({ 10000, 0 })->Args({ 40000, 0 })->Args({ 10000, 1 })->Args({ 40000, 1 })->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -155,16 +155,16 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
                     return false;
                 continue;
             }
-            if (!property.isWritable()) {
-                unknownProps.insert(it.key(), it.value());
+            // A stored value object the object cannot take (of another class, or of one this
+            // build lacks) leaves the object's own in place. It is not kept as an unknown value:
+            // the object's own is written under that name, so it would only make the first save
+            // differ from the next.
+            if (!property.isWritable())
                 continue;
-            }
             QObject* created = decodeValueObject(map, object, colorsFrom, depth + 1, reason);
             if (!created) {
-                if (!ECValueObjectRegistry::instance().contains(className)) {
-                    unknownProps.insert(it.key(), it.value());
+                if (!ECValueObjectRegistry::instance().contains(className))
                     continue;
-                }
                 return false;
             }
             property.write(object, QVariant::fromValue(created));
@@ -174,7 +174,7 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
             unknownProps.insert(it.key(), it.value());
             continue;
         }
-        auto* path = name == QLatin1String("pathElementsData") && isPackedPath(it.value()) ? qobject_cast<ECPathObject*>(object) : nullptr;
+        auto* path = isPackedPath(it.value()) && name == QLatin1String("pathElementsData") ? qobject_cast<ECPathObject*>(object) : nullptr;
         if (path) {
             // The compact file's path points, counted before anything is built.
             if (!path->setPackedPathElements(it.value(), ECDocumentLimits::maximumPathElements, reason))

@@ -603,7 +603,9 @@ bool ECBaseObject::unarchiveAdditionalData(const QCborMap& map)
 
 void ECBaseObject::recordPropertyUndo(const char* key, const QVariant& oldValue, const QVariant& newValue)
 {
-    ECPropertyUndo::record(undoManager(), this, QString::fromLatin1(key), oldValue, newValue);
+    // An object being read is in no artboard yet: nothing to record into.
+    if (QUndoStack* stack = undoManager())
+        ECPropertyUndo::record(stack, this, QString::fromLatin1(key), oldValue, newValue);
 }
 
 void ECBaseObject::markContentDirty()
@@ -649,8 +651,12 @@ void ECBaseObject::didChangeValue(const QString& key)
 {
     markContentDirty();
     emit valueChanged(key);
+    // An object being read belongs to no group or artboard yet: none to tell what changed.
+    ECGroupObject* group = enclosingGroupObject();
+    if (!group && !m_container)
+        return;
     const ECChangeAspects aspects = changeAspectsForKey(key);
-    if (ECGroupObject* group = enclosingGroupObject(); group && aspects.testFlag(ECChangeAspect::Geometry))
+    if (group && aspects.testFlag(ECChangeAspect::Geometry))
         group->updateFrameFromSubObjects();
     if (m_container)
         m_container->objectDidChange(this, aspects);

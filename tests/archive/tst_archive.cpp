@@ -419,6 +419,50 @@ private slots:
         QVERIFY2(reason.contains(QStringLiteral("ArchiveShades")), qPrintable(reason));
     }
 
+    // A filter's value object stored in a form the filter cannot take (a class this build
+    // lacks, or no class at all) leaves the filter its own: the first save and the next are
+    // the same file.
+    void valueObjectsOfAnUnknownClassSaveAsTheyReopen_data()
+    {
+        QTest::addColumn<QString>("classKey");
+        QTest::addColumn<QString>("className");
+        QTest::newRow("class of a newer version") << QStringLiteral("class") << QStringLiteral("FutureGradient");
+        QTest::newRow("no class") << QStringLiteral("clas{") << QStringLiteral("ECGradient");
+    }
+    void valueObjectsOfAnUnknownClassSaveAsTheyReopen()
+    {
+        QFETCH(QString, classKey);
+        QFETCH(QString, className);
+        auto* rect = new ECRectObject(nullptr);
+        rect->setFrame(QRectF(20, 20, 60, 40));
+        rect->addFilter(new ECFillWithGradientFilter());
+        QCborMap object = HostileFixtures::storedObject(rect);
+        QCborArray filters = object.value(QStringLiteral("filters")).toArray();
+        bool changed = false;
+        for (qsizetype f = 0; f < filters.size(); ++f) {
+            QCborMap filter = filters.at(f).toMap();
+            QCborMap props = filter.value(QStringLiteral("props")).toMap();
+            QCborMap gradient = props.value(QStringLiteral("gradient")).toMap();
+            if (gradient.isEmpty())
+                continue;
+            gradient.remove(QStringLiteral("class"));
+            gradient.insert(classKey, className);
+            props.insert(QStringLiteral("gradient"), gradient);
+            filter.insert(QStringLiteral("props"), props);
+            filters[f] = filter;
+            changed = true;
+        }
+        QVERIFY2(changed, "a gradient fill stores its gradient");
+        object.insert(QStringLiteral("filters"), filters);
+
+        std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(HostileFixtures::documentWithObjects({ object })));
+        QVERIFY(document);
+        const QByteArray first = ECDocument::archiveDocument(document.get());
+        std::unique_ptr<ECDocument> reopened(ECDocument::unarchiveDocumentWithData(first));
+        QVERIFY(reopened);
+        QVERIFY(ECDocument::archiveDocument(reopened.get()) == first);
+    }
+
     void malformedInputAnswersNil_data()
     {
         QTest::addColumn<QByteArray>("data");

@@ -26,7 +26,8 @@ namespace {
 // directly as well so that damaged structure reaches the decoder.
 QByteArray payloadInside(const QByteArray& data)
 {
-    if (!ECArchiveFormat::readHeader(data).valid)
+    const ECArchiveFormat::Header header = ECArchiveFormat::readHeader(data);
+    if (!header.valid)
         return data;
     const QByteArray body = data.mid(ECArchiveFormat::headerSize);
     QCborStreamReader reader(body);
@@ -36,7 +37,13 @@ QByteArray payloadInside(const QByteArray& data)
         return {};
     const QCborMap map = envelope.toMap();
     const QCborValue payload = map.value(QStringLiteral("payload"));
-    return payload.isByteArray() ? payload.toByteArray() : QByteArray();
+    if (!payload.isByteArray())
+        return {};
+    // A packed payload is the document only once unpacked.
+    if (header.major < 2)
+        return payload.toByteArray();
+    QByteArray document;
+    return fuzzArchiveUnpack(payload.toByteArray(), &document) ? document : QByteArray();
 }
 
 [[noreturn]] void failure(const char* what)
@@ -46,6 +53,11 @@ QByteArray payloadInside(const QByteArray& data)
 }
 
 } // namespace
+
+bool fuzzArchiveUnpack(const QByteArray& packed, QByteArray* document)
+{
+    return ECArchiveFormat::unpackPayload(packed, ECDocumentLimits::maximumFileSize, document, nullptr);
+}
 
 QList<QByteArray> fuzzArchiveHostileSeeds()
 {

@@ -11,3 +11,5 @@ void fuzzArchiveOneInput(const QByteArray& data);
 // Documents that once crashed, hung or exhausted the reader (cycles, devices, nesting,
 // enormous parts, a rotation that did not settle): always among the seeds.
 QList<QByteArray> fuzzArchiveHostileSeeds();
+// The document inside a packed (format 2) payload; false when it is damaged.
+bool fuzzArchiveUnpack(const QByteArray& packed, QByteArray* document);

@@ -2,7 +2,9 @@
 // Without libFuzzer: replays the seed files and documents made here, then a fixed-seed run
 // of a fixed number of mutations (bit flips, cuts, inserted, removed and repeated bytes,
 // splices), half of them inside the payload with the checksum made right again so that they
-// get past it. A count, not a time: every machine runs the same inputs.
+// get past it. A packed (format 2) payload is mutated as the document it unpacks to and
+// packed again, or now and then as its packed bytes, so that both its unpacking and its
+// decoding are fuzzed. A count, not a time: every machine runs the same inputs.
 //
 //   fuzz_archive_driver [--iterations N] [--seed N] [--keep-last FILE] [--keep-slowest FOLDER]
 //                       [seed files or folders…]
@@ -29,6 +31,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <zstd.h>
 
 #include <cstdio>
 #include <memory>
@@ -152,7 +156,20 @@ private:
     QRandomGenerator m_random;
 };
 
-// The payload of a well-formed file, or nothing.
+// A document packed as a format 2 payload: one zstd frame that states its length.
+QByteArray packed(const QByteArray& document)
+{
+    QByteArray frame(qsizetype(ZSTD_compressBound(size_t(document.size()))), Qt::Uninitialized);
+    const size_t size = ZSTD_compress(frame.data(), size_t(frame.size()), document.constData(), size_t(document.size()), 1);
+    if (ZSTD_isError(size)) {
+        std::fprintf(stderr, "fuzz_archive_driver: cannot pack a payload (%s)\n", ZSTD_getErrorName(size));
+        std::exit(2);
+    }
+    frame.truncate(qsizetype(size));
+    return frame;
+}
+
+// The payload of a well-formed file as it is stored (packed in format 2), or nothing.
 QByteArray payloadOf(const QByteArray& file)
 {
     const QByteArray body = file.mid(ECArchiveFormat::headerSize);
@@ -201,6 +218,27 @@ int main(int argc, char** argv)
     seeds.append(everyKindDocument());
     seeds.append(fuzzArchiveHostileSeeds());
     seeds.append(archiveOf(ECDocument::configuredDocumentWithEmptyObjectsContainer()));
+    // The document inside each seed's payload, unpacked once: format 2 seeds are mutated as
+    // what they unpack to. One that the driver packs again unchanged must still open, or
+    // none of its mutations would reach the decoder.
+    QList<QByteArray> documents;
+    QList<qsizetype> packedSeeds;
+    for (qsizetype i = 0; i < seeds.size(); ++i) {
+        const ECArchiveFormat::Header header = ECArchiveFormat::readHeader(seeds.at(i));
+        QByteArray document;
+        if (header.valid && header.major >= 2 && fuzzArchiveUnpack(payloadOf(seeds.at(i)), &document)) {
+            const QByteArray again = ECArchiveFormat::wrap(packed(document), header.documentVersion, header.minor, header.major);
+            if (std::unique_ptr<ECDocument> opened(ECDocument::unarchiveDocumentWithData(seeds.at(i))); opened) {
+                if (!std::unique_ptr<ECDocument>(ECDocument::unarchiveDocumentWithData(again))) {
+                    std::fprintf(stderr, "fuzz_archive_driver: seed %lld does not open once packed again\n", qlonglong(i));
+                    return 1;
+                }
+            }
+            packedSeeds.append(i);
+        }
+        documents.append(document);
+    }
+
     FuzzSlowestInputs slowest("fuzz_archive_driver");
     for (qsizetype i = 0; i < seeds.size(); ++i) {
         if (seeds.at(i).isEmpty()) {
@@ -223,20 +261,31 @@ int main(int argc, char** argv)
     QElapsedTimer clock;
     clock.start();
     qint64 done = 0;
+    qint64 unpackedMutations = 0;
     for (; done < iterations; ++done) {
-        const QByteArray& base = seeds.at(done % seeds.size());
+        // Packed seeds are few among the files: every eighth input starts from one of them,
+        // so that the compact layout's decoding gets its share.
+        const qsizetype index = !packedSeeds.isEmpty() && done % 8 == 7 ? packedSeeds.at(qsizetype((done / 8) % packedSeeds.size()))
+                                                                         : qsizetype(done % seeds.size());
+        const QByteArray& base = seeds.at(index);
         const ECArchiveFormat::Header header = ECArchiveFormat::readHeader(base);
         QByteArray input;
         if (header.valid && mutator.coin()) {
-            const QByteArray payload = mutator.mutate(payloadOf(base), seeds);
-            input = ECArchiveFormat::wrap(payload, header.documentVersion, header.minor);
+            QByteArray payload;
+            if (header.major >= 2 && !documents.at(index).isEmpty() && (mutator.coin() || mutator.coin())) {
+                payload = packed(mutator.mutate(documents.at(index), seeds));
+                ++unpackedMutations;
+            } else {
+                payload = mutator.mutate(payloadOf(base), seeds);
+            }
+            input = ECArchiveFormat::wrap(payload, header.documentVersion, header.minor, header.major);
         } else {
             input = mutator.mutate(base, seeds);
         }
         slowest.measure(input, QStringLiteral("mutation %1").arg(done), run);
     }
-    std::printf("fuzz_archive_driver: %lld seeds, %lld mutations in %lld ms\n", qlonglong(seeds.size()), qlonglong(done),
-                qlonglong(clock.elapsed()));
+    std::printf("fuzz_archive_driver: %lld seeds (%lld packed), %lld mutations (%lld of packed documents) in %lld ms\n",
+                qlonglong(seeds.size()), qlonglong(packedSeeds.size()), qlonglong(done), qlonglong(unpackedMutations), qlonglong(clock.elapsed()));
     if (!slowest.report(keepSlowest, QStringLiteral(".emblara")))
         return 1;
     std::printf("fuzz_archive_driver: no failure\n");

@@ -344,6 +344,51 @@ private slots:
             QVERIFY2(std::abs(d) < 1e-6, qPrintable(QString::number(d)));
     }
 
+    // Letters with transforms of their own are placed where their line puts them, however
+    // long the line: every letter lifted by the same offset gives the plain outline lifted.
+    void liftedLettersStayOnTheirLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<double>("boxWidth");
+        // A line of both directions lists its runs in another order than its letters.
+        QTest::addColumn<bool>("sameOrder");
+        const QString words = QStringLiteral("Wave AVA To Tycoon ").repeated(70);
+        QTest::newRow("one long line") << words << int(ECTextContainer::AlignLeft) << 0.0 << true;
+        QTest::newRow("one long line, centred") << words << int(ECTextContainer::AlignCenter) << 0.0 << true;
+        QTest::newRow("lines of a box") << words << int(ECTextContainer::AlignRight) << 900.0 << true;
+        QTest::newRow("lines of their own") << QStringLiteral("every line of letters\n\n").repeated(40) << int(ECTextContainer::AlignCenter) << 0.0 << true;
+        QTest::newRow("combining marks and spacing") << QStringLiteral("cafe\u0301 x\u0323\u0307 ").repeated(80) << int(ECTextContainer::AlignLeft) << 0.0 << true;
+        QTest::newRow("right to left among the letters") << QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD def ").repeated(40) << int(ECTextContainer::AlignLeft) << 0.0 << false;
+    }
+    void liftedLettersStayOnTheirLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, alignment);
+        QFETCH(double, boxWidth);
+        QFETCH(bool, sameOrder);
+        ECTextContainer container;
+        container.setFontFamily(QStringLiteral("DejaVu Sans"));
+        container.setAlignment(alignment);
+        container.setText(text);
+        const QPainterPath plain = container.outlinePath(boxWidth);
+        QVERIFY(!plain.isEmpty());
+        container.setLetterTransforms(QVariantList(container.numberOfLetters(), QVariantMap { { QStringLiteral("dy"), -25.0 } }));
+        const QPainterPath lifted = container.outlinePath(boxWidth);
+        QCOMPARE(lifted.elementCount(), plain.elementCount());
+        const QRectF expectedBounds = plain.boundingRect().translated(0, -25);
+        const QRectF bounds = lifted.boundingRect();
+        for (const double d : { bounds.left() - expectedBounds.left(), bounds.top() - expectedBounds.top(),
+                                bounds.right() - expectedBounds.right(), bounds.bottom() - expectedBounds.bottom() })
+            QVERIFY2(std::abs(d) < 1e-6, qPrintable(QString::number(d)));
+        for (int i = 0; sameOrder && i < plain.elementCount(); ++i) {
+            const QPointF expected = QPointF(plain.elementAt(i)) + QPointF(0, -25);
+            const QPointF found = lifted.elementAt(i);
+            QVERIFY2(std::abs(found.x() - expected.x()) < 1e-6 && std::abs(found.y() - expected.y()) < 1e-6,
+                     qPrintable(QStringLiteral("element %1 at %2, %3 instead of %4, %5").arg(i).arg(found.x()).arg(found.y()).arg(expected.x()).arg(expected.y())));
+        }
+    }
+
     void rightToLeftLettersKeepTheirOwnTransforms()
     {
         ECTextContainer text;

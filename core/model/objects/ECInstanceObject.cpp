@@ -315,16 +315,22 @@ ECInstanceObject::DeferredConnections::~DeferredConnections()
     if (--deferred.depth > 0)
         return;
     const QList<QPointer<ECInstanceObject>> waiting = std::exchange(deferred.instances, {});
-    // One index of every object per document, and one validity check per root.
+    // One index of every object per document, and one validity check per group root (any
+    // other root answers at once).
     QHash<const QObject*, QHash<QString, ECBaseObject*>> indexes;
-    QHash<const ECBaseObject*, bool> validRoots;
+    QHash<const ECBaseObject*, bool> validGroups;
     QSet<const ECInstanceObject*> done;
+    done.reserve(waiting.size());
     for (const QPointer<ECInstanceObject>& pointer : waiting) {
         ECInstanceObject* instance = pointer.data();
         ECObjectsContainer* container = instance ? instance->objectsContainer() : nullptr;
-        if (!container || done.contains(instance))
+        if (!container)
             continue;
+        // Placed more than once while it waited: connected once.
+        const qsizetype before = done.size();
         done.insert(instance);
+        if (done.size() == before)
+            continue;
         instance->connectToContainer();
         const QObject* scope = container->document() ? static_cast<const QObject*>(container->document()) : container;
         auto index = indexes.find(scope);
@@ -332,23 +338,26 @@ ECInstanceObject::DeferredConnections::~DeferredConnections()
             index = indexes.insert(scope, {});
             const QList<ECObjectsContainer*> artboards = container->document() ? container->document()->objectsContainers()
                                                                                : QList<ECObjectsContainer*> { container };
-            // The first object of an identifier wins, artboard by artboard, as the search does.
-            for (ECObjectsContainer* artboard : artboards) {
-                for (ECBaseObject* object : artboard->allObjectsIncludingSubObjects()) {
-                    if (!index->contains(object->uniqueIdentifier()))
-                        index->insert(object->uniqueIdentifier(), object);
-                }
-            }
+            QList<ECBaseObject*> everything;
+            for (ECObjectsContainer* artboard : artboards)
+                everything.append(artboard->allObjectsIncludingSubObjects());
+            // The first object of an identifier wins, artboard by artboard, as the search does:
+            // entered last to first, each one once.
+            index->reserve(everything.size());
+            for (auto object = everything.crbegin(); object != everything.crend(); ++object)
+                index->insert((*object)->uniqueIdentifier(), *object);
         }
         ECBaseObject* root = instance->m_rootObjectIdentifier.isEmpty() ? nullptr : index->value(instance->m_rootObjectIdentifier);
         if (root == instance)
             root = nullptr;
         std::optional<bool> valid;
-        if (root) {
-            auto known = validRoots.find(root);
-            if (known == validRoots.end())
-                known = validRoots.insert(root, isRootObjectValidForInstanceObject(root));
+        if (root && qobject_cast<ECGroupObject*>(root)) {
+            auto known = validGroups.find(root);
+            if (known == validGroups.end())
+                known = validGroups.insert(root, isRootObjectValidForInstanceObject(root));
             valid = *known;
+        } else if (root) {
+            valid = isRootObjectValidForInstanceObject(root);
         }
         instance->connectToRoot(root, valid);
     }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -109,6 +110,34 @@ bool hasOutline(const QList<QGlyphRun>& runs)
     }
     return false;
 }
+
+// Whether the text can be laid out in short pieces with every letter where the whole line
+// puts it, moved by one offset per piece: left to right throughout (no letter or mark that
+// reorders the line) and no tab (whose width depends on where it starts).
+bool layableInPieces(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\t'))
+            return false;
+        switch (c.direction()) {
+        case QChar::DirR:
+        case QChar::DirAL:
+        case QChar::DirAN:
+        case QChar::DirRLE:
+        case QChar::DirRLO:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+            return false;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+// Letters a piece line holds: asking a line for a letter's glyphs walks the line from its
+// start, so short pieces keep a text of separately placed letters linear in its length.
+constexpr int kPieceLetters = 256;
 
 // The letters' outline, built once: the glyphs of every visited piece are counted first and
 // the path is made that large, so that adding a letter never copies the letters before it.
@@ -348,7 +377,54 @@ bool ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
 
     const QList<QPair<int, int>> letters = graphemes(text);
     const double guideLength = onGuide ? guide.length() : 0;
+
+    // Letters placed one by one (their own transforms, a guide) take their glyphs from short
+    // piece lines of the same text, each moved onto its line by its offset; whole lines are
+    // asked only for their plain runs.
+    struct Piece {
+        QTextLine line;
+        QPointF offset;
+    };
+    std::optional<QTextLayout> pieceLayout;
+    QList<Piece> pieces;
+    if ((onGuide || !m_letterTransforms.isEmpty()) && layableInPieces(text)) {
+        pieceLayout.emplace(text, layoutFont);
+        QTextOption pieceOption = option;
+        pieceOption.setWrapMode(QTextOption::WrapAnywhere);
+        pieceLayout->setTextOption(pieceOption);
+        bool fits = true;
+        QList<qsizetype> owners;
+        pieceLayout->beginLayout();
+        for (qsizetype l = 0; l < lines.size() && fits; ++l) {
+            const int end = lines.at(l).textStart() + lines.at(l).textLength();
+            for (int at = lines.at(l).textStart(); at < end && fits;) {
+                QTextLine piece = pieceLayout->createLine();
+                if (!piece.isValid()) {
+                    fits = false;
+                    break;
+                }
+                piece.setNumColumns(std::min(kPieceLetters, end - at));
+                piece.setPosition(QPointF(0, lines.at(l).y()));
+                // A piece must hold what was asked of the line and nothing of the next one.
+                fits = piece.textStart() == at && piece.textLength() > 0 && at + piece.textLength() <= end;
+                at += piece.textLength();
+                pieces.append({ piece, {} });
+                owners.append(l);
+            }
+        }
+        pieceLayout->endLayout();
+        if (!fits)
+            pieces.clear();
+        for (qsizetype p = 0; p < pieces.size(); ++p) {
+            const QTextLine& line = lines.at(owners.at(p));
+            const QTextLine& piece = pieces.at(p).line;
+            pieces[p].offset = QPointF(line.cursorToX(piece.textStart()) - piece.cursorToX(piece.textStart()),
+                                       (line.y() + line.ascent()) - (piece.y() + piece.ascent()));
+        }
+    }
+
     qsizetype lineIndex = 0;
+    qsizetype pieceIndex = 0;
     for (qsizetype i = 0; i < letters.size();) {
         const int letterStart = letters.at(i).first;
         while (lineIndex < lines.size() && letterStart >= lines.at(lineIndex).textStart() + lines.at(lineIndex).textLength())
@@ -359,24 +435,37 @@ bool ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
         const int lineEnd = line.textStart() + line.textLength();
         // Lines are aligned by moving their letters: left, centred or right in the box.
         const double shift = m_alignment * (width - line.naturalTextWidth()) / 2.0;
+        const Piece* piece = nullptr;
+        if (!pieces.isEmpty()) {
+            while (pieceIndex < pieces.size()
+                   && letterStart >= pieces.at(pieceIndex).line.textStart() + pieces.at(pieceIndex).line.textLength())
+                ++pieceIndex;
+            if (pieceIndex < pieces.size() && letterStart >= pieces.at(pieceIndex).line.textStart())
+                piece = &pieces.at(pieceIndex);
+        }
+        // Where this letter's glyphs are asked for, and what moves them onto its line.
+        const QTextLine& source = piece ? piece->line : line;
+        const QTransform toLine = piece ? QTransform::fromTranslate(piece->offset.x(), piece->offset.y()) : QTransform();
+        const double sourceToLine = piece ? piece->offset.x() : 0.0;
+        const int sourceEnd = piece ? source.textStart() + source.textLength() : lineEnd;
         if (!onGuide) {
             // Letters that sit where their line puts them are visited a run at a time: a long
             // text costs its length, not its length squared.
             qsizetype end = i;
-            while (end < letters.size() && letters.at(end).first < lineEnd && letterTransformAtIndex(int(end)).isIdentity())
+            while (end < letters.size() && letters.at(end).first < sourceEnd && letterTransformAtIndex(int(end)).isIdentity())
                 ++end;
             if (end > i) {
                 const int from = letterStart;
                 const int to = letters.at(end - 1).first + letters.at(end - 1).second;
-                const QList<QGlyphRun> runs = line.glyphRuns(from, to - from);
+                const QList<QGlyphRun> runs = source.glyphRuns(from, to - from);
                 if (hasOutline(runs))
-                    visit(runs, QTransform::fromTranslate(shift, 0) * QTransform::fromScale(factor, factor));
+                    visit(runs, toLine * QTransform::fromTranslate(shift, 0) * QTransform::fromScale(factor, factor));
                 i = end;
                 continue;
             }
         }
         const int letterLength = letters.at(i).second;
-        const QList<QGlyphRun> runs = line.glyphRuns(letterStart, letterLength);
+        const QList<QGlyphRun> runs = source.glyphRuns(letterStart, letterLength);
         if (!hasOutline(runs)) {
             ++i;
             continue;
@@ -384,9 +473,9 @@ bool ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
         const LetterTransform own = letterTransformAtIndex(int(i));
         QTransform placement;
         if (onGuide) {
-            // Asked only here: each answer walks the line up to the letter.
-            const double x0 = line.cursorToX(letterStart) + shift;
-            const double x1 = line.cursorToX(letterStart + letterLength) + shift;
+            // Asked only here: each answer walks the line (or its piece) up to the letter.
+            const double x0 = source.cursorToX(letterStart) + sourceToLine + shift;
+            const double x1 = source.cursorToX(letterStart + letterLength) + sourceToLine + shift;
             // The letter's baseline centre goes onto the guide, turned along it.
             const double along = m_alignmentOffset * guideLength + (x0 + x1) / 2 * factor;
             if (along > guideLength) {
@@ -404,7 +493,7 @@ bool ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
         } else {
             placement = QTransform::fromScale(factor, factor);
         }
-        placement = QTransform::fromTranslate(shift, 0) * placement;
+        placement = toLine * QTransform::fromTranslate(shift, 0) * placement;
         if (!own.isIdentity()) {
             const QPointF centre = placement.map(glyphsPath(runs)).boundingRect().center();
             QTransform t;
