@@ -22,7 +22,6 @@ set(EMBLARA_ROOMS
 # Files that are not in their floor's folder yet: each moves with `git mv` once the work in
 # the folders around it has landed.
 list(APPEND EMBLARA_ROOMS
-  "sheets/typography/|features|design"
   "propertyeditor/SelectObjectWidgetLayersContentView|features|panels"
 )
 
