@@ -19,11 +19,6 @@ set(EMBLARA_ROOMS
   "app/|top|app"
   "quicklook/|thumbnailer|thumbnailer"
 )
-# Files that are not in their floor's folder yet: each moves with `git mv` once the work in
-# the folders around it has landed.
-list(APPEND EMBLARA_ROOMS
-  "propertyeditor/SelectObjectWidgetLayersContentView|features|panels"
-)
 
 # Includes allowed against the rules, each with its reason: "file|included|reason". None.
 set(EMBLARA_FLOOR_EXCEPTIONS
