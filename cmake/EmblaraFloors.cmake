@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Which source file is on which floor (docs/architecture.md), in one place: the interface's
-# libraries are made from it and tests/floors/check_floors.cmake checks the includes by it.
+# Which folder is on which floor (docs/architecture.md), in one place: each room's
+# CMakeLists.txt builds its library by it (cmake/EmblaraRooms.cmake) and
+# tests/floors/check_floors.cmake checks the includes by it.
 
 # Path prefix, floor, room; the longest matching prefix names a file's floor and room.
 set(EMBLARA_ROOMS
@@ -19,13 +20,6 @@ set(EMBLARA_ROOMS
   "app/|top|app"
   "quicklook/|thumbnailer|thumbnailer"
 )
-# Files that are not in their floor's folder yet: each moves with `git mv` once the work in
-# the folders around it has landed.
-list(APPEND EMBLARA_ROOMS
-  "design/colorsadjust/|kits|controls"
-  "sheets/typography/|features|design"
-  "propertyeditor/SelectObjectWidgetLayersContentView|features|panels"
-)
 
 # Includes allowed against the rules, each with its reason: "file|included|reason". None.
 set(EMBLARA_FLOOR_EXCEPTIONS
@@ -40,7 +34,8 @@ set(EMBLARA_FLOOR_RANK_top 4)
 # The thumbnailer stands beside the application, on the core and foundation alone.
 set(EMBLARA_FLOOR_RANK_thumbnailer 4)
 
-# The library each room of the interface is built into.
+# The library each room of the interface is built into. The kits are one library: their rooms
+# may use each other. So are the top floor's two rooms, which know each other.
 set(EMBLARA_ROOM_LIBRARY_controls EmblaraKits)
 set(EMBLARA_ROOM_LIBRARY_propertyeditor EmblaraKits)
 set(EMBLARA_ROOM_LIBRARY_panelkit EmblaraKits)
@@ -51,6 +46,24 @@ set(EMBLARA_ROOM_LIBRARY_design EmblaraDesign)
 set(EMBLARA_ROOM_LIBRARY_marketing EmblaraMarketing)
 set(EMBLARA_ROOM_LIBRARY_mainwindow EmblaraApp)
 set(EMBLARA_ROOM_LIBRARY_app EmblaraApp)
+
+# What the libraries of each floor link: the floor right below, which brings the ones under it.
+set(EMBLARA_FLOOR_LINKS_kits EmblaraCore EmblaraPlatform)
+set(EMBLARA_FLOOR_LINKS_features EmblaraKits)
+set(EMBLARA_FLOOR_LINKS_top EmblaraPanels EmblaraToolModes EmblaraSheets EmblaraDesign EmblaraMarketing)
+
+# The floor of each library, for the build to refuse a link that goes sideways or up.
+set(EMBLARA_LIBRARY_FLOOR_EmblaraFoundation ground)
+set(EMBLARA_LIBRARY_FLOOR_EmblaraPlatform ground)
+set(EMBLARA_LIBRARY_FLOOR_EmblaraCoreRender core)
+set(EMBLARA_LIBRARY_FLOOR_EmblaraCore core)
+set(EMBLARA_LIBRARY_FLOOR_EmblaraKits kits)
+set(EMBLARA_LIBRARY_FLOOR_EmblaraPanels features)
+set(EMBLARA_LIBRARY_FLOOR_EmblaraToolModes features)
+set(EMBLARA_LIBRARY_FLOOR_EmblaraSheets features)
+set(EMBLARA_LIBRARY_FLOOR_EmblaraDesign features)
+set(EMBLARA_LIBRARY_FLOOR_EmblaraMarketing features)
+set(EMBLARA_LIBRARY_FLOOR_EmblaraApp top)
 
 # The floor and room of a path from the top of the tree; empty when it is on none.
 function(emblara_room_of path out_floor out_room)

@@ -3,7 +3,7 @@
 
 #include "controls/BaseSheet.h"
 #include "core/canvas/ECDocumentCanvasView.h"
-#include "sheets/typography/TypographySuggestionsMainView.h"
+#include "design/typography/TypographySuggestionsMainView.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 // Built into every program that links the panels (an interface source of their library): the
 // property editor's object picker asks for its panel by name, so the name is known before
 // main(), also in tests without the application.
-#include "propertyeditor/SelectObjectWidgetLayersContentView.h"
+#include "panels/layers/SelectObjectWidgetLayersContentView.h"
 
 namespace {
 [[maybe_unused]] const bool registered = [] {

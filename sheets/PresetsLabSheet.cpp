@@ -9,7 +9,7 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
-#include "design/colorsadjust/ObjectsContainerColorsAdjustView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
 #include "platform/appkit/InterfaceLibrary.h"
 #include "platform/appkit/TouchBar.h"
 #include "platform/appkit/TouchBarItem.h"

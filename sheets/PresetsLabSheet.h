@@ -7,8 +7,8 @@
 #include "controls/imagebrowser/ImageBrowserView.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/content/ECFilterPreset.h"
-#include "design/colorsadjust/ObjectsContainerColorsAdjustView.h"
-#include "design/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QList>

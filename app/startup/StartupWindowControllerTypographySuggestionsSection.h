@@ -3,7 +3,7 @@
 
 #include "app/startup/StartupWindowControllerSectionContainerView.h"
 #include "app/startup/StartupWindowControllerSections.h"
-#include "sheets/typography/TypographySuggestionsMainView.h"
+#include "design/typography/TypographySuggestionsMainView.h"
 
 #include <QPointer>
 

@@ -13,9 +13,9 @@
 #include "controls/imagebrowser/ImageBrowserView.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "platform/foundation/UserDefaults.h"
-#include "sheets/typography/TypographySuggestionsContentViews.h"
-#include "sheets/typography/TypographySuggestionsInputComponentControl.h"
-#include "sheets/typography/TypographySuggestionsMainView.h"
+#include "design/typography/TypographySuggestionsContentViews.h"
+#include "design/typography/TypographySuggestionsInputComponentControl.h"
+#include "design/typography/TypographySuggestionsMainView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

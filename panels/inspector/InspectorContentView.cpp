@@ -4,7 +4,7 @@
 #include "controls/GroupView.h"
 #include "controls/ImagingAvailability.h"
 #include "controls/VibrancyScrollView.h"
-#include "design/colorsadjust/ObjectsContainerColorsAdjustView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"

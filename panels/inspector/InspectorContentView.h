@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "design/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
 #include "panelkit/BaseContainerContentView.h"
 #include "propertyeditor/PropertyEditorViewDelegateProtocol.h"
 

@@ -16,9 +16,9 @@
 #include "controls/colorpicker/ColorPickerColorCollectionView.h"
 #include "controls/colorpicker/ColorPickerView.h"
 #include "controls/colorpicker/ColorPickerWidget.h"
-#include "design/colorsadjust/ObjectsContainerColorsAdjustView.h"
-#include "design/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
-#include "design/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
 #include "platform/appkit/Popover.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -34,7 +34,7 @@
 #include "propertyeditor/PropertyEditorViewTextField.h"
 #include "propertyeditor/SelectObjectValueEditor.h"
 #include "propertyeditor/SelectObjectWidget.h"
-#include "propertyeditor/SelectObjectWidgetLayersContentView.h"
+#include "panels/layers/SelectObjectWidgetLayersContentView.h"
 #include "propertyeditor/StringValueEditor.h"
 #include "core/support/ECUndo.h"
 

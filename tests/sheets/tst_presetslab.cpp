@@ -12,7 +12,7 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECUndo.h"
-#include "design/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
 #include "panelkit/ContainerView.h"
 #include "panels/ObjectsOptionsMenuBuilder.h"
 #include "panels/presets/StylePresetsContentView.h"

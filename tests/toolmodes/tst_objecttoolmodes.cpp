@@ -34,7 +34,7 @@
 #include "propertyeditor/PropertyEditorViewButton.h"
 #include "propertyeditor/SelectObjectValueEditor.h"
 #include "propertyeditor/SelectObjectWidget.h"
-#include "propertyeditor/SelectObjectWidgetLayersContentView.h"
+#include "panels/layers/SelectObjectWidgetLayersContentView.h"
 #include "panels/layers/LayersContentViewBaseRowView.h"
 #include "toolmodes/AlignLettersToObjectObjectToolsModeContentView.h"
 #include "toolmodes/EditPathObjectToolsModeContentView.h"

@@ -18,7 +18,7 @@
 #include "controls/imagebrowser/ImageBrowserView.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "support/TextContrast.h"
-#include "sheets/typography/TypographySuggestionsContentViews.h"
+#include "design/typography/TypographySuggestionsContentViews.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sheets/typography/TypographySuggestionsContentViews.h"
+#include "design/typography/TypographySuggestionsContentViews.h"
 
 #include "controls/imagebrowser/ImageBrowserGroupItem.h"
 #include "controls/imagebrowser/ImageBrowserItem.h"

@@ -7,8 +7,8 @@
 #include "core/suggest/ECObjectsContainerNameTypographySuggestionsGeneratorFilterSuggestionsManager.h"
 #include "core/suggest/ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManager.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "sheets/typography/TypographySuggestionsInputComponentControl.h"
-#include "sheets/typography/TypographySuggestionsMainView.h"
+#include "design/typography/TypographySuggestionsInputComponentControl.h"
+#include "design/typography/TypographySuggestionsMainView.h"
 
 #include <QMutex>
 #include <QPointer>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sheets/typography/TypographySuggestionsInputComponentControl.h"
+#include "design/typography/TypographySuggestionsInputComponentControl.h"
 
 #include "core/support/ECAppearanceHelper.h"
 #include "platform/appkit/Beep.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorsadjust/ObjectsContainerColorsAdjustView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
 
 #include "controls/VibrancyPopUpButton.h"
 #include "core/canvas/ECDocumentCanvasView.h"
@@ -11,8 +11,8 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
-#include "design/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
-#include "design/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
 
 #include <QUndoStack>
 #include "platform/appkit/WindowActivityTracker.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sheets/typography/TypographySuggestionsMainView.h"
+#include "design/typography/TypographySuggestionsMainView.h"
 
 #include "platform/appkit/InterfaceLibrary.h"
 

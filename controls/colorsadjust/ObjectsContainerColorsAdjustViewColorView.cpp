@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "design/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
 
 #include "controls/BaseFloatingWidget.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
 #include "controls/colorpicker/ColorPickerWidget.h"
-#include "design/colorsadjust/ObjectsContainerColorsAdjustView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
 #include "platform/appkit/Popover.h"
 
 #include <QApplication>

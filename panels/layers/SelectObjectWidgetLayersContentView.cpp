@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "propertyeditor/SelectObjectWidgetLayersContentView.h"
+#include "panels/layers/SelectObjectWidgetLayersContentView.h"
 
 #include "core/model/ECBaseObject.h"
 #include "panelkit/ContainerContentViewRegistry.h"
