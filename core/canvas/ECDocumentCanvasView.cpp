@@ -7,6 +7,7 @@
 #include "core/canvas/ECDocumentCanvasViewCustomExternalLayer.h"
 #include "core/canvas/ECDocumentCanvasViewDelegate.h"
 #include "core/canvas/ECDocumentCanvasViewInteraction.h"
+#include "core/canvas/ECDocumentCanvasViewModifiersHelpEntry.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
@@ -37,7 +38,11 @@ double asZoomValue(double zoom) { return double(float(zoom)); }
 
 const QString ECDocumentCanvasView::ShouldSelectObjectsNotification = QStringLiteral("ECDocumentCanvasView_ShouldSelectObjectsNotification");
 
-ECDocumentCanvasView::ECDocumentCanvasView(QWidget* parent) : QWidget(parent)
+ECDocumentCanvasView::ECDocumentCanvasView(QWidget* parent)
+    : QWidget(parent), m_modifiersHelp(this, [this] {
+          emit valueChanged(QStringLiteral("topmostModifiersHelpToDisplay"));
+          forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidChangeModifierHelpStack(this); });
+      })
 {
     // A changed anti-aliasing choice renders the artboards again (their state differs).
     if (UserDefaults* defaults = ECPreferenceController::userDefaults()) {
@@ -73,8 +78,7 @@ void ECDocumentCanvasView::teardown()
         endDrag(false);
     setDocument(nullptr);
     m_tornDown = true;
-    qDeleteAll(m_helpStack);
-    m_helpStack.clear();
+    m_modifiersHelp.clear();
     qDeleteAll(m_handles);
     m_handles.clear();
     m_shouldSelectToken.release();
@@ -468,6 +472,8 @@ ECObjectsContainer* ECDocumentCanvasView::objectsContainerAtViewPoint(const QPoi
 }
 
 QPointF ECDocumentCanvasView::currentMousePositionOutsideOfEventStream() const { return mapFromGlobal(QCursor::pos()); }
+
+QObject* ECDocumentCanvasView::topmostModifiersHelpObject() const { return topmostModifiersHelpToDisplay(); }
 
 QColor ECDocumentCanvasView::pasteboardColor() { return QColor(0xD9, 0xDA, 0xDC); }
 

@@ -3,6 +3,7 @@
 
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
+#include "core/canvas/ECCanvasModifiersHelpStack.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
@@ -222,9 +223,8 @@ public:
     QRectF horizontalRulerRect() const;
     QRectF verticalRulerRect() const;
 
-    // Modifier help (ECDocumentCanvasView_ModifiersHelp.cpp): what held modifiers do during
-    // the current gesture; nullptr when nothing is being dragged.
-    ECDocumentCanvasViewModifiersHelp* topmostModifiersHelpToDisplay() const;
+    // What held modifiers do during the current gesture; nullptr when nothing is being dragged.
+    ECDocumentCanvasViewModifiersHelp* topmostModifiersHelpToDisplay() const { return m_modifiersHelp.topmost(); }
     QObject* topmostModifiersHelpObject() const;
 
     // Single-object tool modes (ECDocumentCanvasView_ToolModes.cpp). The requested mode
@@ -401,11 +401,6 @@ private:
     double guidePositionForViewPoint(const QPointF& point) const;
     bool guideDropRemoves(const QPointF& point) const;
 
-    // Modifier help
-    void pushModifiersHelp(ECDocumentCanvasViewModifiersHelp* help);
-    void popModifiersHelp();
-    void notifyModifierHelpStackChanged();
-
     // Tool modes
     bool toolsModeHandlesEscape();
 
@@ -471,7 +466,7 @@ private:
     QList<QPointer<ECBaseObject>> m_focusRoots;
 
     QList<ECDocumentCanvasViewHandle*> m_handles;
-    QList<ECDocumentCanvasViewModifiersHelp*> m_helpStack;
+    ECCanvasModifiersHelpStack m_modifiersHelp;
 
     struct DragState {
         DragKind kind = DragKind::None;

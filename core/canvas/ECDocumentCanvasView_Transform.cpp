@@ -131,7 +131,7 @@ void ECDocumentCanvasView::beginResize(int grip, const QPointF& viewPoint)
     help->addEntry(Qt::AltModifier, localized(QStringLiteral("_CanvasModifiersHelp_FromCentre")));
     help->addEntry(Qt::ControlModifier, localized(QStringLiteral("_CanvasModifiersHelp_NoSnapping")));
     setUserIsCurrentlyModifyingObjects(true);
-    pushModifiersHelp(help);
+    m_modifiersHelp.push(help);
 }
 
 void ECDocumentCanvasView::beginRotate(const QPointF& viewPoint)
@@ -141,7 +141,7 @@ void ECDocumentCanvasView::beginRotate(const QPointF& viewPoint)
     auto* help = new ECDocumentCanvasViewModifiersHelp(QStringLiteral("Rotate"), this);
     help->addEntry(Qt::ShiftModifier, localized(QStringLiteral("_CanvasModifiersHelp_RotateInSteps")));
     setUserIsCurrentlyModifyingObjects(true);
-    pushModifiersHelp(help);
+    m_modifiersHelp.push(help);
 }
 
 void ECDocumentCanvasView::openDragUndoGroup(const QString& nameKey)
@@ -164,7 +164,7 @@ void ECDocumentCanvasView::dragMouseMove(const QPointF& viewPoint, Qt::KeyboardM
         auto* help = new ECDocumentCanvasViewModifiersHelp(QStringLiteral("Move"), this);
         help->addEntry(Qt::ShiftModifier, localized(QStringLiteral("_CanvasModifiersHelp_MoveStraight")));
         help->addEntry(Qt::ControlModifier, localized(QStringLiteral("_CanvasModifiersHelp_NoSnapping")));
-        pushModifiersHelp(help);
+        m_modifiersHelp.push(help);
         setUserIsCurrentlyModifyingObjects(true);
     }
     if (m_drag.kind == DragKind::Guide) {
@@ -173,8 +173,7 @@ void ECDocumentCanvasView::dragMouseMove(const QPointF& viewPoint, Qt::KeyboardM
         update();
         return;
     }
-    if (auto* help = topmostModifiersHelpToDisplay(); help && help->updateForModifiers(int(modifiers)))
-        notifyModifierHelpStackChanged();
+    m_modifiersHelp.updateForModifiers(modifiers);
     applyDrag();
 }
 
@@ -376,7 +375,7 @@ void ECDocumentCanvasView::endDrag(bool cancel)
             ECUndo::endGroup(m_document->undoManager());
     }
     if (kind == DragKind::Move || kind == DragKind::Resize || kind == DragKind::Rotate) {
-        popModifiersHelp();
+        m_modifiersHelp.pop();
         setUserIsCurrentlyModifyingObjects(false);
     }
     updateHandles();
