@@ -39,7 +39,8 @@ double asZoomValue(double zoom) { return double(float(zoom)); }
 const QString ECDocumentCanvasView::ShouldSelectObjectsNotification = QStringLiteral("ECDocumentCanvasView_ShouldSelectObjectsNotification");
 
 ECDocumentCanvasView::ECDocumentCanvasView(QWidget* parent)
-    : QWidget(parent), m_modifiersHelp(this, [this] {
+    : QWidget(parent), m_focusMode([this](const ECObjectsContainer* container) { return objectsContainerLayerForObjectsContainer(container) != nullptr; }),
+      m_modifiersHelp(this, [this] {
           emit valueChanged(QStringLiteral("topmostModifiersHelpToDisplay"));
           forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidChangeModifierHelpStack(this); });
       })
@@ -97,8 +98,7 @@ void ECDocumentCanvasView::setDocument(ECDocument* document)
     exitSingleObjectToolMode();
     if (m_drag.kind != DragKind::None)
         endDrag(false);
-    if (m_focusContainer)
-        exitFocusMode();
+    exitFocusMode();
     if (m_document)
         m_document->removeDelegate(this);
     m_document = document;
@@ -331,12 +331,7 @@ ECObjectsContainerLayer::RenderState ECDocumentCanvasView::renderStateForLayer(c
                 state.excludedRootIdentifiers.insert(object->uniqueIdentifier());
         }
     }
-    if (m_focusContainer && layer->objectsContainer() == m_focusContainer) {
-        for (const QPointer<ECBaseObject>& root : m_focusRoots) {
-            if (root)
-                state.focusRootIdentifiers.insert(root->uniqueIdentifier());
-        }
-    }
+    state.focusRootIdentifiers = m_focusMode.rootIdentifiersFor(layer->objectsContainer());
     return state;
 }
 

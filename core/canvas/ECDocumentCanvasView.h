@@ -3,6 +3,7 @@
 
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
+#include "core/canvas/ECCanvasFocusMode.h"
 #include "core/canvas/ECCanvasModifiersHelpStack.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
@@ -258,16 +259,16 @@ public:
     QObject* currentToolObject() const;
     void setCurrentTool(ECDocumentCanvasViewSingleObjectTool* tool); // nullptr allowed
 
-    // Focus mode (ECDocumentCanvasView_FocusMode.cpp)
+    // Focus mode (ECCanvasFocusMode; the canvas redraws and notifies)
     bool canEnterFocusModeForObjects(const QList<ECBaseObject*>& objects) const;
     void enterFocusModeForObjects(const QList<ECBaseObject*>& objects);
-    bool isInFocusMode() const { return m_focusContainer != nullptr; }
-    QList<ECBaseObject*> rootLevelObjectsForFocusMode() const;
+    bool isInFocusMode() const { return m_focusMode.isActive(); }
+    QList<ECBaseObject*> rootLevelObjectsForFocusMode() const { return m_focusMode.roots(); }
     void addToObjectFocusModeRootObjects(const QList<ECBaseObject*>& objects);
     // Drops roots that left the artboard; leaves focus mode when none is left.
     void validateFocusMode();
     // In focus mode only the roots and what they hold can be picked.
-    bool objectIsSelectableInFocusMode(const ECBaseObject* object) const;
+    bool objectIsSelectableInFocusMode(const ECBaseObject* object) const { return m_focusMode.isSelectable(object); }
 
     // Custom layers (owned; drawn above the artboards in the order added)
     void addCustomExternalLayer(ECDocumentCanvasViewCustomExternalLayer* layer);
@@ -404,6 +405,9 @@ private:
     // Tool modes
     bool toolsModeHandlesEscape();
 
+    // Focus mode
+    void redrawForFocusMode(const ECObjectsContainer* container);
+
     // Selection (ECDocumentCanvasView_Selection.cpp)
     void selectionMousePress(QMouseEvent* event);
     void selectionMouseMove(QMouseEvent* event);
@@ -462,8 +466,7 @@ private:
     bool m_rubberBandAdds = false;
     QPointer<ECObjectsContainer> m_rubberBandContainer;
 
-    QPointer<ECObjectsContainer> m_focusContainer;
-    QList<QPointer<ECBaseObject>> m_focusRoots;
+    ECCanvasFocusMode m_focusMode;
 
     QList<ECDocumentCanvasViewHandle*> m_handles;
     ECCanvasModifiersHelpStack m_modifiersHelp;
