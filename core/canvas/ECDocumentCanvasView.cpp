@@ -724,7 +724,7 @@ void ECDocumentCanvasView::paintEvent(QPaintEvent*)
         layer->paint(&painter, visible);
         paintLiveDrawnObjects(&painter, layer);
     }
-    paintGuides(&painter);
+    m_rulers.paintGuides(&painter);
     paintSelection(&painter);
     paintSnapLines(&painter);
     paintHandles(&painter);
@@ -739,7 +739,7 @@ void ECDocumentCanvasView::paintEvent(QPaintEvent*)
         layer->paint(this, &painter);
         painter.restore();
     }
-    paintRulers(&painter);
+    m_rulers.paintRulers(&painter);
     // A new density (another screen) needs new pictures.
     const double ppp = m_zoom * devicePixelRatioF();
     for (ECObjectsContainerLayer* layer : std::as_const(m_layers)) {

@@ -5,6 +5,7 @@
 #include "core/model/ECDocument.h"
 #include "core/canvas/ECCanvasFocusMode.h"
 #include "core/canvas/ECCanvasModifiersHelpStack.h"
+#include "core/canvas/ECCanvasRulers.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
@@ -64,7 +65,10 @@ class QScrollBar;
  */
 class QMimeData;
 
-class ECDocumentCanvasView : public QWidget, public ECDocumentDelegate, public ECObjectPlacementHost {
+class ECDocumentCanvasView : public QWidget,
+                             public ECDocumentDelegate,
+                             public ECObjectPlacementHost,
+                             private ECCanvasRulers::Host {
     Q_OBJECT
     Q_MOC_INCLUDE("core/model/ECDocument.h")
     Q_MOC_INCLUDE("core/model/ECObjectsContainer.h")
@@ -217,12 +221,11 @@ public:
     static constexpr double snappingThreshold = 6.0;
     double snappingThresholdInPoints() const { return snappingThreshold / m_zoom; }
 
-    // Rulers (ECDocumentCanvasView_Rulers.cpp), drawn along the top and left of the view
-    // when the active artboard shows them.
-    static constexpr double rulerThickness = 20.0;
-    bool showsRulers() const;
-    QRectF horizontalRulerRect() const;
-    QRectF verticalRulerRect() const;
+    // Rulers (ECCanvasRulers), drawn along the top and left of the view when the active
+    // artboard shows them.
+    bool showsRulers() const { return m_rulers.isShown(); }
+    QRectF horizontalRulerRect() const { return m_rulers.horizontalRect(); }
+    QRectF verticalRulerRect() const { return m_rulers.verticalRect(); }
 
     // What held modifiers do during the current gesture; nullptr when nothing is being dragged.
     ECDocumentCanvasViewModifiersHelp* topmostModifiersHelpToDisplay() const { return m_modifiersHelp.topmost(); }
@@ -394,13 +397,14 @@ private:
     bool changeConcernsOnlyLiveDrawnObjects(const ECObjectsContainer* container, const QList<ECBaseObject*>& objects) const;
     void paintLiveDrawnObjects(QPainter* painter, ECObjectsContainerLayer* layer);
 
-    // Rulers and guides
-    void paintGuides(QPainter* painter);
-    void paintRulers(QPainter* painter);
+    // Rulers and guides (ECDocumentCanvasView_Rulers.cpp)
+    QRectF rulersViewport() const override;
+    ECCanvasViewTransform rulersViewTransform() const override;
+    ECObjectsContainer* rulersObjectsContainer() const override;
+    bool rulersObjectsContainerIsLaidOut(const ECObjectsContainer* container) const override;
+    QRectF rulersSelectionBounds(const ECObjectsContainer* container) const override;
+    int rulersMeasurementUnit() const override;
     bool rulersMousePress(QMouseEvent* event);
-    ECObjectsContainerRulerGuide* guideAtViewPoint(const QPointF& point) const;
-    double guidePositionForViewPoint(const QPointF& point) const;
-    bool guideDropRemoves(const QPointF& point) const;
 
     // Tool modes
     bool toolsModeHandlesEscape();
@@ -467,6 +471,7 @@ private:
     QPointer<ECObjectsContainer> m_rubberBandContainer;
 
     ECCanvasFocusMode m_focusMode;
+    ECCanvasRulers m_rulers { *this };
 
     QList<ECDocumentCanvasViewHandle*> m_handles;
     ECCanvasModifiersHelpStack m_modifiersHelp;
@@ -488,11 +493,6 @@ private:
         bool severalObjects = false;
         int grip = -1;
         bool groupOpen = false;
-        // Guides: the guide moved (nullptr for a new one) and its orientation.
-        QPointer<ECObjectsContainerRulerGuide> guide;
-        bool guideIsHorizontal = true;
-        double guidePosition = 0;
-        bool guideOverRuler = false;
         std::shared_ptr<ECCanvasSnapper> snapper; // made at the first step that snaps
         // The snapped lines to show, in container points.
         bool snappedX = false, snappedY = false;

@@ -265,7 +265,7 @@ void ECDocumentCanvasView::updateCursorForViewPoint(const QPointF& point)
             static constexpr Qt::CursorShape shapes[4] = { Qt::SizeHorCursor, Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor };
             shape = shapes[std::clamp(int(angle / 45.0), 0, 3)];
         }
-    } else if (ECObjectsContainerRulerGuide* guide = guideAtViewPoint(point)) {
+    } else if (ECObjectsContainerRulerGuide* guide = m_rulers.guideAt(point)) {
         shape = guide->isHorizontal() ? Qt::SplitVCursor : Qt::SplitHCursor;
     }
     if (cursor().shape() != shape)

@@ -8,7 +8,6 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
-#include "core/model/ECObjectsContainerRulerGuide.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
@@ -168,8 +167,7 @@ void ECDocumentCanvasView::dragMouseMove(const QPointF& viewPoint, Qt::KeyboardM
         setUserIsCurrentlyModifyingObjects(true);
     }
     if (m_drag.kind == DragKind::Guide) {
-        m_drag.guidePosition = guidePositionForViewPoint(viewPoint);
-        m_drag.guideOverRuler = guideDropRemoves(viewPoint);
+        m_rulers.dragGuide(viewPoint);
         update();
         return;
     }
@@ -338,26 +336,8 @@ void ECDocumentCanvasView::applyDrag()
 
 void ECDocumentCanvasView::dragMouseRelease()
 {
-    if (m_drag.kind == DragKind::Guide) {
-        ECObjectsContainer* container = m_drag.container;
-        if (container && m_document) {
-            const bool remove = guideDropRemoves(m_drag.lastPoint);
-            const int position = int(std::lround(guidePositionForViewPoint(m_drag.lastPoint)));
-            if (m_drag.guide) {
-                if (remove)
-                    container->removeRulerGuide(m_drag.guide);
-                else
-                    m_drag.guide->setPosition(position);
-            } else if (!remove) {
-                auto* guide = new ECObjectsContainerRulerGuide();
-                guide->setIsHorizontal(m_drag.guideIsHorizontal);
-                guide->setPosition(position);
-                container->addRulerGuide(guide);
-            }
-        }
-        endDrag(false);
-        return;
-    }
+    if (m_drag.kind == DragKind::Guide && m_document)
+        m_rulers.dropGuide(m_drag.lastPoint);
     endDrag(false);
 }
 
@@ -366,6 +346,7 @@ void ECDocumentCanvasView::endDrag(bool cancel)
     const DragKind kind = m_drag.kind;
     const bool groupOpen = m_drag.groupOpen;
     m_drag = DragState();
+    m_rulers.cancelGuideDrag();
     setLiveDrawnObjects({});
     if (groupOpen && m_document) {
         // A cancelled drag leaves nothing the user could redo.
