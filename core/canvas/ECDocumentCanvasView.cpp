@@ -80,7 +80,6 @@ void ECDocumentCanvasView::teardown()
     setDocument(nullptr);
     m_tornDown = true;
     m_modifiersHelp.clear();
-    qDeleteAll(m_handles);
     m_handles.clear();
     m_shouldSelectToken.release();
     removeAllCustomExternalLayers();
@@ -727,7 +726,7 @@ void ECDocumentCanvasView::paintEvent(QPaintEvent*)
     m_rulers.paintGuides(&painter);
     paintSelection(&painter);
     paintSnapLines(&painter);
-    paintHandles(&painter);
+    m_handles.paint(&painter, m_drag.kind != DragKind::Move);
     const QList<InstalledInteraction> interactions = m_interactions;
     for (auto it = interactions.crbegin(); it != interactions.crend(); ++it) {
         painter.save();

@@ -4,6 +4,7 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/canvas/ECCanvasFocusMode.h"
+#include "core/canvas/ECCanvasHandles.h"
 #include "core/canvas/ECCanvasModifiersHelpStack.h"
 #include "core/canvas/ECCanvasRulers.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
@@ -68,7 +69,8 @@ class QMimeData;
 class ECDocumentCanvasView : public QWidget,
                              public ECDocumentDelegate,
                              public ECObjectPlacementHost,
-                             private ECCanvasRulers::Host {
+                             private ECCanvasRulers::Host,
+                             private ECCanvasHandles::Host {
     Q_OBJECT
     Q_MOC_INCLUDE("core/model/ECDocument.h")
     Q_MOC_INCLUDE("core/model/ECObjectsContainer.h")
@@ -206,11 +208,9 @@ public:
     // Interactions set this during drags and edits.
     void setUserIsCurrentlyModifyingObjects(bool flag);
 
-    // Handles (ECDocumentCanvasView_Handles.cpp): the grips shown now, in view points.
+    // Handles (ECCanvasHandles): the grips shown now, in view points.
     QList<ECDocumentCanvasViewHandle*> currentHandles() const;
     ECDocumentCanvasViewHandle* handleAtViewPoint(const QPointF& point) const;
-    // Distance, in view points, within which a grip is hit.
-    static constexpr double handleHitRadius = 6.0;
 
     // Moving (ECDocumentCanvasView_Transform.cpp): the unlocked selected roots by a delta
     // in points; one undo step. The arrow keys nudge by 1 point, with Shift by 10.
@@ -356,22 +356,13 @@ private:
     void paintSelection(QPainter* painter);
     void handleNativeGesture(QNativeGestureEvent* event);
 
-    // Handles
+    // Handles (ECDocumentCanvasView_Handles.cpp)
+    ECCanvasViewTransform handlesViewTransform() const override;
+    QList<ECBaseObject*> handlesTransformableObjects() const override;
+    ECBaseObject* handlesColorStopsObject() const override;
     void updateHandles();
-    void paintHandles(QPainter* painter);
     bool handlesMousePress(QMouseEvent* event);
     void updateCursorForViewPoint(const QPointF& point);
-    struct GripGeometry {
-        bool valid = false;
-        QPointF centre;           // container points
-        QSizeF size;              // unrotated frame
-        double rotation = 0;      // degrees
-        QPointF points[8];        // resize grips, container points
-        QPointF containerOffset;  // the artboard's place in the document
-        QPointF rotateGrip;       // view points
-        QPointF topCentreInView;
-    };
-    GripGeometry gripGeometry() const;
     // The unlocked selected roots of one artboard the grips act on (none in a tool mode).
     QList<ECBaseObject*> transformableSelection() const;
 
@@ -473,7 +464,7 @@ private:
     ECCanvasFocusMode m_focusMode;
     ECCanvasRulers m_rulers { *this };
 
-    QList<ECDocumentCanvasViewHandle*> m_handles;
+    ECCanvasHandles m_handles { *this, this };
     ECCanvasModifiersHelpStack m_modifiersHelp;
 
     struct DragState {

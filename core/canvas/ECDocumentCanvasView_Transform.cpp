@@ -21,7 +21,6 @@ namespace {
 
 // Movement, in view points, after which a press on the selection becomes a move.
 constexpr double moveThreshold = 3.0;
-constexpr int gripDirections[8][2] = { { -1, -1 }, { 0, -1 }, { 1, -1 }, { 1, 0 }, { 1, 1 }, { 0, 1 }, { -1, 1 }, { -1, 0 } };
 // Sides never shrink below this many points, so that a frame never flips or vanishes.
 constexpr double minimumSide = 1.0;
 
@@ -97,7 +96,7 @@ void ECDocumentCanvasView::beginPendingMove(const QPointF& viewPoint)
 
 bool ECDocumentCanvasView::beginGripDrag(DragKind kind, const QPointF& viewPoint)
 {
-    const GripGeometry g = gripGeometry();
+    const ECCanvasHandles::GripGeometry g = m_handles.gripGeometry();
     const QList<ECBaseObject*> objects = transformableSelection();
     if (!g.valid || objects.isEmpty())
         return false;
@@ -238,8 +237,8 @@ void ECDocumentCanvasView::applyDrag()
         ECBaseObject* object = m_drag.objects.value(0);
         if (!object)
             break;
-        const int sx = gripDirections[m_drag.grip][0];
-        const int sy = gripDirections[m_drag.grip][1];
+        const int sx = int(ECCanvasHandles::gripDirection(m_drag.grip).x());
+        const int sy = int(ECCanvasHandles::gripDirection(m_drag.grip).y());
         QPointF p = point;
         const bool axisAligned = std::fmod(std::abs(m_drag.startRotation), 90.0) < 1e-9;
         if (snapping && axisAligned) {
