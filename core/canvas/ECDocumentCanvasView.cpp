@@ -680,14 +680,6 @@ void ECDocumentCanvasView::addCustomExternalLayer(ECDocumentCanvasViewCustomExte
     update();
 }
 
-void ECDocumentCanvasView::removeCustomExternalLayer(ECDocumentCanvasViewCustomExternalLayer* layer)
-{
-    m_customLayers.removeIf([layer](const QPointer<ECDocumentCanvasViewCustomExternalLayer>& l) { return !l || l == layer; });
-    if (layer && layer->parent() == this)
-        layer->deleteLater();
-    update();
-}
-
 void ECDocumentCanvasView::removeAllCustomExternalLayers()
 {
     const auto layers = m_customLayers;

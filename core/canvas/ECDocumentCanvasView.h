@@ -122,7 +122,6 @@ public:
 
     // Layers
     ECObjectsContainerLayer* objectsContainerLayerForObjectsContainer(const ECObjectsContainer* container) const;
-    QList<ECObjectsContainerLayer*> objectsContainerLayers() const { return m_layers; }
     bool anyObjectContainerLayerCompositorIsRebuilding() const { return m_anyRebuilding; }
     void suspendRebuildingCompositorsOnChangesToView();
     void resumeRebuildingCompositorOnChangesToView();
@@ -275,7 +274,6 @@ public:
 
     // Custom layers (owned; drawn above the artboards in the order added)
     void addCustomExternalLayer(ECDocumentCanvasViewCustomExternalLayer* layer);
-    void removeCustomExternalLayer(ECDocumentCanvasViewCustomExternalLayer* layer);
     void removeAllCustomExternalLayers();
     QList<ECDocumentCanvasViewCustomExternalLayer*> customExternalLayers() const;
 
