@@ -63,6 +63,11 @@ class QScrollBar;
  * measure in the document's unit from the artboard's top left; guides are dragged out of
  * them, moved, and deleted by dragging them back. While a single-object tool mode lasts,
  * its mode object gets every event first.
+ *
+ * Parts: the rulers and guides (ECCanvasRulers), the grips (ECCanvasHandles), focus mode
+ * (ECCanvasFocusMode) and the modifier hints (ECCanvasModifiersHelpStack) are members of
+ * their own. Each asks the canvas only what its host interface or callback names and knows
+ * none of the others; the canvas routes events to them and tells its delegates.
  */
 class QMimeData;
 
@@ -215,7 +220,7 @@ public:
     // in points; one undo step. The arrow keys nudge by 1 point, with Shift by 10.
     void moveSelectionByDelta(const QPointF& delta);
 
-    // Snapping (ECDocumentCanvasView_Snapping.cpp): the distance in view points within which
+    // Snapping (ECCanvasSnapper, during drags): the distance in view points within which
     // dragged geometry snaps.
     static constexpr double snappingThreshold = 6.0;
     double snappingThresholdInPoints() const { return snappingThreshold / m_zoom; }
