@@ -7,6 +7,7 @@
 #include "core/canvas/ECDocumentCanvasViewCustomExternalLayer.h"
 #include "core/canvas/ECDocumentCanvasViewDelegate.h"
 #include "core/canvas/ECDocumentCanvasViewInteraction.h"
+#include "core/canvas/ECDocumentCanvasViewModifiersHelpEntry.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
@@ -37,7 +38,12 @@ double asZoomValue(double zoom) { return double(float(zoom)); }
 
 const QString ECDocumentCanvasView::ShouldSelectObjectsNotification = QStringLiteral("ECDocumentCanvasView_ShouldSelectObjectsNotification");
 
-ECDocumentCanvasView::ECDocumentCanvasView(QWidget* parent) : QWidget(parent)
+ECDocumentCanvasView::ECDocumentCanvasView(QWidget* parent)
+    : QWidget(parent), m_focusMode([this](const ECObjectsContainer* container) { return objectsContainerLayerForObjectsContainer(container) != nullptr; }),
+      m_modifiersHelp(this, [this] {
+          emit valueChanged(QStringLiteral("topmostModifiersHelpToDisplay"));
+          forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidChangeModifierHelpStack(this); });
+      })
 {
     // A changed anti-aliasing choice renders the artboards again (their state differs).
     if (UserDefaults* defaults = ECPreferenceController::userDefaults()) {
@@ -73,9 +79,7 @@ void ECDocumentCanvasView::teardown()
         endDrag(false);
     setDocument(nullptr);
     m_tornDown = true;
-    qDeleteAll(m_helpStack);
-    m_helpStack.clear();
-    qDeleteAll(m_handles);
+    m_modifiersHelp.clear();
     m_handles.clear();
     m_shouldSelectToken.release();
     removeAllCustomExternalLayers();
@@ -93,8 +97,7 @@ void ECDocumentCanvasView::setDocument(ECDocument* document)
     exitSingleObjectToolMode();
     if (m_drag.kind != DragKind::None)
         endDrag(false);
-    if (m_focusContainer)
-        exitFocusMode();
+    exitFocusMode();
     if (m_document)
         m_document->removeDelegate(this);
     m_document = document;
@@ -327,12 +330,7 @@ ECObjectsContainerLayer::RenderState ECDocumentCanvasView::renderStateForLayer(c
                 state.excludedRootIdentifiers.insert(object->uniqueIdentifier());
         }
     }
-    if (m_focusContainer && layer->objectsContainer() == m_focusContainer) {
-        for (const QPointer<ECBaseObject>& root : m_focusRoots) {
-            if (root)
-                state.focusRootIdentifiers.insert(root->uniqueIdentifier());
-        }
-    }
+    state.focusRootIdentifiers = m_focusMode.rootIdentifiersFor(layer->objectsContainer());
     return state;
 }
 
@@ -468,6 +466,8 @@ ECObjectsContainer* ECDocumentCanvasView::objectsContainerAtViewPoint(const QPoi
 }
 
 QPointF ECDocumentCanvasView::currentMousePositionOutsideOfEventStream() const { return mapFromGlobal(QCursor::pos()); }
+
+QObject* ECDocumentCanvasView::topmostModifiersHelpObject() const { return topmostModifiersHelpToDisplay(); }
 
 QColor ECDocumentCanvasView::pasteboardColor() { return QColor(0xD9, 0xDA, 0xDC); }
 
@@ -680,14 +680,6 @@ void ECDocumentCanvasView::addCustomExternalLayer(ECDocumentCanvasViewCustomExte
     update();
 }
 
-void ECDocumentCanvasView::removeCustomExternalLayer(ECDocumentCanvasViewCustomExternalLayer* layer)
-{
-    m_customLayers.removeIf([layer](const QPointer<ECDocumentCanvasViewCustomExternalLayer>& l) { return !l || l == layer; });
-    if (layer && layer->parent() == this)
-        layer->deleteLater();
-    update();
-}
-
 void ECDocumentCanvasView::removeAllCustomExternalLayers()
 {
     const auto layers = m_customLayers;
@@ -723,10 +715,10 @@ void ECDocumentCanvasView::paintEvent(QPaintEvent*)
         layer->paint(&painter, visible);
         paintLiveDrawnObjects(&painter, layer);
     }
-    paintGuides(&painter);
+    m_rulers.paintGuides(&painter);
     paintSelection(&painter);
     paintSnapLines(&painter);
-    paintHandles(&painter);
+    m_handles.paint(&painter, m_drag.kind != DragKind::Move);
     const QList<InstalledInteraction> interactions = m_interactions;
     for (auto it = interactions.crbegin(); it != interactions.crend(); ++it) {
         painter.save();
@@ -738,7 +730,7 @@ void ECDocumentCanvasView::paintEvent(QPaintEvent*)
         layer->paint(this, &painter);
         painter.restore();
     }
-    paintRulers(&painter);
+    m_rulers.paintRulers(&painter);
     // A new density (another screen) needs new pictures.
     const double ppp = m_zoom * devicePixelRatioF();
     for (ECObjectsContainerLayer* layer : std::as_const(m_layers)) {

@@ -3,6 +3,10 @@
 
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
+#include "core/canvas/ECCanvasFocusMode.h"
+#include "core/canvas/ECCanvasHandles.h"
+#include "core/canvas/ECCanvasModifiersHelpStack.h"
+#include "core/canvas/ECCanvasRulers.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
@@ -59,10 +63,19 @@ class QScrollBar;
  * measure in the document's unit from the artboard's top left; guides are dragged out of
  * them, moved, and deleted by dragging them back. While a single-object tool mode lasts,
  * its mode object gets every event first.
+ *
+ * Parts: the rulers and guides (ECCanvasRulers), the grips (ECCanvasHandles), focus mode
+ * (ECCanvasFocusMode) and the modifier hints (ECCanvasModifiersHelpStack) are members of
+ * their own. Each asks the canvas only what its host interface or callback names and knows
+ * none of the others; the canvas routes events to them and tells its delegates.
  */
 class QMimeData;
 
-class ECDocumentCanvasView : public QWidget, public ECDocumentDelegate, public ECObjectPlacementHost {
+class ECDocumentCanvasView : public QWidget,
+                             public ECDocumentDelegate,
+                             public ECObjectPlacementHost,
+                             private ECCanvasRulers::Host,
+                             private ECCanvasHandles::Host {
     Q_OBJECT
     Q_MOC_INCLUDE("core/model/ECDocument.h")
     Q_MOC_INCLUDE("core/model/ECObjectsContainer.h")
@@ -114,7 +127,6 @@ public:
 
     // Layers
     ECObjectsContainerLayer* objectsContainerLayerForObjectsContainer(const ECObjectsContainer* container) const;
-    QList<ECObjectsContainerLayer*> objectsContainerLayers() const { return m_layers; }
     bool anyObjectContainerLayerCompositorIsRebuilding() const { return m_anyRebuilding; }
     void suspendRebuildingCompositorsOnChangesToView();
     void resumeRebuildingCompositorOnChangesToView();
@@ -200,31 +212,27 @@ public:
     // Interactions set this during drags and edits.
     void setUserIsCurrentlyModifyingObjects(bool flag);
 
-    // Handles (ECDocumentCanvasView_Handles.cpp): the grips shown now, in view points.
+    // Handles (ECCanvasHandles): the grips shown now, in view points.
     QList<ECDocumentCanvasViewHandle*> currentHandles() const;
     ECDocumentCanvasViewHandle* handleAtViewPoint(const QPointF& point) const;
-    // Distance, in view points, within which a grip is hit.
-    static constexpr double handleHitRadius = 6.0;
 
     // Moving (ECDocumentCanvasView_Transform.cpp): the unlocked selected roots by a delta
     // in points; one undo step. The arrow keys nudge by 1 point, with Shift by 10.
     void moveSelectionByDelta(const QPointF& delta);
 
-    // Snapping (ECDocumentCanvasView_Snapping.cpp): the distance in view points within which
+    // Snapping (ECCanvasSnapper, during drags): the distance in view points within which
     // dragged geometry snaps.
     static constexpr double snappingThreshold = 6.0;
     double snappingThresholdInPoints() const { return snappingThreshold / m_zoom; }
 
-    // Rulers (ECDocumentCanvasView_Rulers.cpp), drawn along the top and left of the view
-    // when the active artboard shows them.
-    static constexpr double rulerThickness = 20.0;
-    bool showsRulers() const;
-    QRectF horizontalRulerRect() const;
-    QRectF verticalRulerRect() const;
+    // Rulers (ECCanvasRulers), drawn along the top and left of the view when the active
+    // artboard shows them.
+    bool showsRulers() const { return m_rulers.isShown(); }
+    QRectF horizontalRulerRect() const { return m_rulers.horizontalRect(); }
+    QRectF verticalRulerRect() const { return m_rulers.verticalRect(); }
 
-    // Modifier help (ECDocumentCanvasView_ModifiersHelp.cpp): what held modifiers do during
-    // the current gesture; nullptr when nothing is being dragged.
-    ECDocumentCanvasViewModifiersHelp* topmostModifiersHelpToDisplay() const;
+    // What held modifiers do during the current gesture; nullptr when nothing is being dragged.
+    ECDocumentCanvasViewModifiersHelp* topmostModifiersHelpToDisplay() const { return m_modifiersHelp.topmost(); }
     QObject* topmostModifiersHelpObject() const;
 
     // Single-object tool modes (ECDocumentCanvasView_ToolModes.cpp). The requested mode
@@ -258,20 +266,19 @@ public:
     QObject* currentToolObject() const;
     void setCurrentTool(ECDocumentCanvasViewSingleObjectTool* tool); // nullptr allowed
 
-    // Focus mode (ECDocumentCanvasView_FocusMode.cpp)
+    // Focus mode (ECCanvasFocusMode; the canvas redraws and notifies)
     bool canEnterFocusModeForObjects(const QList<ECBaseObject*>& objects) const;
     void enterFocusModeForObjects(const QList<ECBaseObject*>& objects);
-    bool isInFocusMode() const { return m_focusContainer != nullptr; }
-    QList<ECBaseObject*> rootLevelObjectsForFocusMode() const;
+    bool isInFocusMode() const { return m_focusMode.isActive(); }
+    QList<ECBaseObject*> rootLevelObjectsForFocusMode() const { return m_focusMode.roots(); }
     void addToObjectFocusModeRootObjects(const QList<ECBaseObject*>& objects);
     // Drops roots that left the artboard; leaves focus mode when none is left.
     void validateFocusMode();
     // In focus mode only the roots and what they hold can be picked.
-    bool objectIsSelectableInFocusMode(const ECBaseObject* object) const;
+    bool objectIsSelectableInFocusMode(const ECBaseObject* object) const { return m_focusMode.isSelectable(object); }
 
     // Custom layers (owned; drawn above the artboards in the order added)
     void addCustomExternalLayer(ECDocumentCanvasViewCustomExternalLayer* layer);
-    void removeCustomExternalLayer(ECDocumentCanvasViewCustomExternalLayer* layer);
     void removeAllCustomExternalLayers();
     QList<ECDocumentCanvasViewCustomExternalLayer*> customExternalLayers() const;
 
@@ -352,22 +359,13 @@ private:
     void paintSelection(QPainter* painter);
     void handleNativeGesture(QNativeGestureEvent* event);
 
-    // Handles
+    // Handles (ECDocumentCanvasView_Handles.cpp)
+    ECCanvasViewTransform handlesViewTransform() const override;
+    QList<ECBaseObject*> handlesTransformableObjects() const override;
+    ECBaseObject* handlesColorStopsObject() const override;
     void updateHandles();
-    void paintHandles(QPainter* painter);
     bool handlesMousePress(QMouseEvent* event);
     void updateCursorForViewPoint(const QPointF& point);
-    struct GripGeometry {
-        bool valid = false;
-        QPointF centre;           // container points
-        QSizeF size;              // unrotated frame
-        double rotation = 0;      // degrees
-        QPointF points[8];        // resize grips, container points
-        QPointF containerOffset;  // the artboard's place in the document
-        QPointF rotateGrip;       // view points
-        QPointF topCentreInView;
-    };
-    GripGeometry gripGeometry() const;
     // The unlocked selected roots of one artboard the grips act on (none in a tool mode).
     QList<ECBaseObject*> transformableSelection() const;
 
@@ -393,21 +391,20 @@ private:
     bool changeConcernsOnlyLiveDrawnObjects(const ECObjectsContainer* container, const QList<ECBaseObject*>& objects) const;
     void paintLiveDrawnObjects(QPainter* painter, ECObjectsContainerLayer* layer);
 
-    // Rulers and guides
-    void paintGuides(QPainter* painter);
-    void paintRulers(QPainter* painter);
+    // Rulers and guides (ECDocumentCanvasView_Rulers.cpp)
+    QRectF rulersViewport() const override;
+    ECCanvasViewTransform rulersViewTransform() const override;
+    ECObjectsContainer* rulersObjectsContainer() const override;
+    bool rulersObjectsContainerIsLaidOut(const ECObjectsContainer* container) const override;
+    QRectF rulersSelectionBounds(const ECObjectsContainer* container) const override;
+    int rulersMeasurementUnit() const override;
     bool rulersMousePress(QMouseEvent* event);
-    ECObjectsContainerRulerGuide* guideAtViewPoint(const QPointF& point) const;
-    double guidePositionForViewPoint(const QPointF& point) const;
-    bool guideDropRemoves(const QPointF& point) const;
-
-    // Modifier help
-    void pushModifiersHelp(ECDocumentCanvasViewModifiersHelp* help);
-    void popModifiersHelp();
-    void notifyModifierHelpStackChanged();
 
     // Tool modes
     bool toolsModeHandlesEscape();
+
+    // Focus mode
+    void redrawForFocusMode(const ECObjectsContainer* container);
 
     // Selection (ECDocumentCanvasView_Selection.cpp)
     void selectionMousePress(QMouseEvent* event);
@@ -467,11 +464,11 @@ private:
     bool m_rubberBandAdds = false;
     QPointer<ECObjectsContainer> m_rubberBandContainer;
 
-    QPointer<ECObjectsContainer> m_focusContainer;
-    QList<QPointer<ECBaseObject>> m_focusRoots;
+    ECCanvasFocusMode m_focusMode;
+    ECCanvasRulers m_rulers { *this };
 
-    QList<ECDocumentCanvasViewHandle*> m_handles;
-    QList<ECDocumentCanvasViewModifiersHelp*> m_helpStack;
+    ECCanvasHandles m_handles { *this, this };
+    ECCanvasModifiersHelpStack m_modifiersHelp;
 
     struct DragState {
         DragKind kind = DragKind::None;
@@ -490,11 +487,6 @@ private:
         bool severalObjects = false;
         int grip = -1;
         bool groupOpen = false;
-        // Guides: the guide moved (nullptr for a new one) and its orientation.
-        QPointer<ECObjectsContainerRulerGuide> guide;
-        bool guideIsHorizontal = true;
-        double guidePosition = 0;
-        bool guideOverRuler = false;
         std::shared_ptr<ECCanvasSnapper> snapper; // made at the first step that snaps
         // The snapped lines to show, in container points.
         bool snappedX = false, snappedY = false;

@@ -1,27 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Focus mode: work on some objects of one artboard while the rest stays faint and out of reach.
+// The canvas's side of focus mode: redrawing the focused artboard and telling the delegates.
 #include "core/canvas/ECDocumentCanvasView.h"
 
 #include "core/canvas/ECDocumentCanvasViewDelegate.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/model/ECBaseObject.h"
-#include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 
-bool ECDocumentCanvasView::canEnterFocusModeForObjects(const QList<ECBaseObject*>& objects) const
+void ECDocumentCanvasView::redrawForFocusMode(const ECObjectsContainer* container)
 {
-    if (objects.isEmpty())
-        return false;
-    ECObjectsContainer* container = nullptr;
-    for (ECBaseObject* object : objects) {
-        if (!object || !object->objectsContainer() || !object->objectsContainer()->containsObject(object))
-            return false;
-        if (container && object->objectsContainer() != container)
-            return false;
-        container = object->objectsContainer();
-    }
-    return objectsContainerLayerForObjectsContainer(container) != nullptr;
+    if (ECObjectsContainerLayer* layer = objectsContainerLayerForObjectsContainer(container))
+        layer->setNeedsDisplay();
+    scheduleLayerUpdate();
 }
+
+bool ECDocumentCanvasView::canEnterFocusModeForObjects(const QList<ECBaseObject*>& objects) const { return m_focusMode.canEnter(objects); }
 
 void ECDocumentCanvasView::enterFocusModeForObjects(const QList<ECBaseObject*>& objects)
 {
@@ -29,16 +22,10 @@ void ECDocumentCanvasView::enterFocusModeForObjects(const QList<ECBaseObject*>& 
         return;
     if (isInFocusMode())
         exitFocusMode();
-    ECObjectsContainer* container = objects.first()->objectsContainer();
-    m_focusContainer = container;
-    m_focusRoots.clear();
-    const QList<ECBaseObject*> roots = ECObjectsContainer::rootObjectsOfObjects(objects);
-    for (ECBaseObject* root : roots)
-        m_focusRoots.append(root);
+    const QList<ECBaseObject*> roots = m_focusMode.enter(objects);
+    ECObjectsContainer* container = m_focusMode.container();
     m_lastActiveContainer = container;
-    if (ECObjectsContainerLayer* layer = objectsContainerLayerForObjectsContainer(container))
-        layer->setNeedsDisplay();
-    scheduleLayerUpdate();
+    redrawForFocusMode(container);
     // What lies outside the focus cannot stay selected.
     QList<ECBaseObject*> kept = selectedObjects();
     kept.removeIf([this](ECBaseObject* object) { return !objectIsSelectableInFocusMode(object); });
@@ -50,94 +37,38 @@ void ECDocumentCanvasView::enterFocusModeForObjects(const QList<ECBaseObject*>& 
 
 void ECDocumentCanvasView::exitFocusMode()
 {
-    if (!m_focusContainer)
+    if (!isInFocusMode())
         return;
-    QPointer<ECObjectsContainer> container = m_focusContainer;
-    m_focusContainer = nullptr;
-    m_focusRoots.clear();
-    if (ECObjectsContainerLayer* layer = objectsContainerLayerForObjectsContainer(container))
-        layer->setNeedsDisplay();
-    scheduleLayerUpdate();
+    const QPointer<ECObjectsContainer> container = m_focusMode.exit();
+    redrawForFocusMode(container);
     emit valueChanged(QStringLiteral("isInFocusMode"));
     forEachDelegate([&](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidExitFocusMode(this, container); });
     update();
 }
 
-QList<ECBaseObject*> ECDocumentCanvasView::rootLevelObjectsForFocusMode() const
-{
-    QList<ECBaseObject*> roots;
-    if (!m_focusContainer)
-        return roots;
-    for (const QPointer<ECBaseObject>& root : m_focusRoots) {
-        if (root)
-            roots.append(root);
-    }
-    return roots;
-}
-
 void ECDocumentCanvasView::addToObjectFocusModeRootObjects(const QList<ECBaseObject*>& objects)
 {
-    if (!m_focusContainer)
+    if (!m_focusMode.addRoots(objects))
         return;
-    QList<ECBaseObject*> combined = rootLevelObjectsForFocusMode();
-    bool added = false;
-    for (ECBaseObject* object : objects) {
-        if (!object || object->objectsContainer() != m_focusContainer || !m_focusContainer->containsObject(object) || combined.contains(object))
-            continue;
-        combined.append(object);
-        added = true;
-    }
-    if (!added)
-        return;
-    const QList<ECBaseObject*> roots = ECObjectsContainer::rootObjectsOfObjects(combined);
-    if (roots == rootLevelObjectsForFocusMode())
-        return;
-    m_focusRoots.clear();
-    for (ECBaseObject* root : roots)
-        m_focusRoots.append(root);
-    if (ECObjectsContainerLayer* layer = objectsContainerLayerForObjectsContainer(m_focusContainer))
-        layer->setNeedsDisplay();
-    scheduleLayerUpdate();
+    redrawForFocusMode(m_focusMode.container());
     forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidChangeRootLevelObjectsForFocusMode(this); });
     update();
 }
 
 void ECDocumentCanvasView::validateFocusMode()
 {
-    if (!isInFocusMode() && m_focusRoots.isEmpty())
-        return;
-    if (!m_focusContainer || !objectsContainerLayerForObjectsContainer(m_focusContainer)) {
-        if (m_focusContainer)
-            exitFocusMode();
-        else {
-            // The artboard itself went away.
-            m_focusRoots.clear();
-            emit valueChanged(QStringLiteral("isInFocusMode"));
-            forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidExitFocusMode(this, nullptr); });
-        }
-        return;
-    }
-    const qsizetype before = m_focusRoots.size();
-    m_focusRoots.removeIf([this](const QPointer<ECBaseObject>& root) { return !root || !m_focusContainer->containsObject(root); });
-    if (m_focusRoots.isEmpty()) {
-        exitFocusMode();
-        return;
-    }
-    if (m_focusRoots.size() != before)
+    switch (m_focusMode.validate()) {
+    case ECCanvasFocusMode::Validation::Unchanged:
+        break;
+    case ECCanvasFocusMode::Validation::RootsDropped:
         forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidChangeRootLevelObjectsForFocusMode(this); });
-}
-
-bool ECDocumentCanvasView::objectIsSelectableInFocusMode(const ECBaseObject* object) const
-{
-    if (!m_focusContainer)
-        return true;
-    if (!object || object->objectsContainer() != m_focusContainer)
-        return false;
-    for (const ECBaseObject* o = object; o; o = o->enclosingGroupObject()) {
-        for (const QPointer<ECBaseObject>& root : m_focusRoots) {
-            if (root == o)
-                return true;
-        }
+        break;
+    case ECCanvasFocusMode::Validation::Lost:
+        exitFocusMode();
+        break;
+    case ECCanvasFocusMode::Validation::ArtboardGone:
+        emit valueChanged(QStringLiteral("isInFocusMode"));
+        forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidExitFocusMode(this, nullptr); });
+        break;
     }
-    return false;
 }

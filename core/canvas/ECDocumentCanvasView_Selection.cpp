@@ -133,8 +133,8 @@ ECObjectsContainer* ECDocumentCanvasView::activeObjectsContainer() const
     }
     if (m_directlySelectedContainer && objectsContainerLayerForObjectsContainer(m_directlySelectedContainer))
         return m_directlySelectedContainer;
-    if (m_focusContainer)
-        return m_focusContainer;
+    if (ECObjectsContainer* focused = m_focusMode.container())
+        return focused;
     if (m_lastActiveContainer && objectsContainerLayerForObjectsContainer(m_lastActiveContainer))
         return m_lastActiveContainer;
     return m_document ? m_document->primaryObjectsContainer() : nullptr;
@@ -341,14 +341,14 @@ ECBaseObject* ECDocumentCanvasView::objectForClickAtViewPoint(const QPointF& vie
     for (ECBaseObject* object : hits) {
         if (object->locked())
             continue;
-        if (m_focusContainer && !objectIsSelectableInFocusMode(object))
+        if (!objectIsSelectableInFocusMode(object))
             continue;
         const bool isGroup = qobject_cast<ECGroupObject*>(object) != nullptr;
         if (intoGroups && isGroup)
             continue;
         if (!intoGroups && object->enclosingGroupObject()) {
             // A root of focus mode inside a group is picked itself; otherwise the outermost group.
-            if (!(m_focusContainer && objectIsSelectableInFocusMode(object) && !objectIsSelectableInFocusMode(object->enclosingGroupObject())))
+            if (!(isInFocusMode() && objectIsSelectableInFocusMode(object) && !objectIsSelectableInFocusMode(object->enclosingGroupObject())))
                 continue;
         }
         return object;
@@ -631,7 +631,7 @@ void ECDocumentCanvasView::selectionMouseMove(QMouseEvent* event)
     QList<ECBaseObject*> picked = m_rubberBandAdds ? m_selectionAtPress : QList<ECBaseObject*>();
     if (container && (picked.isEmpty() || picked.first()->objectsContainer() == container)) {
         const QRectF bandInContainer = convertRectFromViewToDocument(band).translated(-container->position());
-        const QList<ECBaseObject*> candidates = m_focusContainer == container ? rootLevelObjectsForFocusMode() : container->objects();
+        const QList<ECBaseObject*> candidates = m_focusMode.container() == container ? rootLevelObjectsForFocusMode() : container->objects();
         for (ECBaseObject* object : candidates) {
             if (!objectIsShown(object) || object->locked() || picked.contains(object))
                 continue;

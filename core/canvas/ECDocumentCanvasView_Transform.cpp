@@ -8,7 +8,6 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
-#include "core/model/ECObjectsContainerRulerGuide.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
@@ -22,7 +21,6 @@ namespace {
 
 // Movement, in view points, after which a press on the selection becomes a move.
 constexpr double moveThreshold = 3.0;
-constexpr int gripDirections[8][2] = { { -1, -1 }, { 0, -1 }, { 1, -1 }, { 1, 0 }, { 1, 1 }, { 0, 1 }, { -1, 1 }, { -1, 0 } };
 // Sides never shrink below this many points, so that a frame never flips or vanishes.
 constexpr double minimumSide = 1.0;
 
@@ -98,7 +96,7 @@ void ECDocumentCanvasView::beginPendingMove(const QPointF& viewPoint)
 
 bool ECDocumentCanvasView::beginGripDrag(DragKind kind, const QPointF& viewPoint)
 {
-    const GripGeometry g = gripGeometry();
+    const ECCanvasHandles::GripGeometry g = m_handles.gripGeometry();
     const QList<ECBaseObject*> objects = transformableSelection();
     if (!g.valid || objects.isEmpty())
         return false;
@@ -131,7 +129,7 @@ void ECDocumentCanvasView::beginResize(int grip, const QPointF& viewPoint)
     help->addEntry(Qt::AltModifier, localized(QStringLiteral("_CanvasModifiersHelp_FromCentre")));
     help->addEntry(Qt::ControlModifier, localized(QStringLiteral("_CanvasModifiersHelp_NoSnapping")));
     setUserIsCurrentlyModifyingObjects(true);
-    pushModifiersHelp(help);
+    m_modifiersHelp.push(help);
 }
 
 void ECDocumentCanvasView::beginRotate(const QPointF& viewPoint)
@@ -141,7 +139,7 @@ void ECDocumentCanvasView::beginRotate(const QPointF& viewPoint)
     auto* help = new ECDocumentCanvasViewModifiersHelp(QStringLiteral("Rotate"), this);
     help->addEntry(Qt::ShiftModifier, localized(QStringLiteral("_CanvasModifiersHelp_RotateInSteps")));
     setUserIsCurrentlyModifyingObjects(true);
-    pushModifiersHelp(help);
+    m_modifiersHelp.push(help);
 }
 
 void ECDocumentCanvasView::openDragUndoGroup(const QString& nameKey)
@@ -164,17 +162,15 @@ void ECDocumentCanvasView::dragMouseMove(const QPointF& viewPoint, Qt::KeyboardM
         auto* help = new ECDocumentCanvasViewModifiersHelp(QStringLiteral("Move"), this);
         help->addEntry(Qt::ShiftModifier, localized(QStringLiteral("_CanvasModifiersHelp_MoveStraight")));
         help->addEntry(Qt::ControlModifier, localized(QStringLiteral("_CanvasModifiersHelp_NoSnapping")));
-        pushModifiersHelp(help);
+        m_modifiersHelp.push(help);
         setUserIsCurrentlyModifyingObjects(true);
     }
     if (m_drag.kind == DragKind::Guide) {
-        m_drag.guidePosition = guidePositionForViewPoint(viewPoint);
-        m_drag.guideOverRuler = guideDropRemoves(viewPoint);
+        m_rulers.dragGuide(viewPoint);
         update();
         return;
     }
-    if (auto* help = topmostModifiersHelpToDisplay(); help && help->updateForModifiers(int(modifiers)))
-        notifyModifierHelpStackChanged();
+    m_modifiersHelp.updateForModifiers(modifiers);
     applyDrag();
 }
 
@@ -241,8 +237,8 @@ void ECDocumentCanvasView::applyDrag()
         ECBaseObject* object = m_drag.objects.value(0);
         if (!object)
             break;
-        const int sx = gripDirections[m_drag.grip][0];
-        const int sy = gripDirections[m_drag.grip][1];
+        const int sx = int(ECCanvasHandles::gripDirection(m_drag.grip).x());
+        const int sy = int(ECCanvasHandles::gripDirection(m_drag.grip).y());
         QPointF p = point;
         const bool axisAligned = std::fmod(std::abs(m_drag.startRotation), 90.0) < 1e-9;
         if (snapping && axisAligned) {
@@ -339,26 +335,8 @@ void ECDocumentCanvasView::applyDrag()
 
 void ECDocumentCanvasView::dragMouseRelease()
 {
-    if (m_drag.kind == DragKind::Guide) {
-        ECObjectsContainer* container = m_drag.container;
-        if (container && m_document) {
-            const bool remove = guideDropRemoves(m_drag.lastPoint);
-            const int position = int(std::lround(guidePositionForViewPoint(m_drag.lastPoint)));
-            if (m_drag.guide) {
-                if (remove)
-                    container->removeRulerGuide(m_drag.guide);
-                else
-                    m_drag.guide->setPosition(position);
-            } else if (!remove) {
-                auto* guide = new ECObjectsContainerRulerGuide();
-                guide->setIsHorizontal(m_drag.guideIsHorizontal);
-                guide->setPosition(position);
-                container->addRulerGuide(guide);
-            }
-        }
-        endDrag(false);
-        return;
-    }
+    if (m_drag.kind == DragKind::Guide && m_document)
+        m_rulers.dropGuide(m_drag.lastPoint);
     endDrag(false);
 }
 
@@ -367,6 +345,7 @@ void ECDocumentCanvasView::endDrag(bool cancel)
     const DragKind kind = m_drag.kind;
     const bool groupOpen = m_drag.groupOpen;
     m_drag = DragState();
+    m_rulers.cancelGuideDrag();
     setLiveDrawnObjects({});
     if (groupOpen && m_document) {
         // A cancelled drag leaves nothing the user could redo.
@@ -376,7 +355,7 @@ void ECDocumentCanvasView::endDrag(bool cancel)
             ECUndo::endGroup(m_document->undoManager());
     }
     if (kind == DragKind::Move || kind == DragKind::Resize || kind == DragKind::Rotate) {
-        popModifiersHelp();
+        m_modifiersHelp.pop();
         setUserIsCurrentlyModifyingObjects(false);
     }
     updateHandles();
