@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,25 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+
+// AddressSanitizer reserves terabytes of address space for its shadow memory at start, so an
+// address-space limit would stop it before main; its builds keep the memory budget on the heap.
+#if defined(__SANITIZE_ADDRESS__)
+#define EMBLARA_HEAP_BUDGET 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EMBLARA_HEAP_BUDGET 1
+#endif
+#endif
+
+#ifdef EMBLARA_HEAP_BUDGET
+#include <atomic>
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t), void (*)(const volatile void*));
+size_t __sanitizer_get_allocated_size(const volatile void*);
+size_t __sanitizer_get_current_allocated_bytes();
+}
+#endif
 
 namespace {
 
@@ -45,6 +65,7 @@ void sayAndExit(const char* message)
 
 void onCpuBudgetSpent(int) { sayAndExit(cpuMessage); }
 
+#ifndef EMBLARA_HEAP_BUDGET
 rlim_t addressSpaceLimit = RLIM_INFINITY;
 
 // The address space in use, from /proc with calls a signal handler may make; 0 when unknown.
@@ -71,8 +92,44 @@ void onFault(int)
         sayAndExit(memoryMessage);
     sayAndExit("emblara-thumbnailer: stopped by an unexpected error\n");
 }
+#endif
 
 void onMemoryBudgetSpent() { sayAndExit(memoryMessage); }
+
+#ifdef EMBLARA_HEAP_BUDGET
+// Every allocation is counted; the one that takes the heap past the budget ends the work.
+// Whoever starts us lowers the budget with the sanitizer's own memory limit (hard_rss_limit_mb,
+// which the sanitizer enforces on its own as well, as the kernel does a hard address-space limit).
+std::atomic<long long> heapInUse { 0 };
+long long heapBudget = 0;
+
+void countAllocation(const volatile void*, size_t size)
+{
+    if (heapInUse.fetch_add(static_cast<long long>(size), std::memory_order_relaxed) + static_cast<long long>(size) > heapBudget)
+        onMemoryBudgetSpent();
+}
+
+void countRelease(const volatile void* pointer)
+{
+    if (pointer)
+        heapInUse.fetch_sub(static_cast<long long>(__sanitizer_get_allocated_size(pointer)), std::memory_order_relaxed);
+}
+
+// The last hard_rss_limit_mb in ASAN_OPTIONS (the last one is the one the sanitizer takes), in bytes.
+rlim_t sanitizerMemoryLimit(rlim_t budget)
+{
+    const char* options = std::getenv("ASAN_OPTIONS");
+    const char* const name = "hard_rss_limit_mb=";
+    rlim_t limit = budget;
+    for (const char* at = options ? std::strstr(options, name) : nullptr; at; at = std::strstr(at + 1, name)) {
+        if (at != options && at[-1] != ':' && at[-1] != ' ' && at[-1] != ',')
+            continue;
+        const unsigned long long megabytes = std::strtoull(at + std::strlen(name), nullptr, 10);
+        limit = megabytes > 0 ? std::min<rlim_t>(budget, rlim_t(megabytes) << 20) : budget;
+    }
+    return limit;
+}
+#endif
 
 // Lowers a limit to the budget; one already lower (set by whoever started us) stays.
 void lowerLimit(int resource, rlim_t budget, rlim_t hardMargin)
@@ -101,18 +158,29 @@ void enterBudget(const char* input)
 {
     // The soft limit sends SIGXCPU; the hard one, a second later, ends the process regardless.
     lowerLimit(RLIMIT_CPU, cpuSecondsBudget, 1);
+#ifdef EMBLARA_HEAP_BUDGET
+    const rlim_t memoryBudget = sanitizerMemoryLimit(memoryBudgetBytes);
+#else
     lowerLimit(RLIMIT_AS, memoryBudgetBytes, 0);
+    const rlim_t memoryBudget = currentLimit(RLIMIT_AS, memoryBudgetBytes);
+#endif
     std::snprintf(cpuMessage, sizeof cpuMessage,
                   "emblara-thumbnailer: %s: stopped: the thumbnail needs more than its budget of %lu s of processor time\n", input,
                   static_cast<unsigned long>(currentLimit(RLIMIT_CPU, cpuSecondsBudget)));
     std::snprintf(memoryMessage, sizeof memoryMessage,
                   "emblara-thumbnailer: %s: stopped: the thumbnail needs more than its budget of %lu MB of memory\n", input,
-                  static_cast<unsigned long>(currentLimit(RLIMIT_AS, memoryBudgetBytes) >> 20));
+                  static_cast<unsigned long>(memoryBudget >> 20));
     struct sigaction action {};
     action.sa_handler = onCpuBudgetSpent;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGXCPU, &action, nullptr);
-    addressSpaceLimit = currentLimit(RLIMIT_AS, memoryBudgetBytes);
+#ifdef EMBLARA_HEAP_BUDGET
+    heapBudget = static_cast<long long>(memoryBudget);
+    heapInUse = static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+    __sanitizer_install_malloc_and_free_hooks(countAllocation, countRelease);
+    // A fault is the sanitizer's to report: no allocation is refused here, so none is the budget.
+#else
+    addressSpaceLimit = memoryBudget;
     struct sigaction fault {};
     fault.sa_handler = onFault;
     sigemptyset(&fault.sa_mask);
@@ -125,6 +193,7 @@ void enterBudget(const char* input)
     fault.sa_flags = SA_ONSTACK;
     for (const int signal : { SIGSEGV, SIGBUS, SIGABRT })
         ::sigaction(signal, &fault, nullptr);
+#endif
     // Memory refused to a new shows up as an exception, in the reader or in Qt's containers.
     std::set_new_handler(onMemoryBudgetSpent);
     std::set_terminate([] {

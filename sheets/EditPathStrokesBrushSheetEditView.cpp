@@ -25,23 +25,24 @@ EditPathStrokesBrushSheetEditView::EditPathStrokesBrushSheetEditView(QWidget* pa
 EditPathStrokesBrushSheetEditView::~EditPathStrokesBrushSheetEditView()
 {
     m_brushObservation.release();
-    if (m_scrollArea && m_scrollArea->viewport())
-        m_scrollArea->viewport()->removeEventFilter(this);
+    if (m_scrollViewport)
+        m_scrollViewport->removeEventFilter(this);
 }
 
 void EditPathStrokesBrushSheetEditView::setEnclosingScrollArea(QScrollArea* scrollArea)
 {
-    if (m_scrollArea && m_scrollArea->viewport())
-        m_scrollArea->viewport()->removeEventFilter(this);
+    if (m_scrollViewport)
+        m_scrollViewport->removeEventFilter(this);
     m_scrollArea = scrollArea;
-    if (m_scrollArea && m_scrollArea->viewport())
-        m_scrollArea->viewport()->installEventFilter(this);
+    m_scrollViewport = scrollArea ? scrollArea->viewport() : nullptr;
+    if (m_scrollViewport)
+        m_scrollViewport->installEventFilter(this);
     updateFrameAndDrawing();
 }
 
 bool EditPathStrokesBrushSheetEditView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_scrollArea && watched == m_scrollArea->viewport() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == m_scrollViewport && m_scrollArea)
         updateFrameAndDrawing();
     return QWidget::eventFilter(watched, event);
 }

@@ -74,6 +74,9 @@ private:
     QPointer<ECPathStrokesBrushPoint> m_mouseDownPoint;
     QPointer<PropertyEditorView> m_pointPropertyEditorView;
     QPointer<QScrollArea> m_scrollArea;
+    // Watched through a pointer of its own: the scroll area may be part way through its
+    // destruction (no longer a scroll area) when this view goes with it.
+    QPointer<QWidget> m_scrollViewport;
     NotificationCenter::Token m_brushObservation;
     QPointF m_translation;
     QPointF m_mouseDownPosition;

@@ -96,7 +96,8 @@ bool decodePath(const QCborValue& value, QPainterPath* out, QString* reason)
         return false;
     for (qsizetype i = 0; i < array.size(); ++i) {
         double e[3];
-        if (!readNumbers(array.at(i), 3, e))
+        // The kind is checked as a number first: converting one out of int's range is undefined.
+        if (!readNumbers(array.at(i), 3, e) || !(e[0] > -1 && e[0] < 4))
             return false;
         switch (int(e[0])) {
         case QPainterPath::MoveToElement:
@@ -108,6 +109,8 @@ bool decodePath(const QCborValue& value, QPainterPath* out, QString* reason)
         case QPainterPath::CurveToElement: {
             double c2[3], end[3];
             if (i + 2 >= array.size() || !readNumbers(array.at(i + 1), 3, c2) || !readNumbers(array.at(i + 2), 3, end))
+                return false;
+            if (!(c2[0] > -1 && c2[0] < 4 && end[0] > -1 && end[0] < 4))
                 return false;
             if (int(c2[0]) != QPainterPath::CurveToDataElement || int(end[0]) != QPainterPath::CurveToDataElement)
                 return false;

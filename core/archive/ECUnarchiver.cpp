@@ -767,6 +767,20 @@ QString picturesOverBudgetReason()
 // elements (of path objects and of stored outlines).
 bool isPathElementsKey(QStringView key) { return key == u"pathElementsData" || key == u"elements"; }
 
+// Moves past the item, a string without copying it: the reader's own next() reads a string
+// into one first, which for the keys of a list of a million points is two million copies.
+void skipItem(QCborStreamReader& reader)
+{
+    if (reader.isString() || reader.isByteArray()) {
+        QCborStreamReader::StringResult<qsizetype> chunk;
+        do {
+            chunk = reader.readStringChunk(nullptr, 0);
+        } while (chunk.status == QCborStreamReader::Ok);
+        return;
+    }
+    reader.next();
+}
+
 // Reads the stored data once as a stream, without building it, for sizes over a limit that
 // the data declares itself: a path's million points would otherwise become a tree of a
 // million values before any count could refuse it. Damaged data is left to the decoder.
@@ -805,7 +819,7 @@ bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
                     chunk = reader.readString();
                 }
             } else {
-                reader.next();
+                skipItem(reader);
             }
             continue;
         }
@@ -845,7 +859,7 @@ bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
             stack.append({ !isArray, true, isArray && countsPathElements, 0, {} });
             continue;
         }
-        reader.next();
+        skipItem(reader);
     }
     return true;
 }

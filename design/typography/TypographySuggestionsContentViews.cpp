@@ -417,7 +417,9 @@ void TypographySuggestionsTextSubstitutionsContentView::nibDidLoad()
 
 bool TypographySuggestionsTextSubstitutionsContentView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_canvasView && event->type() == QEvent::Resize)
+    // The type first: the canvas sends events while it is destroyed, when the pointer to it
+    // no longer points to a canvas.
+    if (event->type() == QEvent::Resize && watched == m_canvasView)
         QMetaObject::invokeMethod(this, &TypographySuggestionsTextSubstitutionsContentView::rebuildPointsOfInterest, Qt::QueuedConnection);
     return TypographySuggestionsBaseContentView::eventFilter(watched, event);
 }

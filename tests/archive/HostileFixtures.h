@@ -433,16 +433,41 @@ inline QList<Fixture> writeAll(const QString& folder)
     return fixtures;
 }
 
-// Runs program in a child process whose address space is capped at capBytes and which is
-// stopped after seconds; answers its exit code, or -1 when it crashed, ran out of memory or
-// ran out of time.
-inline int runCapped(const QString& program, const QStringList& arguments, qint64 capBytes, int seconds, QByteArray* errors = nullptr)
+#if defined(__SANITIZE_ADDRESS__)
+#define EMBLARA_TESTS_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EMBLARA_TESTS_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Caps the memory of the program process will start at capBytes: its address space, or in an
+// AddressSanitizer build (whose shadow memory takes terabytes of address space from the start)
+// the sanitizer's own hard limit on the memory it holds, which our programs take as their budget.
+inline void capMemory(QProcess& process, qint64 capBytes)
 {
-    QProcess process;
+#ifdef EMBLARA_TESTS_ADDRESS_SANITIZER
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!options.isEmpty())
+        options += QLatin1Char(':');
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), options + QStringLiteral("hard_rss_limit_mb=%1").arg(capBytes >> 20));
+    process.setProcessEnvironment(environment);
+#else
     process.setChildProcessModifier([capBytes] {
         const rlimit limit { rlim_t(capBytes), rlim_t(capBytes) };
         ::setrlimit(RLIMIT_AS, &limit);
     });
+#endif
+}
+
+// Runs program in a child process whose memory is capped at capBytes (see capMemory) and which
+// is stopped after seconds; answers its exit code, or -1 when it crashed, ran out of memory or
+// ran out of time.
+inline int runCapped(const QString& program, const QStringList& arguments, qint64 capBytes, int seconds, QByteArray* errors = nullptr)
+{
+    QProcess process;
+    capMemory(process, capBytes);
     process.start(program, arguments);
     if (!process.waitForFinished(seconds * 1000)) {
         process.kill();

@@ -489,6 +489,12 @@ private slots:
             { QStringLiteral("objects"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("ArchiveShape") }, { QStringLiteral("props"), QCborMap {} },
                 { QStringLiteral("filters"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("ArchiveFillFilter") },
                     { QStringLiteral("props"), QCborMap { { QStringLiteral("colorHandle"), QCborMap { { QStringLiteral("colorIndex"), 3 } } } } } } } } } } } } } } });
+        // A path element whose kind is no kind, far outside any whole number.
+        for (const double kind : { 1.28849e+10, -8.37116e+298 })
+            QTest::addRow("path element of kind %g", kind) << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { QCborMap {
+                { QStringLiteral("objects"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("ArchiveShape") },
+                    { QStringLiteral("props"), QCborMap { { QStringLiteral("customPath"), QCborMap { { QStringLiteral("elements"), QCborArray { QCborArray { kind, 0.0, 0.0 } } },
+                                                                                                  { QStringLiteral("fillRule"), 0 } } } } } } } } } } } });
         // Groups nested far deeper than any drawing: refused, not a stack overflow.
         QCborValue deep = QCborMap { { QStringLiteral("class"), QStringLiteral("ECGroupObject") }, { QStringLiteral("props"), QCborMap {} } };
         for (int i = 0; i < 400; ++i)

@@ -354,10 +354,15 @@ private slots:
         const QString out = path(QStringLiteral("budget.png"));
         QFile::remove(out);
         QProcess process;
-        process.setChildProcessModifier([resource, soft, hard] {
-            const rlimit limit { rlim_t(soft), rlim_t(hard) };
-            ::setrlimit(resource, &limit);
-        });
+        if (resource == RLIMIT_AS) {
+            QCOMPARE(soft, hard);
+            HostileFixtures::capMemory(process, soft);
+        } else {
+            process.setChildProcessModifier([resource, soft, hard] {
+                const rlimit limit { rlim_t(soft), rlim_t(hard) };
+                ::setrlimit(resource, &limit);
+            });
+        }
         process.start(program(), { QStringLiteral("-s"), QStringLiteral("256"), input, out });
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);

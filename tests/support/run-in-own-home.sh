@@ -32,6 +32,13 @@ mkdir -p "$home/config" "$home/data" "$home/cache" "$home/state" "$home/runtime"
 chmod 700 "$home/runtime"
 grace=${EMBLARA_TEST_EXIT_SECONDS:-10}
 
+# In a sanitizer run (scripts/sanitize) the reports of the program and of every program it
+# starts go to files here, and any fails the test: a helper program's report would otherwise
+# pass as the failure status a test expects of it.
+reports=$home/sanitizer-report
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:log_path=$reports"
+[ -n "${UBSAN_OPTIONS:-}" ] && export UBSAN_OPTIONS="$UBSAN_OPTIONS:log_path=$reports"
+
 # The program's output passes through unchanged; a copy goes to a filter that tells this
 # script, on a pipe of its own, when the closing line of Qt Test has gone by.
 events=$home/events
@@ -68,6 +75,11 @@ program=
 # behind still holds it).
 read -r -t "$grace" -u 4 _
 exec 4<&-
+if compgen -G "$reports.*" >/dev/null; then
+  cat "$reports".* >&2
+  echo "FAIL: $(basename "$1") or a program it started made the sanitizer reports above" >&2
+  exit 1
+fi
 if [ -n "$hung" ]; then
   echo "FAIL: $(basename "$1") was still running ${grace} s after its last test case finished, and was stopped:" \
     "something it started (a thread, a timer, a helper process, an event loop) keeps it from exiting" >&2
