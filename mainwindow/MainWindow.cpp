@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/MainWindow.h"
 
+#include "app/LaunchPhases.h"
 #include "app/MainMenu.h"
 #include "app/MyDocument.h"
 #include "controls/BackgroundView.h"
@@ -226,6 +227,8 @@ void MainWindow::canvasValueChanged(const QString& key)
         updateTouchBarItemStates();
     } else if (key == QLatin1String("anyObjectContainerLayerCompositorIsRebuilding")) {
         updateCanvasViewProgressIndicator();
+        if (!m_documentCanvasView->anyObjectContainerLayerCompositorIsRebuilding())
+            LaunchPhases::markAfterNextPaint(m_documentCanvasView, "canvas drawn");
     } else if (key == QLatin1String("selectedObjects")) {
         m_updateTimer->scheduleUpdate();
     }
@@ -253,6 +256,7 @@ void MainWindow::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event)
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    LaunchPhases::mark("window shown");
     // Floating panels show when this window becomes main (their containers follow that).
     for (FloatingWindowContainerView* container : floatingContainerViews())
         container->updateWindowVisibility();
