@@ -74,7 +74,7 @@ int run(int argc, char** argv)
     DocumentController::setSharedDocumentController(&controller);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &controller, &MyDocumentController::applicationWillTerminate);
 
-    controller.applicationWillFinishLaunching();
+    controller.applicationWillFinishLaunching(!request.files.isEmpty());
     controller.reopenAutosavedDocuments(true);
     LaunchPhases::mark("launching");
     // Files by the bytes of their names: a name that is not valid text is a file all the same,

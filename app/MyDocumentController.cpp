@@ -136,7 +136,7 @@ MyDocumentController* MyDocumentController::sharedController()
 
 // --- Application delegate
 
-void MyDocumentController::applicationWillFinishLaunching()
+void MyDocumentController::applicationWillFinishLaunching(bool filesToOpen)
 {
     ECDocument::initTempPath();
     UserDefaults* defaults = UserDefaults::standard();
@@ -156,7 +156,8 @@ void MyDocumentController::applicationWillFinishLaunching()
     KTFilesHelper::addBundleToSearchBundles(mainBundlePath());
     KTFilesHelper::addBundleToSearchBundles(QStringLiteral(":/"));
     initEmbeddedDocuments();
-    showStartupWindowIfNoDocumentsAreOpen();
+    if (!filesToOpen)
+        showStartupWindowIfNoDocumentsAreOpen();
 }
 
 void MyDocumentController::menusFollowTheLook()

@@ -2,6 +2,7 @@
 #include "AppTestEnvironment.h"
 
 #include "app/EmblaraApplication.h"
+#include "app/MyDocument.h"
 #include "app/StartupWindowController.h"
 #include "core/support/KTFilesHelper.h"
 #include "mainwindow/MainWindow.h"
@@ -30,6 +31,27 @@ private slots:
         QVERIFY(startup->window()->inherits("StartupWindow"));
         QVERIFY(env.controller()->documents().isEmpty());
         startup->hide();
+    }
+
+    // Named files open in place of the startup window: it is not built for the moment before
+    // their windows come up, and a launch without files still shows it.
+    void launchWithFilesLeavesTheStartupWindowOut()
+    {
+        AppTestEnvironment env;
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("a.emblara")), AppTestEnvironment::starDocumentBytes());
+        StartupWindowController* startup = StartupWindowController::sharedStartupWindowController();
+        env.controller()->applicationWillFinishLaunching(true);
+        QVERIFY(!startup->isShown());
+        QCOMPARE(EmblaraApplication::openLaunchFiles(env.controller(), { env.path(QStringLiteral("a.emblara")) }), 1);
+        auto* document = qobject_cast<MyDocument*>(env.controller()->documents().first());
+        QVERIFY(document && document->mainWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(document->mainWindow()));
+        QVERIFY(!startup->isShown());
+        document->close();
+        env.controller()->applicationWillFinishLaunching();
+        QVERIFY(startup->isShown());
+        startup->hide();
+        env.controller()->applicationWillTerminate();
     }
 
     void launchOpensTheNamedFilesOnly()
