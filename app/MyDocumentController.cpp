@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MyDocumentController.h"
 
+#include "app/AfterFirstFrame.h"
 #include "app/CVHelp.h"
 #include "app/KTPreferenceWindowController.h"
 #include "core/support/ECAppearanceHelper.h"
@@ -151,7 +152,9 @@ void MyDocumentController::applicationWillFinishLaunching(bool filesToOpen)
     connect(ECAppearanceHelper::sharedAppearanceHelper(), &ECAppearanceHelper::generalTintChanged, this,
             &MyDocumentController::menusFollowTheLook, Qt::UniqueConnection);
     menusFollowTheLook();
-    ECObjectTemplatesManager::sharedObjectsTemplatesManager()->copyPredefinedObjectTemplatesIfNecessary();
+    // Installing the templates reads every template file and, on a first launch, writes
+    // them: nothing in the first window shows them, and the manager tells when they change.
+    AfterFirstFrame::run(this, [] { ECObjectTemplatesManager::sharedObjectsTemplatesManager()->copyPredefinedObjectTemplatesIfNecessary(); });
     ECPreferenceController::setDefaultPathFlatness(0.01);
     KTFilesHelper::addBundleToSearchBundles(mainBundlePath());
     KTFilesHelper::addBundleToSearchBundles(QStringLiteral(":/"));
@@ -168,7 +171,9 @@ void MyDocumentController::menusFollowTheLook()
 void MyDocumentController::applicationDidFinishLaunching()
 {
     updateMenuItems();
-    migrateDataFromEmblara2And3IfNecessary();
+    // After the templates are installed, as at every launch; copying what an earlier
+    // version left is nothing the first window waits for.
+    AfterFirstFrame::run(this, [this] { migrateDataFromEmblara2And3IfNecessary(); });
     KTPreferenceWindowController* preferences = KTPreferenceWindowController::sharedPreferenceWindowController();
     for (const char* pane : { "PreferencePaneGeneral", "PreferencePaneLayout", "PreferencePaneRendering", "PreferencePaneClipboard" })
         preferences->addPreferencePaneWithClass(QString::fromLatin1(pane));
