@@ -3,6 +3,7 @@
 
 #include <chrono>
 
+#include <QApplication>
 #include <QEvent>
 #include <QLoggingCategory>
 #include <QSet>
@@ -14,21 +15,23 @@ Q_LOGGING_CATEGORY(launchPhases, "emblara.launch", QtWarningMsg)
 namespace {
 
 // The paint runs inside the turn of the event loop that flushes it to the screen, so the
-// mark goes at the next turn.
+// mark goes at the next turn, ahead of other work that waited for the paint: the watcher
+// sees the application's events, where the filter installed last is asked first.
 class PaintWatcher : public QObject {
 public:
     PaintWatcher(QWidget* widget, const char* phase)
         : QObject(widget)
+        , m_widget(widget)
         , m_phase(phase)
     {
-        widget->installEventFilter(this);
+        qApp->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
+        if (watched == m_widget && event->type() == QEvent::Paint) {
+            qApp->removeEventFilter(this);
             QTimer::singleShot(0, this, [this] {
                 LaunchPhases::mark(m_phase);
                 deleteLater();
@@ -38,6 +41,7 @@ protected:
     }
 
 private:
+    QObject* m_widget;
     const char* m_phase;
 };
 
