@@ -45,11 +45,31 @@ public:
 
     bool hasPending() const { return !m_pending.isEmpty(); }
 
+    void hold(QObject* holder)
+    {
+        if (m_opened || !holder || m_holders.contains(holder))
+            return;
+        m_holders.append(holder);
+        connect(holder, &QObject::destroyed, this, [this, holder] { release(holder); });
+    }
+
+    void release(QObject* holder)
+    {
+        if (!m_holders.removeOne(holder))
+            return;
+        disconnect(holder, &QObject::destroyed, this, nullptr);
+        if (m_painted)
+            open();
+    }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow())
-            open();
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
+            m_painted = true;
+            if (m_holders.isEmpty())
+                open();
+        }
         return false;
     }
 
@@ -67,14 +87,17 @@ private:
             return;
         m_opened = true;
         m_watching = false;
+        for (QObject* holder : std::as_const(m_holders))
+            disconnect(holder, &QObject::destroyed, this, nullptr);
+        m_holders.clear();
         m_deadline.stop();
         qApp->removeEventFilter(this);
         scheduleRelease();
     }
 
-    void scheduleRelease() { QTimer::singleShot(0, this, &Gate::release); }
+    void scheduleRelease() { QTimer::singleShot(0, this, &Gate::runDue); }
 
-    void release()
+    void runDue()
     {
         // Work may give more work: that runs at a later turn.
         const QList<Pending> due = std::exchange(m_pending, {});
@@ -85,9 +108,39 @@ private:
     }
 
     QList<Pending> m_pending;
+    QList<QObject*> m_holders;
     QTimer m_deadline;
+    bool m_painted = false;
     bool m_watching = false;
     bool m_opened = false;
+};
+
+// Sees the widget's next paint and releases the holder at the turn after it.
+class PaintRelease : public QObject {
+public:
+    PaintRelease(QObject* holder, QWidget* widget)
+        : QObject(widget)
+        , m_holder(holder)
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                if (m_holder)
+                    AfterFirstFrame::release(m_holder);
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QObject> m_holder;
 };
 
 }
@@ -102,5 +155,23 @@ void run(QObject* context, std::function<void()> work)
 }
 
 bool hasPendingWork() { return QCoreApplication::instance() && Gate::shared()->hasPending(); }
+
+void hold(QObject* holder)
+{
+    if (QCoreApplication::instance())
+        Gate::shared()->hold(holder);
+}
+
+void release(QObject* holder)
+{
+    if (QCoreApplication::instance())
+        Gate::shared()->release(holder);
+}
+
+void releaseAfterNextPaint(QObject* holder, QWidget* widget)
+{
+    if (holder && widget && QCoreApplication::instance())
+        new PaintRelease(holder, widget);
+}
 
 }

@@ -10,12 +10,18 @@
 class TestAfterFirstFrame : public QObject {
     Q_OBJECT
 private slots:
-    // Runs in the order given, once, after the first window's paint, and not for a context
-    // that went meanwhile; work given after that runs at the next turn.
+    // Runs in the order given, once, after the first window's paint and the drawing a window
+    // held it for, and not for a context that went meanwhile; work given after that runs at
+    // the next turn.
     void waitsForTheFirstFrame()
     {
         QObject context;
         auto gone = std::make_unique<QObject>();
+        auto goneHolder = std::make_unique<QObject>();
+        QObject holder;
+        AfterFirstFrame::hold(&holder);
+        AfterFirstFrame::hold(goneHolder.get());
+        goneHolder.reset();
         QStringList ran;
         AfterFirstFrame::run(&context, [&ran] { ran << QStringLiteral("first"); });
         AfterFirstFrame::run(gone.get(), [&ran] { ran << QStringLiteral("gone"); });
@@ -29,6 +35,13 @@ private slots:
         window.resize(120, 80);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.repaint();
+        QCoreApplication::processEvents();
+        QVERIFY(ran.isEmpty());
+        AfterFirstFrame::releaseAfterNextPaint(&holder, &window);
+        QCoreApplication::processEvents();
+        QVERIFY(ran.isEmpty());
+        window.update();
         QTRY_COMPARE(ran, QStringList({ QStringLiteral("first"), QStringLiteral("second") }));
         QVERIFY(!AfterFirstFrame::hasPendingWork());
 
