@@ -40,6 +40,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QAction>
@@ -516,13 +517,25 @@ void MyDocumentController::showStartupWindowIfNoDocumentsAreOpen()
 {
     const QList<Error> launchErrors = std::exchange(m_launchErrors, {});
     QWidget* front = nullptr;
+    bool frontJustShown = false;
     if (!documents().isEmpty()) {
         if (auto* document = qobject_cast<MyDocument*>(documents().constLast()))
             front = document->mainWindow();
-    } else if (StartupWindowController* startup = StartupWindowController::sharedStartupWindowController(); startup->show()) {
-        front = startup->window();
+    } else if (StartupWindowController* startup = StartupWindowController::sharedStartupWindowController()) {
+        frontJustShown = !startup->isShown();
+        if (startup->show())
+            front = startup->window();
     }
-    // On the window, so that it is not hidden behind the one that came up after it.
+    // On the window, so that it is not hidden behind the one that came up after it; on one
+    // that has only now been shown, once it is drawn: the window manager places it first,
+    // and a box placed before would stand where the window was not yet.
+    if (front && frontJustShown && !launchErrors.isEmpty()) {
+        AfterFirstFrame::run(front, [this, launchErrors, front = QPointer<QWidget>(front)] {
+            for (const Error& error : launchErrors)
+                presentError(error, front);
+        });
+        return;
+    }
     for (const Error& error : launchErrors)
         presentError(error, front);
     if (!front && launchErrors.isEmpty() && documents().isEmpty())
