@@ -2,6 +2,7 @@
 #include "app/EmblaraApplication.h"
 
 #include "app/CommandLine.h"
+#include "app/LaunchPhases.h"
 #include "app/MyDocumentController.h"
 #include "app/StartupWindowController.h"
 #include "core/support/KTFilesHelper.h"
@@ -42,6 +43,7 @@ int openLaunchFiles(MyDocumentController* controller, const QStringList& paths)
 
 int run(int argc, char** argv)
 {
+    LaunchPhases::mark("main");
     // The web engine shares its OpenGL contexts with the window system; only settable now.
     // The shared context itself is made when the web engine first starts.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
@@ -54,6 +56,7 @@ int run(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Emblara"));
     QApplication::setApplicationVersion(QStringLiteral("4.0"));
     QApplication::setDesktopFileName(QStringLiteral("emblara"));
+    LaunchPhases::mark("application");
     // Answered before anything is shown: the usage, the version, or an option not known.
     const CommandLine::Request request = CommandLine::parse(QCoreApplication::arguments());
     if (request.kind != CommandLine::Request::OpenFiles)
@@ -71,8 +74,9 @@ int run(int argc, char** argv)
     DocumentController::setSharedDocumentController(&controller);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &controller, &MyDocumentController::applicationWillTerminate);
 
-    controller.applicationWillFinishLaunching();
+    controller.applicationWillFinishLaunching(!request.files.isEmpty());
     controller.reopenAutosavedDocuments(true);
+    LaunchPhases::mark("launching");
     // Files by the bytes of their names: a name that is not valid text is a file all the same,
     // reached through a link of this run that has its name as well as it can be spelled. The
     // parser's files are matched back to the arguments they were decoded from, in order.
@@ -85,7 +89,9 @@ int run(int argc, char** argv)
         paths << (next < argc ? KTFilesHelper::pathForArgument(argv[next++], launchLinks.path()) : file);
     }
     openLaunchFiles(&controller, paths);
+    LaunchPhases::mark("files opened");
     controller.applicationDidFinishLaunching();
+    LaunchPhases::mark("launched");
     controller.setQuitsWhenNothingIsShown(true);
     // A launch whose files all failed to open leaves nothing to show once the errors are read.
     controller.scheduleShowStartupWindowIfNoDocumentsAreOpen();

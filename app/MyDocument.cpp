@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MyDocument.h"
 
+#include "app/LaunchPhases.h"
 #include "app/MyDocumentController.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "platform/appkit/InterfaceLibrary.h"
@@ -444,11 +445,14 @@ void MyDocument::makeWindowControllers()
 {
     if (m_mainWindow)
         return;
+    LaunchPhases::mark("document read");
     MainWindow::registerInterface();
     auto* window = qobject_cast<MainWindow*>(InterfaceLibrary::shared().load(QStringLiteral("MyDocument"), this));
     if (!window)
         return;
     m_mainWindow = window;
+    LaunchPhases::mark("window built");
+    LaunchPhases::markAfterNextPaint(window, "first frame");
     addWindow(window, true);
     window->setDocument(m_document);
     window->canvasZoomSizeToFit();

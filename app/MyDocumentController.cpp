@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MyDocumentController.h"
 
+#include "app/AfterFirstFrame.h"
 #include "app/CVHelp.h"
 #include "app/KTPreferenceWindowController.h"
 #include "core/support/ECAppearanceHelper.h"
@@ -39,6 +40,7 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QMessageBox>
 #include <QAction>
@@ -136,7 +138,7 @@ MyDocumentController* MyDocumentController::sharedController()
 
 // --- Application delegate
 
-void MyDocumentController::applicationWillFinishLaunching()
+void MyDocumentController::applicationWillFinishLaunching(bool filesToOpen)
 {
     ECDocument::initTempPath();
     UserDefaults* defaults = UserDefaults::standard();
@@ -151,12 +153,15 @@ void MyDocumentController::applicationWillFinishLaunching()
     connect(ECAppearanceHelper::sharedAppearanceHelper(), &ECAppearanceHelper::generalTintChanged, this,
             &MyDocumentController::menusFollowTheLook, Qt::UniqueConnection);
     menusFollowTheLook();
-    ECObjectTemplatesManager::sharedObjectsTemplatesManager()->copyPredefinedObjectTemplatesIfNecessary();
+    // Installing the templates reads every template file and, on a first launch, writes
+    // them: nothing in the first window shows them, and the manager tells when they change.
+    AfterFirstFrame::run(this, [] { ECObjectTemplatesManager::sharedObjectsTemplatesManager()->copyPredefinedObjectTemplatesIfNecessary(); });
     ECPreferenceController::setDefaultPathFlatness(0.01);
     KTFilesHelper::addBundleToSearchBundles(mainBundlePath());
     KTFilesHelper::addBundleToSearchBundles(QStringLiteral(":/"));
     initEmbeddedDocuments();
-    showStartupWindowIfNoDocumentsAreOpen();
+    if (!filesToOpen)
+        showStartupWindowIfNoDocumentsAreOpen();
 }
 
 void MyDocumentController::menusFollowTheLook()
@@ -167,7 +172,9 @@ void MyDocumentController::menusFollowTheLook()
 void MyDocumentController::applicationDidFinishLaunching()
 {
     updateMenuItems();
-    migrateDataFromEmblara2And3IfNecessary();
+    // After the templates are installed, as at every launch; copying what an earlier
+    // version left is nothing the first window waits for.
+    AfterFirstFrame::run(this, [this] { migrateDataFromEmblara2And3IfNecessary(); });
     KTPreferenceWindowController* preferences = KTPreferenceWindowController::sharedPreferenceWindowController();
     for (const char* pane : { "PreferencePaneGeneral", "PreferencePaneLayout", "PreferencePaneRendering", "PreferencePaneClipboard" })
         preferences->addPreferencePaneWithClass(QString::fromLatin1(pane));
@@ -510,13 +517,25 @@ void MyDocumentController::showStartupWindowIfNoDocumentsAreOpen()
 {
     const QList<Error> launchErrors = std::exchange(m_launchErrors, {});
     QWidget* front = nullptr;
+    bool frontJustShown = false;
     if (!documents().isEmpty()) {
         if (auto* document = qobject_cast<MyDocument*>(documents().constLast()))
             front = document->mainWindow();
-    } else if (StartupWindowController* startup = StartupWindowController::sharedStartupWindowController(); startup->show()) {
-        front = startup->window();
+    } else if (StartupWindowController* startup = StartupWindowController::sharedStartupWindowController()) {
+        frontJustShown = !startup->isShown();
+        if (startup->show())
+            front = startup->window();
     }
-    // On the window, so that it is not hidden behind the one that came up after it.
+    // On the window, so that it is not hidden behind the one that came up after it; on one
+    // that has only now been shown, once it is drawn: the window manager places it first,
+    // and a box placed before would stand where the window was not yet.
+    if (front && frontJustShown && !launchErrors.isEmpty()) {
+        AfterFirstFrame::run(front, [this, launchErrors, front = QPointer<QWidget>(front)] {
+            for (const Error& error : launchErrors)
+                presentError(error, front);
+        });
+        return;
+    }
     for (const Error& error : launchErrors)
         presentError(error, front);
     if (!front && launchErrors.isEmpty() && documents().isEmpty())

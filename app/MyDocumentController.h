@@ -32,7 +32,9 @@ public:
     static MyDocumentController* sharedController();
 
     // --- Application delegate
-    void applicationWillFinishLaunching();
+    // With files named at launch, the startup window waits: their windows come up instead,
+    // and it shows after the launch only when none of them could be opened.
+    void applicationWillFinishLaunching(bool filesToOpen = false);
     void applicationDidFinishLaunching();
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
     void applicationWillTerminate();

@@ -14,7 +14,7 @@
 #    command line on the SVG;
 #  - the application: launch to the document's window visible (Xvfb with a window manager) and
 #    resident memory at the startup window, against Inkscape opening the same SVG and at its
-#    start page;
+#    start page; the phases of our launch up to the window's first frame and its canvas drawn;
 #  - the shared libraries loaded by emblara-bench render and by emblara up to its first window.
 # Whole-process figures, medians of RUNS (the import and open of a drawing of more than 5 MB
 # run once). Inkscape is only a yardstick: without it, its columns say so. Needs rsvg-convert,
@@ -160,26 +160,42 @@ pids+=($!)
 sleep 1
 unset QT_QPA_PLATFORM
 # Launch to a visible window whose name matches; leaves "ms rss-KiB libraries" and ends it.
+# With LAUNCH_LOG set, our program writes its launch phases there, as milliseconds from the
+# launch ("phase ms" lines). The window is looked for every 5 ms (xdotool's own --sync looks
+# every half second, which rounds a launch up to the next half second).
 launch() {
-  local pattern=$1 start end pid wid rss libs
+  local pattern=$1 start end pid wid= rss libs log=${LAUNCH_LOG:-}
   shift
   start=$(now)
-  "$@" >/dev/null 2>&1 &
+  if [ -n "$log" ]; then
+    QT_LOGGING_RULES=emblara.launch.info=true "$@" >/dev/null 2>"$log.raw" &
+  else
+    "$@" >/dev/null 2>&1 &
+  fi
   pid=$!
-  wid=$(timeout 60 xdotool search --sync --onlyvisible --name "$pattern" 2>/dev/null | head -1) || true
+  for _ in $(seq 12000); do
+    wid=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -1) || true
+    [ -n "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.005
+  done
   end=$(now)
   sleep 1
   rss=$(awk '/VmRSS/ { print $2 }' "/proc/$pid/status" 2>/dev/null || echo 0)
   libs=$(awk '$6 ~ /\.so/ { print $6 }' "/proc/$pid/maps" 2>/dev/null | sort -u | wc -l)
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  if [ -n "$log" ]; then
+    sed -n 's/^emblara\.launch: //p' "$log.raw" |
+      awk -v s=$((start / 1000)) '{ t = $NF; $NF = ""; sub(/ $/, ""); printf "%s\t%.1f\n", $0, (t - s) / 1000 }' >"$log"
+  fi
   [ -n "$wid" ] || { echo "- - -"; return; }
   echo "$(ms "$start" "$end") $rss $libs"
 }
 a=(); b=(); ar=(); br=(); al=()
-for _ in $(seq "$runs"); do
+for i in $(seq "$runs"); do
   rm -rf "$HOME" && mkdir -p "$HOME"
-  read -r t r l < <(launch "$(basename "$document" .emblara)" "$app" "$document")
+  read -r t r l < <(LAUNCH_LOG=$scratch/phases.$i launch "$(basename "$document" .emblara)" "$app" "$document")
   a+=("$t"); al+=("$l")
   read -r t r l < <(launch Emblara "$app")
   ar+=("$r")
@@ -200,3 +216,8 @@ fi
 printf '%-34s %9s %9s %6s\n' "application: sample window visible" "$ta" "$tb" "$(ratio "$ta" "$tb")"
 printf '%-34s %9s %9s %6s\n' "application: KiB at startup window" "$ra" "$rb" "$(ratio "$ra" "$rb")"
 echo "libraries loaded by emblara up to the sample's window: $(printf '%s\n' "${al[@]}" | median)"
+# The moments our program writes, in the order of the first run: medians of the runs.
+echo "phases of the sample's launch, ms from the launch (medians of $runs):"
+cut -f1 "$scratch/phases.1" 2>/dev/null | while IFS= read -r phase; do
+  printf '  %-20s %8s\n' "$phase" "$(for i in $(seq "$runs"); do awk -F'\t' -v p="$phase" '$1 == p { print $2 }' "$scratch/phases.$i"; done | median)"
+done

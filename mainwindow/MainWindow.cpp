@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/MainWindow.h"
 
+#include "app/AfterFirstFrame.h"
+#include "app/LaunchPhases.h"
 #include "app/MainMenu.h"
 #include "app/MyDocument.h"
 #include "controls/BackgroundView.h"
@@ -37,6 +39,9 @@ MainWindow::MainWindow(Document* owner)
     : m_owner(owner)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The canvas draws the document in the background: launch work that waits for the first
+    // frame waits for the drawing as well.
+    AfterFirstFrame::hold(this);
     // Once the export sheet's SVG preview has started the web engine, a window composed in
     // software stopped repainting what other windows had covered (the sheet's picture stayed
     // in the toolbar and inspector). Composed with OpenGL from the start, as the sheets that
@@ -226,6 +231,10 @@ void MainWindow::canvasValueChanged(const QString& key)
         updateTouchBarItemStates();
     } else if (key == QLatin1String("anyObjectContainerLayerCompositorIsRebuilding")) {
         updateCanvasViewProgressIndicator();
+        if (!m_documentCanvasView->anyObjectContainerLayerCompositorIsRebuilding()) {
+            LaunchPhases::markAfterNextPaint(m_documentCanvasView, "canvas drawn");
+            AfterFirstFrame::releaseAfterNextPaint(this, m_documentCanvasView);
+        }
     } else if (key == QLatin1String("selectedObjects")) {
         m_updateTimer->scheduleUpdate();
     }
@@ -253,6 +262,7 @@ void MainWindow::closeEvent(QCloseEvent* event) { QMainWindow::closeEvent(event)
 void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
+    LaunchPhases::mark("window shown");
     // Floating panels show when this window becomes main (their containers follow that).
     for (FloatingWindowContainerView* container : floatingContainerViews())
         container->updateWindowVisibility();

@@ -48,6 +48,7 @@ class QTimer;
 class ResponderChain;
 class SliderValueMapper;
 class SpinnerView;
+class TouchBarItem;
 class WindowUpdateTimer;
 
 /*
@@ -118,6 +119,7 @@ public:
     // What the per-event update runs: title state, then the touch bar.
     void updateWindowState();
     void updateTouchBarItemStates();
+    void updateTouchBarItemState(TouchBarItem* item);
     void appearanceChanged();
 
     // Canvas zoom forwards used while the document loads.

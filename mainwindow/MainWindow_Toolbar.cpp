@@ -161,11 +161,18 @@ QMenu* MainWindow::menuForExportPopUpButton(bool withTopLevelItem)
     check->setProperty("targetsWindow", true);
     menu->addSeparator();
     addEntry(menu, { QStringLiteral("_Toolbar_CopyToClipboard"), QStringLiteral("copyToClipboard:"), {} });
-    const QList<QAction*> sharing = menuItemsForPictureSharing(menu);
-    if (!sharing.isEmpty()) {
-        menu->addSeparator();
-        menu->addActions(sharing);
-    }
+    // The desktop is asked for its sharing programs when the menu first opens, not while the
+    // window is built: the question runs a program, which the first frame need not wait for.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+        if (menu->property("sharingItemsAdded").toBool())
+            return;
+        menu->setProperty("sharingItemsAdded", true);
+        const QList<QAction*> sharing = menuItemsForPictureSharing(menu);
+        if (!sharing.isEmpty()) {
+            menu->addSeparator();
+            menu->addActions(sharing);
+        }
+    });
     return menu;
 }
 

@@ -117,6 +117,7 @@ TouchBar* MainWindow::makeTouchBar()
             item->setView(button);
             item->setCustomizationLabel(localized(entry.labelKey));
             item->setBezelColor(entry.bezel);
+            updateTouchBarItemState(item);
             return item;
         }
         delete item;
@@ -134,22 +135,28 @@ TouchBar* MainWindow::makeTouchBar()
     return bar;
 }
 
+// Only the items made so far: a bar that no strip shows makes none, and an item made later
+// starts from the state of the moment (the factory brings it up to date).
 void MainWindow::updateTouchBarItemStates()
 {
     if (!m_touchBar)
         return;
-    MyDocument* document = myDocument();
-    QUndoStack* stack = document ? document->undoStack() : nullptr;
-    const bool hasSelection = m_documentCanvasView && !m_documentCanvasView->selectedObjects().isEmpty();
-    const QStringList shown = m_touchBar->itemIdentifiers();
-    auto shownItem = [&](const QString& identifier) -> TouchBarItem* {
-        return shown.contains(identifier) ? m_touchBar->itemForIdentifier(identifier) : nullptr;
-    };
-    setEnabledIfChanged(shownItem(kUndo), stack && ECUndo::canUndo(stack));
-    setEnabledIfChanged(shownItem(kRedo), stack && ECUndo::canRedo(stack));
-    for (const QString& identifier : { kDelete, kGroup, kInstance, kPresets })
-        setEnabledIfChanged(shownItem(identifier), hasSelection);
-    if (TouchBarItem* item = shownItem(kRenderMode)) {
+    for (TouchBarItem* item : m_touchBar->items())
+        updateTouchBarItemState(item);
+}
+
+void MainWindow::updateTouchBarItemState(TouchBarItem* item)
+{
+    if (!item)
+        return;
+    const QString identifier = item->identifier();
+    if (identifier == kUndo || identifier == kRedo) {
+        MyDocument* document = myDocument();
+        QUndoStack* stack = document ? document->undoStack() : nullptr;
+        setEnabledIfChanged(item, stack && (identifier == kUndo ? ECUndo::canUndo(stack) : ECUndo::canRedo(stack)));
+    } else if (identifier == kDelete || identifier == kGroup || identifier == kInstance || identifier == kPresets) {
+        setEnabledIfChanged(item, m_documentCanvasView && !m_documentCanvasView->selectedObjects().isEmpty());
+    } else if (identifier == kRenderMode) {
         auto* control = qobject_cast<TouchBarSegmentedControl*>(item->view());
         if (control && m_documentCanvasView && control->selectedSegment() != m_documentCanvasView->renderingMode())
             control->setSelectedSegment(m_documentCanvasView->renderingMode());

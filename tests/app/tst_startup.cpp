@@ -2,7 +2,10 @@
 #include "AppTestEnvironment.h"
 
 #include "app/EmblaraApplication.h"
+#include "app/MyDocument.h"
 #include "app/StartupWindowController.h"
+#include "core/content/ECObjectTemplate.h"
+#include "core/content/ECObjectTemplatesManager.h"
 #include "core/support/KTFilesHelper.h"
 #include "mainwindow/MainWindow.h"
 
@@ -30,6 +33,33 @@ private slots:
         QVERIFY(startup->window()->inherits("StartupWindow"));
         QVERIFY(env.controller()->documents().isEmpty());
         startup->hide();
+    }
+
+    // Named files open in place of the startup window: it is not built for the moment before
+    // their windows come up, and a launch without files still shows it. The predefined
+    // templates are installed once the document's window is drawn.
+    void launchWithFilesLeavesTheStartupWindowOut()
+    {
+        AppTestEnvironment env;
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("a.emblara")), AppTestEnvironment::starDocumentBytes());
+        StartupWindowController* startup = StartupWindowController::sharedStartupWindowController();
+        env.controller()->applicationWillFinishLaunching(true);
+        const QString templates = ECObjectTemplatesManager::sharedObjectsTemplatesManager()->predefinedObjectTemplatesDirectoryURL().toLocalFile();
+        auto installedTemplates = [&templates] { return QDir(templates).entryList({ QStringLiteral("*.") + QLatin1String(ECObjectTemplate::fileExtension) }, QDir::Files).size(); };
+        QVERIFY(!startup->isShown());
+        QCOMPARE(installedTemplates(), 0);
+        QCOMPARE(EmblaraApplication::openLaunchFiles(env.controller(), { env.path(QStringLiteral("a.emblara")) }), 1);
+        auto* document = qobject_cast<MyDocument*>(env.controller()->documents().first());
+        QVERIFY(document && document->mainWindow());
+        QVERIFY(QTest::qWaitForWindowExposed(document->mainWindow()));
+        QVERIFY(!startup->isShown());
+        QTRY_VERIFY(installedTemplates() > 0);
+        QCOMPARE(installedTemplates(), ECObjectTemplatesManager::sharedObjectsTemplatesManager()->predefinedObjectTemplates().size());
+        document->close();
+        env.controller()->applicationWillFinishLaunching();
+        QVERIFY(startup->isShown());
+        startup->hide();
+        env.controller()->applicationWillTerminate();
     }
 
     void launchOpensTheNamedFilesOnly()

@@ -74,6 +74,26 @@ private slots:
         QVERIFY(!madeItems(bar).contains(QStringLiteral("InstanceButton")));
     }
 
+    // A window's bar makes no item while no strip shows it; an item made later starts from the
+    // state of the moment.
+    void itemsAreMadeWhenShown()
+    {
+        DocumentWindowFixture f;
+        ECRectObject* rect = f.addRect();
+        f.update();
+        QVERIFY(madeItems(f.window()->touchBar()).isEmpty());
+        f.canvas->setSelectedObjects({ rect });
+        f.update();
+        QVERIFY(madeItems(f.window()->touchBar()).isEmpty());
+        QVERIFY(viewOf(f.window(), "DeleteButton")->isEnabled());
+        QVERIFY(viewOf(f.window(), "UndoButton")->isEnabled());
+        QVERIFY(!viewOf(f.window(), "RedoButton")->isEnabled());
+        QCOMPARE(madeItems(f.window()->touchBar()), (QStringList { "UndoButton", "RedoButton", "DeleteButton" }));
+        f.canvas->setSelectedObjects({});
+        f.update();
+        QVERIFY(!viewOf(f.window(), "DeleteButton")->isEnabled());
+    }
+
     void selectionItems_data()
     {
         QTest::addColumn<bool>("selected");
@@ -139,6 +159,10 @@ private slots:
         bar->customize({ "UndoButton", "RedoButton" });
         QVERIFY(!bar->itemIdentifiers().contains(QStringLiteral("DeleteButton")));
         f.addRect();
+        f.update();
+        // Made when asked for, as a strip does, and only the shown ones.
+        QVERIFY(viewOf(f.window(), "UndoButton") && viewOf(f.window(), "RedoButton"));
+        QVERIFY(!bar->itemForIdentifier(QStringLiteral("DeleteButton")));
         f.update();
         QCOMPARE(madeItems(bar), (QStringList { "UndoButton", "RedoButton" }));
     }

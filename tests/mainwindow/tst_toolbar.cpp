@@ -56,6 +56,13 @@ QStringList texts(QMenu* menu)
     return list;
 }
 
+// The menu as it is when the user opens it: what is asked for on opening is in it.
+QMenu* openedMenu(QMenu* menu)
+{
+    emit menu->aboutToShow();
+    return menu;
+}
+
 struct Recorded {
     QString program;
     QStringList arguments;
@@ -229,7 +236,9 @@ private slots:
         QFETCH(bool, heif);
         QFETCH(bool, targets);
         KTImageHelper::setHEIFImageEncodeSupportOverride(heif);
-        MainWindow::setSharingTargetsProvider([targets]() {
+        int asked = 0;
+        MainWindow::setSharingTargetsProvider([targets, &asked]() {
+            ++asked;
             QList<MainWindow::SharingTarget> list;
             if (targets) {
                 list.append({ MainWindow::SharingTarget::Mail, QStringLiteral("E-mail…"), {}, QStringLiteral("xdg-email"), {} });
@@ -238,7 +247,14 @@ private slots:
             return list;
         });
         DocumentWindowFixture f;
-        std::unique_ptr<QMenu> menu(f.window()->menuForExportPopUpButton(false));
+        // The window's own Export menu was built with it; the desktop was not asked then.
+        QVERIFY(popUpMenu(f.window(), QStringLiteral("Export")));
+        QCOMPARE(asked, 0);
+        std::unique_ptr<QMenu> menu(openedMenu(f.window()->menuForExportPopUpButton(false)));
+        QCOMPARE(asked, 1);
+        // Opened again, the menu keeps its items, not a second copy of the sharing ones.
+        emit menu->aboutToShow();
+        QCOMPARE(asked, 1);
         auto t = [](const char* key) { return localized(QString::fromLatin1(key)); };
         QStringList expected = { t("_Toolbar_ExportAsImage"), t("_Toolbar_BatchExport"), "-", t("_Toolbar_ExportAsPNG"), t("_Toolbar_ExportAsJPG") };
         if (heif)
@@ -375,7 +391,7 @@ private slots:
         f.container->setSize(QSizeF(100, 50));
         f.addRect(QPointF(50, 25));
         f.env.defaults()->setValue(QStringLiteral("CopyToClipboardResolution"), 144);
-        std::unique_ptr<QMenu> menu(f.window()->menuForExportPopUpButton(false));
+        std::unique_ptr<QMenu> menu(openedMenu(f.window()->menuForExportPopUpButton(false)));
         QAction* mail = menu->actions().last();
         QCOMPARE(mail->text(), QStringLiteral("E-mail…"));
         f.window()->performPictureSharingService(mail);
@@ -496,7 +512,7 @@ private slots:
         int runs = 0;
         MainWindow::setProgramRunner([&runs](const QString&, const QStringList&, std::function<void(int, const QString&)>) { ++runs; });
         DocumentWindowFixture f;
-        std::unique_ptr<QMenu> menu(f.window()->menuForExportPopUpButton(false));
+        std::unique_ptr<QMenu> menu(openedMenu(f.window()->menuForExportPopUpButton(false)));
         QAction* mail = menu->actions().last();
         f.document->document()->removeObjectsContainer(f.container);
         QVERIFY(!f.canvas->activeObjectsContainer());
