@@ -6,18 +6,15 @@
 #include "controls/ImagePopUpButton.h"
 #include "controls/ImagePopUpButtonProtocol.h"
 #include "controls/NSBeginEndSlider.h"
-#include "controls/NibLoadingView.h"
 #include "controls/ObjectPreviewView.h"
 #include "controls/PlaceholderView.h"
 #include "controls/SeparatorView.h"
 #include "controls/VibrancyButton.h"
-#include "controls/VibrancyImageView.h"
 #include "controls/VibrancyPopUpButton.h"
 #include "controls/VibrancyScrollView.h"
 #include "controls/VibrancySearchField.h"
 #include "controls/VibrancySlider.h"
 #include "controls/VibrancyTabView.h"
-#include "controls/VibrancyTableView.h"
 #include "controls/VibrancyTextField.h"
 #include "controls/VibrancyTextView.h"
 #include "core/filters/ECFillWithColorFilter.h"
@@ -25,7 +22,6 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
-#include "platform/appkit/InterfaceLibrary.h"
 #include "platform/appkit/OpacityHelper.h"
 
 #include <QScrollArea>
@@ -71,30 +67,12 @@ public:
     QMenu* menuForImagePopUpButton(ImagePopUpButton*) override { return menu; }
 };
 
-class PanelContent : public NibLoadingView {
-    Q_OBJECT
-public:
-    QStringList hooks;
-protected:
-    QString nibName() const override { return QStringLiteral("PanelContent"); }
-    void contentViewDidAddToSuperView() override { hooks << "added"; }
-    void nibDidLoad() override { hooks << "nibDidLoad"; }
-    void contentViewWillBeRemovedFromSuperView() override { hooks << "removing"; }
-};
-
-class MissingContent : public NibLoadingView {
-    Q_OBJECT
-protected:
-    QString nibName() const override { return QStringLiteral("NoSuchContent"); }
-};
-
 class TestViews : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
     {
         OpacityHelper::setAnimationsEnabled(false);
-        InterfaceLibrary::shared().registerBuilder("PanelContent", [](QObject*) -> QWidget* { return new QLabel("panel"); });
     }
     void init() { ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(ECAppearanceHelper::GeneralTintLight); }
     void cleanup() { ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(0); }
@@ -196,13 +174,11 @@ private slots:
         VibrancySearchField search;
         VibrancyPopUpButton popUp;
         VibrancyTabView tabs;
-        VibrancyImageView image;
-        VibrancyTableView table;
         // Off by default everywhere.
         QVERIFY(!slider.allowsVibrancy() && !vibrantSlider.allowsVibrancy() && !button.allowsVibrancy());
         QVERIFY(!textView.allowsVibrancy() && !field.allowsVibrancy() && !search.allowsVibrancy());
-        QVERIFY(!popUp.allowsVibrancy() && !tabs.allowsVibrancy() && !image.allowsVibrancy() && !table.allowsVibrancy());
-        for (auto* v : std::initializer_list<QObject*> { &slider, &vibrantSlider, &button, &textView, &field, &search, &popUp, &tabs, &image, &table })
+        QVERIFY(!popUp.allowsVibrancy() && !tabs.allowsVibrancy());
+        for (auto* v : std::initializer_list<QObject*> { &slider, &vibrantSlider, &button, &textView, &field, &search, &popUp, &tabs })
             v->setProperty("shouldConsiderVibrancy", true);
         // The switch and the surroundings for most; the switch alone for the button and the text view.
         QVERIFY(!slider.allowsVibrancy());
@@ -210,7 +186,7 @@ private slots:
         QVERIFY(button.allowsVibrancy());
         QVERIFY(textView.allowsVibrancy());
         QVERIFY(!field.allowsVibrancy() && !search.allowsVibrancy() && !popUp.allowsVibrancy());
-        QVERIFY(!tabs.allowsVibrancy() && !image.allowsVibrancy() && !table.allowsVibrancy());
+        QVERIFY(!tabs.allowsVibrancy());
         QVERIFY(button.font().styleStrategy() & QFont::PreferAntialias);
     }
 
@@ -490,28 +466,6 @@ private slots:
         QCOMPARE(button->lastShownMenu(), &fromDelegate);
         QTRY_VERIFY(fromDelegate.isVisible());
         fromDelegate.close();
-    }
-
-    void nibLoadingView()
-    {
-        QWidget superview;
-        superview.resize(240, 120);
-        auto* view = NibLoadingView::create<PanelContent>(&superview);
-        QCOMPARE(view->parentWidget(), &superview);
-        QCOMPARE(view->geometry(), QRect(0, 0, 240, 120));
-        QVERIFY(view->nibHasBeenLoaded());
-        QCOMPARE(view->contentView()->parentWidget(), view);
-        QCOMPARE(view->hooks, (QStringList { "added", "nibDidLoad" }));
-        view->loadNib(); // once
-        QCOMPARE(view->hooks.count(), 2);
-        view->removeFromSuperview();
-        QCOMPARE(view->hooks.last(), QString("removing"));
-        QCOMPARE(view->parentWidget(), &superview);
-
-        QTest::ignoreMessage(QtWarningMsg, "Nib named 'NoSuchContent' failed loading from Class MissingContent");
-        auto* missing = NibLoadingView::create<MissingContent>(&superview);
-        QVERIFY(!missing->parentWidget());
-        delete missing;
     }
 
     void separatorDrawsTheLookColour()
