@@ -24,7 +24,6 @@
 #include "mainwindow/MainWindow.h"
 #include "marketing/CVAds.h"
 #include "platform/appkit/Alert.h"
-#include "platform/appkit/ReviewRequest.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sheets/VectoriziationSheet.h"
@@ -115,11 +114,6 @@ MyDocumentController::MyDocumentController(QObject* parent)
     m_startupWindowTimer->setSingleShot(true);
     m_startupWindowTimer->setInterval(100);
     connect(m_startupWindowTimer, &QTimer::timeout, this, &MyDocumentController::showStartupWindowIfNoDocumentsAreOpen);
-
-    m_reviewTimer = new QTimer(this);
-    m_reviewTimer->setSingleShot(true);
-    m_reviewTimer->setInterval(120 * 1000);
-    connect(m_reviewTimer, &QTimer::timeout, this, [] { ReviewRequest::requestReview(); });
 }
 
 MyDocumentController::~MyDocumentController()
@@ -166,7 +160,6 @@ void MyDocumentController::menusFollowTheLook()
 
 void MyDocumentController::applicationDidFinishLaunching()
 {
-    updateMenuItems();
     migrateDataFromEmblara2And3IfNecessary();
     KTPreferenceWindowController* preferences = KTPreferenceWindowController::sharedPreferenceWindowController();
     for (const char* pane : { "PreferencePaneGeneral", "PreferencePaneLayout", "PreferencePaneRendering", "PreferencePaneClipboard" })
@@ -174,7 +167,6 @@ void MyDocumentController::applicationDidFinishLaunching()
     CVAds::sharedCVAds()->checkAndShowAdsWithDelegate(this);
     CrashChecker::sharedCrashChecker()->appHasStartedUp();
     CVHelp::sharedHelp()->startWithDelegate(this);
-    askForReviewWhenAppropriate();
 }
 
 bool MyDocumentController::applicationShouldHandleReopen(bool hasVisibleWindows)
@@ -192,7 +184,6 @@ void MyDocumentController::applicationWillTerminate()
     m_terminated = true;
     m_recentTimer->stop();
     m_startupWindowTimer->stop();
-    m_reviewTimer->stop();
     ECDrawingContextProvider::preventAnybodyFromExecutingDrawingCallsFromThisPointForward();
     ECDrawingContextProvider::blockUntilAllDrawingCallsAreDoneExecuting();
     CrashChecker::sharedCrashChecker()->appIsAboutToGracefullyExit();
@@ -550,16 +541,6 @@ void MyDocumentController::quitIfNothingIsShown()
 // every window to close, and a window that does not (one that hides instead) silently
 // cancels it, leaving the application running with nothing on the screen.
 void MyDocumentController::endEventLoop() { QCoreApplication::exit(0); }
-
-void MyDocumentController::askForReviewWhenAppropriate()
-{
-    if (CrashChecker::sharedCrashChecker()->appropriateToAskForUserReview())
-        m_reviewTimer->start();
-}
-
-// Movie and animated-image export and the movie object are not offered, so their menu
-// items are never made.
-void MyDocumentController::updateMenuItems() { }
 
 void MyDocumentController::openPreferenceWindow()
 {

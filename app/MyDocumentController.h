@@ -93,8 +93,6 @@ public:
     // A file given at launch that could not be opened: told once the window the user will see
     // (the startup window or a document's) is up, in front of it, by the scheduled run above.
     void presentErrorAfterLaunch(const Error& error);
-    void askForReviewWhenAppropriate();
-    void updateMenuItems();
     // Quits when setQuitsWhenNothingIsShown is on, no document is open and no window shows.
     void quitIfNothingIsShown();
     // Tests catch the quit instead of ending the run.
@@ -132,7 +130,6 @@ private:
     QTimer* m_recentTimer = nullptr;
     QTimer* m_startupWindowTimer = nullptr;
     QList<Error> m_launchErrors;
-    QTimer* m_reviewTimer = nullptr;
     NotificationCenter::Token m_embeddedRemovalToken;
     QPointer<QWidget> m_imageQuestion;
     bool m_quitsWhenNothingIsShown = false;
