@@ -482,30 +482,6 @@ void MyDocument::close()
     Document::close();
 }
 
-void MyDocument::windowWillEnterVersionBrowser()
-{
-    m_hasEnteredVersionsBrowser = true;
-    if (m_mainWindow) {
-        m_mainWindow->canvasView()->setIsUserEditable(false);
-        m_mainWindow->canvasView()->setIsUserZoomable(false);
-    }
-}
-
-void MyDocument::windowDidEnterVersionBrowser()
-{
-    if (m_mainWindow)
-        m_mainWindow->updateTouchBarItemStates();
-}
-
-void MyDocument::windowDidExitVersionBrowser()
-{
-    m_hasEnteredVersionsBrowser = false;
-    if (m_mainWindow) {
-        m_mainWindow->canvasView()->setIsUserEditable(true);
-        m_mainWindow->canvasView()->setIsUserZoomable(true);
-    }
-}
-
 void MyDocument::objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, const QList<ECBaseObject*>&, ECChangeAspects)
 {
     if (m_mainWindow)

@@ -970,11 +970,6 @@ void Document::presentError(const Error& error)
     box->open();
 }
 
-void Document::browseDocumentVersions()
-{
-    qCInfo(lcDocument) << "Browsing earlier versions of a document is not available on this system.";
-}
-
 // --- Responder
 
 bool Document::respondsToAction(const QString& actionName) const
@@ -984,7 +979,7 @@ bool Document::respondsToAction(const QString& actionName) const
 
 bool Document::validateAction(const QString& actionName, QAction* item)
 {
-    if (isInViewingMode() || isBrowsingVersions())
+    if (showsReadOnlyVersion)
         return false;
     if (actionName == QLatin1String("undo")) {
         if (item) {

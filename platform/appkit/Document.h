@@ -154,10 +154,9 @@ public:
     // Shows an error window-modally on the document's window (or logs it without one).
     virtual void presentError(const Error& error);
 
-    // --- Version browser and viewing mode do not exist on Linux; asked, they answer no.
-    bool isInViewingMode() const { return false; }
-    bool isBrowsingVersions() const { return false; }
-    void browseDocumentVersions();
+    // Linux has no document-versions service, so a window never shows a document read-only
+    // in a version browser or viewing mode. The commands such a window refuses ask this.
+    static constexpr bool showsReadOnlyVersion = false;
 
     // --- Responder: the document commands, plus any slot or invokable named like an action.
     bool respondsToAction(const QString& actionName) const override;
