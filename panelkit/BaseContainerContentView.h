@@ -61,7 +61,6 @@ public:
     QList<ECBaseObject*> selectedObjects() const;
     void setSelectedObjects(const QList<ECBaseObject*>& objects);
     ECBaseObject* representativeSelectedObject() const;
-    bool vibrancyEnabled() const;
     QBrush principalBackgroundColor() const;
 
     void layoutViewForSubViewsAndBorderViewsAnimated(bool animated);

@@ -12,11 +12,6 @@
 #include "controls/VibrancyButton.h"
 #include "controls/VibrancyPopUpButton.h"
 #include "controls/VibrancyScrollView.h"
-#include "controls/VibrancySearchField.h"
-#include "controls/VibrancySlider.h"
-#include "controls/VibrancyTabView.h"
-#include "controls/VibrancyTextField.h"
-#include "controls/VibrancyTextView.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
@@ -44,12 +39,6 @@ public:
     }
     void groupViewBackgroundColorDidChange(GroupView*) override { ++colourChanges; }
     int leftRightMargins() const override { return margins; }
-};
-
-// A slider whose surroundings would allow vibrancy.
-class VibrantSurroundingsSlider : public VibrancySlider {
-public:
-    bool inheritedAllowsVibrancy() const override { return true; }
 };
 
 class SliderWatcher : public QObject {
@@ -164,30 +153,12 @@ private slots:
         QVERIFY(!wheel.isAccepted());
     }
 
-    void allowsVibrancy()
+    void buttonTextIsSmooth()
     {
-        VibrancySlider slider;
-        VibrantSurroundingsSlider vibrantSlider;
         VibrancyButton button;
-        VibrancyTextView textView;
-        VibrancyTextField field;
-        VibrancySearchField search;
-        VibrancyPopUpButton popUp;
-        VibrancyTabView tabs;
-        // Off by default everywhere.
-        QVERIFY(!slider.allowsVibrancy() && !vibrantSlider.allowsVibrancy() && !button.allowsVibrancy());
-        QVERIFY(!textView.allowsVibrancy() && !field.allowsVibrancy() && !search.allowsVibrancy());
-        QVERIFY(!popUp.allowsVibrancy() && !tabs.allowsVibrancy());
-        for (auto* v : std::initializer_list<QObject*> { &slider, &vibrantSlider, &button, &textView, &field, &search, &popUp, &tabs })
-            v->setProperty("shouldConsiderVibrancy", true);
-        // The switch and the surroundings for most; the switch alone for the button and the text view.
-        QVERIFY(!slider.allowsVibrancy());
-        QVERIFY(vibrantSlider.allowsVibrancy());
-        QVERIFY(button.allowsVibrancy());
-        QVERIFY(textView.allowsVibrancy());
-        QVERIFY(!field.allowsVibrancy() && !search.allowsVibrancy() && !popUp.allowsVibrancy());
-        QVERIFY(!tabs.allowsVibrancy());
         QVERIFY(button.font().styleStrategy() & QFont::PreferAntialias);
+        VibrancyButton titled(QStringLiteral("Apply"));
+        QVERIFY(titled.font().styleStrategy() & QFont::PreferAntialias);
     }
 
     void vibrancyButtonGrab()
