@@ -447,7 +447,6 @@ Document::FileStamp Document::stampOf(const QString& path)
 void Document::noteFileOnDisk(const QUrl& url)
 {
     const QString path = url.toLocalFile();
-    m_fileModificationDate = QFileInfo(path).lastModified();
     m_fileStamp = stampOf(path);
 }
 

@@ -63,7 +63,6 @@ public:
     virtual void setFileUrl(const QUrl& url);
     QString fileType() const { return m_fileType; }
     virtual void setFileType(const QString& type);
-    QDateTime fileModificationDate() const { return m_fileModificationDate; }
     // Whether the file at the document's location is no longer the one it last read or wrote
     // (another program replaced or changed it). A file that is gone does not count.
     bool isFileChangedOnDisk() const;
@@ -195,7 +194,6 @@ private:
     QUrl m_fileUrl;
     QString m_fileType;
     QString m_displayName;
-    QDateTime m_fileModificationDate;
     // What identifies the file last read or written: changed time, size and file number.
     struct FileStamp {
         qint64 modifiedNanoseconds = 0;
@@ -214,7 +212,6 @@ private:
     QUrl m_autosavedContentsFileUrl;
     QTimer* m_autosaveTimer = nullptr;
     QList<QPointer<QWidget>> m_windows;
-    QList<QPointer<QWidget>> m_closingWindows;
     QPointer<QWidget> m_closeQuestion;
     QList<std::function<void(bool)>> m_closeCompletions;
     mutable int m_untitledNumber = 0;
