@@ -109,7 +109,6 @@ public:
     bool isPresentedAsRolloverContentView() const { return m_isPresentedAsRolloverContentView; }
     void setIsPresentedAsRolloverContentView(bool flag);
 
-    bool didCallCreateSubviews() const { return m_didCallCreateSubviews; }
     ButtonBar* topButtonBar() const;
     PlaceholderView* placeholderView() const;
 

@@ -60,12 +60,10 @@ public:
     QList<BaseContainerContentView*> allContentViewsIncludingRolloverContentView() const;
     BaseContainerContentView* currentFrontContentView() const;
     virtual void setCurrentFrontContentView(BaseContainerContentView* view);
-    bool isRebuildingContentViews() const { return m_isRebuildingContentViews; }
 
     QVariant userDataForContentViews() const { return m_userDataForContentViews; }
     void setUserDataForContentViews(const QVariant& userData);
     // top, left, bottom, right
-    QMargins contentEdgeInsets() const { return m_contentEdgeInsets; }
     void setContentEdgeInsets(const QMargins& insets);
 
     // The panel shown over the content for a while (ContainerView_RolloverContentView.cpp).
