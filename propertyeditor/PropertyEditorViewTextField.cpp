@@ -29,14 +29,6 @@ void PropertyEditorViewTextField::setAbbreviatedUnit(const QString& unit)
     update();
 }
 
-void PropertyEditorViewTextField::setCustomBackgroundColor(const QColor& color)
-{
-    if (color == m_customBackgroundColor)
-        return;
-    m_customBackgroundColor = color;
-    update();
-}
-
 void PropertyEditorViewTextField::setBezeled(bool bezeled)
 {
     if (bezeled == m_bezeled)
