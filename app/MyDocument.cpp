@@ -99,8 +99,6 @@ QVariantMap MyDocument::sharedPrintInfo()
     return info;
 }
 
-void MyDocument::setSharedPrintInfo(const QVariantMap& printInfo) { sharedPrintInfoStorage() = printInfo; }
-
 bool MyDocument::isNativeType(const QString& type)
 {
     return type.startsWith(MyDocumentController::nativeDocumentType) || type == MyDocumentController::nativeDocumentTypeName;

@@ -45,7 +45,6 @@ public:
     void setPrintInfo(const QVariantMap& printInfo) { m_printInfo = printInfo; }
     // The application's page set-up; new documents and files without one start from a copy.
     static QVariantMap sharedPrintInfo();
-    static void setSharedPrintInfo(const QVariantMap& printInfo);
 
     static bool isNativeType(const QString& type);
 

@@ -44,9 +44,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <pwd.h>
-#include <unistd.h>
-
 Q_LOGGING_CATEGORY(appShell, "emblara.app")
 
 const QString MyDocumentController::recentDocumentsChangedNotificationName =
@@ -207,13 +204,6 @@ void MyDocumentController::writeLaunchDefaults()
 }
 
 // --- Migration
-
-QString MyDocumentController::pathToRealHomeFolder()
-{
-    if (const passwd* record = getpwuid(getuid()); record && record->pw_dir)
-        return QString::fromLocal8Bit(record->pw_dir);
-    return QDir::homePath();
-}
 
 QString MyDocumentController::earlierFilterPresetsDirectory(int majorVersion)
 {

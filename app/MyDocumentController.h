@@ -42,7 +42,6 @@ public:
     // --- Defaults and migration (in the order they run at start-up)
     static void writeLaunchDefaults();
     void migrateDataFromEmblara2And3IfNecessary();
-    static QString pathToRealHomeFolder();
     // Where the earlier major version keeps its presets and templates, and where ours go.
     static QString earlierFilterPresetsDirectory(int majorVersion);
     static QString earlierObjectTemplatesDirectory(int majorVersion);
