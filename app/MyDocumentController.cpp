@@ -163,7 +163,6 @@ void MyDocumentController::applicationDidFinishLaunching()
         preferences->addPreferencePaneWithClass(QString::fromLatin1(pane));
     CVAds::sharedCVAds()->checkAndShowAdsWithDelegate(this);
     CrashChecker::sharedCrashChecker()->appHasStartedUp();
-    CVHelp::sharedHelp()->startWithDelegate(this);
 }
 
 bool MyDocumentController::applicationShouldHandleReopen(bool hasVisibleWindows)
@@ -578,10 +577,6 @@ QString MyDocumentController::applicationLanguageIdentifierForAds() const
     const QStringList languages = QLocale().uiLanguages();
     return languages.isEmpty() ? QString() : languages.first();
 }
-
-QString MyDocumentController::appHelpName() const { return QStringLiteral("Emblara"); }
-
-QString MyDocumentController::appMajorVersionForHelp() const { return QStringLiteral("4.0"); }
 
 // --- Responder
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "marketing/CVAdsDelegate.h"
-#include "app/CVHelpDelegate.h"
 #include "platform/appkit/DocumentController.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -16,7 +15,7 @@ class QTimer;
 // The application's document controller and application delegate: start-up and exit, the
 // default settings, opening files (documents, SVG, images), the recent list, embedded
 // document windows and the move of earlier versions' presets and templates.
-class MyDocumentController : public DocumentController, public CVAdsDelegate, public CVHelpDelegate {
+class MyDocumentController : public DocumentController, public CVAdsDelegate {
     Q_OBJECT
 public:
     static const QString recentDocumentsChangedNotificationName;
@@ -97,12 +96,10 @@ public:
     // Tests catch the quit instead of ending the run.
     void setQuitHandler(std::function<void()> handler) { m_quitHandler = std::move(handler); }
 
-    // --- Help and promotion delegates
+    // --- Promotion delegate
     QString applicationIdentifierForAds() const override;
     QString applicationVersionForAds() const override;
     QString applicationLanguageIdentifierForAds() const override;
-    QString appHelpName() const override;
-    QString appMajorVersionForHelp() const override;
 
     bool respondsToAction(const QString& actionName) const override;
     bool validateAction(const QString& actionName, QAction* item) override;

@@ -46,7 +46,6 @@ public:
     virtual QString title() const { return {}; }
     virtual QString subtitle() const { return {}; }
     virtual QList<QObject*> subObjects() const { return {}; }
-    virtual bool isCollectionRow() const { return false; }
     virtual bool isCollapsed() const { return false; }
     virtual bool hasFullSeparatorsIrrespectableOfLevel() const { return false; }
     virtual QFont titleFont() const;
