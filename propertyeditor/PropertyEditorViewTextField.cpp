@@ -68,8 +68,6 @@ void PropertyEditorViewTextField::paintEvent(QPaintEvent* event)
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (m_customBackgroundColor.isValid())
-            painter.fillRect(rect(), m_customBackgroundColor);
         if (m_bezeled) {
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), 3, 3);

@@ -36,6 +36,5 @@ private:
     void updateMargins();
 
     QString m_abbreviatedUnit;
-    QColor m_customBackgroundColor;
     bool m_bezeled = true;
 };

@@ -739,11 +739,7 @@ void LayersContentView::rowHasBeenClicked(LayersContentViewBaseRowView* row, int
             if (allObjects && !toAdd.isEmpty())
                 canvas->addObjectsToSelectedObjects(toAdd);
         }
-    } else {
-        return;
     }
-    if (m_viewToMakeKey)
-        m_viewToMakeKey->setFocus(Qt::MouseFocusReason);
 }
 
 void LayersContentView::clearSelection()

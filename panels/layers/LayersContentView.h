@@ -203,7 +203,6 @@ private:
     QScrollArea* m_rowsScrollView = nullptr;
     LayersContentViewRowsContainerView* m_rowsContainerView = nullptr;
     QPointer<LayersContentViewBaseRowView> m_lastClickedRowForShiftSelection;
-    QPointer<QWidget> m_viewToMakeKey;
     QSet<LayersContentViewBaseRowView*> m_hoveredRows;
     // The queue keeps each object's address beside its guard, so that the set entry of an
     // object deleted while queued still goes with it.

@@ -50,5 +50,4 @@ private:
     Style m_style = WarningAlertStyle;
     QStringList m_buttonTitles;
     bool m_showsSuppressionButton = false;
-    QString m_suppressionTitle;
 };
