@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CVHelp.h"
 
-#include "app/CVHelpDelegate.h"
 #include "platform/appkit/Alert.h"
 #include "platform/foundation/StringTables.h"
 
@@ -25,8 +24,6 @@ CVHelp* CVHelp::sharedHelp()
     static CVHelp shared;
     return &shared;
 }
-
-void CVHelp::startWithDelegate(CVHelpDelegate* delegate) { m_delegate = delegate; }
 
 QStringList CVHelp::manualFolders() const
 {

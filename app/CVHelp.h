@@ -6,14 +6,12 @@
 
 #include <optional>
 
-class CVHelpDelegate;
 class QWidget;
 
 // The user guide: HTML pages shipped with the application, opened in the user's browser.
 class CVHelp {
 public:
     static CVHelp* sharedHelp();
-    void startWithDelegate(CVHelpDelegate* delegate);
     // Hands the guide's start page to the browser. When there is no guide, or nothing can show
     // it, says so in an alert on `window` (application-modal without one) and answers false.
     bool openManual(QWidget* window = nullptr);
@@ -33,6 +31,5 @@ public:
 private:
     void showManualMissingAlert(QWidget* window, const QString& informativeText) const;
 
-    CVHelpDelegate* m_delegate = nullptr;
     std::optional<QStringList> m_manualFoldersOverride;
 };

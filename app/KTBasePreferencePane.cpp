@@ -16,15 +16,6 @@ KTBasePreferencePane::~KTBasePreferencePane()
     }
 }
 
-QList<QObject*> KTBasePreferencePane::topLevelObjects() const
-{
-    QList<QObject*> objects;
-    for (const QPointer<QObject>& object : m_topLevelObjects)
-        if (object)
-            objects << object.data();
-    return objects;
-}
-
 void KTBasePreferencePane::loadNib()
 {
     if (m_nibLoaded)

@@ -25,7 +25,6 @@ public:
     QWidget* contentView();
     // Set by the interface file's builder.
     void setContentView(QWidget* view) { m_contentView = view; }
-    QList<QObject*> topLevelObjects() const;
 
     virtual QString nibName() const { return {}; }
     virtual QIcon icon() const { return {}; }

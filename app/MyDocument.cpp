@@ -100,8 +100,6 @@ QVariantMap MyDocument::sharedPrintInfo()
     return info;
 }
 
-void MyDocument::setSharedPrintInfo(const QVariantMap& printInfo) { sharedPrintInfoStorage() = printInfo; }
-
 bool MyDocument::isNativeType(const QString& type)
 {
     return type.startsWith(MyDocumentController::nativeDocumentType) || type == MyDocumentController::nativeDocumentTypeName;
@@ -484,30 +482,6 @@ void MyDocument::close()
         m_mainWindow->savePositionsWithFileName(QFileInfo(filePath()).fileName());
     m_ownsCoreDocument = m_ownsCoreDocument && shouldTeardownECDocumentIfClosed();
     Document::close();
-}
-
-void MyDocument::windowWillEnterVersionBrowser()
-{
-    m_hasEnteredVersionsBrowser = true;
-    if (m_mainWindow) {
-        m_mainWindow->canvasView()->setIsUserEditable(false);
-        m_mainWindow->canvasView()->setIsUserZoomable(false);
-    }
-}
-
-void MyDocument::windowDidEnterVersionBrowser()
-{
-    if (m_mainWindow)
-        m_mainWindow->updateTouchBarItemStates();
-}
-
-void MyDocument::windowDidExitVersionBrowser()
-{
-    m_hasEnteredVersionsBrowser = false;
-    if (m_mainWindow) {
-        m_mainWindow->canvasView()->setIsUserEditable(true);
-        m_mainWindow->canvasView()->setIsUserZoomable(true);
-    }
 }
 
 void MyDocument::objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, const QList<ECBaseObject*>&, ECChangeAspects)

@@ -45,7 +45,6 @@ public:
     void setPrintInfo(const QVariantMap& printInfo) { m_printInfo = printInfo; }
     // The application's page set-up; new documents and files without one start from a copy.
     static QVariantMap sharedPrintInfo();
-    static void setSharedPrintInfo(const QVariantMap& printInfo);
 
     static bool isNativeType(const QString& type);
 
@@ -66,9 +65,8 @@ public:
     bool validateAction(const QString& actionName, QAction* item) override;
     bool performAction(const QString& actionName, QObject* sender) override;
     // Menu items by action (MyDocument_Validation.cpp); toolbar items by identifier, unknown
-    // identifiers enabled. Both refuse everything in viewing mode and the version browser.
+    // identifiers enabled. Both refuse everything while a read-only version is shown.
     bool validateToolbarItem(const QString& identifier) const;
-    bool validateUserInterfaceItem() const;
 
     // The active artboard as a picture, as the copy command and picture sharing make it from
     // the user's settings; null without an artboard or when nothing could be drawn.
@@ -82,14 +80,6 @@ public:
 
     void makeWindowControllers() override;
     void close() override;
-
-    // Version browser: nothing enters it on Linux, but the window follows the flag.
-    bool hasEnteredVersionsBrowser() const { return m_hasEnteredVersionsBrowser; }
-    void windowWillEnterVersionBrowser();
-    void windowDidEnterVersionBrowser();
-    void windowWillExitVersionBrowser() { }
-    void windowDidExitVersionBrowser();
-
 
     // --- Object commands (MyDocument_Actions.cpp, MyDocument_EmbedActions.cpp). Each acts on
     // documentCanvasView() and its active artboard and is one undo step.
@@ -268,7 +258,6 @@ private:
     ECDocument* m_document = nullptr;
     QPointer<MainWindow> m_mainWindow;
     QVariantMap m_printInfo;
-    bool m_hasEnteredVersionsBrowser = false;
     bool m_ownsCoreDocument = true;
     bool m_writingPrintInfo = false;
     // Why the last write into a file failed, when it was a full disk.

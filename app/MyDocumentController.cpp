@@ -25,7 +25,6 @@
 #include "mainwindow/MainWindow.h"
 #include "marketing/CVAds.h"
 #include "platform/appkit/Alert.h"
-#include "platform/appkit/ReviewRequest.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sheets/VectoriziationSheet.h"
@@ -46,9 +45,6 @@
 #include <QAction>
 #include <QTimer>
 #include <QWidget>
-
-#include <pwd.h>
-#include <unistd.h>
 
 Q_LOGGING_CATEGORY(appShell, "emblara.app")
 
@@ -117,11 +113,6 @@ MyDocumentController::MyDocumentController(QObject* parent)
     m_startupWindowTimer->setSingleShot(true);
     m_startupWindowTimer->setInterval(100);
     connect(m_startupWindowTimer, &QTimer::timeout, this, &MyDocumentController::showStartupWindowIfNoDocumentsAreOpen);
-
-    m_reviewTimer = new QTimer(this);
-    m_reviewTimer->setSingleShot(true);
-    m_reviewTimer->setInterval(120 * 1000);
-    connect(m_reviewTimer, &QTimer::timeout, this, [] { ReviewRequest::requestReview(); });
 }
 
 MyDocumentController::~MyDocumentController()
@@ -171,7 +162,6 @@ void MyDocumentController::menusFollowTheLook()
 
 void MyDocumentController::applicationDidFinishLaunching()
 {
-    updateMenuItems();
     // After the templates are installed, as at every launch; copying what an earlier
     // version left is nothing the first window waits for.
     AfterFirstFrame::run(this, [this] { migrateDataFromEmblara2And3IfNecessary(); });
@@ -180,8 +170,6 @@ void MyDocumentController::applicationDidFinishLaunching()
         preferences->addPreferencePaneWithClass(QString::fromLatin1(pane));
     CVAds::sharedCVAds()->checkAndShowAdsWithDelegate(this);
     CrashChecker::sharedCrashChecker()->appHasStartedUp();
-    CVHelp::sharedHelp()->startWithDelegate(this);
-    askForReviewWhenAppropriate();
 }
 
 bool MyDocumentController::applicationShouldHandleReopen(bool hasVisibleWindows)
@@ -199,7 +187,6 @@ void MyDocumentController::applicationWillTerminate()
     m_terminated = true;
     m_recentTimer->stop();
     m_startupWindowTimer->stop();
-    m_reviewTimer->stop();
     ECDrawingContextProvider::preventAnybodyFromExecutingDrawingCallsFromThisPointForward();
     ECDrawingContextProvider::blockUntilAllDrawingCallsAreDoneExecuting();
     CrashChecker::sharedCrashChecker()->appIsAboutToGracefullyExit();
@@ -223,13 +210,6 @@ void MyDocumentController::writeLaunchDefaults()
 }
 
 // --- Migration
-
-QString MyDocumentController::pathToRealHomeFolder()
-{
-    if (const passwd* record = getpwuid(getuid()); record && record->pw_dir)
-        return QString::fromLocal8Bit(record->pw_dir);
-    return QDir::homePath();
-}
 
 QString MyDocumentController::earlierFilterPresetsDirectory(int majorVersion)
 {
@@ -570,16 +550,6 @@ void MyDocumentController::quitIfNothingIsShown()
 // cancels it, leaving the application running with nothing on the screen.
 void MyDocumentController::endEventLoop() { QCoreApplication::exit(0); }
 
-void MyDocumentController::askForReviewWhenAppropriate()
-{
-    if (CrashChecker::sharedCrashChecker()->appropriateToAskForUserReview())
-        m_reviewTimer->start();
-}
-
-// Movie and animated-image export and the movie object are not offered, so their menu
-// items are never made.
-void MyDocumentController::updateMenuItems() { }
-
 void MyDocumentController::openPreferenceWindow()
 {
     KTPreferenceWindowController::sharedPreferenceWindowController()->showPreferenceWindowWithTitle(
@@ -626,10 +596,6 @@ QString MyDocumentController::applicationLanguageIdentifierForAds() const
     const QStringList languages = QLocale().uiLanguages();
     return languages.isEmpty() ? QString() : languages.first();
 }
-
-QString MyDocumentController::appHelpName() const { return QStringLiteral("Emblara"); }
-
-QString MyDocumentController::appMajorVersionForHelp() const { return QStringLiteral("4.0"); }
 
 // --- Responder
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "marketing/CVAdsDelegate.h"
-#include "app/CVHelpDelegate.h"
 #include "platform/appkit/DocumentController.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -16,7 +15,7 @@ class QTimer;
 // The application's document controller and application delegate: start-up and exit, the
 // default settings, opening files (documents, SVG, images), the recent list, embedded
 // document windows and the move of earlier versions' presets and templates.
-class MyDocumentController : public DocumentController, public CVAdsDelegate, public CVHelpDelegate {
+class MyDocumentController : public DocumentController, public CVAdsDelegate {
     Q_OBJECT
 public:
     static const QString recentDocumentsChangedNotificationName;
@@ -44,7 +43,6 @@ public:
     // --- Defaults and migration (in the order they run at start-up)
     static void writeLaunchDefaults();
     void migrateDataFromEmblara2And3IfNecessary();
-    static QString pathToRealHomeFolder();
     // Where the earlier major version keeps its presets and templates, and where ours go.
     static QString earlierFilterPresetsDirectory(int majorVersion);
     static QString earlierObjectTemplatesDirectory(int majorVersion);
@@ -95,19 +93,15 @@ public:
     // A file given at launch that could not be opened: told once the window the user will see
     // (the startup window or a document's) is up, in front of it, by the scheduled run above.
     void presentErrorAfterLaunch(const Error& error);
-    void askForReviewWhenAppropriate();
-    void updateMenuItems();
     // Quits when setQuitsWhenNothingIsShown is on, no document is open and no window shows.
     void quitIfNothingIsShown();
     // Tests catch the quit instead of ending the run.
     void setQuitHandler(std::function<void()> handler) { m_quitHandler = std::move(handler); }
 
-    // --- Help and promotion delegates
+    // --- Promotion delegate
     QString applicationIdentifierForAds() const override;
     QString applicationVersionForAds() const override;
     QString applicationLanguageIdentifierForAds() const override;
-    QString appHelpName() const override;
-    QString appMajorVersionForHelp() const override;
 
     bool respondsToAction(const QString& actionName) const override;
     bool validateAction(const QString& actionName, QAction* item) override;
@@ -134,7 +128,6 @@ private:
     QTimer* m_recentTimer = nullptr;
     QTimer* m_startupWindowTimer = nullptr;
     QList<Error> m_launchErrors;
-    QTimer* m_reviewTimer = nullptr;
     NotificationCenter::Token m_embeddedRemovalToken;
     QPointer<QWidget> m_imageQuestion;
     bool m_quitsWhenNothingIsShown = false;

@@ -53,14 +53,8 @@ public:
     QStringList localizedSummaryItems() const { return {}; }
 
     // The controls, for tests.
-    QCheckBox* cutMarksCheckBox() const { return m_cutMarks; }
-    QCheckBox* canvasBorderCheckBox() const { return m_canvasBorder; }
-    QCheckBox* backgroundObjectsCheckBox() const { return m_backgroundObjects; }
     QSpinBox* copiesField() const { return m_copies; }
     QSpinBox* columnsField() const { return m_columns; }
-    QSpinBox* rowsField() const { return m_rows; }
-    QSpinBox* marginsField() const { return m_margins; }
-    QComboBox* rasterDPIPopup() const { return m_rasterDPI; }
     QPushButton* objectContainersButton() const { return m_objectContainersButton; }
     // Shown only while an artboard prints smaller than the chosen scale.
     QLabel* reductionNote() const { return m_reductionNote; }

@@ -37,11 +37,6 @@ void setChecked(QAction* item, bool checked)
 
 } // namespace
 
-bool MyDocument::validateUserInterfaceItem() const
-{
-    return !isInViewingMode() && !m_hasEnteredVersionsBrowser;
-}
-
 bool MyDocument::validateAction(const QString& actionName, QAction* item)
 {
     const QString& name = actionName;
@@ -53,11 +48,11 @@ bool MyDocument::validateAction(const QString& actionName, QAction* item)
             const QString plain = undo ? tr("Undo") : tr("Redo");
             item->setText(what.isEmpty() ? plain : plain + QLatin1Char(' ') + what);
         }
-        if (!validateUserInterfaceItem())
+        if (showsReadOnlyVersion)
             return false;
         return undo ? ECUndo::canUndo(stack) : ECUndo::canRedo(stack);
     }
-    if (!validateUserInterfaceItem())
+    if (showsReadOnlyVersion)
         return false;
 
     ECDocumentCanvasView* canvas = documentCanvasView();
@@ -139,7 +134,7 @@ bool MyDocument::validateAction(const QString& actionName, QAction* item)
 
 bool MyDocument::validateToolbarItem(const QString& identifier) const
 {
-    if (!validateUserInterfaceItem())
+    if (showsReadOnlyVersion)
         return false;
     ECDocumentCanvasView* canvas = documentCanvasView();
     ECObjectsContainer* container = canvas ? canvas->activeObjectsContainer() : nullptr;

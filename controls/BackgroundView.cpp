@@ -22,7 +22,7 @@ BackgroundView::BackgroundView(QWidget* parent)
     m_contentView = new BackgroundViewContentView;
     m_contentView->setBackgroundView(this);
     m_contentView->setGeometry(rect());
-    m_windowObserver = new BackgroundViewWindowObserver(this, [this] { internalWindowDidChangeMain(); }, this);
+    new BackgroundViewWindowObserver(this, [this] { internalWindowDidChangeMain(); }, this);
     setBackgroundMode(0);
 }
 

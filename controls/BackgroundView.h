@@ -66,7 +66,6 @@ private:
     QPointer<BackgroundViewColorView> m_colorView;
     QPointer<BackgroundViewPatternColorView> m_patternColorView;
     BackgroundViewContentView* m_contentView = nullptr;
-    BackgroundViewWindowObserver* m_windowObserver = nullptr;
     bool m_shouldRedirectAddSubView = true;
     NotificationCenter::Token m_tintObservation;
 };

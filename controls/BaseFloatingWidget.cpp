@@ -236,11 +236,6 @@ void BaseFloatingWidget::setPopOverClosingBehaviour(int behaviour)
     m_popover->setBehavior(behaviour);
 }
 
-int BaseFloatingWidget::popOverClosingBehaviour() const
-{
-    return m_popover ? m_popover->behavior() : int(Popover::Transient);
-}
-
 void BaseFloatingWidget::commit(QObject*)
 {
     QPointer<BaseFloatingWidget> self(this);
@@ -324,11 +319,6 @@ void BaseFloatingWidget::addBottomButton(QWidget* button)
 {
     if (button && !m_bottomButtons.contains(button))
         m_bottomButtons.append(button);
-}
-
-void BaseFloatingWidget::removeBottomButton(QWidget* button)
-{
-    m_bottomButtons.removeAll(button);
 }
 
 QList<QWidget*> BaseFloatingWidget::bottomButtons() const

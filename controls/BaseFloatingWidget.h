@@ -72,14 +72,11 @@ public:
     void resizeToSize(const QSize& size);
     QSize currentSize() const;
     void setPopOverClosingBehaviour(int behaviour);
-    int popOverClosingBehaviour() const;
 
     // Results.
     void setCommitTarget(QObject* target) { m_target = target; }
-    QObject* commitTarget() const { return m_target; }
     // A selector name sent to the commit target with the widget as argument.
     void setCommitAction(const QString& action) { m_action = action; }
-    QString commitAction() const { return m_action; }
     Q_INVOKABLE void commit(QObject* sender = nullptr);
     Q_INVOKABLE void cancel(QObject* sender = nullptr);
     Q_INVOKABLE void close();
@@ -89,10 +86,8 @@ public:
     QObject* delegate() const { return m_delegate; }
     // A retained delegate without a parent is deleted with the widget or when replaced.
     void setRetainsDelegate(bool retains) { m_delegateRetained = retains; }
-    bool retainsDelegate() const { return m_delegateRetained; }
     void setWidgetWillOpenAction(const QString& selector) { m_willOpenAction = selector; }
     void setWidgetWillCloseAction(const QString& selector) { m_willCloseAction = selector; }
-    void setWidgetDidCloseAction(const QString& selector) { m_didCloseAction = selector; }
 
     void setUserData(const QVariant& data) { m_userData = data; }
     QVariant userData() const { return m_userData; }
@@ -106,7 +101,6 @@ public:
 
     // Bottom buttons (no relayout by themselves).
     void addBottomButton(QWidget* button);
-    void removeBottomButton(QWidget* button);
     QList<QWidget*> bottomButtons() const;
     QSize sizeRequiredForBottomButtons() const;
     // rect in the view's (top-left) coordinates.

@@ -119,12 +119,6 @@ void ButtonBar::removeView(ButtonBarItemView* view)
     view->deleteLater();
 }
 
-void ButtonBar::removeViews(const QList<ButtonBarItemView*>& views)
-{
-    for (ButtonBarItemView* view : views)
-        removeView(view);
-}
-
 void ButtonBar::removeViewsForItems(const QList<ButtonBarItemPtr>& items)
 {
     for (const ButtonBarItemPtr& item : items)

@@ -28,18 +28,8 @@ public:
     void setBackgroundMode(int mode) { m_backgroundMode = mode; }
     bool drawsTopSeparator() const { return m_drawsTopSeparator; }
     void setDrawsTopSeparator(bool draws) { m_drawsTopSeparator = draws; }
-    bool drawsBottomSeparator() const { return m_drawsBottomSeparator; }
     void setDrawsBottomSeparator(bool draws) { m_drawsBottomSeparator = draws; }
-    double leftSideSpacing() const { return m_leftSideSpacing; }
-    void setLeftSideSpacing(double spacing) { m_leftSideSpacing = spacing; }
-    double rightSideSpacing() const { return m_rightSideSpacing; }
-    void setRightSideSpacing(double spacing) { m_rightSideSpacing = spacing; }
     double topSideSpacing() const { return m_topSideSpacing; }
-    void setTopSideSpacing(double spacing) { m_topSideSpacing = spacing; }
-    double bottomSideSpacing() const { return m_bottomSideSpacing; }
-    void setBottomSideSpacing(double spacing) { m_bottomSideSpacing = spacing; }
-    double interButtonSpacing() const { return m_interButtonSpacing; }
-    void setInterButtonSpacing(double spacing) { m_interButtonSpacing = spacing; }
 
     QList<ButtonBarItemPtr> items() const { return m_items; }
     void addItem(const ButtonBarItemPtr& item);
@@ -58,7 +48,6 @@ public:
     int createdViewCount() const { return m_createdViewCount; }
 
     // Removes views (and their map entries), tearing them down.
-    void removeViews(const QList<ButtonBarItemView*>& views);
     void removeViewsForItems(const QList<ButtonBarItemPtr>& items);
 
     void alignViews();

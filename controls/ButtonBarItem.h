@@ -27,8 +27,6 @@ public:
     QString identifier() const { return m_identifier; }
     QPixmap icon() const { return m_icon; }
     void setIcon(const QPixmap& icon) { m_icon = icon; }
-    bool tintImageAccordingToAppearance() const { return m_tintImage; }
-    void setTintImageAccordingToAppearance(bool tint) { m_tintImage = tint; }
     QString title() const { return m_title; }
     void setTitle(const QString& title) { m_title = title; }
     bool isEnabled() const { return m_enabled; }
@@ -67,7 +65,6 @@ signals:
 private:
     QString m_identifier;
     QPixmap m_icon;
-    bool m_tintImage = true;
     QString m_title;
     bool m_enabled = true;
     QPointer<QWidget> m_customView;

@@ -158,8 +158,7 @@ void ButtonBarItemView::paintEvent(QPaintEvent*)
         const QSizeF iconSize = icon.deviceIndependentSize();
         const QRect imageRect = KTGeometryHelper::fittedRectInBounds(QRectF(x, 0, iconSize.width(), bounds.height()), iconSize)
                                     .toAlignedRect();
-        const QPixmap drawn = m_item->tintImageAccordingToAppearance()
-            ? appearance->tintPlatformImageAccordingToGeneralTint(icon) : icon;
+        const QPixmap drawn = appearance->tintPlatformImageAccordingToGeneralTint(icon);
         p.save();
         p.setOpacity(a);
         p.drawPixmap(imageRect, drawn);

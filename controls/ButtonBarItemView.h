@@ -16,7 +16,6 @@ public:
     ~ButtonBarItemView() override;
 
     ButtonBarItem* item() const { return m_item.data(); }
-    ButtonBarItemPtr sharedItem() const { return m_item; }
     qint64 order() const { return m_order; }
     void setOrder(qint64 order) { m_order = order; }
     bool shouldShowCondensed() const { return m_condensed; }

@@ -11,7 +11,6 @@ class ExternalViewWidget : public BaseFloatingWidget {
     Q_OBJECT
 public:
     ~ExternalViewWidget() override;
-    QWidget* externalView() const { return m_externalView; }
 
 protected:
     friend class BaseFloatingWidget;

@@ -13,7 +13,6 @@ public:
 
     QImage image() const { return m_image; }
     void setImage(const QImage& image);
-    bool displayPlaceholderIfNoImageIsPresent() const { return m_displayPlaceholder; }
     void setDisplayPlaceholderIfNoImageIsPresent(bool display);
 
     // The placeholder currently shown (null when none).

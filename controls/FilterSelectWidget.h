@@ -40,7 +40,6 @@ public:
     const ECBaseObject* objectToPreview() const { return m_objectToPreview.get(); }
     QList<ECBaseObject*> objectsToApplyTo() const;
     ECObjectsContainer* objectsContainer() const;
-    bool groupByCategoryName() const { return m_groupByCategoryName; }
     ImageBrowserView* imageBrowserView() const;
     QScrollArea* scrollView() const;
 

@@ -16,8 +16,6 @@ class ImagePopUpButton : public QToolButton {
 public:
     ImagePopUpButton(const QRect& frame, const QPixmap& image, QWidget* parent = nullptr);
 
-    QFont menuFont() const { return m_menuFont; }
-    void setMenuFont(const QFont& font) { m_menuFont = font; }
     // Not owned.
     ImagePopUpButtonProtocol* delegate() const { return m_delegate; }
     void setDelegate(ImagePopUpButtonProtocol* delegate) { m_delegate = delegate; }

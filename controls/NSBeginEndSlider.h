@@ -11,13 +11,9 @@ class NSBeginEndSlider : public QSlider {
 public:
     explicit NSBeginEndSlider(QWidget* parent = nullptr);
 
-    QObject* beginTarget() const { return m_beginTarget; }
     void setBeginTarget(QObject* target) { m_beginTarget = target; }
-    QString beginAction() const { return m_beginAction; }
     void setBeginAction(const QString& action) { m_beginAction = action; }
-    QObject* endTarget() const { return m_endTarget; }
     void setEndTarget(QObject* target) { m_endTarget = target; }
-    QString endAction() const { return m_endAction; }
     void setEndAction(const QString& action) { m_endAction = action; }
 
 protected:

@@ -38,11 +38,6 @@ void ObjectPreviewView::setRenderer(Renderer newRenderer)
     renderer() = newRenderer ? std::move(newRenderer) : ObjectPreviewView::Renderer(compositorRenderer);
 }
 
-bool ObjectPreviewView::hasRenderer()
-{
-    return bool(renderer());
-}
-
 void ObjectPreviewView::setObjectToPreview(QObject* object)
 {
     if (object == m_objectToPreview)

@@ -20,13 +20,11 @@ public:
 
     // The renderer previews use; the compositor unless replaced (an empty one restores it).
     static void setRenderer(Renderer renderer);
-    static bool hasRenderer();
 
     QObject* objectToPreview() const { return m_objectToPreview; }
     // Ignored for the same object.
     void setObjectToPreview(QObject* object);
     void updatePreview();
-    bool hasCachedImage() const { return !m_cachedImage.isNull(); }
     int renderCount() const { return m_renderCount; }
 
 protected:

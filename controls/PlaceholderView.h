@@ -18,9 +18,6 @@ public:
     QColor backgroundColor() const { return m_backgroundColor; }
     // An invalid colour means none; repaints only when the colour differs.
     void setBackgroundColor(const QColor& color);
-    bool shouldConsiderVibrancy() const { return m_shouldConsiderVibrancy; }
-    void setShouldConsiderVibrancy(bool consider) { m_shouldConsiderVibrancy = consider; }
-    bool allowsVibrancy() const { return m_shouldConsiderVibrancy; }
 
     static QFont font();
     int requiredHeightForWidth(int width) const;
@@ -37,5 +34,4 @@ protected:
 private:
     QString m_message;
     QColor m_backgroundColor;
-    bool m_shouldConsiderVibrancy = false;
 };

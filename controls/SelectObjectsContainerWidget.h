@@ -59,7 +59,6 @@ public:
     QStringList selectedObjectsContainerIdentifiers() const;
     // Thumbnails made so far, by index; a null image for one that failed.
     QList<QImage> objectContainerImages() const { return m_images; }
-    bool isRenderingImage() const { return m_rendering; }
     void updateButtons();
     // Renders a thumbnail on a worker (the compositor by default; replaceable in tests).
     using ThumbnailRenderer = std::function<QImage(const ECObjectsContainer* copy, const QSizeF& size, double scale)>;

@@ -49,7 +49,6 @@ public:
     QVariantList complaints() const { return m_complaints; }
     QTableView* complaintsTableView() const { return m_tableView; }
     QLabel* everythingIsVectorMessage() const { return m_message; }
-    VectorExportComplaintsModel* complaintsModel() const { return m_model; }
 
 protected:
     friend class BaseFloatingWidget;

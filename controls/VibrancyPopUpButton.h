@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "controls/VibrancySwitch.h"
-
 #include <QComboBox>
 #include <QWheelEvent>
 
-// A QComboBox with the vibrancy switch.
-// Takes part in vibrancy only with the switch on and when its surroundings allow it.
-class VibrancyPopUpButton : public QComboBox, public VibrancySwitch {
+// A pop-up button that changes only through its menu.
+class VibrancyPopUpButton : public QComboBox {
     Q_OBJECT
-    Q_PROPERTY(bool shouldConsiderVibrancy READ shouldConsiderVibrancy WRITE setShouldConsiderVibrancy)
 public:
     explicit VibrancyPopUpButton(QWidget* parent = nullptr) : QComboBox(parent) { }
 

@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "controls/VibrancySwitch.h"
-
 #include <QLineEdit>
 
-// A QLineEdit with the vibrancy switch.
-// Takes part in vibrancy only with the switch on and when its surroundings allow it.
-class VibrancySearchField : public QLineEdit, public VibrancySwitch {
+// A search field: a line edit with a clear button.
+class VibrancySearchField : public QLineEdit {
     Q_OBJECT
-    Q_PROPERTY(bool shouldConsiderVibrancy READ shouldConsiderVibrancy WRITE setShouldConsiderVibrancy)
 public:
     explicit VibrancySearchField(QWidget* parent = nullptr);
 };

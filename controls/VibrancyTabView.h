@@ -1,15 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "controls/VibrancySwitch.h"
-
 #include <QTabWidget>
 
-// A QTabWidget with the vibrancy switch.
-// Takes part in vibrancy only with the switch on and when its surroundings allow it.
-class VibrancyTabView : public QTabWidget, public VibrancySwitch {
+// The panels' tab view.
+class VibrancyTabView : public QTabWidget {
     Q_OBJECT
-    Q_PROPERTY(bool shouldConsiderVibrancy READ shouldConsiderVibrancy WRITE setShouldConsiderVibrancy)
 public:
     explicit VibrancyTabView(QWidget* parent = nullptr) : QTabWidget(parent) { }
 };

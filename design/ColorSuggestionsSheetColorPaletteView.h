@@ -69,7 +69,6 @@ public:
 
     explicit ColorSuggestionsSheetColorPaletteView(QWidget* parent = nullptr);
 
-    ColorSuggestionsSheet* colorSuggestionsSheet() const { return m_sheet; }
     void setColorSuggestionsSheet(ColorSuggestionsSheet* sheet) { m_sheet = sheet; }
     QList<AdjustableColor*> adjustableColors() const;
     void setAdjustableColors(const QList<AdjustableColor*>& colors);

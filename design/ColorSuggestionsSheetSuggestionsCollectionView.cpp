@@ -52,12 +52,8 @@ ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::ColorSuggestionsSh
     setObjectName(QStringLiteral("ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView"));
     setGeometry(frame);
     setMouseTracking(true);
-    if (suggestion && suggestion->objectsContainer()) {
-        // Renders only when asked.
+    if (suggestion && suggestion->objectsContainer())
         m_compositor = std::make_unique<ECCompositor>(suggestion->objectsContainer(), nullptr, 0);
-        m_compositor->setAutomaticallyRebuildImageCacheObjectForChangedRenderingProperties(false);
-        m_compositor->setAutomaticallyRebuildImageCacheObjectsForObjectsContainerChanges(false);
-    }
 }
 
 ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::~ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView()

@@ -179,8 +179,6 @@ void MainWindow::documentIsDoneLoadingMainWindow()
     m_chain->validateAll();
 }
 
-void MainWindow::setDocumentTitle(const QString& title) { setWindowTitle(title); }
-
 void MainWindow::updateWindowState()
 {
     // The document keeps the title and its edited mark; the toolbar's title shows both.

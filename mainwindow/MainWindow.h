@@ -114,8 +114,6 @@ public:
     static QSize initialFrameSize(const QSize& screenSize, const QSize& minimumSize);
     static QSize standardMinimumSize();
 
-    // Title and per-event update.
-    void setDocumentTitle(const QString& title);
     // What the per-event update runs: title state, then the touch bar.
     void updateWindowState();
     void updateTouchBarItemStates();
@@ -181,7 +179,6 @@ public:
     // one shows.
     ContainerViewRolloverTargetView* rolloverTargetViewForContainerView(ContainerView* containerView,
                                                                         BaseContainerContentView* andContentView) override;
-    QList<ContainerViewRolloverTargetView*> windowRolloverTargetViews() const;
 
     // --- Events ---
     // Whether the Delete key may delete now (no popover open, no objects being dragged).
@@ -320,7 +317,6 @@ protected:
 private:
     void canvasValueChanged(const QString& key);
     void layoutCanvasOuterContainerView();
-    void applySplitLimits();
     void layoutWindowRolloverTargetViews();
     void windowRolloverTargetViewWillClose(ContainerViewRolloverTargetView* target);
 

@@ -23,7 +23,7 @@ bool MainWindow::deleteKeyMayDelete() const
 
 bool MainWindow::deleteFromKey()
 {
-    // Through the chain, so the document's validation decides (viewing mode, no selection).
+    // Through the chain, so the document's validation decides (a read-only version, no selection).
     return deleteKeyMayDelete() && m_chain->perform(QStringLiteral("delete"), this);
 }
 
@@ -39,7 +39,7 @@ bool MainWindow::respondsToAction(const QString& actionName) const
 bool MainWindow::validateAction(const QString& actionName, QAction* item)
 {
     if (actionName == QLatin1String("toggleRenderMode"))
-        return m_documentCanvasView && myDocument() && myDocument()->validateUserInterfaceItem();
+        return m_documentCanvasView && myDocument() && !Document::showsReadOnlyVersion;
     if (actionName == QLatin1String("toggleTouchBarStrip")) {
         if (item)
             item->setChecked(TouchBarStripWindow::isEnabledByUser());

@@ -51,16 +51,6 @@ ContainerViewRolloverTargetView* MainWindow::rolloverTargetViewForContainerView(
     return target;
 }
 
-QList<ContainerViewRolloverTargetView*> MainWindow::windowRolloverTargetViews() const
-{
-    QList<ContainerViewRolloverTargetView*> targets;
-    for (const QPointer<ContainerViewRolloverTargetView>& target : m_windowRolloverTargetViews) {
-        if (target)
-            targets.append(target);
-    }
-    return targets;
-}
-
 void MainWindow::windowRolloverTargetViewWillClose(ContainerViewRolloverTargetView* target)
 {
     m_windowRolloverTargetViews.removeIf(

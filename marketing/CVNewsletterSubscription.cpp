@@ -125,7 +125,6 @@ void CVNewsletterGuiObject::openAsSheet(QWidget* window)
     // Alive until the sheet closes, whoever made it.
     registry().append(this);
     createGUI(window);
-    m_isOpenAsSheet = true;
     m_window->open();
     prepopulateRegistrationForm();
 }
@@ -291,11 +290,6 @@ CVNewsletterGuiObject::FormFields CVNewsletterGuiObject::formFields() const
 bool CVNewsletterGuiObject::isAcceptedReply(int status, const QByteArray& body)
 {
     return status >= 200 && status <= 299 && body.size() <= maximumReplyBytes && body.trimmed() == expectedReplyBody;
-}
-
-bool CVNewsletterGuiObject::isSending() const
-{
-    return !m_reply.isNull();
 }
 
 void CVNewsletterGuiObject::setSending(bool sending)

@@ -84,7 +84,6 @@ public:
     QPushButton* okButton() const { return m_okButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
     SpinnerView* indicator() const { return m_indicator; }
-    bool isSending() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -97,7 +96,6 @@ private:
     void windowWillClose();
 
     QPointer<QDialog> m_window;
-    bool m_isOpenAsSheet = false;
     bool m_closed = false;
     QComboBox* m_languageSelectionPopUp = nullptr;
     QLabel* m_descriptionTextField = nullptr;

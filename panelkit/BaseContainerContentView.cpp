@@ -96,8 +96,6 @@ ECBaseObject* BaseContainerContentView::representativeSelectedObject() const
     return selection.isEmpty() ? nullptr : selection.first();
 }
 
-bool BaseContainerContentView::vibrancyEnabled() const { return m_containerView && m_containerView->vibrancyEnabled(); }
-
 QBrush BaseContainerContentView::principalBackgroundColor() const
 {
     return m_containerView ? m_containerView->principalBackgroundColor() : QBrush();
@@ -327,7 +325,6 @@ void BaseContainerContentView::updatePlaceholder()
         if (!m_placeholderView) {
             m_placeholderView = PlaceholderView::displayPlaceholderInViewSuperview(this, message);
             m_placeholderView->setBackgroundColor(placeholderColorFromBrush(principalBackgroundColor()));
-            m_placeholderView->setShouldConsiderVibrancy(vibrancyEnabled());
         } else if (m_placeholderView->message() != message) {
             m_placeholderView->setMessage(message);
         }

@@ -61,7 +61,6 @@ public:
     QList<ECBaseObject*> selectedObjects() const;
     void setSelectedObjects(const QList<ECBaseObject*>& objects);
     ECBaseObject* representativeSelectedObject() const;
-    bool vibrancyEnabled() const;
     QBrush principalBackgroundColor() const;
 
     void layoutViewForSubViewsAndBorderViewsAnimated(bool animated);
@@ -110,7 +109,6 @@ public:
     bool isPresentedAsRolloverContentView() const { return m_isPresentedAsRolloverContentView; }
     void setIsPresentedAsRolloverContentView(bool flag);
 
-    bool didCallCreateSubviews() const { return m_didCallCreateSubviews; }
     ButtonBar* topButtonBar() const;
     PlaceholderView* placeholderView() const;
 

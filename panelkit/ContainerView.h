@@ -60,14 +60,10 @@ public:
     QList<BaseContainerContentView*> allContentViewsIncludingRolloverContentView() const;
     BaseContainerContentView* currentFrontContentView() const;
     virtual void setCurrentFrontContentView(BaseContainerContentView* view);
-    bool isRebuildingContentViews() const { return m_isRebuildingContentViews; }
 
     QVariant userDataForContentViews() const { return m_userDataForContentViews; }
     void setUserDataForContentViews(const QVariant& userData);
-    bool vibrancyEnabled() const { return m_vibrancyEnabled; }
-    void setVibrancyEnabled(bool enabled) { m_vibrancyEnabled = enabled; }
     // top, left, bottom, right
-    QMargins contentEdgeInsets() const { return m_contentEdgeInsets; }
     void setContentEdgeInsets(const QMargins& insets);
 
     // The panel shown over the content for a while (ContainerView_RolloverContentView.cpp).
@@ -152,7 +148,6 @@ private:
     QPointer<BaseContainerContentView> m_currentRolloverContentView;
     QPointer<ContainerViewRolloverTargetView> m_currentRolloverTargetView;
     QList<QPointer<ContainerViewRolloverTargetView>> m_currentlyOrderingOutRolloverTargetViews;
-    bool m_vibrancyEnabled = false;
     QMargins m_contentEdgeInsets;
     QPointer<ContainerViewContentViewSelectionView> m_selectionView;
     bool m_tornDown = false;

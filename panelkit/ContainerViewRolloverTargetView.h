@@ -34,14 +34,12 @@ public:
 
     BaseContainerContentView* contentView() const;
     ContainerView* containerView() const;
-    std::function<void()> targetViewWillCloseBlock() const { return m_targetViewWillCloseBlock; }
     void setTargetViewWillCloseBlock(std::function<void()> block) { m_targetViewWillCloseBlock = std::move(block); }
 
     void orderInContentView();
     // Ends a running slide-in at once (didAddAsFrontView arrives now).
     void finishOrderingIn();
     void orderOutContentViewAndRemoveSelfFromSuperViewWithCompletionHandler(std::function<void()> completion);
-    bool isOrderingOut() const { return m_orderingOut; }
 
     // Lets go of the container, the panel (deleted later) and the will-close callback.
     void teardown();

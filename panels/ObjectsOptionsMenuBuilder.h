@@ -21,7 +21,6 @@ public:
     ObjectsOptionsMenuBuilder(ECDocumentCanvasView* documentCanvasView, LayersContentView* layersContentView, QWidget* windowForSheet);
 
     void setShowObjectsUnderMouseSection(bool show) { m_showObjectsUnderMouseSection = show; }
-    bool showObjectsUnderMouseSection() const { return m_showObjectsUnderMouseSection; }
 
     // A new menu owning this builder, or nullptr (the builder is then deleted too) when it
     // would hold nothing or the canvas is not editable. `orderedObjectsUnderMouse` is

@@ -14,7 +14,6 @@ public:
     using BaseValueEditor::BaseValueEditor;
 
     QLabel* label() const { return m_label; }
-    QLabel* iconView() const { return m_iconView; }
 
     void buildContent() override;
     void layoutContent() override;

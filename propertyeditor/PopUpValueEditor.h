@@ -21,7 +21,6 @@ public:
     };
 
     VibrancyPopUpButton* popUpButton() const { return m_popUpButton; }
-    qint64 currentlySelectedTag() const { return m_currentlySelectedTag; }
 
     void buildContent() override;
     void layoutContent() override;

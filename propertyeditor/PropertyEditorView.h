@@ -68,7 +68,6 @@ public:
     void setBottomSpacing(int spacing) { m_bottomSpacing = spacing; }
     int leftAndRightSpacing() const { return m_leftAndRightSpacing; }
     void setLeftAndRightSpacing(int spacing) { m_leftAndRightSpacing = spacing; }
-    int interEditorSpacing() const { return m_interEditorSpacing; }
     void setInterEditorSpacing(int spacing) { m_interEditorSpacing = spacing; }
     bool animationsEnabled() const { return m_animationsEnabled; }
     void setAnimationsEnabled(bool enabled) { m_animationsEnabled = enabled; }

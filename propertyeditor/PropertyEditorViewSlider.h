@@ -10,8 +10,6 @@ class PropertyEditorViewSlider : public VibrancySlider {
 public:
     explicit PropertyEditorViewSlider(QWidget* parent = nullptr);
 
-    double minValue() const { return m_min; }
-    double maxValue() const { return m_max; }
     void setFloatRange(double minimum, double maximum);
     // Clamped into the range, like a slider's knob.
     double floatValue() const { return m_value; }

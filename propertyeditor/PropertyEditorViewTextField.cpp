@@ -29,14 +29,6 @@ void PropertyEditorViewTextField::setAbbreviatedUnit(const QString& unit)
     update();
 }
 
-void PropertyEditorViewTextField::setCustomBackgroundColor(const QColor& color)
-{
-    if (color == m_customBackgroundColor)
-        return;
-    m_customBackgroundColor = color;
-    update();
-}
-
 void PropertyEditorViewTextField::setBezeled(bool bezeled)
 {
     if (bezeled == m_bezeled)
@@ -76,8 +68,6 @@ void PropertyEditorViewTextField::paintEvent(QPaintEvent* event)
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        if (m_customBackgroundColor.isValid())
-            painter.fillRect(rect(), m_customBackgroundColor);
         if (m_bezeled) {
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), 3, 3);

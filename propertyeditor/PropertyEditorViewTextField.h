@@ -18,10 +18,7 @@ public:
 
     QString abbreviatedUnit() const { return m_abbreviatedUnit; }
     void setAbbreviatedUnit(const QString& unit);
-    QColor customBackgroundColor() const { return m_customBackgroundColor; }
-    void setCustomBackgroundColor(const QColor& color);
     // Whether the rounded field background is drawn (labels turn it off).
-    bool isBezeled() const { return m_bezeled; }
     void setBezeled(bool bezeled);
 
     static QFont fontForAbbreviatedUnit();
@@ -39,6 +36,5 @@ private:
     void updateMargins();
 
     QString m_abbreviatedUnit;
-    QColor m_customBackgroundColor;
     bool m_bezeled = true;
 };

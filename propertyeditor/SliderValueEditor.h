@@ -16,8 +16,6 @@ public:
 
     PropertyEditorViewSlider* slider() const { return m_slider; }
     PropertyEditorViewTextField* sliderValueTextField() const { return m_field; }
-    bool roundValue() const { return m_roundValue; }
-    bool percentageValue() const { return m_percentageValue; }
 
     void buildContent() override;
     void layoutContent() override;

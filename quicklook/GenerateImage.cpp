@@ -47,11 +47,6 @@ QSize GenerateImage::drawingContextSize(const QSizeF& artboardSize)
     return QSize(int(artboardSize.width()), int(artboardSize.height()));
 }
 
-QImage GenerateImage::renderDocument(const ECDocument* document, int size)
-{
-    return drawDocument(document, size, false).convertToFormat(QImage::Format_ARGB32);
-}
-
 QImage GenerateImage::drawDocument(const ECDocument* document, int size, bool discardWithProcess)
 {
     ECObjectsContainer* container = document ? document->primaryObjectsContainer() : nullptr;

@@ -25,7 +25,6 @@ public:
     // core's streaming writer at its fastest level (no image plug-in lookup); false when the file
     // cannot be written.
     static bool writePNG(const QImage& image, const QString& path);
-    static QImage renderDocument(const ECDocument* document, int size);
 
 private:
     static QImage drawDocument(const ECDocument* document, int size, bool discardWithProcess);

@@ -57,7 +57,6 @@ public:
 
     // Refused input (a beep each); tests and tools read it.
     int refusedInputCount() const { return m_refusedInputCount; }
-    bool undoGroupIsOpen() const { return m_undoGroupOpen; }
 
     void measurementUnitManagerDidChangeMeasurementUnit(ECMeasurementUnitManager* manager) override;
 

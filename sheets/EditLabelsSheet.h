@@ -82,7 +82,6 @@ public:
     QPushButton* cancelButton() const { return m_cancelButton; }
     // The labels selected in the table, in list order.
     QList<ECLabel*> selectedLabels() const;
-    bool undoGroupIsOpen() const { return m_undoGroupOpen; }
 
     Q_INVOKABLE void addLabel(QObject* sender = nullptr);
     Q_INVOKABLE void removeLabel(QObject* sender = nullptr);

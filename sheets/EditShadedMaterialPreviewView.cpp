@@ -44,8 +44,6 @@ void EditShadedMaterialPreviewView::setSheet(EditShadedMaterialSheet* sheet)
 
 void EditShadedMaterialPreviewView::setReducesResolutionWhileDragging(bool reduce) { s_reduceWhileDragging = reduce; }
 
-bool EditShadedMaterialPreviewView::reducesResolutionWhileDragging() { return s_reduceWhileDragging; }
-
 ECShadedMaterial* EditShadedMaterialPreviewView::material() const { return m_sheet ? m_sheet->shadedMaterial() : nullptr; }
 
 void EditShadedMaterialPreviewView::observeMaterial()

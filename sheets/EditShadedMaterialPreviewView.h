@@ -35,7 +35,6 @@ public:
     // shade (learnt from earlier renders), so the handle keeps up with the pointer; the
     // release draws it sharp again.
     static void setReducesResolutionWhileDragging(bool reduce);
-    static bool reducesResolutionWhileDragging();
     // The pixel size of the cached sphere image (tests, benchmark).
     QSize sphereImagePixelSize() const { return m_sphere.size(); }
 

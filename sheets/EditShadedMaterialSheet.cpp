@@ -204,7 +204,6 @@ void EditShadedMaterialSheet::buildContent()
     m_lightsListView = list;
     m_addButton = add;
     m_removeButton = remove;
-    m_duplicateButton = duplicate;
     m_propertyScrollArea = scroll;
     m_propertyEditorView = editor;
     m_okButton = ok;

@@ -117,7 +117,6 @@ private:
     QPointer<QListView> m_lightsListView;
     QPointer<QPushButton> m_addButton;
     QPointer<QPushButton> m_removeButton;
-    QPointer<QPushButton> m_duplicateButton;
     QPointer<QPushButton> m_okButton;
     QPointer<QPushButton> m_cancelButton;
 };

@@ -373,20 +373,10 @@ void ExportSheet::setProgressForPreview(double progress)
         m_progressIndicatorForPreview->setValue(int(qBound(0.0, progress, 1.0) * 1000));
 }
 
-double ExportSheet::progressForPreview() const
-{
-    return m_progressIndicatorForPreview ? m_progressIndicatorForPreview->value() / 1000.0 : 0.0;
-}
-
 void ExportSheet::setProgressLabelForPreview(const QString& label)
 {
     if (m_progressLabelTextFieldForPreview)
         m_progressLabelTextFieldForPreview->setText(label);
-}
-
-QString ExportSheet::progressLabelForPreview() const
-{
-    return m_progressLabelTextFieldForPreview ? m_progressLabelTextFieldForPreview->text() : QString();
 }
 
 // --- Content view

@@ -55,9 +55,7 @@ public:
 
     // Preview progress: a negative value hides the bar and its label.
     void setProgressForPreview(double progress);
-    double progressForPreview() const;
     void setProgressLabelForPreview(const QString& label);
-    QString progressLabelForPreview() const;
     // The run's progress (0..1) and its label.
     void setExportProgress(double progress);
     void setExportProgressLabel(const QString& label);
@@ -82,7 +80,6 @@ public:
 
     // Escape and the close box: while a run is in front they stop it; otherwise they close.
     void cancelOperation() override;
-    bool isRunningExport() const { return m_frontView == FrontView::Progress; }
 
     // The bus that reveals written files (the session bus unless set).
     void setFileViewerBus(const QDBusConnection& bus) { m_fileViewerBus = bus; }

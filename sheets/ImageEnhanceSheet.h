@@ -33,7 +33,6 @@ public:
     const QImage& originalCGImageRef() const { return m_original; }
     const QImage& resultCGImageRef() const { return m_result; }
     ImageEnhanceSheetPreviewViewOverlayView* overlayView() const { return m_overlay; }
-    QPoint mousePositionForOverlayView() const { return m_mouse; }
     // As pointer events do (tests).
     void setMousePositionForOverlayView(const QPoint& point);
 

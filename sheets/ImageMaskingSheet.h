@@ -105,11 +105,8 @@ public:
     QScrollArea* scrollView() const { return m_scrollView; }
     QComboBox* zoomPopupButton() const { return m_zoomPopupButton; }
     QButtonGroup* currentToolSegmentedControl() const { return m_toolGroup; }
-    QSlider* magicWandRadiusSlider() const { return m_magicWandRadiusSlider; }
     QSlider* magicWandDetailLevelSlider() const { return m_magicWandDetailLevelSlider; }
-    QSlider* brushRadiusSlider() const { return m_brushRadiusSlider; }
     QButtonGroup* magicWandModeSegmentedControl() const { return m_magicWandModeGroup; }
-    QButtonGroup* brushWandModeSegmentedControl() const { return m_brushModeGroup; }
     QPushButton* resetButton() const { return m_resetButton; }
     QPushButton* undoButton() const { return m_undoButton; }
     QPushButton* redoButton() const { return m_redoButton; }
@@ -171,5 +168,4 @@ private:
     QPointer<QSlider> m_magicWandDetailLevelSlider;
     QPointer<QSlider> m_brushRadiusSlider;
     QList<QPair<QPointer<QLabel>, QString>> m_iconViews;
-    QList<QPair<QPointer<QAbstractButton>, QString>> m_iconButtons;
 };

@@ -622,7 +622,6 @@ void ImageMaskingSheetImageView::handleMouseDown(QMouseEvent* event)
         m_radiusChangedDuringDrag = false;
         return;
     }
-    m_isCurrentlyAlteringShape = true;
     m_mousePosition = event->position();
     switch (tool) {
     case ImageMaskingSheetToolMagicWand:
@@ -712,7 +711,6 @@ void ImageMaskingSheetImageView::handleMouseUp(QMouseEvent* event)
     }
     if (!sheet || !g)
         return;
-    m_isCurrentlyAlteringShape = false;
     m_mousePosition = event->position();
     switch (sheet->currentTool()) {
     case ImageMaskingSheetToolMagicWand:

@@ -78,12 +78,9 @@ public:
     void layoutLayers();
     void updateForUpdatedMask();
     void updateToolLayer();
-    bool isShowingPreviewFlash() const { return !m_previewOverlay.isNull(); }
-    double previewFlashOpacity() const { return m_previewOpacity; }
 
     // State.
     QPointF mousePosition() const { return m_mousePosition; }
-    bool isCurrentlyAlteringShape() const { return m_isCurrentlyAlteringShape; }
     QPointF shapeStartPoint() const { return m_shapeStartPoint; }
     QPointF shapeEndPoint() const { return m_shapeEndPoint; }
     QList<QPointF> freehandPointValues() const { return m_freehandPoints; }
@@ -134,7 +131,6 @@ private:
     double m_zoomFactor = 1.0;
     bool m_alwaysZoomToFit = true;
     QPointF m_mousePosition { -1, -1 };
-    bool m_isCurrentlyAlteringShape = false;
     QPointF m_shapeStartPoint { -1, -1 };
     QPointF m_shapeEndPoint { -1, -1 };
     QList<QPointF> m_freehandPoints;
@@ -169,8 +165,6 @@ public:
     Q_INVOKABLE void invertMask(QObject* sender = nullptr);
     Q_INVOKABLE void removeFromMask(QObject* sender = nullptr);
 
-    QAbstractButton* makeInvisibleImageButton() const { return m_makeInvisible; }
-    QAbstractButton* makeEverythingElseInvisibleImageButton() const { return m_makeEverythingElseInvisible; }
     QAbstractButton* makeVisibleImageButton() const { return m_makeVisible; }
 
 protected:

@@ -32,7 +32,6 @@ class ImageMaskingSheetSimilarColorsWidget : public ImageMaskingSheetPreviewWidg
 public:
     explicit ImageMaskingSheetSimilarColorsWidget(ImageMaskingSheet* sheet);
     static void registerInterface();
-    QSlider* thresholdSlider() const { return m_thresholdSlider; }
     void thresholdSliderDidChange();
 
 protected:

@@ -42,7 +42,6 @@ public:
     ECPathBrush* currentBrush() const { return m_currentBrush; }
     // Keeps a copy.
     void setCurrentBrush(const ECPathBrush* brush);
-    QList<std::shared_ptr<ECPathBrush>> availableBrushes() const { return m_availableBrushes; }
     void rebuildAvailableBrushes();
 
     Q_INVOKABLE void saveAsPreset(QObject* sender = nullptr);

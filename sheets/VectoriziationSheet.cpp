@@ -166,7 +166,6 @@ void VectoriziationSheet::registerInterface()
             owner->m_zoomSlider = zoom;
             owner->m_mainSpinner = spinner;
             owner->m_propertiesScrollView = scroll;
-            owner->m_propertiesContent = column;
             owner->m_detailsSlider = details;
             owner->m_gradientsCheckbox = gradients;
             owner->m_smoothingSlider = smoothing;

@@ -82,9 +82,7 @@ public:
     QWidget* mainContentView() const { return m_mainContentView; }
     QWidget* progressContentView() const { return m_progressContentView; }
     SpinnerView* mainContentViewProgressIndicator() const { return m_mainSpinner; }
-    QProgressBar* progressContentViewProgressIndicator() const { return m_progressBar; }
     QSlider* documentCanvasViewPreviewZoomSlider() const { return m_zoomSlider; }
-    QScrollArea* propertiesScrollView() const { return m_propertiesScrollView; }
     QSlider* propertiesDetailsSlider() const { return m_detailsSlider; }
     QCheckBox* propertiesUseGradientsCheckbox() const { return m_gradientsCheckbox; }
     QSlider* propertiesCurveSmoothingFactorSlider() const { return m_smoothingSlider; }
@@ -120,7 +118,6 @@ private:
     QPointer<QSlider> m_zoomSlider;
     QPointer<SpinnerView> m_mainSpinner;
     QPointer<QScrollArea> m_propertiesScrollView;
-    QPointer<VectoriziationSheetPropertiesScrollViewContentView> m_propertiesContent;
     QPointer<QSlider> m_detailsSlider;
     QPointer<QCheckBox> m_gradientsCheckbox;
     QPointer<QSlider> m_smoothingSlider;

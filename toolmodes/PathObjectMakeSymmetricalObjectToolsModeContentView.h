@@ -32,7 +32,6 @@ public:
     // The text of the row's cell.
     QString textForRow(int row) const;
     QTableView* runsTableView() const { return m_runsTableView; }
-    QLabel* runsHeadline() const { return m_runsHeadline; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

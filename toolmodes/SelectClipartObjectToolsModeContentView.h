@@ -48,7 +48,6 @@ public:
 
     QComboBox* clipartCategoryPopupButton() const { return m_clipartCategoryPopupButton; }
     ImageBrowserView* clipartSelectionImageBrowserView() const { return m_clipartSelectionImageBrowserView; }
-    QVariantList allClipartCategoryDictionaries() const { return m_allClipartCategoryDictionaries; }
 
     // ImageBrowserViewDelegateProtocol
     void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView* withView) override;

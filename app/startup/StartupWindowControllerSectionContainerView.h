@@ -93,7 +93,6 @@ public:
 
     StartupWindowDocumentPointer document() const { return m_document; }
     static QSize defaultSize() { return QSize(190, 150); }
-    static QSizeF sizeToRequestThumbnail() { return QSizeF(174, 134); }
     QRectF rectForImage() const;
 
     bool mouseIsInsideImageRect() const { return m_mouseIsInsideImageRect; }
@@ -101,7 +100,6 @@ public:
     bool isShowingProgressIndicator() const { return m_showsProgress; }
     QVariantAnimation* orderInAnimation() const { return m_orderIn; }
     QVariantAnimation* hoverAnimation() const { return m_hover; }
-    QVariantAnimation* pressAnimation() const { return m_press; }
 
     void updateLayersWithOrderInAnimation(bool animate);
     void showProgressIndicator();

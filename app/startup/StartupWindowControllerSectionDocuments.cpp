@@ -207,12 +207,6 @@ QMenu* StartupWindowControllerSectionRecentDocument::contextualMenu(QWidget* par
     return menu;
 }
 
-QDateTime StartupWindowControllerSectionRecentDocument::fileChangeDateWhenThumbnailWasGenerated() const
-{
-    QMutexLocker locker(&m_thumbnailLock);
-    return m_generatedFileChangeDate;
-}
-
 void StartupWindowControllerSectionRecentDocument::removeThumbnailIfOutdated()
 {
     const QDateTime current = currentFileChangeDate();

@@ -42,9 +42,6 @@ public:
     // The tile's right-click menu; nullptr when the item has none. The caller owns it.
     virtual QMenu* contextualMenu(QWidget* parent);
 
-    void lockThumbnailAccess() const { m_thumbnailLock.lock(); }
-    void unlockThumbnailAccess() const { m_thumbnailLock.unlock(); }
-
     // Renders made by generateThumbnailWithSize over the run (for tests).
     static int renderCount() { return s_renderCount.load(); }
 
@@ -107,7 +104,6 @@ public:
     explicit StartupWindowControllerSectionRecentDocument(const QString& path) : StartupWindowControllerSectionFileDocument(path) { }
     void openWithCompletionHandler(Completion completion) override;
     QMenu* contextualMenu(QWidget* parent) override;
-    QDateTime fileChangeDateWhenThumbnailWasGenerated() const;
     void removeThumbnailIfOutdated();
     void revealInFinder();
     void generateThumbnailWithSize(const QSizeF& size, float contentsScale, const QColorSpace& colorSpace) override;

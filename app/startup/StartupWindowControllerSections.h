@@ -39,7 +39,6 @@ public:
     QList<StartupWindowDocumentPointer> documents() const { return m_documents; }
     void addDocument(const StartupWindowDocumentPointer& document) { m_documents.append(document); }
     void removeDocument(const StartupWindowDocumentPointer& document) { m_documents.removeAll(document); }
-    void removeAllDocuments() { m_documents.clear(); }
 
 private:
     QString m_title;

@@ -30,7 +30,6 @@ public:
     void setFrontSection(StartupWindowControllerBaseSection* section);
     StartupWindowControllerBaseSectionContainerView* frontSectionView() const { return m_frontSectionView; }
     StartupWindowControllerSection* recentDocumentsSection() const { return m_recentDocumentsSection; }
-    StartupWindowControllerSectionSwitchControl* switchControl() const { return m_switchControl; }
 
     // The stored front index, or 0 when it names no section.
     int storedFrontSectionIndex() const;
@@ -69,7 +68,6 @@ class StartupWindowControllerSectionSwitchControl : public QWidget {
     Q_OBJECT
 public:
     StartupWindowControllerSectionSwitchControl(StartupWindowControllerSectionsContainerView* container, QWidget* parent);
-    QList<StartupWindowControllerSectionSwitchControlElementView*> elementViews() const { return m_elementViews; }
     void frontSectionChanged();
     void alignElementViews();
 

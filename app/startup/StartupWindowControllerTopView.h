@@ -27,7 +27,6 @@ public:
     static QImage backgroundImage();
     static QList<QImage> letterImages();
 
-    QLabel* versionLabel() const { return m_versionLabel; }
     QList<QRectF> letterFrames() const { return m_letterFrames; }
     QParallelAnimationGroup* animationGroup() const { return m_group; }
     // Each layer's animation sequence: a pause, then the motion; the background is first.

@@ -22,7 +22,6 @@ public:
     void setMaxR(float maxR, float andMaxG, float andMaxB, float andMaxA, float andMinR, float andMinG, float andMinB, float andMinA);
     QString label() const { return m_label; }
     void setLabel(const QString& label);
-    int labelSpacing() const { return m_labelSpacing; }
     void setLabelSpacing(int spacing);
 
     // The number field (horizontal sliders): opened by a click on the number.

@@ -35,12 +35,11 @@ ColorPickerColorChooserColorWheelView::ColorPickerColorChooserColorWheelView(Col
 
 ColorPickerColorChooserColorWheelView::~ColorPickerColorChooserColorWheelView() = default;
 
-void ColorPickerColorChooserColorWheelView::setH(float h, float andS, float andV, float andA)
+void ColorPickerColorChooserColorWheelView::setH(float h, float andS, float andV, float)
 {
     m_currentH = h;
     m_currentS = andS;
     m_currentV = andV;
-    m_currentA = andA;
     update();
 }
 

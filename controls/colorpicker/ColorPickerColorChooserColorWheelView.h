@@ -16,8 +16,6 @@ public:
     ~ColorPickerColorChooserColorWheelView() override;
 
     void setH(float h, float andS, float andV, float andA);
-    float currentH() const { return m_currentH; }
-    float currentS() const { return m_currentS; }
 
     // The square the wheel takes in this view (top-left coordinates).
     QRectF rectForColorWheel() const;
@@ -44,6 +42,6 @@ private:
     double m_contentsScaleOfColorWheelImage = 0;
     double m_widthOfColorWheelImage = 0;
     double m_heightOfColorWheelImage = 0;
-    float m_currentH = 0, m_currentS = 0, m_currentV = 0, m_currentA = 1;
+    float m_currentH = 0, m_currentS = 0, m_currentV = 0;
     bool m_mouseIsDown = false;
 };

@@ -21,7 +21,6 @@ public:
     ECColor* color() const { return m_color; }
     // 1 emphasized (selected), 0 normal. Ends a running name edit.
     void setBackgroundStyle(int style);
-    int backgroundStyle() const { return m_backgroundStyle; }
     void beginEditingColorUserDescriptionName();
     void forceEndEditingColorUserDescriptionName();
     QLineEdit* colorUserDescriptionNameTextField() const { return m_nameField; }

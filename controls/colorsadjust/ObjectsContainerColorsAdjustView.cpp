@@ -77,7 +77,6 @@ ObjectsContainerColorsAdjustView::ObjectsContainerColorsAdjustView(const QRect& 
 
     m_sortingPopupButton = new VibrancyPopUpButton(this);
     m_sortingPopupButton->setObjectName(QStringLiteral("ObjectsContainerColorsAdjustViewSortingPopUp"));
-    m_sortingPopupButton->setShouldConsiderVibrancy(false);
     m_sortingPopupButton->setFrame(false);
     m_sortingPopupButton->setFocusPolicy(Qt::NoFocus);
     QFont popupFont = m_sortingPopupButton->font();

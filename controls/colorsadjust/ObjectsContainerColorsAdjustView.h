@@ -34,7 +34,6 @@ public:
     enum Sorting { SortingByUsage = 0, SortingByHue = 1, SortingByLightness = 2, SortingBySaturation = 3 };
     // Shared by every instance: the last sorting chosen.
     static const QString SortingDefaultsKey; // "ObjectsContainerColorsAdjustViewSorting"
-    static constexpr int ColumnWidth = 40;
     static constexpr int RowHeight = 40;
     static constexpr int HeaderHeight = 28;
     // The delay that coalesces a burst of colour-list changes into one rebuild.
@@ -82,7 +81,6 @@ public:
     void setTitle(const QString& title);
     bool drawsTopSeparator() const { return m_drawsTopSeparator; }
     void setDrawsTopSeparator(bool draws);
-    bool drawsBottomSeparator() const { return m_drawsBottomSeparator; }
     void setDrawsBottomSeparator(bool draws);
 
     // The swatches in shown order, and those under the mouse.

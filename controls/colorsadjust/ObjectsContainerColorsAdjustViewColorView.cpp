@@ -148,12 +148,6 @@ void ObjectsContainerColorsAdjustViewColorView::mouseExited()
         m_objectsContainerColorsAdjustView->removeCurrentlyHoveredColorView(this);
 }
 
-bool ObjectsContainerColorsAdjustViewColorView::acceptsFirstMouse() const
-{
-    const QWidget* top = window();
-    return top && top->windowType() == Qt::Tool;
-}
-
 void ObjectsContainerColorsAdjustViewColorView::updateTrackingAreas()
 {
     if (!isVisible()) {

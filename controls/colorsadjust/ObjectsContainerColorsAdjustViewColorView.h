@@ -35,8 +35,6 @@ public:
     void mouseDown();
     void mouseEntered();
     void mouseExited();
-    // Whether a click into an inactive window is taken: only in panels.
-    bool acceptsFirstMouse() const;
     // Re-reads whether the mouse is over the swatch (after it moved, resized or showed).
     void updateTrackingAreas();
 

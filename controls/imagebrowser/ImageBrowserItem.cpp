@@ -34,15 +34,3 @@ void ImageBrowserItem::setDisplayName(const QString& name)
     QMutexLocker locker(&m_mutex);
     m_displayName = name;
 }
-
-bool ImageBrowserItem::canCacheImage() const
-{
-    QMutexLocker locker(&m_mutex);
-    return m_canCacheImage;
-}
-
-void ImageBrowserItem::setCanCacheImage(bool canCache)
-{
-    QMutexLocker locker(&m_mutex);
-    m_canCacheImage = canCache;
-}

@@ -21,14 +21,10 @@ public:
     QString displayName() const;
     void setDisplayName(const QString& name);
 
-    // Kept for clients; the browser itself does not consult it.
-    bool canCacheImage() const;
-    void setCanCacheImage(bool canCache);
 
 private:
     QImage m_image;
     QString m_displayName;
-    bool m_canCacheImage = true;
 };
 
 using ImageBrowserItemPtr = QSharedPointer<ImageBrowserItem>;

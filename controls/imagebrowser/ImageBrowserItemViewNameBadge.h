@@ -14,7 +14,6 @@ public:
     explicit ImageBrowserItemViewNameBadge(ImageBrowserItemView* itemView);
 
     ImageBrowserItemView* itemView() const { return m_itemView; }
-    void setItemView(ImageBrowserItemView* itemView) { m_itemView = itemView; }
     bool hovered() const { return m_hovered; }
     // Repaints on a real change.
     void setHovered(bool hovered);

@@ -402,15 +402,6 @@ QSizeF ImageBrowserView::requiredSizeForEverythingVisibleForWidth(qint64 width) 
     return QSizeF(n * (cell.width() + double(m_cellSpacing)) + 2.0 * double(m_cellSpacing), double(height));
 }
 
-ImageBrowserBaseItemView* ImageBrowserView::findItemViewAtPoint(const QPointF& point) const
-{
-    for (ImageBrowserBaseItemView* view : m_itemViews) {
-        if (QRectF(view->geometry()).contains(point))
-            return view;
-    }
-    return nullptr;
-}
-
 void ImageBrowserView::scrollItemToVisible(const ImageBrowserBaseItemPtr& item)
 {
     if (!item)

@@ -61,7 +61,6 @@ public:
     void setCellSpacing(qint64 spacing);
     qint64 innerCellPadding() const { return m_innerCellPadding; }
     void setInnerCellPadding(qint64 padding);
-    QString emptyPlaceholderString() const { return m_emptyPlaceholderString; }
     void setEmptyPlaceholderString(const QString& placeholder);
     // 0 normal, 1 opaque, any other value no cell background.
     int itemBackgroundMode() const { return m_itemBackgroundMode; }
@@ -90,7 +89,6 @@ public:
     // Layout.
     void align();
     QSizeF requiredSizeForEverythingVisibleForWidth(qint64 width) const;
-    ImageBrowserBaseItemView* findItemViewAtPoint(const QPointF& point) const;
     void scrollItemToVisible(const ImageBrowserBaseItemPtr& item);
 
     // Progress indicator, shown centred until the next rebuild.

@@ -380,8 +380,6 @@ QString ECLoadScope::takeRefusal()
 
 int ECLoadScope::levelBase() { return loadState ? loadState->levelBase : 0; }
 
-int ECLoadScope::currentObjectLevel() { return loadState ? loadState->currentLevel : 0; }
-
 void ECLoadScope::setCurrentObjectLevel(int level)
 {
     if (loadState)

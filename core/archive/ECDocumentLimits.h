@@ -138,7 +138,6 @@ public:
     // Object level of the object whose document is being read (0 for a document of its own).
     static int levelBase();
     // Level of the object being decoded now; documents read while decoding it sit below it.
-    static int currentObjectLevel();
     static void setCurrentObjectLevel(int level);
 
     // Linked documents being read, outermost first (canonical paths).

@@ -156,16 +156,6 @@ QRectF ECObjectsContainerLayer::contentRectInDocument() const
     return rect;
 }
 
-QRectF ECObjectsContainerLayer::visibleRectInObjectSpace() const
-{
-    if (!m_container || !m_canvas)
-        return {};
-    const QRectF visible = m_canvas->visibleRectInDocument() & m_container->rectInDocument();
-    if (visible.isEmpty())
-        return {};
-    return visible.translated(-m_container->position());
-}
-
 QRectF ECObjectsContainerLayer::unclippedVisibleRectInObjectSpace() const
 {
     if (!m_container || !m_canvas)

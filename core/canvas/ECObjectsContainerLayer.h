@@ -52,8 +52,6 @@ public:
     // A compositor over the live artboard, for queries on the main thread (representations,
     // planes, outlines). Made on first use.
     ECCompositor* compositor();
-    // The part of the artboard in view, in artboard points (empty when off screen).
-    QRectF visibleRectInObjectSpace() const;
     // The whole view in artboard points, not clipped to the artboard (may lie beside it).
     QRectF unclippedVisibleRectInObjectSpace() const;
     bool canDisplaySmartGrid() const;

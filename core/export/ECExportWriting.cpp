@@ -5,7 +5,6 @@
 #include "core/export/ECExportRendering.h"
 #include "core/export/ECHEIFExportControllerJob.h"
 #include "core/export/ECJPGExportControllerJob.h"
-#include "core/export/ECPDFExportControllerJob.h"
 #include "core/export/ECPNGExportControllerJob.h"
 #include "core/export/ECPNGLayersExportControllerJob.h"
 #include "core/export/ECPSDExportControllerJob.h"
@@ -28,9 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSvgGenerator>
@@ -232,56 +229,6 @@ bool ECExportWriting::writeHEIF(const ECHEIFExportControllerJob& job, const Snap
     if (image.isNull())
         return false;
     return ECHEIFWriter::writeImage(image, path, job.compression(), errorMessage);
-}
-
-bool ECExportWriting::writePDF(const ECPDFExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
-{
-    if (!firstContainer(snapshot, errorMessage))
-        return false;
-    // Written next to the target and renamed in place, so a failure leaves no half file.
-    QSaveFile file(path);
-    if (!ECWriterSupport::openSaveFile(file, errorMessage))
-        return false;
-    {
-        QPdfWriter writer(&file);
-        writer.setCreator(QStringLiteral("Emblara"));
-        writer.setResolution(72);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter;
-        bool first = true;
-        for (const std::shared_ptr<ECObjectsContainer>& container : snapshot.containers) {
-            if (snapshot.isCancelled()) {
-                if (!first)
-                    painter.end();
-                file.cancelWriting();
-                return ECWriterSupport::fail(errorMessage, ECStripRenderer::cancelledReason());
-            }
-            const QSizeF size = container->size() * job.zoomFactor();
-            if (size.width() <= 0 || size.height() <= 0)
-                continue;
-            writer.setPageSize(QPageSize(size, QPageSize::Point, QString(), QPageSize::ExactMatch));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            if (first) {
-                if (!painter.begin(&writer))
-                    return ECWriterSupport::fail(errorMessage, localized(QStringLiteral("_ExportError_PDF")));
-                first = false;
-            } else if (!writer.newPage()) {
-                painter.end();
-                return ECWriterSupport::fail(errorMessage, localized(QStringLiteral("_ExportError_PDF")));
-            }
-            painter.save();
-            // The writer's device unit is a point at 72 dpi.
-            const double deviceScale = painter.device()->logicalDpiX() / 72.0;
-            painter.scale(job.zoomFactor() * deviceScale, job.zoomFactor() * deviceScale);
-            ECExportRendering::paintObjectsContainer(container.get(), &painter, job.backgroundColorForObjectsContainer(container.get()), true,
-                                                     job.imageScaleFactor() * job.zoomFactor());
-            painter.restore();
-        }
-        if (first)
-            return ECWriterSupport::fail(errorMessage, localized(QStringLiteral("_ExportError_EmptyArtboard")));
-        painter.end();
-    }
-    return ECWriterSupport::commitSaveFile(file, errorMessage);
 }
 
 bool ECExportWriting::writeEPS(const ECEPSExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)

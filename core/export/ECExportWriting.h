@@ -12,7 +12,6 @@ class ECCompositor;
 class ECEPSExportControllerJob;
 class ECHEIFExportControllerJob;
 class ECJPGExportControllerJob;
-class ECPDFExportControllerJob;
 class ECPNGExportControllerJob;
 class ECPNGLayersExportControllerJob;
 class ECPSDExportControllerJob;
@@ -25,7 +24,6 @@ public:
     static bool writePNG(const ECPNGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage);
     static bool writeJPG(const ECJPGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage);
     static bool writeHEIF(const ECHEIFExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage);
-    static bool writePDF(const ECPDFExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage);
     static bool writeEPS(const ECEPSExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage);
     static bool writeSVG(const ECSVGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage);
     static bool writePSD(const ECPSDExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage);

@@ -52,7 +52,6 @@ public:
     virtual void start();
     // Cancels and waits for the running work; nothing is reported afterwards. Idempotent.
     virtual void stop();
-    bool isStarted() const { return m_started; }
 
     virtual int state() const { return m_state; }
     virtual double progress() const { return m_progress; }

@@ -95,7 +95,6 @@ public:
     virtual void stop();
     // Cancels the running update; the last result stays.
     virtual void cancelCurrentUpdate();
-    bool isStarted() const { return m_started; }
 
     virtual int state() const { return m_state; }
     virtual double totalProgress() const { return m_progress; }

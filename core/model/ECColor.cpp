@@ -104,19 +104,6 @@ void ECColor::announceComponents()
         object->didChangeValue(QStringLiteral("colors"));
 }
 
-void ECColor::shiftHue(float hue, float saturation, float value, ECColorHandle* fromColorHandle)
-{
-    float h, s, v, alpha;
-    QColor::fromRgbF(m_r, m_g, m_b, m_a).getHsvF(&h, &s, &v, &alpha);
-    if (h < 0)
-        h = 0;
-    h = std::fmod(h + hue, 1.0f);
-    if (h < 0)
-        h += 1.0f;
-    const QColor shifted = QColor::fromHsvF(h, clamp01(s + saturation), clamp01(v + value), alpha);
-    setR(shifted.redF(), shifted.greenF(), shifted.blueF(), m_a, fromColorHandle);
-}
-
 void ECColor::setIsUserCreated(bool flag)
 {
     if (flag == m_isUserCreated)

@@ -53,8 +53,6 @@ public:
     // a generated colour shared with other handles is not changed: that handle is moved to
     // a new colour of the new value instead (one undo step).
     void setR(float r, float andG, float andB, float andA, ECColorHandle* fromColorHandle = nullptr);
-    // Shifts hue, saturation and value (HSV, 0..1, hue wrapping).
-    void shiftHue(float hue, float andSaturation, float andValue, ECColorHandle* fromColorHandle = nullptr);
 
     bool isUserCreated() const { return m_isUserCreated; }
     void setIsUserCreated(bool flag); // undoable, announces "colors" on the container

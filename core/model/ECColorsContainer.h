@@ -40,7 +40,6 @@ public:
     QList<ECColor*> colorsSortedByHue() const;
     QList<ECColor*> colorsSortedBySaturation() const;
     QList<ECColor*> colorsSortedByLightness() const;
-    bool hasAnyColor() const { return !m_colors.isEmpty(); }
 
     void suspendCleaningUpColors() { ++m_suspendCount; }
     void resumeCleaningUpColors() { resumeCleaningUpColorsAndCleanUpIfSuspendCountIsZero(false); }

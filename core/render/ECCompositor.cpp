@@ -105,8 +105,6 @@ void ECCompositor::setRenderingMode(int mode)
     }
 }
 
-void ECCompositor::setAutomaticallyRebuildImageCacheObjectsForObjectsContainerChanges(bool flag) { m_autoRebuildContainer = flag; }
-
 void ECCompositor::teardown()
 {
     m_tornDown = true;

@@ -58,11 +58,6 @@ public:
     int renderingMode() const { return m_renderingMode; }
     void setRenderingMode(int mode); // 0 full, 1 pixel-aligned, 2 wireframe
 
-    bool automaticallyRebuildImageCacheObjectForChangedRenderingProperties() const { return m_autoRebuildRendering; }
-    void setAutomaticallyRebuildImageCacheObjectForChangedRenderingProperties(bool flag) { m_autoRebuildRendering = flag; }
-    bool automaticallyRebuildImageCacheObjectsForObjectsContainerChanges() const { return m_autoRebuildContainer; }
-    void setAutomaticallyRebuildImageCacheObjectsForObjectsContainerChanges(bool flag);
-
     // Renders the container's area rect (empty rect = the whole container) at imageScale
     // pixels per point. objects empty = all; otherwise only those (and their members).
     // background invalid = transparent. rebuild = bring representations up to date first
@@ -146,8 +141,6 @@ private:
     int m_optimizationMode;
     double m_contentsScale = 1.0;
     int m_renderingMode = 0;
-    bool m_autoRebuildRendering = true;
-    bool m_autoRebuildContainer = true;
     bool m_tornDown = false;
     QColor m_fallbackColor;
     QHash<const ECBaseObject*, std::shared_ptr<ECObjectRepresentation>> m_representations;

@@ -15,8 +15,6 @@ public:
     explicit operator bool() const { return !isNull(); }
     // The image (implicitly shared; the caller keeps it as long as it likes).
     QImage createCGImageRef() const { return m_image; }
-    // Main thread only.
-    QPixmap createPlatformImage() const { return QPixmap::fromImage(m_image); }
     void teardown() { m_image = QImage(); }
 
 private:

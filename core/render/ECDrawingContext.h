@@ -26,7 +26,6 @@ public:
     double contentsScale() const { return m_contentsScale; }
     // Starts from what the painter's device is; callers may override.
     bool isVectorContext() const { return m_isVector; }
-    void setIsVectorContext(bool flag) { m_isVector = flag; }
     static bool paintDeviceIsVector(const QPainter* painter);
 
     // False (draw nothing) when drawing is barred or the painter is not active.

@@ -40,7 +40,6 @@ public:
     bool isEmpty() const { return m_ops.isEmpty(); }
     // Whether it paints pixels (images, texture brushes), made at the recording's density.
     bool containsImages() const { return !m_images.isEmpty() || m_hasTextures; }
-    int operationCount() const { return int(m_ops.size()); }
 
 private:
     friend class ECRecordingPaintEngine;

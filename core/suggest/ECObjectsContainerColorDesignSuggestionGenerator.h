@@ -68,7 +68,6 @@ public:
     void start();
     // No regeneration and no delegate call after this.
     void stop();
-    bool isStarted() const { return m_started; }
     void regenerateNewSuggestions();
 
     QList<Suggestion*> suggestions() const { return m_suggestions; }

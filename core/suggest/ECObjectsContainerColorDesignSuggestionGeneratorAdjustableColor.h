@@ -86,7 +86,6 @@ public:
     // Binds to an artboard holding the cluster's colours (a copy of the one clustered) and
     // writes the replacement there.
     void findAndSetAdjustedColorInObjectsContainer(ECObjectsContainer* container);
-    ECObjectsContainer* boundObjectsContainer() const { return m_bound; }
 
     std::shared_ptr<const ECColorDesignCluster> cluster() const { return m_cluster; }
     QColor adjustedPlatformColor() const;

@@ -62,12 +62,6 @@ bool Component::addLetter(const ECTypographyInputLetterPtr& letter, int atIndex)
     return true;
 }
 
-void Component::removeLetter(const ECTypographyInputLetterPtr& letter)
-{
-    if (m_letters.removeAll(letter) > 0)
-        announce();
-}
-
 void Component::removeLettersInRange(int location, int length)
 {
     const qsizetype from = std::clamp<qsizetype>(location, 0, m_letters.size());
@@ -89,19 +83,6 @@ void Component::removeAllLetters()
 bool Component::hasAnyTextLetters() const
 {
     return std::any_of(m_letters.cbegin(), m_letters.cend(), [](const ECTypographyInputLetterPtr& l) { return l->isTextLetter(); });
-}
-
-int Component::indexOfLetter(const ECTypographyInputLetterPtr& letter) const
-{
-    return int(m_letters.indexOf(letter));
-}
-
-ECTypographyInputLetterPtr Component::letterWithIdentifier(quint64 identifier) const
-{
-    for (const ECTypographyInputLetterPtr& letter : m_letters)
-        if (letter->identifier() == identifier)
-            return letter;
-    return {};
 }
 
 QString Component::stringOfTextLetterCharactersInRange(int location, int length) const
@@ -185,14 +166,6 @@ using Input = ECObjectsContainerNameTypographySuggestionsGeneratorInput;
 Input::ECObjectsContainerNameTypographySuggestionsGeneratorInput(QObject* parent)
     : QObject(parent), m_name(new Component(this)), m_initials(new Component(this)), m_tagline(new Component(this))
 {
-}
-
-Component* Input::componentOfLetterWithIdentifier(quint64 identifier) const
-{
-    for (Component* component : { m_name, m_initials, m_tagline })
-        if (component->letterWithIdentifier(identifier))
-            return component;
-    return nullptr;
 }
 
 Input* Input::copy(QObject* parent) const

@@ -77,13 +77,10 @@ public:
     int count() const { return int(m_letters.size()); }
     // False (nothing changes) when the component is full or the letter is null.
     bool addLetter(const ECTypographyInputLetterPtr& letter, int atIndex);
-    void removeLetter(const ECTypographyInputLetterPtr& letter);
     void removeLettersInRange(int location, int length);
     void removeAllLetters();
     bool hasAnyLetters() const { return !m_letters.isEmpty(); }
     bool hasAnyTextLetters() const;
-    int indexOfLetter(const ECTypographyInputLetterPtr& letter) const;
-    ECTypographyInputLetterPtr letterWithIdentifier(quint64 identifier) const;
     // The text letters of the range with each separator as one space; empty when the
     // range holds no text letter.
     QString stringOfTextLetterCharactersInRange(int location, int length) const;
@@ -119,8 +116,6 @@ public:
     ECObjectsContainerNameTypographySuggestionsGeneratorInputComponent* nameComponent() const { return m_name; }
     ECObjectsContainerNameTypographySuggestionsGeneratorInputComponent* initialsComponent() const { return m_initials; }
     ECObjectsContainerNameTypographySuggestionsGeneratorInputComponent* taglineComponent() const { return m_tagline; }
-    // The component that holds a letter, or nullptr.
-    ECObjectsContainerNameTypographySuggestionsGeneratorInputComponent* componentOfLetterWithIdentifier(quint64 identifier) const;
     ECObjectsContainerNameTypographySuggestionsGeneratorInput* copy(QObject* parent = nullptr) const;
     void teardown();
 

@@ -31,25 +31,6 @@ QString CrashChecker::defaultStateDirectory()
 
 QString CrashChecker::markerPath() const { return m_directory + QStringLiteral("/running"); }
 
-QString CrashChecker::countPath() const { return m_directory + QStringLiteral("/clean-exits"); }
-
-int CrashChecker::cleanExitsInRow() const
-{
-    QFile file(countPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    bool ok = false;
-    const int count = QString::fromLatin1(file.read(32)).trimmed().toInt(&ok);
-    return ok && count > 0 ? count : 0;
-}
-
-void CrashChecker::writeCleanExits(int count) const
-{
-    QSaveFile file(countPath());
-    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray::number(count) + '\n') < 0 || !file.commit())
-        qCWarning(ecCore, "CrashChecker: could not write %s", qPrintable(countPath()));
-}
-
 void CrashChecker::appHasStartedUp()
 {
     if (m_started)
@@ -60,10 +41,8 @@ void CrashChecker::appHasStartedUp()
         return;
     }
     m_previousLaunchEndedUnexpectedly = QFile::exists(markerPath());
-    if (m_previousLaunchEndedUnexpectedly) {
+    if (m_previousLaunchEndedUnexpectedly)
         qCInfo(ecCore, "The previous run did not exit gracefully");
-        writeCleanExits(0);
-    }
     QSaveFile marker(markerPath());
     const QByteArray stamp = QByteArray::number(QCoreApplication::applicationPid()) + ' '
         + QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1() + '\n';
@@ -76,12 +55,6 @@ void CrashChecker::appIsAboutToGracefullyExit()
     if (!m_started)
         return;
     m_started = false;
-    writeCleanExits(cleanExitsInRow() + 1);
     if (QFile::exists(markerPath()) && !QFile::remove(markerPath()))
         qCWarning(ecCore, "CrashChecker: could not remove %s", qPrintable(markerPath()));
-}
-
-bool CrashChecker::appropriateToAskForUserReview() const
-{
-    return !m_previousLaunchEndedUnexpectedly && cleanExitsInRow() >= cleanExitsBeforeAskingForReview;
 }

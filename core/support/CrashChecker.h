@@ -20,19 +20,10 @@ public:
 
     // Whether the run before this one ended without a graceful exit.
     bool previousLaunchEndedUnexpectedly() const { return m_previousLaunchEndedUnexpectedly; }
-    // Graceful exits in a row since the last unexpected end.
-    int cleanExitsInRow() const;
-    // Asking for a review is fine only after a few clean runs and no recent crash.
-    bool appropriateToAskForUserReview() const;
-
-    static constexpr int cleanExitsBeforeAskingForReview = 3;
-
     QString stateDirectory() const { return m_directory; }
 
 private:
     QString markerPath() const;
-    QString countPath() const;
-    void writeCleanExits(int count) const;
 
     QString m_directory;
     bool m_started = false;

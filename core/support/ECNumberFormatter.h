@@ -14,19 +14,15 @@ class ECNumberFormatter {
 public:
     ECNumberFormatter() = default;
 
-    int minimumIntegerDigits() const { return m_minimumIntegerDigits; }
     void setMinimumIntegerDigits(int digits) { m_minimumIntegerDigits = qMax(0, digits); }
     int minimumFractionDigits() const { return m_minimumFractionDigits; }
     void setMinimumFractionDigits(int digits);
-    int maximumFractionDigits() const { return m_maximumFractionDigits; }
     void setMaximumFractionDigits(int digits);
-    bool allowsFloats() const { return m_allowsFloats; }
     void setAllowsFloats(bool allows) { m_allowsFloats = allows; }
     // Appended after a space when formatting; optional when parsing.
     QString suffix() const { return m_suffix; }
     void setSuffix(const QString& suffix) { m_suffix = suffix; }
     // Whether format() appends the suffix (fields that draw it themselves turn it off).
-    bool formatsSuffix() const { return m_formatsSuffix; }
     void setFormatsSuffix(bool formats) { m_formatsSuffix = formats; }
     QLocale locale() const { return m_locale; }
     void setLocale(const QLocale& locale) { m_locale = locale; }

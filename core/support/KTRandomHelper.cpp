@@ -52,8 +52,6 @@ double KTRandomHelper::randomDouble()
     return g_generator.generateDouble();
 }
 
-bool KTRandomHelper::randomBool() { return randomInt(0, 1) == 1; }
-
 int KTRandomHelper::randomIndex(int count)
 {
     if (count <= 0)

@@ -19,7 +19,6 @@ public:
     static float randomFloat();
     static float randomFloat(float lowest, float highest);
     static double randomDouble();
-    static bool randomBool();
     // An index in 0..count-1, or -1 for an empty range.
     static int randomIndex(int count);
 

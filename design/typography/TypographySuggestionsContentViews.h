@@ -158,7 +158,6 @@ public:
     void rebuild();
     void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView* withView) override;
     QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double scale) override;
-    ImageBrowserView* substitutionImageBrowserView() const { return m_browser; }
 
 protected:
     void initialize() override;

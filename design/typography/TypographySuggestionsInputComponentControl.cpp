@@ -309,7 +309,6 @@ void TypographySuggestionsInputComponentControl::layoutLayerLetters()
         m_insertPoint->updateAnimation();
     }
     m_letterXStart = startX;
-    m_letterXEnd = startX + n * w;
     m_letterWidth = w;
     m_letterHeight = h;
 }
@@ -500,19 +499,6 @@ void TypographySuggestionsInputComponentControl::removeAllLetters(QObject*)
     updateLayerLetters();
 }
 
-bool TypographySuggestionsInputComponentControl::validateMenuItem(const QString& action) const
-{
-    if (action == QLatin1String("copy") || action == QLatin1String("cut"))
-        return m_location && m_length > 0;
-    if (action == QLatin1String("paste")) {
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        return data && data->hasText();
-    }
-    if (action == QLatin1String("selectAll"))
-        return m_component && m_component->hasAnyLetters();
-    return false;
-}
-
 QRect TypographySuggestionsInputComponentControl::firstRectForCharacterRange(qint64 location, qint64 length) const
 {
     const qint64 n = m_layers.size();
@@ -526,14 +512,6 @@ QRect TypographySuggestionsInputComponentControl::firstRectForCharacterRange(qin
     }
     const QRect frame = (location > 0 && location < n) ? m_layers.at(location - 1)->frame() : m_layers.last()->frame();
     return QRect(frame.x() + frame.width() - 10, frame.y(), 10, 10);
-}
-
-std::optional<qint64> TypographySuggestionsInputComponentControl::characterIndexForPoint(const QPoint& point) const
-{
-    for (qsizetype i = 0; i < m_layers.size(); ++i)
-        if (m_layers.at(i)->frame().contains(point))
-            return i;
-    return std::nullopt;
 }
 
 // --- Keys and mouse

@@ -46,7 +46,6 @@ public:
     explicit TypographySuggestionsInputComponentControlInsertPointLayer(QObject* parent);
     QRect frame() const { return m_frame; }
     void setFrame(const QRect& frame) { m_frame = frame; }
-    bool isRangeSelection() const { return m_isRangeSelection; }
     void setIsRangeSelection(bool flag) { m_isRangeSelection = flag; }
     bool windowIsActive() const { return m_windowIsActive; }
     void setWindowIsActive(bool flag) { m_windowIsActive = flag; }
@@ -80,8 +79,6 @@ public:
     TypographySuggestionsInputComponentControlDelegate* delegate() const { return m_delegate; }
     void setNextViewToSetAsKeyView(QWidget* view) { m_nextView = view; }
     void setPreviousViewToSetAsKeyView(QWidget* view) { m_previousView = view; }
-    QWidget* nextViewToSetAsKeyView() const { return m_nextView; }
-    QWidget* previousViewToSetAsKeyView() const { return m_previousView; }
     void teardown();
 
     // The insert point: location (none until first focused or clicked) and length.
@@ -89,11 +86,9 @@ public:
     qint64 insertPointLength() const { return m_length; }
     void setInsertPoint(qint64 location, qint64 length);
     bool hasMarkedText() const { return m_hasMarkedRange; }
-    QPair<qint64, qint64> markedRange() const { return { m_markedLocation, m_markedLength }; }
 
     // Results of the last layout.
     double letterXStartPosition() const { return m_letterXStart; }
-    double letterXEndPosition() const { return m_letterXEnd; }
     double letterWidth() const { return m_letterWidth; }
     int letterHeight() const { return m_letterHeight; }
     QList<TypographySuggestionsInputComponentControlLetterLayer*> letterLayers() const { return m_layers; }
@@ -103,7 +98,6 @@ public:
     // Editing, as keys, menus and input methods call it.
     void insertText(const QString& text, qint64 replacementStart = -1, qint64 replacementLength = 0);
     void setMarkedText(const QString& text);
-    void unmarkText() { m_hasMarkedRange = false; }
     void deleteBackward();
     void deleteForward();
     Q_INVOKABLE void copy(QObject* sender = nullptr);
@@ -111,10 +105,7 @@ public:
     Q_INVOKABLE void paste(QObject* sender = nullptr);
     Q_INVOKABLE void selectAll(QObject* sender = nullptr);
     Q_INVOKABLE void removeAllLetters(QObject* sender = nullptr);
-    // Menu validation by action name.
-    bool validateMenuItem(const QString& action) const;
     QRect firstRectForCharacterRange(qint64 location, qint64 length) const;
-    std::optional<qint64> characterIndexForPoint(const QPoint& point) const;
 
     void updateLayerLetters();
     void layoutLayerLetters();
@@ -155,7 +146,6 @@ private:
     std::optional<qint64> m_location;
     qint64 m_length = 0;
     double m_letterXStart = 0;
-    double m_letterXEnd = 0;
     double m_letterWidth = 0;
     int m_letterHeight = 0;
     TypographySuggestionsInputComponentControlDelegate* m_delegate = nullptr;

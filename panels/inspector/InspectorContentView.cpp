@@ -453,7 +453,6 @@ QVariantList InspectorContentView::modifyValueEditorsForEmbeddedStylesContentVie
         auto* container = new ContainerView;
         container->setObjectName(QStringLiteral("InspectorEmbeddedStylesContainerView"));
         container->setGeometry(0, 0, 300, 500);
-        container->setVibrancyEnabled(false);
         container->setContentViewClassNames({ QStringLiteral("EmbeddedNonScrollingStylesContentView") });
         m_embeddedContainerViewForStylesContentView = container;
     }

@@ -479,15 +479,6 @@ void LayersContentView::removeRow(LayersContentViewBaseRowView* row)
     row->deleteLater();
 }
 
-QList<QObject*> LayersContentView::allRepresentedObjectsFromRows(const QList<LayersContentViewBaseRowView*>& rows) const
-{
-    QList<QObject*> objects;
-    for (LayersContentViewBaseRowView* row : rows)
-        if (row->representedObject())
-            objects.append(row->representedObject());
-    return objects;
-}
-
 void LayersContentView::forceRemoveLayerNameTextFieldFromAllRows()
 {
     for (LayersContentViewBaseRowView* row : std::as_const(m_currentRows))
@@ -562,7 +553,7 @@ qint64 LayersContentView::alignRows(const QList<LayersContentViewBaseRowView*>& 
                 row->addToRowContainerView(m_rowsContainerView, false);
                 row->setFrameAnimated(f, true);
             } else if (!first && visible && animate) {
-                if (f != row->frameFromLastAlign() || row->needsFrameAssignmentEvenIfFrameFromLastAlignIsEqualToFrame()) {
+                if (f != row->frameFromLastAlign()) {
                     if (!inContainer) {
                         row->setGeometry(row->frameFromLastAlign());
                         row->addToRowContainerView(m_rowsContainerView, true);
@@ -748,11 +739,7 @@ void LayersContentView::rowHasBeenClicked(LayersContentViewBaseRowView* row, int
             if (allObjects && !toAdd.isEmpty())
                 canvas->addObjectsToSelectedObjects(toAdd);
         }
-    } else {
-        return;
     }
-    if (m_viewToMakeKey)
-        m_viewToMakeKey->setFocus(Qt::MouseFocusReason);
 }
 
 void LayersContentView::clearSelection()

@@ -77,8 +77,6 @@ public:
     QScrollArea* rowsScrollView() const { return m_rowsScrollView; }
 
     virtual void rowHasBeenClicked(LayersContentViewBaseRowView* row, int clickCount, Qt::KeyboardModifiers modifiers);
-    LayersContentViewBaseRowView* lastClickedRowForShiftSelection() const { return m_lastClickedRowForShiftSelection; }
-    void setViewToMakeKeyAfterSelectedObjectsDidChange(QWidget* view) { m_viewToMakeKey = view; }
 
     void revealObject(QObject* object);
     bool isRowForObjectVisible(QObject* object) const;
@@ -91,7 +89,6 @@ public:
     QList<LayersContentViewBaseRowView*> findAllDirectSubRowsOfRow(const LayersContentViewBaseRowView* row) const;
     QList<LayersContentViewBaseRowView*> findAllSubRowsOfRow(const LayersContentViewBaseRowView* row) const;
     void removeRow(LayersContentViewBaseRowView* row);
-    QList<QObject*> allRepresentedObjectsFromRows(const QList<LayersContentViewBaseRowView*>& rows) const;
     void forceRemoveLayerNameTextFieldFromAllRows();
 
     // Hover highlighting on the canvas.
@@ -116,7 +113,6 @@ public:
     virtual bool showButtonsInRows() const { return true; }
 
     bool isInFocusMode() const;
-    bool isFirstRebuildAndAlign() const { return m_isFirstRebuildAndAlign; }
 
     // Previews: an ordered queue of objects (each once), rendered one at a time on a worker
     // from detached copies, rows in view first; results are cached by unique identifier
@@ -207,7 +203,6 @@ private:
     QScrollArea* m_rowsScrollView = nullptr;
     LayersContentViewRowsContainerView* m_rowsContainerView = nullptr;
     QPointer<LayersContentViewBaseRowView> m_lastClickedRowForShiftSelection;
-    QPointer<QWidget> m_viewToMakeKey;
     QSet<LayersContentViewBaseRowView*> m_hoveredRows;
     // The queue keeps each object's address beside its guard, so that the set entry of an
     // object deleted while queued still goes with it.

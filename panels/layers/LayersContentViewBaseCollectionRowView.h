@@ -8,7 +8,6 @@ class LayersContentViewBaseCollectionRowView : public LayersContentViewBaseRowVi
     Q_OBJECT
 public:
     using LayersContentViewBaseRowView::LayersContentViewBaseRowView;
-    bool isCollectionRow() const override { return true; }
     virtual void setIsCollapsed(bool collapsed);
     QRectF rectForCollapseArrow() const;
     bool hasJustBeenExpanded = false;

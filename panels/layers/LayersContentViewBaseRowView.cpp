@@ -326,16 +326,6 @@ void LayersContentViewBaseRowView::setPreviewImage(const QImage& image)
     updateIcon();
 }
 
-QRect LayersContentViewBaseRowView::frameFromLastAlignAndOfAllSubRows() const
-{
-    QRect united = m_frameFromLastAlign;
-    if (m_layersContentView)
-        for (LayersContentViewBaseRowView* row : m_layersContentView->findAllSubRowsOfRow(this))
-            if (!row->frameFromLastAlign().isNull())
-                united = united.united(row->frameFromLastAlign());
-    return united;
-}
-
 void LayersContentViewBaseRowView::appearanceChanged()
 {
     updateButtons();

@@ -46,7 +46,6 @@ public:
     virtual QString title() const { return {}; }
     virtual QString subtitle() const { return {}; }
     virtual QList<QObject*> subObjects() const { return {}; }
-    virtual bool isCollectionRow() const { return false; }
     virtual bool isCollapsed() const { return false; }
     virtual bool hasFullSeparatorsIrrespectableOfLevel() const { return false; }
     virtual QFont titleFont() const;
@@ -69,8 +68,6 @@ public:
     void setUnhideAfterAlign(bool flag) { m_unhideAfterAlign = flag; }
     QRect frameFromLastAlign() const { return m_frameFromLastAlign; }
     void setFrameFromLastAlign(const QRect& frame) { m_frameFromLastAlign = frame; }
-    QRect frameFromLastAlignAndOfAllSubRows() const;
-    bool needsFrameAssignmentEvenIfFrameFromLastAlignIsEqualToFrame() const { return m_needsFrameAssignment; }
     bool hasJustBeenAddedButNeverAligned = false;
     bool hasJustBeenMadeVisibleByGroupButNeverAligned = false;
     bool needsRedrawForChangedPropertiesDuringAlign = false;
@@ -100,7 +97,6 @@ public:
     QToolButton* lockedButton() const { return m_lockedButton; }
     QToolButton* enabledButton() const { return m_enabledButton; }
     QToolButton* combineModePopUpButton() const { return m_combineModeButton; }
-    FadingImageView* iconView() const { return m_iconView; }
 
     // Rename.
     void addLayerNameTextField();
@@ -171,7 +167,6 @@ private:
     bool m_isSubSelected = false;
     bool m_isCurrentlyDragging = false;
     bool m_unhideAfterAlign = false;
-    bool m_needsFrameAssignment = false;
     bool m_hovered = false;
     bool m_subviewsCreated = false;
     bool m_delayedUpdateScheduled = false;

@@ -192,12 +192,6 @@ void StylePresetsContentView::setCurrentFilterPresetCategoryIndex(int index)
 
 bool StylePresetsContentView::isRebuildPending() const { return m_rebuildTimer && m_rebuildTimer->isActive(); }
 
-bool StylePresetsContentView::isFrontView() const
-{
-    ContainerView* container = containerView();
-    return container && container->currentFrontContentView() == this;
-}
-
 void StylePresetsContentView::updatePresets()
 {
     if (isTornDown())

@@ -102,7 +102,6 @@ protected:
 private:
     void setFilterPresetCategories(const QVariantList& categories);
     void updateCellSize();
-    bool isFrontView() const;
 
     QVariantList m_filterPresetCategories;
     int m_currentCategoryIndex = -1;

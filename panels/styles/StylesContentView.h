@@ -69,8 +69,6 @@ public:
     bool isAddFilterViewVisible() const;
     QScrollArea* subViewsScrollView() const { return m_subViewsScrollView; }
     StylesContentViewSubViewsContainerView* subViewsContainerView() const { return m_subViewsContainerView; }
-    int topBottomMarginForSubviews() const { return m_topBottomMarginForSubviews; }
-    int latestContentHeight() const { return m_latestContentHeight; }
     // Counters for the curious (and the tests): rebuilds of the card list, animation groups run.
     int rebuildCount() const { return m_rebuildCount; }
     int animationGroupCount() const { return m_animationGroupCount; }

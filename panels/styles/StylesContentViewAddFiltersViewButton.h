@@ -21,7 +21,6 @@ public:
     QString action() const { return m_action; }
     QImage icon() const { return m_icon; }
     QString title() const { return m_title; }
-    bool firesActionOnDown() const { return m_firesActionOnDown; }
     void setFiresActionOnDown(bool flag) { m_firesActionOnDown = flag; }
     // The category number.
     qint64 tag() const { return m_tag; }

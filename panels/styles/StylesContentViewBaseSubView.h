@@ -55,7 +55,6 @@ public:
     void noteHeightDidChange();
     bool isCurrentlyMovingByUser() const { return m_isCurrentlyMovingByUser; }
     bool mouseIsInsideTitle() const { return m_mouseIsInsideTitle; }
-    bool mouseIsDownInTitle() const { return m_mouseIsDownInTitle; }
     void updateShadow();
     void updateWarningLabel();
     void updateTitleButtons();

@@ -13,12 +13,9 @@ public:
 
     QImage iconMask() const { return m_iconMask; }
     void setIconMask(const QImage& mask);
-    // The tinted image drawn now.
-    QImage buttonImage() const { return m_buttonImage; }
     void updateButtonIcon();
 
     // Fires clicked() on press instead of release.
-    bool firesActionOnMouseDown() const { return m_firesOnDown; }
     void setFiresActionOnMouseDown(bool flag) { m_firesOnDown = flag; }
 
 signals:

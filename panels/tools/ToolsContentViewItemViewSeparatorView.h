@@ -10,8 +10,6 @@ class ToolsContentViewItemViewSeparatorView : public BaseToolsContentViewItemVie
 public:
     explicit ToolsContentViewItemViewSeparatorView(ToolsContentView* toolsContentView, QWidget* parent = nullptr);
 
-    int separatorHeight() const { return m_separatorHeight; }
-    void setSeparatorHeight(int height) { m_separatorHeight = height; }
     int requiredHeightForWidth(int width) const override;
 
     // The line's rectangle in a view of the given bounds, for a line width in points.

@@ -13,10 +13,8 @@ public:
     explicit ToolsContentViewPopupButtonItemView(ToolsContentView* toolsContentView, QWidget* parent = nullptr);
     ~ToolsContentViewPopupButtonItemView() override;
 
-    QObject* targetToAskForMenu() const { return m_targetToAskForMenu; }
     void setTargetToAskForMenu(QObject* target) { m_targetToAskForMenu = target; }
     // A method of the target taking the item view and answering a QMenu*.
-    QString actionToAskForMenu() const { return m_actionToAskForMenu; }
     void setActionToAskForMenu(const QString& action) { m_actionToAskForMenu = action; }
 
     // The menu shown now, if any.

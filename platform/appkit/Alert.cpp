@@ -105,10 +105,7 @@ QMessageBox* Alert::createBox(QWidget* parent) const
     box->setProperty(kCancelCodeProperty, cancelCode);
 
     if (m_showsSuppressionButton) {
-        const QString title = m_suppressionTitle.isEmpty()
-            ? QApplication::translate("Alert", "Do not show this message again")
-            : m_suppressionTitle;
-        box->setCheckBox(new QCheckBox(title, box));
+        box->setCheckBox(new QCheckBox(QApplication::translate("Alert", "Do not show this message again"), box));
     }
     return box;
 }

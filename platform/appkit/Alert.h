@@ -25,19 +25,14 @@ public:
     using CompletionHandler = std::function<void(int returnCode, bool suppressed)>;
 
     void setMessageText(const QString& text) { m_messageText = text; }
-    QString messageText() const { return m_messageText; }
     void setInformativeText(const QString& text) { m_informativeText = text; }
     QString informativeText() const { return m_informativeText; }
     void setAlertStyle(Style style) { m_style = style; }
-    Style alertStyle() const { return m_style; }
 
     // Answers the return code the new button will give.
     int addButton(const QString& title);
-    QStringList buttonTitles() const { return m_buttonTitles; }
 
     void setShowsSuppressionButton(bool shows) { m_showsSuppressionButton = shows; }
-    bool showsSuppressionButton() const { return m_showsSuppressionButton; }
-    void setSuppressionButtonTitle(const QString& title) { m_suppressionTitle = title; }
 
     // Window-modal on the window of `window` (application-modal when it is nullptr); returns at
     // once. The box deletes itself when it closes; the returned pointer is for tests and
@@ -55,5 +50,4 @@ private:
     Style m_style = WarningAlertStyle;
     QStringList m_buttonTitles;
     bool m_showsSuppressionButton = false;
-    QString m_suppressionTitle;
 };

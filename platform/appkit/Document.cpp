@@ -447,7 +447,6 @@ Document::FileStamp Document::stampOf(const QString& path)
 void Document::noteFileOnDisk(const QUrl& url)
 {
     const QString path = url.toLocalFile();
-    m_fileModificationDate = QFileInfo(path).lastModified();
     m_fileStamp = stampOf(path);
 }
 
@@ -970,11 +969,6 @@ void Document::presentError(const Error& error)
     box->open();
 }
 
-void Document::browseDocumentVersions()
-{
-    qCInfo(lcDocument) << "Browsing earlier versions of a document is not available on this system.";
-}
-
 // --- Responder
 
 bool Document::respondsToAction(const QString& actionName) const
@@ -984,7 +978,7 @@ bool Document::respondsToAction(const QString& actionName) const
 
 bool Document::validateAction(const QString& actionName, QAction* item)
 {
-    if (isInViewingMode() || isBrowsingVersions())
+    if (showsReadOnlyVersion)
         return false;
     if (actionName == QLatin1String("undo")) {
         if (item) {

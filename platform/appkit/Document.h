@@ -63,7 +63,6 @@ public:
     virtual void setFileUrl(const QUrl& url);
     QString fileType() const { return m_fileType; }
     virtual void setFileType(const QString& type);
-    QDateTime fileModificationDate() const { return m_fileModificationDate; }
     // Whether the file at the document's location is no longer the one it last read or wrote
     // (another program replaced or changed it). A file that is gone does not count.
     bool isFileChangedOnDisk() const;
@@ -154,10 +153,9 @@ public:
     // Shows an error window-modally on the document's window (or logs it without one).
     virtual void presentError(const Error& error);
 
-    // --- Version browser and viewing mode do not exist on Linux; asked, they answer no.
-    bool isInViewingMode() const { return false; }
-    bool isBrowsingVersions() const { return false; }
-    void browseDocumentVersions();
+    // Linux has no document-versions service, so a window never shows a document read-only
+    // in a version browser or viewing mode. The commands such a window refuses ask this.
+    static constexpr bool showsReadOnlyVersion = false;
 
     // --- Responder: the document commands, plus any slot or invokable named like an action.
     bool respondsToAction(const QString& actionName) const override;
@@ -196,7 +194,6 @@ private:
     QUrl m_fileUrl;
     QString m_fileType;
     QString m_displayName;
-    QDateTime m_fileModificationDate;
     // What identifies the file last read or written: changed time, size and file number.
     struct FileStamp {
         qint64 modifiedNanoseconds = 0;
@@ -215,7 +212,6 @@ private:
     QUrl m_autosavedContentsFileUrl;
     QTimer* m_autosaveTimer = nullptr;
     QList<QPointer<QWidget>> m_windows;
-    QList<QPointer<QWidget>> m_closingWindows;
     QPointer<QWidget> m_closeQuestion;
     QList<std::function<void(bool)>> m_closeCompletions;
     mutable int m_untitledNumber = 0;

@@ -245,19 +245,6 @@ Document* DocumentController::documentForWindow(const QWidget* window) const
     return nullptr;
 }
 
-Document* DocumentController::currentDocument() const
-{
-    return documentForWindow(QApplication::activeWindow());
-}
-
-bool DocumentController::hasEditedDocuments() const
-{
-    for (Document* document : documents())
-        if (document->isDocumentEdited())
-            return true;
-    return false;
-}
-
 void DocumentController::closeAllDocuments(std::function<void(bool)> completion)
 {
     closeNext(m_documents, std::move(completion));

@@ -70,9 +70,6 @@ public:
     virtual void removeDocument(Document* document);
     Document* documentForUrl(const QUrl& url) const;
     Document* documentForWindow(const QWidget* window) const;
-    // The document of the active window (or of the window a sheet or dialog belongs to).
-    Document* currentDocument() const;
-    bool hasEditedDocuments() const;
     // Asks each edited document in turn; stops at the first Cancel. completion gets
     // whether every document closed.
     void closeAllDocuments(std::function<void(bool)> completion);

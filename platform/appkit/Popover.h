@@ -81,7 +81,6 @@ private:
     void ensureWindow();
     void reposition();
     void windowClosedByUser();
-    void finishClose();
     void watchAnchor(bool watch);
     // A transient popover's watch over the application's presses and Escape; true when the
     // event is taken.

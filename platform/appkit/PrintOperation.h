@@ -43,10 +43,8 @@ public:
     using ResolutionFunction = std::function<int(const QVariantMap& settings)>;
     void setResolutionFunction(ResolutionFunction function) { m_resolution = std::move(function); }
 
-    bool showsPrintPanel() const { return m_showsPrintPanel; }
     void setShowsPrintPanel(bool shows) { m_showsPrintPanel = shows; }
     // Shown below the panel's page options; the panel takes it over.
-    QWidget* accessoryView() const { return m_accessoryView; }
     void setAccessoryView(QWidget* view);
     // The window the panel, the progress and alerts are modal on.
     QWidget* window() const { return m_window; }

@@ -18,12 +18,10 @@ class TouchBarSegmentedControl : public QWidget {
 public:
     explicit TouchBarSegmentedControl(const QStringList& labels, QWidget* parent = nullptr);
 
-    int segmentCount() const { return int(m_buttons.size()); }
     QToolButton* buttonForSegment(int segment) const;
     // -1 when none is selected.
     int selectedSegment() const { return m_selected; }
     void setSelectedSegment(int segment);
-    QColor selectedSegmentBezelColor() const { return m_selectedColor; }
     void setSelectedSegmentBezelColor(const QColor& color);
 
     void setTarget(QObject* target) { m_target = target; }

@@ -21,7 +21,6 @@ public:
     TouchBar* touchBar() const { return m_touchBar; }
     void setTouchBar(TouchBar* touchBar);
 
-    bool followsFocus() const { return m_followsFocus; }
     void setFollowsFocus(bool follows);
 
     // The touch bar provided for a widget or the widgets above it (nullptr when none).

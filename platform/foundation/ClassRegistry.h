@@ -69,8 +69,6 @@ public:
         return it->info.value(key, fallback);
     }
 
-    QVariantMap infoMap(const QString& className) const { return m_entries.value(className).info; }
-
     // Registration order, so lists built from the registry are stable.
     QStringList classNames() const { return m_order; }
 

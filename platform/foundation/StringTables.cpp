@@ -248,21 +248,6 @@ void StringTables::removeSearchRoot(const QString& folder)
     s.reportedMissing.clear();
 }
 
-QStringList StringTables::searchRoots()
-{
-    State& s = state();
-    QMutexLocker lock(&s.mutex);
-    return s.roots;
-}
-
-void StringTables::clearCache()
-{
-    State& s = state();
-    QMutexLocker lock(&s.mutex);
-    s.tables.clear();
-    s.reportedMissing.clear();
-}
-
 QString localized(const QString& key, const QString& table)
 {
     return StringTables::lookup(key, table);

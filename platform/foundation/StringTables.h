@@ -19,8 +19,6 @@ public:
     // A folder (or resource prefix) searched before the ones already known; clears the cache.
     static void addSearchRoot(const QString& folder);
     static void removeSearchRoot(const QString& folder);
-    static QStringList searchRoots();
-    static void clearCache();
 
     // Parses the text of one table. Malformed text is logged with its line and ends the
     // parse; entries read before it are kept.

@@ -60,12 +60,7 @@ public:
     QSlider* antiAliasingSlider() const { return m_antiAliasingSlider; }
     QSlider* compressionSlider() const { return m_compressionSlider; }
     QLineEdit* imageDPIScalingTextField() const { return m_imageDPIScalingTextField; }
-    QWidget* antiAliasingSettings() const { return m_antiAliasingSettings; }
-    QWidget* compressionSettings() const { return m_compressionSettings; }
     QWidget* imageDPIScalingSettings() const { return m_imageDPIScalingSettings; }
-    ExportSheetJobConfigurationViewScalingView* scalingView() const { return m_scalingView; }
-    SliderValueMapper* antiAliasingMapper() const { return m_antiAliasingMapper; }
-    SliderValueMapper* compressionMapper() const { return m_compressionMapper; }
     void teardown() override;
 
 public slots:

@@ -42,9 +42,7 @@ public:
     QLineEdit* dpiTextField() const { return m_dpiTextField; }
     QLineEdit* widthTextField() const { return m_widthTextField; }
     QLineEdit* heightTextField() const { return m_heightTextField; }
-    QLabel* dpiTextFieldLabel() const { return m_dpiTextFieldLabel; }
     QLabel* widthUnitTextField() const { return m_widthUnitTextField; }
-    QLabel* heightUnitTextField() const { return m_heightUnitTextField; }
 
 private:
     QSizeF containerSize() const;

@@ -18,8 +18,6 @@ public:
     explicit ExportSheetJobListViewTableViewCell(ExportSheetJobListView* list, QWidget* parent = nullptr);
     ~ExportSheetJobListViewTableViewCell() override;
 
-    ExportSheetJobListView* exportSheetJobListView() const { return m_exportSheetJobListView; }
-    void setExportSheetJobListView(ExportSheetJobListView* list) { m_exportSheetJobListView = list; }
     ECBaseExportControllerJob* lastJob() const { return m_lastJob; }
 
     void configureWithJob(ECBaseExportControllerJob* job);
@@ -30,9 +28,7 @@ public:
     bool isSelected() const { return m_selected; }
 
     QLabel* typeLabel() const { return m_typeLabel; }
-    QLabel* iconImageView() const { return m_iconImageView; }
     QLabel* pathLabel() const { return m_pathLabel; }
-    QLabel* infoLabel() const { return m_infoLabel; }
     QToolButton* selectPathButton() const { return m_selectPathButton; }
 
     // ECBaseExportControllerJobDelegate

@@ -31,7 +31,6 @@ public:
 
     ECBaseExportControllerJob* job() const { return m_job; }
     ExportSheetPreviewView* exportSheetPreviewView() const { return m_preview; }
-    ECExportController* exportControllerForPreview() const { return m_exportControllerForPreview; }
     // The copy whose result is on show (its temporary result lives as long as it does).
     ECBaseExportControllerJob* displayedJob() const { return m_displayedJob.get(); }
     int runCount() const { return m_runCount; }

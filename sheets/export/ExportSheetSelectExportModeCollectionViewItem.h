@@ -42,7 +42,6 @@ public:
 
     QLabel* modeLabel() const { return m_modeLabel; }
     QLabel* modeExplanationLabel() const { return m_modeExplanationLabel; }
-    QLabel* modeImageView() const { return m_modeImageView; }
     ExportSheetSelectExportModeCollectionViewItemBackgroundView* backgroundView() const { return m_backgroundView; }
 
     QSize sizeHint() const override;

@@ -479,15 +479,6 @@ private slots:
             return centre != corner;
         };
         QTRY_VERIFY(centreDiffersFromCorner());
-
-        // Version browser flags.
-        document->windowWillEnterVersionBrowser();
-        QVERIFY(document->hasEnteredVersionsBrowser());
-        QVERIFY(!window->canvasView()->isUserEditable());
-        QVERIFY(!window->canvasView()->isUserZoomable());
-        document->windowDidExitVersionBrowser();
-        QVERIFY(!document->hasEnteredVersionsBrowser());
-        QVERIFY(window->canvasView()->isUserEditable() && window->canvasView()->isUserZoomable());
     }
 
     // The window frame stored for a file is used only while it lies on a present screen.

@@ -796,31 +796,6 @@ private slots:
         QCOMPARE(f.document->validateToolbarItem(identifier), enabled);
     }
 
-    void versionBrowserDisablesEverything()
-    {
-        Fixture f;
-        ECRectObject* rect = f.addRect();
-        f.canvas->setSelectedObjects({ rect });
-        f.document->windowWillEnterVersionBrowser();
-        QStringList enabled;
-        for (QAction* item : f.window()->actions()) {
-            const QString name = ResponderChain::actionName(item);
-            if (name.isEmpty() || !f.document->respondsToAction(name))
-                continue;
-            if (f.chain()->validate(item))
-                enabled << name;
-        }
-        for (const QString& name : { QStringLiteral("export"), QStringLiteral("exportAsPNG"), QStringLiteral("toggleRulers"),
-                                     QStringLiteral("canvasZoomIn"), QStringLiteral("delete") })
-            if (f.chain()->validate(f.menuAction(name)))
-                enabled << name;
-        QVERIFY2(enabled.isEmpty(), qPrintable(enabled.join(QLatin1Char(' '))));
-        for (const char* identifier : { "Delete", "Duplicate", "Focus", "Combine", "Align", "Distribute", "Undo", "Redo", "Share" })
-            QVERIFY2(!f.document->validateToolbarItem(QLatin1String(identifier)), identifier);
-        f.document->windowDidExitVersionBrowser();
-        QVERIFY(f.chain()->validate(f.menuAction(QStringLiteral("delete"))));
-    }
-
     void focusMenuAndToolbarDiffer()
     {
         Fixture f;

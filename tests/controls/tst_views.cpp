@@ -6,26 +6,17 @@
 #include "controls/ImagePopUpButton.h"
 #include "controls/ImagePopUpButtonProtocol.h"
 #include "controls/NSBeginEndSlider.h"
-#include "controls/NibLoadingView.h"
 #include "controls/ObjectPreviewView.h"
 #include "controls/PlaceholderView.h"
 #include "controls/SeparatorView.h"
 #include "controls/VibrancyButton.h"
-#include "controls/VibrancyImageView.h"
 #include "controls/VibrancyPopUpButton.h"
 #include "controls/VibrancyScrollView.h"
-#include "controls/VibrancySearchField.h"
-#include "controls/VibrancySlider.h"
-#include "controls/VibrancyTabView.h"
-#include "controls/VibrancyTableView.h"
-#include "controls/VibrancyTextField.h"
-#include "controls/VibrancyTextView.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
-#include "platform/appkit/InterfaceLibrary.h"
 #include "platform/appkit/OpacityHelper.h"
 
 #include <QScrollArea>
@@ -50,12 +41,6 @@ public:
     int leftRightMargins() const override { return margins; }
 };
 
-// A slider whose surroundings would allow vibrancy.
-class VibrantSurroundingsSlider : public VibrancySlider {
-public:
-    bool inheritedAllowsVibrancy() const override { return true; }
-};
-
 class SliderWatcher : public QObject {
     Q_OBJECT
 public:
@@ -71,30 +56,12 @@ public:
     QMenu* menuForImagePopUpButton(ImagePopUpButton*) override { return menu; }
 };
 
-class PanelContent : public NibLoadingView {
-    Q_OBJECT
-public:
-    QStringList hooks;
-protected:
-    QString nibName() const override { return QStringLiteral("PanelContent"); }
-    void contentViewDidAddToSuperView() override { hooks << "added"; }
-    void nibDidLoad() override { hooks << "nibDidLoad"; }
-    void contentViewWillBeRemovedFromSuperView() override { hooks << "removing"; }
-};
-
-class MissingContent : public NibLoadingView {
-    Q_OBJECT
-protected:
-    QString nibName() const override { return QStringLiteral("NoSuchContent"); }
-};
-
 class TestViews : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase()
     {
         OpacityHelper::setAnimationsEnabled(false);
-        InterfaceLibrary::shared().registerBuilder("PanelContent", [](QObject*) -> QWidget* { return new QLabel("panel"); });
     }
     void init() { ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(ECAppearanceHelper::GeneralTintLight); }
     void cleanup() { ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(0); }
@@ -186,32 +153,12 @@ private slots:
         QVERIFY(!wheel.isAccepted());
     }
 
-    void allowsVibrancy()
+    void buttonTextIsSmooth()
     {
-        VibrancySlider slider;
-        VibrantSurroundingsSlider vibrantSlider;
         VibrancyButton button;
-        VibrancyTextView textView;
-        VibrancyTextField field;
-        VibrancySearchField search;
-        VibrancyPopUpButton popUp;
-        VibrancyTabView tabs;
-        VibrancyImageView image;
-        VibrancyTableView table;
-        // Off by default everywhere.
-        QVERIFY(!slider.allowsVibrancy() && !vibrantSlider.allowsVibrancy() && !button.allowsVibrancy());
-        QVERIFY(!textView.allowsVibrancy() && !field.allowsVibrancy() && !search.allowsVibrancy());
-        QVERIFY(!popUp.allowsVibrancy() && !tabs.allowsVibrancy() && !image.allowsVibrancy() && !table.allowsVibrancy());
-        for (auto* v : std::initializer_list<QObject*> { &slider, &vibrantSlider, &button, &textView, &field, &search, &popUp, &tabs, &image, &table })
-            v->setProperty("shouldConsiderVibrancy", true);
-        // The switch and the surroundings for most; the switch alone for the button and the text view.
-        QVERIFY(!slider.allowsVibrancy());
-        QVERIFY(vibrantSlider.allowsVibrancy());
-        QVERIFY(button.allowsVibrancy());
-        QVERIFY(textView.allowsVibrancy());
-        QVERIFY(!field.allowsVibrancy() && !search.allowsVibrancy() && !popUp.allowsVibrancy());
-        QVERIFY(!tabs.allowsVibrancy() && !image.allowsVibrancy() && !table.allowsVibrancy());
         QVERIFY(button.font().styleStrategy() & QFont::PreferAntialias);
+        VibrancyButton titled(QStringLiteral("Apply"));
+        QVERIFY(titled.font().styleStrategy() & QFont::PreferAntialias);
     }
 
     void vibrancyButtonGrab()
@@ -490,28 +437,6 @@ private slots:
         QCOMPARE(button->lastShownMenu(), &fromDelegate);
         QTRY_VERIFY(fromDelegate.isVisible());
         fromDelegate.close();
-    }
-
-    void nibLoadingView()
-    {
-        QWidget superview;
-        superview.resize(240, 120);
-        auto* view = NibLoadingView::create<PanelContent>(&superview);
-        QCOMPARE(view->parentWidget(), &superview);
-        QCOMPARE(view->geometry(), QRect(0, 0, 240, 120));
-        QVERIFY(view->nibHasBeenLoaded());
-        QCOMPARE(view->contentView()->parentWidget(), view);
-        QCOMPARE(view->hooks, (QStringList { "added", "nibDidLoad" }));
-        view->loadNib(); // once
-        QCOMPARE(view->hooks.count(), 2);
-        view->removeFromSuperview();
-        QCOMPARE(view->hooks.last(), QString("removing"));
-        QCOMPARE(view->parentWidget(), &superview);
-
-        QTest::ignoreMessage(QtWarningMsg, "Nib named 'NoSuchContent' failed loading from Class MissingContent");
-        auto* missing = NibLoadingView::create<MissingContent>(&superview);
-        QVERIFY(!missing->parentWidget());
-        delete missing;
     }
 
     void separatorDrawsTheLookColour()

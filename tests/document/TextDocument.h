@@ -22,8 +22,7 @@ public:
 
     bool readFromData(const QByteArray& data, const QString& type, Error* error) override;
     QByteArray dataOfType(const QString& type, Error* error) override;
-    bool autosavesInPlace() const override { return m_autosaves; }
-    void setAutosaves(bool autosaves) { m_autosaves = autosaves; }
+    bool autosavesInPlace() const override { return true; }
 
     int nudges = 0;
 
@@ -34,5 +33,4 @@ public slots:
 private:
     friend class TextEditCommand;
     QString m_text;
-    bool m_autosaves = true;
 };

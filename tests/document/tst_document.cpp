@@ -484,15 +484,6 @@ private slots:
         QCOMPARE(document->respondsToAction(action), responds);
         QCOMPARE(document->validateAction(action, nullptr), enabled);
     }
-
-    void versionBrowserAnswersNo()
-    {
-        TextDocument document;
-        QVERIFY(!document.isInViewingMode());
-        QVERIFY(!document.isBrowsingVersions());
-        document.browseDocumentVersions();
-        QVERIFY(!document.isBrowsingVersions());
-    }
 };
 
 QTEST_MAIN(TestDocument)

@@ -35,7 +35,6 @@ public:
                                                                 ImageBrowserItemView* inView) override;
 
     QList<Request> requests() const;
-    QStringList requestedIdentifiers() const;
     int requestCount(const QString& identifier) const;
 
     // Requests wait on this while useGate is set; entered counts requests that started.

@@ -61,15 +61,6 @@ QList<RecordingBrowserDelegate::Request> RecordingBrowserDelegate::requests() co
     return m_requests;
 }
 
-QStringList RecordingBrowserDelegate::requestedIdentifiers() const
-{
-    QMutexLocker locker(&m_mutex);
-    QStringList identifiers;
-    for (const Request& request : m_requests)
-        identifiers << request.identifier;
-    return identifiers;
-}
-
 int RecordingBrowserDelegate::requestCount(const QString& identifier) const
 {
     QMutexLocker locker(&m_mutex);

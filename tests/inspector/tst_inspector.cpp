@@ -327,7 +327,6 @@ private slots:
         QCOMPARE(objectFromVariant(inner.first().toMap().value(K::EmbeddedView)), static_cast<QObject*>(embedded));
         QCOMPARE(embedded->document(), f.document);
         QCOMPARE(embedded->documentCanvasView(), f.canvas.get());
-        QVERIFY(!embedded->vibrancyEnabled());
         QCOMPARE(embedded->allContentViews().size(), 1);
         QVERIFY(qobject_cast<EmbeddedNonScrollingStylesContentView*>(embedded->allContentViews().first()));
         // Made once: the next pass reuses it.

@@ -8,7 +8,7 @@ class TestCrashChecker : public QObject {
 private slots:
     void stateFolderFollowsXdg_data();
     void stateFolderFollowsXdg();
-    void reviewOnlyAfterCleanLaunches();
+    void noticesAnUngracefulEnd();
 };
 
 void TestCrashChecker::stateFolderFollowsXdg_data()
@@ -36,70 +36,36 @@ void TestCrashChecker::stateFolderFollowsXdg()
         qputenv("XDG_STATE_HOME", saved);
 }
 
-void TestCrashChecker::reviewOnlyAfterCleanLaunches()
+void TestCrashChecker::noticesAnUngracefulEnd()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     qputenv("XDG_STATE_HOME", dir.path().toLocal8Bit());
-
-    auto cleanRun = [] {
-        CrashChecker checker;
-        checker.appHasStartedUp();
-        QVERIFY(!checker.previousLaunchEndedUnexpectedly());
-        checker.appIsAboutToGracefullyExit();
-    };
-
     {
         CrashChecker first;
         QCOMPARE(first.stateDirectory(), dir.path() + QStringLiteral("/emblara"));
         first.appHasStartedUp();
-        QVERIFY(!first.appropriateToAskForUserReview());
+        QVERIFY(!first.previousLaunchEndedUnexpectedly());
         first.appIsAboutToGracefullyExit();
     }
-    cleanRun();
     {
-        CrashChecker third;
-        third.appHasStartedUp();
-        QCOMPARE(third.cleanExitsInRow(), 2);
-        QVERIFY(!third.appropriateToAskForUserReview());
-        third.appIsAboutToGracefullyExit();
-        QCOMPARE(third.cleanExitsInRow(), 3);
-    }
-    {
-        CrashChecker fourth;
-        fourth.appHasStartedUp();
-        QVERIFY(fourth.appropriateToAskForUserReview());
+        CrashChecker second;
+        second.appHasStartedUp();
+        QVERIFY(!second.previousLaunchEndedUnexpectedly());
         // This run "crashes": no graceful exit.
     }
     {
         CrashChecker afterCrash;
         afterCrash.appHasStartedUp();
+        afterCrash.appHasStartedUp(); // a second start call counts once
         QVERIFY(afterCrash.previousLaunchEndedUnexpectedly());
-        QCOMPARE(afterCrash.cleanExitsInRow(), 0);
-        QVERIFY(!afterCrash.appropriateToAskForUserReview());
         afterCrash.appIsAboutToGracefullyExit();
-        afterCrash.appIsAboutToGracefullyExit(); // a second exit call counts once
-        QCOMPARE(afterCrash.cleanExitsInRow(), 1);
-    }
-    cleanRun();
-    {
-        CrashChecker again;
-        again.appHasStartedUp();
-        QVERIFY(!again.appropriateToAskForUserReview());
-        again.appIsAboutToGracefullyExit();
+        afterCrash.appIsAboutToGracefullyExit(); // and so does a second exit call
     }
     CrashChecker settled;
     settled.appHasStartedUp();
-    QVERIFY(settled.appropriateToAskForUserReview());
+    QVERIFY(!settled.previousLaunchEndedUnexpectedly());
     settled.appIsAboutToGracefullyExit();
-
-    // A damaged count file reads as no clean exits.
-    QFile count(dir.path() + QStringLiteral("/emblara/clean-exits"));
-    QVERIFY(count.open(QIODevice::WriteOnly));
-    count.write("garbage\n");
-    count.close();
-    CrashChecker damaged;
-    QCOMPARE(damaged.cleanExitsInRow(), 0);
     qunsetenv("XDG_STATE_HOME");
 }
 

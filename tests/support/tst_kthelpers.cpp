@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/support/KTContextHelper.h"
 #include "core/support/KTFilesHelper.h"
 #include "core/support/KTGeometryHelper.h"
-#include "core/support/KTGradientsHelper.h"
 #include "core/support/KTImageHelper.h"
 #include "core/support/KTRandomHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
 
+#include <QFontMetricsF>
+#include <QPainter>
 #include <QtTest>
 
 class TestKTHelpers : public QObject {
@@ -22,9 +22,6 @@ private slots:
     void imageOrientation();
     void pngRoundTripAndBadFiles();
     void colorizeMask();
-    void contextOrigins_data();
-    void contextOrigins();
-    void gradients();
     void textMeasuringAndTruncation();
     void textAlignment_data();
     void textAlignment();
@@ -241,58 +238,6 @@ void TestKTHelpers::colorizeMask()
     QCOMPARE(white.pixel(2, 0), qRgba(255, 255, 255, 255));
     QVERIFY(qAbs(qAlpha(white.pixel(3, 0)) - 128) <= 1);
     QVERIFY(KTImageHelper::colorizeMask(QImage(), Qt::white).isNull());
-}
-
-void TestKTHelpers::contextOrigins_data()
-{
-    QTest::addColumn<bool>("flipped");
-    QTest::addColumn<QPoint>("painted");
-    QTest::addColumn<QPoint>("untouched");
-    QTest::newRow("top-left origin") << true << QPoint(1, 1) << QPoint(1, 8);
-    QTest::newRow("bottom-left origin") << false << QPoint(1, 8) << QPoint(1, 1);
-}
-
-void TestKTHelpers::contextOrigins()
-{
-    QFETCH(bool, flipped);
-    QFETCH(QPoint, painted);
-    QFETCH(QPoint, untouched);
-    auto context = KTContextHelper::beginCGContextWithSize(QSizeF(10, 5), 2.0, flipped);
-    QVERIFY(context);
-    context->painter.fillRect(QRectF(0, 0, 10, 1), Qt::green); // the first point row
-    const QImage image = KTContextHelper::releaseCGContextAndCreateImage(std::move(context));
-    QCOMPARE(image.size(), QSize(20, 10));
-    QCOMPARE(image.devicePixelRatio(), 2.0);
-    QCOMPARE(image.pixelColor(painted), QColor(Qt::green));
-    QCOMPARE(qAlpha(image.pixel(untouched)), 0);
-}
-
-void TestKTHelpers::gradients()
-{
-    QImage image(11, 4, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setClipRect(0, 0, 11, 2);
-    KTGradientsHelper::drawGradientFromPoint(&painter, QPointF(0, 0), QPointF(11, 0), Qt::red, Qt::blue);
-    painter.setClipping(false);
-    painter.end();
-    QVERIFY(image.pixelColor(0, 0).red() > 200);
-    QVERIFY(image.pixelColor(10, 0).blue() > 200);
-    QCOMPARE(qAlpha(image.pixel(5, 3)), 0); // outside the clip
-
-    QImage three(30, 1, QImage::Format_ARGB32_Premultiplied);
-    three.fill(Qt::transparent);
-    QPainter p3(&three);
-    // Mismatched locations space the three colours evenly.
-    KTGradientsHelper::drawGradientFromPoint(&p3, QPointF(0, 0), QPointF(30, 0), QList<QColor> { Qt::red, Qt::green, Qt::blue },
-                                             QList<double> { 0.0 });
-    p3.end();
-    QVERIFY(three.pixelColor(15, 0).green() > 200);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Refusing a drawing context"));
-    QVERIFY(!KTContextHelper::beginCGContextWithSize(QSizeF(100000, 100000)));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Refusing a drawing context"));
-    QVERIFY(!KTContextHelper::beginCGContextWithSize(QSizeF(0, 10)));
-    QVERIFY(KTContextHelper::releaseCGContextAndCreateImage(nullptr).isNull());
 }
 
 void TestKTHelpers::textMeasuringAndTruncation()

@@ -35,8 +35,6 @@ public:
     // Completes the file after all rows were appended.
     bool finish(QString *errorMessage = nullptr);
 
-    int rowsWritten() const { return m_rowsWritten; }
-
 private:
     struct Deflater;
 

@@ -262,15 +262,6 @@ void ECBoxBlur::boxWidthsForSigma(double sigma, int widths[3])
         widths[i] = i < lowerCount ? lower : upper;
 }
 
-int ECBoxBlur::spreadForRadius(double radius)
-{
-    if (!(radius > 0))
-        return 0;
-    int widths[3];
-    boxWidthsForSigma(radius / 2.0, widths);
-    return (widths[0] - 1) / 2 + (widths[1] - 1) / 2 + (widths[2] - 1) / 2;
-}
-
 void ECBoxBlur::blurImage(QImage& image, double radius)
 {
     if (image.isNull() || !(radius > 0.25) || !std::isfinite(radius))

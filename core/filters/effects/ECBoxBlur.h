@@ -12,6 +12,4 @@ public:
     // Blurs in place; radius in pixels is about two standard deviations. Works on
     // Format_ARGB32_Premultiplied (converted when needed) and Format_Alpha8 images.
     static void blurImage(QImage& image, double radius);
-    // How far (pixels) the blur spreads beyond the original content.
-    static int spreadForRadius(double radius);
 };
