@@ -18,7 +18,7 @@ set(EMBLARA_ROOMS
   "marketing/|features|marketing"
   "mainwindow/|top|mainwindow"
   "app/|top|app"
-  "quicklook/|thumbnailer|thumbnailer"
+  "thumbnailer/|thumbnailer|thumbnailer"
 )
 
 # Includes allowed against the rules, each with its reason: "file|included|reason". None.

@@ -5,7 +5,7 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/EmblaraFloors.cmake)
 
-set(scanned platform core controls propertyeditor panelkit panels toolmodes sheets design marketing mainwindow app quicklook)
+set(scanned platform core controls propertyeditor panelkit panels toolmodes sheets design marketing mainwindow app thumbnailer)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "Give the tree to check: -DSOURCE_DIR=<path>")

@@ -9,7 +9,7 @@
 #include "core/filters/ECFillWithPatternFilter.h"
 #include "core/filters/ECPattern.h"
 #include "core/model/shapes/ECRectObject.h"
-#include "quicklook/GenerateImage.h"
+#include "thumbnailer/GenerateImage.h"
 
 #include <QtConcurrent>
 #include <QtEndian>

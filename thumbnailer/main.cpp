@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "quicklook/GenerateImage.h"
+#include "thumbnailer/GenerateImage.h"
 
 #include "core/support/ECFontAccess.h"
 #include "core/support/KTFilesHelper.h"
