@@ -25,25 +25,25 @@ QList<QObject*> KTBasePreferencePane::topLevelObjects() const
     return objects;
 }
 
-void KTBasePreferencePane::loadNib()
+void KTBasePreferencePane::loadInterface()
 {
-    if (m_nibLoaded)
+    if (m_interfaceLoaded)
         return;
-    m_nibLoaded = true;
-    if (!nibName().isEmpty()) {
-        QWidget* top = InterfaceLibrary::shared().load(nibName(), this, QStringLiteral("Preference pane interface %@ not found"));
+    m_interfaceLoaded = true;
+    if (!interfaceName().isEmpty()) {
+        QWidget* top = InterfaceLibrary::shared().load(interfaceName(), this, QStringLiteral("Preference pane interface %@ not found"));
         if (top) {
             m_topLevelObjects << top;
             if (!m_contentView)
                 m_contentView = top;
         }
     }
-    nibDidLoad();
+    interfaceDidLoad();
 }
 
 QWidget* KTBasePreferencePane::contentView()
 {
-    loadNib();
+    loadInterface();
     return m_contentView;
 }
 

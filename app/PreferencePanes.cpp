@@ -236,7 +236,7 @@ QIcon PreferencePaneGeneral::icon() const
 
 QString PreferencePaneGeneral::name() const { return localized(QStringLiteral("_PreferencePanes_General")); }
 
-void PreferencePaneGeneral::nibDidLoad()
+void PreferencePaneGeneral::interfaceDidLoad()
 {
     updateSystemAppearanceLabel();
     if (appearancePopupButton)
@@ -301,7 +301,7 @@ QIcon PreferencePaneRendering::icon() const
 
 QString PreferencePaneRendering::name() const { return localized(QStringLiteral("_PreferencePanes_Rendering")); }
 
-void PreferencePaneRendering::nibDidLoad()
+void PreferencePaneRendering::interfaceDidLoad()
 {
     const ECRenderingDevice device = ECDrawingContextProvider::metalDevice();
     const bool two = device.supportsTextureSampleCount(2);

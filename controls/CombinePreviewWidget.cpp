@@ -143,12 +143,12 @@ QList<ECBaseObject*> CombinePreviewWidget::objectsToCombine() const
 void CombinePreviewWidget::initialize()
 {
     BaseFloatingWidget::initialize();
-    loadNibAndCreateViewsNow();
+    loadInterfaceAndCreateViewsNow();
 }
 
-void CombinePreviewWidget::nibDidLoad()
+void CombinePreviewWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     if (!m_imageBrowserView)
         return;
     m_imageBrowserView->setDelegate(this);

@@ -113,7 +113,7 @@ public:
 protected:
     friend class BaseFloatingWidget;
     void initialize() override;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void widgetDidOpen() override;
 
 private:

@@ -100,12 +100,12 @@ void FilterSelectWidget::teardownBrowser()
 void FilterSelectWidget::initialize()
 {
     BaseFloatingWidget::initialize();
-    loadNibAndCreateViewsNow();
+    loadInterfaceAndCreateViewsNow();
 }
 
-void FilterSelectWidget::nibDidLoad()
+void FilterSelectWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     if (!m_imageBrowserView)
         return;
     m_imageBrowserView->setDelegate(this);

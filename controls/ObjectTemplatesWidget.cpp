@@ -123,12 +123,12 @@ void ObjectTemplatesWidget::removeDelegateRegistrations()
 void ObjectTemplatesWidget::initialize()
 {
     BaseFloatingWidget::initialize();
-    loadNibAndCreateViewsNow();
+    loadInterfaceAndCreateViewsNow();
 }
 
-void ObjectTemplatesWidget::nibDidLoad()
+void ObjectTemplatesWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     if (!m_imageBrowserView)
         return;
     m_imageBrowserView->setDelegate(this);

@@ -70,9 +70,9 @@ QCheckBox* SnappingConfigurationWidget::checkBoxForKey(const QString& key) const
     return nullptr;
 }
 
-void SnappingConfigurationWidget::nibDidLoad()
+void SnappingConfigurationWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     bind();
 }
 

@@ -109,9 +109,9 @@ VectorExportComplaintsWidget::~VectorExportComplaintsWidget()
         disconnect(m_tableView->selectionModel(), nullptr, this, nullptr);
 }
 
-void VectorExportComplaintsWidget::nibDidLoad()
+void VectorExportComplaintsWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     if (m_objectsContainer) {
         ECCompositor compositor(m_objectsContainer, nullptr, 2);
         m_complaints = compositor.generateComplaintsForVectorExportAndReturnObjectsAndReasonDescriptions();

@@ -53,7 +53,7 @@ public:
 
 protected:
     friend class BaseFloatingWidget;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
 
 private:
     static void registerInterface();

@@ -231,9 +231,9 @@ QMessageBox* ColorSuggestionsSheet::displayCantSuggestColorsAlertForSheetWindow(
 
 QString ColorSuggestionsSheet::title() const { return localized(QStringLiteral("_ColorSuggestionsSheet_Titlte")); }
 
-void ColorSuggestionsSheet::nibDidLoad()
+void ColorSuggestionsSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     if (m_suggestionsPaletteView)
         m_suggestionsPaletteView->setColorSuggestionsSheet(this);
     if (m_refinePaletteView)

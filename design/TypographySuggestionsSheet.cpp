@@ -39,9 +39,9 @@ QString TypographySuggestionsSheet::title() const { return localized(QStringLite
 
 void TypographySuggestionsSheet::initialize() { BaseSheet::initialize(); }
 
-void TypographySuggestionsSheet::nibDidLoad()
+void TypographySuggestionsSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     m_containerView = contentView();
     if (!m_containerView)
         return;

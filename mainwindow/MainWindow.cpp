@@ -62,7 +62,7 @@ void MainWindow::registerInterface()
         return;
     InterfaceLibrary::shared().registerBuilderFor<Document>(QStringLiteral("MyDocument"), [](Document* owner) -> QWidget* {
         auto* window = new MainWindow(owner);
-        window->awakeFromNib();
+        window->buildInterface();
         return window;
     });
 }
@@ -82,7 +82,7 @@ QSize MainWindow::initialFrameSize(const QSize& screenSize, const QSize& minimum
     return QSize(std::min(width, 1500), std::min(height, 800));
 }
 
-void MainWindow::awakeFromNib()
+void MainWindow::buildInterface()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->geometry().size() : QSize(1440, 900);

@@ -92,7 +92,7 @@ public:
     // Registers the "MyDocument" interface file, which builds a window for a document.
     static void registerInterface();
     // The window's construction after the owner is known; the interface file calls it.
-    void awakeFromNib();
+    void buildInterface();
     // Idempotent; the destructor calls it.
     void teardown();
 

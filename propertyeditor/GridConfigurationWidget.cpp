@@ -109,12 +109,12 @@ void GridConfigurationWidget::teardownWidget()
 void GridConfigurationWidget::initialize()
 {
     BaseFloatingWidget::initialize();
-    loadNibAndCreateViewsNow();
+    loadInterfaceAndCreateViewsNow();
 }
 
-void GridConfigurationWidget::nibDidLoad()
+void GridConfigurationWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     if (m_propertyEditorView)
         m_propertyEditorView->setDelegate(this);
     if (m_imageBrowserView) {

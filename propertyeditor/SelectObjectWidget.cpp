@@ -53,9 +53,9 @@ QSet<QObject*> SelectObjectWidget::objectsToSelect() const
     return objects;
 }
 
-void SelectObjectWidget::nibDidLoad()
+void SelectObjectWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     QWidget* content = contentView();
     if (!content)
         return;

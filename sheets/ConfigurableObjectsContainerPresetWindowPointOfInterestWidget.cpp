@@ -40,12 +40,12 @@ void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::initialize()
 {
     BaseFloatingWidget::initialize();
     setDoNotForceCloseWidgetIfOtherWidgetWillOpen(true);
-    loadNibAndCreateViewsNow();
+    loadInterfaceAndCreateViewsNow();
 }
 
-void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::nibDidLoad()
+void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     if (!m_propertyEditorView)
         return;
     m_propertyEditorView->setDelegate(this);

@@ -138,9 +138,9 @@ QString EditCanvasSheet::title() const { return localized(QStringLiteral("_EditC
 
 QUndoStack* EditCanvasSheet::undoStack() const { return m_objectsContainer ? m_objectsContainer->undoManager() : nullptr; }
 
-void EditCanvasSheet::nibDidLoad()
+void EditCanvasSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     ECObjectsContainer* container = m_objectsContainer;
     if (!container || !m_okButton)
         return;

@@ -211,9 +211,9 @@ EditLabelsSheet::~EditLabelsSheet()
 
 QString EditLabelsSheet::title() const { return localized(QStringLiteral("_EditLabelsSheet_Title")); }
 
-void EditLabelsSheet::nibDidLoad()
+void EditLabelsSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     if (!m_tableView)
         return;
     m_model->setObjectsContainer(m_objectsContainer);

@@ -76,9 +76,9 @@ QList<QObject*> EditLineDashSheet::objectsToEditLineDash() const
     return objects;
 }
 
-void EditLineDashSheet::nibDidLoad()
+void EditLineDashSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     if (m_countPopUpButton)
         m_countPopUpButton->setCurrentIndex(std::max(0, m_countPopUpButton->findData(m_descriptor ? m_descriptor->dashLengthsCount() : 0)));
     // Shown as it is; nothing is written until the user changes something.

@@ -167,9 +167,9 @@ QWidget* EditPathStrokesBrushSheet::buildContent()
     return root;
 }
 
-void EditPathStrokesBrushSheet::nibDidLoad()
+void EditPathStrokesBrushSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     m_editView->setCurrentBrush(m_brush);
     // The first selection is delivered at once.
     if (!m_brush->segments().isEmpty())

@@ -212,9 +212,9 @@ void EditShadedMaterialSheet::buildContent()
     setContentView(content);
 }
 
-void EditShadedMaterialSheet::nibDidLoad()
+void EditShadedMaterialSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     if (m_backgroundView)
         m_backgroundView->setBackgroundMode(2);
     if (m_backgroundColorPickerControlView && m_material)

@@ -275,9 +275,9 @@ QString ExportSheet::title() const
     return localized(QStringLiteral("_ExportSheet_Title"));
 }
 
-void ExportSheet::nibDidLoad()
+void ExportSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     setProgressForPreview(-1);
     // Back leads to the picker; without one the content view cancels.
     if (m_exportCancelButton && m_exportBackButton) {

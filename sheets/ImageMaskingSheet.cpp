@@ -298,9 +298,9 @@ void ImageMaskingSheet::closePreviewWidgets()
             preview->close();
 }
 
-void ImageMaskingSheet::nibDidLoad()
+void ImageMaskingSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
 }
 
 void ImageMaskingSheet::appearanceChanged()

@@ -50,7 +50,7 @@ public:
     static void registerInterface();
 
     QString title() const override;
-    QString nibName() const override { return QStringLiteral("ImageMaskingSheet"); }
+    QString interfaceName() const override { return QStringLiteral("ImageMaskingSheet"); }
     bool isResizable() const override { return true; }
     QSize initialSize() const override { return initialSizeToFillWindowForSheet(); }
     QSize minSheetSize() const override { return QSize(950, 400); }
@@ -123,7 +123,7 @@ public:
     QWidget* brushToolRightConfigurationView() const { return m_brushRight; }
 
 protected:
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void sheetWillAppear() override;
     void sheetDidAppear() override;
     void teardown() override;

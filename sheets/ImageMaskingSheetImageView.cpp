@@ -918,9 +918,9 @@ ImageMaskingSheetShapeModeWidget::ImageMaskingSheetShapeModeWidget(ImageMaskingS
     registerInterface();
 }
 
-void ImageMaskingSheetShapeModeWidget::nibDidLoad()
+void ImageMaskingSheetShapeModeWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     const qreal ratio = m_imageView ? m_imageView->devicePixelRatioF() : 1.0;
     // In the popover's own colours, which need not follow the general tint.
     auto set = [ratio](QAbstractButton* button, const QString& name) {

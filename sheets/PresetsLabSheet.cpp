@@ -141,9 +141,9 @@ ECObjectsContainer* PresetsLabSheet::objectsContainerForPreviewCanvasView() cons
 
 // --- Hooks
 
-void PresetsLabSheet::nibDidLoad()
+void PresetsLabSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     if (m_presetsBrowserView) {
         m_presetsBrowserView->setDelegate(this);
         m_presetsBrowserView->setCellSize(CellSize);

@@ -114,9 +114,9 @@ QWidget* SelectBrushSheet::buildContent()
     return root;
 }
 
-void SelectBrushSheet::nibDidLoad()
+void SelectBrushSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     m_browserView->setDelegate(this);
 }
 

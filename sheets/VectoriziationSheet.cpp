@@ -251,9 +251,9 @@ QSize VectoriziationSheet::initialSize() const
     return initialSizeToFillWindowForSheet();
 }
 
-void VectoriziationSheet::nibDidLoad()
+void VectoriziationSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     if (m_canvasContainer) {
         auto* canvas = new ECDocumentCanvasView(m_canvasContainer);
         canvas->setObjectName(QStringLiteral("previewDocumentCanvasView"));

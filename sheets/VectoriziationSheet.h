@@ -56,7 +56,7 @@ public:
     static double detailsFactorForSimplificationFactor(double simplification);
 
     QString title() const override;
-    QString nibName() const override { return QStringLiteral("VectoriziationSheet"); }
+    QString interfaceName() const override { return QStringLiteral("VectoriziationSheet"); }
     bool isResizable() const override { return true; }
     QSize initialSize() const override;
     QSize minSheetSize() const override { return QSize(1000, 600); }
@@ -100,7 +100,7 @@ public:
     QPushButton* cancelButton() const { return m_cancelButton; }
 
 protected:
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void sheetWillAppear() override;
     void sheetDidAppear() override;
     void teardown() override;

@@ -221,7 +221,7 @@ QWidget* makePanel(QList<QObject*>& keepAlive)
     place(widgetHost, 110);
     auto* floating = BaseFloatingWidget::create<SampleWidget>();
     keepAlive << floating;
-    floating->loadNibAndCreateViewsNow();
+    floating->loadInterfaceAndCreateViewsNow();
     QWidget* container = floating->containerView();
     auto* widgetBubble = new PopoverWindow(nullptr, Qt::Widget);
     widgetBubble->setParent(widgetHost);

@@ -60,9 +60,9 @@ void ColorPickerWidget::customizeWindowContentViewAfterCreation(QWidget* content
     contentView->resize(width, ColorPickerView::requiredFrameHeightForWidth(width, m_colorHandle, showColors));
 }
 
-void ColorPickerWidget::nibDidLoad()
+void ColorPickerWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     QWidget* content = contentView();
     if (!content)
         return;

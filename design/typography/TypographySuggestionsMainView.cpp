@@ -207,9 +207,9 @@ TypographySuggestionsBaseContentView* TypographySuggestionsBaseContentView::crea
 
 void TypographySuggestionsBaseContentView::loadInterface()
 {
-    const QString name = nibName();
+    const QString name = interfaceName();
     QWidget* top = InterfaceLibrary::shared().load(name, this, QStringLiteral("NIB NOT FOUND: %@"), { name });
-    nibDidLoad();
+    interfaceDidLoad();
     if (top) {
         if (!m_contentView)
             m_contentView = top;
@@ -220,7 +220,7 @@ void TypographySuggestionsBaseContentView::loadInterface()
     alignSubViews();
 }
 
-void TypographySuggestionsBaseContentView::nibDidLoad() { buildBackNextButtons(); }
+void TypographySuggestionsBaseContentView::interfaceDidLoad() { buildBackNextButtons(); }
 
 void TypographySuggestionsBaseContentView::buildBackNextButtons()
 {

@@ -36,7 +36,7 @@ public:
     bool webViews = false;
 
 protected:
-    void nibDidLoad() override { record("nibDidLoad"); }
+    void interfaceDidLoad() override { record("interfaceDidLoad"); }
     void sheetWillAppear() override { record("sheetWillAppear"); }
     void sheetDidAppear() override { record("sheetDidAppear"); }
     void sheetWillDisappear() override { record("sheetWillDisappear"); }
@@ -68,7 +68,7 @@ private:
 class FileSheet : public BaseSheet {
     Q_OBJECT
 public:
-    QString nibName() const override { return m_name; }
+    QString interfaceName() const override { return m_name; }
     QString m_name = QStringLiteral("FileSheet");
     QSize initialSize() const override { return initialSizeToFillWindowForSheet(); }
 };
@@ -185,7 +185,7 @@ private slots:
         guard->close();
         guard->close(); // ignored when closed
         QVERIFY(!guard->sheet()->isVisible());
-        QCOMPARE(log, (QStringList { "nibDidLoad", "sheetWillAppear", "sheetDidAppear", "sheetWillDisappear",
+        QCOMPARE(log, (QStringList { "interfaceDidLoad", "sheetWillAppear", "sheetDidAppear", "sheetWillDisappear",
                           "delegate sheetWillClose", "teardown" }));
         QVERIFY(guard); // released afterwards, tearing down once more
         QTRY_VERIFY(!guard);
