@@ -2,7 +2,7 @@
 #include "app/CVHelp.h"
 
 #include "app/CVHelpDelegate.h"
-#include "platform/appkit/Alert.h"
+#include "platform/toolkit/Alert.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QCoreApplication>

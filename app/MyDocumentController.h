@@ -3,7 +3,7 @@
 
 #include "marketing/CVAdsDelegate.h"
 #include "app/CVHelpDelegate.h"
-#include "platform/appkit/DocumentController.h"
+#include "platform/toolkit/DocumentController.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QPointer>

@@ -5,8 +5,8 @@
 #include "core/support/ECDrawingContextProvider.h"
 #include "core/support/ECPreferenceController.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/UserDefaultsBinding.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/UserDefaultsBinding.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/BaseFloatingWidget.h"
 
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/OpacityHelper.h"
-#include "platform/appkit/Popover.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/OpacityHelper.h"
+#include "platform/toolkit/Popover.h"
 #include "platform/foundation/Selector.h"
 
 #include <QAbstractButton>

@@ -7,7 +7,7 @@
 #include "core/render/ECCompositor.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QPainter>

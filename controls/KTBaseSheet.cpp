@@ -5,9 +5,9 @@
 #include "controls/KTBaseSheetHeaderView.h"
 #include "controls/KTBaseSheetWindow.h"
 #include "controls/KTOpenGLCompositionHint.h"
-#include "platform/appkit/AppKitLogging.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/TouchBar.h"
+#include "platform/toolkit/ToolkitLogging.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/TouchBar.h"
 #include "platform/foundation/Selector.h"
 
 #include <QEvent>
@@ -136,7 +136,7 @@ void KTBaseSheet::openAsSheetModalForWindow(QWidget* window)
     m_windowForSheet = window;
     createSheet();
     if (!m_sheet) {
-        qCWarning(lcAppKit).noquote() << "Sheet" << metaObject()->className() << "has no content and does not open";
+        qCWarning(lcToolkit).noquote() << "Sheet" << metaObject()->className() << "has no content and does not open";
         return;
     }
     m_isOpen = true;

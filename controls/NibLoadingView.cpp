@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/NibLoadingView.h"
 
-#include "platform/appkit/AppKitLogging.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/ToolkitLogging.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 
 NibLoadingView::NibLoadingView(QWidget* parent)
     : QWidget(parent)
@@ -47,7 +47,7 @@ void NibLoadingView::awakeFromNib()
         return;
     loadNib();
     if (!m_nibHasBeenLoaded || !m_contentView)
-        qCWarning(lcAppKit).noquote() << QStringLiteral("No subview found for view %1").arg(objectName());
+        qCWarning(lcToolkit).noquote() << QStringLiteral("No subview found for view %1").arg(objectName());
 }
 
 void NibLoadingView::removeFromSuperview()

@@ -2,7 +2,7 @@
 #include "controls/VectorExportComplaintsWidget.h"
 
 #include "core/render/ECCompositor.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QHeaderView>

@@ -15,13 +15,13 @@
 #include "mainwindow/MainWindowSplitViewController.h"
 #include "panelkit/ContainerView.h"
 #include "panelkit/FloatingWindowContainerView.h"
-#include "platform/appkit/Document.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/ResponderChain.h"
+#include "platform/toolkit/Document.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/ResponderChain.h"
 #include "sheets/EditLabelsSheet.h"
-#include "platform/appkit/SpinnerView.h"
-#include "platform/appkit/WindowState.h"
-#include "platform/appkit/WindowUpdateTimer.h"
+#include "platform/toolkit/SpinnerView.h"
+#include "platform/toolkit/WindowState.h"
+#include "platform/toolkit/WindowUpdateTimer.h"
 
 #include <QEvent>
 #include <QWindowStateChangeEvent>

@@ -3,8 +3,8 @@
 
 #include "marketing/CVHTTPSClient.h"
 #include "marketing/ContactCard.h"
-#include "platform/appkit/Alert.h"
-#include "platform/appkit/SpinnerView.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/SpinnerView.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
 

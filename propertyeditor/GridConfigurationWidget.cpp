@@ -8,7 +8,7 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECMeasurementUnitManager.h"
 #include "core/model/ECObjectsContainer.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 #include "propertyeditor/PropertyEditorView.h"
 

@@ -5,7 +5,7 @@
 #include "core/model/ECDocument.h"
 #include "panelkit/BaseContainerContentView.h"
 #include "panelkit/ContainerView.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "propertyeditor/ObjectPickerPanel.h"
 
 #include <QEvent>

@@ -2,7 +2,7 @@
 #include "sheets/CanvasLabelsConfigurationWidget.h"
 
 #include "core/model/ECObjectsContainer.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/EditLabelsSheet.h"
 

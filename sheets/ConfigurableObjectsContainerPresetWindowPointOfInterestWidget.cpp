@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheets/ConfigurableObjectsContainerPresetWindowPointOfInterestWidget.h"
 
-#include "platform/appkit/ColorWell.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/PopoverWindow.h"
+#include "platform/toolkit/ColorWell.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/PopoverWindow.h"
 
 #include <QColorDialog>
 

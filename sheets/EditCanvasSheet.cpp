@@ -3,8 +3,8 @@
 
 #include "controls/KTBaseSheetWindow.h"
 #include "core/support/ECUndo.h"
-#include "platform/appkit/Beep.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/Beep.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QFormLayout>

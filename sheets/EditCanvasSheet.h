@@ -7,7 +7,7 @@
 #include "core/model/ECMeasurementUnitManager.h"
 #include "core/model/ECMeasurementUnitManagerDelegate.h"
 #include "core/model/ECObjectsContainer.h"
-#include "platform/appkit/ColorWell.h"
+#include "platform/toolkit/ColorWell.h"
 
 #include <QCheckBox>
 #include <QComboBox>

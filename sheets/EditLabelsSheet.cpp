@@ -3,8 +3,8 @@
 
 #include "core/model/ECLabel.h"
 #include "core/support/ECUndo.h"
-#include "platform/appkit/ColorWell.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/ColorWell.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheets/EditLineDashSheet.h"
 
-#include "platform/appkit/TouchBar.h"
-#include "platform/appkit/TouchBarItem.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/TouchBarItem.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
 

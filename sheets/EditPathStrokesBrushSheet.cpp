@@ -2,8 +2,8 @@
 #include "sheets/EditPathStrokesBrushSheet.h"
 
 #include "core/filters/effects/ECPathStrokesBrushPoint.h"
-#include "platform/appkit/TouchBar.h"
-#include "platform/appkit/TouchBarItem.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/TouchBarItem.h"
 #include "platform/foundation/StringTables.h"
 #include "propertyeditor/PropertyEditorView.h"
 

@@ -11,7 +11,7 @@
 #include "core/model/ECBaseObject.h"
 #include "core/support/ECUndo.h"
 #include "controls/colorpicker/ColorPickerControlView.h"
-#include "platform/appkit/Beep.h"
+#include "platform/toolkit/Beep.h"
 #include "platform/foundation/StringTables.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "sheets/EditShadedMaterialPreviewView.h"

@@ -5,7 +5,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTGeometryHelper.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QEnterEvent>

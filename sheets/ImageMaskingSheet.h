@@ -5,7 +5,7 @@
 #include "core/imaging/ECImageSegmentationMaskGenerator.h"
 
 #include "core/model/objects/ECImageObject.h"
-#include "platform/appkit/SpinnerView.h"
+#include "platform/toolkit/SpinnerView.h"
 #include "sheets/ImageMaskingSheetImageView.h"
 
 #include <QAbstractButton>

@@ -6,8 +6,8 @@
 #include "core/filters/effects/ECPathStrokesBrush.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
-#include "platform/appkit/TouchBar.h"
-#include "platform/appkit/TouchBarItem.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/TouchBarItem.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/EditPathStrokesBrushSheet.h"
 

@@ -6,9 +6,9 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECDocument.h"
 #include "core/model/objects/ECImageObject.h"
-#include "platform/appkit/DocumentController.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/SpinnerView.h"
+#include "platform/toolkit/DocumentController.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/SpinnerView.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
 

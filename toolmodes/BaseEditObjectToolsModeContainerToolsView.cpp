@@ -7,7 +7,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTGeometryHelper.h"
 #include "core/support/KTImageHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "toolmodes/BaseEditObjectToolsModeContainerContentView.h"
 #include "toolmodes/ToolsModeBarBackground.h"
 

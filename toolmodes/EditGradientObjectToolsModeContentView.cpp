@@ -13,7 +13,7 @@
 #include "controls/colorpicker/ColorPickerView.h"
 #include "panelkit/BaseContainerContentViewViewForSubviews.h"
 #include "panelkit/ContainerContentViewRegistry.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
 #include "toolmodes/ToolsModeBarBackground.h"
 

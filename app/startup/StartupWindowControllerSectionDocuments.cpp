@@ -8,8 +8,8 @@
 #include "core/suggest/ECBaseConfigurableObjectsContainerPreset.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
-#include "platform/appkit/Document.h"
-#include "platform/appkit/Workspace.h"
+#include "platform/toolkit/Document.h"
+#include "platform/toolkit/Workspace.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowController.h"
 

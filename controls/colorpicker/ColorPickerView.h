@@ -8,7 +8,7 @@
 #include "controls/colorpicker/ColorPickerScreenPixelPickerController.h"
 #include "controls/colorpicker/ColorPickerScreenPixelPickerControllerDelegate.h"
 #include "controls/colorpicker/ColorPickerViewTouchBarView.h"
-#include "platform/appkit/ActionResponder.h"
+#include "platform/toolkit/ActionResponder.h"
 #include "platform/foundation/KeyValueObservation.h"
 
 #include <QList>
@@ -89,7 +89,7 @@ public:
 
     // Pipette and system colour dialog.
     void startPickingColorFromColorChooserView(ColorPickerColorChooserView* chooser);
-    void startPickingColorWithApplePicker();
+    void startPickingColorWithColorDialog();
     void colorPickerScreenPixelPickerControllerDidPickColor(ColorPickerScreenPixelPickerController* controller, float r,
                                                             float andG, float andB) override;
     ColorPickerScreenPixelPickerController* screenPixelPicker() const { return m_pixelPicker; }

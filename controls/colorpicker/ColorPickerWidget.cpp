@@ -3,7 +3,7 @@
 
 #include "controls/colorpicker/ColorPickerDelegate.h"
 #include "controls/colorpicker/ColorPickerView.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 
 #include <QEvent>
 #include <QWidget>

@@ -10,8 +10,8 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositor.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/Alert.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QMouseEvent>

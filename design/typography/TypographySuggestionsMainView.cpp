@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "design/typography/TypographySuggestionsMainView.h"
 
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLoggingCategory>

@@ -16,7 +16,7 @@
 #include "panels/ObjectsOptionsMenuBuilder.h"
 #include "panels/layers/LayersContentView.h"
 #include "panels/layers/LayersContentViewRowGeometry.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QActionGroup>

@@ -14,7 +14,7 @@
 #include "panels/styles/StylesContentView.h"
 #include "panels/styles/StylesContentViewBaseSubViewTitleButton.h"
 #include "panels/styles/StylesPanelImages.h"
-#include "platform/appkit/Beep.h"
+#include "platform/toolkit/Beep.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"

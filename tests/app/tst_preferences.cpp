@@ -8,7 +8,7 @@
 #include "core/support/ECDrawingContextProvider.h"
 #include "core/support/ECPreferenceController.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QAction>

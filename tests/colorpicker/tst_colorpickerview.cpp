@@ -14,7 +14,7 @@
 #include "controls/colorpicker/ColorPickerViewColorsTableViewCellView.h"
 #include "controls/colorpicker/ColorPickerViewTouchBarView.h"
 #include "controls/colorpicker/ColorPickerViewTouchBarViewBaseSlideView.h"
-#include "platform/appkit/TouchBar.h"
+#include "platform/toolkit/TouchBar.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -234,7 +234,7 @@ private slots:
             sawLiveColour = sameColor(handle->color(), 0, 1, 0);
             accept ? dialog->accept() : dialog->reject();
         });
-        picker->startPickingColorWithApplePicker();
+        picker->startPickingColorWithColorDialog();
         QVERIFY(sawLiveColour);
         if (accept)
             QVERIFY(sameColor(handle->color(), 0, 1, 0));

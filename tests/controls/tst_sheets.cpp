@@ -7,9 +7,9 @@
 #include "controls/KTOpenGLCompositionHint.h"
 #include "controls/KTProgressSheet.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/SharedOpenGLContext.h"
-#include "platform/appkit/TouchBar.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/SharedOpenGLContext.h"
+#include "platform/toolkit/TouchBar.h"
 
 #include <QtTest>
 

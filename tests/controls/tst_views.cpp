@@ -5,7 +5,7 @@
 #include "controls/GroupViewHeaderView.h"
 #include "controls/ImagePopUpButton.h"
 #include "controls/ImagePopUpButtonProtocol.h"
-#include "controls/NSBeginEndSlider.h"
+#include "controls/BeginEndSlider.h"
 #include "controls/NibLoadingView.h"
 #include "controls/ObjectPreviewView.h"
 #include "controls/PlaceholderView.h"
@@ -25,8 +25,8 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/OpacityHelper.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/OpacityHelper.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -439,7 +439,7 @@ private slots:
     void beginEndSliderOrder()
     {
         SliderWatcher watcher;
-        NSBeginEndSlider slider;
+        BeginEndSlider slider;
         slider.resize(200, 24);
         slider.setRange(0, 100);
         slider.setBeginTarget(&watcher);

@@ -12,7 +12,7 @@
 #include "core/model/shapes/ECEllipseObject.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
-#include "platform/appkit/Popover.h"
+#include "platform/toolkit/Popover.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -4,7 +4,7 @@
 #include "marketing/CVHTTPSClient.h"
 #include "marketing/CVNewsletterSubscription.h"
 #include "marketing/ContactCard.h"
-#include "platform/appkit/SpinnerView.h"
+#include "platform/toolkit/SpinnerView.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>

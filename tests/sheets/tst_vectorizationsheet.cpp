@@ -4,8 +4,8 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECImageObject.h"
-#include "platform/appkit/SpinnerView.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/SpinnerView.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sheets/VectoriziationSheet.h"
 
