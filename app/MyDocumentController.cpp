@@ -27,7 +27,7 @@
 #include "platform/toolkit/ReviewRequest.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
-#include "sheets/VectoriziationSheet.h"
+#include "sheets/VectorizationSheet.h"
 
 #include <utility>
 
@@ -431,7 +431,7 @@ void MyDocumentController::beginVectorizationOfImageAtURL(const QUrl& url)
     const QImage image = ECImporterRegistry::shared().readPicture(url.toLocalFile());
     if (image.isNull())
         return;
-    auto* sheet = KTBaseSheet::create<VectoriziationSheet>(nullptr, ECImageDescriptor(image), QFileInfo(url.toLocalFile()).completeBaseName());
+    auto* sheet = KTBaseSheet::create<VectorizationSheet>(nullptr, ECImageDescriptor(image), QFileInfo(url.toLocalFile()).completeBaseName());
     sheet->openAsSheetModalForWindow(StartupWindowController::sharedStartupWindowController()->window());
 }
 

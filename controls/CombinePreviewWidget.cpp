@@ -108,7 +108,7 @@ CombinePreviewWidget::CombinePreviewWidget(ECObjectsContainer* objectsContainer,
     : m_objectsContainer(objectsContainer)
     , m_documentCanvasView(documentCanvasView)
 {
-    const QList<ECBaseObject*> suitable = eliminateUnsuiteableObjectsFromSuggestedObjects(objectsToCombine, objectsContainer);
+    const QList<ECBaseObject*> suitable = eliminateUnsuitableObjectsFromSuggestedObjects(objectsToCombine, objectsContainer);
     for (ECBaseObject* object : suitable)
         m_objectsToCombine.append(object);
     if (objectsContainer)

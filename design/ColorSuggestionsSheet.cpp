@@ -229,7 +229,7 @@ QMessageBox* ColorSuggestionsSheet::displayCantSuggestColorsAlertForSheetWindow(
     return alert.beginSheetModalForWindow(window, [](int, bool) { });
 }
 
-QString ColorSuggestionsSheet::title() const { return localized(QStringLiteral("_ColorSuggestionsSheet_Titlte")); }
+QString ColorSuggestionsSheet::title() const { return localized(QStringLiteral("_ColorSuggestionsSheet_Title")); }
 
 void ColorSuggestionsSheet::interfaceDidLoad()
 {

@@ -166,7 +166,7 @@ void BaseEditObjectToolsModeContainerToolsViewButton::paintEvent(QPaintEvent*)
         const qreal dpr = devicePixelRatioF();
         QPixmap pixmap = icon().pixmap(iconRect.size().toSize(), dpr);
         if ((m_on && active) || appearance->generalTint() == ECAppearanceHelper::GeneralTintDark) {
-            QImage white = KTImageHelper::colorizeMask(KTImageHelper::imageRefFromPlattformImage(pixmap), Qt::white);
+            QImage white = KTImageHelper::colorizeMask(KTImageHelper::imageRefFromPlatformImage(pixmap), Qt::white);
             white.setDevicePixelRatio(pixmap.devicePixelRatio());
             pixmap = QPixmap::fromImage(white);
         }

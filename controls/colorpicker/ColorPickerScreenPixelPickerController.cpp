@@ -185,7 +185,7 @@ void ColorPickerScreenPixelPickerController::pickCurrentColorFromShieldingWindow
         stop();
 }
 
-void ColorPickerScreenPixelPickerController::cancelFromSheildingWindow()
+void ColorPickerScreenPixelPickerController::cancelFromShieldingWindow()
 {
     stop();
 }

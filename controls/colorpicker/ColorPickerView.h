@@ -51,8 +51,8 @@ public:
     ECColorsContainer* colorsContainer() const { return m_colorsContainer; }
     ColorPickerDelegate* delegate() const;
     void setDelegate(ColorPickerDelegate* delegate);
-    bool shouldCloseUndoGroupImmediatlyAfterColorDidEndToChange() const { return m_closeGroupAfterEachChange; }
-    void setShouldCloseUndoGroupImmediatlyAfterColorDidEndToChange(bool flag) { m_closeGroupAfterEachChange = flag; }
+    bool shouldCloseUndoGroupImmediatelyAfterColorDidEndToChange() const { return m_closeGroupAfterEachChange; }
+    void setShouldCloseUndoGroupImmediatelyAfterColorDidEndToChange(bool flag) { m_closeGroupAfterEachChange = flag; }
     bool undoGroupBegan() const { return m_undoGroupBegan; }
     bool showsColorsFromCanvas() const { return m_showsColors; }
 

@@ -48,7 +48,7 @@ public:
     virtual QList<QObject*> subObjects() const { return {}; }
     virtual bool isCollectionRow() const { return false; }
     virtual bool isCollapsed() const { return false; }
-    virtual bool hasFullSeparatorsIrrespectableOfLevel() const { return false; }
+    virtual bool hasFullSeparatorsIrrespectiveOfLevel() const { return false; }
     virtual QFont titleFont() const;
     QFont subTitleFont() const;
 
@@ -127,7 +127,7 @@ protected:
     ECDocumentCanvasView* canvas() const;
     bool canvasIsEditable() const;
     virtual void rowHasBeenAddedToSuperView();
-    void createSubviewsIfNeccessary();
+    void createSubviewsIfNecessary();
     void updateCombineModePopUpButton();
     void updateRightSideButtons();
     void layoutContentAnimated(bool animated);

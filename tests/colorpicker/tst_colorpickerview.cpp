@@ -83,7 +83,7 @@ private slots:
         ECColorHandle* handle = board.handleOn(1, 0, 0);
         board.clearHistory();
         auto picker = makePicker(handle);
-        picker->setShouldCloseUndoGroupImmediatlyAfterColorDidEndToChange(closeEachChange);
+        picker->setShouldCloseUndoGroupImmediatelyAfterColorDidEndToChange(closeEachChange);
         picker->start();
         dragWheel(picker.get(), QPointF(40, 0), QPointF(0, -60));
         dragWheel(picker.get(), QPointF(-60, 0), QPointF(-30, 30));

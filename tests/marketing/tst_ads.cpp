@@ -400,7 +400,7 @@ void TestAds::viewerActions()
     viewer->display();
     QVERIFY(viewer->windowIsVisible());
     viewer->neverShowAgainCheckBox()->setChecked(boxChecked);
-    const QString discardedKey = campaign().campaignDiscaredKeyForPreferences();
+    const QString discardedKey = campaign().campaignDiscardedKeyForPreferences();
     QSignalSpy writes(m_defaults.get(), &UserDefaults::valueChanged);
     if (action == QLatin1String("close"))
         viewer->close();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "sheets/VectoriziationSheet.h"
+#include "sheets/VectorizationSheet.h"
 
 #include "controls/DocumentCommands.h"
 #include "controls/StartupWindowPresence.h"
@@ -51,16 +51,16 @@ QLabel* note(const QString& key, QWidget* parent)
 
 } // namespace
 
-void VectoriziationSheet::registerInterface()
+void VectorizationSheet::registerInterface()
 {
     static bool registered = false;
     if (registered)
         return;
     registered = true;
-    InterfaceLibrary::shared().registerBuilderFor<VectoriziationSheet>(QStringLiteral("VectoriziationSheet"),
-        [](VectoriziationSheet* owner) -> QWidget* {
+    InterfaceLibrary::shared().registerBuilderFor<VectorizationSheet>(QStringLiteral("VectorizationSheet"),
+        [](VectorizationSheet* owner) -> QWidget* {
             auto* root = new QWidget;
-            root->setObjectName(QStringLiteral("VectoriziationSheetContentView"));
+            root->setObjectName(QStringLiteral("VectorizationSheetContentView"));
             root->resize(1000, 560);
             auto* layout = new QVBoxLayout(root);
             layout->setContentsMargins(12, 8, 12, 12);
@@ -81,7 +81,7 @@ void VectoriziationSheet::registerInterface()
             container->layout()->setContentsMargins(0, 0, 0, 0);
             mainLayout->addWidget(container, 1);
             auto* zoomRow = new QHBoxLayout;
-            zoomRow->addWidget(new QLabel(localized(QStringLiteral("_VectoriziationSheet_Zoom")), main));
+            zoomRow->addWidget(new QLabel(localized(QStringLiteral("_VectorizationSheet_Zoom")), main));
             auto* zoom = slider(int(ECDocumentCanvasView::minimumZoomFactor() * 100), 1600, main);
             zoom->setMaximumWidth(240);
             zoomRow->addWidget(zoom);
@@ -95,7 +95,7 @@ void VectoriziationSheet::registerInterface()
             progressLayout->addStretch();
             auto* progressSpinner = new SpinnerView(progress);
             progressLayout->addWidget(progressSpinner, 0, Qt::AlignHCenter);
-            auto* progressLabel = new QLabel(localized(QStringLiteral("_VectoriziationSheet_Preparing")), progress);
+            auto* progressLabel = new QLabel(localized(QStringLiteral("_VectorizationSheet_Preparing")), progress);
             progressLayout->addWidget(progressLabel, 0, Qt::AlignHCenter);
             auto* bar = new QProgressBar(progress);
             bar->setRange(0, 100);
@@ -112,50 +112,50 @@ void VectoriziationSheet::registerInterface()
             scroll->setWidgetResizable(true);
             scroll->setFixedWidth(290);
             scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            auto* column = new VectoriziationSheetPropertiesScrollViewContentView(scroll);
+            auto* column = new VectorizationSheetPropertiesScrollViewContentView(scroll);
             auto* c = new QVBoxLayout(column);
             c->setSpacing(6);
-            c->addWidget(heading(QStringLiteral("_VectoriziationSheet_Details"), column));
+            c->addWidget(heading(QStringLiteral("_VectorizationSheet_Details"), column));
             auto* details = slider(0, int(std::lround(MaximumDetailsFactor / DetailsSliderStep)), column);
             c->addWidget(details);
-            c->addWidget(note(QStringLiteral("_VectoriziationSheet_DetailsNote"), column));
-            auto* gradients = new QCheckBox(localized(QStringLiteral("_VectoriziationSheet_UseGradients")), column);
+            c->addWidget(note(QStringLiteral("_VectorizationSheet_DetailsNote"), column));
+            auto* gradients = new QCheckBox(localized(QStringLiteral("_VectorizationSheet_UseGradients")), column);
             c->addWidget(gradients);
             c->addSpacing(8);
-            c->addWidget(heading(QStringLiteral("_VectoriziationSheet_Smoothing"), column));
+            c->addWidget(heading(QStringLiteral("_VectorizationSheet_Smoothing"), column));
             auto* smoothing = slider(0, int(std::lround(ECVectorizationController::MaximumCurveSmoothingFactor / SmoothingSliderStep)), column);
             c->addWidget(smoothing);
-            c->addWidget(note(QStringLiteral("_VectoriziationSheet_SmoothingNote"), column));
+            c->addWidget(note(QStringLiteral("_VectorizationSheet_SmoothingNote"), column));
             c->addSpacing(8);
-            auto* contours = new QCheckBox(localized(QStringLiteral("_VectoriziationSheet_AddContours")), column);
+            auto* contours = new QCheckBox(localized(QStringLiteral("_VectorizationSheet_AddContours")), column);
             c->addWidget(contours);
-            c->addWidget(new QLabel(localized(QStringLiteral("_VectoriziationSheet_ContoursWidth")), column));
+            c->addWidget(new QLabel(localized(QStringLiteral("_VectorizationSheet_ContoursWidth")), column));
             auto* width = slider(int(std::lround(ECVectorizationController::MinimumContoursLineWidth / WidthSliderStep)),
                                  int(std::lround(ECVectorizationController::MaximumContoursLineWidth / WidthSliderStep)), column);
             c->addWidget(width);
             c->addSpacing(8);
-            auto* group = new QCheckBox(localized(QStringLiteral("_VectoriziationSheet_GroupMatching")), column);
+            auto* group = new QCheckBox(localized(QStringLiteral("_VectorizationSheet_GroupMatching")), column);
             c->addWidget(group);
-            auto* waifu = new QCheckBox(localized(QStringLiteral("_VectoriziationSheet_UseEnhancement")), column);
+            auto* waifu = new QCheckBox(localized(QStringLiteral("_VectorizationSheet_UseEnhancement")), column);
             c->addWidget(waifu);
-            c->addWidget(note(QStringLiteral("_VectoriziationSheet_UseEnhancementNote"), column));
+            c->addWidget(note(QStringLiteral("_VectorizationSheet_UseEnhancementNote"), column));
             c->addStretch();
             scroll->setWidget(column);
             middle->addWidget(scroll);
             layout->addLayout(middle, 1);
 
             auto* bottom = new QHBoxLayout;
-            auto* pathsLabel = new QLabel(localized(QStringLiteral("_VectoriziationSheet_PathsUsed")), root);
+            auto* pathsLabel = new QLabel(localized(QStringLiteral("_VectorizationSheet_PathsUsed")), root);
             auto* pathsCount = new QLabel(root);
             pathsCount->setObjectName(QStringLiteral("pathsUsedCountLabel"));
             bottom->addWidget(pathsLabel);
             bottom->addWidget(pathsCount);
             bottom->addStretch();
             auto* buttons = new QHBoxLayout;
-            auto* cancel = new QPushButton(localized(QStringLiteral("_VectoriziationSheet_Cancel")), root);
-            auto* addNew = new QPushButton(localized(QStringLiteral("_VectoriziationSheet_AddToNewArtboard")), root);
-            auto* addCurrent = new QPushButton(localized(QStringLiteral("_VectoriziationSheet_AddToCurrentArtboard")), root);
-            auto* create = new QPushButton(localized(QStringLiteral("_VectoriziationSheet_CreateDocument")), root);
+            auto* cancel = new QPushButton(localized(QStringLiteral("_VectorizationSheet_Cancel")), root);
+            auto* addNew = new QPushButton(localized(QStringLiteral("_VectorizationSheet_AddToNewArtboard")), root);
+            auto* addCurrent = new QPushButton(localized(QStringLiteral("_VectorizationSheet_AddToCurrentArtboard")), root);
+            auto* create = new QPushButton(localized(QStringLiteral("_VectorizationSheet_CreateDocument")), root);
             for (QPushButton* b : { cancel, addNew, addCurrent, create })
                 buttons->addWidget(b);
             bottom->addLayout(buttons);
@@ -198,7 +198,7 @@ void VectoriziationSheet::registerInterface()
         });
 }
 
-VectoriziationSheet::VectoriziationSheet(ECDocumentCanvasView* documentCanvasView, ECImageObject* imageObject, ECVectorizationController* controller)
+VectorizationSheet::VectorizationSheet(ECDocumentCanvasView* documentCanvasView, ECImageObject* imageObject, ECVectorizationController* controller)
     : m_documentCanvasView(documentCanvasView)
     , m_controller(controller)
 {
@@ -209,7 +209,7 @@ VectoriziationSheet::VectoriziationSheet(ECDocumentCanvasView* documentCanvasVie
     adoptController();
 }
 
-VectoriziationSheet::VectoriziationSheet(ECDocumentCanvasView* documentCanvasView, const ECImageDescriptor& image,
+VectorizationSheet::VectorizationSheet(ECDocumentCanvasView* documentCanvasView, const ECImageDescriptor& image,
                                          const QString& proposedGroupName, ECVectorizationController* controller)
     : m_documentCanvasView(documentCanvasView)
     , m_controller(controller)
@@ -220,21 +220,21 @@ VectoriziationSheet::VectoriziationSheet(ECDocumentCanvasView* documentCanvasVie
     adoptController();
 }
 
-void VectoriziationSheet::adoptController()
+void VectorizationSheet::adoptController()
 {
     m_controller->setParent(this);
     m_controller->setDelegate(this);
 }
 
-VectoriziationSheet::~VectoriziationSheet() { VectoriziationSheet::teardown(); }
+VectorizationSheet::~VectorizationSheet() { VectorizationSheet::teardown(); }
 
-QString VectoriziationSheet::title() const { return localized(QStringLiteral("_VectoriziationSheet_Title")); }
+QString VectorizationSheet::title() const { return localized(QStringLiteral("_VectorizationSheet_Title")); }
 
-double VectoriziationSheet::simlificationFactorForDetailsFactor(double details) { return 1.86 - 1.55 * details; }
+double VectorizationSheet::simplificationFactorForDetailsFactor(double details) { return 1.86 - 1.55 * details; }
 
-double VectoriziationSheet::detailsFactorForSimplificationFactor(double simplification) { return 1.2 - simplification / 1.55; }
+double VectorizationSheet::detailsFactorForSimplificationFactor(double simplification) { return 1.2 - simplification / 1.55; }
 
-QSize VectoriziationSheet::initialSize() const
+QSize VectorizationSheet::initialSize() const
 {
     QWidget* parent = windowForSheet() ? windowForSheet()->window() : nullptr;
     if (!parent) {
@@ -251,7 +251,7 @@ QSize VectoriziationSheet::initialSize() const
     return initialSizeToFillWindowForSheet();
 }
 
-void VectoriziationSheet::interfaceDidLoad()
+void VectorizationSheet::interfaceDidLoad()
 {
     BaseSheet::interfaceDidLoad();
     if (m_canvasContainer) {
@@ -294,7 +294,7 @@ void VectoriziationSheet::interfaceDidLoad()
         m_buttonsLayout->setSpacing(2);
 }
 
-void VectoriziationSheet::setControlsFromController()
+void VectorizationSheet::setControlsFromController()
 {
     m_settingControls = true;
     m_detailsSlider->setValue(int(std::lround(detailsFactorForSimplificationFactor(m_controller->segmentationSimplificationFactor()) / DetailsSliderStep)));
@@ -308,11 +308,11 @@ void VectoriziationSheet::setControlsFromController()
     m_settingControls = false;
 }
 
-void VectoriziationSheet::propertiesControlChanged()
+void VectorizationSheet::propertiesControlChanged()
 {
     if (m_settingControls || m_tornDown || !m_detailsSlider)
         return;
-    m_controller->setSegmentationSimplificationFactor(simlificationFactorForDetailsFactor(m_detailsSlider->value() * DetailsSliderStep));
+    m_controller->setSegmentationSimplificationFactor(simplificationFactorForDetailsFactor(m_detailsSlider->value() * DetailsSliderStep));
     m_controller->setUseGradientsForVectorization(m_gradientsCheckbox->isChecked());
     m_controller->setCurveSmoothingFactorForVectorization(m_smoothingSlider->value() * SmoothingSliderStep);
     m_controller->setShouldAddContoursToRuns(m_contoursCheckbox->isChecked());
@@ -331,16 +331,16 @@ void VectoriziationSheet::propertiesControlChanged()
     m_widthSlider->setEnabled(m_contoursCheckbox->isChecked() && m_controller->state() > 2);
 }
 
-void VectoriziationSheet::sheetWillAppear()
+void VectorizationSheet::sheetWillAppear()
 {
     if (m_propertiesScrollView)
         m_propertiesScrollView->ensureVisible(0, 0, 1, 1);
     updateForChangedState();
 }
 
-void VectoriziationSheet::sheetDidAppear() { m_controller->start(); }
+void VectorizationSheet::sheetDidAppear() { m_controller->start(); }
 
-void VectoriziationSheet::teardown()
+void VectorizationSheet::teardown()
 {
     if (m_tornDown)
         return;
@@ -356,7 +356,7 @@ void VectoriziationSheet::teardown()
     }
 }
 
-void VectoriziationSheet::updateForChangedState()
+void VectorizationSheet::updateForChangedState()
 {
     if (!m_detailsSlider)
         return;
@@ -400,15 +400,15 @@ void VectoriziationSheet::updateForChangedState()
     }
 }
 
-void VectoriziationSheet::vectorizationControllerDidChangeState(ECVectorizationController*) { updateForChangedState(); }
+void VectorizationSheet::vectorizationControllerDidChangeState(ECVectorizationController*) { updateForChangedState(); }
 
-void VectoriziationSheet::vectorizationControllerDidUpdateProgress(ECVectorizationController* controller)
+void VectorizationSheet::vectorizationControllerDidUpdateProgress(ECVectorizationController* controller)
 {
     if (m_progressBar)
         m_progressBar->setValue(int(std::lround(controller->totalProgress() * 100)));
 }
 
-void VectoriziationSheet::zoomFactorOfDocumentsCanvasViewDidChange(ECDocumentCanvasView* canvas)
+void VectorizationSheet::zoomFactorOfDocumentsCanvasViewDidChange(ECDocumentCanvasView* canvas)
 {
     if (!m_zoomSlider)
         return;
@@ -416,27 +416,27 @@ void VectoriziationSheet::zoomFactorOfDocumentsCanvasViewDidChange(ECDocumentCan
     m_zoomSlider->setValue(int(std::lround(canvas->zoomFactor() * 100)));
 }
 
-void VectoriziationSheet::previewZoomSliderChanged()
+void VectorizationSheet::previewZoomSliderChanged()
 {
     if (m_previewCanvas && m_zoomSlider)
         m_previewCanvas->setZoomFactor(m_zoomSlider->value() / 100.0);
 }
 
-void VectoriziationSheet::addToCurrentObjectsContainer(QObject*)
+void VectorizationSheet::addToCurrentObjectsContainer(QObject*)
 {
     if (m_documentCanvasView && m_controller->state() >= ECVectorizationController::StateReady)
         m_controller->addToActiveObjectsContainerInDocumentForDocumentCanvasView(m_documentCanvasView);
     close();
 }
 
-void VectoriziationSheet::addAsNewObjectsContainer(QObject*)
+void VectorizationSheet::addAsNewObjectsContainer(QObject*)
 {
     if (m_documentCanvasView && m_controller->state() >= ECVectorizationController::StateReady)
         m_controller->addToNewObjectsContainerInDocumentInDocumentForDocumentCanvasView(m_documentCanvasView);
     close();
 }
 
-void VectoriziationSheet::createDocument(QObject*)
+void VectorizationSheet::createDocument(QObject*)
 {
     if (ECDocument* core = m_controller->documentToUseAsNewDocumentForVectorization()) {
         DocumentCommands::shared().openNewDocumentWithECDocument(core);
@@ -444,7 +444,7 @@ void VectoriziationSheet::createDocument(QObject*)
     close();
 }
 
-void VectoriziationSheet::cancel(QObject*)
+void VectorizationSheet::cancel(QObject*)
 {
     m_controller->cancelCurrentUpdate();
     close();

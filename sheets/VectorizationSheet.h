@@ -20,7 +20,7 @@ class ECImageObject;
 class SpinnerView;
 
 // The column of settings inside the sheet's scroll area.
-class VectoriziationSheetPropertiesScrollViewContentView : public QWidget {
+class VectorizationSheetPropertiesScrollViewContentView : public QWidget {
     Q_OBJECT
 public:
     using QWidget::QWidget;
@@ -28,7 +28,7 @@ public:
 
 // Traces a bitmap into paths, shows the result live, and adds it to the current artboard, a
 // new artboard, or a new document.
-class VectoriziationSheet : public BaseSheet, public ECVectorizationControllerDelegate, public ECDocumentCanvasViewDelegate {
+class VectorizationSheet : public BaseSheet, public ECVectorizationControllerDelegate, public ECDocumentCanvasViewDelegate {
     Q_OBJECT
 public:
     static inline const QString SimplificationKey = QStringLiteral("VectorizationSheet_segmentationSimplificationFactor");
@@ -45,18 +45,18 @@ public:
     static constexpr double MaximumDetailsFactor = 1.2;
 
     // From a selected image object (results go into that document).
-    VectoriziationSheet(ECDocumentCanvasView* documentCanvasView, ECImageObject* imageObject, ECVectorizationController* controller = nullptr);
+    VectorizationSheet(ECDocumentCanvasView* documentCanvasView, ECImageObject* imageObject, ECVectorizationController* controller = nullptr);
     // From an image (canvas view null: the result becomes a new document).
-    VectoriziationSheet(ECDocumentCanvasView* documentCanvasView, const ECImageDescriptor& image, const QString& proposedGroupName,
+    VectorizationSheet(ECDocumentCanvasView* documentCanvasView, const ECImageDescriptor& image, const QString& proposedGroupName,
                         ECVectorizationController* controller = nullptr);
-    ~VectoriziationSheet() override;
+    ~VectorizationSheet() override;
 
     static void registerInterface();
-    static double simlificationFactorForDetailsFactor(double details);
+    static double simplificationFactorForDetailsFactor(double details);
     static double detailsFactorForSimplificationFactor(double simplification);
 
     QString title() const override;
-    QString interfaceName() const override { return QStringLiteral("VectoriziationSheet"); }
+    QString interfaceName() const override { return QStringLiteral("VectorizationSheet"); }
     bool isResizable() const override { return true; }
     QSize initialSize() const override;
     QSize minSheetSize() const override { return QSize(1000, 600); }
@@ -120,7 +120,7 @@ private:
     QPointer<QSlider> m_zoomSlider;
     QPointer<SpinnerView> m_mainSpinner;
     QPointer<QScrollArea> m_propertiesScrollView;
-    QPointer<VectoriziationSheetPropertiesScrollViewContentView> m_propertiesContent;
+    QPointer<VectorizationSheetPropertiesScrollViewContentView> m_propertiesContent;
     QPointer<QSlider> m_detailsSlider;
     QPointer<QCheckBox> m_gradientsCheckbox;
     QPointer<QSlider> m_smoothingSlider;
