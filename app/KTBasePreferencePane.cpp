@@ -31,7 +31,7 @@ void KTBasePreferencePane::loadInterface()
         return;
     m_interfaceLoaded = true;
     if (!interfaceName().isEmpty()) {
-        QWidget* top = InterfaceLibrary::shared().load(interfaceName(), this, QStringLiteral("Preference pane interface %@ not found"));
+        QWidget* top = InterfaceLibrary::shared().load(interfaceName(), this, QStringLiteral("Preference pane interface %1 not found"));
         if (top) {
             m_topLevelObjects << top;
             if (!m_contentView)

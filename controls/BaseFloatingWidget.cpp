@@ -113,7 +113,7 @@ void BaseFloatingWidget::createInterfaceAndWindow()
                 customizeWindowContentViewAfterCreation(m_contentView);
             }
         } else {
-            InterfaceLibrary::shared().load(name, this, QStringLiteral("Widget NIB %@ not found"));
+            InterfaceLibrary::shared().load(name, this, QStringLiteral("Widget NIB %1 not found"));
         }
     }
 

@@ -67,7 +67,7 @@ void KTBaseSheet::loadInterface()
         return;
     const QString name = interfaceName();
     QWidget* topLevel = InterfaceLibrary::shared().load(name, this,
-        QStringLiteral("Failed to load Sheet Window Nib '%@'"), { name });
+        QStringLiteral("Failed to load Sheet Window Nib '%1'"), { name });
     if (!topLevel)
         return;
     m_interfaceTopLevel = topLevel;

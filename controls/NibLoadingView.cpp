@@ -26,7 +26,7 @@ void NibLoadingView::loadNib()
         return;
     const QString name = nibName();
     QWidget* topLevel = InterfaceLibrary::shared().load(name, this,
-        QStringLiteral("Nib named '%@' failed loading from Class %@"),
+        QStringLiteral("Nib named '%1' failed loading from Class %2"),
         { name, QString::fromLatin1(metaObject()->className()) });
     if (!topLevel)
         return;

@@ -208,7 +208,7 @@ TypographySuggestionsBaseContentView* TypographySuggestionsBaseContentView::crea
 void TypographySuggestionsBaseContentView::loadInterface()
 {
     const QString name = interfaceName();
-    QWidget* top = InterfaceLibrary::shared().load(name, this, QStringLiteral("NIB NOT FOUND: %@"), { name });
+    QWidget* top = InterfaceLibrary::shared().load(name, this, QStringLiteral("NIB NOT FOUND: %1"), { name });
     interfaceDidLoad();
     if (top) {
         if (!m_contentView)

@@ -54,20 +54,24 @@ QWidget* InterfaceLibrary::load(const QString& name, QObject* owner, const QStri
 
 QString InterfaceLibrary::formatMessage(const QString& format, const QStringList& arguments)
 {
-    static const QLatin1String placeholder("%@");
+    // One pass, so an argument that itself holds "%2" stays as it is (chained arg() calls
+    // would fill it in).
     QString result;
     result.reserve(format.size());
-    qsizetype from = 0;
-    int next = 0;
-    while (true) {
-        const qsizetype at = format.indexOf(placeholder, from);
-        if (at < 0 || next >= arguments.size()) {
-            result += format.mid(from);
-            break;
+    qsizetype at = 0;
+    while (at < format.size()) {
+        const QChar c = format.at(at);
+        qsizetype end = at + 1;
+        int number = 0;
+        while (c == u'%' && end < format.size() && end - at <= 2 && format.at(end).isDigit())
+            number = number * 10 + format.at(end++).digitValue();
+        if (number >= 1 && number <= arguments.size()) {
+            result += arguments.at(number - 1);
+            at = end;
+        } else {
+            result += c;
+            ++at;
         }
-        result += format.mid(from, at - from);
-        result += arguments.at(next++);
-        from = at + placeholder.size();
     }
     return result;
 }

@@ -30,13 +30,14 @@ public:
     QStringList names() const;
 
     // Builds the file `name` for `owner`. A missing name answers nullptr and logs
-    // `missingMessage` with each "%@" replaced in turn by `messageArguments` (by `name` when
-    // no arguments are given), e.g. "Widget NIB %@ not found".
+    // `missingMessage` with %1, %2, ... filled from `messageArguments` (by `name` when no
+    // arguments are given), e.g. "Widget NIB %1 not found".
     QWidget* load(const QString& name, QObject* owner,
-        const QString& missingMessage = QStringLiteral("Interface file %@ not found"),
+        const QString& missingMessage = QStringLiteral("Interface file %1 not found"),
         const QStringList& messageArguments = {}) const;
 
-    // "%@" placeholders replaced in order; surplus placeholders stay as they are.
+    // Qt's numbered placeholders (%1 to %99) filled from `arguments` in one pass; a number
+    // without an argument stays as it is.
     static QString formatMessage(const QString& format, const QStringList& arguments);
 
 private:
