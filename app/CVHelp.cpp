@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CVHelp.h"
 
-#include "platform/appkit/Alert.h"
+#include "platform/toolkit/Alert.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QCoreApplication>

@@ -11,7 +11,7 @@
 #include "panels/presets/StylePresetsContentView.h"
 #include "panels/styles/StylesContentView.h"
 #include "panels/tools/ToolsContentView.h"
-#include "platform/appkit/SharedOpenGLContext.h"
+#include "platform/toolkit/SharedOpenGLContext.h"
 #include "toolmodes/ToolModePanels.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/KTBasePreferencePane.h"
 
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 
 #include <QWidget>
 
@@ -16,25 +16,25 @@ KTBasePreferencePane::~KTBasePreferencePane()
     }
 }
 
-void KTBasePreferencePane::loadNib()
+void KTBasePreferencePane::loadInterface()
 {
-    if (m_nibLoaded)
+    if (m_interfaceLoaded)
         return;
-    m_nibLoaded = true;
-    if (!nibName().isEmpty()) {
-        QWidget* top = InterfaceLibrary::shared().load(nibName(), this, QStringLiteral("Preference pane interface %@ not found"));
+    m_interfaceLoaded = true;
+    if (!interfaceName().isEmpty()) {
+        QWidget* top = InterfaceLibrary::shared().load(interfaceName(), this, QStringLiteral("Preference pane interface %1 not found"));
         if (top) {
             m_topLevelObjects << top;
             if (!m_contentView)
                 m_contentView = top;
         }
     }
-    nibDidLoad();
+    interfaceDidLoad();
 }
 
 QWidget* KTBasePreferencePane::contentView()
 {
-    loadNib();
+    loadInterface();
     return m_contentView;
 }
 

@@ -10,7 +10,7 @@
 
 class QWidget;
 
-// The base of the preference panes. A pane's interface is the file named by nibName(),
+// The base of the preference panes. A pane's interface is the file named by interfaceName(),
 // built once on first use; the pane keeps its content view alive while it is not shown.
 class KTBasePreferencePane : public QObject {
     Q_OBJECT
@@ -20,13 +20,13 @@ public:
     KTBasePreferencePane();
     ~KTBasePreferencePane() override;
 
-    // Builds the interface file once, then nibDidLoad.
-    void loadNib();
+    // Builds the interface file once, then interfaceDidLoad.
+    void loadInterface();
     QWidget* contentView();
     // Set by the interface file's builder.
     void setContentView(QWidget* view) { m_contentView = view; }
 
-    virtual QString nibName() const { return {}; }
+    virtual QString interfaceName() const { return {}; }
     virtual QIcon icon() const { return {}; }
     virtual QString name() const { return {}; }
     // The toolbar item identifier: the pane's (localized) name.
@@ -34,8 +34,8 @@ public:
     // The content view's size; empty without one.
     QSize contentSize();
 
-    virtual void nibDidLoad() { }
-    virtual void paneWillBeShown() { loadNib(); }
+    virtual void interfaceDidLoad() { }
+    virtual void paneWillBeShown() { loadInterface(); }
     virtual void paneWillBeRemoved() { }
     virtual void setDefaultPreferences() { }
 
@@ -43,5 +43,5 @@ private:
     QPointer<QWidget> m_contentView;
     // Guarded: the window deletes the view it shows when it goes first.
     QList<QPointer<QObject>> m_topLevelObjects;
-    bool m_nibLoaded = false;
+    bool m_interfaceLoaded = false;
 };

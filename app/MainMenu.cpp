@@ -3,9 +3,9 @@
 
 #include "controls/ImagingAvailability.h"
 #include "core/support/KTImageHelper.h"
-#include "platform/appkit/Document.h"
-#include "platform/appkit/DocumentController.h"
-#include "platform/appkit/ResponderChain.h"
+#include "platform/toolkit/Document.h"
+#include "platform/toolkit/DocumentController.h"
+#include "platform/toolkit/ResponderChain.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QFileInfo>

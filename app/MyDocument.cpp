@@ -4,7 +4,7 @@
 #include "app/LaunchPhases.h"
 #include "app/MyDocumentController.h"
 #include "core/canvas/ECDocumentCanvasView.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "app/StartupWindowController.h"
 #include "core/archive/ECArchiveFormat.h"
 #include "core/archive/ECArchiver.h"

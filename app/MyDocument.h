@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/model/ECDocumentDelegate.h"
-#include "platform/appkit/Document.h"
+#include "platform/toolkit/Document.h"
 
 #include <QPointer>
 #include <functional>

@@ -24,10 +24,10 @@
 #include "core/support/KTRandomHelper.h"
 #include "mainwindow/MainWindow.h"
 #include "marketing/CVAds.h"
-#include "platform/appkit/Alert.h"
+#include "platform/toolkit/Alert.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
-#include "sheets/VectoriziationSheet.h"
+#include "sheets/VectorizationSheet.h"
 
 #include <utility>
 
@@ -418,7 +418,7 @@ void MyDocumentController::beginVectorizationOfImageAtURL(const QUrl& url)
     const QImage image = ECImporterRegistry::shared().readPicture(url.toLocalFile());
     if (image.isNull())
         return;
-    auto* sheet = KTBaseSheet::create<VectoriziationSheet>(nullptr, ECImageDescriptor(image), QFileInfo(url.toLocalFile()).completeBaseName());
+    auto* sheet = KTBaseSheet::create<VectorizationSheet>(nullptr, ECImageDescriptor(image), QFileInfo(url.toLocalFile()).completeBaseName());
     sheet->openAsSheetModalForWindow(StartupWindowController::sharedStartupWindowController()->window());
 }
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "marketing/CVAdsDelegate.h"
-#include "platform/appkit/DocumentController.h"
+#include "platform/toolkit/DocumentController.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QPointer>

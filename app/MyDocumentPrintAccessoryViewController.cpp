@@ -2,10 +2,10 @@
 #include "app/MyDocumentPrintAccessoryViewController.h"
 
 #include "controls/SelectObjectsContainerWidget.h"
-#include "core/export/ECMacPrintView.h"
+#include "core/export/ECPrintView.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
-#include "platform/appkit/PrintOperation.h"
+#include "platform/toolkit/PrintOperation.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QCheckBox>
@@ -21,13 +21,13 @@
 #include <cmath>
 
 namespace {
-ECMacPrintView::Options optionsOf(const PrintOperation* operation)
+ECPrintView::Options optionsOf(const PrintOperation* operation)
 {
-    return ECMacPrintView::optionsFromSettings(operation ? operation->settings() : QVariantMap());
+    return ECPrintView::optionsFromSettings(operation ? operation->settings() : QVariantMap());
 }
 } // namespace
 
-MyDocumentPrintAccessoryViewController::MyDocumentPrintAccessoryViewController(PrintOperation* printOperation, ECMacPrintView* printView,
+MyDocumentPrintAccessoryViewController::MyDocumentPrintAccessoryViewController(PrintOperation* printOperation, ECPrintView* printView,
                                                                                QObject* parent)
     : QObject(parent)
     , m_printOperation(printOperation)
@@ -68,14 +68,14 @@ int MyDocumentPrintAccessoryViewController::rowsPerPage() const { return options
 double MyDocumentPrintAccessoryViewController::marginsFactor() const { return optionsOf(m_printOperation).marginsFactor; }
 QStringList MyDocumentPrintAccessoryViewController::objectContainerIdentifiersToPrint() const
 {
-    return m_printOperation ? m_printOperation->value(ECMacPrintView::identifiersKey).toStringList() : QStringList();
+    return m_printOperation ? m_printOperation->value(ECPrintView::identifiersKey).toStringList() : QStringList();
 }
 
 #define EMBLARA_ACCESSORY_SETTER(name, type, key)                                                                                     \
     void MyDocumentPrintAccessoryViewController::name(type value)                                                                     \
     {                                                                                                                                   \
         if (m_printOperation)                                                                                                           \
-            m_printOperation->setValue(ECMacPrintView::key, QVariant::fromValue(value));                                                \
+            m_printOperation->setValue(ECPrintView::key, QVariant::fromValue(value));                                                \
     }
 EMBLARA_ACCESSORY_SETTER(setPrintCutMarks, bool, cutMarksKey)
 EMBLARA_ACCESSORY_SETTER(setPrintCanvasBorder, bool, canvasBorderKey)
@@ -162,7 +162,7 @@ void MyDocumentPrintAccessoryViewController::showValues()
     if (!m_view)
         return;
     m_showingValues = true;
-    const ECMacPrintView::Options options = optionsOf(m_printOperation);
+    const ECPrintView::Options options = optionsOf(m_printOperation);
     m_cutMarks->setChecked(options.cutMarks);
     m_canvasBorder->setChecked(options.canvasBorder);
     m_backgroundObjects->setChecked(options.backgroundObjects);

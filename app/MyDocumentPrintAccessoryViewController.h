@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/export/ECMacPrintView.h"
-#include "platform/appkit/PrintOperation.h"
+#include "core/export/ECPrintView.h"
+#include "platform/toolkit/PrintOperation.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,11 +22,11 @@ class SelectObjectsContainerWidget;
 class MyDocumentPrintAccessoryViewController : public QObject {
     Q_OBJECT
 public:
-    MyDocumentPrintAccessoryViewController(PrintOperation* printOperation, ECMacPrintView* printView, QObject* parent = nullptr);
+    MyDocumentPrintAccessoryViewController(PrintOperation* printOperation, ECPrintView* printView, QObject* parent = nullptr);
     ~MyDocumentPrintAccessoryViewController() override;
 
     PrintOperation* printOperation() const { return m_printOperation; }
-    ECMacPrintView* printView() const { return m_printView; }
+    ECPrintView* printView() const { return m_printView; }
     // Built on first use; the print panel takes it over.
     QWidget* view();
 
@@ -72,7 +72,7 @@ private:
     void updateReductionNote();
 
     QPointer<PrintOperation> m_printOperation;
-    QPointer<ECMacPrintView> m_printView;
+    QPointer<ECPrintView> m_printView;
     QPointer<QWidget> m_view;
     QPointer<QObject> m_openWidget;
     QCheckBox* m_cutMarks = nullptr;

@@ -4,7 +4,7 @@
 
 #include "core/export/ECExportController.h"
 #include "core/support/KTImageHelper.h"
-#include "platform/appkit/Beep.h"
+#include "platform/toolkit/Beep.h"
 #include "sheets/ExportSheet.h"
 
 #include <QFileInfo>

@@ -2,24 +2,24 @@
 #include "app/MyDocument.h"
 
 #include "app/MyDocumentPrintAccessoryViewController.h"
-#include "core/export/ECMacPrintView.h"
+#include "core/export/ECPrintView.h"
 #include "core/model/ECDocument.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/PrintOperation.h"
+#include "platform/toolkit/PrintOperation.h"
 
 #include <QPainter>
 
 QList<QPair<QString, QVariant>> MyDocument::printSettingsDefaults()
 {
     return {
-        { ECMacPrintView::cutMarksKey, true },
-        { ECMacPrintView::canvasBorderKey, false },
-        { ECMacPrintView::backgroundObjectsKey, true },
-        { ECMacPrintView::rasterDPIKey, 300.0 },
-        { ECMacPrintView::copiesKey, 1 },
-        { ECMacPrintView::columnsKey, 1 },
-        { ECMacPrintView::rowsKey, 1 },
-        { ECMacPrintView::marginsFactorKey, 0.0 },
+        { ECPrintView::cutMarksKey, true },
+        { ECPrintView::canvasBorderKey, false },
+        { ECPrintView::backgroundObjectsKey, true },
+        { ECPrintView::rasterDPIKey, 300.0 },
+        { ECPrintView::copiesKey, 1 },
+        { ECPrintView::columnsKey, 1 },
+        { ECPrintView::rowsKey, 1 },
+        { ECPrintView::marginsFactorKey, 0.0 },
     };
 }
 
@@ -37,8 +37,8 @@ PrintOperation* MyDocument::printOperationWithSettings(const QVariantMap& settin
     for (auto it = settings.constBegin(); it != settings.constEnd(); ++it)
         jobSettings.insert(it.key(), it.value());
 
-    auto* printView = new ECMacPrintView(m_document);
-    QPointer<ECMacPrintView> view(printView);
+    auto* printView = new ECPrintView(m_document);
+    QPointer<ECPrintView> view(printView);
     auto* operation = new PrintOperation(
         jobSettings,
         [view](const QVariantMap& values, const QRectF& printable) { return view ? view->numberOfPages(values, printable) : 0; },
@@ -47,7 +47,7 @@ PrintOperation* MyDocument::printOperationWithSettings(const QVariantMap& settin
                 view->drawPage(index, painter, values, printable);
         },
         this);
-    operation->setResolutionFunction(&ECMacPrintView::printerResolution);
+    operation->setResolutionFunction(&ECPrintView::printerResolution);
     printView->setParent(operation);
     printView->setPrintOperation(operation);
     operation->setWindow(windowForSheet());

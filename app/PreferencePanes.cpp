@@ -5,8 +5,8 @@
 #include "core/support/ECDrawingContextProvider.h"
 #include "core/support/ECPreferenceController.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/UserDefaultsBinding.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/UserDefaultsBinding.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QCheckBox>
@@ -236,7 +236,7 @@ QIcon PreferencePaneGeneral::icon() const
 
 QString PreferencePaneGeneral::name() const { return localized(QStringLiteral("_PreferencePanes_General")); }
 
-void PreferencePaneGeneral::nibDidLoad()
+void PreferencePaneGeneral::interfaceDidLoad()
 {
     updateSystemAppearanceLabel();
     if (appearancePopupButton)
@@ -301,7 +301,7 @@ QIcon PreferencePaneRendering::icon() const
 
 QString PreferencePaneRendering::name() const { return localized(QStringLiteral("_PreferencePanes_Rendering")); }
 
-void PreferencePaneRendering::nibDidLoad()
+void PreferencePaneRendering::interfaceDidLoad()
 {
     const ECRenderingDevice device = ECDrawingContextProvider::metalDevice();
     const bool two = device.supportsTextureSampleCount(2);

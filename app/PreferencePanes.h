@@ -13,10 +13,10 @@ void registerPreferencePaneClasses();
 class PreferencePaneGeneral : public KTBasePreferencePane {
     Q_OBJECT
 public:
-    QString nibName() const override { return QStringLiteral("PreferencePaneGeneral"); }
+    QString interfaceName() const override { return QStringLiteral("PreferencePaneGeneral"); }
     QIcon icon() const override;
     QString name() const override;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
 
     QPointer<QComboBox> appearancePopupButton;
     QPointer<QLabel> appearanceUsingSystemAppearanceLabel;
@@ -28,7 +28,7 @@ private:
 class PreferencePaneLayout : public KTBasePreferencePane {
     Q_OBJECT
 public:
-    QString nibName() const override { return QStringLiteral("PreferencePaneLayout"); }
+    QString interfaceName() const override { return QStringLiteral("PreferencePaneLayout"); }
     QIcon icon() const override;
     QString name() const override;
     void setDefaultPreferences() override;
@@ -37,10 +37,10 @@ public:
 class PreferencePaneRendering : public KTBasePreferencePane {
     Q_OBJECT
 public:
-    QString nibName() const override { return QStringLiteral("PreferencePaneRendering"); }
+    QString interfaceName() const override { return QStringLiteral("PreferencePaneRendering"); }
     QIcon icon() const override;
     QString name() const override;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
 
     QPointer<QComboBox> nonRetinaAAModePopup;
     QPointer<QComboBox> retinaAAModePopup;
@@ -49,7 +49,7 @@ public:
 class PreferencePaneClipboard : public KTBasePreferencePane {
     Q_OBJECT
 public:
-    QString nibName() const override { return QStringLiteral("PreferencePaneClipboard"); }
+    QString interfaceName() const override { return QStringLiteral("PreferencePaneClipboard"); }
     QIcon icon() const override;
     QString name() const override;
 };

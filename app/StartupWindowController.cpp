@@ -12,11 +12,11 @@
 #include "controls/KTBaseSheetWindow.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "marketing/CVNewsletterSubscription.h"
-#include "platform/appkit/Alert.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/TouchBar.h"
-#include "platform/appkit/TouchBarItem.h"
-#include "platform/appkit/TouchBarStripWindow.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/TouchBarItem.h"
+#include "platform/toolkit/TouchBarStripWindow.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -143,7 +143,7 @@ void StartupWindow::positionSheet(QObject* sheetObject)
     sheet->setPalette(palette());
     bool vectorization = false;
     if (auto* baseWindow = qobject_cast<KTBaseSheetWindow*>(sheet))
-        vectorization = baseWindow->baseSheet() && baseWindow->baseSheet()->inherits("VectoriziationSheet");
+        vectorization = baseWindow->baseSheet() && baseWindow->baseSheet()->inherits("VectorizationSheet");
     // A sheet sized before it is shown (its initial size) keeps that size.
     QSize size = sheet->size();
     if ((!sheet->isVisible() && !sheet->testAttribute(Qt::WA_Resized)) || size.isEmpty())
@@ -344,7 +344,7 @@ bool StartupWindowController::show()
     }
     // The command strip the user left on shows the window's bar from the start too.
     TouchBarStripWindow::restoreFromUserDefaults();
-    hideNewsletterButtonIfNeccessary();
+    hideNewsletterButtonIfNecessary();
     showNewsletterHint();
     m_sectionsContainerView->startQueryingImagesIfNecessary();
     if (!m_refreshTimer) {
@@ -407,7 +407,7 @@ TouchBar* StartupWindowController::touchBar()
 
 // --- Newsletter
 
-void StartupWindowController::hideNewsletterButtonIfNeccessary()
+void StartupWindowController::hideNewsletterButtonIfNecessary()
 {
     if (!m_subscribeButton)
         return;

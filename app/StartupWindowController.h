@@ -86,7 +86,7 @@ public:
     void setTerminateHandler(std::function<void()> handler) { m_terminateHandler = std::move(handler); }
 
     // The newsletter reminder.
-    void hideNewsletterButtonIfNeccessary();
+    void hideNewsletterButtonIfNecessary();
     void showNewsletterHint();
     void delayedShowNewsletterHint();
 

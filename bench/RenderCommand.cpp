@@ -7,7 +7,7 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositor.h"
-#include "quicklook/GenerateImage.h"
+#include "thumbnailer/GenerateImage.h"
 
 #include <QElapsedTimer>
 

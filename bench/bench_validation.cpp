@@ -9,7 +9,7 @@
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECUndo.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/appkit/ResponderChain.h"
+#include "platform/toolkit/ResponderChain.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 # Path prefix, floor, room; the longest matching prefix names a file's floor and room.
 set(EMBLARA_ROOMS
   "platform/foundation/|ground|foundation"
-  "platform/appkit/|ground|appkit"
+  "platform/toolkit/|ground|toolkit"
   "core/|core|core"
   "controls/|kits|controls"
   "propertyeditor/|kits|propertyeditor"
@@ -18,7 +18,7 @@ set(EMBLARA_ROOMS
   "marketing/|features|marketing"
   "mainwindow/|top|mainwindow"
   "app/|top|app"
-  "quicklook/|thumbnailer|thumbnailer"
+  "thumbnailer/|thumbnailer|thumbnailer"
 )
 
 # Includes allowed against the rules, each with its reason: "file|included|reason". None.

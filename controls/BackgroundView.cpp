@@ -7,7 +7,7 @@
 #include "controls/BackgroundViewWindowObserver.h"
 #include "controls/VisualEffectView.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QFile>
 #include <QPainter>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/BaseFloatingWidget.h"
 
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/OpacityHelper.h"
-#include "platform/appkit/Popover.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/OpacityHelper.h"
+#include "platform/toolkit/Popover.h"
 #include "platform/foundation/Selector.h"
 
 #include <QAbstractButton>
@@ -56,7 +56,7 @@ BaseFloatingWidget::~BaseFloatingWidget()
     }
     if (m_contentView && !m_contentView->parent())
         delete m_contentView;
-    delete m_nibTopLevel;
+    delete m_interfaceTopLevel;
     for (const QPointer<QWidget>& button : std::as_const(m_bottomButtons)) {
         if (button && !button->parent())
             delete button;
@@ -65,7 +65,7 @@ BaseFloatingWidget::~BaseFloatingWidget()
         m_delegate->deleteLater();
 }
 
-QString BaseFloatingWidget::nibName() const
+QString BaseFloatingWidget::interfaceName() const
 {
     return QString::fromLatin1(metaObject()->className());
 }
@@ -83,12 +83,12 @@ void BaseFloatingWidget::setDelegate(QObject* delegate)
     m_delegate = delegate;
 }
 
-void BaseFloatingWidget::loadNibAndCreateViewsNow()
+void BaseFloatingWidget::loadInterfaceAndCreateViewsNow()
 {
-    createNibAndWindow();
+    createInterfaceAndWindow();
 }
 
-void BaseFloatingWidget::createNibAndWindow()
+void BaseFloatingWidget::createInterfaceAndWindow()
 {
     // Only a widget shown without create<T>() still needs its set-up; one whose initialize()
     // is loading the interface right now must not run it again (it would build twice).
@@ -98,22 +98,22 @@ void BaseFloatingWidget::createNibAndWindow()
         return;
     m_built = true;
 
-    bool nibLoaded = false;
+    bool interfaceLoaded = false;
     if (!m_contentView) {
-        const QString name = nibName();
+        const QString name = interfaceName();
         if (InterfaceLibrary::shared().contains(name)) {
             QWidget* topLevel = InterfaceLibrary::shared().load(name, this);
             if (topLevel) {
-                m_nibTopLevel = topLevel;
+                m_interfaceTopLevel = topLevel;
                 // The file's builder may have set the outlet; otherwise its widget is the content.
                 if (!m_contentView)
                     m_contentView = topLevel;
-                nibLoaded = true;
+                interfaceLoaded = true;
                 addBottomButtons();
                 customizeWindowContentViewAfterCreation(m_contentView);
             }
         } else {
-            InterfaceLibrary::shared().load(name, this, QStringLiteral("Widget NIB %@ not found"));
+            InterfaceLibrary::shared().load(name, this, QStringLiteral("Widget NIB %1 not found"));
         }
     }
 
@@ -138,8 +138,8 @@ void BaseFloatingWidget::createNibAndWindow()
         m_popover->setContentSize(m_containerView->size());
     }
 
-    if (nibLoaded)
-        nibDidLoad();
+    if (interfaceLoaded)
+        interfaceDidLoad();
 }
 
 bool BaseFloatingWidget::eventFilter(QObject* watched, QEvent* event)
@@ -167,7 +167,7 @@ void BaseFloatingWidget::showWithRect(const QRect& rect, QWidget* ofView, int an
 {
     if (m_isOpen || !ofView)
         return;
-    createNibAndWindow();
+    createInterfaceAndWindow();
     m_popover->showRelativeToRect(rect, ofView, andPreferredEdge);
     if (!m_isOpen)
         return;

@@ -46,7 +46,7 @@ public:
     ~BaseFloatingWidget() override;
 
     // The interface file's name; the class name by default.
-    virtual QString nibName() const;
+    virtual QString interfaceName() const;
     virtual QString title() const { return {}; }
     // The margin around the content on all four sides.
     virtual int defaultContentViewSpacing() const { return 8; }
@@ -60,7 +60,7 @@ public:
     bool isOpen() const { return m_isOpen; }
 
     // Builds the content and the container now (at most once).
-    void loadNibAndCreateViewsNow();
+    void loadInterfaceAndCreateViewsNow();
 
     // Showing; every show call is ignored while open. Edges: 0 left, 1 bottom, 2 right, 3 top.
     void showWithRect(const QRect& rect, QWidget* ofView, int andPreferredEdge);
@@ -122,7 +122,7 @@ protected:
     // Hooks, in the order they are called.
     virtual void addBottomButtons() { }
     virtual void customizeWindowContentViewAfterCreation(QWidget* contentView) { Q_UNUSED(contentView); }
-    virtual void nibDidLoad() { }
+    virtual void interfaceDidLoad() { }
     virtual void widgetDidOpen() { }
     virtual void widgetWillClose() { }
     virtual void widgetDidClose() { }
@@ -130,7 +130,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void createNibAndWindow();
+    void createInterfaceAndWindow();
     void popoverWillShow();
     void popoverWillClose();
     void popoverDidClose();
@@ -141,7 +141,7 @@ private:
     Popover* m_popover = nullptr;
     QPointer<QWidget> m_containerView;
     QPointer<QWidget> m_contentView;
-    QPointer<QWidget> m_nibTopLevel;
+    QPointer<QWidget> m_interfaceTopLevel;
     QList<QPointer<QWidget>> m_bottomButtons;
     QPointer<QObject> m_target;
     QString m_action;

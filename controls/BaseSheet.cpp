@@ -25,9 +25,9 @@ void BaseSheet::initialize()
     }
 }
 
-void BaseSheet::nibDidLoad()
+void BaseSheet::interfaceDidLoad()
 {
-    KTBaseSheet::nibDidLoad();
+    KTBaseSheet::interfaceDidLoad();
     appearanceChanged();
 }
 

@@ -23,7 +23,7 @@ public:
 protected:
     explicit BaseSheet(QObject* parent = nullptr);
     void initialize() override;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     virtual void appearanceChanged();
 
     // The bottom row of a sheet that edits until applied: Cancel and Apply to the right, Apply

@@ -7,7 +7,7 @@
 #include "core/render/ECCompositor.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QPainter>
@@ -108,7 +108,7 @@ CombinePreviewWidget::CombinePreviewWidget(ECObjectsContainer* objectsContainer,
     : m_objectsContainer(objectsContainer)
     , m_documentCanvasView(documentCanvasView)
 {
-    const QList<ECBaseObject*> suitable = eliminateUnsuiteableObjectsFromSuggestedObjects(objectsToCombine, objectsContainer);
+    const QList<ECBaseObject*> suitable = eliminateUnsuitableObjectsFromSuggestedObjects(objectsToCombine, objectsContainer);
     for (ECBaseObject* object : suitable)
         m_objectsToCombine.append(object);
     if (objectsContainer)
@@ -143,12 +143,12 @@ QList<ECBaseObject*> CombinePreviewWidget::objectsToCombine() const
 void CombinePreviewWidget::initialize()
 {
     BaseFloatingWidget::initialize();
-    loadNibAndCreateViewsNow();
+    loadInterfaceAndCreateViewsNow();
 }
 
-void CombinePreviewWidget::nibDidLoad()
+void CombinePreviewWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     if (!m_imageBrowserView)
         return;
     m_imageBrowserView->setDelegate(this);

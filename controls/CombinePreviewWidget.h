@@ -74,7 +74,7 @@ public:
     static QList<ECBaseObject*> combineObjectsForSingleSelectedObject(ECBaseObject* object, ECObjectsContainer* inObjectsContainer);
     // Order kept; drops members (at any depth) of groups in the list, backgrounds, and objects
     // of another artboard than inObjectsContainer (when one is given).
-    static QList<ECBaseObject*> eliminateUnsuiteableObjectsFromSuggestedObjects(const QList<ECBaseObject*>& objects,
+    static QList<ECBaseObject*> eliminateUnsuitableObjectsFromSuggestedObjects(const QList<ECBaseObject*>& objects,
                                                                                ECObjectsContainer* inObjectsContainer = nullptr);
     // Add, subtracts, intersects and exclusions of copies of the objects, without those whose
     // result is empty.
@@ -113,7 +113,7 @@ public:
 protected:
     friend class BaseFloatingWidget;
     void initialize() override;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void widgetDidOpen() override;
 
 private:

@@ -76,7 +76,7 @@ QList<ECBaseObject*> CombinePreviewWidget::combineObjectsForSingleSelectedObject
     return objects;
 }
 
-QList<ECBaseObject*> CombinePreviewWidget::eliminateUnsuiteableObjectsFromSuggestedObjects(const QList<ECBaseObject*>& objects,
+QList<ECBaseObject*> CombinePreviewWidget::eliminateUnsuitableObjectsFromSuggestedObjects(const QList<ECBaseObject*>& objects,
                                                                                             ECObjectsContainer* inObjectsContainer)
 {
     QSet<const ECBaseObject*> members;
@@ -192,7 +192,7 @@ bool CombinePreviewWidget::canSuggestCombinesWithSelectedObjects(const QList<ECB
     QList<ECBaseObject*> candidates = objects;
     if (candidates.size() == 1)
         candidates = combineObjectsForSingleSelectedObject(candidates.first(), inObjectsContainer);
-    candidates = eliminateUnsuiteableObjectsFromSuggestedObjects(candidates, inObjectsContainer);
+    candidates = eliminateUnsuitableObjectsFromSuggestedObjects(candidates, inObjectsContainer);
     if (candidates.size() < 2)
         return false;
     QList<QRectF> rects;

@@ -8,7 +8,7 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
-#include "platform/appkit/Alert.h"
+#include "platform/toolkit/Alert.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QAction>

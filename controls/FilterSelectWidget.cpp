@@ -12,9 +12,9 @@
 #include "core/model/objects/ECBackgroundObject.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/render/ECCompositor.h"
-#include "platform/appkit/Alert.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/Popover.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/Popover.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QApplication>
@@ -100,12 +100,12 @@ void FilterSelectWidget::teardownBrowser()
 void FilterSelectWidget::initialize()
 {
     BaseFloatingWidget::initialize();
-    loadNibAndCreateViewsNow();
+    loadInterfaceAndCreateViewsNow();
 }
 
-void FilterSelectWidget::nibDidLoad()
+void FilterSelectWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     if (!m_imageBrowserView)
         return;
     m_imageBrowserView->setDelegate(this);

@@ -82,7 +82,7 @@ protected:
     FilterSelectWidget(const QStringList& filterClassesToChoseFrom, const ECBaseObject* andObjectToPreview,
         const QList<ECBaseObject*>& andObjectsToApplyTo, ECObjectsContainer* inObjectsContainer, bool andGroupByCategoryName);
     void initialize() override;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

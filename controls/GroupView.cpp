@@ -4,8 +4,8 @@
 #include "controls/GroupViewDelegate.h"
 #include "controls/GroupViewHeaderView.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/WindowActivityTracker.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowActivityTracker.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QPainter>
 

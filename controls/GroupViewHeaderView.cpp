@@ -3,7 +3,7 @@
 
 #include "controls/GroupView.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QPainter>
 

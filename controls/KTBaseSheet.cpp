@@ -5,9 +5,9 @@
 #include "controls/KTBaseSheetHeaderView.h"
 #include "controls/KTBaseSheetWindow.h"
 #include "controls/KTOpenGLCompositionHint.h"
-#include "platform/appkit/AppKitLogging.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/TouchBar.h"
+#include "platform/toolkit/ToolkitLogging.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/TouchBar.h"
 #include "platform/foundation/Selector.h"
 
 #include <QEvent>
@@ -23,7 +23,7 @@ void KTBaseSheet::initialize()
     if (m_initialized)
         return;
     m_initialized = true;
-    loadNib();
+    loadInterface();
 }
 
 KTBaseSheet::~KTBaseSheet()
@@ -39,7 +39,7 @@ KTBaseSheet::~KTBaseSheet()
     }
     if (m_contentView && !m_contentView->parent())
         delete m_contentView.data();
-    delete m_nibTopLevel.data();
+    delete m_interfaceTopLevel.data();
     delete m_touchBar.data();
 }
 
@@ -61,16 +61,16 @@ bool KTBaseSheet::event(QEvent* event)
     return QObject::event(event);
 }
 
-void KTBaseSheet::loadNib()
+void KTBaseSheet::loadInterface()
 {
     if (m_contentView)
         return;
-    const QString name = nibName();
+    const QString name = interfaceName();
     QWidget* topLevel = InterfaceLibrary::shared().load(name, this,
-        QStringLiteral("Failed to load Sheet Window Nib '%@'"), { name });
+        QStringLiteral("Failed to load Sheet Window Nib '%1'"), { name });
     if (!topLevel)
         return;
-    m_nibTopLevel = topLevel;
+    m_interfaceTopLevel = topLevel;
     if (!m_contentView)
         m_contentView = topLevel;
 }
@@ -125,7 +125,7 @@ void KTBaseSheet::createSheet()
         m_headerView->show();
     }
     m_sheet->setSheetViews(m_headerView, m_contentView);
-    nibDidLoad();
+    interfaceDidLoad();
 }
 
 void KTBaseSheet::openAsSheetModalForWindow(QWidget* window)
@@ -136,7 +136,7 @@ void KTBaseSheet::openAsSheetModalForWindow(QWidget* window)
     m_windowForSheet = window;
     createSheet();
     if (!m_sheet) {
-        qCWarning(lcAppKit).noquote() << "Sheet" << metaObject()->className() << "has no content and does not open";
+        qCWarning(lcToolkit).noquote() << "Sheet" << metaObject()->className() << "has no content and does not open";
         return;
     }
     m_isOpen = true;

@@ -13,7 +13,7 @@ class KTBaseSheetWindow;
 #include <QWidget>
 class TouchBar;
 
-// A window-modal sheet: content from the interface file named by nibName() (or set in code),
+// A window-modal sheet: content from the interface file named by interfaceName() (or set in code),
 // a window built on first open with an optional 40-point title header, and hooks for
 // subclasses. Make sheets with create<T>(...). An open sheet keeps itself alive until close:;
 // a closed sheet without a QObject parent is released with deleteLater(). teardown() runs on
@@ -35,7 +35,7 @@ public:
     ~KTBaseSheet() override;
 
     // Hooks with the base's answers.
-    virtual QString nibName() const { return {}; }
+    virtual QString interfaceName() const { return {}; }
     virtual QString title() const { return {}; }
     virtual bool isResizable() const { return false; }
     virtual QSize minSheetSize() const { return QSize(500, 400); }
@@ -76,7 +76,7 @@ protected:
     // Content made in code, before initialize() runs.
     void setContentView(QWidget* view) { m_contentView = view; }
 
-    virtual void nibDidLoad() { }
+    virtual void interfaceDidLoad() { }
     virtual void sheetWillAppear() { }
     virtual void sheetDidAppear() { }
     virtual void sheetWillDisappear() { }
@@ -86,11 +86,11 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void loadNib();
+    void loadInterface();
     void createSheet();
 
     QPointer<KTBaseSheetWindow> m_sheet;
-    QPointer<QWidget> m_nibTopLevel;
+    QPointer<QWidget> m_interfaceTopLevel;
     QPointer<QWidget> m_windowForSheet;
     QPointer<KTBaseSheetHeaderView> m_headerView;
     QPointer<QWidget> m_contentView;

@@ -2,7 +2,7 @@
 #include "controls/KTBaseSheetWindow.h"
 
 #include "controls/KTBaseSheet.h"
-#include "platform/appkit/TouchBar.h"
+#include "platform/toolkit/TouchBar.h"
 
 #include <QCloseEvent>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/KTOpenGLCompositionHint.h"
 
-#include "platform/appkit/SharedOpenGLContext.h"
+#include "platform/toolkit/SharedOpenGLContext.h"
 
 #include <QOpenGLContext>
 #include <QWidget>

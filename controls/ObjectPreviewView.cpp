@@ -5,7 +5,7 @@
 #include "core/render/ECCompositor.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTGeometryHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QPainter>
 #include <QPainterPath>

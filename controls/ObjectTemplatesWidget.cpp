@@ -7,8 +7,8 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositor.h"
-#include "platform/appkit/Alert.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QHBoxLayout>
@@ -123,12 +123,12 @@ void ObjectTemplatesWidget::removeDelegateRegistrations()
 void ObjectTemplatesWidget::initialize()
 {
     BaseFloatingWidget::initialize();
-    loadNibAndCreateViewsNow();
+    loadInterfaceAndCreateViewsNow();
 }
 
-void ObjectTemplatesWidget::nibDidLoad()
+void ObjectTemplatesWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     if (!m_imageBrowserView)
         return;
     m_imageBrowserView->setDelegate(this);

@@ -75,7 +75,7 @@ public:
 protected:
     friend class BaseFloatingWidget;
     void initialize() override;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void widgetDidOpen() override;
     void widgetWillClose() override;
     void widgetDidClose() override;

@@ -4,7 +4,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTGeometryHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
-#include "platform/appkit/OpacityHelper.h"
+#include "platform/toolkit/OpacityHelper.h"
 
 #include <QPainter>
 

@@ -175,7 +175,7 @@ void SelectObjectsContainerWidget::initialize()
 void SelectObjectsContainerWidget::makeBottomButtons()
 {
     m_cancelButton = new QPushButton(localized(QStringLiteral("_SelectObjectsContainerWidget_Cancel")));
-    m_cancelButton->setObjectName(QStringLiteral("cancalButton"));
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
     m_commitButton = new QPushButton(localized(QStringLiteral("_SelectObjectsContainerWidget_Choose")));
     m_commitButton->setObjectName(QStringLiteral("commitButton"));

@@ -29,6 +29,6 @@ void SheetPresenter::openEditLineDashSheet(const QList<QObject*>&, QWidget*) { n
 void SheetPresenter::openEditShadedMaterialSheet(ECShadedMaterialFilter*, QWidget*) { notInstalled("EditShadedMaterialSheet"); }
 void SheetPresenter::openImageMaskingSheet(ECImageObject*, QWidget*) { notInstalled("ImageMaskingSheet"); }
 void SheetPresenter::openImageEnhanceSheet(ECDocumentCanvasView*, ECImageObject*, QWidget*) { notInstalled("ImageEnhanceSheet"); }
-void SheetPresenter::openVectorizationSheet(ECDocumentCanvasView*, ECImageObject*, QWidget*) { notInstalled("VectoriziationSheet"); }
+void SheetPresenter::openVectorizationSheet(ECDocumentCanvasView*, ECImageObject*, QWidget*) { notInstalled("VectorizationSheet"); }
 void SheetPresenter::openPresetsLabSheet(const QList<ECBaseObject*>&, QWidget*) { notInstalled("PresetsLabSheet"); }
 void SheetPresenter::openEditCanvasSheet(ECObjectsContainer*, ECDocument*, ECDocumentCanvasView*, QWidget*) { notInstalled("EditCanvasSheet"); }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/SnappingConfigurationWidget.h"
 
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
 
@@ -70,9 +70,9 @@ QCheckBox* SnappingConfigurationWidget::checkBoxForKey(const QString& key) const
     return nullptr;
 }
 
-void SnappingConfigurationWidget::nibDidLoad()
+void SnappingConfigurationWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     bind();
 }
 

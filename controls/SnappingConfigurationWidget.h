@@ -38,7 +38,7 @@ public:
 
 protected:
     friend class BaseFloatingWidget;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void widgetWillClose() override;
 
 private:

@@ -2,7 +2,7 @@
 #include "controls/VectorExportComplaintsWidget.h"
 
 #include "core/render/ECCompositor.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QHeaderView>
@@ -109,9 +109,9 @@ VectorExportComplaintsWidget::~VectorExportComplaintsWidget()
         disconnect(m_tableView->selectionModel(), nullptr, this, nullptr);
 }
 
-void VectorExportComplaintsWidget::nibDidLoad()
+void VectorExportComplaintsWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     if (m_objectsContainer) {
         ECCompositor compositor(m_objectsContainer, nullptr, 2);
         m_complaints = compositor.generateComplaintsForVectorExportAndReturnObjectsAndReasonDescriptions();

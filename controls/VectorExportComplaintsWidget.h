@@ -52,7 +52,7 @@ public:
 
 protected:
     friend class BaseFloatingWidget;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
 
 private:
     static void registerInterface();

@@ -5,12 +5,12 @@
 #include "controls/ExternalViewWidget.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "design/ColorSuggestionsSheetColorPaletteView.h"
-#include "platform/appkit/Alert.h"
-#include "platform/appkit/DocumentController.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/Popover.h"
-#include "platform/appkit/TouchBar.h"
-#include "platform/appkit/TouchBarItem.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/DocumentController.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/Popover.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/TouchBarItem.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -229,11 +229,11 @@ QMessageBox* ColorSuggestionsSheet::displayCantSuggestColorsAlertForSheetWindow(
     return alert.beginSheetModalForWindow(window, [](int, bool) { });
 }
 
-QString ColorSuggestionsSheet::title() const { return localized(QStringLiteral("_ColorSuggestionsSheet_Titlte")); }
+QString ColorSuggestionsSheet::title() const { return localized(QStringLiteral("_ColorSuggestionsSheet_Title")); }
 
-void ColorSuggestionsSheet::nibDidLoad()
+void ColorSuggestionsSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     if (m_suggestionsPaletteView)
         m_suggestionsPaletteView->setColorSuggestionsSheet(this);
     if (m_refinePaletteView)

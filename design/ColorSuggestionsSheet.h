@@ -59,7 +59,7 @@ public:
     static QMessageBox* displayCantSuggestColorsAlertForSheetWindow(QWidget* window);
     static void registerInterface();
 
-    QString nibName() const override { return QStringLiteral("ColorSuggestionsSheet"); }
+    QString interfaceName() const override { return QStringLiteral("ColorSuggestionsSheet"); }
     QString title() const override;
     bool isResizable() const override { return true; }
     QSize minSheetSize() const override { return QSize(900, 400); }
@@ -122,7 +122,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void sheetWillAppear() override;
     void sheetDidAppear() override;
     void teardown() override;

@@ -6,7 +6,7 @@
 #include "core/support/KTGeometryHelper.h"
 #include "design/ColorSuggestionsSheet.h"
 #include "controls/colorpicker/ColorPickerWidget.h"
-#include "platform/appkit/Popover.h"
+#include "platform/toolkit/Popover.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QGraphicsOpacityEffect>

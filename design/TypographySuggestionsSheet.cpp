@@ -3,7 +3,7 @@
 
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QVBoxLayout>
@@ -39,9 +39,9 @@ QString TypographySuggestionsSheet::title() const { return localized(QStringLite
 
 void TypographySuggestionsSheet::initialize() { BaseSheet::initialize(); }
 
-void TypographySuggestionsSheet::nibDidLoad()
+void TypographySuggestionsSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     m_containerView = contentView();
     if (!m_containerView)
         return;

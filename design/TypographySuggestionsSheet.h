@@ -18,7 +18,7 @@ public:
     ECDocumentCanvasView* documentCanvasView() const { return m_documentCanvasView; }
     TypographySuggestionsMainView* mainView() const { return m_mainView; }
 
-    QString nibName() const override { return QStringLiteral("TypographySuggestionsSheet"); }
+    QString interfaceName() const override { return QStringLiteral("TypographySuggestionsSheet"); }
     QString title() const override;
     bool isResizable() const override { return true; }
     QSize minSheetSize() const override { return QSize(1000, 550); }
@@ -29,7 +29,7 @@ public:
 
 protected:
     void initialize() override;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void teardown() override;
 
 private:

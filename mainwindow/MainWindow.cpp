@@ -17,13 +17,13 @@
 #include "mainwindow/MainWindowSplitViewController.h"
 #include "panelkit/ContainerView.h"
 #include "panelkit/FloatingWindowContainerView.h"
-#include "platform/appkit/Document.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/ResponderChain.h"
+#include "platform/toolkit/Document.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/ResponderChain.h"
 #include "sheets/EditLabelsSheet.h"
-#include "platform/appkit/SpinnerView.h"
-#include "platform/appkit/WindowState.h"
-#include "platform/appkit/WindowUpdateTimer.h"
+#include "platform/toolkit/SpinnerView.h"
+#include "platform/toolkit/WindowState.h"
+#include "platform/toolkit/WindowUpdateTimer.h"
 
 #include <QEvent>
 #include <QWindowStateChangeEvent>
@@ -67,7 +67,7 @@ void MainWindow::registerInterface()
         return;
     InterfaceLibrary::shared().registerBuilderFor<Document>(QStringLiteral("MyDocument"), [](Document* owner) -> QWidget* {
         auto* window = new MainWindow(owner);
-        window->awakeFromNib();
+        window->buildInterface();
         return window;
     });
 }
@@ -87,7 +87,7 @@ QSize MainWindow::initialFrameSize(const QSize& screenSize, const QSize& minimum
     return QSize(std::min(width, 1500), std::min(height, 800));
 }
 
-void MainWindow::awakeFromNib()
+void MainWindow::buildInterface()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize screenSize = screen ? screen->geometry().size() : QSize(1440, 900);

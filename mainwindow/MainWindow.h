@@ -11,10 +11,10 @@
 #include "mainwindow/MainWindowTitleToolbarView.h"
 #include "panelkit/ContainerView.h"
 #include "panelkit/ContainerViewRolloverTargetProvider.h"
-#include "platform/appkit/Document.h"
-#include "platform/appkit/SpinnerView.h"
-#include "platform/appkit/TouchBar.h"
-#include "platform/appkit/ActionResponder.h"
+#include "platform/toolkit/Document.h"
+#include "platform/toolkit/SpinnerView.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/ActionResponder.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QHash>
@@ -41,7 +41,7 @@ class ECDocumentCanvasView;
 class MainWindowSplitView;
 class MainWindowSplitViewController;
 class MyDocument;
-class NSBeginEndSlider;
+class BeginEndSlider;
 class QComboBox;
 class QMenu;
 class QTimer;
@@ -93,7 +93,7 @@ public:
     // Registers the "MyDocument" interface file, which builds a window for a document.
     static void registerInterface();
     // The window's construction after the owner is known; the interface file calls it.
-    void awakeFromNib();
+    void buildInterface();
     // Idempotent; the destructor calls it.
     void teardown();
 
@@ -252,7 +252,7 @@ public:
     void updateForModifiersHelp();
     QList<ButtonBarItemPtr> canvasButtonBarTopLevelItems() const { return m_canvasButtonBarTopLevelItems; }
     QComboBox* zoomPopupButton();
-    NSBeginEndSlider* zoomSlider();
+    BeginEndSlider* zoomSlider();
     SliderValueMapper* zoomSliderValueMapper() const { return m_zoomSliderValueMapper; }
     static constexpr int ZoomSliderSteps = 10000;
     // A new menu each call; the caller owns it. Item data: the zoom, -1 for the auto item.
@@ -370,7 +370,7 @@ private:
     // Canvas bar
     QList<ButtonBarItemPtr> m_canvasButtonBarTopLevelItems;
     QPointer<QComboBox> m_zoomPopupButton;
-    QPointer<NSBeginEndSlider> m_zoomSlider;
+    QPointer<BeginEndSlider> m_zoomSlider;
     SliderValueMapper* m_zoomSliderValueMapper = nullptr;
     QPointer<QComboBox> m_renderModePopupButton;
 

@@ -2,8 +2,8 @@
 #include "mainwindow/MainWindowSplitView.h"
 
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/WindowActivityTracker.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowActivityTracker.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QPainter>
 

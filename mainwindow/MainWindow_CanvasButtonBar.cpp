@@ -5,14 +5,14 @@
 #include "controls/ApplicationImages.h"
 #include "controls/ButtonBar.h"
 #include "controls/ButtonBarItemView.h"
-#include "controls/NSBeginEndSlider.h"
+#include "controls/BeginEndSlider.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECDocumentCanvasViewModifiersHelpEntry.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/SliderValueMapper.h"
 #include "mainwindow/ModifiersHelpEntryButtonBarView.h"
-#include "platform/appkit/SpinnerView.h"
+#include "platform/toolkit/SpinnerView.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QAction>
@@ -276,10 +276,10 @@ void MainWindow::zoomPopUpButtonChanged(QObject* sender)
     updateZoomPopUpMenu();
 }
 
-NSBeginEndSlider* MainWindow::zoomSlider()
+BeginEndSlider* MainWindow::zoomSlider()
 {
     if (!m_zoomSlider) {
-        auto* slider = new NSBeginEndSlider;
+        auto* slider = new BeginEndSlider;
         slider->setObjectName(QStringLiteral("zoomSlider"));
         slider->setFixedSize(60, 20);
         slider->setRange(0, ZoomSliderSteps);

@@ -2,7 +2,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "core/canvas/ECDocumentCanvasView.h"
-#include "platform/appkit/SpinnerView.h"
+#include "platform/toolkit/SpinnerView.h"
 
 #include <QTimer>
 

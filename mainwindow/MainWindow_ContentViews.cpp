@@ -10,7 +10,7 @@
 #include "panelkit/BaseContainerContentView.h"
 #include "panelkit/ContainerView.h"
 #include "panelkit/FloatingWindowContainerView.h"
-#include "platform/appkit/SpinnerView.h"
+#include "platform/toolkit/SpinnerView.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QEvent>

@@ -3,7 +3,7 @@
 
 #include "controls/BaseFloatingWidget.h"
 #include "core/canvas/ECDocumentCanvasView.h"
-#include "platform/appkit/WindowUpdateTimer.h"
+#include "platform/toolkit/WindowUpdateTimer.h"
 
 #include <QMouseEvent>
 

@@ -3,14 +3,14 @@
 
 #include "app/MyDocument.h"
 
-#include "platform/appkit/TouchBar.h"
-#include "platform/appkit/TouchBarCustomizationDialog.h"
-#include "platform/appkit/TouchBarStrip.h"
-#include "platform/appkit/TouchBarStripWindow.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/TouchBarCustomizationDialog.h"
+#include "platform/toolkit/TouchBarStrip.h"
+#include "platform/toolkit/TouchBarStripWindow.h"
 
 #include "controls/BaseFloatingWidget.h"
 #include "core/canvas/ECDocumentCanvasView.h"
-#include "platform/appkit/ResponderChain.h"
+#include "platform/toolkit/ResponderChain.h"
 
 #include <QKeyEvent>
 

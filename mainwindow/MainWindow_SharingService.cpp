@@ -3,7 +3,7 @@
 
 #include "app/MyDocument.h"
 #include "core/support/KTImageHelper.h"
-#include "platform/appkit/Alert.h"
+#include "platform/toolkit/Alert.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QAction>

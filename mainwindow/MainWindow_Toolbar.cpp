@@ -5,8 +5,8 @@
 #include "controls/ApplicationImages.h"
 #include "core/support/KTImageHelper.h"
 #include "mainwindow/MainWindowTitleToolbarView.h"
-#include "platform/appkit/ResponderChain.h"
-#include "platform/appkit/WindowUpdateTimer.h"
+#include "platform/toolkit/ResponderChain.h"
+#include "platform/toolkit/WindowUpdateTimer.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"
 

@@ -2,7 +2,7 @@
 #include "marketing/CVAds.h"
 
 #include "marketing/CVAdsDelegate.h"
-#include "marketing/CVAdsMacViewer.h"
+#include "marketing/CVAdsCampaignWindow.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -15,8 +15,8 @@ CVAds* CVAds::sharedCVAds()
         shared = new CVAds(QCoreApplication::instance());
         // The application shows campaign pages in the web engine; tests make their own
         // CVAds and register a stand-in or nothing, so they start no engine.
-        if (!CVAdsMacViewer::hasPageViewFactory())
-            CVAdsMacViewer::registerWebEnginePageViewFactory();
+        if (!CVAdsCampaignWindow::hasPageViewFactory())
+            CVAdsCampaignWindow::registerWebEnginePageViewFactory();
     }
     return shared;
 }
@@ -85,6 +85,6 @@ void CVAds::adsQueryDidNotFindActiveCampaign(CVAdsQuery*)
 void CVAds::delayedShowAdCampaign(const CVAdsCampaign& campaign)
 {
     // The viewer keeps itself alive while shown.
-    auto* viewer = new CVAdsMacViewer(campaign, this);
+    auto* viewer = new CVAdsCampaignWindow(campaign, this);
     viewer->display();
 }

@@ -50,7 +50,7 @@ std::optional<CVAdsCampaign> CVAdsCampaign::adsCampaignFromDictionary(const QVar
     return campaign;
 }
 
-QString CVAdsCampaign::campaignDiscaredKeyForPreferences() const
+QString CVAdsCampaign::campaignDiscardedKeyForPreferences() const
 {
     return QStringLiteral("CVAdsCampaign_%1_Discarded").arg(m_campaignID);
 }
@@ -62,12 +62,12 @@ QString CVAdsCampaign::globalNeverShowAgainFlagKeyForPreferences()
 
 bool CVAdsCampaign::hasCampaignBeenDiscardedBefore() const
 {
-    return UserDefaults::standard()->boolValue(campaignDiscaredKeyForPreferences());
+    return UserDefaults::standard()->boolValue(campaignDiscardedKeyForPreferences());
 }
 
 void CVAdsCampaign::discardCampaign() const
 {
-    UserDefaults::standard()->setValue(campaignDiscaredKeyForPreferences(), true);
+    UserDefaults::standard()->setValue(campaignDiscardedKeyForPreferences(), true);
 }
 
 void CVAdsCampaign::setGlobalNeverShowAgainFlag()

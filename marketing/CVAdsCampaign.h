@@ -23,7 +23,7 @@ public:
     // Shown even to users who opted out, and without the opt-out box.
     bool neverShowOverridden() const { return m_neverShowOverridden; }
 
-    QString campaignDiscaredKeyForPreferences() const;
+    QString campaignDiscardedKeyForPreferences() const;
     static QString globalNeverShowAgainFlagKeyForPreferences();
     bool hasCampaignBeenDiscardedBefore() const;
     void discardCampaign() const;

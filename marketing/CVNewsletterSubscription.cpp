@@ -3,8 +3,8 @@
 
 #include "marketing/CVHTTPSClient.h"
 #include "marketing/ContactCard.h"
-#include "platform/appkit/Alert.h"
-#include "platform/appkit/SpinnerView.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/SpinnerView.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -240,7 +240,7 @@ void CVNewsletterGuiObject::prepopulateRegistrationForm()
         m_eMailAddressTextField->setText(email);
 }
 
-bool CVNewsletterGuiObject::emailSymobolsIncludedIn(const QString& address)
+bool CVNewsletterGuiObject::emailSymbolsIncludedIn(const QString& address)
 {
     return address.size() >= 5 && address.contains(QLatin1Char('@')) && address.contains(QLatin1Char('.'));
 }
@@ -307,7 +307,7 @@ void CVNewsletterGuiObject::ok()
     if (m_reply || m_closed)
         return;
     m_emailString = m_eMailAddressTextField->text().trimmed();
-    if (!emailSymobolsIncludedIn(m_emailString)) {
+    if (!emailSymbolsIncludedIn(m_emailString)) {
         m_emailString.clear();
         presentAlertWithTitle(newsletterText("_EMAIL_INVALID"), newsletterText("_EMAIL_INVALID_INFO"));
         return;

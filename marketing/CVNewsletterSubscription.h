@@ -69,7 +69,7 @@ public:
     void cancel();
     void close();
 
-    static bool emailSymobolsIncludedIn(const QString& address);
+    static bool emailSymbolsIncludedIn(const QString& address);
     static QByteArray dataForPOSTWithDictionary(const FormFields& fields, const QString& boundary);
     // "InAppNewsletter-<name>[_<version>]", spaces as "_".
     static QString sourceString(const QString& applicationName, const QString& version);

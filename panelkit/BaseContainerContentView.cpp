@@ -8,7 +8,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "panelkit/BaseContainerContentViewViewForSubviews.h"
 #include "panelkit/ContainerView.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QGraphicsDropShadowEffect>

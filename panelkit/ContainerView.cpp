@@ -9,7 +9,7 @@
 #include "panelkit/ContainerContentViewRegistry.h"
 #include "panelkit/ContainerViewContentViewSelectionView.h"
 #include "panelkit/ContainerViewRolloverTargetView.h"
-#include "platform/appkit/WindowActivityTracker.h"
+#include "platform/toolkit/WindowActivityTracker.h"
 
 #include <QEvent>
 

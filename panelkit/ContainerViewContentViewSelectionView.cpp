@@ -5,8 +5,8 @@
 #include "core/support/KTTextDrawingHelper.h"
 #include "panelkit/BaseContainerContentView.h"
 #include "panelkit/ContainerView.h"
-#include "platform/appkit/WindowActivityTracker.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowActivityTracker.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QMouseEvent>
 #include <QPainter>

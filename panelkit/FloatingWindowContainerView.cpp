@@ -4,7 +4,7 @@
 #include "core/support/ECLogging.h"
 #include "panelkit/BaseContainerContentView.h"
 #include "panelkit/FloatingWindowContainerViewWindow.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/RectStrings.h"
 #include "platform/foundation/UserDefaults.h"
 

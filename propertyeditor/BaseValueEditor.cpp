@@ -4,7 +4,7 @@
 #include "core/model/ECMeasurementUnitManager.h"
 #include "core/model/ECPropertyUndo.h"
 #include "core/model/ECValueDescriptionKeys.h"
-#include "platform/appkit/Beep.h"
+#include "platform/toolkit/Beep.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "propertyeditor/PropertyEditorView.h"
 

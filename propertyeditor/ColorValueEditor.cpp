@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "propertyeditor/ColorValueEditor.h"
 
-#include "platform/appkit/ColorWell.h"
+#include "platform/toolkit/ColorWell.h"
 
 #include <QColorDialog>
 

@@ -8,7 +8,7 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECMeasurementUnitManager.h"
 #include "core/model/ECObjectsContainer.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 #include "propertyeditor/PropertyEditorView.h"
 
@@ -109,12 +109,12 @@ void GridConfigurationWidget::teardownWidget()
 void GridConfigurationWidget::initialize()
 {
     BaseFloatingWidget::initialize();
-    loadNibAndCreateViewsNow();
+    loadInterfaceAndCreateViewsNow();
 }
 
-void GridConfigurationWidget::nibDidLoad()
+void GridConfigurationWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     if (m_propertyEditorView)
         m_propertyEditorView->setDelegate(this);
     if (m_imageBrowserView) {

@@ -2,7 +2,7 @@
 #include "propertyeditor/PropertyEditorViewTextField.h"
 
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QEvent>
 #include <QFontMetrics>

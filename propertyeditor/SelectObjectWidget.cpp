@@ -5,7 +5,7 @@
 #include "core/model/ECDocument.h"
 #include "panelkit/BaseContainerContentView.h"
 #include "panelkit/ContainerView.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "propertyeditor/ObjectPickerPanel.h"
 
 #include <QEvent>
@@ -53,9 +53,9 @@ QSet<QObject*> SelectObjectWidget::objectsToSelect() const
     return objects;
 }
 
-void SelectObjectWidget::nibDidLoad()
+void SelectObjectWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     QWidget* content = contentView();
     if (!content)
         return;

@@ -32,7 +32,7 @@ protected:
     friend class BaseFloatingWidget;
     SelectObjectWidget(const QList<QObject*>& objectsToSelect, ECDocument* inDocument);
 
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

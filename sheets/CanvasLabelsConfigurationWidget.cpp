@@ -2,7 +2,7 @@
 #include "sheets/CanvasLabelsConfigurationWidget.h"
 
 #include "core/model/ECObjectsContainer.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/EditLabelsSheet.h"
 
@@ -55,7 +55,7 @@ CanvasLabelsConfigurationWidget::~CanvasLabelsConfigurationWidget()
 void CanvasLabelsConfigurationWidget::initialize()
 {
     BaseFloatingWidget::initialize();
-    loadNibAndCreateViewsNow();
+    loadInterfaceAndCreateViewsNow();
 }
 
 ECObjectsContainer* CanvasLabelsConfigurationWidget::activeObjectsContainer() const
@@ -63,9 +63,9 @@ ECObjectsContainer* CanvasLabelsConfigurationWidget::activeObjectsContainer() co
     return m_documentCanvasView ? m_documentCanvasView->activeObjectsContainer() : nullptr;
 }
 
-void CanvasLabelsConfigurationWidget::nibDidLoad()
+void CanvasLabelsConfigurationWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     ECObjectsContainer* container = activeObjectsContainer();
     if (m_labelsListView) {
         m_labelsListView->setObjectsContainer(container);

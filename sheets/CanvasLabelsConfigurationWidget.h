@@ -32,7 +32,7 @@ public:
 
 protected:
     void initialize() override;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
 
 private:
     static void registerInterface();

@@ -13,7 +13,7 @@
 #include "core/model/objects/ECClipartManager.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "panelkit/ContainerViewWidget.h"
-#include "platform/appkit/DocumentController.h"
+#include "platform/toolkit/DocumentController.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowControllerBottomBar.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowPointOfInterestWidget.h"
 

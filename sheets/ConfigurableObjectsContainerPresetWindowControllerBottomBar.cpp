@@ -2,7 +2,7 @@
 #include "sheets/ConfigurableObjectsContainerPresetWindowControllerBottomBar.h"
 
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QEvent>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheets/ConfigurableObjectsContainerPresetWindowPointOfInterestWidget.h"
 
-#include "platform/appkit/ColorWell.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/PopoverWindow.h"
+#include "platform/toolkit/ColorWell.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/PopoverWindow.h"
 
 #include <QColorDialog>
 
@@ -40,12 +40,12 @@ void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::initialize()
 {
     BaseFloatingWidget::initialize();
     setDoNotForceCloseWidgetIfOtherWidgetWillOpen(true);
-    loadNibAndCreateViewsNow();
+    loadInterfaceAndCreateViewsNow();
 }
 
-void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::nibDidLoad()
+void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     if (!m_propertyEditorView)
         return;
     m_propertyEditorView->setDelegate(this);

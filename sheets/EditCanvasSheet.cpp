@@ -3,8 +3,8 @@
 
 #include "controls/KTBaseSheetWindow.h"
 #include "core/support/ECUndo.h"
-#include "platform/appkit/Beep.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/Beep.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QFormLayout>
@@ -138,9 +138,9 @@ QString EditCanvasSheet::title() const { return localized(QStringLiteral("_EditC
 
 QUndoStack* EditCanvasSheet::undoStack() const { return m_objectsContainer ? m_objectsContainer->undoManager() : nullptr; }
 
-void EditCanvasSheet::nibDidLoad()
+void EditCanvasSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     ECObjectsContainer* container = m_objectsContainer;
     if (!container || !m_okButton)
         return;

@@ -7,7 +7,7 @@
 #include "core/model/ECMeasurementUnitManager.h"
 #include "core/model/ECMeasurementUnitManagerDelegate.h"
 #include "core/model/ECObjectsContainer.h"
-#include "platform/appkit/ColorWell.h"
+#include "platform/toolkit/ColorWell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +31,7 @@ public:
     EditCanvasSheet(ECObjectsContainer* objectsContainer, ECDocument* document, ECDocumentCanvasView* documentCanvasView);
     ~EditCanvasSheet() override;
 
-    QString nibName() const override { return QStringLiteral("EditCanvasSheet"); }
+    QString interfaceName() const override { return QStringLiteral("EditCanvasSheet"); }
     QString title() const override;
 
     ECObjectsContainer* objectsContainer() const { return m_objectsContainer; }
@@ -76,7 +76,7 @@ public:
     void cancelOperation() override { cancel(); }
 
 protected:
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void sheetWillAppear() override;
     void sheetDidAppear() override;
     void teardown() override;

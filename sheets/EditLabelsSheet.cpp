@@ -3,8 +3,8 @@
 
 #include "core/model/ECLabel.h"
 #include "core/support/ECUndo.h"
-#include "platform/appkit/ColorWell.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/ColorWell.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QHBoxLayout>
@@ -211,9 +211,9 @@ EditLabelsSheet::~EditLabelsSheet()
 
 QString EditLabelsSheet::title() const { return localized(QStringLiteral("_EditLabelsSheet_Title")); }
 
-void EditLabelsSheet::nibDidLoad()
+void EditLabelsSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     if (!m_tableView)
         return;
     m_model->setObjectsContainer(m_objectsContainer);

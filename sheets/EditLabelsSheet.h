@@ -68,7 +68,7 @@ public:
     EditLabelsSheet(ECObjectsContainer* objectsContainer, ECDocument* document);
     ~EditLabelsSheet() override;
 
-    QString nibName() const override { return QStringLiteral("EditLabelsSheet"); }
+    QString interfaceName() const override { return QStringLiteral("EditLabelsSheet"); }
     QString title() const override;
 
     ECObjectsContainer* objectsContainer() const { return m_objectsContainer; }
@@ -90,7 +90,7 @@ public:
     void cancelOperation() override { cancel(); }
 
 protected:
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void sheetWillAppear() override;
     void sheetDidAppear() override;
     void sheetWillDisappear() override;

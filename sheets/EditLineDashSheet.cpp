@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheets/EditLineDashSheet.h"
 
-#include "platform/appkit/TouchBar.h"
-#include "platform/appkit/TouchBarItem.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/TouchBarItem.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
 
@@ -76,9 +76,9 @@ QList<QObject*> EditLineDashSheet::objectsToEditLineDash() const
     return objects;
 }
 
-void EditLineDashSheet::nibDidLoad()
+void EditLineDashSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     if (m_countPopUpButton)
         m_countPopUpButton->setCurrentIndex(std::max(0, m_countPopUpButton->findData(m_descriptor ? m_descriptor->dashLengthsCount() : 0)));
     // Shown as it is; nothing is written until the user changes something.

@@ -47,7 +47,7 @@ public:
     Q_INVOKABLE void save(QObject* sender = nullptr);
 
 protected:
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     TouchBar* makeTouchBar() override;
 
 private:

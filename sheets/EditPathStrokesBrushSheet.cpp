@@ -2,8 +2,8 @@
 #include "sheets/EditPathStrokesBrushSheet.h"
 
 #include "core/filters/effects/ECPathStrokesBrushPoint.h"
-#include "platform/appkit/TouchBar.h"
-#include "platform/appkit/TouchBarItem.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/TouchBarItem.h"
 #include "platform/foundation/StringTables.h"
 #include "propertyeditor/PropertyEditorView.h"
 
@@ -167,9 +167,9 @@ QWidget* EditPathStrokesBrushSheet::buildContent()
     return root;
 }
 
-void EditPathStrokesBrushSheet::nibDidLoad()
+void EditPathStrokesBrushSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     m_editView->setCurrentBrush(m_brush);
     // The first selection is delivered at once.
     if (!m_brush->segments().isEmpty())

@@ -79,7 +79,7 @@ public:
     QPushButton* cancelButton() const { return m_cancelButton; }
 
 protected:
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     TouchBar* makeTouchBar() override;
 
 private:

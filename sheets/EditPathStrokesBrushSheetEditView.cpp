@@ -2,7 +2,7 @@
 #include "sheets/EditPathStrokesBrushSheetEditView.h"
 
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/Beep.h"
+#include "platform/toolkit/Beep.h"
 #include "propertyeditor/BaseValueEditor.h"
 #include "propertyeditor/PropertyEditorView.h"
 

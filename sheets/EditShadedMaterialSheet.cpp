@@ -11,7 +11,7 @@
 #include "core/model/ECBaseObject.h"
 #include "core/support/ECUndo.h"
 #include "controls/colorpicker/ColorPickerControlView.h"
-#include "platform/appkit/Beep.h"
+#include "platform/toolkit/Beep.h"
 #include "platform/foundation/StringTables.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "sheets/EditShadedMaterialPreviewView.h"
@@ -211,9 +211,9 @@ void EditShadedMaterialSheet::buildContent()
     setContentView(content);
 }
 
-void EditShadedMaterialSheet::nibDidLoad()
+void EditShadedMaterialSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     if (m_backgroundView)
         m_backgroundView->setBackgroundMode(2);
     if (m_backgroundColorPickerControlView && m_material)

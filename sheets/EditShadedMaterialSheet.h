@@ -79,7 +79,7 @@ public:
     void frameOfPropertyEditorViewNeedsToChange(PropertyEditorView* view, bool animated) override;
 
 protected:
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void teardown() override;
 
 private:

@@ -7,8 +7,8 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECExportControllerJobContainer.h"
 #include "core/support/ECWebEngineAvailability.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/OpacityHelper.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/OpacityHelper.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/export/ExportSheetJobConfigurationView.h"
 #include "sheets/export/ExportSheetJobListView.h"
@@ -275,9 +275,9 @@ QString ExportSheet::title() const
     return localized(QStringLiteral("_ExportSheet_Title"));
 }
 
-void ExportSheet::nibDidLoad()
+void ExportSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     setProgressForPreview(-1);
     // Back leads to the picker; without one the content view cancels.
     if (m_exportCancelButton && m_exportBackButton) {

@@ -37,7 +37,7 @@ public:
     ExportSheet(ECDocument* document, bool presentExportSelectionAtStart, int orUseFixedExportMode, QObject* parent = nullptr);
     ~ExportSheet() override;
 
-    QString nibName() const override { return QStringLiteral("ExportSheet"); }
+    QString interfaceName() const override { return QStringLiteral("ExportSheet"); }
     QString title() const override;
     bool isResizable() const override { return true; }
     QSize minSheetSize() const override { return QSize(1000, 660); }
@@ -117,7 +117,7 @@ public slots:
     void chooseExportMode(int mode);
 
 protected:
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void sheetWillAppear() override;
     void sheetWillDisappear() override;
     void teardown() override;

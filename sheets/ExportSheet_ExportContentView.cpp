@@ -5,8 +5,8 @@
 #include "controls/KTBaseSheetWindow.h"
 #include "core/export/ECBaseExportControllerJob.h"
 #include "core/export/ECExportController.h"
-#include "platform/appkit/Alert.h"
-#include "platform/appkit/Workspace.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/Workspace.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/export/ExportSheetJobListView.h"
 

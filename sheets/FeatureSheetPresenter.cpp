@@ -10,7 +10,7 @@
 #include "sheets/ImageMaskingSheet.h"
 #include "sheets/PresetsLabSheet.h"
 #include "sheets/SelectBrushSheet.h"
-#include "sheets/VectoriziationSheet.h"
+#include "sheets/VectorizationSheet.h"
 
 void FeatureSheetPresenter::install()
 {
@@ -52,7 +52,7 @@ void FeatureSheetPresenter::openImageEnhanceSheet(ECDocumentCanvasView* canvas, 
 void FeatureSheetPresenter::openVectorizationSheet(ECDocumentCanvasView* canvas, ECImageObject* image, QWidget* window)
 {
     // The object itself: the result goes over its frame and is named after it.
-    KTBaseSheet::create<VectoriziationSheet>(canvas, image)->openAsSheetModalForWindow(window);
+    KTBaseSheet::create<VectorizationSheet>(canvas, image)->openAsSheetModalForWindow(window);
 }
 
 void FeatureSheetPresenter::openPresetsLabSheet(const QList<ECBaseObject*>& objects, QWidget* window)

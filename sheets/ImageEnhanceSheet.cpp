@@ -5,7 +5,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTGeometryHelper.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QEnterEvent>
@@ -286,9 +286,9 @@ ImageEnhanceSheet::~ImageEnhanceSheet() { ImageEnhanceSheet::teardown(); }
 
 QString ImageEnhanceSheet::title() const { return localized(QStringLiteral("_ImageEnhanceSheet_Title")); }
 
-void ImageEnhanceSheet::nibDidLoad()
+void ImageEnhanceSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     // Factors the image cannot take are offered but disabled.
     if (m_scalePopupButton && m_controller) {
         const int maximum = m_controller->maximumScaleForImage();

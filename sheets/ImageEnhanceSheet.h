@@ -83,7 +83,7 @@ public:
     static void registerInterface();
 
     QString title() const override;
-    QString nibName() const override { return QStringLiteral("ImageEnhanceSheet"); }
+    QString interfaceName() const override { return QStringLiteral("ImageEnhanceSheet"); }
     bool isResizable() const override { return true; }
     QSize initialSize() const override { return initialSizeToFillWindowForSheet(); }
     QSize minSheetSize() const override { return QSize(950, 600); }
@@ -108,7 +108,7 @@ public:
     QLabel* statusLabel() const { return m_statusLabel; }
 
 protected:
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void sheetWillAppear() override;
     void sheetDidAppear() override;
     void teardown() override;

@@ -4,9 +4,9 @@
 #include "core/model/objects/ECImageObject.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
-#include "platform/appkit/Beep.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/SpinnerView.h"
+#include "platform/toolkit/Beep.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/SpinnerView.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sheets/ImageMaskingSheetIcons.h"
@@ -298,9 +298,9 @@ void ImageMaskingSheet::closePreviewWidgets()
             preview->close();
 }
 
-void ImageMaskingSheet::nibDidLoad()
+void ImageMaskingSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
 }
 
 void ImageMaskingSheet::appearanceChanged()

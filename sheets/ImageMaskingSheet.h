@@ -5,7 +5,7 @@
 #include "core/imaging/ECImageSegmentationMaskGenerator.h"
 
 #include "core/model/objects/ECImageObject.h"
-#include "platform/appkit/SpinnerView.h"
+#include "platform/toolkit/SpinnerView.h"
 #include "sheets/ImageMaskingSheetImageView.h"
 
 #include <QAbstractButton>
@@ -50,7 +50,7 @@ public:
     static void registerInterface();
 
     QString title() const override;
-    QString nibName() const override { return QStringLiteral("ImageMaskingSheet"); }
+    QString interfaceName() const override { return QStringLiteral("ImageMaskingSheet"); }
     bool isResizable() const override { return true; }
     QSize initialSize() const override { return initialSizeToFillWindowForSheet(); }
     QSize minSheetSize() const override { return QSize(950, 400); }
@@ -120,7 +120,7 @@ public:
     QWidget* brushToolRightConfigurationView() const { return m_brushRight; }
 
 protected:
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void sheetWillAppear() override;
     void sheetDidAppear() override;
     void teardown() override;

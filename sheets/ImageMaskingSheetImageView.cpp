@@ -4,8 +4,8 @@
 #include "core/imaging/ECImageSegmentationMaskGenerator.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTGeometryHelper.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/ImageMaskingSheet.h"
 #include "sheets/ImageMaskingSheetIcons.h"
@@ -916,9 +916,9 @@ ImageMaskingSheetShapeModeWidget::ImageMaskingSheetShapeModeWidget(ImageMaskingS
     registerInterface();
 }
 
-void ImageMaskingSheetShapeModeWidget::nibDidLoad()
+void ImageMaskingSheetShapeModeWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     const qreal ratio = m_imageView ? m_imageView->devicePixelRatioF() : 1.0;
     // In the popover's own colours, which need not follow the general tint.
     auto set = [ratio](QAbstractButton* button, const QString& name) {

@@ -168,7 +168,7 @@ public:
     QAbstractButton* makeVisibleImageButton() const { return m_makeVisible; }
 
 protected:
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void widgetWillClose() override;
 
 private:

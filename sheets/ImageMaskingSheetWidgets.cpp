@@ -2,7 +2,7 @@
 #include "sheets/ImageMaskingSheetWidgets.h"
 
 #include "core/imaging/ECImageSegmentationMaskGenerator.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/ImageMaskingSheet.h"
 

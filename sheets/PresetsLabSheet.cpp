@@ -10,9 +10,9 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
 #include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/TouchBar.h"
-#include "platform/appkit/TouchBarItem.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/TouchBarItem.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QEvent>
@@ -141,9 +141,9 @@ ECObjectsContainer* PresetsLabSheet::objectsContainerForPreviewCanvasView() cons
 
 // --- Hooks
 
-void PresetsLabSheet::nibDidLoad()
+void PresetsLabSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     if (m_presetsBrowserView) {
         m_presetsBrowserView->setDelegate(this);
         m_presetsBrowserView->setCellSize(CellSize);

@@ -48,7 +48,7 @@ public:
     static void registerInterface();
 
     QString title() const override;
-    QString nibName() const override { return QStringLiteral("PresetsLabSheet"); }
+    QString interfaceName() const override { return QStringLiteral("PresetsLabSheet"); }
     bool isResizable() const override { return true; }
     QSize minSheetSize() const override { return QSize(800, 500); }
     QSize maxSheetSize() const override { return QSize(2000, 2000); }
@@ -97,7 +97,7 @@ public:
     void layoutCanvasView();
 
 protected:
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void sheetWillAppear() override;
     void teardown() override;
     TouchBar* makeTouchBar() override;

@@ -6,8 +6,8 @@
 #include "core/filters/effects/ECPathStrokesBrush.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
-#include "platform/appkit/TouchBar.h"
-#include "platform/appkit/TouchBarItem.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/TouchBarItem.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/EditPathStrokesBrushSheet.h"
 
@@ -114,9 +114,9 @@ QWidget* SelectBrushSheet::buildContent()
     return root;
 }
 
-void SelectBrushSheet::nibDidLoad()
+void SelectBrushSheet::interfaceDidLoad()
 {
-    BaseSheet::nibDidLoad();
+    BaseSheet::interfaceDidLoad();
     m_browserView->setDelegate(this);
 }
 

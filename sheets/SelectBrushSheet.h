@@ -77,7 +77,7 @@ public:
     ECBaseObject* previewObject() const { return m_previewObject; }
 
 protected:
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void sheetWillAppear() override;
     void teardown() override;
     void appearanceChanged() override;

@@ -3,7 +3,7 @@
 
 #include "core/canvas/ECDocumentCanvasViewSingleObjectToolsModeProtocol.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/Selector.h"
 #include "toolmodes/BaseEditObjectToolsModeContainerContentView.h"
 #include "toolmodes/ToolsModeBarBackground.h"

@@ -7,7 +7,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTGeometryHelper.h"
 #include "core/support/KTImageHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "toolmodes/BaseEditObjectToolsModeContainerContentView.h"
 #include "toolmodes/ToolsModeBarBackground.h"
 
@@ -166,7 +166,7 @@ void BaseEditObjectToolsModeContainerToolsViewButton::paintEvent(QPaintEvent*)
         const qreal dpr = devicePixelRatioF();
         QPixmap pixmap = icon().pixmap(iconRect.size().toSize(), dpr);
         if ((m_on && active) || appearance->generalTint() == ECAppearanceHelper::GeneralTintDark) {
-            QImage white = KTImageHelper::colorizeMask(KTImageHelper::imageRefFromPlattformImage(pixmap), Qt::white);
+            QImage white = KTImageHelper::colorizeMask(KTImageHelper::imageRefFromPlatformImage(pixmap), Qt::white);
             white.setDevicePixelRatio(pixmap.devicePixelRatio());
             pixmap = QPixmap::fromImage(white);
         }

@@ -13,7 +13,7 @@
 #include "controls/colorpicker/ColorPickerView.h"
 #include "panelkit/BaseContainerContentViewViewForSubviews.h"
 #include "panelkit/ContainerContentViewRegistry.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
 #include "toolmodes/ToolsModeBarBackground.h"
 
@@ -417,7 +417,7 @@ void EditGradientObjectToolsModeContentView::updateColorPickerView()
         // answers Edit ▸ Undo with the document's stack all the same.
         if (ECDocument* document = this->document())
             picker->setUndoManagerIfHandleHasNone(document->undoManager());
-        picker->setShouldCloseUndoGroupImmediatlyAfterColorDidEndToChange(true);
+        picker->setShouldCloseUndoGroupImmediatelyAfterColorDidEndToChange(true);
         picker->show();
         picker->start();
         m_colorPickerView = picker;

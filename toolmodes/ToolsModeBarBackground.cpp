@@ -2,7 +2,7 @@
 #include "toolmodes/ToolsModeBarBackground.h"
 
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QPainter>
 #include <QWidget>

@@ -8,8 +8,8 @@
 #include "core/suggest/ECBaseConfigurableObjectsContainerPreset.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
-#include "platform/appkit/Document.h"
-#include "platform/appkit/Workspace.h"
+#include "platform/toolkit/Document.h"
+#include "platform/toolkit/Workspace.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowController.h"
 
@@ -160,7 +160,7 @@ void StartupWindowControllerSectionSampleDocument::openWithCompletionHandler(Com
     if (!written || !controller) {
         qCWarning(startupItems).noquote() << "The sample" << m_path << "could not be copied to" << target;
         if (controller)
-            controller->presentError(Error(QStringLiteral("NSCocoaErrorDomain"), 4,
+            controller->presentError(Error(Document::errorDomain(), Document::ReadNoSuchFileError,
                                            tr("The sample “%1” couldn’t be opened.").arg(QFileInfo(m_path).completeBaseName())));
         finish();
         return;

@@ -3,7 +3,7 @@
 
 #include "app/startup/StartupWindowGeometry.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QCoreApplication>
 #include <QEvent>

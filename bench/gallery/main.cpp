@@ -10,7 +10,7 @@
 #include "controls/GroupViewDelegate.h"
 #include "controls/ImagePopUpButton.h"
 #include "controls/KTProgressSheet.h"
-#include "controls/NSBeginEndSlider.h"
+#include "controls/BeginEndSlider.h"
 #include "controls/ObjectPreviewView.h"
 #include "controls/KTBaseSheetHeaderView.h"
 #include "controls/KTBaseSheet.h"
@@ -25,10 +25,10 @@
 #include "controls/VibrancyTextField.h"
 #include "controls/VibrancyTextView.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/OpacityHelper.h"
-#include "platform/appkit/Popover.h"
-#include "platform/appkit/PopoverWindow.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/OpacityHelper.h"
+#include "platform/toolkit/Popover.h"
+#include "platform/toolkit/PopoverWindow.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -182,7 +182,7 @@ QWidget* makePanel(QList<QObject*>& keepAlive)
     auto* search = new VibrancySearchField;
     search->setPlaceholderText(QStringLiteral("Search"));
     moreRow->addWidget(search);
-    moreRow->addWidget(new NSBeginEndSlider);
+    moreRow->addWidget(new BeginEndSlider);
     QPixmap menuImage = glyph(Qt::darkGray);
     auto* imagePopUp = new ImagePopUpButton(QRect(0, 0, 24, 24), menuImage);
     moreRow->addWidget(imagePopUp);
@@ -221,7 +221,7 @@ QWidget* makePanel(QList<QObject*>& keepAlive)
     place(widgetHost, 110);
     auto* floating = BaseFloatingWidget::create<SampleWidget>();
     keepAlive << floating;
-    floating->loadNibAndCreateViewsNow();
+    floating->loadInterfaceAndCreateViewsNow();
     QWidget* container = floating->containerView();
     auto* widgetBubble = new PopoverWindow(nullptr, Qt::Widget);
     widgetBubble->setParent(widgetHost);

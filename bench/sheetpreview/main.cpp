@@ -25,7 +25,7 @@
 #include "core/model/ECExportControllerJobContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/appkit/ResponderChain.h"
+#include "platform/toolkit/ResponderChain.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowController.h"

@@ -19,8 +19,8 @@
 #include "panelkit/ContainerView.h"
 #include "panelkit/ContainerViewWidget.h"
 #include "panelkit/ContainerContentViewRegistry.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/TouchBarStripWindow.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/TouchBarStripWindow.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>

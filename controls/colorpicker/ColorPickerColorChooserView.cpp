@@ -111,9 +111,9 @@ ColorPickerColorChooserView::ColorPickerColorChooserView(QWidget* parent)
     }
 
     m_pickColorFromScreenButton = makeImageButton(this, localized(QStringLiteral("_ColorPickerColorChooserView_PickFromScreen")));
-    m_pickColorFromApplePickerButton = makeImageButton(this, localized(QStringLiteral("_ColorPickerColorChooserView_SystemColorDialog")));
+    m_pickColorFromColorDialogButton = makeImageButton(this, localized(QStringLiteral("_ColorPickerColorChooserView_SystemColorDialog")));
     connect(m_pickColorFromScreenButton, &QToolButton::clicked, this, &ColorPickerColorChooserView::pickColorFromScreen);
-    connect(m_pickColorFromApplePickerButton, &QToolButton::clicked, this, &ColorPickerColorChooserView::pickColorFromApplePicker);
+    connect(m_pickColorFromColorDialogButton, &QToolButton::clicked, this, &ColorPickerColorChooserView::pickColorFromColorDialog);
     updateButtonImages();
     connect(ECAppearanceHelper::sharedAppearanceHelper(), &ECAppearanceHelper::generalTintChanged, this,
             &ColorPickerColorChooserView::updateButtonImages);
@@ -137,7 +137,7 @@ void ColorPickerColorChooserView::updateButtonImages()
     const double scale = std::max(1.0, devicePixelRatioF());
     const QImage tinted = ECAppearanceHelper::sharedAppearanceHelper()->tintPlatformImageAccordingToGeneralTint(pipetteImage(scale));
     m_pickColorFromScreenButton->setIcon(QIcon(QPixmap::fromImage(tinted)));
-    m_pickColorFromApplePickerButton->setIcon(QIcon(QPixmap::fromImage(systemPickerImage(scale))));
+    m_pickColorFromColorDialogButton->setIcon(QIcon(QPixmap::fromImage(systemPickerImage(scale))));
     update();
 }
 
@@ -158,7 +158,7 @@ void ColorPickerColorChooserView::layoutSubviews()
     m_blueSlider->setGeometry(0, H - 32, W, 16);
     m_alphaSlider->setGeometry(0, H - 16, W, 16);
     m_pickColorFromScreenButton->setGeometry(12, H - 100, 24, 24);
-    m_pickColorFromApplePickerButton->setGeometry(12, 4, 24, 24);
+    m_pickColorFromColorDialogButton->setGeometry(12, 4, 24, 24);
 }
 
 void ColorPickerColorChooserView::setH(float h, float andS, float andV, float andA, bool andCallTarget)
@@ -234,8 +234,8 @@ void ColorPickerColorChooserView::pickColorFromScreen()
         m_colorPickerView->startPickingColorFromColorChooserView(this);
 }
 
-void ColorPickerColorChooserView::pickColorFromApplePicker()
+void ColorPickerColorChooserView::pickColorFromColorDialog()
 {
     if (m_colorPickerView)
-        m_colorPickerView->startPickingColorWithApplePicker();
+        m_colorPickerView->startPickingColorWithColorDialog();
 }

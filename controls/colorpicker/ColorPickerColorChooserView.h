@@ -35,7 +35,7 @@ public:
     ColorPickerColorChooserColorSliderView* blueSlider() const { return m_blueSlider; }
     ColorPickerColorChooserColorSliderView* alphaSlider() const { return m_alphaSlider; }
     QToolButton* pickColorFromScreenButton() const { return m_pickColorFromScreenButton; }
-    QToolButton* pickColorFromApplePickerButton() const { return m_pickColorFromApplePickerButton; }
+    QToolButton* pickColorFromColorDialogButton() const { return m_pickColorFromColorDialogButton; }
 
     // From the wheel.
     void colorWheelWillBeginChangingColor();
@@ -55,7 +55,7 @@ private:
     void sliderChanged(ColorPickerColorChooserColorSliderView* slider);
     void updateButtonImages();
     void pickColorFromScreen();
-    void pickColorFromApplePicker();
+    void pickColorFromColorDialog();
 
     ColorPickerColorChooserColorWheelView* m_colorWheelView;
     ColorPickerColorChooserColorSliderView* m_lightnessSlider;
@@ -64,7 +64,7 @@ private:
     ColorPickerColorChooserColorSliderView* m_blueSlider;
     ColorPickerColorChooserColorSliderView* m_alphaSlider;
     QToolButton* m_pickColorFromScreenButton;
-    QToolButton* m_pickColorFromApplePickerButton;
+    QToolButton* m_pickColorFromColorDialogButton;
     float m_h = -1, m_s = -1, m_v = -1, m_a = -1;
     QPointer<ColorPickerView> m_colorPickerView;
 };

@@ -4,7 +4,7 @@
 #include "controls/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindow.h"
 #include "controls/colorpicker/ColorPickerScreenPixelPickerControllerDelegate.h"
 #include "controls/colorpicker/ColorPickerScreenPixelPickerControllerShieldingWindow.h"
-#include "platform/appkit/Alert.h"
+#include "platform/toolkit/Alert.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QCursor>
@@ -185,7 +185,7 @@ void ColorPickerScreenPixelPickerController::pickCurrentColorFromShieldingWindow
         stop();
 }
 
-void ColorPickerScreenPixelPickerController::cancelFromSheildingWindow()
+void ColorPickerScreenPixelPickerController::cancelFromShieldingWindow()
 {
     stop();
 }

@@ -50,7 +50,7 @@ public:
     static bool canRecordScreen();
 
     void pickCurrentColorFromShieldingWindow();
-    void cancelFromSheildingWindow();
+    void cancelFromShieldingWindow();
 
     QVariant userData() const { return m_userData; }
     void setUserData(const QVariant& data) { m_userData = data; }

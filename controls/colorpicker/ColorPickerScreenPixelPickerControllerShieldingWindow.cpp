@@ -48,5 +48,5 @@ void ColorPickerScreenPixelPickerControllerShieldingWindow::mousePressEvent(QMou
 void ColorPickerScreenPixelPickerControllerShieldingWindow::keyPressEvent(QKeyEvent*)
 {
     if (m_controller)
-        QTimer::singleShot(10, m_controller.data(), &ColorPickerScreenPixelPickerController::cancelFromSheildingWindow);
+        QTimer::singleShot(10, m_controller.data(), &ColorPickerScreenPixelPickerController::cancelFromShieldingWindow);
 }

@@ -8,7 +8,7 @@
 #include "controls/colorpicker/ColorPickerScreenPixelPickerController.h"
 #include "controls/colorpicker/ColorPickerScreenPixelPickerControllerDelegate.h"
 #include "controls/colorpicker/ColorPickerViewTouchBarView.h"
-#include "platform/appkit/ActionResponder.h"
+#include "platform/toolkit/ActionResponder.h"
 #include "platform/foundation/KeyValueObservation.h"
 
 #include <QList>
@@ -51,7 +51,7 @@ public:
     ECColorsContainer* colorsContainer() const { return m_colorsContainer; }
     ColorPickerDelegate* delegate() const;
     void setDelegate(ColorPickerDelegate* delegate);
-    void setShouldCloseUndoGroupImmediatlyAfterColorDidEndToChange(bool flag) { m_closeGroupAfterEachChange = flag; }
+    void setShouldCloseUndoGroupImmediatelyAfterColorDidEndToChange(bool flag) { m_closeGroupAfterEachChange = flag; }
     bool undoGroupBegan() const { return m_undoGroupBegan; }
 
     // The stack for a handle that has none of its own (one not yet among an artboard's
@@ -86,7 +86,7 @@ public:
 
     // Pipette and system colour dialog.
     void startPickingColorFromColorChooserView(ColorPickerColorChooserView* chooser);
-    void startPickingColorWithApplePicker();
+    void startPickingColorWithColorDialog();
     void colorPickerScreenPixelPickerControllerDidPickColor(ColorPickerScreenPixelPickerController* controller, float r,
                                                             float andG, float andB) override;
     ColorPickerScreenPixelPickerController* screenPixelPicker() const { return m_pixelPicker; }

@@ -112,7 +112,7 @@ void ColorPickerViewTouchBarView::setV(double value)
     setHSVComponent(2, value);
 }
 
-void ColorPickerViewTouchBarView::callActionOnTargetBeauseColorHasBeenChanged()
+void ColorPickerViewTouchBarView::callActionOnTargetBecauseColorHasBeenChanged()
 {
     emit colorChangedByUser(this);
 }

@@ -32,7 +32,7 @@ public:
     void setS(double value);
     void setV(double value);
 
-    void callActionOnTargetBeauseColorHasBeenChanged();
+    void callActionOnTargetBecauseColorHasBeenChanged();
 
     ColorPickerViewTouchBarViewBaseSlideView* hueSliderView() const { return m_hueSliderView; }
     ColorPickerViewTouchBarViewBaseSlideView* saturationSliderView() const { return m_saturationSliderView; }

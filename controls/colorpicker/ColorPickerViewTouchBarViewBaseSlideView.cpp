@@ -39,7 +39,7 @@ void ColorPickerViewTouchBarViewBaseSlideView::panTo(double x)
         position = 1.0;
     setCurrentPosition(position);
     if (m_pickerView)
-        m_pickerView->callActionOnTargetBeauseColorHasBeenChanged();
+        m_pickerView->callActionOnTargetBecauseColorHasBeenChanged();
 }
 
 void ColorPickerViewTouchBarViewBaseSlideView::paintEvent(QPaintEvent*)

@@ -5,8 +5,8 @@
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "controls/colorpicker/ColorPickerViewTouchBarView.h"
-#include "platform/appkit/TouchBar.h"
-#include "platform/appkit/TouchBarItem.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/TouchBarItem.h"
 
 namespace {
 const QString ColorPickerItemIdentifier = QStringLiteral("ColorPicker");

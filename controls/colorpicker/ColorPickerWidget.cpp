@@ -3,7 +3,7 @@
 
 #include "controls/colorpicker/ColorPickerDelegate.h"
 #include "controls/colorpicker/ColorPickerView.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -60,9 +60,9 @@ void ColorPickerWidget::customizeWindowContentViewAfterCreation(QWidget* content
     contentView->resize(width, ColorPickerView::requiredFrameHeightForWidth(width, m_colorHandle, showColors));
 }
 
-void ColorPickerWidget::nibDidLoad()
+void ColorPickerWidget::interfaceDidLoad()
 {
-    BaseFloatingWidget::nibDidLoad();
+    BaseFloatingWidget::interfaceDidLoad();
     QWidget* content = contentView();
     if (!content)
         return;

@@ -32,7 +32,7 @@ protected:
     ColorPickerWidget(ECColorHandle* colorHandle, ColorPickerDelegate* andDelegate);
 
     void customizeWindowContentViewAfterCreation(QWidget* contentView) override;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void widgetDidOpen() override;
     void widgetWillClose() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

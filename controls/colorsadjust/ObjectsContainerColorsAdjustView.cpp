@@ -15,8 +15,8 @@
 #include "controls/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
 
 #include <QUndoStack>
-#include "platform/appkit/WindowActivityTracker.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowActivityTracker.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -7,7 +7,7 @@
 #include "core/model/ECColorsContainer.h"
 #include "controls/colorpicker/ColorPickerWidget.h"
 #include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
-#include "platform/appkit/Popover.h"
+#include "platform/toolkit/Popover.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -3,7 +3,7 @@
 
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QPainter>
 

@@ -5,7 +5,7 @@
 #include "controls/imagebrowser/ImageBrowserView.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTGeometryHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QApplication>
 #include <QHash>

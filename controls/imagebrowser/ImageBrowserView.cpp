@@ -8,9 +8,9 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTGeometryHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
-#include "platform/appkit/SpinnerView.h"
-#include "platform/appkit/WindowActivityTracker.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/SpinnerView.h"
+#include "platform/toolkit/WindowActivityTracker.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QCursor>
 #include <QHash>
@@ -30,7 +30,7 @@ Q_LOGGING_CATEGORY(lcImageBrowser, "emblara.imagebrowser")
 
 namespace {
 
-// Cocoa-style integral rect: the smallest whole-point rect containing r.
+// The smallest rect with whole-point edges that contains r.
 QRect integralRect(const QRectF& r)
 {
     if (r.width() <= 0 || r.height() <= 0)

@@ -4,7 +4,7 @@
 #include "controls/imagebrowser/ImageBrowserGroupItem.h"
 #include "controls/imagebrowser/ImageBrowserItem.h"
 #include "controls/imagebrowser/ImageBrowserViewDelegateProtocol.h"
-#include "platform/appkit/SpinnerView.h"
+#include "platform/toolkit/SpinnerView.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QList>

@@ -317,7 +317,7 @@ ECGroupObject* ECVectorizationController::addToActiveObjectsContainerInDocumentF
     if (!group)
         return nullptr;
     QUndoStack* undo = document->undoManager();
-    ECUndo::beginGroup(undo, localized(QStringLiteral("_VectoriziationSheet_UndoName")));
+    ECUndo::beginGroup(undo, localized(QStringLiteral("_VectorizationSheet_UndoName")));
     ECImageObject* image = m_imageObject.data();
     ECObjectsContainer* container = image ? image->objectsContainer() : nullptr;
     if (container && container->document() == document) {
@@ -360,7 +360,7 @@ ECObjectsContainer* ECVectorizationController::addToNewObjectsContainerInDocumen
     if (!group)
         return nullptr;
     QUndoStack* undo = document->undoManager();
-    ECUndo::beginGroup(undo, localized(QStringLiteral("_VectoriziationSheet_UndoName")));
+    ECUndo::beginGroup(undo, localized(QStringLiteral("_VectorizationSheet_UndoName")));
     auto* container = new ECObjectsContainer();
     container->setSize(QSizeF(m_result->imageSize));
     group->setFrame(m_resultGroup->frame());

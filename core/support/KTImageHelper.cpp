@@ -54,7 +54,7 @@ QByteArray KTImageHelper::pngDataFromCGImageRef(const QImage& image)
     return data;
 }
 
-QImage KTImageHelper::imageRefFromPlattformImage(const QPixmap& pixmap) { return pixmap.toImage(); }
+QImage KTImageHelper::imageRefFromPlatformImage(const QPixmap& pixmap) { return pixmap.toImage(); }
 
 QImage KTImageHelper::colorizeMask(const QImage& mask, const QColor& color)
 {

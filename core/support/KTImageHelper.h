@@ -24,7 +24,7 @@ public:
     static QImage createImageRefFromPNGNamed(const QString& name);
     // PNG bytes; empty for a null image or a failed encode.
     static QByteArray pngDataFromCGImageRef(const QImage& image);
-    static QImage imageRefFromPlattformImage(const QPixmap& pixmap);
+    static QImage imageRefFromPlatformImage(const QPixmap& pixmap);
     // The image's alpha filled with the colour (a template icon drawn in one colour).
     static QImage colorizeMask(const QImage& mask, const QColor& color);
     // Whether HEIF (HEVC) files can be written here. The HEIF writer gives the answer (it

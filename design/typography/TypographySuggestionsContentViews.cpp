@@ -10,8 +10,8 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositor.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/Alert.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QMouseEvent>
@@ -167,9 +167,9 @@ void TypographySuggestionsBaseContentView::registerContentViewClasses()
 
 // --- Name
 
-void TypographySuggestionsNameContentView::nibDidLoad()
+void TypographySuggestionsNameContentView::interfaceDidLoad()
 {
-    TypographySuggestionsBaseContentView::nibDidLoad();
+    TypographySuggestionsBaseContentView::interfaceDidLoad();
     if (!nameComponentControl || !initialsComponentControl || !mainView() || !mainView()->input())
         return;
     nameComponentControl->setPlaceholderStringIfNoCharactersArePresent(localized(QStringLiteral("_TypographySuggestionsNameContentView_NameComponent_Placeholder")));
@@ -224,9 +224,9 @@ void TypographySuggestionsNameContentView::teardown()
 
 // --- Tagline
 
-void TypographySuggestionsTaglineContentView::nibDidLoad()
+void TypographySuggestionsTaglineContentView::interfaceDidLoad()
 {
-    TypographySuggestionsBaseContentView::nibDidLoad();
+    TypographySuggestionsBaseContentView::interfaceDidLoad();
     if (!taglineComponentControl || !mainView() || !mainView()->input())
         return;
     taglineComponentControl->setPlaceholderStringIfNoCharactersArePresent(
@@ -274,9 +274,9 @@ TypographySuggestionsSuggestionsContentView::TypographySuggestionsSuggestionsCon
                                                                         [this](const Notification&) { appearanceChanged(); }, this);
 }
 
-void TypographySuggestionsSuggestionsContentView::nibDidLoad()
+void TypographySuggestionsSuggestionsContentView::interfaceDidLoad()
 {
-    TypographySuggestionsBaseContentView::nibDidLoad();
+    TypographySuggestionsBaseContentView::interfaceDidLoad();
     if (!suggestionsImageBrowserView)
         return;
     suggestionsImageBrowserView->setDelegate(this);
@@ -399,9 +399,9 @@ bool TypographySuggestionsTextSubstitutionsContentView::canShowForMainView(Typog
     return SubstitutionManager::canUseTextSubstitutionInResult(information.value(ResultKey).value<ECTypographyResultPtr>());
 }
 
-void TypographySuggestionsTextSubstitutionsContentView::nibDidLoad()
+void TypographySuggestionsTextSubstitutionsContentView::interfaceDidLoad()
 {
-    TypographySuggestionsBaseContentView::nibDidLoad();
+    TypographySuggestionsBaseContentView::interfaceDidLoad();
     if (!canvasViewContainerView)
         return;
     m_canvasView = new ECDocumentCanvasView(canvasViewContainerView);
@@ -517,9 +517,9 @@ TypographySuggestionsFilterSuggestionsContentView::TypographySuggestionsFilterSu
     m_manager = new FilterManager(information.value(ResultKey).value<ECTypographyResultPtr>(), this);
 }
 
-void TypographySuggestionsFilterSuggestionsContentView::nibDidLoad()
+void TypographySuggestionsFilterSuggestionsContentView::interfaceDidLoad()
 {
-    TypographySuggestionsBaseContentView::nibDidLoad();
+    TypographySuggestionsBaseContentView::interfaceDidLoad();
     if (!suggestionsImageBrowserView)
         return;
     suggestionsImageBrowserView->setDelegate(this);

@@ -21,7 +21,7 @@ class TypographySuggestionsNameContentView : public TypographySuggestionsBaseCon
     Q_OBJECT
 public:
     using TypographySuggestionsBaseContentView::TypographySuggestionsBaseContentView;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void didBecomeVisible() override;
     bool hasNextButton() const override { return true; }
     bool hasSpacingOnRight() const override { return true; }
@@ -39,7 +39,7 @@ class TypographySuggestionsTaglineContentView : public TypographySuggestionsBase
     Q_OBJECT
 public:
     using TypographySuggestionsBaseContentView::TypographySuggestionsBaseContentView;
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void willBecomeVisible() override;
     void didBecomeVisible() override;
     bool hasNextButton() const override { return true; }
@@ -54,7 +54,7 @@ class TypographySuggestionsSuggestionsContentView : public TypographySuggestions
     Q_OBJECT
 public:
     TypographySuggestionsSuggestionsContentView(TypographySuggestionsMainView* mainView, const QVariantMap& information);
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void willBecomeVisible() override;
     void didBecomeVisible() override;
     bool hasBackButton() const override { return true; }
@@ -87,7 +87,7 @@ class TypographySuggestionsTextSubstitutionsContentView : public TypographySugge
 public:
     TypographySuggestionsTextSubstitutionsContentView(TypographySuggestionsMainView* mainView, const QVariantMap& information);
     static bool canShowForMainView(TypographySuggestionsMainView* mainView, const QVariantMap& information);
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void willBecomeVisible() override;
     bool hasBackButton() const override { return true; }
     bool hasNextButton() const override { return true; }
@@ -120,7 +120,7 @@ class TypographySuggestionsFilterSuggestionsContentView : public TypographySugge
     Q_OBJECT
 public:
     TypographySuggestionsFilterSuggestionsContentView(TypographySuggestionsMainView* mainView, const QVariantMap& information);
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
     void willBecomeVisible() override;
     void didBecomeVisible() override;
     bool hasBackButton() const override { return true; }

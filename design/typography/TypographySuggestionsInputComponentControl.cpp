@@ -2,8 +2,8 @@
 #include "design/typography/TypographySuggestionsInputComponentControl.h"
 
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/Beep.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/Beep.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QApplication>
 #include <QClipboard>

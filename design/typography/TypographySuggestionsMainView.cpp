@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "design/typography/TypographySuggestionsMainView.h"
 
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLoggingCategory>
@@ -207,9 +207,9 @@ TypographySuggestionsBaseContentView* TypographySuggestionsBaseContentView::crea
 
 void TypographySuggestionsBaseContentView::loadInterface()
 {
-    const QString name = nibName();
-    QWidget* top = InterfaceLibrary::shared().load(name, this, QStringLiteral("NIB NOT FOUND: %@"), { name });
-    nibDidLoad();
+    const QString name = interfaceName();
+    QWidget* top = InterfaceLibrary::shared().load(name, this, QStringLiteral("NIB NOT FOUND: %1"), { name });
+    interfaceDidLoad();
     if (top) {
         if (!m_contentView)
             m_contentView = top;
@@ -220,7 +220,7 @@ void TypographySuggestionsBaseContentView::loadInterface()
     alignSubViews();
 }
 
-void TypographySuggestionsBaseContentView::nibDidLoad() { buildBackNextButtons(); }
+void TypographySuggestionsBaseContentView::interfaceDidLoad() { buildBackNextButtons(); }
 
 void TypographySuggestionsBaseContentView::buildBackNextButtons()
 {

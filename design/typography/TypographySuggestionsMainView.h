@@ -75,8 +75,8 @@ public:
     static TypographySuggestionsBaseContentView* create(const QString& className, TypographySuggestionsMainView* mainView,
                                                         const QVariantMap& information);
 
-    virtual QString nibName() const { return QString::fromLatin1(metaObject()->className()); }
-    virtual void nibDidLoad();
+    virtual QString interfaceName() const { return QString::fromLatin1(metaObject()->className()); }
+    virtual void interfaceDidLoad();
     virtual bool hasNextButton() const { return false; }
     virtual bool hasBackButton() const { return false; }
     virtual bool hasSpacingOnRight() const { return hasNextButton(); }

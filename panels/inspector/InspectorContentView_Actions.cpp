@@ -11,8 +11,8 @@
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/support/KTImageHelper.h"
-#include "platform/appkit/Alert.h"
-#include "platform/appkit/Beep.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/Beep.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
 

@@ -92,7 +92,7 @@ public:
     void forceRemoveLayerNameTextFieldFromAllRows();
 
     // Hover highlighting on the canvas.
-    const QSet<LayersContentViewBaseRowView*>& currentyHoveredRowViews() const { return m_hoveredRows; }
+    const QSet<LayersContentViewBaseRowView*>& currentlyHoveredRowViews() const { return m_hoveredRows; }
     void addHoveredRowView(LayersContentViewBaseRowView* row);
     void removeHoveredRowView(LayersContentViewBaseRowView* row);
     void flushHoveredRowViews();

@@ -4,7 +4,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "panels/layers/LayersContentView.h"
 #include "panels/layers/LayersContentViewRowGeometry.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -16,7 +16,7 @@
 #include "panels/ObjectsOptionsMenuBuilder.h"
 #include "panels/layers/LayersContentView.h"
 #include "panels/layers/LayersContentViewRowGeometry.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QActionGroup>
@@ -361,7 +361,7 @@ void LayersContentViewBaseRowView::addToRowContainerView(QWidget* container, boo
 
 void LayersContentViewBaseRowView::rowHasBeenAddedToSuperView()
 {
-    createSubviewsIfNeccessary();
+    createSubviewsIfNecessary();
     updateButtonAlphas();
 }
 
@@ -409,7 +409,7 @@ void LayersContentViewBaseRowView::stopFrameAnimation()
 
 // Subviews and buttons
 
-void LayersContentViewBaseRowView::createSubviewsIfNeccessary()
+void LayersContentViewBaseRowView::createSubviewsIfNecessary()
 {
     if (m_subviewsCreated)
         return;
@@ -440,7 +440,7 @@ void LayersContentViewBaseRowView::createSubviewsIfNeccessary()
         m_combineModeButton->setIconSize(QSize(16, 16));
         auto* menu = new QMenu(m_combineModeButton);
         static const char* const keys[] = { "_LayersContentViewBaseRowView_CombineMode_Add",
-                                            "_LayersContentViewBaseRowView_CombineMode_Substract",
+                                            "_LayersContentViewBaseRowView_CombineMode_Subtract",
                                             "_LayersContentViewBaseRowView_CombineMode_Intersect",
                                             "_LayersContentViewBaseRowView_CombineMode_Xor" };
         CachedImages& images = ensureImages();
@@ -898,10 +898,10 @@ void LayersContentViewBaseRowView::drawBackgroundInBounds(QPainter& painter, con
     LayersContentViewBaseRowView* previous = m_layersContentView ? m_layersContentView->previousRowForRow(this) : nullptr;
     if (LayersContentViewRowGeometry::drawsSeparators(m_isSelected, previous && previous->isSelected())) {
         painter.setPen(QPen(helper->listViewsSeparatorColor(), 1));
-        const double indent = hasFullSeparatorsIrrespectableOfLevel() ? 0 : e;
-        if (LayersContentViewRowGeometry::drawsTopSeparator(m_rowIndex, previous && previous->hasFullSeparatorsIrrespectableOfLevel()))
+        const double indent = hasFullSeparatorsIrrespectiveOfLevel() ? 0 : e;
+        if (LayersContentViewRowGeometry::drawsTopSeparator(m_rowIndex, previous && previous->hasFullSeparatorsIrrespectiveOfLevel()))
             painter.drawLine(QPointF(b.left() + indent, b.top() + 0.5), QPointF(b.right() + 1, b.top() + 0.5));
-        if (hasFullSeparatorsIrrespectableOfLevel())
+        if (hasFullSeparatorsIrrespectiveOfLevel())
             painter.drawLine(QPointF(b.left(), b.bottom() + 0.5), QPointF(b.right() + 1, b.bottom() + 0.5));
     }
 

@@ -47,7 +47,7 @@ public:
     virtual QString subtitle() const { return {}; }
     virtual QList<QObject*> subObjects() const { return {}; }
     virtual bool isCollapsed() const { return false; }
-    virtual bool hasFullSeparatorsIrrespectableOfLevel() const { return false; }
+    virtual bool hasFullSeparatorsIrrespectiveOfLevel() const { return false; }
     virtual QFont titleFont() const;
     QFont subTitleFont() const;
 
@@ -123,7 +123,7 @@ protected:
     ECDocumentCanvasView* canvas() const;
     bool canvasIsEditable() const;
     virtual void rowHasBeenAddedToSuperView();
-    void createSubviewsIfNeccessary();
+    void createSubviewsIfNecessary();
     void updateCombineModePopUpButton();
     void updateRightSideButtons();
     void layoutContentAnimated(bool animated);

@@ -16,7 +16,7 @@ public:
     QList<QObject*> subObjects() const override;
     bool isCollapsed() const override;
     void setIsCollapsed(bool collapsed) override;
-    bool hasFullSeparatorsIrrespectableOfLevel() const override { return true; }
+    bool hasFullSeparatorsIrrespectiveOfLevel() const override { return true; }
     QFont titleFont() const override;
     QMenu* menuForContextMenu() override;
 

@@ -15,7 +15,7 @@
 #include "panels/layers/LayersContentViewGroupRowView.h"
 #include "panels/layers/LayersContentViewObjectsContainerRowView.h"
 #include "panels/layers/LayersContentViewRowsContainerView.h"
-#include "platform/appkit/Beep.h"
+#include "platform/toolkit/Beep.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QDrag>

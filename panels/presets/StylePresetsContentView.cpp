@@ -17,8 +17,8 @@
 #include "panelkit/ContainerContentViewRegistry.h"
 #include "panelkit/ContainerView.h"
 #include "panels/presets/StylePresetsContentViewPresetCategoryView.h"
-#include "platform/appkit/Alert.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QEvent>

@@ -2,7 +2,7 @@
 #include "panels/styles/EmbeddedNonScrollingStylesContentView.h"
 
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QPainter>
 

@@ -8,9 +8,9 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "panels/styles/StylesContentView.h"
 #include "panels/styles/StylesContentViewAddFiltersViewButton.h"
-#include "platform/appkit/Popover.h"
-#include "platform/appkit/WindowActivityTracker.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/Popover.h"
+#include "platform/toolkit/WindowActivityTracker.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QPainter>
 

@@ -3,7 +3,7 @@
 
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTGeometryHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/Selector.h"
 
 #include <QApplication>

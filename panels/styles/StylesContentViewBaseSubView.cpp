@@ -7,7 +7,7 @@
 #include "panels/styles/StylesContentView.h"
 #include "panels/styles/StylesContentViewBaseSubViewTitleButton.h"
 #include "panels/styles/StylesPanelImages.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "propertyeditor/PropertyEditorView.h"
 
 #include <QGraphicsDropShadowEffect>

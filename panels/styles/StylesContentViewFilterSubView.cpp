@@ -14,7 +14,7 @@
 #include "panels/styles/StylesContentView.h"
 #include "panels/styles/StylesContentViewBaseSubViewTitleButton.h"
 #include "panels/styles/StylesPanelImages.h"
-#include "platform/appkit/Beep.h"
+#include "platform/toolkit/Beep.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"
@@ -360,9 +360,9 @@ bool StylesContentViewFilterSubView::convertFilterToPath()
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setIcon(QMessageBox::Question);
-    alert->setText(localized(QStringLiteral("_StylesContentViewFilterSubView_RemoveFilterAfterConvertToPath_RemoveFilterAfterConverToPathMessage")));
+    alert->setText(localized(QStringLiteral("_StylesContentViewFilterSubView_RemoveFilterAfterConvertToPath_RemoveFilterAfterConvertToPathMessage")));
     alert->setInformativeText(
-        localized(QStringLiteral("_StylesContentViewFilterSubView_RemoveFilterAfterConvertToPath_RemoveFilterAfterConverToPathInformative")));
+        localized(QStringLiteral("_StylesContentViewFilterSubView_RemoveFilterAfterConvertToPath_RemoveFilterAfterConvertToPathInformative")));
     QPushButton* remove
         = alert->addButton(localized(QStringLiteral("_StylesContentViewFilterSubView_RemoveFilterAfterConvertToPath")), QMessageBox::AcceptRole);
     alert->addButton(localized(QStringLiteral("_StylesContentViewFilterSubView_DoNotRemoveFilterAfterConvertToPath")),

@@ -2,7 +2,7 @@
 #include "panels/tools/ToolsContentViewItemViewSeparatorView.h"
 
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QEvent>
 #include <QPainter>

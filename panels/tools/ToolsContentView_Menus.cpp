@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panels/tools/ToolsContentView.h"
 
-#include "platform/appkit/Document.h"
+#include "platform/toolkit/Document.h"
 #include "panels/tools/ToolsPanelImages.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"

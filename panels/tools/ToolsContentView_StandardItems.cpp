@@ -6,7 +6,7 @@
 #include "panels/tools/ToolsPanelImages.h"
 #include "platform/foundation/StringTables.h"
 
-#include "platform/appkit/Document.h"
+#include "platform/toolkit/Document.h"
 
 void ToolsContentView::addStandardItems()
 {

@@ -53,7 +53,7 @@ ExportSheetJobConfigurationViewBaseView* ExportSheetJobConfigurationViewBaseView
     registerClasses();
     ExportSheetJobConfigurationViewBaseView* view = Registry::instance().create(className, frame, job, document);
     if (view)
-        view->nibDidLoad();
+        view->interfaceDidLoad();
     return view;
 }
 
@@ -123,9 +123,9 @@ void ExportSheetJobConfigurationViewBaseView::teardown()
 
 // --- Format views
 
-void ExportSheetJobConfigurationViewFormatView::nibDidLoad()
+void ExportSheetJobConfigurationViewFormatView::interfaceDidLoad()
 {
-    ExportSheetJobConfigurationViewBaseView::nibDidLoad();
+    ExportSheetJobConfigurationViewBaseView::interfaceDidLoad();
     if (!m_job || !m_document)
         return;
     QList<QWidget*> views;

@@ -19,7 +19,7 @@ class ExportSheetJobConfigurationViewScalingView;
 
 // The settings of one job, as a stack of panels: artboards (with two or more), size, the
 // format's own settings, background and labels. Made through the registry by class name;
-// create() runs nibDidLoad once the object is complete.
+// create() runs interfaceDidLoad once the object is complete.
 class ExportSheetJobConfigurationViewBaseView : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +33,7 @@ public:
 
     ECBaseExportControllerJob* job() const { return m_job; }
     ECDocument* document() const { return m_document; }
-    virtual QString nibName() const { return {}; }
+    virtual QString interfaceName() const { return {}; }
     // The panels in their order, as placed.
     QList<QWidget*> panels() const;
     void placeAndAlignViewsInContentView(const QList<QWidget*>& views);
@@ -43,7 +43,7 @@ public:
     static constexpr int spacing = 24;
 
 protected:
-    virtual void nibDidLoad() { }
+    virtual void interfaceDidLoad() { }
     void resizeEvent(QResizeEvent* event) override;
 
     QPointer<ECBaseExportControllerJob> m_job;
@@ -73,7 +73,7 @@ protected:
     virtual QString keyForDPI() const { return {}; }
     virtual Settings settings() const = 0;
     virtual bool supportsTransparentBackground() const { return true; }
-    void nibDidLoad() override;
+    void interfaceDidLoad() override;
 
 private:
     QWidget* makeSliderSettings(const QString& titleKey, const QString& name, double from, double to, int steps, double value,
@@ -97,7 +97,7 @@ class ExportSheetJobConfigurationViewPNGView : public ExportSheetJobConfiguratio
     Q_OBJECT
 public:
     using ExportSheetJobConfigurationViewFormatView::ExportSheetJobConfigurationViewFormatView;
-    QString nibName() const override { return QStringLiteral("ExportSheetJobConfigurationViewPNGView"); }
+    QString interfaceName() const override { return QStringLiteral("ExportSheetJobConfigurationViewPNGView"); }
 
 protected:
     QString keyForDPI() const override { return QStringLiteral("dpi"); }
@@ -108,7 +108,7 @@ class ExportSheetJobConfigurationViewJPGView : public ExportSheetJobConfiguratio
     Q_OBJECT
 public:
     using ExportSheetJobConfigurationViewFormatView::ExportSheetJobConfigurationViewFormatView;
-    QString nibName() const override { return QStringLiteral("ExportSheetJobConfigurationViewJPGView"); }
+    QString interfaceName() const override { return QStringLiteral("ExportSheetJobConfigurationViewJPGView"); }
 
 protected:
     QString keyForDPI() const override { return QStringLiteral("dpi"); }
@@ -119,7 +119,7 @@ class ExportSheetJobConfigurationViewHEIFView : public ExportSheetJobConfigurati
     Q_OBJECT
 public:
     using ExportSheetJobConfigurationViewFormatView::ExportSheetJobConfigurationViewFormatView;
-    QString nibName() const override { return QStringLiteral("ExportSheetJobConfigurationViewHEIFView"); }
+    QString interfaceName() const override { return QStringLiteral("ExportSheetJobConfigurationViewHEIFView"); }
 
 protected:
     QString keyForDPI() const override { return {}; }
@@ -130,7 +130,7 @@ class ExportSheetJobConfigurationViewPDFView : public ExportSheetJobConfiguratio
     Q_OBJECT
 public:
     using ExportSheetJobConfigurationViewFormatView::ExportSheetJobConfigurationViewFormatView;
-    QString nibName() const override { return QStringLiteral("ExportSheetJobConfigurationViewPDFView"); }
+    QString interfaceName() const override { return QStringLiteral("ExportSheetJobConfigurationViewPDFView"); }
 
 protected:
     QString keyForDPI() const override { return {}; }
@@ -141,7 +141,7 @@ class ExportSheetJobConfigurationViewEPSView : public ExportSheetJobConfiguratio
     Q_OBJECT
 public:
     using ExportSheetJobConfigurationViewFormatView::ExportSheetJobConfigurationViewFormatView;
-    QString nibName() const override { return QStringLiteral("ExportSheetJobConfigurationViewEPSView"); }
+    QString interfaceName() const override { return QStringLiteral("ExportSheetJobConfigurationViewEPSView"); }
 
 protected:
     QString keyForDPI() const override { return {}; }
@@ -154,7 +154,7 @@ class ExportSheetJobConfigurationViewPSDView : public ExportSheetJobConfiguratio
     Q_OBJECT
 public:
     using ExportSheetJobConfigurationViewFormatView::ExportSheetJobConfigurationViewFormatView;
-    QString nibName() const override { return QStringLiteral("ExportSheetJobConfigurationViewPSDView"); }
+    QString interfaceName() const override { return QStringLiteral("ExportSheetJobConfigurationViewPSDView"); }
 
 protected:
     QString keyForDPI() const override { return {}; }
@@ -165,7 +165,7 @@ class ExportSheetJobConfigurationViewPNGLayersView : public ExportSheetJobConfig
     Q_OBJECT
 public:
     using ExportSheetJobConfigurationViewFormatView::ExportSheetJobConfigurationViewFormatView;
-    QString nibName() const override { return QStringLiteral("ExportSheetJobConfigurationViewPNGLayersView"); }
+    QString interfaceName() const override { return QStringLiteral("ExportSheetJobConfigurationViewPNGLayersView"); }
 
 protected:
     QString keyForDPI() const override { return {}; }

@@ -2,7 +2,7 @@
 #include "sheets/export/ExportSheetJobListViewTableViewRowView.h"
 
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "sheets/export/ExportSheetJobListView.h"
 #include "sheets/export/ExportSheetJobListViewTableViewCell.h"
 

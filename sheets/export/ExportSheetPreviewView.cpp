@@ -2,7 +2,7 @@
 #include "sheets/export/ExportSheetPreviewView.h"
 
 #include "core/export/ECBaseExportControllerJob.h"
-#include "platform/appkit/Alert.h"
+#include "platform/toolkit/Alert.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/export/ExportSheetPreviewViewTypeViews.h"

@@ -4,7 +4,7 @@
 #include "core/export/ECExportController.h"
 #include "core/model/ECDocument.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>

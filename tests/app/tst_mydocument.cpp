@@ -7,7 +7,7 @@
 #include "core/import/ECSVGImporter.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/support/ECUndo.h"
-#include "platform/appkit/ResponderChain.h"
+#include "platform/toolkit/ResponderChain.h"
 #include "platform/foundation/RectStrings.h"
 
 #include <QDesktopServices>

@@ -30,7 +30,7 @@
 #include "core/support/ECUndo.h"
 #include "core/support/KTRandomHelper.h"
 #include "panels/layers/LayersContentView.h"
-#include "platform/appkit/ResponderChain.h"
+#include "platform/toolkit/ResponderChain.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringTables.h"
 

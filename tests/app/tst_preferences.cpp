@@ -8,7 +8,7 @@
 #include "core/support/ECDrawingContextProvider.h"
 #include "core/support/ECPreferenceController.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QAction>
@@ -26,7 +26,7 @@ class SizedPane : public KTBasePreferencePane {
     Q_OBJECT
 public:
     SizedPane(const QString& name, const QSize& size) : m_name(name), m_size(size) { }
-    QString nibName() const override { return m_name; }
+    QString interfaceName() const override { return m_name; }
     QString name() const override { return m_name; }
     QSize wantedSize() const { return m_size; }
     int shown = 0;

@@ -3,13 +3,13 @@
 
 #include "app/MyDocumentPrintAccessoryViewController.h"
 #include "controls/SelectObjectsContainerWidget.h"
-#include "core/export/ECMacPrintView.h"
+#include "core/export/ECPrintView.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/effects/ECBlurFilter.h"
 #include "core/model/objects/ECBackgroundObject.h"
 #include "core/model/shapes/ECRectObject.h"
-#include "platform/appkit/PrintOperation.h"
-#include "platform/appkit/PrintPanel.h"
+#include "platform/toolkit/PrintOperation.h"
+#include "platform/toolkit/PrintPanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -141,8 +141,8 @@ private slots:
         const QList<QSizeF> small { QSizeF(100, 100) };
         const QList<QSizeF> large { QSizeF(1000, 1000) };
         const QList<QSizeF> two { QSizeF(100, 100), QSizeF(50, 80) };
-        const QString copies = ECMacPrintView::copiesKey, columns = ECMacPrintView::columnsKey, rows = ECMacPrintView::rowsKey;
-        const QString margins = ECMacPrintView::marginsFactorKey, scale = ECMacPrintView::scaleKey;
+        const QString copies = ECPrintView::copiesKey, columns = ECPrintView::columnsKey, rows = ECPrintView::rowsKey;
+        const QString margins = ECPrintView::marginsFactorKey, scale = ECPrintView::scaleKey;
         // The printable area is 500 × 700 points.
         QTest::newRow("4 copies, 1 x 1") << small << QVariantMap { { copies, 4 } } << 4 << 1 << QRectF(200, 300, 100, 100) << 0.0;
         QTest::newRow("4 copies, 2 x 2") << small << QVariantMap { { copies, 4 }, { columns, 2 }, { rows, 2 } } << 1 << 4
@@ -176,10 +176,10 @@ private slots:
         QStringList all;
         for (ECObjectsContainer* container : document->objectsContainers())
             all << container->uniqueIdentifier();
-        settings.insert(ECMacPrintView::identifiersKey, all);
-        ECMacPrintView view(document.get());
+        settings.insert(ECPrintView::identifiersKey, all);
+        ECPrintView view(document.get());
         const QRectF printable(0, 0, 500, 700);
-        const QList<ECMacPrintView::Page> layout = view.pageLayout(settings, printable);
+        const QList<ECPrintView::Page> layout = view.pageLayout(settings, printable);
         QCOMPARE(layout.size(), pages);
         QCOMPARE(view.numberOfPages(settings, printable), pages);
         QCOMPARE(layout.last().size(), cellsOnLastPage);
@@ -189,14 +189,14 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2 %3 %4").arg(artwork.x()).arg(artwork.y()).arg(artwork.width()).arg(artwork.height())));
         // Artboard after artboard, each repeated; every artwork inside its cell.
         QList<ECObjectsContainer*> order;
-        for (const ECMacPrintView::Page& page : layout)
-            for (const ECMacPrintView::Cell& cell : page) {
+        for (const ECPrintView::Page& page : layout)
+            for (const ECPrintView::Cell& cell : page) {
                 order << cell.objectsContainer;
                 QVERIFY(cell.cellRect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(cell.artworkRect));
                 // The stated printed scale is the one the artwork gets.
                 QCOMPARE(qRound(cell.objectsContainer->size().width() * cell.printedScale * 100), qRound(cell.artworkRect.width() * 100));
             }
-        const int copies = ECMacPrintView::optionsFromSettings(settings).copies;
+        const int copies = ECPrintView::optionsFromSettings(settings).copies;
         for (int i = 0; i < order.size(); ++i)
             QCOMPARE(order.at(i), document->objectsContainers().at(i / copies));
         QCOMPARE(qRound(view.reducedPrintedScale(settings, printable) * 1000), qRound(reducedTo * 1000));
@@ -226,8 +226,8 @@ private slots:
         QFETCH(double, expected);
         QVariantMap settings;
         if (dpi.isValid())
-            settings.insert(ECMacPrintView::rasterDPIKey, dpi);
-        QCOMPARE(ECMacPrintView::optionsFromSettings(settings).rasterDPI, expected);
+            settings.insert(ECPrintView::rasterDPIKey, dpi);
+        QCOMPARE(ECPrintView::optionsFromSettings(settings).rasterDPI, expected);
     }
 
     void chosenArtboards_data()
@@ -254,9 +254,9 @@ private slots:
             for (QString& identifier : identifiers)
                 if (identifier.startsWith(QLatin1Char('#')))
                     identifier = containers.at(identifier.mid(1).toInt())->uniqueIdentifier();
-            settings.insert(ECMacPrintView::identifiersKey, identifiers);
+            settings.insert(ECPrintView::identifiersKey, identifiers);
         }
-        ECMacPrintView view(document.get());
+        ECPrintView view(document.get());
         QList<ECObjectsContainer*> expected;
         for (int index : printed)
             expected << containers.at(index);
@@ -292,16 +292,16 @@ private slots:
         background->addFilter(fill);
         addRect(container, QRectF(36, 36, 72, 72), Qt::red);
 
-        ECMacPrintView view(document.get());
+        ECPrintView view(document.get());
         const QVariantMap settings {
             { QStringLiteral("PaperSize"), QPageSize(QPageSize::A4).size(QPageSize::Point) },
             { QStringLiteral("Margins"), QRectF(18, 18, 18, 18) },
-            { ECMacPrintView::cutMarksKey, cutMarks },
-            { ECMacPrintView::canvasBorderKey, border },
-            { ECMacPrintView::backgroundObjectsKey, backgroundObjects },
-            { ECMacPrintView::columnsKey, 2 },
-            { ECMacPrintView::copiesKey, 3 },
-            { ECMacPrintView::marginsFactorKey, 0.1 },
+            { ECPrintView::cutMarksKey, cutMarks },
+            { ECPrintView::canvasBorderKey, border },
+            { ECPrintView::backgroundObjectsKey, backgroundObjects },
+            { ECPrintView::columnsKey, 2 },
+            { ECPrintView::copiesKey, 3 },
+            { ECPrintView::marginsFactorKey, 0.1 },
         };
         PrintOperation operation(
             settings, [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
@@ -349,11 +349,11 @@ private slots:
         auto* blur = new ECBlurFilter();
         blur->setRadius(6);
         shape->addFilter(blur);
-        ECMacPrintView view(document.get());
+        ECPrintView view(document.get());
         PrintOperation operation(
-            { { ECMacPrintView::rasterDPIKey, 150.0 } }, [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
+            { { ECPrintView::rasterDPIKey, 150.0 } }, [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
             [&](int index, QPainter* painter, const QVariantMap& s, const QRectF& r) { view.drawPage(index, painter, s, r); });
-        operation.setResolutionFunction(&ECMacPrintView::printerResolution);
+        operation.setResolutionFunction(&ECPrintView::printerResolution);
         operation.setShowsPrintPanel(false);
         const QString pdf = environment.path(QStringLiteral("blur.pdf"));
         operation.printer()->setOutputFileName(pdf);
@@ -371,9 +371,9 @@ private slots:
     {
         AppTestEnvironment environment;
         auto document = documentWithArtboards({ QSizeF(100, 100) });
-        ECMacPrintView view(document.get());
+        ECPrintView view(document.get());
         PrintOperation operation(
-            { { ECMacPrintView::copiesKey, 20 } }, [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
+            { { ECPrintView::copiesKey, 20 } }, [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
             [&](int index, QPainter* painter, const QVariantMap& s, const QRectF& r) { view.drawPage(index, painter, s, r); });
         operation.setShowsPrintPanel(false);
         const QString pdf = environment.path(QStringLiteral("progress.pdf"));
@@ -401,7 +401,7 @@ private slots:
     {
         AppTestEnvironment environment;
         auto document = documentWithArtboards({ QSizeF(100, 100) });
-        ECMacPrintView view(document.get());
+        ECPrintView view(document.get());
         PrintOperation operation(
             {}, [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
             [&](int index, QPainter* painter, const QVariantMap& s, const QRectF& r) { view.drawPage(index, painter, s, r); });
@@ -437,14 +437,14 @@ private slots:
                                       QStringLiteral("emblaraRowsPerPage"), QStringLiteral("emblaraMarginsFactor") }));
         QCOMPARE(defaults.at(0).second, QVariant(true));
         QCOMPARE(defaults.at(3).second, QVariant(300.0));
-        QVERIFY(!document.printInfo().contains(ECMacPrintView::identifiersKey));
+        QVERIFY(!document.printInfo().contains(ECPrintView::identifiersKey));
         QVERIFY(!document.isDocumentEdited());
 
         // Stored values win over the defaults.
         QVariantMap info = document.printInfo();
-        info.insert(ECMacPrintView::columnsKey, 3);
+        info.insert(ECPrintView::columnsKey, 3);
         document.setPrintInfo(info);
-        QCOMPARE(document.printOperationWithSettings({}, nullptr)->value(ECMacPrintView::columnsKey), QVariant(3));
+        QCOMPARE(document.printOperationWithSettings({}, nullptr)->value(ECPrintView::columnsKey), QVariant(3));
     }
 
     // The panel's Print keeps the chosen settings in the document (an edit that is saved);
@@ -467,7 +467,7 @@ private slots:
         auto* accessory = panel->operation()->findChild<MyDocumentPrintAccessoryViewController*>();
         QVERIFY(accessory);
         accessory->columnsField()->setValue(2);
-        QCOMPARE(panel->operation()->value(ECMacPrintView::columnsKey), QVariant(2));
+        QCOMPARE(panel->operation()->value(ECPrintView::columnsKey), QVariant(2));
         // Enough pages that sending them turns the event loop for a while.
         accessory->copiesField()->setValue(40);
         const QString pdf = environment.path(QStringLiteral("panel.pdf"));
@@ -492,7 +492,7 @@ private slots:
         QVERIFY(!visiblePrintPanel());
         QCOMPARE(QFile::exists(pdf), print);
         QCOMPARE(document->isDocumentEdited(), print);
-        QCOMPARE(document->printInfo().value(ECMacPrintView::columnsKey), QVariant(print ? 2 : 1));
+        QCOMPARE(document->printInfo().value(ECPrintView::columnsKey), QVariant(print ? 2 : 1));
         if (!print) {
             QCOMPARE(document->printInfo(), before);
             document->close();
@@ -507,7 +507,7 @@ private slots:
             environment.url(QStringLiteral("printed.emblara")), MyDocumentController::nativeDocumentType, &error);
         auto* reopenedDocument = qobject_cast<MyDocument*>(reopened);
         QVERIFY(reopenedDocument);
-        QCOMPARE(reopenedDocument->printOperationWithSettings({}, nullptr)->value(ECMacPrintView::columnsKey), QVariant(2));
+        QCOMPARE(reopenedDocument->printOperationWithSettings({}, nullptr)->value(ECPrintView::columnsKey), QVariant(2));
         delete reopened;
     }
 
@@ -515,15 +515,15 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("value");
-        QTest::newRow("cut marks") << ECMacPrintView::cutMarksKey << QVariant(false);
-        QTest::newRow("border") << ECMacPrintView::canvasBorderKey << QVariant(true);
-        QTest::newRow("background objects") << ECMacPrintView::backgroundObjectsKey << QVariant(false);
-        QTest::newRow("dpi") << ECMacPrintView::rasterDPIKey << QVariant(600.0);
-        QTest::newRow("copies") << ECMacPrintView::copiesKey << QVariant(3);
-        QTest::newRow("columns") << ECMacPrintView::columnsKey << QVariant(2);
-        QTest::newRow("rows") << ECMacPrintView::rowsKey << QVariant(4);
-        QTest::newRow("margins") << ECMacPrintView::marginsFactorKey << QVariant(0.25);
-        QTest::newRow("artboards") << ECMacPrintView::identifiersKey << QVariant(QStringList { QStringLiteral("x") });
+        QTest::newRow("cut marks") << ECPrintView::cutMarksKey << QVariant(false);
+        QTest::newRow("border") << ECPrintView::canvasBorderKey << QVariant(true);
+        QTest::newRow("background objects") << ECPrintView::backgroundObjectsKey << QVariant(false);
+        QTest::newRow("dpi") << ECPrintView::rasterDPIKey << QVariant(600.0);
+        QTest::newRow("copies") << ECPrintView::copiesKey << QVariant(3);
+        QTest::newRow("columns") << ECPrintView::columnsKey << QVariant(2);
+        QTest::newRow("rows") << ECPrintView::rowsKey << QVariant(4);
+        QTest::newRow("margins") << ECPrintView::marginsFactorKey << QVariant(0.25);
+        QTest::newRow("artboards") << ECPrintView::identifiersKey << QVariant(QStringList { QStringLiteral("x") });
     }
     void accessorySettersRedrawThePreview()
     {
@@ -540,15 +540,15 @@ private slots:
         panel->updatePreview();
         QSignalSpy repaints(panel->previewWidget(), &QPrintPreviewWidget::paintRequested);
         const QHash<QString, std::function<void()>> setters {
-            { ECMacPrintView::cutMarksKey, [&] { accessory->setPrintCutMarks(value.toBool()); } },
-            { ECMacPrintView::canvasBorderKey, [&] { accessory->setPrintCanvasBorder(value.toBool()); } },
-            { ECMacPrintView::backgroundObjectsKey, [&] { accessory->setPrintBackgroundObjects(value.toBool()); } },
-            { ECMacPrintView::rasterDPIKey, [&] { accessory->setRasterDPI(value.toDouble()); } },
-            { ECMacPrintView::copiesKey, [&] { accessory->setCopiesPerObjectContainer(value.toInt()); } },
-            { ECMacPrintView::columnsKey, [&] { accessory->setColumnsPerPage(value.toInt()); } },
-            { ECMacPrintView::rowsKey, [&] { accessory->setRowsPerPage(value.toInt()); } },
-            { ECMacPrintView::marginsFactorKey, [&] { accessory->setMarginsFactor(value.toDouble()); } },
-            { ECMacPrintView::identifiersKey, [&] { accessory->setObjectContainerIdentifiersToPrint(value.toStringList()); } },
+            { ECPrintView::cutMarksKey, [&] { accessory->setPrintCutMarks(value.toBool()); } },
+            { ECPrintView::canvasBorderKey, [&] { accessory->setPrintCanvasBorder(value.toBool()); } },
+            { ECPrintView::backgroundObjectsKey, [&] { accessory->setPrintBackgroundObjects(value.toBool()); } },
+            { ECPrintView::rasterDPIKey, [&] { accessory->setRasterDPI(value.toDouble()); } },
+            { ECPrintView::copiesKey, [&] { accessory->setCopiesPerObjectContainer(value.toInt()); } },
+            { ECPrintView::columnsKey, [&] { accessory->setColumnsPerPage(value.toInt()); } },
+            { ECPrintView::rowsKey, [&] { accessory->setRowsPerPage(value.toInt()); } },
+            { ECPrintView::marginsFactorKey, [&] { accessory->setMarginsFactor(value.toDouble()); } },
+            { ECPrintView::identifiersKey, [&] { accessory->setObjectContainerIdentifiersToPrint(value.toStringList()); } },
         };
         setters.value(key)();
         QCOMPARE(operation->value(key), value);
@@ -703,7 +703,7 @@ private slots:
         widget->commit();
         const QStringList both { core->primaryObjectsContainer()->uniqueIdentifier(), second->uniqueIdentifier() };
         QCOMPARE(accessory->objectContainerIdentifiersToPrint(), both);
-        QCOMPARE(operation->value(ECMacPrintView::identifiersKey).toStringList(), both);
+        QCOMPARE(operation->value(ECPrintView::identifiersKey).toStringList(), both);
         QTRY_VERIFY(!accessory->openObjectContainersWidget());
 
         // Identifiers of deleted artboards: the chooser starts from the primary one again.

@@ -10,11 +10,11 @@
 #include "app/startup/StartupWindowControllerTopView.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "marketing/CVNewsletterSubscription.h"
-#include "platform/appkit/TouchBar.h"
-#include "platform/appkit/TouchBarItem.h"
-#include "platform/appkit/TouchBarStrip.h"
-#include "platform/appkit/TouchBarStripWindow.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/TouchBarItem.h"
+#include "platform/toolkit/TouchBarStrip.h"
+#include "platform/toolkit/TouchBarStripWindow.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -6,7 +6,7 @@
 #include "app/CVHelp.h"
 #include "app/StartupWindowController.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/appkit/ResponderChain.h"
+#include "platform/toolkit/ResponderChain.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -166,7 +166,7 @@ private slots:
             { "red", chooser.redSlider() },
             { "alpha", chooser.alphaSlider() },
             { "pipette", chooser.pickColorFromScreenButton() },
-            { "dialog", chooser.pickColorFromApplePickerButton() },
+            { "dialog", chooser.pickColorFromColorDialogButton() },
         };
         QCOMPARE(parts.value(part)->geometry(), frame);
     }

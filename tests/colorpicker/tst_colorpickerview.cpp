@@ -14,7 +14,7 @@
 #include "controls/colorpicker/ColorPickerViewColorsTableViewCellView.h"
 #include "controls/colorpicker/ColorPickerViewTouchBarView.h"
 #include "controls/colorpicker/ColorPickerViewTouchBarViewBaseSlideView.h"
-#include "platform/appkit/TouchBar.h"
+#include "platform/toolkit/TouchBar.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -83,7 +83,7 @@ private slots:
         ECColorHandle* handle = board.handleOn(1, 0, 0);
         board.clearHistory();
         auto picker = makePicker(handle);
-        picker->setShouldCloseUndoGroupImmediatlyAfterColorDidEndToChange(closeEachChange);
+        picker->setShouldCloseUndoGroupImmediatelyAfterColorDidEndToChange(closeEachChange);
         picker->start();
         dragWheel(picker.get(), QPointF(40, 0), QPointF(0, -60));
         dragWheel(picker.get(), QPointF(-60, 0), QPointF(-30, 30));
@@ -234,7 +234,7 @@ private slots:
             sawLiveColour = sameColor(handle->color(), 0, 1, 0);
             accept ? dialog->accept() : dialog->reject();
         });
-        picker->startPickingColorWithApplePicker();
+        picker->startPickingColorWithColorDialog();
         QVERIFY(sawLiveColour);
         if (accept)
             QVERIFY(sameColor(handle->color(), 0, 1, 0));

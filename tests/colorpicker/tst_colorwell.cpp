@@ -7,7 +7,7 @@
 #include "controls/colorpicker/ColorPickerControlView.h"
 #include "controls/colorpicker/ColorPickerView.h"
 #include "controls/colorpicker/ColorPickerWidget.h"
-#include "platform/appkit/ColorWell.h"
+#include "platform/toolkit/ColorWell.h"
 
 #include <QColorDialog>
 #include <QSignalSpy>

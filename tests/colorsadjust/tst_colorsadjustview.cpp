@@ -19,7 +19,7 @@
 #include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
 #include "controls/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
 #include "controls/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
-#include "platform/appkit/Popover.h"
+#include "platform/toolkit/Popover.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QTemporaryDir>

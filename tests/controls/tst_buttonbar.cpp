@@ -3,8 +3,8 @@
 #include "controls/ButtonBarItem.h"
 #include "controls/ButtonBarItemView.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/WindowActivityTracker.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowActivityTracker.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QtTest>
 

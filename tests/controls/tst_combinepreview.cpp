@@ -187,7 +187,7 @@ private slots:
             QVERIFY2(object, qPrintable(name));
             objects << object;
         }
-        QCOMPARE(names(CombinePreviewWidget::eliminateUnsuiteableObjectsFromSuggestedObjects(objects, f.artboard())), expected);
+        QCOMPARE(names(CombinePreviewWidget::eliminateUnsuitableObjectsFromSuggestedObjects(objects, f.artboard())), expected);
     }
 
     void suggestionsForThreeObjects()

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/BaseFloatingWidget.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/OpacityHelper.h"
-#include "platform/appkit/Popover.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/OpacityHelper.h"
+#include "platform/toolkit/Popover.h"
 
 #include <QPushButton>
 #include <QtTest>
@@ -35,7 +35,7 @@ protected:
     {
         m_log->append(QStringLiteral("customize %1").arg(view ? view->objectName() : "none"));
     }
-    void nibDidLoad() override { m_log->append("nibDidLoad"); }
+    void interfaceDidLoad() override { m_log->append("interfaceDidLoad"); }
     void widgetDidOpen() override { m_log->append("widgetDidOpen"); }
     void widgetWillClose() override { m_log->append("widgetWillClose"); }
     void widgetDidClose() override { m_log->append("widgetDidClose"); }
@@ -136,7 +136,7 @@ private slots:
         widget->showAtPoint(QPoint(100, 100), &m_host);
         QVERIFY(widget->isOpen());
         widget->close();
-        QCOMPARE(log, (QStringList { "addBottomButtons", "customize RecordingContent", "nibDidLoad", "delegate willOpen 1",
+        QCOMPARE(log, (QStringList { "addBottomButtons", "customize RecordingContent", "interfaceDidLoad", "delegate willOpen 1",
                           "widgetDidOpen", "widgetWillClose", "delegate willClose", "widgetDidClose", "delegate didClose" }));
     }
 
@@ -226,16 +226,16 @@ private slots:
         log.clear();
         auto* plain = BaseFloatingWidget::create<RecordingWidget>(&log);
         plain->setParent(this);
-        plain->loadNibAndCreateViewsNow();
-        plain->loadNibAndCreateViewsNow(); // once
-        QCOMPARE(log.count("nibDidLoad"), 1);
+        plain->loadInterfaceAndCreateViewsNow();
+        plain->loadInterfaceAndCreateViewsNow(); // once
+        QCOMPARE(log.count("interfaceDidLoad"), 1);
         QCOMPARE(plain->sizeRequiredForBottomButtons(), QSize(0, 0));
         QCOMPARE(plain->containerView()->size(), QSize(216, 116));
         QCOMPARE(plain->contentView()->pos(), QPoint(8, 8));
 
         auto* withButtons = BaseFloatingWidget::create<RecordingWidget>(&log, true);
         withButtons->setParent(this);
-        withButtons->loadNibAndCreateViewsNow();
+        withButtons->loadInterfaceAndCreateViewsNow();
         QCOMPARE(withButtons->bottomButtons().count(), 2);
         QCOMPARE(withButtons->sizeRequiredForBottomButtons(), QSize(172, 28));
         QWidget row;
@@ -259,7 +259,7 @@ private slots:
 
         auto* code = BaseFloatingWidget::create<CodeWidget>();
         code->setParent(this);
-        code->loadNibAndCreateViewsNow();
+        code->loadInterfaceAndCreateViewsNow();
         QCOMPARE(code->contentViewSpacing(), 12);
         QCOMPARE(code->containerView()->size(), QSize(144, 64));
     }

@@ -7,9 +7,9 @@
 #include "controls/KTOpenGLCompositionHint.h"
 #include "controls/KTProgressSheet.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/InterfaceLibrary.h"
-#include "platform/appkit/SharedOpenGLContext.h"
-#include "platform/appkit/TouchBar.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/SharedOpenGLContext.h"
+#include "platform/toolkit/TouchBar.h"
 
 #include <QtTest>
 
@@ -36,7 +36,7 @@ public:
     bool webViews = false;
 
 protected:
-    void nibDidLoad() override { record("nibDidLoad"); }
+    void interfaceDidLoad() override { record("interfaceDidLoad"); }
     void sheetWillAppear() override { record("sheetWillAppear"); }
     void sheetDidAppear() override { record("sheetDidAppear"); }
     void sheetWillDisappear() override { record("sheetWillDisappear"); }
@@ -68,7 +68,7 @@ private:
 class FileSheet : public BaseSheet {
     Q_OBJECT
 public:
-    QString nibName() const override { return m_name; }
+    QString interfaceName() const override { return m_name; }
     QString m_name = QStringLiteral("FileSheet");
     QSize initialSize() const override { return initialSizeToFillWindowForSheet(); }
 };
@@ -185,7 +185,7 @@ private slots:
         guard->close();
         guard->close(); // ignored when closed
         QVERIFY(!guard->sheet()->isVisible());
-        QCOMPARE(log, (QStringList { "nibDidLoad", "sheetWillAppear", "sheetDidAppear", "sheetWillDisappear",
+        QCOMPARE(log, (QStringList { "interfaceDidLoad", "sheetWillAppear", "sheetDidAppear", "sheetWillDisappear",
                           "delegate sheetWillClose", "teardown" }));
         QVERIFY(guard); // released afterwards, tearing down once more
         QTRY_VERIFY(!guard);

@@ -12,7 +12,7 @@
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECUndo.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/appkit/Popover.h"
+#include "platform/toolkit/Popover.h"
 
 #include <QPainter>
 #include <QPdfWriter>

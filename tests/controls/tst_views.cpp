@@ -5,7 +5,7 @@
 #include "controls/GroupViewHeaderView.h"
 #include "controls/ImagePopUpButton.h"
 #include "controls/ImagePopUpButtonProtocol.h"
-#include "controls/NSBeginEndSlider.h"
+#include "controls/BeginEndSlider.h"
 #include "controls/ObjectPreviewView.h"
 #include "controls/PlaceholderView.h"
 #include "controls/SeparatorView.h"
@@ -17,7 +17,7 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
-#include "platform/appkit/OpacityHelper.h"
+#include "platform/toolkit/OpacityHelper.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -386,7 +386,7 @@ private slots:
     void beginEndSliderOrder()
     {
         SliderWatcher watcher;
-        NSBeginEndSlider slider;
+        BeginEndSlider slider;
         slider.resize(200, 24);
         slider.setRange(0, 100);
         slider.setBeginTarget(&watcher);

@@ -3,7 +3,7 @@
 
 #include "TextDocument.h"
 
-#include "platform/appkit/DocumentController.h"
+#include "platform/toolkit/DocumentController.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/appkit/Document.h"
+#include "platform/toolkit/Document.h"
 
 #include <QString>
 

@@ -2,8 +2,8 @@
 #include "DocumentTestEnvironment.h"
 #include "TextDocument.h"
 
-#include "platform/appkit/Document.h"
-#include "platform/appkit/DocumentController.h"
+#include "platform/toolkit/Document.h"
+#include "platform/toolkit/DocumentController.h"
 
 #include <QFileDialog>
 #include <QLabel>

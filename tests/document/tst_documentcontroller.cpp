@@ -2,9 +2,9 @@
 #include "DocumentTestEnvironment.h"
 #include "TextDocument.h"
 
-#include "platform/appkit/Document.h"
-#include "platform/appkit/DocumentController.h"
-#include "platform/appkit/RecentlyUsedList.h"
+#include "platform/toolkit/Document.h"
+#include "platform/toolkit/DocumentController.h"
+#include "platform/toolkit/RecentlyUsedList.h"
 
 #include <QAbstractButton>
 #include <QPushButton>

@@ -2,9 +2,9 @@
 #include "DocumentTestEnvironment.h"
 #include "TextDocument.h"
 
-#include "platform/appkit/ActionResponder.h"
-#include "platform/appkit/ResponderChain.h"
-#include "platform/appkit/WindowUpdateTimer.h"
+#include "platform/toolkit/ActionResponder.h"
+#include "platform/toolkit/ResponderChain.h"
+#include "platform/toolkit/WindowUpdateTimer.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "core/support/ECPreferenceController.h"
 #include "panels/styles/StylesContentViewAddFiltersView.h"
 #include "panels/styles/StylesContentViewAddFiltersViewButton.h"
-#include "platform/appkit/Popover.h"
+#include "platform/toolkit/Popover.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QTemporaryDir>

@@ -12,9 +12,10 @@
 #include "core/model/shapes/ECEllipseObject.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
-#include "platform/appkit/Popover.h"
+#include "platform/toolkit/Popover.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/Placeholders.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -86,13 +87,6 @@ QAbstractButton* buttonTitled(QMessageBox* box, const QString& title)
             return button;
     }
     return nullptr;
-}
-
-// Text still holding a placeholder meant to be filled: "%1", "%L1", "%@", "%n".
-bool hasUnfilledPlaceholder(const QString& text)
-{
-    static const QRegularExpression placeholder(QStringLiteral("%(L?\\d|@|n)"));
-    return text.contains(placeholder);
 }
 
 QStringList titlesOf(const QMenu* menu)

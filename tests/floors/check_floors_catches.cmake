@@ -5,13 +5,13 @@ set(expected
   "panels/layers/WrongPanel.cpp:5: #include \"app/MyDocument.h\": panels (features) may not include app (top)"
   "panels/layers/WrongPanel.cpp:10: #include \"sheets/EditLineDashSheet.h\": panels may not include sheets"
   "panels/layers/WrongPanel.cpp:11: #include \"sheets/PresetsLabSheet.h\": panels may not include sheets"
-  "quicklook/WrongThumbnailer.cpp:5: #include \"app/MyDocument.h\": thumbnailer may not include app (top): the thumbnailer stands on the core and foundation alone"
-  "quicklook/WrongThumbnailer.cpp:6: #include \"platform/appkit/Alert.h\": thumbnailer may not include appkit: the thumbnailer stands on the core and foundation alone"
+  "thumbnailer/WrongThumbnailer.cpp:5: #include \"app/MyDocument.h\": thumbnailer may not include app (top): the thumbnailer stands on the core and foundation alone"
+  "thumbnailer/WrongThumbnailer.cpp:6: #include \"platform/toolkit/Alert.h\": thumbnailer may not include toolkit: the thumbnailer stands on the core and foundation alone"
   "sheets/WrongSheet.h:5: #include \"mainwindow/MainWindow.h\": sheets (features) may not include mainwindow (top)"
   "sheets/WrongSheet.h:6: #include \"toolmodes/SelectClipartObjectToolsModeContentView.h\": sheets may not include toolmodes"
   "controls/WrongControl.h:5: #include \"design/ColorSuggestionsSheet.h\": controls (kits) may not include design (features)"
   "platform/foundation/WrongFoundation.h:5: #include \"core/model/ECDocument.h\": foundation (ground) may not include core (core)"
-  "platform/foundation/WrongFoundation.h:6: #include \"platform/appkit/Alert.h\": foundation may not include appkit"
+  "platform/foundation/WrongFoundation.h:6: #include \"platform/toolkit/Alert.h\": foundation may not include toolkit"
 )
 execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${FIXTURE} -P ${CHECK}
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)

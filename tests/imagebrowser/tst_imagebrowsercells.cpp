@@ -7,8 +7,8 @@
 #include "controls/imagebrowser/ImageBrowserItemViewNameBadge.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
-#include "platform/appkit/WindowActivityTracker.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowActivityTracker.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QMenu>
 #include <QtTest>

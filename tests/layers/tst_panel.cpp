@@ -277,7 +277,7 @@ private slots:
         f.panel->addHoveredRowView(f.row("B"));
         QTRY_VERIFY(f.canvas->objectsToHighlightIfNoneIsUnderMouse().isEmpty());
         f.panel->flushHoveredRowViews();
-        QVERIFY(f.panel->currentyHoveredRowViews().isEmpty());
+        QVERIFY(f.panel->currentlyHoveredRowViews().isEmpty());
     }
 
     void togglesGiveOneUndoStepEach()

@@ -4,7 +4,7 @@
 #include "core/filters/effects/ECDropShadowFilter.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "panels/layers/LayersContentViewRowGeometry.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "support/TextContrast.h"
 
 #include <QPointer>

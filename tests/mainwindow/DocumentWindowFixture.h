@@ -7,7 +7,7 @@
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECUndo.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/appkit/WindowUpdateTimer.h"
+#include "platform/toolkit/WindowUpdateTimer.h"
 
 #include <QMessageBox>
 

@@ -9,7 +9,7 @@
 #include "mainwindow/MainWindow.h"
 #include "panelkit/BaseContainerContentView.h"
 #include "panelkit/ContainerContentViewRegistry.h"
-#include "platform/appkit/InterfaceLibrary.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QTemporaryDir>

@@ -4,12 +4,12 @@
 #include "DocumentWindowFixture.h"
 
 #include "controls/ButtonBar.h"
-#include "controls/NSBeginEndSlider.h"
+#include "controls/BeginEndSlider.h"
 #include "core/canvas/ECDocumentCanvasViewModifiersHelpEntry.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/SliderValueMapper.h"
 #include "mainwindow/ModifiersHelpEntryButtonBarView.h"
-#include "platform/appkit/ResponderChain.h"
+#include "platform/toolkit/ResponderChain.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QComboBox>
@@ -148,7 +148,7 @@ private slots:
         QFETCH(double, position);
         QFETCH(double, zoom);
         DocumentWindowFixture f;
-        NSBeginEndSlider* slider = f.window()->zoomSlider();
+        BeginEndSlider* slider = f.window()->zoomSlider();
         SliderValueMapper* mapper = f.window()->zoomSliderValueMapper();
         QVERIFY(mapper);
         QCOMPARE(mapper->convertSliderValueToValue(position), zoom);
@@ -168,7 +168,7 @@ private slots:
     void sliderDragIsOneLiveZoom()
     {
         DocumentWindowFixture f;
-        NSBeginEndSlider* slider = f.window()->zoomSlider();
+        BeginEndSlider* slider = f.window()->zoomSlider();
         QVERIFY(QTest::qWaitForWindowExposed(f.window()));
         QTRY_VERIFY(slider->isVisible());
         const double before = f.canvas->zoomFactor();

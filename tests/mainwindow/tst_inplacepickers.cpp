@@ -9,7 +9,7 @@
 #include "core/filters/ECGradient.h"
 #include "core/model/ECColorHandle.h"
 #include "controls/colorpicker/ColorPickerWidget.h"
-#include "platform/appkit/Popover.h"
+#include "platform/toolkit/Popover.h"
 
 #include <QtTest>
 

@@ -8,8 +8,8 @@
 #include "panelkit/ContainerViewRolloverTargetView.h"
 #include "panelkit/FloatingWindowContainerView.h"
 #include "panelkit/FloatingWindowContainerViewWindow.h"
-#include "platform/appkit/WindowActivityTracker.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowActivityTracker.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/RectStrings.h"
 
 #include <QScreen>

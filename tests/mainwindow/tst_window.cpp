@@ -8,8 +8,8 @@
 #include "core/model/objects/ECPathObject.h"
 #include "core/support/ECUndo.h"
 #include "core/support/ECWebEngineAvailability.h"
-#include "platform/appkit/ResponderChain.h"
-#include "platform/appkit/SpinnerView.h"
+#include "platform/toolkit/ResponderChain.h"
+#include "platform/toolkit/SpinnerView.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QUndoStack>

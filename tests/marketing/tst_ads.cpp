@@ -3,7 +3,7 @@
 
 #include "marketing/CVAds.h"
 #include "marketing/CVAdsDelegate.h"
-#include "marketing/CVAdsMacViewer.h"
+#include "marketing/CVAdsCampaignWindow.h"
 #include "marketing/CVAdsQuery.h"
 #include "marketing/CVAdsRequestFilter.h"
 #include "marketing/CVHTTPSClient.h"
@@ -99,11 +99,11 @@ CVAdsCampaign campaign(bool overridden = false, const QString& identifier = QStr
     return *CVAdsCampaign::adsCampaignFromDictionary(map);
 }
 
-QList<CVAdsMacViewer*> viewers()
+QList<CVAdsCampaignWindow*> viewers()
 {
-    QList<CVAdsMacViewer*> found;
+    QList<CVAdsCampaignWindow*> found;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* viewer = qobject_cast<CVAdsMacViewer*>(widget); viewer && viewer->windowIsVisible())
+        if (auto* viewer = qobject_cast<CVAdsCampaignWindow*>(widget); viewer && viewer->windowIsVisible())
             found.append(viewer);
     }
     return found;
@@ -150,18 +150,18 @@ void TestAds::init()
     QVERIFY(m_server->listen());
     CVHTTPSClient::setSslConfigurationForTesting(LoopbackHTTPSServer::clientConfiguration());
     CVHTTPSClient::setTransferTimeoutForTesting(1500);
-    CVAdsMacViewer::setPageViewFactory([](const QUrl& url, QWidget* parent) -> QWidget* {
+    CVAdsCampaignWindow::setPageViewFactory([](const QUrl& url, QWidget* parent) -> QWidget* {
         auto* stub = new QLabel(parent);
         stub->setProperty("loadedURL", url);
         return stub;
     });
     m_opened.clear();
-    CVAdsMacViewer::setURLOpenerForTesting([this](const QUrl& url) { m_opened.append(url); });
+    CVAdsCampaignWindow::setURLOpenerForTesting([this](const QUrl& url) { m_opened.append(url); });
 }
 
 void TestAds::cleanup()
 {
-    for (CVAdsMacViewer* viewer : viewers())
+    for (CVAdsCampaignWindow* viewer : viewers())
         viewer->close();
     QTest::qWait(0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -363,7 +363,7 @@ void TestAds::showRules()
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(viewers().size(), 1, 3000);
-    CVAdsMacViewer* viewer = viewers().first();
+    CVAdsCampaignWindow* viewer = viewers().first();
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Spring offer"));
     QCOMPARE(viewer->pageView()->property("loadedURL").toUrl(), found.displayURL());
     QCOMPARE(viewer->neverShowAgainCheckBox()->isHidden(), overridden);
@@ -396,11 +396,11 @@ void TestAds::viewerActions()
     QFETCH(bool, optedOut);
     QFETCH(bool, opened);
     CVAds ads;
-    QPointer<CVAdsMacViewer> viewer = new CVAdsMacViewer(campaign(), &ads);
+    QPointer<CVAdsCampaignWindow> viewer = new CVAdsCampaignWindow(campaign(), &ads);
     viewer->display();
     QVERIFY(viewer->windowIsVisible());
     viewer->neverShowAgainCheckBox()->setChecked(boxChecked);
-    const QString discardedKey = campaign().campaignDiscaredKeyForPreferences();
+    const QString discardedKey = campaign().campaignDiscardedKeyForPreferences();
     QSignalSpy writes(m_defaults.get(), &UserDefaults::valueChanged);
     if (action == QLatin1String("close"))
         viewer->close();
@@ -420,8 +420,8 @@ void TestAds::viewerActions()
     QCOMPARE(CVAdsCampaign::globalNeverShowAgainFlagIsSet(), optedOut);
     QCOMPARE(m_opened, opened ? QList<QUrl> { QUrl(QStringLiteral("https://example.org/buy")) } : QList<QUrl>());
     // Only https ever reaches the browser.
-    QVERIFY(!CVAdsMacViewer::openInBrowser(QUrl(QStringLiteral("http://example.org/"))));
-    QVERIFY(!CVAdsMacViewer::openInBrowser(QUrl(QStringLiteral("file:///etc/passwd"))));
+    QVERIFY(!CVAdsCampaignWindow::openInBrowser(QUrl(QStringLiteral("http://example.org/"))));
+    QVERIFY(!CVAdsCampaignWindow::openInBrowser(QUrl(QStringLiteral("file:///etc/passwd"))));
     QCOMPARE(m_opened.size(), opened ? 1 : 0);
 }
 
@@ -465,7 +465,7 @@ void TestAds::pageNavigations()
         m_opened.clear();
         const Answer answer = CVAdsRequestFilter::answerNavigation(target, CVAdsRequestFilter::Navigation(kind), isMainFrame, true, clicked);
         if (answer == Answer::OpenInBrowser)
-            CVAdsMacViewer::openInBrowser(target);
+            CVAdsCampaignWindow::openInBrowser(target);
         QCOMPARE(m_opened, opened ? QList<QUrl> { target } : QList<QUrl>());
         if (isMainFrame)
             QVERIFY(answer != Answer::Load);

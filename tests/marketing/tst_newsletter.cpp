@@ -4,7 +4,7 @@
 #include "marketing/CVHTTPSClient.h"
 #include "marketing/CVNewsletterSubscription.h"
 #include "marketing/ContactCard.h"
-#include "platform/appkit/SpinnerView.h"
+#include "platform/toolkit/SpinnerView.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
@@ -122,7 +122,7 @@ void TestNewsletter::emailValidity()
 {
     QFETCH(QString, address);
     QFETCH(bool, accepted);
-    QCOMPARE(CVNewsletterGuiObject::emailSymobolsIncludedIn(address), accepted);
+    QCOMPARE(CVNewsletterGuiObject::emailSymbolsIncludedIn(address), accepted);
     m_server->replies = { LoopbackHTTPSServer::response(200, CVNewsletterGuiObject::expectedReplyBody) };
     QPointer<CVNewsletterGuiObject> gui = openSheet();
     QVERIFY(gui);

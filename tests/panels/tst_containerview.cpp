@@ -6,8 +6,8 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "panelkit/ContainerView.h"
 #include "panelkit/ContainerViewContentViewSelectionView.h"
-#include "platform/appkit/WindowActivityTracker.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowActivityTracker.h"
+#include "platform/toolkit/WindowState.h"
 #include "support/TextContrast.h"
 
 #include <QSignalSpy>

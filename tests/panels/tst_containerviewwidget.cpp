@@ -4,7 +4,7 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "panelkit/ContainerView.h"
 #include "panelkit/ContainerViewWidget.h"
-#include "platform/appkit/Popover.h"
+#include "platform/toolkit/Popover.h"
 
 #include <QTest>
 

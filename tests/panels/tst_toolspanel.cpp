@@ -15,7 +15,7 @@
 #include "panels/tools/ToolsContentViewItemViewSeparatorView.h"
 #include "panels/tools/ToolsContentViewPopupButtonItemView.h"
 #include "panels/tools/ToolsPanelImages.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QMenu>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/support/ECAppearanceHelper.h"
 #include "panels/tools/ToolsContentViewItemViewSeparatorView.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QtTest>
 

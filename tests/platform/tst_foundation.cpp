@@ -5,7 +5,12 @@
 #include "platform/foundation/RectStrings.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
+#include "support/Placeholders.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -466,6 +471,42 @@ private slots:
 
         StringTables::removeSearchRoot(dir.path());
         QCOMPARE(localized(QStringLiteral("_Common_OK")), QStringLiteral("OK"));
+    }
+
+    // Every shipped text takes Qt's numbered placeholders, %1 up without a gap, which
+    // QString::arg fills; "%@" or a plural "%n" would be shown as it stands.
+    void shippedTablesUseNumberedPlaceholders_data()
+    {
+        QTest::addColumn<QString>("table");
+        const QStringList files = QDir(QStringLiteral(":/strings")).entryList({ QStringLiteral("*.strings") });
+        QVERIFY(files.size() >= 4);
+        for (const QString& file : files)
+            QTest::newRow(qPrintable(file)) << QFileInfo(file).completeBaseName();
+    }
+    void shippedTablesUseNumberedPlaceholders()
+    {
+        QFETCH(QString, table);
+        QFile file(QStringLiteral(":/strings/%1.strings").arg(table));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto entries = StringTables::parse(file.readAll(), file.fileName());
+        QVERIFY(!entries.isEmpty());
+        static const QRegularExpression numbered(QStringLiteral("%L?(\\d+)"));
+        QStringList faults;
+        for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
+            const QString& text = entry.value();
+            QSet<int> numbers;
+            for (const QRegularExpressionMatch& match : numbered.globalMatch(text))
+                numbers.insert(match.captured(1).toInt());
+            QString filled = text;
+            for (int n = 1; n <= int(numbers.size()); ++n) {
+                if (!numbers.contains(n))
+                    faults << entry.key() + QStringLiteral(": no %") + QString::number(n);
+                filled = filled.arg(QStringLiteral("x"));
+            }
+            if (hasUnfilledPlaceholder(filled))
+                faults << entry.key() + QStringLiteral(": ") + filled;
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void missingTableIsEmpty()

@@ -4,7 +4,7 @@
 
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "propertyeditor/BaseValueEditor.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewTextField.h"

@@ -16,7 +16,7 @@
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/shapes/ECStarObject.h"
 #include "core/support/ECPreferenceController.h"
-#include "platform/appkit/ColorWell.h"
+#include "platform/toolkit/ColorWell.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringTables.h"

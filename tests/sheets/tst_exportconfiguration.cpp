@@ -169,7 +169,7 @@ void TestExportConfiguration::formatViews()
     auto* scaling = view->findChild<ExportSheetJobConfigurationViewScalingView*>();
     QCOMPARE(!scaling->dpiTextField()->isHidden(), resolutionRow);
     if (jobClass == QLatin1String("ECSVGExportControllerJob"))
-        QCOMPARE(view->nibName(), QStringLiteral("ExportSheetJobConfigurationViewPDFView"));
+        QCOMPARE(view->interfaceName(), QStringLiteral("ExportSheetJobConfigurationViewPDFView"));
     view->teardown();
 }
 
@@ -533,7 +533,7 @@ void TestExportConfiguration::externalViewHandsViewBack()
     QVERIFY(view->isHidden());
     // Deleted without closing: still handed back.
     QPointer<ExternalViewWidget> second = BaseFloatingWidget::create<ExternalViewWidget>(view.data());
-    second->loadNibAndCreateViewsNow();
+    second->loadInterfaceAndCreateViewsNow();
     delete second;
     QVERIFY(view);
     QVERIFY(!view->parent());

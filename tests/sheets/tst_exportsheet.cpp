@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/WindowActiveStateChange.h"
 #include "app/AppTestEnvironment.h"
-#include "appkit/PrivateSessionBus.h"
+#include "toolkit/PrivateSessionBus.h"
 
 #include "controls/KTBaseSheetWindow.h"
 #include "core/export/ECExportController.h"
@@ -16,9 +16,9 @@
 #include "core/support/ECUndo.h"
 #include "core/support/KTImageHelper.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/appkit/OpacityHelper.h"
-#include "platform/appkit/ResponderChain.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/OpacityHelper.h"
+#include "platform/toolkit/ResponderChain.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowControllerBottomBar.h"
 #include "sheets/ExportSheet.h"

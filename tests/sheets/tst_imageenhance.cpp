@@ -4,7 +4,7 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/support/ECUndo.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sheets/ImageEnhanceSheet.h"
 

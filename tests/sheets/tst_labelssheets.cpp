@@ -11,7 +11,7 @@
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
-#include "platform/appkit/ColorWell.h"
+#include "platform/toolkit/ColorWell.h"
 #include "platform/foundation/UserDefaults.h"
 #include "sheets/CanvasLabelsConfigurationWidget.h"
 #include "sheets/EditLabelsSheet.h"

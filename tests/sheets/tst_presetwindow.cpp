@@ -17,8 +17,8 @@
 #include "controls/imagebrowser/ImageBrowserItem.h"
 #include "controls/imagebrowser/ImageBrowserView.h"
 
-#include "platform/appkit/ColorWell.h"
-#include "platform/appkit/PopoverWindow.h"
+#include "platform/toolkit/ColorWell.h"
+#include "platform/toolkit/PopoverWindow.h"
 
 #include <QColorDialog>
 #include <QPushButton>

@@ -6,7 +6,7 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
-#include "platform/appkit/SharedOpenGLContext.h"
+#include "platform/toolkit/SharedOpenGLContext.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/export/ExportSheetPreviewView.h"
 #include "sheets/export/ExportSheetPreviewViewTypeViews.h"

@@ -4,10 +4,10 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECImageObject.h"
-#include "platform/appkit/SpinnerView.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/SpinnerView.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/UserDefaults.h"
-#include "sheets/VectoriziationSheet.h"
+#include "sheets/VectorizationSheet.h"
 
 #include "controls/KTBaseSheetWindow.h"
 
@@ -91,9 +91,9 @@ struct Fixture {
         document.reset();
         UserDefaults::setStandard(nullptr);
     }
-    VectoriziationSheet* open(FakeVectorizationController* fake, bool withCanvas)
+    VectorizationSheet* open(FakeVectorizationController* fake, bool withCanvas)
     {
-        auto* sheet = KTBaseSheet::create<VectoriziationSheet>(withCanvas ? canvas : nullptr, ECImageDescriptor(picture()), QStringLiteral("Image"), fake);
+        auto* sheet = KTBaseSheet::create<VectorizationSheet>(withCanvas ? canvas : nullptr, ECImageDescriptor(picture()), QStringLiteral("Image"), fake);
         sheet->openAsSheetModalForWindow(window.get());
         return sheet;
     }
@@ -116,8 +116,8 @@ private slots:
     {
         QFETCH(double, details);
         QFETCH(double, simplification);
-        QVERIFY(qFuzzyCompare(1 + VectoriziationSheet::simlificationFactorForDetailsFactor(details), 1 + simplification));
-        QVERIFY(qFuzzyCompare(1 + VectoriziationSheet::detailsFactorForSimplificationFactor(simplification), 1 + details));
+        QVERIFY(qFuzzyCompare(1 + VectorizationSheet::simplificationFactorForDetailsFactor(details), 1 + simplification));
+        QVERIFY(qFuzzyCompare(1 + VectorizationSheet::detailsFactorForSimplificationFactor(simplification), 1 + details));
     }
 
     void buttonsByEntry_data()
@@ -131,7 +131,7 @@ private slots:
         QFETCH(bool, withCanvas);
         Fixture f;
         auto* fake = new FakeVectorizationController(picture());
-        VectoriziationSheet* sheet = f.open(fake, withCanvas);
+        VectorizationSheet* sheet = f.open(fake, withCanvas);
         QVERIFY(sheet->isOpen());
         fake->report(3, 5);
         QWidget* content = sheet->contentView();
@@ -154,7 +154,7 @@ private slots:
     {
         Fixture f;
         auto* fake = new FakeVectorizationController(picture());
-        auto* sheet = KTBaseSheet::create<VectoriziationSheet>(nullptr, ECImageDescriptor(picture()), QStringLiteral("Image"), fake);
+        auto* sheet = KTBaseSheet::create<VectorizationSheet>(nullptr, ECImageDescriptor(picture()), QStringLiteral("Image"), fake);
         sheet->openAsSheetModalForWindow(nullptr);
         QVERIFY(sheet->isOpen());
         QVERIFY(fake->calls.contains("start"));
@@ -168,23 +168,23 @@ private slots:
     void storedSettingsApplyBeforeStart()
     {
         Fixture f;
-        f.defaults->setValue(VectoriziationSheet::UseWaifuKey, true);
-        f.defaults->setValue(VectoriziationSheet::SimplificationKey, 7.5); // out of range
-        f.defaults->setValue(VectoriziationSheet::ContoursBaseWidthKey, 0.0);
+        f.defaults->setValue(VectorizationSheet::UseWaifuKey, true);
+        f.defaults->setValue(VectorizationSheet::SimplificationKey, 7.5); // out of range
+        f.defaults->setValue(VectorizationSheet::ContoursBaseWidthKey, 0.0);
         auto* fake = new FakeVectorizationController(picture());
-        VectoriziationSheet* sheet = f.open(fake, false);
+        VectorizationSheet* sheet = f.open(fake, false);
         const qsizetype waifu = fake->calls.indexOf("setWaifu(1)");
         QVERIFY(waifu >= 0);
         QVERIFY(waifu < fake->calls.indexOf("start"));
         QVERIFY(fake->segmentationUseWaifuImageEnhancement());
         QVERIFY(sheet->propertiesUseWaifuCheckbox()->isChecked());
         // What is written back is what the controller accepted.
-        QCOMPARE(f.defaults->doubleValue(VectoriziationSheet::SimplificationKey), 1.86);
-        QCOMPARE(f.defaults->doubleValue(VectoriziationSheet::ContoursBaseWidthKey), 0.25);
+        QCOMPARE(f.defaults->doubleValue(VectorizationSheet::SimplificationKey), 1.86);
+        QCOMPARE(f.defaults->doubleValue(VectorizationSheet::ContoursBaseWidthKey), 0.25);
         QCOMPARE(sheet->propertiesDetailsSlider()->value(), 0);
         // Missing keys are written from the controller's own values.
-        QCOMPARE(f.defaults->boolValue(VectoriziationSheet::GroupMatchingKey), true);
-        QCOMPARE(f.defaults->doubleValue(VectoriziationSheet::CurveSmoothingKey), 1.0);
+        QCOMPARE(f.defaults->boolValue(VectorizationSheet::GroupMatchingKey), true);
+        QCOMPARE(f.defaults->doubleValue(VectorizationSheet::CurveSmoothingKey), 1.0);
         sheet->close();
     }
 
@@ -209,7 +209,7 @@ private slots:
         QFETCH(bool, spinner);
         Fixture f;
         auto* fake = new FakeVectorizationController(picture());
-        VectoriziationSheet* sheet = f.open(fake, true);
+        VectorizationSheet* sheet = f.open(fake, true);
         fake->report(state, state >= 2 ? 7 : 0);
         QWidget* content = sheet->contentView();
         QCOMPARE(sheet->mainContentView()->isVisibleTo(content), mainShown);
@@ -238,7 +238,7 @@ private slots:
     {
         Fixture f;
         auto* fake = new FakeVectorizationController(picture());
-        VectoriziationSheet* sheet = f.open(fake, true);
+        VectorizationSheet* sheet = f.open(fake, true);
         fake->report(3, 0);
         QVERIFY(!sheet->pathsUsedLabel()->isVisibleTo(sheet->contentView()));
         QVERIFY(!sheet->pathsUsedCountLabel()->isVisibleTo(sheet->contentView()));
@@ -260,7 +260,7 @@ private slots:
         image->setImageRefFromPlatformImage(two);
         image->setUserName(QStringLiteral("Badge"));
         container->addObject(image);
-        auto* sheet = KTBaseSheet::create<VectoriziationSheet>(f.canvas, image);
+        auto* sheet = KTBaseSheet::create<VectorizationSheet>(f.canvas, image);
         sheet->openAsSheetModalForWindow(f.window.get());
         ECVectorizationController* controller = sheet->vectorizationController();
         QVERIFY(QTest::qWaitFor([&] { return controller->state() == ECVectorizationController::StateReady; }, 60000));

@@ -17,7 +17,7 @@
 #include "panels/styles/StylesContentViewFilterSubView.h"
 #include "panels/styles/StylesContentViewSubViewsContainerView.h"
 #include "panels/styles/StylesPanelImages.h"
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/appkit/WindowState.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QCoreApplication>
 #include <QEvent>
