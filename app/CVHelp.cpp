@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CVHelp.h"
 
-#include "platform/toolkit/Alert.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/Alert.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -32,7 +32,8 @@ QStringList CVHelp::manualFolders() const
     QStringList folders;
     // Relative to the program first, so that a moved tree (or the build tree) finds its own copy.
     if (QCoreApplication::instance())
-        folders << QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/emblara/userguide"));
+        folders << QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                   + QStringLiteral("/../share/emblara/userguide"));
     const QString installed = QDir::cleanPath(QString::fromUtf8(EMBLARA_USERGUIDE_INSTALL_DIR));
     if (!installed.isEmpty() && installed != QLatin1String(".") && !folders.contains(installed))
         folders << installed;
@@ -55,17 +56,19 @@ bool CVHelp::openManual(QWidget* window)
     if (path.isEmpty()) {
         const QStringList folders = manualFolders();
         qCWarning(cvHelp).noquote() << "No user guide in" << folders.join(QStringLiteral(", "));
-        showManualMissingAlert(window, localized(QStringLiteral("_Help_GuideMissingInformativeText"))
-                                           .arg(QDir::toNativeSeparators(folders.value(0))));
+        showManualMissingAlert(window,
+                               localized(QStringLiteral("_Help_GuideMissingInformativeText"))
+                                   .arg(QDir::toNativeSeparators(folders.value(0))));
         return false;
     }
     // Starting the desktop's opener succeeds even when nothing can show a page: ask first.
     if (desktopHasHtmlHandler().value_or(true) && QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return true;
     qCWarning(cvHelp).noquote() << "No browser opened" << path;
-    showManualMissingAlert(window, localized(QStringLiteral("_Help_NoBrowserInformativeText"))
-                                       .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()),
-                                           QFileInfo(path).fileName()));
+    showManualMissingAlert(
+        window,
+        localized(QStringLiteral("_Help_NoBrowserInformativeText"))
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()), QFileInfo(path).fileName()));
     return false;
 }
 

@@ -19,7 +19,7 @@ void describe(QCommandLineParser& parser)
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("files"), tr("Documents, SVG files or images to open."),
-        QStringLiteral("[files...]"));
+                                 QStringLiteral("[files...]"));
 }
 
 } // namespace

@@ -72,7 +72,8 @@ int run(int argc, char** argv)
 
     MyDocumentController controller;
     DocumentController::setSharedDocumentController(&controller);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &controller, &MyDocumentController::applicationWillTerminate);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &controller,
+                     &MyDocumentController::applicationWillTerminate);
 
     controller.applicationWillFinishLaunching(!request.files.isEmpty());
     controller.reopenAutosavedDocuments(true);

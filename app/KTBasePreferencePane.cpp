@@ -22,7 +22,8 @@ void KTBasePreferencePane::loadInterface()
         return;
     m_interfaceLoaded = true;
     if (!interfaceName().isEmpty()) {
-        QWidget* top = InterfaceLibrary::shared().load(interfaceName(), this, QStringLiteral("Preference pane interface %1 not found"));
+        QWidget* top = InterfaceLibrary::shared().load(interfaceName(), this,
+                                                       QStringLiteral("Preference pane interface %1 not found"));
         if (top) {
             m_topLevelObjects << top;
             if (!m_contentView)

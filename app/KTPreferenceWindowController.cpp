@@ -36,7 +36,8 @@ KTBasePreferencePane* KTPreferenceWindowController::addPreferencePaneWithClass(c
 {
     KTBasePreferencePane* pane = KTBasePreferencePane::Registry::instance().create(className);
     if (!pane) {
-        qCWarning(lcPreferenceWindow, "There is no preference pane class \"%s\"; it is left out", qPrintable(className));
+        qCWarning(lcPreferenceWindow, "There is no preference pane class \"%s\"; it is left out",
+                  qPrintable(className));
         return nullptr;
     }
     m_panes.append(pane);
@@ -71,7 +72,8 @@ QSize KTPreferenceWindowController::contentSizeOfPane(KTBasePreferencePane* pane
 
 void KTPreferenceWindowController::makeWindow(const QString& title)
 {
-    m_window = new QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    m_window = new QMainWindow(
+        nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     m_window->setObjectName(QStringLiteral("PreferenceWindow"));
     m_window->setWindowTitle(title);
     m_window->setContextMenuPolicy(Qt::NoContextMenu);
@@ -114,7 +116,8 @@ void KTPreferenceWindowController::makeWindow(const QString& title)
     m_host->setFixedSize(contentSize);
     m_window->adjustSize();
 
-    const QRect available = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
+    const QRect available
+        = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect();
     if (available.isValid()) {
         QRect frame = m_window->geometry();
         frame.moveCenter(available.center());
@@ -126,7 +129,8 @@ void KTPreferenceWindowController::makeWindow(const QString& title)
     }
 }
 
-QRect KTPreferenceWindowController::frameForContentSize(const QRect& currentFrame, const QSize& currentContentSize, const QSize& newContentSize)
+QRect KTPreferenceWindowController::frameForContentSize(const QRect& currentFrame, const QSize& currentContentSize,
+                                                        const QSize& newContentSize)
 {
     const int dw = newContentSize.width() - currentContentSize.width();
     const int dh = newContentSize.height() - currentContentSize.height();
@@ -174,9 +178,8 @@ void KTPreferenceWindowController::showPaneWithIdentifier(const QString& identif
         animation->setEndValue(to);
         animation->setDuration(180);
         animation->setEasingCurve(QEasingCurve::InOutQuad);
-        connect(animation, &QVariantAnimation::valueChanged, m_window, [window = m_window.data()](const QVariant& value) {
-            window->setGeometry(value.toRect());
-        });
+        connect(animation, &QVariantAnimation::valueChanged, m_window,
+                [window = m_window.data()](const QVariant& value) { window->setGeometry(value.toRect()); });
         m_animation = animation;
         animation->start(QAbstractAnimation::DeleteWhenStopped);
     } else {

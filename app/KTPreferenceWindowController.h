@@ -3,11 +3,11 @@
 
 #include <QList>
 #include <QMainWindow>
-#include <QToolBar>
-#include <QVariantAnimation>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QToolBar>
+#include <QVariantAnimation>
 
 class KTBasePreferencePane;
 class QAction;
@@ -38,7 +38,8 @@ public:
     QWidget* currentContentView() const { return m_currentContentView; }
     KTBasePreferencePane* currentPane() const { return m_currentPane; }
     // The window frame for showing content of the size, from the current frame.
-    static QRect frameForContentSize(const QRect& currentFrame, const QSize& currentContentSize, const QSize& newContentSize);
+    static QRect frameForContentSize(const QRect& currentFrame, const QSize& currentContentSize,
+                                     const QSize& newContentSize);
 
 private:
     void makeWindow(const QString& title);

@@ -59,7 +59,8 @@ void mark(const char* phase)
     if (marked.contains(phase))
         return;
     marked.insert(phase);
-    const auto now = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
+    const auto now
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
     qCInfo(launchPhases, "%s %lld", phase, static_cast<long long>(now.count()));
 }
 

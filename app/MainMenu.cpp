@@ -3,13 +3,13 @@
 
 #include "controls/ImagingAvailability.h"
 #include "core/support/KTImageHelper.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/Document.h"
 #include "platform/toolkit/DocumentController.h"
 #include "platform/toolkit/ResponderChain.h"
-#include "platform/foundation/StringTables.h"
 
-#include <QFileInfo>
 #include <QActionGroup>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -53,50 +53,85 @@ void addObjectMenus(QMenuBar* bar, QMenu* edit, ResponderChain* chain)
     addCommand(edit, chain, QStringLiteral("deselectAll"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A));
     addCommand(edit, chain, QStringLiteral("duplicate"), QKeySequence(Qt::CTRL | Qt::Key_D));
     edit->addSeparator();
-    addCommands(edit, chain, { QStringLiteral("copyFilters"), QStringLiteral("pasteFilters"),
-                               QStringLiteral("clearAllFilters"), QStringLiteral("saveFiltersAsPreset") });
+    addCommands(edit, chain,
+                { QStringLiteral("copyFilters"), QStringLiteral("pasteFilters"), QStringLiteral("clearAllFilters"),
+                  QStringLiteral("saveFiltersAsPreset") });
 
     QMenu* insert = bar->addMenu(localized(QStringLiteral("_Menu_Insert")));
     addCommand(insert, chain, QStringLiteral("addText"), QKeySequence(Qt::CTRL | Qt::Key_T));
     addCommand(insert, chain, QStringLiteral("addTextBox"));
     QMenu* shapes = insert->addMenu(localized(QStringLiteral("_Menu_Shapes")));
-    addCommands(shapes, chain, {
-        QStringLiteral("addRect"), QStringLiteral("addStrokedRect"), QStringLiteral("addLoopedRect"),
-        QStringLiteral("addTriangle"), QStringLiteral("addStrokedTriangle"), QStringLiteral("addEllipse"),
-        QStringLiteral("addStrokedEllipse"), QStringLiteral("addDotCircle"), QStringLiteral("addRegularConvex"), {},
-        QStringLiteral("addLine"), QStringLiteral("addArc"), QStringLiteral("addArrow"), QStringLiteral("addWave"), {},
-        QStringLiteral("addStar"), QStringLiteral("addShine"), QStringLiteral("addFlower"), QStringLiteral("addCogwheel"),
-        QStringLiteral("addCloud"), QStringLiteral("addRadioactive"), QStringLiteral("addCrown"), QStringLiteral("addAtom"),
-        QStringLiteral("addSnowFlake"), QStringLiteral("addSpiderWeb"), QStringLiteral("addWhirl"),
-    });
+    addCommands(shapes, chain,
+                {
+                    QStringLiteral("addRect"),
+                    QStringLiteral("addStrokedRect"),
+                    QStringLiteral("addLoopedRect"),
+                    QStringLiteral("addTriangle"),
+                    QStringLiteral("addStrokedTriangle"),
+                    QStringLiteral("addEllipse"),
+                    QStringLiteral("addStrokedEllipse"),
+                    QStringLiteral("addDotCircle"),
+                    QStringLiteral("addRegularConvex"),
+                    {},
+                    QStringLiteral("addLine"),
+                    QStringLiteral("addArc"),
+                    QStringLiteral("addArrow"),
+                    QStringLiteral("addWave"),
+                    {},
+                    QStringLiteral("addStar"),
+                    QStringLiteral("addShine"),
+                    QStringLiteral("addFlower"),
+                    QStringLiteral("addCogwheel"),
+                    QStringLiteral("addCloud"),
+                    QStringLiteral("addRadioactive"),
+                    QStringLiteral("addCrown"),
+                    QStringLiteral("addAtom"),
+                    QStringLiteral("addSnowFlake"),
+                    QStringLiteral("addSpiderWeb"),
+                    QStringLiteral("addWhirl"),
+                });
     addCommand(insert, chain, QStringLiteral("addPath"));
     insert->addSeparator();
-    addCommands(insert, chain, { QStringLiteral("addInstance"), QStringLiteral("addBackground"), QStringLiteral("addClipart"), {} });
+    addCommands(insert, chain,
+                { QStringLiteral("addInstance"), QStringLiteral("addBackground"), QStringLiteral("addClipart"), {} });
     addCommand(insert, chain, QStringLiteral("addImage"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I));
     addCommand(insert, chain, QStringLiteral("importSVG"));
     addCommand(insert, chain, QStringLiteral("objectTemplates"));
     QMenu* embed = insert->addMenu(localized(QStringLiteral("_Menu_Embed")));
-    addCommands(embed, chain, { QStringLiteral("embedAsCopy"), QStringLiteral("embedAsFileLink"), QStringLiteral("embedNewEmpty") });
+    addCommands(embed, chain,
+                { QStringLiteral("embedAsCopy"), QStringLiteral("embedAsFileLink"), QStringLiteral("embedNewEmpty") });
 
     QMenu* arrange = bar->addMenu(localized(QStringLiteral("_Menu_Arrange")));
     addCommand(arrange, chain, QStringLiteral("addGroup"), QKeySequence(Qt::CTRL | Qt::Key_G));
     addCommand(arrange, chain, QStringLiteral("ungroup"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));
     addCommand(arrange, chain, QStringLiteral("addEmptyGroupWithoutGroupingSelection"));
     arrange->addSeparator();
-    addCommand(arrange, chain, QStringLiteral("bringToFront"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight));
+    addCommand(arrange, chain, QStringLiteral("bringToFront"),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight));
     addCommand(arrange, chain, QStringLiteral("moveOneCloserToFront"), QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
     addCommand(arrange, chain, QStringLiteral("moveOneCloserToBack"), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
     addCommand(arrange, chain, QStringLiteral("sendToBack"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketLeft));
     arrange->addSeparator();
     QMenu* align = arrange->addMenu(localized(QStringLiteral("_Menu_Align")));
-    addCommands(align, chain, { QStringLiteral("alignLeft"), QStringLiteral("alignCenter"), QStringLiteral("alignRight"), {},
-                                QStringLiteral("alignTop"), QStringLiteral("alignMiddle"), QStringLiteral("alignBottom") });
+    addCommands(align, chain,
+                { QStringLiteral("alignLeft"),
+                  QStringLiteral("alignCenter"),
+                  QStringLiteral("alignRight"),
+                  {},
+                  QStringLiteral("alignTop"),
+                  QStringLiteral("alignMiddle"),
+                  QStringLiteral("alignBottom") });
     QMenu* distribute = arrange->addMenu(localized(QStringLiteral("_Menu_Distribute")));
-    addCommands(distribute, chain, { QStringLiteral("distributeHorizontal"), QStringLiteral("distributeVertical"),
-                                     QStringLiteral("distributeEvenly") });
+    addCommands(distribute, chain,
+                { QStringLiteral("distributeHorizontal"), QStringLiteral("distributeVertical"),
+                  QStringLiteral("distributeEvenly") });
     arrange->addSeparator();
-    addCommands(arrange, chain, { QStringLiteral("mirrorHorizontal"), QStringLiteral("mirrorVertical"),
-                                  QStringLiteral("convertToPath"), {}, QStringLiteral("focus") });
+    addCommands(arrange, chain,
+                { QStringLiteral("mirrorHorizontal"),
+                  QStringLiteral("mirrorVertical"),
+                  QStringLiteral("convertToPath"),
+                  {},
+                  QStringLiteral("focus") });
     addCommand(arrange, chain, QStringLiteral("combine"));
 }
 
@@ -105,13 +140,25 @@ void addObjectMenus(QMenuBar* bar, QMenu* edit, ResponderChain* chain)
 void addArtboardAndViewMenus(QMenuBar* bar, ResponderChain* chain)
 {
     QMenu* artboard = bar->addMenu(localized(QStringLiteral("_Menu_Artboard")));
-    addCommands(artboard, chain, {
-        QStringLiteral("canvas"), {},
-        QStringLiteral("addNewObjectsContainer"), QStringLiteral("duplicateObjectsContainer"), QStringLiteral("deleteObjectsContainer"), {},
-        QStringLiteral("addHorizontalRulerGuide"), QStringLiteral("addVerticalRulerGuide"), {},
-        QStringLiteral("editAvailableLabels"), QStringLiteral("labels"), QStringLiteral("grid"), QStringLiteral("snapping"), {},
-        QStringLiteral("colorSuggestions"), QStringLiteral("typographySuggestions"),
-    });
+    addCommands(artboard, chain,
+                {
+                    QStringLiteral("canvas"),
+                    {},
+                    QStringLiteral("addNewObjectsContainer"),
+                    QStringLiteral("duplicateObjectsContainer"),
+                    QStringLiteral("deleteObjectsContainer"),
+                    {},
+                    QStringLiteral("addHorizontalRulerGuide"),
+                    QStringLiteral("addVerticalRulerGuide"),
+                    {},
+                    QStringLiteral("editAvailableLabels"),
+                    QStringLiteral("labels"),
+                    QStringLiteral("grid"),
+                    QStringLiteral("snapping"),
+                    {},
+                    QStringLiteral("colorSuggestions"),
+                    QStringLiteral("typographySuggestions"),
+                });
 
     QMenu* view = bar->addMenu(localized(QStringLiteral("_Menu_View")));
     view->setObjectName(QStringLiteral("ViewMenu"));
@@ -133,17 +180,21 @@ void addArtboardAndViewMenus(QMenuBar* bar, ResponderChain* chain)
     }
     addCommand(view, chain, QStringLiteral("toggleRenderMode"));
     view->addSeparator();
-    QAction* strip = chain->addAction(QStringLiteral("toggleTouchBarStrip"), localized(QStringLiteral("_Menu_ToggleTouchBarStrip")));
+    QAction* strip = chain->addAction(QStringLiteral("toggleTouchBarStrip"),
+                                      localized(QStringLiteral("_Menu_ToggleTouchBarStrip")));
     strip->setCheckable(true);
     view->addAction(strip);
     addCommand(view, chain, QStringLiteral("customizeTouchBar"));
     view->addSeparator();
-    addStandard(view, chain, QStringLiteral("canvasZoomIn"), QStringLiteral("_Menu_CanvasZoomIn"), QKeySequence::ZoomIn);
-    addStandard(view, chain, QStringLiteral("canvasZoomOut"), QStringLiteral("_Menu_CanvasZoomOut"), QKeySequence::ZoomOut);
+    addStandard(view, chain, QStringLiteral("canvasZoomIn"), QStringLiteral("_Menu_CanvasZoomIn"),
+                QKeySequence::ZoomIn);
+    addStandard(view, chain, QStringLiteral("canvasZoomOut"), QStringLiteral("_Menu_CanvasZoomOut"),
+                QKeySequence::ZoomOut);
     addCommand(view, chain, QStringLiteral("canvasZoom100Percent"), QKeySequence(Qt::CTRL | Qt::Key_1));
     addCommand(view, chain, QStringLiteral("canvasZoomSizeToFit"), QKeySequence(Qt::CTRL | Qt::Key_0));
-    addCommands(view, chain, { QStringLiteral("canvasZoomSizeToFitButNotOver100Percent"),
-                               QStringLiteral("canvasZoomSizeToFitToNearestLevel"), QStringLiteral("canvasCenter") });
+    addCommands(view, chain,
+                { QStringLiteral("canvasZoomSizeToFitButNotOver100Percent"),
+                  QStringLiteral("canvasZoomSizeToFitToNearestLevel"), QStringLiteral("canvasCenter") });
 }
 
 // Export…, Batch Export… and the Export As submenu, one item per format this system writes.
@@ -167,7 +218,8 @@ void addExportItems(QMenu* file, ResponderChain* chain)
     addCommand(exportAs, chain, QStringLiteral("exportAsPhotoshop"));
     addCommand(exportAs, chain, QStringLiteral("exportAsLayers"));
     exportAs->addSeparator();
-    addCommands(exportAs, chain, { QStringLiteral("exportAsPDF"), QStringLiteral("exportAsEPS"), QStringLiteral("exportAsSVG") });
+    addCommands(exportAs, chain,
+                { QStringLiteral("exportAsPDF"), QStringLiteral("exportAsEPS"), QStringLiteral("exportAsSVG") });
 }
 
 } // namespace
@@ -210,7 +262,8 @@ QMenuBar* MainMenu::install(QMainWindow* window, ResponderChain* chain)
     addNamed(file, chain, QStringLiteral("revertDocumentToSaved"), QStringLiteral("_Menu_Revert"));
     file->addSeparator();
     addExportItems(file, chain);
-    addStandard(file, chain, QStringLiteral("printDocument"), QStringLiteral("_Menu_PrintDocument"), QKeySequence::Print);
+    addStandard(file, chain, QStringLiteral("printDocument"), QStringLiteral("_Menu_PrintDocument"),
+                QKeySequence::Print);
     file->addSeparator();
     addNamed(file, chain, QStringLiteral("showStartupWindow"), QStringLiteral("_Menu_ShowStartupWindow"));
     addStandard(file, chain, QStringLiteral("openPreferenceWindow"), QStringLiteral("_Menu_Preferences"),
@@ -233,7 +286,8 @@ QMenuBar* MainMenu::install(QMainWindow* window, ResponderChain* chain)
     addArtboardAndViewMenus(bar, chain);
 
     QMenu* help = bar->addMenu(localized(QStringLiteral("_Menu_Help")));
-    addStandard(help, chain, QStringLiteral("openUserGuide"), QStringLiteral("_Menu_UserGuide"), QKeySequence::HelpContents);
+    addStandard(help, chain, QStringLiteral("openUserGuide"), QStringLiteral("_Menu_UserGuide"),
+                QKeySequence::HelpContents);
     addNamed(help, chain, QStringLiteral("contactSupport"), QStringLiteral("_Menu_ContactSupport"));
 
     chain->watchMenuBar(bar);
@@ -252,7 +306,8 @@ void MainMenu::fillRecentDocumentsMenu(QMenu* menu, ResponderChain* chain)
     DocumentController* controller = DocumentController::sharedDocumentController();
     QAction* clear = chain->action(QStringLiteral("clearRecentDocuments"));
     if (!clear)
-        clear = chain->addAction(QStringLiteral("clearRecentDocuments"), localized(QStringLiteral("_Menu_ClearRecent")));
+        clear
+            = chain->addAction(QStringLiteral("clearRecentDocuments"), localized(QStringLiteral("_Menu_ClearRecent")));
     menu->removeAction(clear);
     const QList<QUrl> urls = controller ? controller->recentDocumentUrls() : QList<QUrl>();
     for (const QUrl& url : urls) {

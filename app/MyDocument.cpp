@@ -3,30 +3,30 @@
 
 #include "app/LaunchPhases.h"
 #include "app/MyDocumentController.h"
-#include "core/canvas/ECDocumentCanvasView.h"
-#include "platform/toolkit/InterfaceLibrary.h"
 #include "app/StartupWindowController.h"
 #include "core/archive/ECArchiveFormat.h"
 #include "core/archive/ECArchiver.h"
 #include "core/archive/ECDocumentLimits.h"
 #include "core/archive/ECUnarchiver.h"
+#include "core/canvas/ECDocumentCanvasView.h"
 #include "core/import/ECSVGImporter.h"
-#include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 
 #include <QAction>
 #include <QMessageBox>
 
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QStorageInfo>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QStorageInfo>
 #include <QTimer>
-#include <QLocale>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -53,9 +53,9 @@ QVariantMap defaultPrintInfo()
     };
 }
 
-const QString kNewerVersionReason = QStringLiteral(
-    "This document was created with a newer version of Emblara and can't be opened with this version. "
-    "Please download the latest version of Emblara from your software centre or from our web site.");
+const QString kNewerVersionReason
+    = QStringLiteral("This document was created with a newer version of Emblara and can't be opened with this version. "
+                     "Please download the latest version of Emblara from your software centre or from our web site.");
 
 } // namespace
 
@@ -70,7 +70,8 @@ Error MyDocument::readError(ErrorCode code, const QString& detail)
         return Error(errorDomain(), DamagedDocumentError,
                      tr("This Emblara document is damaged and can’t be opened: %1.").arg(detail));
     case UnreadableDocumentError:
-        return Error(errorDomain(), UnreadableDocumentError, tr("This Emblara document can’t be opened: %1.").arg(detail));
+        return Error(errorDomain(), UnreadableDocumentError,
+                     tr("This Emblara document can’t be opened: %1.").arg(detail));
     case NotADocumentError:
         break;
     }
@@ -102,7 +103,8 @@ QVariantMap MyDocument::sharedPrintInfo()
 
 bool MyDocument::isNativeType(const QString& type)
 {
-    return type.startsWith(MyDocumentController::nativeDocumentType) || type == MyDocumentController::nativeDocumentTypeName;
+    return type.startsWith(MyDocumentController::nativeDocumentType)
+        || type == MyDocumentController::nativeDocumentTypeName;
 }
 
 MyDocument::MyDocument(QObject* parent)
@@ -253,7 +255,8 @@ Error MyDocument::archiveError(const QString& reason) const
 {
     return Error(Document::errorDomain(), Document::WriteUnknownError,
                  reason.isEmpty() ? tr("The document couldn’t be written.")
-                                  : tr("The document “%1” couldn’t be saved because %2. The file on disk is unchanged.").arg(displayName(), reason));
+                                  : tr("The document “%1” couldn’t be saved because %2. The file on disk is unchanged.")
+                                        .arg(displayName(), reason));
 }
 
 QByteArray MyDocument::dataOfType(const QString&, Error* error)
@@ -306,8 +309,9 @@ bool MyDocument::readFromUrl(const QUrl& url, const QString& type, Error* error)
     const QFileInfo target(info.exists() ? info.absoluteFilePath() : info.canonicalFilePath());
     if (info.exists() && !target.isFile()) {
         if (error)
-            *error = Error(Document::errorDomain(), Document::ReadUnknownError,
-                           tr("The file “%1” couldn’t be opened because it is not a regular file.").arg(info.fileName()));
+            *error
+                = Error(Document::errorDomain(), Document::ReadUnknownError,
+                        tr("The file “%1” couldn’t be opened because it is not a regular file.").arg(info.fileName()));
         return false;
     }
     if (info.exists() && target.size() > ECDocumentLimits::maximumFileSize) {
@@ -334,7 +338,8 @@ bool MyDocument::readFromUrl(const QUrl& url, const QString& type, Error* error)
         return true;
     // The file is named: the user may have several open at once.
     if (readError.domain() == errorDomain() && readError.code() == NotADocumentError)
-        readError = Error(errorDomain(), NotADocumentError, tr("The file “%1” is not an Emblara document.").arg(info.fileName()));
+        readError = Error(errorDomain(), NotADocumentError,
+                          tr("The file “%1” is not an Emblara document.").arg(info.fileName()));
     if (error)
         *error = readError;
     return false;
@@ -352,8 +357,8 @@ bool MyDocument::writeToUrl(const QUrl& url, const QString& type, Error* error)
     // free space tells it plainly.
     const QString path = url.toLocalFile();
     const QString cause = !m_diskFullCause.isEmpty() ? m_diskFullCause
-        : m_lastDataSize > 0                          ? ECArchiveFormat::describeWriteFailure(path, m_lastDataSize, QString())
-                                                      : QString();
+        : m_lastDataSize > 0 ? ECArchiveFormat::describeWriteFailure(path, m_lastDataSize, QString())
+                             : QString();
     // The system says "permission" for a folder nobody may write into: say what it is.
     const QFileInfo folder(QFileInfo(path).absolutePath());
     if (writeError.code() == Document::WriteNoPermissionError && folder.isDir() && !folder.isWritable()
@@ -365,10 +370,11 @@ bool MyDocument::writeToUrl(const QUrl& url, const QString& type, Error* error)
     if (writeError.code() == Document::WriteUnknownError && cause.startsWith(QStringLiteral("the disk is full"))) {
         // The autosaved copy has a made-up name: it is called what it is.
         const bool autosavedCopy = url != fileUrl();
-        writeError = Error(Document::errorDomain(), Document::WriteUnknownError,
-                           autosavedCopy ? tr("The autosaved copy of “%1” couldn’t be written because %2.").arg(displayName(), cause)
-                                         : tr("The document “%1” couldn’t be saved as “%2” because %3. The file on disk is unchanged.")
-                                               .arg(displayName(), QFileInfo(path).fileName(), cause));
+        writeError = Error(
+            Document::errorDomain(), Document::WriteUnknownError,
+            autosavedCopy ? tr("The autosaved copy of “%1” couldn’t be written because %2.").arg(displayName(), cause)
+                          : tr("The document “%1” couldn’t be saved as “%2” because %3. The file on disk is unchanged.")
+                                .arg(displayName(), QFileInfo(path).fileName(), cause));
     }
     if (error)
         *error = writeError;
@@ -379,7 +385,8 @@ void MyDocument::rememberFileLocation()
 {
     // Links that lead back to this file would make it show itself: they are refused.
     if (m_document)
-        ECEmbeddedDocumentObject::setFileLocationOfDocument(m_document, fileUrl().isLocalFile() ? fileUrl().toLocalFile() : QString());
+        ECEmbeddedDocumentObject::setFileLocationOfDocument(
+            m_document, fileUrl().isLocalFile() ? fileUrl().toLocalFile() : QString());
 }
 
 void MyDocument::autosaveDidFail(const Error& error)
@@ -388,11 +395,12 @@ void MyDocument::autosaveDidFail(const Error& error)
     if (m_autosaveFailureShown || !m_mainWindow)
         return;
     m_autosaveFailureShown = true;
-    auto* box = new QMessageBox(QMessageBox::Warning, tr("Autosave failed"),
-                                tr("“%1” couldn’t be saved automatically. Your changes are kept in this window; save the "
-                                   "document to keep them.\n\n%2")
-                                    .arg(displayName(), error.localizedDescription()),
-                                QMessageBox::Ok, m_mainWindow);
+    auto* box
+        = new QMessageBox(QMessageBox::Warning, tr("Autosave failed"),
+                          tr("“%1” couldn’t be saved automatically. Your changes are kept in this window; save the "
+                             "document to keep them.\n\n%2")
+                              .arg(displayName(), error.localizedDescription()),
+                          QMessageBox::Ok, m_mainWindow);
     box->setObjectName(QStringLiteral("autosaveFailureWarning"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
@@ -484,7 +492,8 @@ void MyDocument::close()
     Document::close();
 }
 
-void MyDocument::objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, const QList<ECBaseObject*>&, ECChangeAspects)
+void MyDocument::objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, const QList<ECBaseObject*>&,
+                                           ECChangeAspects)
 {
     if (m_mainWindow)
         m_mainWindow->updateTouchBarItemStates();

@@ -4,10 +4,10 @@
 #include "core/model/ECDocumentDelegate.h"
 #include "platform/toolkit/Document.h"
 
-#include <QPointer>
-#include <functional>
 #include <QImage>
+#include <QPointer>
 #include <QVariantMap>
+#include <functional>
 
 class ECBaseObject;
 class ECDocument;
@@ -23,7 +23,12 @@ class MyDocument : public Document, public ECDocumentDelegate {
     Q_OBJECT
 public:
     static QString errorDomain(); // "EmblaraDocument"
-    enum ErrorCode { NewerDocumentVersionError = 100, NotADocumentError = 200, DamagedDocumentError = 300, UnreadableDocumentError = 400 };
+    enum ErrorCode {
+        NewerDocumentVersionError = 100,
+        NotADocumentError = 200,
+        DamagedDocumentError = 300,
+        UnreadableDocumentError = 400
+    };
     // The reading error of the code, with its failure reason (the reader's own words for the
     // damaged and unreadable kinds).
     static Error readError(ErrorCode code, const QString& detail = QString());
@@ -84,7 +89,8 @@ public:
     // --- Object commands (MyDocument_Actions.cpp, MyDocument_EmbedActions.cpp). Each acts on
     // documentCanvasView() and its active artboard and is one undo step.
     // Class methods shared with the objects context menu; both answer what they made.
-    static QList<ECBaseObject*> groupObjects(const QList<ECBaseObject*>& objects, ECDocumentCanvasView* inDocumentCanvasView);
+    static QList<ECBaseObject*> groupObjects(const QList<ECBaseObject*>& objects,
+                                             ECDocumentCanvasView* inDocumentCanvasView);
     static void ungroupObjects(const QList<ECBaseObject*>& objects, ECDocumentCanvasView* inDocumentCanvasView);
 
     bool areAllSelectedObjectsSupportingDistorters() const;
@@ -217,7 +223,8 @@ public:
     void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
                                    const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects aspects) override;
     QString displayNameForDocument(const ECDocument* document) const override;
-    void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
+    void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container,
+                                                          ECDocument* inDocumentDidChange,
                                                           ECBaseObject* withChangedObject) override;
 
     // Tells that a file came in only in part (a damaged picture, images an SVG drawing left
@@ -239,7 +246,8 @@ private:
     void applyDefaultCanvasSize();
     // Object commands' shared steps (MyDocument_Actions.cpp).
     // setUp runs on the new object before it joins the artboard (no undo step of its own).
-    ECBaseObject* standardAdd(const QString& className, const QString& undoKey, const std::function<void(ECBaseObject*)>& setUp = {});
+    ECBaseObject* standardAdd(const QString& className, const QString& undoKey,
+                              const std::function<void(ECBaseObject*)>& setUp = {});
     bool copySelectionToPasteboard();
     void mirrorSelection(bool horizontal);
     void arrangeSelection(void (ECObjectsContainer::*call)(const QList<ECBaseObject*>&), const QString& undoKey);
@@ -249,11 +257,11 @@ private:
     void openExportSheet(bool presentExportSelectionAtStart, int exportMode);
     // View commands' shared steps (MyDocument_ViewActions.cpp).
     ECObjectsContainer* activeObjectsContainer() const;
-    void toggleContainerFlag(bool (ECObjectsContainer::*get)() const, void (ECObjectsContainer::*set)(bool), const QString& undoKey);
+    void toggleContainerFlag(bool (ECObjectsContainer::*get)() const, void (ECObjectsContainer::*set)(bool),
+                             const QString& undoKey);
     void addRulerGuide(bool horizontal);
     // Shows a popover: at a sending view (below it in a tool bar), else at the mouse.
-    template <typename Widget>
-    void showPopover(Widget* widget, QObject* sender, int preferredEdge);
+    template <typename Widget> void showPopover(Widget* widget, QObject* sender, int preferredEdge);
 
     ECDocument* m_document = nullptr;
     QPointer<MainWindow> m_mainWindow;

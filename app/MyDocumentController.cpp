@@ -4,7 +4,6 @@
 #include "app/AfterFirstFrame.h"
 #include "app/CVHelp.h"
 #include "app/KTPreferenceWindowController.h"
-#include "core/support/ECAppearanceHelper.h"
 #include "app/MyDocument.h"
 #include "app/MyEmbeddedDocument.h"
 #include "app/StartupWindowController.h"
@@ -18,19 +17,21 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/support/CrashChecker.h"
+#include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECDrawingContextProvider.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/KTFilesHelper.h"
 #include "core/support/KTRandomHelper.h"
 #include "mainwindow/MainWindow.h"
 #include "marketing/CVAds.h"
-#include "platform/toolkit/Alert.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/Alert.h"
 #include "sheets/VectorizationSheet.h"
 
 #include <utility>
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -41,15 +42,13 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QMessageBox>
-#include <QAction>
 #include <QTimer>
 #include <QWidget>
 
 Q_LOGGING_CATEGORY(appShell, "emblara.app")
 
-const QString MyDocumentController::recentDocumentsChangedNotificationName =
-    QStringLiteral("MyDocumentController_RecentDocumentsChangedNotificationName");
+const QString MyDocumentController::recentDocumentsChangedNotificationName
+    = QStringLiteral("MyDocumentController_RecentDocumentsChangedNotificationName");
 const QString MyDocumentController::nativeDocumentType = QStringLiteral("com.corvanesoftware.emblaradocument");
 const QString MyDocumentController::nativeDocumentTypeName = QStringLiteral("Emblara Document");
 const QString MyDocumentController::svgDocumentType = QStringLiteral("public.svg-image");
@@ -98,11 +97,15 @@ void copyEntries(const QString& source, const QString& target, const QString& ex
 MyDocumentController::MyDocumentController(QObject* parent)
     : DocumentController(parent)
 {
-    registerDocumentType({ nativeDocumentType, nativeDocumentTypeName, { QStringLiteral("emblara") },
-                           { QStringLiteral("application/x-emblara") }, true });
+    registerDocumentType({ nativeDocumentType,
+                           nativeDocumentTypeName,
+                           { QStringLiteral("emblara") },
+                           { QStringLiteral("application/x-emblara") },
+                           true });
     // SVG files open as documents, with the extensions and MIME types the SVG importer claims.
     if (const ECImporter* svg = ECImporterRegistry::shared().importer(QStringLiteral("svg")))
-        registerDocumentType({ svgDocumentType, QStringLiteral("SVG Image"), svg->extensions(), svg->mimeTypes(), false });
+        registerDocumentType(
+            { svgDocumentType, QStringLiteral("SVG Image"), svg->extensions(), svg->mimeTypes(), false });
 
     m_recentTimer = new QTimer(this);
     m_recentTimer->setSingleShot(true);
@@ -146,7 +149,9 @@ void MyDocumentController::applicationWillFinishLaunching(bool filesToOpen)
     menusFollowTheLook();
     // Installing the templates reads every template file and, on a first launch, writes
     // them: nothing in the first window shows them, and the manager tells when they change.
-    AfterFirstFrame::run(this, [] { ECObjectTemplatesManager::sharedObjectsTemplatesManager()->copyPredefinedObjectTemplatesIfNecessary(); });
+    AfterFirstFrame::run(this, [] {
+        ECObjectTemplatesManager::sharedObjectsTemplatesManager()->copyPredefinedObjectTemplatesIfNecessary();
+    });
     ECPreferenceController::setDefaultPathFlatness(0.01);
     KTFilesHelper::addBundleToSearchBundles(mainBundlePath());
     KTFilesHelper::addBundleToSearchBundles(QStringLiteral(":/"));
@@ -166,7 +171,8 @@ void MyDocumentController::applicationDidFinishLaunching()
     // version left is nothing the first window waits for.
     AfterFirstFrame::run(this, [this] { migrateDataFromEmblara2And3IfNecessary(); });
     KTPreferenceWindowController* preferences = KTPreferenceWindowController::sharedPreferenceWindowController();
-    for (const char* pane : { "PreferencePaneGeneral", "PreferencePaneLayout", "PreferencePaneRendering", "PreferencePaneClipboard" })
+    for (const char* pane :
+         { "PreferencePaneGeneral", "PreferencePaneLayout", "PreferencePaneRendering", "PreferencePaneClipboard" })
         preferences->addPreferencePaneWithClass(QString::fromLatin1(pane));
     CVAds::sharedCVAds()->checkAndShowAdsWithDelegate(this);
     CrashChecker::sharedCrashChecker()->appHasStartedUp();
@@ -213,7 +219,8 @@ void MyDocumentController::writeLaunchDefaults()
 
 QString MyDocumentController::earlierFilterPresetsDirectory(int majorVersion)
 {
-    return ECPreferenceController::userDataDirectoryOfMajorVersion(majorVersion) + QStringLiteral("/Filter Presets/My Presets/");
+    return ECPreferenceController::userDataDirectoryOfMajorVersion(majorVersion)
+        + QStringLiteral("/Filter Presets/My Presets/");
 }
 
 QString MyDocumentController::earlierObjectTemplatesDirectory(int majorVersion)
@@ -243,8 +250,10 @@ void MyDocumentController::migrateDataFromEmblara2And3IfNecessary()
             continue;
         // Set first: a copy that fails is never retried.
         defaults->setValue(flag, true);
-        copyEntries(earlierFilterPresetsDirectory(version), userFilterPresetsDirectory(), QStringLiteral("emblaraFilterPreset"));
-        copyEntries(earlierObjectTemplatesDirectory(version), userObjectTemplatesDirectory(), QStringLiteral("emblara"));
+        copyEntries(earlierFilterPresetsDirectory(version), userFilterPresetsDirectory(),
+                    QStringLiteral("emblaraFilterPreset"));
+        copyEntries(earlierObjectTemplatesDirectory(version), userObjectTemplatesDirectory(),
+                    QStringLiteral("emblara"));
     }
 }
 
@@ -363,25 +372,26 @@ void MyDocumentController::openImageAtURL(const QUrl& url)
     StartupWindowController* startup = StartupWindowController::sharedStartupWindowController();
     startup->show();
     QWidget* parentWindow = startup->window();
-    auto* box = new QMessageBox(QMessageBox::Question, localized(QStringLiteral("_MyDocumentController_ImageOpenMessage")),
-                                localized(QStringLiteral("_MyDocumentController_ImageOpenMessage")), QMessageBox::NoButton,
-                                parentWindow);
+    auto* box = new QMessageBox(
+        QMessageBox::Question, localized(QStringLiteral("_MyDocumentController_ImageOpenMessage")),
+        localized(QStringLiteral("_MyDocumentController_ImageOpenMessage")), QMessageBox::NoButton, parentWindow);
     box->setInformativeText(localized(QStringLiteral("_MyDocumentController_ImageOpenInformative")));
-    QPushButton* vectorizeButton =
-        box->addButton(localized(QStringLiteral("_MyDocumentController_VectorizeButton")), QMessageBox::AcceptRole);
-    QPushButton* newDocumentButton =
-        box->addButton(localized(QStringLiteral("_MyDocumentController_NewDocumentWithImageButton")), QMessageBox::AcceptRole);
+    QPushButton* vectorizeButton
+        = box->addButton(localized(QStringLiteral("_MyDocumentController_VectorizeButton")), QMessageBox::AcceptRole);
+    QPushButton* newDocumentButton = box->addButton(
+        localized(QStringLiteral("_MyDocumentController_NewDocumentWithImageButton")), QMessageBox::AcceptRole);
     QPushButton* cancelButton = box->addButton(localized(QStringLiteral("_Common_Cancel")), QMessageBox::RejectRole);
     box->setDefaultButton(vectorizeButton);
     box->setEscapeButton(cancelButton);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parentWindow ? Qt::WindowModal : Qt::ApplicationModal);
-    connect(box, &QMessageBox::buttonClicked, this, [this, url, vectorizeButton, newDocumentButton](QAbstractButton* button) {
-        if (button == vectorizeButton)
-            QTimer::singleShot(0, this, [this, url] { beginVectorizationOfImageAtURL(url); });
-        else if (button == newDocumentButton)
-            QTimer::singleShot(0, this, [this, url] { newDocumentWithImageAtURL(url); });
-    });
+    connect(box, &QMessageBox::buttonClicked, this,
+            [this, url, vectorizeButton, newDocumentButton](QAbstractButton* button) {
+                if (button == vectorizeButton)
+                    QTimer::singleShot(0, this, [this, url] { beginVectorizationOfImageAtURL(url); });
+                else if (button == newDocumentButton)
+                    QTimer::singleShot(0, this, [this, url] { newDocumentWithImageAtURL(url); });
+            });
     m_imageQuestion = box;
     box->open();
 }
@@ -392,8 +402,9 @@ MyDocument* MyDocumentController::newDocumentWithImageAtURL(const QUrl& url)
     QString reason;
     const QImage image = ECImporterRegistry::shared().readPicture(path, &reason);
     if (image.isNull()) {
-        presentError(Error(MyDocument::errorDomain(), Document::ReadUnknownError,
-                           reason.isEmpty() ? tr("The image “%1” couldn’t be read.").arg(QFileInfo(path).fileName()) : reason));
+        presentError(
+            Error(MyDocument::errorDomain(), Document::ReadUnknownError,
+                  reason.isEmpty() ? tr("The image “%1” couldn’t be read.").arg(QFileInfo(path).fileName()) : reason));
         return nullptr;
     }
     ECDocument* core = ECDocument::configuredDocumentWithEmptyObjectsContainer();
@@ -418,7 +429,8 @@ void MyDocumentController::beginVectorizationOfImageAtURL(const QUrl& url)
     const QImage image = ECImporterRegistry::shared().readPicture(url.toLocalFile());
     if (image.isNull())
         return;
-    auto* sheet = KTBaseSheet::create<VectorizationSheet>(nullptr, ECImageDescriptor(image), QFileInfo(url.toLocalFile()).completeBaseName());
+    auto* sheet = KTBaseSheet::create<VectorizationSheet>(nullptr, ECImageDescriptor(image),
+                                                          QFileInfo(url.toLocalFile()).completeBaseName());
     sheet->openAsSheetModalForWindow(StartupWindowController::sharedStartupWindowController()->window());
 }
 
@@ -434,14 +446,17 @@ void MyDocumentController::vectorize()
         alert.beginSheetModalForWindow(startup->window(), nullptr);
         return;
     }
-    auto* dialog = new QFileDialog(startup->window(), localized(QStringLiteral("_MyDocument_Vectorize_OpenPanelMessage")));
+    auto* dialog
+        = new QFileDialog(startup->window(), localized(QStringLiteral("_MyDocument_Vectorize_OpenPanelMessage")));
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setNameFilters(ECImporterRegistry::shared().nameFilters(localized(QStringLiteral("_AddImage_OpenPanelFilter")), ECImporter::ReadsPicture));
+    dialog->setNameFilters(ECImporterRegistry::shared().nameFilters(
+        localized(QStringLiteral("_AddImage_OpenPanelFilter")), ECImporter::ReadsPicture));
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setLabelText(QFileDialog::Accept, localized(QStringLiteral("_Common_Open")));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // The non-native dialog reports local choices through fileSelected only.
-    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& file) { beginVectorizationOfImageAtURL(QUrl::fromLocalFile(file)); });
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString& file) { beginVectorizationOfImageAtURL(QUrl::fromLocalFile(file)); });
     dialog->open();
 }
 
@@ -486,10 +501,7 @@ void MyDocumentController::makeSureThatAllEmbeddedDocumentsOfDocumentAreClosedAs
 
 // --- Startup window, review, menus
 
-void MyDocumentController::showStartupWindow()
-{
-    StartupWindowController::sharedStartupWindowController()->show();
-}
+void MyDocumentController::showStartupWindow() { StartupWindowController::sharedStartupWindowController()->show(); }
 
 void MyDocumentController::newDocumentFromTemplate() { showStartupWindow(); }
 
@@ -602,9 +614,12 @@ QString MyDocumentController::applicationLanguageIdentifierForAds() const
 namespace {
 const QStringList& controllerActions()
 {
-    static const QStringList actions = { QStringLiteral("showStartupWindow"), QStringLiteral("newDocumentFromTemplate"),
-                                         QStringLiteral("openPreferenceWindow"), QStringLiteral("openUserGuide"),
-                                         QStringLiteral("contactSupport"), QStringLiteral("vectorize"),
+    static const QStringList actions = { QStringLiteral("showStartupWindow"),
+                                         QStringLiteral("newDocumentFromTemplate"),
+                                         QStringLiteral("openPreferenceWindow"),
+                                         QStringLiteral("openUserGuide"),
+                                         QStringLiteral("contactSupport"),
+                                         QStringLiteral("vectorize"),
                                          QStringLiteral("terminate") };
     return actions;
 }

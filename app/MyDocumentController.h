@@ -2,8 +2,8 @@
 #pragma once
 
 #include "marketing/CVAdsDelegate.h"
-#include "platform/toolkit/DocumentController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/toolkit/DocumentController.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -20,10 +20,10 @@ class MyDocumentController : public DocumentController, public CVAdsDelegate {
 public:
     static const QString recentDocumentsChangedNotificationName;
     // Document type identifiers and names.
-    static const QString nativeDocumentType;     // "com.corvanesoftware.emblaradocument"
+    static const QString nativeDocumentType; // "com.corvanesoftware.emblaradocument"
     static const QString nativeDocumentTypeName; // "Emblara Document"
-    static const QString svgDocumentType;        // "public.svg-image"
-    static const QString supportAddressKey;      // "ContactSupportURL": the support page, empty hides the command
+    static const QString svgDocumentType; // "public.svg-image"
+    static const QString supportAddressKey; // "ContactSupportURL": the support page, empty hides the command
 
     explicit MyDocumentController(QObject* parent = nullptr);
     ~MyDocumentController() override;

@@ -5,15 +5,15 @@
 #include "core/export/ECPrintView.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
-#include "platform/toolkit/PrintOperation.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/PrintOperation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLocale>
-#include <QGroupBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -27,8 +27,8 @@ ECPrintView::Options optionsOf(const PrintOperation* operation)
 }
 } // namespace
 
-MyDocumentPrintAccessoryViewController::MyDocumentPrintAccessoryViewController(PrintOperation* printOperation, ECPrintView* printView,
-                                                                               QObject* parent)
+MyDocumentPrintAccessoryViewController::MyDocumentPrintAccessoryViewController(PrintOperation* printOperation,
+                                                                               ECPrintView* printView, QObject* parent)
     : QObject(parent)
     , m_printOperation(printOperation)
     , m_printView(printView)
@@ -53,29 +53,47 @@ SelectObjectsContainerWidget* MyDocumentPrintAccessoryViewController::openObject
 
 QStringList MyDocumentPrintAccessoryViewController::keyPathsForValuesAffectingPreview()
 {
-    return { QStringLiteral("printCutMarks"),         QStringLiteral("printCanvasBorder"), QStringLiteral("printBackgroundObjects"),
-             QStringLiteral("columnsPerPage"),        QStringLiteral("rowsPerPage"),       QStringLiteral("copiesPerObjectContainer"),
-             QStringLiteral("rasterDPI"),             QStringLiteral("marginsFactor"),     QStringLiteral("objectContainerIdentifiersToPrint") };
+    return { QStringLiteral("printCutMarks"),
+             QStringLiteral("printCanvasBorder"),
+             QStringLiteral("printBackgroundObjects"),
+             QStringLiteral("columnsPerPage"),
+             QStringLiteral("rowsPerPage"),
+             QStringLiteral("copiesPerObjectContainer"),
+             QStringLiteral("rasterDPI"),
+             QStringLiteral("marginsFactor"),
+             QStringLiteral("objectContainerIdentifiersToPrint") };
 }
 
 bool MyDocumentPrintAccessoryViewController::printCutMarks() const { return optionsOf(m_printOperation).cutMarks; }
-bool MyDocumentPrintAccessoryViewController::printCanvasBorder() const { return optionsOf(m_printOperation).canvasBorder; }
-bool MyDocumentPrintAccessoryViewController::printBackgroundObjects() const { return optionsOf(m_printOperation).backgroundObjects; }
+bool MyDocumentPrintAccessoryViewController::printCanvasBorder() const
+{
+    return optionsOf(m_printOperation).canvasBorder;
+}
+bool MyDocumentPrintAccessoryViewController::printBackgroundObjects() const
+{
+    return optionsOf(m_printOperation).backgroundObjects;
+}
 double MyDocumentPrintAccessoryViewController::rasterDPI() const { return optionsOf(m_printOperation).rasterDPI; }
-int MyDocumentPrintAccessoryViewController::copiesPerObjectContainer() const { return optionsOf(m_printOperation).copies; }
+int MyDocumentPrintAccessoryViewController::copiesPerObjectContainer() const
+{
+    return optionsOf(m_printOperation).copies;
+}
 int MyDocumentPrintAccessoryViewController::columnsPerPage() const { return optionsOf(m_printOperation).columns; }
 int MyDocumentPrintAccessoryViewController::rowsPerPage() const { return optionsOf(m_printOperation).rows; }
-double MyDocumentPrintAccessoryViewController::marginsFactor() const { return optionsOf(m_printOperation).marginsFactor; }
+double MyDocumentPrintAccessoryViewController::marginsFactor() const
+{
+    return optionsOf(m_printOperation).marginsFactor;
+}
 QStringList MyDocumentPrintAccessoryViewController::objectContainerIdentifiersToPrint() const
 {
     return m_printOperation ? m_printOperation->value(ECPrintView::identifiersKey).toStringList() : QStringList();
 }
 
-#define EMBLARA_ACCESSORY_SETTER(name, type, key)                                                                                     \
-    void MyDocumentPrintAccessoryViewController::name(type value)                                                                     \
-    {                                                                                                                                   \
-        if (m_printOperation)                                                                                                           \
-            m_printOperation->setValue(ECPrintView::key, QVariant::fromValue(value));                                                \
+#define EMBLARA_ACCESSORY_SETTER(name, type, key)                                                                      \
+    void MyDocumentPrintAccessoryViewController::name(type value)                                                      \
+    {                                                                                                                  \
+        if (m_printOperation)                                                                                          \
+            m_printOperation->setValue(ECPrintView::key, QVariant::fromValue(value));                                  \
     }
 EMBLARA_ACCESSORY_SETTER(setPrintCutMarks, bool, cutMarksKey)
 EMBLARA_ACCESSORY_SETTER(setPrintCanvasBorder, bool, canvasBorderKey)
@@ -143,18 +161,40 @@ void MyDocumentPrintAccessoryViewController::buildView()
 
     showValues();
 
-    connect(m_cutMarks, &QCheckBox::toggled, this, [this](bool on) { if (!m_showingValues) setPrintCutMarks(on); });
-    connect(m_canvasBorder, &QCheckBox::toggled, this, [this](bool on) { if (!m_showingValues) setPrintCanvasBorder(on); });
-    connect(m_backgroundObjects, &QCheckBox::toggled, this, [this](bool on) { if (!m_showingValues) setPrintBackgroundObjects(on); });
-    connect(m_copies, &QSpinBox::valueChanged, this, [this](int v) { if (!m_showingValues) setCopiesPerObjectContainer(v); });
-    connect(m_columns, &QSpinBox::valueChanged, this, [this](int v) { if (!m_showingValues) setColumnsPerPage(v); });
-    connect(m_rows, &QSpinBox::valueChanged, this, [this](int v) { if (!m_showingValues) setRowsPerPage(v); });
-    connect(m_margins, &QSpinBox::valueChanged, this, [this](int v) { if (!m_showingValues) setMarginsFactor(v / 100.0); });
+    connect(m_cutMarks, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_showingValues)
+            setPrintCutMarks(on);
+    });
+    connect(m_canvasBorder, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_showingValues)
+            setPrintCanvasBorder(on);
+    });
+    connect(m_backgroundObjects, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_showingValues)
+            setPrintBackgroundObjects(on);
+    });
+    connect(m_copies, &QSpinBox::valueChanged, this, [this](int v) {
+        if (!m_showingValues)
+            setCopiesPerObjectContainer(v);
+    });
+    connect(m_columns, &QSpinBox::valueChanged, this, [this](int v) {
+        if (!m_showingValues)
+            setColumnsPerPage(v);
+    });
+    connect(m_rows, &QSpinBox::valueChanged, this, [this](int v) {
+        if (!m_showingValues)
+            setRowsPerPage(v);
+    });
+    connect(m_margins, &QSpinBox::valueChanged, this, [this](int v) {
+        if (!m_showingValues)
+            setMarginsFactor(v / 100.0);
+    });
     connect(m_rasterDPI, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_showingValues)
             setRasterDPI(m_rasterDPI->currentData().toDouble());
     });
-    connect(m_objectContainersButton, &QPushButton::clicked, this, [this] { manageObjectContainerIdentifiersToPrint(m_objectContainersButton); });
+    connect(m_objectContainersButton, &QPushButton::clicked, this,
+            [this] { manageObjectContainerIdentifiersToPrint(m_objectContainersButton); });
 }
 
 void MyDocumentPrintAccessoryViewController::showValues()
@@ -173,7 +213,8 @@ void MyDocumentPrintAccessoryViewController::showValues()
     int index = m_rasterDPI->findData(options.rasterDPI);
     if (index < 0) {
         // A resolution stored by hand stays choosable.
-        m_rasterDPI->addItem(localized(QStringLiteral("_PrintAccessory_DPIFormat")).arg(options.rasterDPI), options.rasterDPI);
+        m_rasterDPI->addItem(localized(QStringLiteral("_PrintAccessory_DPIFormat")).arg(options.rasterDPI),
+                             options.rasterDPI);
         index = m_rasterDPI->count() - 1;
     }
     m_rasterDPI->setCurrentIndex(index);
@@ -185,7 +226,8 @@ double MyDocumentPrintAccessoryViewController::reducedPrintedScale() const
 {
     if (!m_printOperation || !m_printView)
         return 0;
-    return m_printView->reducedPrintedScale(m_printOperation->settings(), PrintOperation::printableRectInPoints(m_printOperation->printer()));
+    return m_printView->reducedPrintedScale(m_printOperation->settings(),
+                                            PrintOperation::printableRectInPoints(m_printOperation->printer()));
 }
 
 void MyDocumentPrintAccessoryViewController::updateReductionNote()
@@ -195,8 +237,10 @@ void MyDocumentPrintAccessoryViewController::updateReductionNote()
     // An artboard larger than its cell is printed smaller than asked: said here, with the
     // size it really gets, rather than found out with a ruler.
     const double reduced = reducedPrintedScale();
-    m_reductionNote->setText(reduced > 0 ? localized(QStringLiteral("_PrintAccessory_ReducedToFit")).arg(QLocale().toString(reduced * 100, 'f', 0))
-                                         : QString());
+    m_reductionNote->setText(
+        reduced > 0
+            ? localized(QStringLiteral("_PrintAccessory_ReducedToFit")).arg(QLocale().toString(reduced * 100, 'f', 0))
+            : QString());
     m_reductionNote->setVisible(reduced > 0);
 }
 
@@ -210,7 +254,8 @@ void MyDocumentPrintAccessoryViewController::manageObjectContainerIdentifiersToP
     QList<ECObjectsContainer*> selected = document->objectsContainersWithUniqueIdentifiers(start);
     if (selected.isEmpty() && document->primaryObjectsContainer())
         selected.append(document->primaryObjectsContainer());
-    auto* widget = BaseFloatingWidget::create<SelectObjectsContainerWidget>(document->objectsContainers(), selected, document, true);
+    auto* widget = BaseFloatingWidget::create<SelectObjectsContainerWidget>(document->objectsContainers(), selected,
+                                                                            document, true);
     widget->setCommitTarget(this);
     widget->setCommitAction(QStringLiteral("manageObjectContainerIdentifiersToPrintDidCommit:"));
     m_openWidget = widget;

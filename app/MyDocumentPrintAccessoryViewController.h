@@ -22,7 +22,8 @@ class SelectObjectsContainerWidget;
 class MyDocumentPrintAccessoryViewController : public QObject {
     Q_OBJECT
 public:
-    MyDocumentPrintAccessoryViewController(PrintOperation* printOperation, ECPrintView* printView, QObject* parent = nullptr);
+    MyDocumentPrintAccessoryViewController(PrintOperation* printOperation, ECPrintView* printView,
+                                           QObject* parent = nullptr);
     ~MyDocumentPrintAccessoryViewController() override;
 
     PrintOperation* printOperation() const { return m_printOperation; }

@@ -26,11 +26,11 @@
 #include "core/support/ECUndo.h"
 #include "core/support/KTRandomHelper.h"
 #include "panels/layers/LayersContentView.h"
-#include "platform/toolkit/Alert.h"
-#include "platform/toolkit/Beep.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/Beep.h"
 
 #include <QClipboard>
 #include <QFileDialog>
@@ -60,13 +60,15 @@ void refuseEdit(QWidget* window, const QString& message, const QString& reason)
     beep();
     Alert alert;
     alert.setMessageText(message);
-    alert.setInformativeText(localized(QStringLiteral("_MyDocument_NestingRefused")).arg(ECDocumentLimits::maximumObjectNesting));
+    alert.setInformativeText(
+        localized(QStringLiteral("_MyDocument_NestingRefused")).arg(ECDocumentLimits::maximumObjectNesting));
     alert.beginSheetModalForWindow(window, {});
 }
 
 } // namespace
 
-void MyDocument::runOpenPanel(QWidget* window, const QString& message, const QStringList& nameFilters, std::function<void(const QUrl&)> completion)
+void MyDocument::runOpenPanel(QWidget* window, const QString& message, const QStringList& nameFilters,
+                              std::function<void(const QUrl&)> completion)
 {
     auto* panel = new QFileDialog(window);
     panel->setAttribute(Qt::WA_DeleteOnClose);
@@ -95,7 +97,8 @@ bool MyDocument::respondsToAction(const QString& actionName) const
     return Document::respondsToAction(actionName);
 }
 
-ECBaseObject* MyDocument::standardAdd(const QString& className, const QString& undoKey, const std::function<void(ECBaseObject*)>& setUp)
+ECBaseObject* MyDocument::standardAdd(const QString& className, const QString& undoKey,
+                                      const std::function<void(ECBaseObject*)>& setUp)
 {
     ECDocumentCanvasView* canvas = documentCanvasView();
     ECObjectsContainer* container = canvas ? canvas->activeObjectsContainer() : nullptr;
@@ -116,8 +119,11 @@ ECBaseObject* MyDocument::standardAdd(const QString& className, const QString& u
     return object;
 }
 
-#define EC_SHAPE_ACTION(action, kind) \
-    void MyDocument::action(QObject*) { standardAdd(QStringLiteral(#kind), QStringLiteral("_MyDocument_Undo_AddObject")); }
+#define EC_SHAPE_ACTION(action, kind)                                                                                  \
+    void MyDocument::action(QObject*)                                                                                  \
+    {                                                                                                                  \
+        standardAdd(QStringLiteral(#kind), QStringLiteral("_MyDocument_Undo_AddObject"));                              \
+    }
 
 EC_SHAPE_ACTION(addText, ECTextObject)
 EC_SHAPE_ACTION(addTextBox, ECTextBoxObject)
@@ -248,7 +254,10 @@ void MyDocument::finallyAddBackground()
         while (!gradient->gradientSteps().isEmpty())
             gradient->removeGradientStep(gradient->gradientSteps().last());
         const bool light = sum >= 1.0f;
-        const struct { double position; float factor; } steps[] = {
+        const struct {
+            double position;
+            float factor;
+        } steps[] = {
             { 1.0, light ? 0.5f : 3.0f },
             { 0.0, light ? 0.25f : 2.0f },
         };
@@ -260,7 +269,8 @@ void MyDocument::finallyAddBackground()
             if (ECColor* color = handle ? handle->color() : nullptr)
                 color->setR(r * entry.factor, g * entry.factor, b * entry.factor, 1.0f, handle);
             else
-                step->setColor(QColor::fromRgbF(qMin(1.0f, r * entry.factor), qMin(1.0f, g * entry.factor), qMin(1.0f, b * entry.factor)));
+                step->setColor(QColor::fromRgbF(qMin(1.0f, r * entry.factor), qMin(1.0f, g * entry.factor),
+                                                qMin(1.0f, b * entry.factor)));
         }
         background->addFilter(filter);
         return;
@@ -269,10 +279,13 @@ void MyDocument::finallyAddBackground()
     if (categories.isEmpty())
         return;
     const QVariantList presets = categories.at(KTRandomHelper::randomIndex(int(categories.size())))
-                                     .toMap().value(QStringLiteral("filterPresets")).toList();
+                                     .toMap()
+                                     .value(QStringLiteral("filterPresets"))
+                                     .toList();
     if (presets.isEmpty())
         return;
-    const ECFilterPresetRef preset = presets.at(KTRandomHelper::randomIndex(int(presets.size()))).value<ECFilterPresetRef>();
+    const ECFilterPresetRef preset
+        = presets.at(KTRandomHelper::randomIndex(int(presets.size()))).value<ECFilterPresetRef>();
     if (preset)
         preset->applyToObject(background);
 }
@@ -302,7 +315,8 @@ void MyDocument::addImagePanelDidEnd(const QUrl& url, int returnCode)
     const QFileInfo info(path);
     const ECImporter* importer = ECImporterRegistry::shared().importerForPath(path);
     if (!importer) {
-        presentError(Error(errorDomain(), NotADocumentError, localized(QStringLiteral("_AddImage_CannotReadFile")).arg(info.fileName())));
+        presentError(Error(errorDomain(), NotADocumentError,
+                           localized(QStringLiteral("_AddImage_CannotReadFile")).arg(info.fileName())));
         return;
     }
     KTUndoGroupGuard group(undoStack(), undoName(importer->undoNameKey()));
@@ -331,7 +345,8 @@ void MyDocument::addClipart(QObject*)
     if (!container)
         return;
     UserDefaults* defaults = ECPreferenceController::userDefaults();
-    const QString category = defaults ? defaults->stringValue(ECPreferenceController::LastSelectedClipartCategoryKey) : QString();
+    const QString category
+        = defaults ? defaults->stringValue(ECPreferenceController::LastSelectedClipartCategoryKey) : QString();
     ECPathClipartObject* clipart = nullptr;
     {
         KTUndoGroupGuard group(undoStack(), undoName(QStringLiteral("_MyDocument_Undo_AddClipart")));
@@ -401,7 +416,8 @@ bool MyDocument::copySelectionToPasteboard()
 {
     ECDocumentCanvasView* canvas = documentCanvasView();
     ECObjectsContainer* container = canvas ? canvas->activeObjectsContainer() : nullptr;
-    const QByteArray data = container ? container->dataToWriteToPasteboardForCopyingObjects(canvas->selectedObjects()) : QByteArray();
+    const QByteArray data
+        = container ? container->dataToWriteToPasteboardForCopyingObjects(canvas->selectedObjects()) : QByteArray();
     if (data.isEmpty()) {
         beep();
         return false;
@@ -419,7 +435,8 @@ void MyDocument::cut(QObject*)
     // Nothing is removed unless it is safely on the pasteboard.
     if (!copySelectionToPasteboard())
         return;
-    const QList<ECBaseObject*> selected = ECObjectsContainer::rootObjectsOfObjects(documentCanvasView()->selectedObjects());
+    const QList<ECBaseObject*> selected
+        = ECObjectsContainer::rootObjectsOfObjects(documentCanvasView()->selectedObjects());
     KTUndoGroupGuard group(undoStack(), undoName(QStringLiteral("_MyDocument_Undo_Cut")));
     for (ECBaseObject* object : selected) {
         if (ECObjectsContainer* container = object->objectsContainer())
@@ -437,7 +454,8 @@ void MyDocument::paste(QObject*)
         return;
     KTUndoGroupGuard group(undoStack(), undoName(QStringLiteral("_MyDocument_Undo_Paste")));
     QString tooDeep;
-    const QList<ECBaseObject*> added = ECEditingOperations::addObjectsFromPasteboard(pasteboard, canvas->activeObjectsContainer(), &tooDeep);
+    const QList<ECBaseObject*> added
+        = ECEditingOperations::addObjectsFromPasteboard(pasteboard, canvas->activeObjectsContainer(), &tooDeep);
     if (!tooDeep.isEmpty())
         refuseEdit(canvas, localized(QStringLiteral("_MyDocument_CannotPaste")), tooDeep);
     if (!added.isEmpty())
@@ -456,8 +474,10 @@ void MyDocument::delete_(QObject*)
         Alert alert;
         alert.addButton(localized(QStringLiteral("_Common_Delete")));
         alert.addButton(localized(QStringLiteral("_Common_Cancel")));
-        alert.setMessageText(localized(QStringLiteral("_MyDocument_ObjectsAboutToDeleteAreReferencedByInstances_Message")));
-        alert.setInformativeText(localized(QStringLiteral("_MyDocument_ObjectsAboutToDeleteAreReferencedByInstances_Informative")));
+        alert.setMessageText(
+            localized(QStringLiteral("_MyDocument_ObjectsAboutToDeleteAreReferencedByInstances_Message")));
+        alert.setInformativeText(
+            localized(QStringLiteral("_MyDocument_ObjectsAboutToDeleteAreReferencedByInstances_Informative")));
         QPointer<ECDocumentCanvasView> guardedCanvas(canvas);
         QPointer<MyDocument> self(this);
         alert.beginSheetModalForWindow(windowForSheet(), [guardedCanvas, self](int returnCode, bool) {
@@ -588,8 +608,9 @@ void MyDocument::mirrorSelection(bool horizontal)
     ECDocumentCanvasView* canvas = documentCanvasView();
     if (!canvas)
         return;
-    KTUndoGroupGuard group(undoStack(), undoName(horizontal ? QStringLiteral("_MyDocument_Undo_MirrorHorizontal")
-                                                              : QStringLiteral("_MyDocument_Undo_MirrorVertical")));
+    KTUndoGroupGuard group(undoStack(),
+                           undoName(horizontal ? QStringLiteral("_MyDocument_Undo_MirrorHorizontal")
+                                               : QStringLiteral("_MyDocument_Undo_MirrorVertical")));
     for (ECBaseObject* object : canvas->selectedObjects()) {
         if (!ECBaseObject::canMirrorObject(object))
             continue;
@@ -613,15 +634,42 @@ void MyDocument::arrangeSelection(void (ECObjectsContainer::*call)(const QList<E
     (container->*call)(canvas->allSelectedRootObjects());
 }
 
-void MyDocument::alignLeft(QObject*) { arrangeSelection(&ECObjectsContainer::alignObjectsToLeft, QStringLiteral("_MyDocument_Undo_Align")); }
-void MyDocument::alignCenter(QObject*) { arrangeSelection(&ECObjectsContainer::alignObjectsToCenter, QStringLiteral("_MyDocument_Undo_Align")); }
-void MyDocument::alignRight(QObject*) { arrangeSelection(&ECObjectsContainer::alignObjectsToRight, QStringLiteral("_MyDocument_Undo_Align")); }
-void MyDocument::alignTop(QObject*) { arrangeSelection(&ECObjectsContainer::alignObjectsToTop, QStringLiteral("_MyDocument_Undo_Align")); }
-void MyDocument::alignMiddle(QObject*) { arrangeSelection(&ECObjectsContainer::alignObjectsToMiddle, QStringLiteral("_MyDocument_Undo_Align")); }
-void MyDocument::alignBottom(QObject*) { arrangeSelection(&ECObjectsContainer::alignObjectsToBottom, QStringLiteral("_MyDocument_Undo_Align")); }
-void MyDocument::distributeHorizontal(QObject*) { arrangeSelection(&ECObjectsContainer::distributeObjectsHorizontal, QStringLiteral("_MyDocument_Undo_Distribute")); }
-void MyDocument::distributeVertical(QObject*) { arrangeSelection(&ECObjectsContainer::distributeObjectsVertical, QStringLiteral("_MyDocument_Undo_Distribute")); }
-void MyDocument::distributeEvenly(QObject*) { arrangeSelection(&ECObjectsContainer::distributeObjectsEvenly, QStringLiteral("_MyDocument_Undo_Distribute")); }
+void MyDocument::alignLeft(QObject*)
+{
+    arrangeSelection(&ECObjectsContainer::alignObjectsToLeft, QStringLiteral("_MyDocument_Undo_Align"));
+}
+void MyDocument::alignCenter(QObject*)
+{
+    arrangeSelection(&ECObjectsContainer::alignObjectsToCenter, QStringLiteral("_MyDocument_Undo_Align"));
+}
+void MyDocument::alignRight(QObject*)
+{
+    arrangeSelection(&ECObjectsContainer::alignObjectsToRight, QStringLiteral("_MyDocument_Undo_Align"));
+}
+void MyDocument::alignTop(QObject*)
+{
+    arrangeSelection(&ECObjectsContainer::alignObjectsToTop, QStringLiteral("_MyDocument_Undo_Align"));
+}
+void MyDocument::alignMiddle(QObject*)
+{
+    arrangeSelection(&ECObjectsContainer::alignObjectsToMiddle, QStringLiteral("_MyDocument_Undo_Align"));
+}
+void MyDocument::alignBottom(QObject*)
+{
+    arrangeSelection(&ECObjectsContainer::alignObjectsToBottom, QStringLiteral("_MyDocument_Undo_Align"));
+}
+void MyDocument::distributeHorizontal(QObject*)
+{
+    arrangeSelection(&ECObjectsContainer::distributeObjectsHorizontal, QStringLiteral("_MyDocument_Undo_Distribute"));
+}
+void MyDocument::distributeVertical(QObject*)
+{
+    arrangeSelection(&ECObjectsContainer::distributeObjectsVertical, QStringLiteral("_MyDocument_Undo_Distribute"));
+}
+void MyDocument::distributeEvenly(QObject*)
+{
+    arrangeSelection(&ECObjectsContainer::distributeObjectsEvenly, QStringLiteral("_MyDocument_Undo_Distribute"));
+}
 
 void MyDocument::restackSelection(void (*call)(const QList<ECBaseObject*>&))
 {
@@ -693,7 +741,8 @@ QList<ECBaseObject*> MyDocument::groupObjects(const QList<ECBaseObject*>& object
         }
         QList<ECBaseObject*> working;
         for (ECBaseObject* object : entry.second) {
-            if (!inside.contains(object) && !working.contains(object) && object->canBeIncludedAsSubObjectInGroup(nullptr))
+            if (!inside.contains(object) && !working.contains(object)
+                && object->canBeIncludedAsSubObjectInGroup(nullptr))
                 working.append(object);
         }
         // The group goes where the first object is: an instance that would land inside what
@@ -708,13 +757,15 @@ QList<ECBaseObject*> MyDocument::groupObjects(const QList<ECBaseObject*>& object
         // The members sit one level below the new group, which takes the first one's place:
         // a document nested deeper than the writer takes could not be saved.
         QString tooDeep;
-        if (!working.isEmpty() && !ECDocumentLimits::fitsNesting(working, ECDocumentLimits::objectLevel(working.first()) + 1, &tooDeep)) {
+        if (!working.isEmpty()
+            && !ECDocumentLimits::fitsNesting(working, ECDocumentLimits::objectLevel(working.first()) + 1, &tooDeep)) {
             refuseEdit(canvas, localized(QStringLiteral("_MyDocument_CannotGroup")), tooDeep);
             return {};
         }
         taken.append(working);
     }
-    KTUndoGroupGuard undoGroup(document ? document->undoManager() : nullptr, undoName(QStringLiteral("_MyDocument_Undo_Group")));
+    KTUndoGroupGuard undoGroup(document ? document->undoManager() : nullptr,
+                               undoName(QStringLiteral("_MyDocument_Undo_Group")));
     for (const auto& entry : map)
         entry.first->beginAlteringObjectStructure();
     QList<ECBaseObject*> result;
@@ -762,7 +813,8 @@ void MyDocument::ungroupObjects(const QList<ECBaseObject*>& objects, ECDocumentC
     if (!canvas)
         return;
     ECDocument* document = canvas->document();
-    KTUndoGroupGuard undoGroup(document ? document->undoManager() : nullptr, undoName(QStringLiteral("_MyDocument_Undo_Ungroup")));
+    KTUndoGroupGuard undoGroup(document ? document->undoManager() : nullptr,
+                               undoName(QStringLiteral("_MyDocument_Undo_Ungroup")));
     const auto map = ECDocument::sortObjectsToMapTableByObjectsContainer(objects);
     for (const auto& entry : map)
         entry.first->beginAlteringObjectStructure();

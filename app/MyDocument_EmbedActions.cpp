@@ -10,7 +10,6 @@
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
-
 namespace {
 
 QString documentNameFilter()
@@ -60,7 +59,8 @@ bool MyDocument::embedAsCopyFromURL(const QUrl& url)
             embedded->teardown();
             delete embedded;
         }
-        presentError(readError(foundVersion > ECDocument::currentDocumentVersion() ? NewerDocumentVersionError : NotADocumentError));
+        presentError(readError(foundVersion > ECDocument::currentDocumentVersion() ? NewerDocumentVersionError
+                                                                                   : NotADocumentError));
         return false;
     }
     auto* object = new ECEmbeddedDocumentObject(container);
@@ -70,13 +70,16 @@ bool MyDocument::embedAsCopyFromURL(const QUrl& url)
     // Its objects sit one level below the new object, which goes beside the selection (in its
     // group): nested deeper than a document may be, it could not be saved.
     const QList<ECBaseObject*> selected = canvas->selectedObjects();
-    ECGroupObject* destination = !selected.isEmpty() && selected.first() && selected.first()->objectsContainer() == container
+    ECGroupObject* destination
+        = !selected.isEmpty() && selected.first() && selected.first()->objectsContainer() == container
         ? selected.first()->enclosingGroupObject()
         : nullptr;
-    if (QString tooDeep; !ECDocumentLimits::fitsNesting({ object }, ECDocumentLimits::levelOfMembers(destination, container), &tooDeep)) {
+    if (QString tooDeep; !ECDocumentLimits::fitsNesting(
+            { object }, ECDocumentLimits::levelOfMembers(destination, container), &tooDeep)) {
         object->teardown();
         delete object;
-        presentError(Error(errorDomain(), NotADocumentError,
+        presentError(Error(
+            errorDomain(), NotADocumentError,
             localized(QStringLiteral("_MyDocument_CannotEmbed")) + QLatin1Char(' ')
                 + localized(QStringLiteral("_MyDocument_NestingRefused")).arg(ECDocumentLimits::maximumObjectNesting)));
         return false;

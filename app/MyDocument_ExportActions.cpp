@@ -23,25 +23,13 @@ void MyDocument::openExportSheet(bool presentExportSelectionAtStart, int exportM
         sheet->deleteLater();
 }
 
-void MyDocument::export_(QObject*)
-{
-    openExportSheet(true, ECExportController::ECExportControllerModeBatch);
-}
+void MyDocument::export_(QObject*) { openExportSheet(true, ECExportController::ECExportControllerModeBatch); }
 
-void MyDocument::batchExport(QObject*)
-{
-    openExportSheet(false, ECExportController::ECExportControllerModeBatch);
-}
+void MyDocument::batchExport(QObject*) { openExportSheet(false, ECExportController::ECExportControllerModeBatch); }
 
-void MyDocument::exportAsPNG(QObject*)
-{
-    openExportSheet(false, ECExportController::ECExportControllerModePNG);
-}
+void MyDocument::exportAsPNG(QObject*) { openExportSheet(false, ECExportController::ECExportControllerModePNG); }
 
-void MyDocument::exportAsJPG(QObject*)
-{
-    openExportSheet(false, ECExportController::ECExportControllerModeJPG);
-}
+void MyDocument::exportAsJPG(QObject*) { openExportSheet(false, ECExportController::ECExportControllerModeJPG); }
 
 void MyDocument::exportAsHEIF(QObject*)
 {
@@ -53,25 +41,13 @@ void MyDocument::exportAsHEIF(QObject*)
     openExportSheet(false, ECExportController::ECExportControllerModeHEIF);
 }
 
-void MyDocument::exportAsPDF(QObject*)
-{
-    openExportSheet(false, ECExportController::ECExportControllerModePDF);
-}
+void MyDocument::exportAsPDF(QObject*) { openExportSheet(false, ECExportController::ECExportControllerModePDF); }
 
-void MyDocument::exportAsEPS(QObject*)
-{
-    openExportSheet(false, ECExportController::ECExportControllerModeEPS);
-}
+void MyDocument::exportAsEPS(QObject*) { openExportSheet(false, ECExportController::ECExportControllerModeEPS); }
 
-void MyDocument::exportAsSVG(QObject*)
-{
-    openExportSheet(false, ECExportController::ECExportControllerModeSVG);
-}
+void MyDocument::exportAsSVG(QObject*) { openExportSheet(false, ECExportController::ECExportControllerModeSVG); }
 
-void MyDocument::exportAsPhotoshop(QObject*)
-{
-    openExportSheet(false, ECExportController::ECExportControllerModePSD);
-}
+void MyDocument::exportAsPhotoshop(QObject*) { openExportSheet(false, ECExportController::ECExportControllerModePSD); }
 
 void MyDocument::exportAsLayers(QObject*)
 {

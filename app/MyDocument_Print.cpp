@@ -41,7 +41,9 @@ PrintOperation* MyDocument::printOperationWithSettings(const QVariantMap& settin
     QPointer<ECPrintView> view(printView);
     auto* operation = new PrintOperation(
         jobSettings,
-        [view](const QVariantMap& values, const QRectF& printable) { return view ? view->numberOfPages(values, printable) : 0; },
+        [view](const QVariantMap& values, const QRectF& printable) {
+            return view ? view->numberOfPages(values, printable) : 0;
+        },
         [view](int index, QPainter* painter, const QVariantMap& values, const QRectF& printable) {
             if (view)
                 view->drawPage(index, painter, values, printable);

@@ -59,7 +59,8 @@ bool MyDocument::validateAction(const QString& actionName, QAction* item)
     ECObjectsContainer* container = canvas ? canvas->activeObjectsContainer() : nullptr;
     const Objects selection = canvas ? canvas->selectedObjects() : Objects();
     const auto is = [&name](std::initializer_list<const char*> names) {
-        return std::any_of(names.begin(), names.end(), [&name](const char* candidate) { return name == QLatin1String(candidate); });
+        return std::any_of(names.begin(), names.end(),
+                           [&name](const char* candidate) { return name == QLatin1String(candidate); });
     };
 
     // The first matching row decides, in this order.
@@ -70,8 +71,9 @@ bool MyDocument::validateAction(const QString& actionName, QAction* item)
     if (is({ "pasteFilters" }))
         return ECFilterPreset::canApplyFiltersFromPasteboard();
     if (is({ "duplicate" })) {
-        const bool background = std::any_of(selection.begin(), selection.end(),
-                                            [](ECBaseObject* object) { return qobject_cast<ECBackgroundObject*>(object); });
+        const bool background = std::any_of(selection.begin(), selection.end(), [](ECBaseObject* object) {
+            return qobject_cast<ECBackgroundObject*>(object);
+        });
         return !background && (!selection.isEmpty() || container);
     }
     if (is({ "delete" }))
@@ -97,12 +99,15 @@ bool MyDocument::validateAction(const QString& actionName, QAction* item)
     if (is({ "convertToPath" }))
         return canvas && canvas->canConvertObjectsToPathObjects(selection);
     if (is({ "ungroup" }))
-        return !selection.isEmpty()
-            && std::all_of(selection.begin(), selection.end(), [](ECBaseObject* object) { return qobject_cast<ECGroupObject*>(object); });
+        return !selection.isEmpty() && std::all_of(selection.begin(), selection.end(), [](ECBaseObject* object) {
+            return qobject_cast<ECGroupObject*>(object);
+        });
     if (is({ "addGroup" }))
-        return canvas && ECGroupObject::canCreateGroupFromObjects(canvas->allSelectedRootObjects()) && !selection.isEmpty();
+        return canvas && ECGroupObject::canCreateGroupFromObjects(canvas->allSelectedRootObjects())
+            && !selection.isEmpty();
     if (is({ "mirrorHorizontal", "mirrorVertical" }))
-        return std::any_of(selection.begin(), selection.end(), [](ECBaseObject* object) { return ECBaseObject::canMirrorObject(object); });
+        return std::any_of(selection.begin(), selection.end(),
+                           [](ECBaseObject* object) { return ECBaseObject::canMirrorObject(object); });
     if (is({ "copy", "cut" }))
         return !selection.isEmpty();
     if (is({ "paste" }))

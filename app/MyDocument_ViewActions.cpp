@@ -18,10 +18,10 @@
 #include "core/support/KTImageHelper.h"
 #include "design/ColorSuggestionsSheet.h"
 #include "design/TypographySuggestionsSheet.h"
-#include "platform/toolkit/Alert.h"
-#include "platform/toolkit/Beep.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/Beep.h"
 #include "propertyeditor/GridConfigurationWidget.h"
 #include "sheets/CanvasLabelsConfigurationWidget.h"
 #include "sheets/EditCanvasSheet.h"
@@ -134,8 +134,9 @@ void MyDocument::addRulerGuide(bool horizontal)
     int position = 0;
     if (std::isfinite(middle))
         position = int(std::clamp(middle, 0.0, double(extent)));
-    KTUndoGroupGuard group(undoStack(), localized(horizontal ? QStringLiteral("_MyDocument_Undo_AddHorizontalGuide")
-                                                             : QStringLiteral("_MyDocument_Undo_AddVerticalGuide")));
+    KTUndoGroupGuard group(undoStack(),
+                           localized(horizontal ? QStringLiteral("_MyDocument_Undo_AddHorizontalGuide")
+                                                : QStringLiteral("_MyDocument_Undo_AddVerticalGuide")));
     auto* guide = new ECObjectsContainerRulerGuide;
     guide->setIsHorizontal(horizontal);
     guide->setPosition(position);
@@ -167,11 +168,11 @@ void MyDocument::setRenderMode(QObject* sender)
         canvas->setRenderingMode(mode);
 }
 
-#define EC_ZOOM_FORWARD(name) \
-    void MyDocument::name(QObject* sender) \
-    { \
-        if (ECDocumentCanvasView* canvas = documentCanvasView()) \
-            canvas->name(sender); \
+#define EC_ZOOM_FORWARD(name)                                                                                          \
+    void MyDocument::name(QObject* sender)                                                                             \
+    {                                                                                                                  \
+        if (ECDocumentCanvasView* canvas = documentCanvasView())                                                       \
+            canvas->name(sender);                                                                                      \
     }
 
 EC_ZOOM_FORWARD(canvasCenter)
@@ -229,8 +230,7 @@ void MyDocument::typographySuggestions(QObject*)
 
 // --- Popovers
 
-template <typename Widget>
-void MyDocument::showPopover(Widget* widget, QObject* sender, int preferredEdge)
+template <typename Widget> void MyDocument::showPopover(Widget* widget, QObject* sender, int preferredEdge)
 {
     if (auto* view = qobject_cast<QWidget*>(sender)) {
         // The tool bar sits at the window's top: opening upwards would cover the title and
@@ -245,8 +245,9 @@ void MyDocument::showPopover(Widget* widget, QObject* sender, int preferredEdge)
         return;
     }
     // From a menu or a key: there is no view to point at, so the mouse position is used.
-    QWidget* content = m_mainWindow ? (m_mainWindow->centralWidget() ? m_mainWindow->centralWidget() : m_mainWindow.data())
-                                    : windowForSheet();
+    QWidget* content = m_mainWindow
+        ? (m_mainWindow->centralWidget() ? m_mainWindow->centralWidget() : m_mainWindow.data())
+        : windowForSheet();
     widget->showAtCursorPositionInView(content);
 }
 

@@ -44,9 +44,9 @@ QString MyEmbeddedDocument::displayName() const
 
 bool MyEmbeddedDocument::isRefusedAction(const QString& actionName)
 {
-    static const QStringList refused = { QStringLiteral("save"), QStringLiteral("saveDocument"),
-                                         QStringLiteral("saveDocumentAs"), QStringLiteral("renameDocument"),
-                                         QStringLiteral("moveDocument"), QStringLiteral("revertDocumentToSaved") };
+    static const QStringList refused
+        = { QStringLiteral("save"),           QStringLiteral("saveDocument"), QStringLiteral("saveDocumentAs"),
+            QStringLiteral("renameDocument"), QStringLiteral("moveDocument"), QStringLiteral("revertDocumentToSaved") };
     return refused.contains(actionName);
 }
 
@@ -72,13 +72,15 @@ void MyEmbeddedDocument::embeddedContentsChanged()
 }
 
 void MyEmbeddedDocument::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
-                                                   const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects aspects)
+                                                   const QList<ECBaseObject*>& withChangedObjects,
+                                                   ECChangeAspects aspects)
 {
     MyDocument::objectsInObjectsContainer(container, inDocumentDidChange, withChangedObjects, aspects);
     embeddedContentsChanged();
 }
 
-void MyEmbeddedDocument::objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
+void MyEmbeddedDocument::objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container,
+                                                                          ECDocument* inDocumentDidChange,
                                                                           ECBaseObject* withChangedObject)
 {
     MyDocument::objectsInObjectsContainerWithoutUndoRegistration(container, inDocumentDidChange, withChangedObject);

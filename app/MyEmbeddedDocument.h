@@ -31,7 +31,8 @@ public:
 
     void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
                                    const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects aspects) override;
-    void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
+    void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container,
+                                                          ECDocument* inDocumentDidChange,
                                                           ECBaseObject* withChangedObject) override;
 
 private:

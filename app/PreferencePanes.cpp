@@ -5,9 +5,9 @@
 #include "core/support/ECDrawingContextProvider.h"
 #include "core/support/ECPreferenceController.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/toolkit/UserDefaultsBinding.h"
-#include "platform/foundation/StringTables.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,9 +61,11 @@ QWidget* buildGeneral(PreferencePaneGeneral* pane)
     auto* form = new QFormLayout(view);
     form->setContentsMargins(24, 20, 24, 20);
 
-    auto* appearance = makePopup(view, { { text("_PreferenceGeneral_AppearanceSystem"), 0 },
-                                         { text("_PreferenceGeneral_AppearanceLight"), int(ECAppearanceHelper::GeneralTintLight) },
-                                         { text("_PreferenceGeneral_AppearanceDark"), int(ECAppearanceHelper::GeneralTintDark) } });
+    auto* appearance
+        = makePopup(view,
+                    { { text("_PreferenceGeneral_AppearanceSystem"), 0 },
+                      { text("_PreferenceGeneral_AppearanceLight"), int(ECAppearanceHelper::GeneralTintLight) },
+                      { text("_PreferenceGeneral_AppearanceDark"), int(ECAppearanceHelper::GeneralTintDark) } });
     appearance->setObjectName(QStringLiteral("appearancePopupButton"));
     UserDefaultsBinding::bindPopup(appearance, ECPreferenceController::AppearanceKey, 0);
     auto* systemLabel = new QLabel(view);
@@ -82,10 +84,12 @@ QWidget* buildGeneral(PreferencePaneGeneral* pane)
         UserDefaultsBinding::bindCheckBox(box, key, fallback);
         form->addRow(QString(), box);
     };
-    addCheckBox("_PreferenceGeneral_AnimateGUI", ECPreferenceController::AnimateGUIKey, true, QStringLiteral("animateGUICheckBox"));
+    addCheckBox("_PreferenceGeneral_AnimateGUI", ECPreferenceController::AnimateGUIKey, true,
+                QStringLiteral("animateGUICheckBox"));
     addCheckBox("_PreferenceGeneral_ModifierHints", ECPreferenceController::ShowHintsForModifiersWhenDraggingKey, true,
                 QStringLiteral("modifierHintsCheckBox"));
-    addCheckBox("_PreferenceGeneral_AutoZoom", QStringLiteral("AutoAdjustZoomLevelIsDefault"), false, QStringLiteral("autoZoomCheckBox"));
+    addCheckBox("_PreferenceGeneral_AutoZoom", QStringLiteral("AutoAdjustZoomLevelIsDefault"), false,
+                QStringLiteral("autoZoomCheckBox"));
 
     auto* sizeRow = new QHBoxLayout;
     const auto makeSize = [view](const QString& key, const QString& objectName) {
@@ -114,11 +118,13 @@ QWidget* buildLayout(PreferencePaneLayout*)
     note->setWordWrap(true);
     column->addWidget(note);
     auto* form = new QFormLayout;
-    const QList<QPair<QString, QVariant>> places { { text("_PreferenceLayout_LeftTop"), int(MainWindow::PlacementLeftTop) },
-                                                   { text("_PreferenceLayout_LeftBottom"), int(MainWindow::PlacementLeftBottom) },
-                                                   { text("_PreferenceLayout_RightTop"), int(MainWindow::PlacementRightTop) },
-                                                   { text("_PreferenceLayout_RightBottom"), int(MainWindow::PlacementRightBottom) },
-                                                   { text("_PreferenceLayout_OwnWindow"), int(MainWindow::PlacementFloating) } };
+    const QList<QPair<QString, QVariant>> places {
+        { text("_PreferenceLayout_LeftTop"), int(MainWindow::PlacementLeftTop) },
+        { text("_PreferenceLayout_LeftBottom"), int(MainWindow::PlacementLeftBottom) },
+        { text("_PreferenceLayout_RightTop"), int(MainWindow::PlacementRightTop) },
+        { text("_PreferenceLayout_RightBottom"), int(MainWindow::PlacementRightBottom) },
+        { text("_PreferenceLayout_OwnWindow"), int(MainWindow::PlacementFloating) }
+    };
     for (const QString& className : MainWindow::subViewPlacementPossibleClassNames()) {
         QList<QPair<QString, QVariant>> items = places;
         if (className == QLatin1String("StylesContentView"))
@@ -127,7 +133,8 @@ QWidget* buildLayout(PreferencePaneLayout*)
             items.append({ text("_PreferenceLayout_ToolsColumn"), int(MainWindow::PlacementTools) });
         auto* popup = makePopup(view, items);
         popup->setObjectName(className);
-        UserDefaultsBinding::bindPopup(popup, MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(className),
+        UserDefaultsBinding::bindPopup(popup,
+                                       MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(className),
                                        MainWindow::defaultSubViewPlacementForSubViewClassName(className));
         form->addRow(localized(QStringLiteral("_PreferenceLayout_") + className), popup);
     }
@@ -176,9 +183,10 @@ QWidget* buildClipboard(PreferencePaneClipboard*)
     auto* resolution = makePopup(view, resolutions);
     resolution->setObjectName(QStringLiteral("clipboardResolutionPopup"));
     UserDefaultsBinding::bindPopup(resolution, QStringLiteral("CopyToClipboardResolution"), 72);
-    auto* antiAliasing = makePopup(view, { { text("_PreferenceClipboard_AANone"), 1 },
-                                           { text("_PreferenceClipboard_AATwo"), 2 },
-                                           { text("_PreferenceClipboard_AAFour"), 4 } });
+    auto* antiAliasing = makePopup(view,
+                                   { { text("_PreferenceClipboard_AANone"), 1 },
+                                     { text("_PreferenceClipboard_AATwo"), 2 },
+                                     { text("_PreferenceClipboard_AAFour"), 4 } });
     antiAliasing->setObjectName(QStringLiteral("clipboardAntiAliasingPopup"));
     UserDefaultsBinding::bindPopup(antiAliasing, QStringLiteral("CopyToClipboardAntiAliasing"), 1);
     auto* transparent = new QCheckBox(text("_PreferenceClipboard_Transparent"), view);
@@ -191,8 +199,7 @@ QWidget* buildClipboard(PreferencePaneClipboard*)
     return view;
 }
 
-template <typename Pane>
-void registerPane(const QString& className, QWidget* (*builder)(Pane*))
+template <typename Pane> void registerPane(const QString& className, QWidget* (*builder)(Pane*))
 {
     KTBasePreferencePane::Registry::instance().registerClass(className, [] { return new Pane; });
     InterfaceLibrary::shared().registerBuilderFor<Pane>(className, std::function<QWidget*(Pane*)>(builder));
@@ -240,7 +247,8 @@ void PreferencePaneGeneral::interfaceDidLoad()
 {
     updateSystemAppearanceLabel();
     if (appearancePopupButton)
-        connect(appearancePopupButton, &QComboBox::currentIndexChanged, this, &PreferencePaneGeneral::updateSystemAppearanceLabel);
+        connect(appearancePopupButton, &QComboBox::currentIndexChanged, this,
+                &PreferencePaneGeneral::updateSystemAppearanceLabel);
     connect(ECAppearanceHelper::sharedAppearanceHelper(), &ECAppearanceHelper::generalTintChanged, this,
             &PreferencePaneGeneral::updateSystemAppearanceLabel);
 }
@@ -250,9 +258,11 @@ void PreferencePaneGeneral::updateSystemAppearanceLabel()
     if (!appearanceUsingSystemAppearanceLabel || !appearancePopupButton)
         return;
     const bool followsSystem = appearancePopupButton->currentData().toInt() == 0;
-    const bool systemIsDark = ECAppearanceHelper::sharedAppearanceHelper()->platformGeneralTint() == ECAppearanceHelper::GeneralTintDark;
+    const bool systemIsDark
+        = ECAppearanceHelper::sharedAppearanceHelper()->platformGeneralTint() == ECAppearanceHelper::GeneralTintDark;
     appearanceUsingSystemAppearanceLabel->setText(
-        followsSystem ? localized(systemIsDark ? QStringLiteral("_PreferenceGeneral_SystemIsDark") : QStringLiteral("_PreferenceGeneral_SystemIsLight"))
+        followsSystem ? localized(systemIsDark ? QStringLiteral("_PreferenceGeneral_SystemIsDark")
+                                               : QStringLiteral("_PreferenceGeneral_SystemIsLight"))
                       : QString());
 }
 

@@ -12,13 +12,13 @@
 #include "controls/KTBaseSheetWindow.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "marketing/CVNewsletterSubscription.h"
+#include "platform/foundation/StringTables.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/toolkit/Alert.h"
 #include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/toolkit/TouchBar.h"
 #include "platform/toolkit/TouchBarItem.h"
 #include "platform/toolkit/TouchBarStripWindow.h"
-#include "platform/foundation/StringTables.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -87,9 +87,12 @@ QWidget* buildStartupWindow(StartupWindowController* owner)
     QPushButton* newButton = button(QStringLiteral("_StartupWindow_NewButton"), QStringLiteral("newDocumentButton"));
     newButton->setDefault(true);
     QPushButton* openButton = button(QStringLiteral("_StartupWindow_OpenButton"), QStringLiteral("openButton"));
-    QPushButton* vectorizeButton = button(QStringLiteral("_StartupWindow_VectorizeButton"), QStringLiteral("vectorizeButton"));
-    QPushButton* guideButton = button(QStringLiteral("_StartupWindow_UserGuideButton"), QStringLiteral("userGuideButton"));
-    QPushButton* subscribeButton = button(QStringLiteral("_StartupWindow_SubscribeButton"), QStringLiteral("subscribeToNewsletterButton"));
+    QPushButton* vectorizeButton
+        = button(QStringLiteral("_StartupWindow_VectorizeButton"), QStringLiteral("vectorizeButton"));
+    QPushButton* guideButton
+        = button(QStringLiteral("_StartupWindow_UserGuideButton"), QStringLiteral("userGuideButton"));
+    QPushButton* subscribeButton
+        = button(QStringLiteral("_StartupWindow_SubscribeButton"), QStringLiteral("subscribeToNewsletterButton"));
     QPushButton* quitButton = button(QStringLiteral("_Common_Quit"), QStringLiteral("quitButton"));
     buttons->addWidget(quitButton);
     buttons->addWidget(guideButton);
@@ -121,11 +124,14 @@ QWidget* buildStartupWindow(StartupWindowController* owner)
 
 // --- Window
 
-StartupWindow::StartupWindow(StartupWindowController* controller, QWidget* parent) : QWidget(parent, Qt::Window), m_controller(controller)
+StartupWindow::StartupWindow(StartupWindowController* controller, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , m_controller(controller)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    m_tintToken = NotificationCenter::defaultCenter().addObserver(ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
-                                                                  [this](const Notification&) { appearanceChanged(); }, this);
+    m_tintToken = NotificationCenter::defaultCenter().addObserver(
+        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
+        [this](const Notification&) { appearanceChanged(); }, this);
     appearanceChanged();
 }
 
@@ -133,7 +139,10 @@ StartupWindow::~StartupWindow() { m_tintToken.release(); }
 
 QObject* StartupWindow::touchBarObject() const { return m_controller ? m_controller->touchBar() : nullptr; }
 
-void StartupWindow::appearanceChanged() { setPalette(ECAppearanceHelper::sharedAppearanceHelper()->appearanceForGeneralTint()); }
+void StartupWindow::appearanceChanged()
+{
+    setPalette(ECAppearanceHelper::sharedAppearanceHelper()->appearanceForGeneralTint());
+}
 
 void StartupWindow::positionSheet(QObject* sheetObject)
 {
@@ -155,8 +164,9 @@ void StartupWindow::positionSheet(QObject* sheetObject)
     if (QScreen* screen = this->screen()) {
         const QRect frame = frameGeometry();
         const QRect inner = geometry();
-        const QRect area = screen->availableGeometry().adjusted(inner.left() - frame.left(), inner.top() - frame.top(),
-                                                                inner.right() - frame.right(), inner.bottom() - frame.bottom());
+        const QRect area
+            = screen->availableGeometry().adjusted(inner.left() - frame.left(), inner.top() - frame.top(),
+                                                   inner.right() - frame.right(), inner.bottom() - frame.bottom());
         rect = StartupWindowGeometry::rectKeptInside(rect, area);
     }
     sheet->setGeometry(rect);
@@ -242,10 +252,7 @@ StartupWindowController* StartupWindowController::sharedStartupWindowController(
     return shared;
 }
 
-StartupWindowController::StartupWindowController()
-{
-    m_pool = new QThreadPool(this);
-}
+StartupWindowController::StartupWindowController() { m_pool = new QThreadPool(this); }
 
 StartupWindowController::~StartupWindowController()
 {
@@ -351,7 +358,8 @@ bool StartupWindowController::show()
         m_refreshTimer = new QTimer(this);
         m_refreshTimer->setInterval(5000);
         connect(m_refreshTimer, &QTimer::timeout, this, [this] {
-            if (m_sectionsContainerView && m_sectionsContainerView->frontSection() == m_sectionsContainerView->recentDocumentsSection())
+            if (m_sectionsContainerView
+                && m_sectionsContainerView->frontSection() == m_sectionsContainerView->recentDocumentsSection())
                 m_sectionsContainerView->updateRecentDocumentsSection();
         });
         m_refreshTimer->start();
@@ -395,7 +403,8 @@ TouchBar* StartupWindowController::touchBar()
             return nullptr;
         auto* item = new TouchBarItem(identifier);
         auto* button = new QPushButton(localized(QStringLiteral("_TouchBar_NewDocumentButton")));
-        button->setStyleSheet(QStringLiteral("QPushButton { background: #f39c12; color: white; border-radius: 4px; padding: 2px 12px; }"));
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton { background: #f39c12; color: white; border-radius: 4px; padding: 2px 12px; }"));
         connect(button, &QPushButton::clicked, this, &StartupWindowController::newDocument);
         item->setView(button);
         return item;
@@ -482,13 +491,16 @@ void StartupWindowController::terminate()
 
 void StartupWindowController::quit()
 {
-    QWidget* front = m_sectionsContainerView ? static_cast<QWidget*>(m_sectionsContainerView->frontSectionView()) : nullptr;
+    QWidget* front
+        = m_sectionsContainerView ? static_cast<QWidget*>(m_sectionsContainerView->frontSectionView()) : nullptr;
     // The typography view comes from elsewhere; it is known by its class name.
     if (front && front->inherits("StartupWindowControllerTypographySuggestionsSectionContainerView")) {
         Alert alert;
         alert.setAlertStyle(Alert::WarningAlertStyle);
-        alert.setMessageText(localized(QStringLiteral("_StartupWindowController_ReallyQuitTypographyGeneratorMessageText")));
-        alert.setInformativeText(localized(QStringLiteral("_StartupWindowController_ReallyQuitTypographyGeneratorInformativeText")));
+        alert.setMessageText(
+            localized(QStringLiteral("_StartupWindowController_ReallyQuitTypographyGeneratorMessageText")));
+        alert.setInformativeText(
+            localized(QStringLiteral("_StartupWindowController_ReallyQuitTypographyGeneratorInformativeText")));
         alert.addButton(localized(QStringLiteral("_Common_Quit")));
         alert.addButton(localized(QStringLiteral("_Common_Cancel")));
         QPointer<StartupWindowController> self(this);

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QObject>
@@ -92,7 +91,8 @@ public:
 
     // Interface builder hooks.
     void setOutlets(StartupWindow* window, BackgroundView* background, QWidget* topContainer,
-                    StartupWindowControllerSectionsContainerView* sections, QPushButton* userGuide, QPushButton* subscribe);
+                    StartupWindowControllerSectionsContainerView* sections, QPushButton* userGuide,
+                    QPushButton* subscribe);
 
 public slots:
     void newDocument();

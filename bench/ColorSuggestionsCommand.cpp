@@ -23,7 +23,11 @@ namespace {
 
 struct Waiter : ECObjectsContainerColorDesignSuggestionGeneratorDelegate {
     bool ready = false;
-    void designSuggestionGeneratorDelegateDidRegenerateAllSuggestions(ECObjectsContainerColorDesignSuggestionGenerator*) override { ready = true; }
+    void designSuggestionGeneratorDelegateDidRegenerateAllSuggestions(
+        ECObjectsContainerColorDesignSuggestionGenerator*) override
+    {
+        ready = true;
+    }
 };
 
 double median(QList<double> values)
@@ -34,7 +38,10 @@ double median(QList<double> values)
 
 } // namespace
 
-bool isColorSuggestionsCommand(const QStringList& arguments) { return arguments.size() >= 2 && arguments.at(1) == QLatin1String("color-suggestions"); }
+bool isColorSuggestionsCommand(const QStringList& arguments)
+{
+    return arguments.size() >= 2 && arguments.at(1) == QLatin1String("color-suggestions");
+}
 
 int runColorSuggestionsCommand(const QStringList&)
 {
@@ -42,11 +49,13 @@ int runColorSuggestionsCommand(const QStringList&)
     std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
     ECObjectsContainer* board = document->primaryObjectsContainer();
     board->setSize({ 800, 600 });
-    const QList<QColor> palette { QColor(40, 80, 200), QColor(60, 110, 230), QColor(230, 120, 40), QColor(240, 200, 60), QColor(20, 20, 20), QColor(160, 60, 180) };
+    const QList<QColor> palette { QColor(40, 80, 200),  QColor(60, 110, 230), QColor(230, 120, 40),
+                                  QColor(240, 200, 60), QColor(20, 20, 20),   QColor(160, 60, 180) };
     for (int i = 0; i < 200; ++i) {
         const QPointF at(40 + (i * 37) % 720, 40 + (i * 53) % 520);
-        ECBaseObject* object = i % 2 ? static_cast<ECBaseObject*>(ECDrawingBuilder::place<ECEllipseObject>(board, at, { 60, 40 }))
-                                     : static_cast<ECBaseObject*>(ECDrawingBuilder::place<ECRectObject>(board, at, { 50, 50 }));
+        ECBaseObject* object = i % 2
+            ? static_cast<ECBaseObject*>(ECDrawingBuilder::place<ECEllipseObject>(board, at, { 60, 40 }))
+            : static_cast<ECBaseObject*>(ECDrawingBuilder::place<ECRectObject>(board, at, { 50, 50 }));
         if (i % 10 == 0)
             ECDrawingBuilder::gradient(object, { { 0, palette[i % 6] }, { 1, palette[(i + 1) % 6] } });
         else
@@ -85,10 +94,13 @@ int runColorSuggestionsCommand(const QStringList&)
     }
     QTextStream out(stdout);
     const QImage sample = grid->suggestionViews().first()->cachedImage();
-    out << "color suggestions: " << grid->suggestionViews().size() << " tiles of " << grid->suggestionViews().first()->width() << " points ("
-        << sample.width() << " x " << sample.height() << " pixels), 200 objects\n";
-    out << "live update (rewrite one cluster, render all tiles in parallel): median " << median(live) << " ms (budget 200 ms)\n";
-    out << "same tiles rendered one by one: median " << median(serial) << " ms; ratio " << median(live) / std::max(median(serial), 1e-9) << "\n";
+    out << "color suggestions: " << grid->suggestionViews().size() << " tiles of "
+        << grid->suggestionViews().first()->width() << " points (" << sample.width() << " x " << sample.height()
+        << " pixels), 200 objects\n";
+    out << "live update (rewrite one cluster, render all tiles in parallel): median " << median(live)
+        << " ms (budget 200 ms)\n";
+    out << "same tiles rendered one by one: median " << median(serial) << " ms; ratio "
+        << median(live) / std::max(median(serial), 1e-9) << "\n";
     grid->setSuggestions({});
     document->teardown();
     return 0;

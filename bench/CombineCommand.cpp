@@ -39,7 +39,7 @@ double median(QList<double> values)
 QList<ECBaseObject*> addOverlappingShapes(ECObjectsContainer* board)
 {
     const QPointF centre(400, 300);
-    const QList<QColor> colors { QColor(220, 60, 60), QColor(240, 160, 40), QColor(60, 170, 90),
+    const QList<QColor> colors { QColor(220, 60, 60),  QColor(240, 160, 40), QColor(60, 170, 90),
                                  QColor(40, 120, 220), QColor(150, 70, 200), QColor(30, 30, 40) };
     QList<ECBaseObject*> objects;
     for (int i = 0; i < 6; ++i) {
@@ -48,12 +48,24 @@ QList<ECBaseObject*> addOverlappingShapes(ECObjectsContainer* board)
         const QSizeF size(220, 180);
         ECBaseObject* object = nullptr;
         switch (i) {
-        case 0: object = ECDrawingBuilder::place<ECRectObject>(board, at, size); break;
-        case 1: object = ECDrawingBuilder::place<ECEllipseObject>(board, at, size); break;
-        case 2: object = ECDrawingBuilder::place<ECStarObject>(board, at, QSizeF(260, 260)); break;
-        case 3: object = ECDrawingBuilder::place<ECTriangleObject>(board, at, QSizeF(240, 220)); break;
-        case 4: object = ECDrawingBuilder::place<ECCogwheelObject>(board, at, QSizeF(230, 230)); break;
-        default: object = ECDrawingBuilder::place<ECEllipseObject>(board, at, QSizeF(200, 240)); break;
+        case 0:
+            object = ECDrawingBuilder::place<ECRectObject>(board, at, size);
+            break;
+        case 1:
+            object = ECDrawingBuilder::place<ECEllipseObject>(board, at, size);
+            break;
+        case 2:
+            object = ECDrawingBuilder::place<ECStarObject>(board, at, QSizeF(260, 260));
+            break;
+        case 3:
+            object = ECDrawingBuilder::place<ECTriangleObject>(board, at, QSizeF(240, 220));
+            break;
+        case 4:
+            object = ECDrawingBuilder::place<ECCogwheelObject>(board, at, QSizeF(230, 230));
+            break;
+        default:
+            object = ECDrawingBuilder::place<ECEllipseObject>(board, at, QSizeF(200, 240));
+            break;
         }
         object->flushFilters();
         if (i % 2)
@@ -90,7 +102,10 @@ int thumbnailsArrived(ImageBrowserView* browser)
 
 } // namespace
 
-bool isCombineCommand(const QStringList& arguments) { return arguments.size() >= 2 && arguments.at(1) == QLatin1String("combine"); }
+bool isCombineCommand(const QStringList& arguments)
+{
+    return arguments.size() >= 2 && arguments.at(1) == QLatin1String("combine");
+}
 
 int runCombineCommand(const QStringList&)
 {
@@ -130,24 +145,28 @@ int runCombineCommand(const QStringList&)
         arrived = 0;
         QElapsedTimer quiet;
         quiet.start();
-        waitFor([&] {
-            const int now = guard && browser ? thumbnailsArrived(browser) : 0;
-            if (now != arrived) {
-                arrived = now;
-                lastArrival = timer.nsecsElapsed() / 1e6;
-                quiet.restart();
-            }
-            return now == items || quiet.elapsed() > 500;
-        }, 10000);
+        waitFor(
+            [&] {
+                const int now = guard && browser ? thumbnailsArrived(browser) : 0;
+                if (now != arrived) {
+                    arrived = now;
+                    lastArrival = timer.nsecsElapsed() / 1e6;
+                    quiet.restart();
+                }
+                return now == items || quiet.elapsed() > 500;
+            },
+            10000);
         thumbnails << lastArrival;
-        std::printf("combine run %d: shown after %.1f ms, %d of %d thumbnails after %.1f ms\n", run + 1, shows.last(), arrived, items,
-                    thumbnails.last());
+        std::printf("combine run %d: shown after %.1f ms, %d of %d thumbnails after %.1f ms\n", run + 1, shows.last(),
+                    arrived, items, thumbnails.last());
         BaseFloatingWidget::closeCurrentlyOpenWidgetsAndForceCloseAllWidgets(true);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::printf("combine popover for 6 shapes, %d suggestions: shown after %.1f ms median, %.1f ms first run (target under 500 ms)\n",
+    std::printf("combine popover for 6 shapes, %d suggestions: shown after %.1f ms median, %.1f ms first run (target "
+                "under 500 ms)\n",
                 suggestions, median(shows), shows.first());
-    std::printf("combine thumbnails in view (%d of %d): last one after %.1f ms median\n", arrived, items, median(thumbnails));
+    std::printf("combine thumbnails in view (%d of %d): last one after %.1f ms median\n", arrived, items,
+                median(thumbnails));
     canvas->setDocument(nullptr);
     canvas.reset();
     document->teardown();

@@ -46,7 +46,8 @@ bool waitUntilRendered(ECDocumentCanvasView* canvas, ECObjectsContainerLayer* la
     return false;
 }
 
-void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& point, Qt::MouseButton button, Qt::MouseButtons buttons)
+void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& point, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, point, widget->mapToGlobal(point), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
@@ -128,14 +129,14 @@ int runDragCommand(const QStringList& arguments)
         return failWith("the artboard was not rendered after the drag");
     const double settle = timer.nsecsElapsed() / 1e6;
 
-    std::printf("drag %d objects, %d frames at 1920 x 1080 (zoom %.3f), object %s\n", count, frames, canvas->zoomFactor(),
-                qPrintable(object->metaObject()->className()));
+    std::printf("drag %d objects, %d frames at 1920 x 1080 (zoom %.3f), object %s\n", count, frames,
+                canvas->zoomFactor(), qPrintable(object->metaObject()->className()));
     std::printf("first picture: %.2f ms\n", firstPictureTime);
     std::printf("drag-frame median: %.2f ms\n", percentile(times, 0.5));
     std::printf("drag-frame p90: %.2f ms\n", percentile(times, 0.9));
     std::printf("drag-frame max: %.2f ms\n", *std::max_element(times.begin(), times.end()));
-    std::printf("  of which mouse step %.2f ms, repaint %.2f ms, pending events %.2f ms (medians)\n", percentile(eventTimes, 0.5),
-                percentile(paintTimes, 0.5), percentile(pendingTimes, 0.5));
+    std::printf("  of which mouse step %.2f ms, repaint %.2f ms, pending events %.2f ms (medians)\n",
+                percentile(eventTimes, 0.5), percentile(paintTimes, 0.5), percentile(pendingTimes, 0.5));
     std::printf("settle after release: %.2f ms\n", settle);
     canvas->teardown();
     document->teardown();

@@ -19,11 +19,11 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +42,8 @@ int fail(const QString& message)
 
 void printFigure(const char* name, double milliseconds) { std::printf("%s: %.2f ms\n", name, milliseconds); }
 
-const char* const kKinds[] = { "ECRectObject", "ECEllipseObject", "ECStarObject", "ECTriangleObject", "ECCogwheelObject", "ECCloudObject" };
+const char* const kKinds[]
+    = { "ECRectObject", "ECEllipseObject", "ECStarObject", "ECTriangleObject", "ECCogwheelObject", "ECCloudObject" };
 
 ECBaseObject* makeStyledObject(QRandomGenerator& random, ECObjectsContainer* container, int index)
 {
@@ -86,7 +87,8 @@ ECBaseObject* makeStyledObject(QRandomGenerator& random, ECObjectsContainer* con
 
 bool ECBenchCommands::handles(const QStringList& arguments)
 {
-    return arguments.size() >= 2 && (arguments.at(1) == QLatin1String("stress") || arguments.at(1) == QLatin1String("export"));
+    return arguments.size() >= 2
+        && (arguments.at(1) == QLatin1String("stress") || arguments.at(1) == QLatin1String("export"));
 }
 
 int ECBenchCommands::run(const QStringList& arguments)
@@ -150,7 +152,8 @@ double median(QList<double> values)
 
 int ECBenchCommands::stress(const QStringList& arguments)
 {
-    const QString usage = QStringLiteral("usage: emblara-bench stress [--objects N[,N...]] [--runs R] [--out FILE] [--square]");
+    const QString usage
+        = QStringLiteral("usage: emblara-bench stress [--objects N[,N...]] [--runs R] [--out FILE] [--square]");
     bool present = false, missing = false;
     const QString countText = option(arguments, QStringLiteral("--objects"), &present, &missing);
     if (missing)
@@ -194,8 +197,11 @@ int ECBenchCommands::stress(const QStringList& arguments)
             if (writeOut && run == 0) {
                 // Written whole or not at all: a full disk leaves the old file as it was.
                 QSaveFile file(out);
-                if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush() || !file.commit())
-                    return fail(QStringLiteral("cannot write %1: %2").arg(out, ECArchiveFormat::describeWriteFailure(out, data.size(), file.errorString())));
+                if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.flush()
+                    || !file.commit())
+                    return fail(
+                        QStringLiteral("cannot write %1: %2")
+                            .arg(out, ECArchiveFormat::describeWriteFailure(out, data.size(), file.errorString())));
             }
             timer.restart();
             DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(data));
@@ -207,7 +213,8 @@ int ECBenchCommands::stress(const QStringList& arguments)
             ECCompositor compositor(container);
             const double scale = 1920.0 / container->size().width();
             timer.restart();
-            ECCompositorImage first = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, Qt::white, scale);
+            ECCompositorImage first = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects(
+                {}, QRectF(), true, Qt::white, scale);
             firstRender.append(timer.nsecsElapsed() / 1e6);
             if (first.isNull())
                 return fail(QStringLiteral("the first render failed"));
@@ -216,7 +223,8 @@ int ECBenchCommands::stress(const QStringList& arguments)
                 return fail(QStringLiteral("the document has no objects"));
             moved->moveByDelta(QPointF(12, 7));
             timer.restart();
-            ECCompositorImage second = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, Qt::white, scale);
+            ECCompositorImage second = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects(
+                {}, QRectF(), true, Qt::white, scale);
             reRender.append(timer.nsecsElapsed() / 1e6);
             if (second.isNull())
                 return fail(QStringLiteral("the re-render failed"));
@@ -225,7 +233,8 @@ int ECBenchCommands::stress(const QStringList& arguments)
         const StressFigures f { median(archive), median(unarchive), median(firstRender), median(reRender) };
         figures.insert(count, f);
         if (counts.size() > 1)
-            std::printf("%d objects%s\n", count, runs > 1 ? qPrintable(QStringLiteral(" (medians of %1 runs)").arg(runs)) : "");
+            std::printf("%d objects%s\n", count,
+                        runs > 1 ? qPrintable(QStringLiteral(" (medians of %1 runs)").arg(runs)) : "");
         printFigure("archive", f.archive);
         printFigure("unarchive", f.unarchive);
         printFigure("first-render", f.firstRender);
@@ -240,7 +249,8 @@ int ECBenchCommands::stress(const QStringList& arguments)
 
 int ECBenchCommands::exportDocument(const QStringList& arguments)
 {
-    const QString usage = QStringLiteral("usage: emblara-bench export IN.emblara --mode N --out PATH [--zoom Z] [--dpi D] [--runs R]");
+    const QString usage
+        = QStringLiteral("usage: emblara-bench export IN.emblara --mode N --out PATH [--zoom Z] [--dpi D] [--runs R]");
     if (arguments.size() < 3 || arguments.at(2).startsWith(QLatin1String("--")))
         return fail(usage);
     bool present = false, missing = false, ok = false;
@@ -250,13 +260,15 @@ int ECBenchCommands::exportDocument(const QStringList& arguments)
     const int mode = modeText.toInt(&ok);
     // Known by its job class: asking which modes this system writes would load the HEIF module
     // for every run (a HEIF run without an encoder fails with the reason).
-    if (!ok || mode == ECExportController::ECExportControllerModeBatch || ECExportControllerJobContainer::defaultJobClassNameForMode(mode).isEmpty())
+    if (!ok || mode == ECExportController::ECExportControllerModeBatch
+        || ECExportControllerJobContainer::defaultJobClassNameForMode(mode).isEmpty())
         return fail(QStringLiteral("--mode must be one of the format modes (10, 11, 12, 20, 21, 30, 40, 50)"));
     const QString out = option(arguments, QStringLiteral("--out"), &present, &missing);
     if (!present || missing || out.isEmpty())
         return fail(usage);
     // An optional positive number; the message names what went wrong.
-    const auto positiveOption = [&](const QString& name, const QString& needs, double fallback, bool* given, double* value) -> QString {
+    const auto positiveOption
+        = [&](const QString& name, const QString& needs, double fallback, bool* given, double* value) -> QString {
         const QString text = option(arguments, name, given, &missing);
         if (missing)
             return QStringLiteral("%1 needs %2").arg(name, needs);
@@ -269,9 +281,12 @@ int ECBenchCommands::exportDocument(const QStringList& arguments)
     bool dpiGiven = false;
     double zoom = 1.0;
     double dpi = 0.0;
-    if (const QString error = positiveOption(QStringLiteral("--zoom"), QStringLiteral("a factor"), 1.0, &zoomGiven, &zoom); !error.isEmpty())
+    if (const QString error
+        = positiveOption(QStringLiteral("--zoom"), QStringLiteral("a factor"), 1.0, &zoomGiven, &zoom);
+        !error.isEmpty())
         return fail(error);
-    if (const QString error = positiveOption(QStringLiteral("--dpi"), QStringLiteral("a number"), 0.0, &dpiGiven, &dpi); !error.isEmpty())
+    if (const QString error = positiveOption(QStringLiteral("--dpi"), QStringLiteral("a number"), 0.0, &dpiGiven, &dpi);
+        !error.isEmpty())
         return fail(error);
     const QString runsText = option(arguments, QStringLiteral("--runs"), &present, &missing);
     if (missing)
@@ -321,7 +336,8 @@ int ECBenchCommands::exportDocument(const QStringList& arguments)
             return fail(failure.localizedDescription());
     }
     std::sort(times.begin(), times.end());
-    const double median = times.size() % 2 ? times.at(times.size() / 2) : (times.at(times.size() / 2 - 1) + times.at(times.size() / 2)) / 2;
+    const double median = times.size() % 2 ? times.at(times.size() / 2)
+                                           : (times.at(times.size() / 2 - 1) + times.at(times.size() / 2)) / 2;
     std::printf("export mode %d: median %.2f ms of %d run%s (%s)\n", mode, median, runs, runs == 1 ? "" : "s",
                 qPrintable(job->infoStringForUserDisplayForDocument(document.get())));
     return 0;

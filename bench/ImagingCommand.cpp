@@ -7,11 +7,11 @@
 #include "core/imaging/ECVectorizationController.h"
 #include "core/model/ECDocument.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QCoreApplication>
 #include <QThread>
 #include <QUndoStack>
 
@@ -21,8 +21,7 @@
 
 namespace {
 
-template <class F>
-bool waitFor(F done, int timeout)
+template <class F> bool waitFor(F done, int timeout)
 {
     QElapsedTimer timer;
     timer.start();
@@ -72,17 +71,21 @@ int runVectorize()
     controller.start();
     waitFor([&] { return watcher.vectorizationReady == 1; }, 120000);
     const qint64 first = timer.elapsed();
-    std::printf("vectorize 1024x1024 defaults, start to ready: %lld ms (%d paths)\n", first, controller.pathsUsedCount());
+    std::printf("vectorize 1024x1024 defaults, start to ready: %lld ms (%d paths)\n", first,
+                controller.pathsUsedCount());
     timer.restart();
     controller.addToActiveObjectsContainerInDocumentForDocumentCanvasView(canvas.get());
-    std::printf("adding the result (%d paths) to the artboard: %lld ms\n", controller.pathsUsedCount(), timer.elapsed());
+    std::printf("adding the result (%d paths) to the artboard: %lld ms\n", controller.pathsUsedCount(),
+                timer.elapsed());
     timer.restart();
     controller.setSegmentationSimplificationFactor(0.6);
     waitFor([&] { return watcher.vectorizationReady == 2; }, 120000);
-    std::printf("vectorize parameter change to next ready: %lld ms (%d paths)\n", timer.elapsed(), controller.pathsUsedCount());
+    std::printf("vectorize parameter change to next ready: %lld ms (%d paths)\n", timer.elapsed(),
+                controller.pathsUsedCount());
     timer.restart();
     controller.addToActiveObjectsContainerInDocumentForDocumentCanvasView(canvas.get());
-    std::printf("adding the result (%d paths) to the artboard: %lld ms\n", controller.pathsUsedCount(), timer.elapsed());
+    std::printf("adding the result (%d paths) to the artboard: %lld ms\n", controller.pathsUsedCount(),
+                timer.elapsed());
     controller.stop();
     canvas.reset();
     document->setUndoManager(nullptr);
@@ -120,7 +123,9 @@ int runVectorize()
     }
     timer.restart();
     for (const QString& file : files)
-        QProcess::execute(potrace, { QStringLiteral("-b"), QStringLiteral("svg"), QStringLiteral("-o"), file + QStringLiteral(".svg"), file });
+        QProcess::execute(
+            potrace,
+            { QStringLiteral("-b"), QStringLiteral("svg"), QStringLiteral("-o"), file + QStringLiteral(".svg"), file });
     std::printf("peer: potrace -b svg on the %lld layers: %lld ms\n", qlonglong(files.size()), timer.elapsed());
     return 0;
 }
@@ -157,7 +162,8 @@ int runEnhance()
 
 bool isImagingCommand(const QStringList& arguments)
 {
-    return arguments.size() >= 2 && (arguments[1] == QLatin1String("vectorize") || arguments[1] == QLatin1String("enhance"));
+    return arguments.size() >= 2
+        && (arguments[1] == QLatin1String("vectorize") || arguments[1] == QLatin1String("enhance"));
 }
 
 int runImagingCommand(const QStringList& arguments)

@@ -33,7 +33,8 @@ int runImportCommand(int argc, char** argv)
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
-    ECSVGImporter importer(QUrl::fromLocalFile(QFileInfo(input).absoluteFilePath()), document->primaryObjectsContainer());
+    ECSVGImporter importer(QUrl::fromLocalFile(QFileInfo(input).absoluteFilePath()),
+                           document->primaryObjectsContainer());
     const Error error = importer.import();
     importer.teardown();
     if (error) {
@@ -46,11 +47,12 @@ int runImportCommand(int argc, char** argv)
     // Saved as the application saves: straight into a temporary file put in place at the end.
     QString reason;
     QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || !ECArchiver::archiveDocument(document.get(), &file, &reason) || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !ECArchiver::archiveDocument(document.get(), &file, &reason)
+        || !file.commit()) {
         err << "Cannot write " << output << ": " << (reason.isEmpty() ? file.errorString() : reason) << '\n';
         return 1;
     }
-    std::printf("import: %.2f s, peak memory %.0f MB\nsave: %.2f s, peak memory %.0f MB, file %.1f MB\n", importSeconds, importPeak,
-                timer.nsecsElapsed() / 1e9, peak(), QFileInfo(output).size() / 1e6);
+    std::printf("import: %.2f s, peak memory %.0f MB\nsave: %.2f s, peak memory %.0f MB, file %.1f MB\n", importSeconds,
+                importPeak, timer.nsecsElapsed() / 1e9, peak(), QFileInfo(output).size() / 1e6);
     return 0;
 }

@@ -52,14 +52,16 @@ bool writeDrawing(const QString& path, int count)
     std::uniform_int_distribution<int> place(0, side * 10), step(-12, 12), shade(0, 255), opacity(40, 99);
     QByteArray chunk;
     chunk.reserve(1 << 20);
-    chunk += "<?xml version='1.0' encoding='UTF-8'?>\n<svg xmlns='http://www.w3.org/2000/svg' width='" + QByteArray::number(side)
-        + "' height='" + QByteArray::number(side) + "' viewBox='0 0 " + QByteArray::number(side) + ' ' + QByteArray::number(side) + "'>\n";
+    chunk += "<?xml version='1.0' encoding='UTF-8'?>\n<svg xmlns='http://www.w3.org/2000/svg' width='"
+        + QByteArray::number(side) + "' height='" + QByteArray::number(side) + "' viewBox='0 0 "
+        + QByteArray::number(side) + ' ' + QByteArray::number(side) + "'>\n";
     // About 260 bytes a path, as in a map exported by a drawing program: a triangle, then a
     // polyline of 23 points in relative steps.
     char text[256];
     for (int i = 0; i < count; ++i) {
         const int x = place(random), y = place(random);
-        int n = std::snprintf(text, sizeof text, "<path d='M%d.%d %d.%dl%d 10 8 %dz", x / 10, x % 10, y / 10, y % 10, step(random), step(random));
+        int n = std::snprintf(text, sizeof text, "<path d='M%d.%d %d.%dl%d 10 8 %dz", x / 10, x % 10, y / 10, y % 10,
+                              step(random), step(random));
         chunk.append(text, n);
         n = std::snprintf(text, sizeof text, "m%d %d", step(random), step(random));
         chunk.append(text, n);
@@ -67,8 +69,10 @@ bool writeDrawing(const QString& path, int count)
             n = std::snprintf(text, sizeof text, " %d %d", step(random), step(random));
             chunk.append(text, n);
         }
-        n = std::snprintf(text, sizeof text, "' fill='#%02x%02x%02x' stroke='#%02x%02x%02x' stroke-width='.8' opacity='.%02d'/>\n", shade(random),
-            shade(random), shade(random), shade(random) / 2, shade(random) / 2, shade(random) / 2, opacity(random));
+        n = std::snprintf(text, sizeof text,
+                          "' fill='#%02x%02x%02x' stroke='#%02x%02x%02x' stroke-width='.8' opacity='.%02d'/>\n",
+                          shade(random), shade(random), shade(random), shade(random) / 2, shade(random) / 2,
+                          shade(random) / 2, opacity(random));
         chunk.append(text, n);
         if (chunk.size() > (1 << 20) - 1024) {
             if (file.write(chunk) != chunk.size())
@@ -105,7 +109,8 @@ int runImportScaleCommand(const QStringList& arguments)
     bool ok = false;
     const int count = arguments.value(2).toInt(&ok);
     if (!ok || count < 1 || count > 10000000)
-        return fail(QStringLiteral("usage: emblara-bench import-scale N [--keep PATH] [--no-peer] (N from 1 to 10000000)"));
+        return fail(
+            QStringLiteral("usage: emblara-bench import-scale N [--keep PATH] [--no-peer] (N from 1 to 10000000)"));
     const qsizetype keepAt = arguments.indexOf(QStringLiteral("--keep"));
     if (keepAt >= 0 && keepAt + 1 >= arguments.size())
         return fail(QStringLiteral("--keep needs a path"));
@@ -121,7 +126,9 @@ int runImportScaleCommand(const QStringList& arguments)
     // rsvg-convert first: the peak of waited-for children is then its own.
     double rsvgSeconds = -1, rsvgPeak = -1;
     // --no-peer skips rsvg-convert, which is slow on large drawings, for quick rounds.
-    const QString rsvg = arguments.contains(QStringLiteral("--no-peer")) ? QString() : QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
+    const QString rsvg = arguments.contains(QStringLiteral("--no-peer"))
+        ? QString()
+        : QStandardPaths::findExecutable(QStringLiteral("rsvg-convert"));
     if (!rsvg.isEmpty()) {
         QProcess process;
         QElapsedTimer timer;
@@ -150,20 +157,28 @@ int runImportScaleCommand(const QStringList& arguments)
     // Saved as the application saves: straight into a temporary file put in place at the end.
     QString reason;
     QSaveFile saved(dir.filePath(QStringLiteral("scale.emblara")));
-    if (!saved.open(QIODevice::WriteOnly) || !ECArchiver::archiveDocument(document.get(), &saved, &reason) || !saved.commit())
-        return fail(QStringLiteral("the document could not be saved: %1").arg(reason.isEmpty() ? saved.errorString() : reason));
+    if (!saved.open(QIODevice::WriteOnly) || !ECArchiver::archiveDocument(document.get(), &saved, &reason)
+        || !saved.commit())
+        return fail(
+            QStringLiteral("the document could not be saved: %1").arg(reason.isEmpty() ? saved.errorString() : reason));
     const double seconds = timer.nsecsElapsed() / 1e9;
     const double peak = peakMegabytes(RUSAGE_SELF);
-    std::printf("import: %.2f s, peak memory %.0f MB, %.0f MB resident after it\nimport and save: %.2f s, peak memory %.0f MB (%.0f MB before the import), file %.1f MB\n",
-        importSeconds, importPeak, imported, seconds, peak, before, QFile(saved.fileName()).size() / 1e6);
+    std::printf("import: %.2f s, peak memory %.0f MB, %.0f MB resident after it\nimport and save: %.2f s, peak memory "
+                "%.0f MB (%.0f MB before the import), file %.1f MB\n",
+                importSeconds, importPeak, imported, seconds, peak, before, QFile(saved.fileName()).size() / 1e6);
     // Opened again as a user would: a process of its own, so that its peak is its own.
     document.reset();
     const QString image = dir.filePath(QStringLiteral("reopened.png"));
     const QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
     const QByteArray savedPath = saved.fileName().toLocal8Bit();
     const QByteArray imagePath = image.toLocal8Bit();
-    char* childArguments[] = { const_cast<char*>(program.constData()), const_cast<char*>("render"), const_cast<char*>(savedPath.constData()),
-                               const_cast<char*>(imagePath.constData()), const_cast<char*>("--size"), const_cast<char*>("256"), nullptr };
+    char* childArguments[] = { const_cast<char*>(program.constData()),
+                               const_cast<char*>("render"),
+                               const_cast<char*>(savedPath.constData()),
+                               const_cast<char*>(imagePath.constData()),
+                               const_cast<char*>("--size"),
+                               const_cast<char*>("256"),
+                               nullptr };
     std::fflush(stdout);
     QElapsedTimer reopening;
     reopening.start();
@@ -172,13 +187,15 @@ int runImportScaleCommand(const QStringList& arguments)
         int status = 0;
         rusage usage {};
         if (wait4(child, &status, 0, &usage) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            std::printf("open and render (256 px, own process): %.2f s, peak memory %.0f MB\n", reopening.nsecsElapsed() / 1e9, usage.ru_maxrss / 1024.0);
+            std::printf("open and render (256 px, own process): %.2f s, peak memory %.0f MB\n",
+                        reopening.nsecsElapsed() / 1e9, usage.ru_maxrss / 1024.0);
         else
             std::printf("open and render: failed\n");
     }
     if (rsvgSeconds >= 0) {
         std::printf("rsvg-convert: %.2f s, peak %.0f MB\n", rsvgSeconds, rsvgPeak);
-        std::printf("ratio to rsvg-convert: %.2f× time, %.2f× memory\n", seconds / std::max(rsvgSeconds, 1e-9), peak / std::max(rsvgPeak, 1e-9));
+        std::printf("ratio to rsvg-convert: %.2f× time, %.2f× memory\n", seconds / std::max(rsvgSeconds, 1e-9),
+                    peak / std::max(rsvgPeak, 1e-9));
     } else {
         std::printf("rsvg-convert: not measured\n");
     }

@@ -15,8 +15,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QThread>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +69,9 @@ QImage makePhotoLikeImage(int width, int height)
         hill.moveTo(0, height);
         for (int x = 0; x <= 64; ++x) {
             const double px = width * x / 64.0;
-            hill.lineTo(px, base + height * 0.06 * std::sin(x * 0.35 + layer * 1.7) + height * 0.03 * std::sin(x * 1.3 + layer));
+            hill.lineTo(px,
+                        base + height * 0.06 * std::sin(x * 0.35 + layer * 1.7)
+                            + height * 0.03 * std::sin(x * 1.3 + layer));
         }
         hill.lineTo(width, height);
         hill.closeSubpath();
@@ -99,7 +101,8 @@ QImage makePhotoLikeImage(int width, int height)
         for (int x = 0; x < width; ++x) {
             const int n = int(next() * 13) - 6;
             const QRgb p = row[x];
-            row[x] = qRgb(std::clamp(qRed(p) + n, 0, 255), std::clamp(qGreen(p) + n, 0, 255), std::clamp(qBlue(p) + n, 0, 255));
+            row[x] = qRgb(std::clamp(qRed(p) + n, 0, 255), std::clamp(qGreen(p) + n, 0, 255),
+                          std::clamp(qBlue(p) + n, 0, 255));
         }
     }
     return image;
@@ -107,7 +110,8 @@ QImage makePhotoLikeImage(int width, int height)
 
 bool isMaskingCommand(const QStringList& arguments)
 {
-    return arguments.size() >= 2 && (arguments.at(1) == QLatin1String("masking") || arguments.at(1) == QLatin1String("masking-document"));
+    return arguments.size() >= 2
+        && (arguments.at(1) == QLatin1String("masking") || arguments.at(1) == QLatin1String("masking-document"));
 }
 
 static int writeDocument(const QStringList& arguments)
@@ -204,7 +208,8 @@ int runMaskingCommand(const QStringList& arguments)
         view->repaint();
         const QRectF r = view->rectForImage();
         auto send = [view](QEvent::Type type, QPointF p, Qt::MouseButtons buttons) {
-            QMouseEvent event(type, p, view->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, {});
+            QMouseEvent event(type, p, view->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                              buttons, {});
             QApplication::sendEvent(view, &event);
         };
         double longest = 0, total = 0, longestCpu = 0;
@@ -216,7 +221,8 @@ int runMaskingCommand(const QStringList& arguments)
             return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
         };
         for (int i = 0; i <= 101; ++i) {
-            const QPointF p(r.left() + r.width() * (0.1 + 0.8 * i / 101.0), r.top() + r.height() * (0.3 + 0.4 * std::sin(i * 0.1)));
+            const QPointF p(r.left() + r.width() * (0.1 + 0.8 * i / 101.0),
+                            r.top() + r.height() * (0.3 + 0.4 * std::sin(i * 0.1)));
             timer.start();
             const double cpu0 = threadCpuMs();
             if (i == 0)

@@ -19,7 +19,8 @@
 
 namespace {
 
-void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& point, Qt::MouseButton button, Qt::MouseButtons buttons)
+void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& point, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, point, widget->mapToGlobal(point), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(widget, &event);
@@ -68,10 +69,12 @@ int runMaterialDragCommand(const QStringList& arguments)
     ECShadedMaterial* material = filter->shadedMaterial();
     while (material->lights().size() < 4)
         material->addLight(new ECShadedMaterialLight(material));
-    const QColor colours[] = { QColor(255, 255, 255), QColor(255, 200, 120), QColor(120, 180, 255), QColor(255, 120, 200) };
+    const QColor colours[]
+        = { QColor(255, 255, 255), QColor(255, 200, 120), QColor(120, 180, 255), QColor(255, 120, 200) };
     for (int i = 0; i < 4; ++i) {
         material->lights().at(i)->setColor(colours[i]);
-        material->lights().at(i)->setNormal(KTNormalValue::normalWithXYZ(float(0.5 * std::cos(i * 1.6)), float(0.5 * std::sin(i * 1.6)), 0.7f));
+        material->lights().at(i)->setNormal(
+            KTNormalValue::normalWithXYZ(float(0.5 * std::cos(i * 1.6)), float(0.5 * std::sin(i * 1.6)), 0.7f));
     }
     QWidget window;
     window.resize(1000, 600);
@@ -82,17 +85,20 @@ int runMaterialDragCommand(const QStringList& arguments)
     view->resize(300, 300);
     QCoreApplication::processEvents();
     if (view->devicePixelRatioF() != 2.0)
-        std::fprintf(stderr, "emblara-bench: the sphere is drawn at device pixel ratio %.2f, not 2\n", view->devicePixelRatioF());
+        std::fprintf(stderr, "emblara-bench: the sphere is drawn at device pixel ratio %.2f, not 2\n",
+                     view->devicePixelRatioF());
     ECShadedMaterialLight* light = material->lights().first();
 
     EditShadedMaterialPreviewView::setReducesResolutionWhileDragging(false);
     const Figures full = measure(view, light, steps);
     EditShadedMaterialPreviewView::setReducesResolutionWhileDragging(true);
     const Figures reduced = measure(view, light, steps);
-    std::printf("material handle drag, 300 x 300 points at ratio %.0f, 4 lights, %d steps\n", view->devicePixelRatioF(), steps);
-    std::printf("  full resolution (%d x %d pixels): median %.2f ms, worst %.2f ms\n", full.pixels.width(), full.pixels.height(), full.median, full.worst);
-    std::printf("  while dragging (%d x %d pixels): median %.2f ms, worst %.2f ms\n", reduced.pixels.width(), reduced.pixels.height(),
-                reduced.median, reduced.worst);
+    std::printf("material handle drag, 300 x 300 points at ratio %.0f, 4 lights, %d steps\n", view->devicePixelRatioF(),
+                steps);
+    std::printf("  full resolution (%d x %d pixels): median %.2f ms, worst %.2f ms\n", full.pixels.width(),
+                full.pixels.height(), full.median, full.worst);
+    std::printf("  while dragging (%d x %d pixels): median %.2f ms, worst %.2f ms\n", reduced.pixels.width(),
+                reduced.pixels.height(), reduced.median, reduced.worst);
     std::fflush(stdout);
     sheet->save();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -40,7 +40,10 @@ double peakMegabytes()
 
 } // namespace
 
-bool isRenderCommand(const QStringList& arguments) { return arguments.size() >= 2 && arguments.at(1) == QLatin1String("render"); }
+bool isRenderCommand(const QStringList& arguments)
+{
+    return arguments.size() >= 2 && arguments.at(1) == QLatin1String("render");
+}
 
 int runRenderCommand(const QStringList& arguments)
 {
@@ -73,7 +76,8 @@ int runRenderCommand(const QStringList& arguments)
         return fail(QStringLiteral("the document has no artboard"));
     QElapsedTimer timer;
     timer.start();
-    const ECCompositorImage image = ECCompositor::imageFromObjectsContainer(container, QSizeF(size, size), 1.0, true, false);
+    const ECCompositorImage image
+        = ECCompositor::imageFromObjectsContainer(container, QSizeF(size, size), 1.0, true, false);
     const double elapsed = timer.nsecsElapsed() / 1e6;
     if (image.isNull())
         return fail(QStringLiteral("the artboard could not be rendered"));

@@ -41,7 +41,10 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
-double maximum(const QList<double>& values) { return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end()); }
+double maximum(const QList<double>& values)
+{
+    return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
+}
 
 // CPU time of the calling thread: unlike the wall clock it leaves out the time the thread
 // waits (for the shared paint thread pool, or for a core on a busy machine).
@@ -132,9 +135,13 @@ int runFontGrid()
                 static_cast<long long>(browser->items().size()), screenful(browser).first, openedAfter);
 
     // Type "bold", then take it back letter by letter, twice: each keystroke rebuilds the grid.
-    const QStringList searches { QStringLiteral("b"), QStringLiteral("bo"), QStringLiteral("bol"), QStringLiteral("bold"), QStringLiteral("bol"),
-                                 QStringLiteral("bo"), QStringLiteral("b"), QString(), QStringLiteral("s"), QStringLiteral("se"),
-                                 QStringLiteral("ser"), QStringLiteral("seri"), QStringLiteral("serif"), QString() };
+    const QStringList searches { QStringLiteral("b"),     QStringLiteral("bo"),
+                                 QStringLiteral("bol"),   QStringLiteral("bold"),
+                                 QStringLiteral("bol"),   QStringLiteral("bo"),
+                                 QStringLiteral("b"),     QString(),
+                                 QStringLiteral("s"),     QStringLiteral("se"),
+                                 QStringLiteral("ser"),   QStringLiteral("seri"),
+                                 QStringLiteral("serif"), QString() };
     QList<double> mainThread;
     QList<double> mainThreadCpu;
     QList<double> rebuilds;
@@ -152,15 +159,20 @@ int runFontGrid()
         const bool arrived = waitFor([&] { return screenfulArrived(browser) || browser->items().isEmpty(); }, 10000);
         previews << timer.nsecsElapsed() / 1e6;
         const auto [cells, withImage] = screenful(browser);
-        std::printf("  search \"%s\": %lld cells, main thread %.1f ms (CPU %.1f ms, rebuild %.1f ms), %d of %d previews in view after %.1f ms%s\n", qPrintable(search),
-                    static_cast<long long>(browser->items().size()), mainThread.last(), mainThreadCpu.last(), rebuilds.last(), withImage, cells, previews.last(),
+        std::printf("  search \"%s\": %lld cells, main thread %.1f ms (CPU %.1f ms, rebuild %.1f ms), %d of %d "
+                    "previews in view after %.1f ms%s\n",
+                    qPrintable(search), static_cast<long long>(browser->items().size()), mainThread.last(),
+                    mainThreadCpu.last(), rebuilds.last(), withImage, cells, previews.last(),
                     arrived ? "" : " (gave up)");
     }
-    std::printf("font search keystroke: main thread %.1f ms median, %.1f ms longest (target under 16 ms); the rebuild alone %.1f ms median\n",
+    std::printf("font search keystroke: main thread %.1f ms median, %.1f ms longest (target under 16 ms); the rebuild "
+                "alone %.1f ms median\n",
                 median(mainThread), maximum(mainThread), median(rebuilds));
-    std::printf("font search keystroke: main-thread CPU %.1f ms median, %.1f ms longest (the rest of the wall time is waiting)\n",
+    std::printf("font search keystroke: main-thread CPU %.1f ms median, %.1f ms longest (the rest of the wall time is "
+                "waiting)\n",
                 median(mainThreadCpu), maximum(mainThreadCpu));
-    std::printf("font search keystroke: first screenful of previews after %.1f ms median, %.1f ms longest (target within 1000 ms)\n",
+    std::printf("font search keystroke: first screenful of previews after %.1f ms median, %.1f ms longest (target "
+                "within 1000 ms)\n",
                 median(previews), maximum(previews));
 
     canvas->exitSingleObjectToolMode();
@@ -192,8 +204,8 @@ int runClipartGrid()
     QElapsedTimer opening;
     opening.start();
     waitFor([&] { return screenfulArrived(browser); }, 20000);
-    std::printf("clipart panel (%lld cells): first screenful after %.1f ms\n", static_cast<long long>(browser->items().size()),
-                opening.nsecsElapsed() / 1e6);
+    std::printf("clipart panel (%lld cells): first screenful after %.1f ms\n",
+                static_cast<long long>(browser->items().size()), opening.nsecsElapsed() / 1e6);
 
     // Down and back up in steps of 40 px, one step per frame (16 ms), as a wheel does; the
     // longest single event-loop turn is the stall a user would see.
@@ -223,7 +235,8 @@ int runClipartGrid()
     // What was still on its way arrives before the figures are printed.
     waitFor([&] { return screenfulArrived(browser); }, 10000, &longestTurn);
     const double longest = std::max(maximum(steps), longestTurn);
-    std::printf("clipart grid scrolled over %d px in %d steps: step %.1f ms median, longest main-thread stall %.1f ms (target under 16 ms)\n",
+    std::printf("clipart grid scrolled over %d px in %d steps: step %.1f ms median, longest main-thread stall %.1f ms "
+                "(target under 16 ms)\n",
                 bar->maximum(), scrolled, median(steps), longest);
     column->teardown();
     return 0;

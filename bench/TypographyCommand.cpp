@@ -24,7 +24,10 @@ double median(QList<double> values)
 
 } // namespace
 
-bool isTypographyCommand(const QStringList& arguments) { return arguments.size() >= 2 && arguments.at(1) == QLatin1String("typography"); }
+bool isTypographyCommand(const QStringList& arguments)
+{
+    return arguments.size() >= 2 && arguments.at(1) == QLatin1String("typography");
+}
 
 int runTypographyCommand(const QStringList&)
 {
@@ -51,15 +54,16 @@ int runTypographyCommand(const QStringList&)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         totals << timer.nsecsElapsed() / 1e6;
         slices << double(generator.longestSliceMilliseconds());
-        std::printf("typography run %d: %.1f ms, longest main-thread slice %lld ms, %d designs\n", run + 1, totals.last(),
-                    generator.longestSliceMilliseconds(), int(results.size()));
+        std::printf("typography run %d: %.1f ms, longest main-thread slice %lld ms, %d designs\n", run + 1,
+                    totals.last(), generator.longestSliceMilliseconds(), int(results.size()));
         generator.teardown();
     }
     if (results.isEmpty()) {
         std::fprintf(stderr, "emblara-bench: no typography designs were made (no fonts?)\n");
         return 1;
     }
-    std::printf("typography all designs: %.1f ms median, %.1f ms first run (target 1500 ms)\n", median(totals), totals.first());
+    std::printf("typography all designs: %.1f ms median, %.1f ms first run (target 1500 ms)\n", median(totals),
+                totals.first());
     std::printf("typography longest main-thread slice: %.0f ms worst of %d runs (target at most 50 ms)\n",
                 *std::max_element(slices.begin(), slices.end()), kRuns);
 
@@ -81,7 +85,8 @@ int runTypographyCommand(const QStringList&)
         variantSlices << double(manager.longestSliceMilliseconds());
         manager.teardown();
     }
-    std::printf("typography filter variants of \"%s\": %.1f ms median, %.1f ms first run, %d variants, longest slice %.0f ms (target 500 ms)\n",
+    std::printf("typography filter variants of \"%s\": %.1f ms median, %.1f ms first run, %d variants, longest slice "
+                "%.0f ms (target 500 ms)\n",
                 qPrintable(results.first()->categoryName()), median(variantTotals), variantTotals.first(), variantCount,
                 *std::max_element(variantSlices.begin(), variantSlices.end()));
     return 0;

@@ -6,11 +6,11 @@
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECTextContainer.h"
+#include "core/model/objects/ECTextObject.h"
 #include "core/model/shapes/ECEllipseObject.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/model/shapes/ECStarObject.h"
-#include "core/model/objects/ECTextObject.h"
-#include "core/model/objects/ECTextContainer.h"
 #include "core/render/ECObjectRenderer.h"
 #include "core/support/ECUndo.h"
 
@@ -40,9 +40,15 @@ std::unique_ptr<ECDocument> makeLargeDocument()
         for (int s = 0; s < shapesPerGroup; ++s) {
             ECBaseObject* shape = nullptr;
             switch (s % 3) {
-            case 0: shape = new ECRectObject(container); break;
-            case 1: shape = new ECEllipseObject(container); break;
-            default: shape = new ECStarObject(container); break;
+            case 0:
+                shape = new ECRectObject(container);
+                break;
+            case 1:
+                shape = new ECEllipseObject(container);
+                break;
+            default:
+                shape = new ECStarObject(container);
+                break;
             }
             shape->setFrame(QRectF((g % 40) * 100 + s * 5, (g / 40) * 100 + s * 5, 40 + s, 30 + s));
             shape->setRotation(s * 10);
@@ -61,7 +67,8 @@ std::unique_ptr<ECDocument> makeLargeDocument()
 void archiveLargeDocument(benchmark::State& state)
 {
     const std::unique_ptr<ECDocument> document = makeLargeDocument();
-    if (document->primaryObjectsContainer()->allObjectsIncludingSubObjects().size() != groupCount * (shapesPerGroup + 1)) {
+    if (document->primaryObjectsContainer()->allObjectsIncludingSubObjects().size()
+        != groupCount * (shapesPerGroup + 1)) {
         state.SkipWithError("the document does not hold 10,000 objects");
         return;
     }
@@ -98,11 +105,13 @@ void openAndDrawLongText(benchmark::State& state)
     ECObjectsContainer* container = document->primaryObjectsContainer();
     auto* text = new ECTextObject(container);
     container->addObject(text);
-    text->textContainer()->setText(QStringLiteral("A long text ").repeated(int(state.range(0) / 12 + 1)).left(int(state.range(0))));
+    text->textContainer()->setText(
+        QStringLiteral("A long text ").repeated(int(state.range(0) / 12 + 1)).left(int(state.range(0))));
     if (state.range(1)) {
         QVariantList transforms;
         for (int i = 0; i < state.range(0); ++i)
-            transforms.append(QVariantMap { { QStringLiteral("dy"), double(i % 7) }, { QStringLiteral("rotation"), double(i % 13) } });
+            transforms.append(QVariantMap { { QStringLiteral("dy"), double(i % 7) },
+                                            { QStringLiteral("rotation"), double(i % 13) } });
         text->textContainer()->setLetterTransforms(transforms);
     }
     const QByteArray bytes = ECDocument::archiveDocument(document.get());
@@ -119,6 +128,11 @@ void openAndDrawLongText(benchmark::State& state)
             ECObjectRenderer::drawObject(&painter, object, {});
     }
 }
-BENCHMARK(openAndDrawLongText)->Args({ 10000, 0 })->Args({ 40000, 0 })->Args({ 10000, 1 })->Args({ 40000, 1 })->Unit(benchmark::kMillisecond);
+BENCHMARK(openAndDrawLongText)
+    ->Args({ 10000, 0 })
+    ->Args({ 40000, 0 })
+    ->Args({ 10000, 1 })
+    ->Args({ 40000, 1 })
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

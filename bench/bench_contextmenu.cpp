@@ -89,8 +89,8 @@ void openSuggestionsSubmenuWith15PreviewsAtScale2(benchmark::State& state)
     // The first class with 15 suggestions for the text.
     QString className;
     for (const QString& candidate : ECBaseFilter::filterClassesForObjects({ bench.text })) {
-        const QList<ECBaseFilter*> suggestions
-            = ECBaseFilter::configuredFilterSuggestionsForObjectsContainer(candidate, bench.text->objectsContainer(), 15);
+        const QList<ECBaseFilter*> suggestions = ECBaseFilter::configuredFilterSuggestionsForObjectsContainer(
+            candidate, bench.text->objectsContainer(), 15);
         const bool full = suggestions.size() == 15;
         qDeleteAll(suggestions);
         if (full) {
@@ -102,8 +102,8 @@ void openSuggestionsSubmenuWith15PreviewsAtScale2(benchmark::State& state)
         state.SkipWithError("no filter class with 15 suggestions");
         return;
     }
-    std::unique_ptr<QMenu> menu(
-        FilterMenuBuilder::suggestionsSubMenuForFilterClass(className, { bench.text }, nullptr, nullptr, 2.0, QColorSpace(QColorSpace::SRgb)));
+    std::unique_ptr<QMenu> menu(FilterMenuBuilder::suggestionsSubMenuForFilterClass(
+        className, { bench.text }, nullptr, nullptr, 2.0, QColorSpace(QColorSpace::SRgb)));
     for (auto _ : state)
         emit menu->aboutToShow();
     state.SetLabel(className.toStdString());

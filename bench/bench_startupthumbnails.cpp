@@ -23,8 +23,8 @@ QList<StartupWindowDocumentPointer> makeItems()
     for (const QString& name : samples.entryList({ QStringLiteral("*.emblara") }, QDir::Files))
         items << makeStartupWindowDocument(new StartupWindowControllerSectionSampleDocument(samples.filePath(name)));
     for (const QString& className : ECBaseConfigurableObjectsContainerPreset::allAvailablePresetClasses())
-        items << makeStartupWindowDocument(
-            new StartupWindowControllerSectionPresetDocument(ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className)));
+        items << makeStartupWindowDocument(new StartupWindowControllerSectionPresetDocument(
+            ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className)));
     return items;
 }
 

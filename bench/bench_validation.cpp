@@ -9,8 +9,8 @@
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECUndo.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/toolkit/ResponderChain.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/ResponderChain.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -45,9 +45,9 @@ void validateMenusAndToolbarWith1000Selected(benchmark::State& state)
     canvas->setSelectedObjects(objects);
     ECUndo::closeImplicitGroup(document->undoStack());
     ResponderChain* chain = document->mainWindow()->responderChain();
-    const QStringList identifiers = { QStringLiteral("Delete"), QStringLiteral("Duplicate"), QStringLiteral("Focus"),
-                                      QStringLiteral("Combine"), QStringLiteral("Align"), QStringLiteral("Distribute"),
-                                      QStringLiteral("Undo"), QStringLiteral("Redo") };
+    const QStringList identifiers
+        = { QStringLiteral("Delete"), QStringLiteral("Duplicate"),  QStringLiteral("Focus"), QStringLiteral("Combine"),
+            QStringLiteral("Align"),  QStringLiteral("Distribute"), QStringLiteral("Undo"),  QStringLiteral("Redo") };
     for (auto _ : state) {
         chain->validateAll();
         for (const QString& identifier : identifiers)

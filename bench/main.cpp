@@ -16,7 +16,8 @@
 int main(int argc, char** argv)
 {
     // Offscreen keeps fonts and images headless.
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     // The material sheet's sphere is measured on a doubled screen.
     if (argc >= 2 && qstrcmp(argv[1], "materialdrag") == 0)
         qputenv("QT_SCALE_FACTOR", "2");
@@ -41,7 +42,8 @@ int main(int argc, char** argv)
     }
     QString error;
     using Commands = int (*)(int, char**);
-    const auto commands = reinterpret_cast<Commands>(ECModuleLoader::resolve(QStringLiteral("libEmblaraBenchCommands.so"), "emblaraBenchMain", &error));
+    const auto commands = reinterpret_cast<Commands>(
+        ECModuleLoader::resolve(QStringLiteral("libEmblaraBenchCommands.so"), "emblaraBenchMain", &error));
     if (!commands) {
         std::fprintf(stderr, "emblara-bench: the commands module cannot be used: %s\n", qPrintable(error));
         return 1;

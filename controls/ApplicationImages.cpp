@@ -77,7 +77,10 @@ public:
         return render(m_name, size, ApplicationImages::colorForMode(palette, mode, state), scale);
     }
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
-    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return { QSize(16, 16), QSize(24, 24), QSize(32, 32) }; }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return { QSize(16, 16), QSize(24, 24), QSize(32, 32) };
+    }
 
 private:
     QString m_name;
@@ -111,7 +114,8 @@ QIcon ApplicationImages::iconNamed(const QString& name)
     return QIcon(new TemplateIconEngine(name));
 }
 
-QPixmap ApplicationImages::imageNamed(const QString& name, const QSize& size, const QColor& color, qreal devicePixelRatio)
+QPixmap ApplicationImages::imageNamed(const QString& name, const QSize& size, const QColor& color,
+                                      qreal devicePixelRatio)
 {
     if (!hasImageNamed(name)) {
         qCWarning(lcApplicationImages) << "No icon named" << name;

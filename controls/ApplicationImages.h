@@ -15,7 +15,8 @@ public:
     // highlighted-text colour when selected. An unknown name logs and answers a null icon.
     static QIcon iconNamed(const QString& name);
     // The icon at a size (device-independent pixels) and device pixel ratio, in one colour.
-    static QPixmap imageNamed(const QString& name, const QSize& size, const QColor& color, qreal devicePixelRatio = 1.0);
+    static QPixmap imageNamed(const QString& name, const QSize& size, const QColor& color,
+                              qreal devicePixelRatio = 1.0);
     static bool hasImageNamed(const QString& name);
     // The colour an icon takes in a mode and state, from a palette.
     static QColor colorForMode(const QPalette& palette, QIcon::Mode mode, QIcon::State state);

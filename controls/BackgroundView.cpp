@@ -22,7 +22,8 @@ BackgroundView::BackgroundView(QWidget* parent)
     m_contentView = new BackgroundViewContentView;
     m_contentView->setBackgroundView(this);
     m_contentView->setGeometry(rect());
-    new BackgroundViewWindowObserver(this, [this] { internalWindowDidChangeMain(); }, this);
+    new BackgroundViewWindowObserver(
+        this, [this] { internalWindowDidChangeMain(); }, this);
     setBackgroundMode(0);
 }
 
@@ -33,25 +34,13 @@ BackgroundView::~BackgroundView()
         m_contentView->setBackgroundView(nullptr);
 }
 
-QWidget* BackgroundView::viewForSubViews() const
-{
-    return m_contentView;
-}
+QWidget* BackgroundView::viewForSubViews() const { return m_contentView; }
 
-BackgroundViewColorView* BackgroundView::colorView() const
-{
-    return m_colorView;
-}
+BackgroundViewColorView* BackgroundView::colorView() const { return m_colorView; }
 
-BackgroundViewPatternColorView* BackgroundView::patternColorView() const
-{
-    return m_patternColorView;
-}
+BackgroundViewPatternColorView* BackgroundView::patternColorView() const { return m_patternColorView; }
 
-VisualEffectView* BackgroundView::visualEffectView() const
-{
-    return m_visualEffectView;
-}
+VisualEffectView* BackgroundView::visualEffectView() const { return m_visualEffectView; }
 
 QWidget* BackgroundView::backgroundChild() const
 {
@@ -73,12 +62,18 @@ void BackgroundView::addSubview(QWidget* view)
 int BackgroundView::materialForMode(int mode)
 {
     switch (mode) {
-    case 7: return 7;
-    case 8: return 1;
-    case 9: return 8;
-    case 10: return 2;
-    case 11: return 9;
-    default: return 0;
+    case 7:
+        return 7;
+    case 8:
+        return 1;
+    case 9:
+        return 8;
+    case 10:
+        return 2;
+    case 11:
+        return 9;
+    default:
+        return 0;
     }
 }
 

@@ -9,10 +9,7 @@ BackgroundViewColorView::BackgroundViewColorView(QWidget* parent)
     setObjectName(QStringLiteral("BackgroundViewColorView"));
 }
 
-BackgroundViewColorView::~BackgroundViewColorView()
-{
-    teardown();
-}
+BackgroundViewColorView::~BackgroundViewColorView() { teardown(); }
 
 void BackgroundViewColorView::setBackgroundColor(const QColor& color)
 {
@@ -22,10 +19,7 @@ void BackgroundViewColorView::setBackgroundColor(const QColor& color)
     update();
 }
 
-void BackgroundViewColorView::teardown()
-{
-    m_backgroundColor = QColor();
-}
+void BackgroundViewColorView::teardown() { m_backgroundColor = QColor(); }
 
 void BackgroundViewColorView::paintEvent(QPaintEvent*)
 {

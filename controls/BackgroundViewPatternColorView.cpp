@@ -11,10 +11,7 @@ BackgroundViewPatternColorView::BackgroundViewPatternColorView(QWidget* parent)
     setObjectName(QStringLiteral("BackgroundViewPatternColorView"));
 }
 
-BackgroundViewPatternColorView::~BackgroundViewPatternColorView()
-{
-    teardown();
-}
+BackgroundViewPatternColorView::~BackgroundViewPatternColorView() { teardown(); }
 
 void BackgroundViewPatternColorView::setPatternColor(const QBrush& pattern)
 {
@@ -24,10 +21,7 @@ void BackgroundViewPatternColorView::setPatternColor(const QBrush& pattern)
     update();
 }
 
-void BackgroundViewPatternColorView::teardown()
-{
-    m_patternColor = QBrush();
-}
+void BackgroundViewPatternColorView::teardown() { m_patternColor = QBrush(); }
 
 void BackgroundViewPatternColorView::paintEvent(QPaintEvent*)
 {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/BaseFloatingWidget.h"
 
+#include "platform/foundation/Selector.h"
 #include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/toolkit/OpacityHelper.h"
 #include "platform/toolkit/Popover.h"
-#include "platform/foundation/Selector.h"
 
 #include <QAbstractButton>
 #include <QCursor>
@@ -65,15 +65,9 @@ BaseFloatingWidget::~BaseFloatingWidget()
         m_delegate->deleteLater();
 }
 
-QString BaseFloatingWidget::interfaceName() const
-{
-    return QString::fromLatin1(metaObject()->className());
-}
+QString BaseFloatingWidget::interfaceName() const { return QString::fromLatin1(metaObject()->className()); }
 
-void BaseFloatingWidget::setContentView(QWidget* view)
-{
-    m_contentView = view;
-}
+void BaseFloatingWidget::setContentView(QWidget* view) { m_contentView = view; }
 
 void BaseFloatingWidget::setDelegate(QObject* delegate)
 {
@@ -83,10 +77,7 @@ void BaseFloatingWidget::setDelegate(QObject* delegate)
     m_delegate = delegate;
 }
 
-void BaseFloatingWidget::loadInterfaceAndCreateViewsNow()
-{
-    createInterfaceAndWindow();
-}
+void BaseFloatingWidget::loadInterfaceAndCreateViewsNow() { createInterfaceAndWindow(); }
 
 void BaseFloatingWidget::createInterfaceAndWindow()
 {
@@ -156,9 +147,8 @@ void BaseFloatingWidget::layoutContainer()
     const int spacing = m_contentViewSpacing;
     const int buttonsHeight = sizeRequiredForBottomButtons().height();
     if (m_contentView && m_contentView->parentWidget() == m_containerView) {
-        m_contentView->setGeometry(spacing, spacing,
-            qMax(0, m_containerView->width() - 2 * spacing),
-            qMax(0, m_containerView->height() - 2 * spacing - buttonsHeight));
+        m_contentView->setGeometry(spacing, spacing, qMax(0, m_containerView->width() - 2 * spacing),
+                                   qMax(0, m_containerView->height() - 2 * spacing - buttonsHeight));
     }
     realignBottomButtonsInContainerRect();
 }
@@ -176,7 +166,7 @@ void BaseFloatingWidget::showWithRect(const QRect& rect, QWidget* ofView, int an
     m_alphaDidFadeIn = false;
     disconnect(m_alphaConnection);
     m_alphaConnection = connect(OpacityHelper::forWidget(ofView), &OpacityHelper::alphaValueChanged, this,
-        &BaseFloatingWidget::attachedViewAlphaChanged);
+                                &BaseFloatingWidget::attachedViewAlphaChanged);
 }
 
 void BaseFloatingWidget::showAttachedToView(QWidget* view, const QSize& withSize, int andPreferredEdge)
@@ -246,10 +236,7 @@ void BaseFloatingWidget::commit(QObject*)
         close();
 }
 
-void BaseFloatingWidget::cancel(QObject*)
-{
-    close();
-}
+void BaseFloatingWidget::cancel(QObject*) { close(); }
 
 void BaseFloatingWidget::close()
 {
@@ -369,7 +356,8 @@ void BaseFloatingWidget::realignBottomButtonsInContainerRect()
     const int spacing = m_contentViewSpacing;
     const int height = sizeRequiredForBottomButtons().height();
     // The row runs along the container's bottom edge.
-    alignBottomButtonsInRect(QRect(spacing, m_containerView->height() - height, m_containerView->width() - 2 * spacing, height),
+    alignBottomButtonsInRect(
+        QRect(spacing, m_containerView->height() - height, m_containerView->width() - 2 * spacing, height),
         m_containerView);
 }
 
@@ -399,10 +387,7 @@ void BaseFloatingWidget::closeCurrentlyOpenWidgetsAndForceCloseAllWidgets(bool f
     }
 }
 
-bool BaseFloatingWidget::isAnyWidgetVisible()
-{
-    return !currentlyOpenWidgets().isEmpty();
-}
+bool BaseFloatingWidget::isAnyWidgetVisible() { return !currentlyOpenWidgets().isEmpty(); }
 
 bool BaseFloatingWidget::isAnyWidgetVisibleWithOpenerInformation(const QObject* information)
 {

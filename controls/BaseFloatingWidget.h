@@ -35,8 +35,7 @@ public:
 class BaseFloatingWidget : public QObject {
     Q_OBJECT
 public:
-    template <typename T, typename... Args>
-    static T* create(Args&&... args)
+    template <typename T, typename... Args> static T* create(Args&&... args)
     {
         T* widget = new T(std::forward<Args>(args)...);
         static_cast<BaseFloatingWidget*>(widget)->initialize(); // reaches overrides

@@ -20,8 +20,10 @@ ButtonBar::ButtonBar(QWidget* parent)
     m_rebuildTimer->setInterval(RebuildDelayMs);
     connect(m_rebuildTimer, &QTimer::timeout, this, &ButtonBar::delayedRebuild);
     WindowActivityTracker& tracker = WindowActivityTracker::shared();
-    m_windowConnections << connect(&tracker, &WindowActivityTracker::windowDidBecomeMain, this, &ButtonBar::windowDidChangeMain)
-                        << connect(&tracker, &WindowActivityTracker::windowDidResignMain, this, &ButtonBar::windowDidChangeMain);
+    m_windowConnections << connect(&tracker, &WindowActivityTracker::windowDidBecomeMain, this,
+                                   &ButtonBar::windowDidChangeMain)
+                        << connect(&tracker, &WindowActivityTracker::windowDidResignMain, this,
+                                   &ButtonBar::windowDidChangeMain);
     m_tintObservation = NotificationCenter::defaultCenter().addObserver(
         ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
         [this](const Notification&) {
@@ -32,10 +34,7 @@ ButtonBar::ButtonBar(QWidget* parent)
         this);
 }
 
-ButtonBar::~ButtonBar()
-{
-    teardown();
-}
+ButtonBar::~ButtonBar() { teardown(); }
 
 void ButtonBar::addItem(const ButtonBarItemPtr& item)
 {
@@ -69,10 +68,7 @@ void ButtonBar::rebuild(bool delay)
         delayedRebuild();
 }
 
-bool ButtonBar::isRebuildPending() const
-{
-    return m_rebuildTimer->isActive();
-}
+bool ButtonBar::isRebuildPending() const { return m_rebuildTimer->isActive(); }
 
 void ButtonBar::delayedRebuild()
 {
@@ -146,7 +142,8 @@ void ButtonBar::alignViews()
     const int spacing = int(m_interButtonSpacing);
 
     QList<ButtonBarItemView*> views = m_viewsByIdentifier.values();
-    std::stable_sort(views.begin(), views.end(), [](ButtonBarItemView* a, ButtonBarItemView* b) { return a->order() < b->order(); });
+    std::stable_sort(views.begin(), views.end(),
+                     [](ButtonBarItemView* a, ButtonBarItemView* b) { return a->order() < b->order(); });
     QList<ButtonBarItemView*> left, centre, right;
     for (ButtonBarItemView* view : views) {
         const int alignment = view->item() ? view->item()->alignment() : -1;

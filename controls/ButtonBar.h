@@ -42,7 +42,10 @@ public:
     bool isRebuildPending() const;
 
     ButtonBarItemView* findViewForItem(const ButtonBarItem* item) const;
-    ButtonBarItemView* viewForIdentifier(const QString& identifier) const { return m_viewsByIdentifier.value(identifier); }
+    ButtonBarItemView* viewForIdentifier(const QString& identifier) const
+    {
+        return m_viewsByIdentifier.value(identifier);
+    }
     QList<ButtonBarItemView*> itemViews() const { return m_viewsByIdentifier.values(); }
     // How many views were made so far (reuse shows as no growth).
     int createdViewCount() const { return m_createdViewCount; }

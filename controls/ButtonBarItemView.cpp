@@ -3,8 +3,8 @@
 
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTGeometryHelper.h"
-#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/Selector.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -20,10 +20,7 @@ ButtonBarItemView::ButtonBarItemView(const ButtonBarItemPtr& item, QWidget* pare
         connect(m_item.data(), &ButtonBarItem::enabledChanged, this, [this] { update(); });
 }
 
-ButtonBarItemView::~ButtonBarItemView()
-{
-    teardown();
-}
+ButtonBarItemView::~ButtonBarItemView() { teardown(); }
 
 QFont ButtonBarItemView::titleFont()
 {
@@ -156,8 +153,9 @@ void ButtonBarItemView::paintEvent(QPaintEvent*)
     const QPixmap icon = m_item->icon();
     if (!icon.isNull()) {
         const QSizeF iconSize = icon.deviceIndependentSize();
-        const QRect imageRect = KTGeometryHelper::fittedRectInBounds(QRectF(x, 0, iconSize.width(), bounds.height()), iconSize)
-                                    .toAlignedRect();
+        const QRect imageRect
+            = KTGeometryHelper::fittedRectInBounds(QRectF(x, 0, iconSize.width(), bounds.height()), iconSize)
+                  .toAlignedRect();
         const QPixmap drawn = appearance->tintPlatformImageAccordingToGeneralTint(icon);
         p.save();
         p.setOpacity(a);
@@ -172,7 +170,8 @@ void ButtonBarItemView::paintEvent(QPaintEvent*)
         const double left = icon.isNull() ? x : x + 4;
         const double textHeight = QFontMetricsF(font).height();
         const QRectF textRect(left, (bounds.height() - textHeight) / 2, bounds.width() - left, textHeight);
-        QColor color = m_item->border() == 1 ? appearance->labelColorOnSelection(active) : appearance->vibrantLabelColor();
+        QColor color
+            = m_item->border() == 1 ? appearance->labelColorOnSelection(active) : appearance->vibrantLabelColor();
         color.setAlphaF(color.alphaF() * a);
         p.setFont(font);
         p.setPen(color);

@@ -6,6 +6,8 @@
 // The user-data keys of the clipart picker panel: a host names itself and the method the
 // chosen clipart's path is given to. Shared by the picker and the hosts in other features.
 struct ClipartSelectionKeys {
-    static inline const QString SelectorToSetClipartPathKey = QStringLiteral("SelectClipartObjectToolsModeContentView_SelectorToSetClipartPath");
-    static inline const QString ObjectToSetClipartPathKey = QStringLiteral("SelectClipartObjectToolsModeContentView_ObjectToSetClipartPath");
+    static inline const QString SelectorToSetClipartPathKey
+        = QStringLiteral("SelectClipartObjectToolsModeContentView_SelectorToSetClipartPath");
+    static inline const QString ObjectToSetClipartPathKey
+        = QStringLiteral("SelectClipartObjectToolsModeContentView_ObjectToSetClipartPath");
 };

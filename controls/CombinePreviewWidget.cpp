@@ -7,8 +7,8 @@
 #include "core/render/ECCompositor.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
-#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -23,7 +23,8 @@
 
 // --- Suggestion
 
-CombinePreviewWidgetCombineSuggestion::CombinePreviewWidgetCombineSuggestion(ECGroupObject* resultGroup, const QString& title,
+CombinePreviewWidgetCombineSuggestion::CombinePreviewWidgetCombineSuggestion(ECGroupObject* resultGroup,
+                                                                             const QString& title,
                                                                              bool isCurrentStateOfObjects)
     : m_resultGroup(resultGroup)
     , m_title(title)
@@ -59,7 +60,8 @@ QImage CombinePreviewWidgetCombineSuggestion::createPreviewImageWithColorSpace(c
     container->addObject(copy);
     container->sizeToFit();
     const double side = CombinePreviewWidget::PreviewSide;
-    ECCompositorImage rendered = ECCompositor::imageFromObjectsContainer(container.get(), QSizeF(side, side), 1.0, false, true, colorSpace);
+    ECCompositorImage rendered
+        = ECCompositor::imageFromObjectsContainer(container.get(), QSizeF(side, side), 1.0, false, true, colorSpace);
     QImage image = rendered.createCGImageRef();
     rendered.teardown();
     container->teardown();
@@ -74,8 +76,8 @@ void CombinePreviewWidget::registerInterface()
     if (registered)
         return;
     registered = true;
-    InterfaceLibrary::shared().registerBuilderFor<CombinePreviewWidget>(QStringLiteral("CombinePreviewWidget"),
-        [](CombinePreviewWidget* owner) -> QWidget* {
+    InterfaceLibrary::shared().registerBuilderFor<CombinePreviewWidget>(
+        QStringLiteral("CombinePreviewWidget"), [](CombinePreviewWidget* owner) -> QWidget* {
             auto* content = new QWidget;
             content->setObjectName(QStringLiteral("CombinePreviewWidgetContentView"));
             const int side = CellSide + 2 * CellSpacing;
@@ -95,7 +97,8 @@ void CombinePreviewWidget::registerInterface()
         });
 }
 
-CombinePreviewWidget::CombinePreviewWidget(ECObjectsContainer* objectsContainer, ECDocumentCanvasView* documentCanvasView,
+CombinePreviewWidget::CombinePreviewWidget(ECObjectsContainer* objectsContainer,
+                                           ECDocumentCanvasView* documentCanvasView,
                                            ECBaseObject* objectToSuggestCombines)
     : CombinePreviewWidget(objectsContainer, documentCanvasView,
                            combineObjectsForSingleSelectedObject(objectToSuggestCombines, objectsContainer))
@@ -103,12 +106,14 @@ CombinePreviewWidget::CombinePreviewWidget(ECObjectsContainer* objectsContainer,
     m_objectToSuggestCombines = objectToSuggestCombines;
 }
 
-CombinePreviewWidget::CombinePreviewWidget(ECObjectsContainer* objectsContainer, ECDocumentCanvasView* documentCanvasView,
+CombinePreviewWidget::CombinePreviewWidget(ECObjectsContainer* objectsContainer,
+                                           ECDocumentCanvasView* documentCanvasView,
                                            const QList<ECBaseObject*>& objectsToCombine)
     : m_objectsContainer(objectsContainer)
     , m_documentCanvasView(documentCanvasView)
 {
-    const QList<ECBaseObject*> suitable = eliminateUnsuitableObjectsFromSuggestedObjects(objectsToCombine, objectsContainer);
+    const QList<ECBaseObject*> suitable
+        = eliminateUnsuitableObjectsFromSuggestedObjects(objectsToCombine, objectsContainer);
     for (ECBaseObject* object : suitable)
         m_objectsToCombine.append(object);
     if (objectsContainer)
@@ -166,7 +171,9 @@ void CombinePreviewWidget::interfaceDidLoad()
     auto* scrollView = qobject_cast<VibrancyScrollView*>(m_scrollView.data());
     if (rows > 3 && scrollView && !scrollView->usesOverlayScrollers())
         width += scrollView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollView);
-    const double required = m_imageBrowserView->requiredSizeForEverythingVisibleForWidth(columns * CellSide + (columns + 1) * CellSpacing).height();
+    const double required
+        = m_imageBrowserView->requiredSizeForEverythingVisibleForWidth(columns * CellSide + (columns + 1) * CellSpacing)
+              .height();
     const int height = int(std::ceil(required * std::min(rows, 3) / rows));
     resizeToSize(QSize(width, std::max(height, CellSide + 2 * CellSpacing)));
 }
@@ -195,7 +202,8 @@ void CombinePreviewWidget::rebuildImageBrowserViewItems()
         m_imageBrowserView->setItems(items);
 }
 
-void CombinePreviewWidget::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item, ImageBrowserItemView*)
+void CombinePreviewWidget::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item,
+                                                          ImageBrowserItemView*)
 {
     if (!item)
         return;
@@ -204,9 +212,11 @@ void CombinePreviewWidget::imageBrowserViewDidClickOnItem(ImageBrowserView*, con
         applySuggestion(suggestion);
 }
 
-QImage CombinePreviewWidget::imageBrowserViewRequestsImageForItem(ImageBrowserView*, const ImageBrowserItemPtr& item, double)
+QImage CombinePreviewWidget::imageBrowserViewRequestsImageForItem(ImageBrowserView*, const ImageBrowserItemPtr& item,
+                                                                  double)
 {
-    const CombineSuggestionPtr suggestion = item ? item->representedObject().value<CombineSuggestionPtr>() : CombineSuggestionPtr();
+    const CombineSuggestionPtr suggestion
+        = item ? item->representedObject().value<CombineSuggestionPtr>() : CombineSuggestionPtr();
     return suggestion ? suggestion->createPreviewImageWithColorSpace() : QImage();
 }
 
@@ -221,8 +231,8 @@ QImage CombinePreviewWidget::checkerboardImage()
     return tile;
 }
 
-bool CombinePreviewWidget::drawBackgroundOfItem(const ImageBrowserItemPtr&, QPainter* painter, const QRectF& inBounds, ImageBrowserView*,
-                                                bool, bool)
+bool CombinePreviewWidget::drawBackgroundOfItem(const ImageBrowserItemPtr&, QPainter* painter, const QRectF& inBounds,
+                                                ImageBrowserView*, bool, bool)
 {
     static const QImage checkerboard = checkerboardImage();
     const QRectF rect = inBounds.adjusted(2, 2, -2, -2);
@@ -252,7 +262,8 @@ void CombinePreviewWidget::applySuggestion(const CombineSuggestionPtr& suggestio
     teardownBrowser();
     const QList<ECBaseObject*> objects = objectsToCombine();
     ECObjectsContainer* container = m_objectsContainer;
-    if (!suggestion || !suggestion->resultGroup() || !container || objects.isEmpty() || objects.size() != m_objectsToCombine.size()) {
+    if (!suggestion || !suggestion->resultGroup() || !container || objects.isEmpty()
+        || objects.size() != m_objectsToCombine.size()) {
         close();
         return;
     }
@@ -271,7 +282,8 @@ void CombinePreviewWidget::applySuggestion(const CombineSuggestionPtr& suggestio
     }
     qsizetype removedBelow = 0;
     {
-        KTUndoGroupGuard undoGroup(container->undoManager(), localized(QStringLiteral("_CombinePreviewWidget_Undo_Combine")));
+        KTUndoGroupGuard undoGroup(container->undoManager(),
+                                   localized(QStringLiteral("_CombinePreviewWidget_Undo_Combine")));
         for (ECBaseObject* object : objects) {
             if (!identifiers.contains(object->uniqueIdentifier()))
                 continue;

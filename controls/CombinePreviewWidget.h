@@ -26,7 +26,8 @@ class ECGroupObject;
 // changed while the suggestion owns it, so workers may copy it for thumbnails.
 class CombinePreviewWidgetCombineSuggestion {
 public:
-    CombinePreviewWidgetCombineSuggestion(ECGroupObject* resultGroup, const QString& title, bool isCurrentStateOfObjects);
+    CombinePreviewWidgetCombineSuggestion(ECGroupObject* resultGroup, const QString& title,
+                                          bool isCurrentStateOfObjects);
     ~CombinePreviewWidgetCombineSuggestion();
     CombinePreviewWidgetCombineSuggestion(const CombinePreviewWidgetCombineSuggestion&) = delete;
     CombinePreviewWidgetCombineSuggestion& operator=(const CombinePreviewWidgetCombineSuggestion&) = delete;
@@ -71,17 +72,21 @@ public:
 
     // [object, previous sibling, next sibling], missing neighbours left out; [object] when it
     // is not among its siblings; empty without a container.
-    static QList<ECBaseObject*> combineObjectsForSingleSelectedObject(ECBaseObject* object, ECObjectsContainer* inObjectsContainer);
+    static QList<ECBaseObject*> combineObjectsForSingleSelectedObject(ECBaseObject* object,
+                                                                      ECObjectsContainer* inObjectsContainer);
     // Order kept; drops members (at any depth) of groups in the list, backgrounds, and objects
     // of another artboard than inObjectsContainer (when one is given).
     static QList<ECBaseObject*> eliminateUnsuitableObjectsFromSuggestedObjects(const QList<ECBaseObject*>& objects,
-                                                                               ECObjectsContainer* inObjectsContainer = nullptr);
+                                                                               ECObjectsContainer* inObjectsContainer
+                                                                               = nullptr);
     // Add, subtracts, intersects and exclusions of copies of the objects, without those whose
     // result is empty.
-    static QList<CombineSuggestionPtr> suggestCombinesForObjects(const QList<ECBaseObject*>& objects, ECObjectsContainer* inObjectsContainer);
+    static QList<CombineSuggestionPtr> suggestCombinesForObjects(const QList<ECBaseObject*>& objects,
+                                                                 ECObjectsContainer* inObjectsContainer);
     static QList<CombineSuggestionPtr> eliminateEmptySuggestions(const QList<CombineSuggestionPtr>& suggestions);
     // Whether at least two suitable objects of the artboard overlap.
-    static bool canSuggestCombinesWithSelectedObjects(const QList<ECBaseObject*>& objects, ECObjectsContainer* inObjectsContainer);
+    static bool canSuggestCombinesWithSelectedObjects(const QList<ECBaseObject*>& objects,
+                                                      ECObjectsContainer* inObjectsContainer);
 
     // --- The widget
 

@@ -28,10 +28,12 @@ QString titleForMode(int mode, const QList<ECBaseObject*>& objects)
     const QString separator = localized(QStringLiteral("_CombinePreview_NameSeparator"));
     switch (mode) {
     case Subtract:
-        return localized(QStringLiteral("_CombinePreview_SubtractTitle")).arg(names.mid(1).join(separator), names.value(0));
+        return localized(QStringLiteral("_CombinePreview_SubtractTitle"))
+            .arg(names.mid(1).join(separator), names.value(0));
     case Intersect:
         // The last member is cut to the others; the result takes the backmost one's style.
-        return localized(QStringLiteral("_CombinePreview_IntersectTitle")).arg(names.value(names.size() - 1), names.mid(0, names.size() - 1).join(separator));
+        return localized(QStringLiteral("_CombinePreview_IntersectTitle"))
+            .arg(names.value(names.size() - 1), names.mid(0, names.size() - 1).join(separator));
     case Exclude:
         return localized(QStringLiteral("_CombinePreview_ExcludeTitle")).arg(names.join(separator));
     default:
@@ -59,7 +61,8 @@ CombineSuggestionPtr makeSuggestion(const QList<ECBaseObject*>& objects, const Q
 }
 }
 
-QList<ECBaseObject*> CombinePreviewWidget::combineObjectsForSingleSelectedObject(ECBaseObject* object, ECObjectsContainer* inObjectsContainer)
+QList<ECBaseObject*> CombinePreviewWidget::combineObjectsForSingleSelectedObject(ECBaseObject* object,
+                                                                                 ECObjectsContainer* inObjectsContainer)
 {
     if (!inObjectsContainer || !object)
         return {};
@@ -76,8 +79,8 @@ QList<ECBaseObject*> CombinePreviewWidget::combineObjectsForSingleSelectedObject
     return objects;
 }
 
-QList<ECBaseObject*> CombinePreviewWidget::eliminateUnsuitableObjectsFromSuggestedObjects(const QList<ECBaseObject*>& objects,
-                                                                                            ECObjectsContainer* inObjectsContainer)
+QList<ECBaseObject*> CombinePreviewWidget::eliminateUnsuitableObjectsFromSuggestedObjects(
+    const QList<ECBaseObject*>& objects, ECObjectsContainer* inObjectsContainer)
 {
     QSet<const ECBaseObject*> members;
     for (ECBaseObject* object : objects) {
@@ -101,7 +104,7 @@ QList<ECBaseObject*> CombinePreviewWidget::eliminateUnsuitableObjectsFromSuggest
 }
 
 QList<CombineSuggestionPtr> CombinePreviewWidget::suggestCombinesForObjects(const QList<ECBaseObject*>& objects,
-                                                                             ECObjectsContainer* inObjectsContainer)
+                                                                            ECObjectsContainer* inObjectsContainer)
 {
     Q_UNUSED(inObjectsContainer);
     const qsizetype n = objects.size();
@@ -153,7 +156,8 @@ QList<CombineSuggestionPtr> CombinePreviewWidget::suggestCombinesForObjects(cons
     return eliminateEmptySuggestions(suggestions);
 }
 
-QList<CombineSuggestionPtr> CombinePreviewWidget::eliminateEmptySuggestions(const QList<CombineSuggestionPtr>& suggestions)
+QList<CombineSuggestionPtr> CombinePreviewWidget::eliminateEmptySuggestions(
+    const QList<CombineSuggestionPtr>& suggestions)
 {
     QList<CombineSuggestionPtr> kept;
     for (const CombineSuggestionPtr& suggestion : suggestions) {
@@ -171,7 +175,8 @@ QList<CombineSuggestionPtr> CombinePreviewWidget::eliminateEmptySuggestions(cons
             ECCompositor compositor(container.get(), nullptr, 0);
             compositor.rebuildAndRenderObjectRepresentationsSynchronously();
             if (const ECObjectRepresentation* representation = compositor.findObjectRepresentationForObject(copy)) {
-                const QList<ECCompositorPlane> planes = representation->allOrderedPlanesAndSubPlanesMatchingTypeFlags(0, true, false);
+                const QList<ECCompositorPlane> planes
+                    = representation->allOrderedPlanesAndSubPlanesMatchingTypeFlags(0, true, false);
                 const std::optional<ECPathDescriptor> path
                     = ECCompositor::combinePlanesInPathDescriptor(planes, false, true, true, false, 1.0);
                 empty = !path || path->pathRef.isEmpty();
@@ -185,7 +190,8 @@ QList<CombineSuggestionPtr> CombinePreviewWidget::eliminateEmptySuggestions(cons
     return kept;
 }
 
-bool CombinePreviewWidget::canSuggestCombinesWithSelectedObjects(const QList<ECBaseObject*>& objects, ECObjectsContainer* inObjectsContainer)
+bool CombinePreviewWidget::canSuggestCombinesWithSelectedObjects(const QList<ECBaseObject*>& objects,
+                                                                 ECObjectsContainer* inObjectsContainer)
 {
     if (objects.isEmpty())
         return false;
@@ -197,7 +203,8 @@ bool CombinePreviewWidget::canSuggestCombinesWithSelectedObjects(const QList<ECB
         return false;
     QList<QRectF> rects;
     for (ECBaseObject* object : std::as_const(candidates))
-        rects.append(object->hasValidMaskRect() ? object->transformedMaskRectWithAdditionalTransformToApply() : QRectF());
+        rects.append(object->hasValidMaskRect() ? object->transformedMaskRectWithAdditionalTransformToApply()
+                                                : QRectF());
     for (qsizetype a = 0; a < candidates.size(); ++a) {
         if (rects.at(a).isNull())
             continue;

@@ -3,8 +3,4 @@
 
 #include <QWidget>
 
-
-DocumentWindow* DocumentWindow::of(QWidget* window)
-{
-    return dynamic_cast<DocumentWindow*>(window);
-}
+DocumentWindow* DocumentWindow::of(QWidget* window) { return dynamic_cast<DocumentWindow*>(window); }

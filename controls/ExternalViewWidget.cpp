@@ -8,10 +8,7 @@ ExternalViewWidget::ExternalViewWidget(QWidget* view, QObject* parent)
     setObjectName(QStringLiteral("ExternalViewWidget"));
 }
 
-ExternalViewWidget::~ExternalViewWidget()
-{
-    handBackView();
-}
+ExternalViewWidget::~ExternalViewWidget() { handBackView(); }
 
 void ExternalViewWidget::initialize()
 {
@@ -21,10 +18,7 @@ void ExternalViewWidget::initialize()
     BaseFloatingWidget::initialize();
 }
 
-void ExternalViewWidget::widgetDidClose()
-{
-    handBackView();
-}
+void ExternalViewWidget::widgetDidClose() { handBackView(); }
 
 void ExternalViewWidget::handBackView()
 {

@@ -5,8 +5,8 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
-#include "platform/toolkit/Alert.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/Alert.h"
 
 #include <QPointer>
 
@@ -34,7 +34,8 @@ Alert FilterAddingHelper::replaceFillAlert()
 }
 
 QList<ECBaseFilter*> FilterAddingHelper::addFilterClass(const QString& filterClass, const ECBaseFilter* orFilter,
-    const QList<ECBaseObject*>& toObjects, bool removingMaskReplaceFilter)
+                                                        const QList<ECBaseObject*>& toObjects,
+                                                        bool removingMaskReplaceFilter)
 {
     const QString className = orFilter ? orFilter->className() : filterClass;
     QList<ECBaseFilter*> added;

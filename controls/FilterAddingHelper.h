@@ -25,7 +25,7 @@ public:
     // object order.
     // All of it is one undo step, named by the filter added ("Add Gradient Fill").
     static QList<ECBaseFilter*> addFilterClass(const QString& filterClass, const ECBaseFilter* orFilter,
-        const QList<ECBaseObject*>& toObjects, bool removingMaskReplaceFilter);
+                                               const QList<ECBaseObject*>& toObjects, bool removingMaskReplaceFilter);
     // The Edit menu's name for adding a filter of the class.
     static QString undoNameForAddingFilterClass(const QString& filterClass);
 };

@@ -8,8 +8,8 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
-#include "platform/toolkit/Alert.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/Alert.h"
 
 #include <QAction>
 #include <QMenu>
@@ -57,8 +57,9 @@ QString FilterMenuBuilder::escapedMenuTitle(const QString& title)
     return escaped;
 }
 
-QMenu* FilterMenuBuilder::filterMenuForObjects(const QList<ECBaseObject*>& objects, QObject* target, const Action& action,
-    double imagesContentScale, const QColorSpace& colorSpace)
+QMenu* FilterMenuBuilder::filterMenuForObjects(const QList<ECBaseObject*>& objects, QObject* target,
+                                               const Action& action, double imagesContentScale,
+                                               const QColorSpace& colorSpace)
 {
     if (objects.isEmpty() || !objects.last())
         return nullptr;
@@ -72,7 +73,8 @@ QMenu* FilterMenuBuilder::filterMenuForObjects(const QList<ECBaseObject*>& objec
         const QVariantList groups = ECBaseFilter::groupedFilterClassDictionariesWithCategoryNamesAndOrder(it.value());
         if (groups.isEmpty())
             continue;
-        auto* categoryMenu = new QMenu(escapedMenuTitle(ECBaseFilter::principalCategoryNameForPrincipalCategory(it.key())), menu);
+        auto* categoryMenu
+            = new QMenu(escapedMenuTitle(ECBaseFilter::principalCategoryNameForPrincipalCategory(it.key())), menu);
         menu->addMenu(categoryMenu);
         for (const QVariant& entry : groups) {
             const QVariantMap group = entry.toMap();
@@ -84,12 +86,16 @@ QMenu* FilterMenuBuilder::filterMenuForObjects(const QList<ECBaseObject*>& objec
             if (receiver != categoryMenu || categoryMenu->actions().isEmpty())
                 watchPreviews(receiver, filterPreviewWidth);
             for (const QString& className : group.value(QStringLiteral("classes")).toStringList()) {
-                auto* item = new QAction(escapedMenuTitle(ECBaseFilter::displayNameForFilterClass(className)), receiver);
-                item->setData(QVariantMap { { kFilterClass, className }, { kObject, objectVariant(previewObject) },
-                    { kContentScale, imagesContentScale }, { kColorSpace, QVariant::fromValue(colorSpace) } });
+                auto* item
+                    = new QAction(escapedMenuTitle(ECBaseFilter::displayNameForFilterClass(className)), receiver);
+                item->setData(QVariantMap { { kFilterClass, className },
+                                            { kObject, objectVariant(previewObject) },
+                                            { kContentScale, imagesContentScale },
+                                            { kColorSpace, QVariant::fromValue(colorSpace) } });
                 if (action && target)
                     QObject::connect(item, &QAction::triggered, target, [action, item] { action(item); });
-                if (QMenu* suggestions = suggestionsSubMenuForFilterClass(className, objects, target, action, imagesContentScale, colorSpace)) {
+                if (QMenu* suggestions = suggestionsSubMenuForFilterClass(className, objects, target, action,
+                                                                          imagesContentScale, colorSpace)) {
                     suggestions->setParent(receiver, suggestions->windowFlags());
                     item->setMenu(suggestions);
                 }
@@ -104,14 +110,16 @@ QMenu* FilterMenuBuilder::filterMenuForObjects(const QList<ECBaseObject*>& objec
     return menu;
 }
 
-QMenu* FilterMenuBuilder::suggestionsSubMenuForFilterClass(const QString& filterClass, const QList<ECBaseObject*>& forObjects,
-    QObject* target, const Action& action, double imagesContentScale, const QColorSpace& colorSpace)
+QMenu* FilterMenuBuilder::suggestionsSubMenuForFilterClass(const QString& filterClass,
+                                                           const QList<ECBaseObject*>& forObjects, QObject* target,
+                                                           const Action& action, double imagesContentScale,
+                                                           const QColorSpace& colorSpace)
 {
     ECBaseObject* object = forObjects.isEmpty() ? nullptr : forObjects.last();
     if (!object)
         return nullptr;
-    const QList<ECBaseFilter*> suggestions
-        = ECBaseFilter::configuredFilterSuggestionsForObjectsContainer(filterClass, object->objectsContainer(), maximumSuggestions);
+    const QList<ECBaseFilter*> suggestions = ECBaseFilter::configuredFilterSuggestionsForObjectsContainer(
+        filterClass, object->objectsContainer(), maximumSuggestions);
     if (suggestions.isEmpty())
         return nullptr;
     auto* menu = new QMenu();
@@ -125,10 +133,13 @@ QMenu* FilterMenuBuilder::suggestionsSubMenuForFilterClass(const QString& filter
         ++number;
         // The menu owns the suggestion; it is only ever the template of copies.
         const FilterPointer filter(suggestion, &QObject::deleteLater);
-        auto* item = new QAction(localized(QStringLiteral("_FilterSelectWidget_FilterSuggestionNumber")).arg(number), menu);
-        item->setData(QVariantMap { { kFilter, QVariant::fromValue(filter) }, { kObject, objectVariant(object) },
-            { kContentScale, imagesContentScale }, { kPreviewImageWidth, suggestionPreviewWidth },
-            { kColorSpace, QVariant::fromValue(colorSpace) } });
+        auto* item
+            = new QAction(localized(QStringLiteral("_FilterSelectWidget_FilterSuggestionNumber")).arg(number), menu);
+        item->setData(QVariantMap { { kFilter, QVariant::fromValue(filter) },
+                                    { kObject, objectVariant(object) },
+                                    { kContentScale, imagesContentScale },
+                                    { kPreviewImageWidth, suggestionPreviewWidth },
+                                    { kColorSpace, QVariant::fromValue(colorSpace) } });
         if (action && target)
             QObject::connect(item, &QAction::triggered, target, [action, item] { action(item); });
         menu->addAction(item);
@@ -136,7 +147,8 @@ QMenu* FilterMenuBuilder::suggestionsSubMenuForFilterClass(const QString& filter
     return menu;
 }
 
-QImage FilterMenuBuilder::previewImageForFilter(const ECBaseFilter* filter, const ECBaseObject* onObject, int width, double scale)
+QImage FilterMenuBuilder::previewImageForFilter(const ECBaseFilter* filter, const ECBaseObject* onObject, int width,
+                                                double scale)
 {
     if (!filter || !onObject || width <= 0)
         return {};
@@ -153,7 +165,8 @@ QImage FilterMenuBuilder::previewImageForFilter(const ECBaseFilter* filter, cons
         fitted = rendered.size();
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF target(QPointF((image.width() - fitted.width()) / 2.0, (image.height() - fitted.height()) / 2.0), fitted);
+    const QRectF target(QPointF((image.width() - fitted.width()) / 2.0, (image.height() - fitted.height()) / 2.0),
+                        fitted);
     painter.drawImage(target, rendered);
     painter.end();
     image.setDevicePixelRatio(scale);
@@ -200,7 +213,8 @@ void FilterMenuBuilder::updatePreviews(QMenu* menu)
 }
 
 QMessageBox* FilterMenuBuilder::applyFilterWithClass(const QString& filterClass, const ECBaseFilter* orFilter,
-    const QList<ECBaseObject*>& toObjects, const DidAddCallback& didAdd, QWidget* modalSheetWindow)
+                                                     const QList<ECBaseObject*>& toObjects,
+                                                     const DidAddCallback& didAdd, QWidget* modalSheetWindow)
 {
     const QString className = !filterClass.isEmpty() ? filterClass : (orFilter ? orFilter->className() : QString());
     if (className.isEmpty() || toObjects.isEmpty())
@@ -240,7 +254,8 @@ QMessageBox* FilterMenuBuilder::applyFilterWithClass(const QString& filterClass,
 }
 
 QList<ECBaseFilter*> FilterMenuBuilder::addFilterClass(const QString& filterClass, const ECBaseFilter* orFilter,
-    const QList<ECBaseObject*>& toObjects, bool removingMaskReplaceFilter)
+                                                       const QList<ECBaseObject*>& toObjects,
+                                                       bool removingMaskReplaceFilter)
 {
     return FilterAddingHelper::addFilterClass(filterClass, orFilter, toObjects, removingMaskReplaceFilter);
 }

@@ -12,15 +12,15 @@
 #include "core/model/objects/ECBackgroundObject.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/render/ECCompositor.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/Alert.h"
 #include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/toolkit/Popover.h"
-#include "platform/foundation/StringTables.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QMouseEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -48,8 +48,8 @@ void FilterSelectWidget::registerInterface()
         return;
     registered = true;
     // The gallery: a browser inside a scroll view reaching the popover's edges.
-    InterfaceLibrary::shared().registerBuilderFor<FilterSelectWidget>(QStringLiteral("FilterSelectWidget"),
-        [](FilterSelectWidget* owner) -> QWidget* {
+    InterfaceLibrary::shared().registerBuilderFor<FilterSelectWidget>(
+        QStringLiteral("FilterSelectWidget"), [](FilterSelectWidget* owner) -> QWidget* {
             auto* content = new QWidget;
             content->setObjectName(QStringLiteral("FilterSelectWidgetContentView"));
             content->resize(CellSide + 2 * CellSpacing, CellSide + 2 * CellSpacing);
@@ -68,8 +68,10 @@ void FilterSelectWidget::registerInterface()
         });
 }
 
-FilterSelectWidget::FilterSelectWidget(const QStringList& filterClassesToChoseFrom, const ECBaseObject* andObjectToPreview,
-    const QList<ECBaseObject*>& andObjectsToApplyTo, ECObjectsContainer* inObjectsContainer, bool andGroupByCategoryName)
+FilterSelectWidget::FilterSelectWidget(const QStringList& filterClassesToChoseFrom,
+                                       const ECBaseObject* andObjectToPreview,
+                                       const QList<ECBaseObject*>& andObjectsToApplyTo,
+                                       ECObjectsContainer* inObjectsContainer, bool andGroupByCategoryName)
     : m_filterClasses(filterClassesToChoseFrom)
     , m_objectToPreview(andObjectToPreview ? andObjectToPreview->copy() : nullptr)
     , m_objectsContainer(inObjectsContainer)
@@ -155,7 +157,8 @@ ImageBrowserItemPtr FilterSelectWidget::itemForFilter(const ECBaseFilter* filter
     else if (withSuggestionIndex == 0)
         item->setDisplayName(localized(QStringLiteral("_FilterSelectWidget_DefaultFilter")));
     else
-        item->setDisplayName(localized(QStringLiteral("_FilterSelectWidget_FilterSuggestionNumber")).arg(withSuggestionIndex));
+        item->setDisplayName(
+            localized(QStringLiteral("_FilterSelectWidget_FilterSuggestionNumber")).arg(withSuggestionIndex));
     item->setUserInfo(QVariant::fromValue(sharedFilter(filter->copy())));
     return item;
 }
@@ -180,8 +183,8 @@ void FilterSelectWidget::rebuildImageBrowserItems()
         for (const QString& className : std::as_const(m_filterClasses)) {
             if (!ECBaseFilter::isFilterClass(className))
                 continue;
-            const QList<ECBaseFilter*> suggestions
-                = ECBaseFilter::configuredFilterSuggestionsForObjectsContainer(className, m_objectsContainer, MaximumSuggestions);
+            const QList<ECBaseFilter*> suggestions = ECBaseFilter::configuredFilterSuggestionsForObjectsContainer(
+                className, m_objectsContainer, MaximumSuggestions);
             if (!suggestions.isEmpty() || previousShownAsGroup) {
                 addHeader(ECBaseFilter::displayNameForFilterClass(className));
                 addDefault(className, 0);
@@ -197,7 +200,8 @@ void FilterSelectWidget::rebuildImageBrowserItems()
             qDeleteAll(suggestions);
         }
     } else {
-        const QVariantList groups = ECBaseFilter::groupedFilterClassDictionariesWithCategoryNamesAndOrder(m_filterClasses);
+        const QVariantList groups
+            = ECBaseFilter::groupedFilterClassDictionariesWithCategoryNamesAndOrder(m_filterClasses);
         for (const QVariant& entry : groups) {
             const QVariantMap group = entry.toMap();
             addHeader(group.value(QStringLiteral("nameKey")).toString());
@@ -210,8 +214,8 @@ void FilterSelectWidget::rebuildImageBrowserItems()
         m_imageBrowserView->setItems(items);
 }
 
-QImage FilterSelectWidget::thumbnailForFilter(const ECBaseFilter* filter, const ECBaseObject* onObject, const QSizeF& maximumSize,
-    double scale)
+QImage FilterSelectWidget::thumbnailForFilter(const ECBaseFilter* filter, const ECBaseObject* onObject,
+                                              const QSizeF& maximumSize, double scale)
 {
     if (!filter || !onObject || maximumSize.isEmpty())
         return {};
@@ -239,7 +243,8 @@ QImage FilterSelectWidget::thumbnailForFilter(const ECBaseFilter* filter, const 
         background->setFrame(QRectF(QPointF(), container->size()));
         background->addFilter(new ECFillWithPatternFilter(background));
     }
-    ECCompositorImage rendered = ECCompositor::imageFromObjectsContainer(container.get(), maximumSize, scale, false, true);
+    ECCompositorImage rendered
+        = ECCompositor::imageFromObjectsContainer(container.get(), maximumSize, scale, false, true);
     QImage image = rendered.createCGImageRef();
     rendered.teardown();
     container->teardown();
@@ -269,7 +274,7 @@ ECBaseObject* FilterSelectWidget::previewObjectForObject(const ECBaseObject* obj
 }
 
 QImage FilterSelectWidget::imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
-    double withBackingScaleFactor)
+                                                                double withBackingScaleFactor)
 {
     const FilterPointer filter = filterOfItem(item);
     if (!filter || !m_objectToPreview || !view)
@@ -281,7 +286,8 @@ QImage FilterSelectWidget::imageBrowserViewRequestsImageForItem(ImageBrowserView
     return image;
 }
 
-void FilterSelectWidget::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item, ImageBrowserItemView*)
+void FilterSelectWidget::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item,
+                                                        ImageBrowserItemView*)
 {
     if (const FilterPointer filter = filterOfItem(item))
         doneAndApplyFilterToObjectsToApplyTo(filter.data());
@@ -319,7 +325,8 @@ void FilterSelectWidget::doneAndApplyFilterToObjectsToApplyTo(const ECBaseFilter
         const bool replace = returnCode == Alert::FirstButtonReturn;
         // After the alert has gone.
         QMetaObject::invokeMethod(
-            self.data(), [self, chosen, replace] {
+            self.data(),
+            [self, chosen, replace] {
                 if (self)
                     self->finallyCloseAndAddFilter(chosen.data(), replace);
             },
@@ -327,10 +334,12 @@ void FilterSelectWidget::doneAndApplyFilterToObjectsToApplyTo(const ECBaseFilter
     });
 }
 
-void FilterSelectWidget::finallyCloseAndAddFilter(const ECBaseFilter* filter, bool andRemoveExistingFiltersOfMaskReplaceType)
+void FilterSelectWidget::finallyCloseAndAddFilter(const ECBaseFilter* filter,
+                                                  bool andRemoveExistingFiltersOfMaskReplaceType)
 {
     if (filter)
-        FilterAddingHelper::addFilterClass(QString(), filter, objectsToApplyTo(), andRemoveExistingFiltersOfMaskReplaceType);
+        FilterAddingHelper::addFilterClass(QString(), filter, objectsToApplyTo(),
+                                           andRemoveExistingFiltersOfMaskReplaceType);
     m_holdPopoverOpen = false;
     close();
 }
@@ -348,7 +357,8 @@ bool FilterSelectWidget::forwardPointerEventToAlert(QObject* watched, QEvent* ev
     }
     QWidget* popoverWindow = popover() ? popover()->window() : nullptr;
     auto* receiver = qobject_cast<QWidget*>(watched);
-    if (!m_replaceFillAlert || !m_replaceFillAlert->isVisible() || !popoverWindow || !receiver || receiver->window() != popoverWindow)
+    if (!m_replaceFillAlert || !m_replaceFillAlert->isVisible() || !popoverWindow || !receiver
+        || receiver->window() != popoverWindow)
         return false;
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint global = mouse->globalPosition().toPoint();
@@ -357,8 +367,9 @@ bool FilterSelectWidget::forwardPointerEventToAlert(QObject* watched, QEvent* ev
     QWidget* target = m_replaceFillAlert->childAt(m_replaceFillAlert->mapFromGlobal(global));
     if (!target)
         target = m_replaceFillAlert;
-    QMouseEvent forwarded(mouse->type(), target->mapFromGlobal(mouse->globalPosition()), mouse->scenePosition(), mouse->globalPosition(),
-        mouse->button(), mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+    QMouseEvent forwarded(mouse->type(), target->mapFromGlobal(mouse->globalPosition()), mouse->scenePosition(),
+                          mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers(),
+                          mouse->pointingDevice());
     QApplication::sendEvent(target, &forwarded);
     return true;
 }

@@ -57,8 +57,8 @@ public:
     // The gallery's thumbnail: the filter (copied) on a copy of the object, full opacity,
     // in a scratch artboard, fitted into maximumSize points at scale pixels per point. Safe
     // on any thread, several at once; null without filter or object.
-    static QImage thumbnailForFilter(const ECBaseFilter* filter, const ECBaseObject* onObject, const QSizeF& maximumSize,
-        double scale);
+    static QImage thumbnailForFilter(const ECBaseFilter* filter, const ECBaseObject* onObject,
+                                     const QSizeF& maximumSize, double scale);
     // The copy a preview renders on: unrotated, opaque, enabled; a 200 × 200 rectangle
     // stands in for an object too complex to preview. The caller owns it.
     static ECBaseObject* previewObjectForObject(const ECBaseObject* object);
@@ -71,16 +71,17 @@ public:
 
     // ImageBrowserViewDelegateProtocol
     void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
-        ImageBrowserItemView* withView) override;
+                                        ImageBrowserItemView* withView) override;
     QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
-        double withBackingScaleFactor) override;
+                                                double withBackingScaleFactor) override;
 
 protected:
     friend class BaseFloatingWidget;
     // Made through BaseFloatingWidget::create<FilterSelectWidget>(...). The preview object
     // is copied; the objects are only referred to.
     FilterSelectWidget(const QStringList& filterClassesToChoseFrom, const ECBaseObject* andObjectToPreview,
-        const QList<ECBaseObject*>& andObjectsToApplyTo, ECObjectsContainer* inObjectsContainer, bool andGroupByCategoryName);
+                       const QList<ECBaseObject*>& andObjectsToApplyTo, ECObjectsContainer* inObjectsContainer,
+                       bool andGroupByCategoryName);
     void initialize() override;
     void interfaceDidLoad() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

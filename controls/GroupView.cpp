@@ -30,20 +30,14 @@ GroupView::GroupView(const QRect& frame, GroupViewDelegate* delegate, QWidget* p
     frameDidChange();
 }
 
-GroupView::~GroupView()
-{
-    teardown();
-}
+GroupView::~GroupView() { teardown(); }
 
 int GroupView::margin() const
 {
     return int(m_contentLeftRightMargin) + (m_delegate ? m_delegate->leftRightMargins() : 0);
 }
 
-GroupViewHeaderView* GroupView::headerView() const
-{
-    return m_headerView;
-}
+GroupViewHeaderView* GroupView::headerView() const { return m_headerView; }
 
 qint64 GroupView::availableContentWidthForGroupViewWidth(qint64 width) const
 {
@@ -105,7 +99,8 @@ void GroupView::paintEvent(QPaintEvent*)
 {
     if (m_delegate && !m_delegate->shouldDrawBackgroundColor())
         return;
-    QPainter(this).fillRect(rect(),
+    QPainter(this).fillRect(
+        rect(),
         ECAppearanceHelper::sharedAppearanceHelper()->opaqueBackgroundColorForControls(windowIsInActiveState(this)));
 }
 

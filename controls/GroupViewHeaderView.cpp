@@ -31,5 +31,6 @@ void GroupViewHeaderView::paintEvent(QPaintEvent*)
         return;
     p.setFont(titleFont());
     p.setPen(appearance->opaqueLabelColor());
-    p.drawText(QRectF(rect()).adjusted(8, 3, -8, -3), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_groupView->title());
+    p.drawText(QRectF(rect()).adjusted(8, 3, -8, -3), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+               m_groupView->title());
 }

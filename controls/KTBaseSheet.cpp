@@ -5,10 +5,10 @@
 #include "controls/KTBaseSheetHeaderView.h"
 #include "controls/KTBaseSheetWindow.h"
 #include "controls/KTOpenGLCompositionHint.h"
-#include "platform/toolkit/ToolkitLogging.h"
-#include "platform/toolkit/InterfaceLibrary.h"
-#include "platform/toolkit/TouchBar.h"
 #include "platform/foundation/Selector.h"
+#include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/ToolkitLogging.h"
+#include "platform/toolkit/TouchBar.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -43,15 +43,9 @@ KTBaseSheet::~KTBaseSheet()
     delete m_touchBar.data();
 }
 
-KTBaseSheetWindow* KTBaseSheet::sheet() const
-{
-    return m_sheet;
-}
+KTBaseSheetWindow* KTBaseSheet::sheet() const { return m_sheet; }
 
-KTBaseSheetHeaderView* KTBaseSheet::headerView() const
-{
-    return m_headerView;
-}
+KTBaseSheetHeaderView* KTBaseSheet::headerView() const { return m_headerView; }
 
 bool KTBaseSheet::event(QEvent* event)
 {
@@ -66,8 +60,8 @@ void KTBaseSheet::loadInterface()
     if (m_contentView)
         return;
     const QString name = interfaceName();
-    QWidget* topLevel = InterfaceLibrary::shared().load(name, this,
-        QStringLiteral("Failed to load Sheet Window Nib '%1'"), { name });
+    QWidget* topLevel
+        = InterfaceLibrary::shared().load(name, this, QStringLiteral("Failed to load Sheet Window Nib '%1'"), { name });
     if (!topLevel)
         return;
     m_interfaceTopLevel = topLevel;
@@ -75,8 +69,8 @@ void KTBaseSheet::loadInterface()
         m_contentView = topLevel;
 }
 
-QSize KTBaseSheet::sheetSizeFor(const QSize& contentSize, bool titled, const QSize& initial,
-                                const QSize& minimum, const QSize& maximum)
+QSize KTBaseSheet::sheetSizeFor(const QSize& contentSize, bool titled, const QSize& initial, const QSize& minimum,
+                                const QSize& maximum)
 {
     if (initial.width() == 0 && initial.height() == 0)
         return QSize(contentSize.width(), contentSize.height() + (titled ? HeaderHeight : 0));
@@ -88,7 +82,7 @@ QSize KTBaseSheet::sheetSizeFor(const QSize& contentSize, bool titled, const QSi
         return value;
     };
     return QSize(clampSide(initial.width(), minimum.width(), maximum.width()),
-        clampSide(initial.height(), minimum.height(), maximum.height()));
+                 clampSide(initial.height(), minimum.height(), maximum.height()));
 }
 
 void KTBaseSheet::createSheet()
@@ -147,7 +141,8 @@ void KTBaseSheet::openAsSheetModalForWindow(QWidget* window)
     m_sheet->setWindowModality(parentWindow ? Qt::WindowModal : Qt::ApplicationModal);
     // A window that places its sheets itself (the startup window) gets to move it first.
     if (parentWindow && respondsToSelector(parentWindow, QStringLiteral("positionSheet:")))
-        invokeSelector(parentWindow, QStringLiteral("positionSheet:"), QVariant::fromValue(static_cast<QObject*>(m_sheet.data())));
+        invokeSelector(parentWindow, QStringLiteral("positionSheet:"),
+                       QVariant::fromValue(static_cast<QObject*>(m_sheet.data())));
     m_sheet->open();
     sheetDidAppear();
 }
@@ -161,7 +156,8 @@ void KTBaseSheet::close(QObject*)
         if (auto* typed = dynamic_cast<KTBaseSheetDelegate*>(m_delegate.data()))
             typed->sheetWillClose(this);
         else if (respondsToSelector(m_delegate, QStringLiteral("sheetWillClose:")))
-            invokeSelector(m_delegate, QStringLiteral("sheetWillClose:"), QVariant::fromValue(static_cast<QObject*>(this)));
+            invokeSelector(m_delegate, QStringLiteral("sheetWillClose:"),
+                           QVariant::fromValue(static_cast<QObject*>(this)));
     }
     if (m_sheet)
         m_sheet->endSheet();

@@ -24,8 +24,7 @@ class KTBaseSheet : public QObject {
 public:
     static constexpr int HeaderHeight = 40;
 
-    template <typename T, typename... Args>
-    static T* create(Args&&... args)
+    template <typename T, typename... Args> static T* create(Args&&... args)
     {
         T* sheet = new T(std::forward<Args>(args)...);
         static_cast<KTBaseSheet*>(sheet)->initialize(); // reaches overrides
@@ -66,8 +65,8 @@ public:
     TouchBar* touchBar();
 
     // The window size createSheet gives for a content size with these hooks.
-    static QSize sheetSizeFor(const QSize& contentSize, bool titled, const QSize& initial,
-                              const QSize& minimum, const QSize& maximum);
+    static QSize sheetSizeFor(const QSize& contentSize, bool titled, const QSize& initial, const QSize& minimum,
+                              const QSize& maximum);
 
 protected:
     explicit KTBaseSheet(QObject* parent = nullptr);

@@ -11,15 +11,9 @@ KTBaseSheetWindow::KTBaseSheetWindow(QWidget* parent)
 {
 }
 
-TouchBar* KTBaseSheetWindow::touchBar() const
-{
-    return m_baseSheet ? m_baseSheet->touchBar() : nullptr;
-}
+TouchBar* KTBaseSheetWindow::touchBar() const { return m_baseSheet ? m_baseSheet->touchBar() : nullptr; }
 
-QObject* KTBaseSheetWindow::touchBarObject() const
-{
-    return touchBar();
-}
+QObject* KTBaseSheetWindow::touchBarObject() const { return touchBar(); }
 
 void KTBaseSheetWindow::setSheetViews(QWidget* header, QWidget* content)
 {

@@ -15,7 +15,10 @@ namespace {
 // this empty child answers yes.
 class HintPrivate : public QWidgetPrivate {
 public:
-    QPlatformBackingStoreRhiConfig rhiConfig() const override { return QPlatformBackingStoreRhiConfig(QPlatformBackingStoreRhiConfig::OpenGL); }
+    QPlatformBackingStoreRhiConfig rhiConfig() const override
+    {
+        return QPlatformBackingStoreRhiConfig(QPlatformBackingStoreRhiConfig::OpenGL);
+    }
 };
 
 class HintWidget : public QWidget {

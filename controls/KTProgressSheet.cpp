@@ -13,10 +13,7 @@
 namespace {
 constexpr int WindowHeight = 100;
 // Frames are given bottom-up; the window is top-down.
-QRect flipped(int x, int y, int w, int h)
-{
-    return QRect(x, WindowHeight - y - h, w, h);
-}
+QRect flipped(int x, int y, int w, int h) { return QRect(x, WindowHeight - y - h, w, h); }
 constexpr int ProgressScale = 1000;
 }
 
@@ -26,10 +23,7 @@ KTProgressSheet::KTProgressSheet(QObject* parent)
     createWindow();
 }
 
-KTProgressSheet::~KTProgressSheet()
-{
-    delete m_window.data();
-}
+KTProgressSheet::~KTProgressSheet() { delete m_window.data(); }
 
 void KTProgressSheet::createWindow()
 {
@@ -60,10 +54,7 @@ void KTProgressSheet::createWindow()
     m_iconView->setAlignment(Qt::AlignCenter);
 }
 
-void KTProgressSheet::pumpEvents()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
+void KTProgressSheet::pumpEvents() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 void KTProgressSheet::setMessage(const QString& message)
 {
@@ -73,10 +64,7 @@ void KTProgressSheet::setMessage(const QString& message)
     pumpEvents();
 }
 
-QString KTProgressSheet::message() const
-{
-    return m_messageTextField ? m_messageTextField->text() : QString();
-}
+QString KTProgressSheet::message() const { return m_messageTextField ? m_messageTextField->text() : QString(); }
 
 void KTProgressSheet::setInformative(const QString& informative)
 {
@@ -105,10 +93,7 @@ void KTProgressSheet::setIcon(const QPixmap& icon)
     pumpEvents();
 }
 
-QPixmap KTProgressSheet::icon() const
-{
-    return m_icon;
-}
+QPixmap KTProgressSheet::icon() const { return m_icon; }
 
 void KTProgressSheet::setProgress(double progress)
 {

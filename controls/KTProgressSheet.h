@@ -3,11 +3,11 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QString>
 
 #include <QDialog>

@@ -46,7 +46,8 @@ QVariant LabelsSelectionListViewModel::objectValue(const QString& column, int ro
     if (column == QLatin1String("title"))
         return label ? label->title() : localized(QStringLiteral("_LabelsSelectionListView_WithoutLabel"));
     if (column == QLatin1String("icon"))
-        return LabelsSelectionListView::iconFittingList(label ? label->labelIconPlatformImage() : ECLabel::noLabelIconPlatformImage());
+        return LabelsSelectionListView::iconFittingList(label ? label->labelIconPlatformImage()
+                                                              : ECLabel::noLabelIconPlatformImage());
     if (column == QLatin1String("checked"))
         return m_list->m_selectedLabels.contains(label);
     if (column == QLatin1String("objectscount"))
@@ -121,10 +122,14 @@ LabelsSelectionListView::LabelsSelectionListView(const QRect& frame, ECObjectsCo
     m_tableView->setShowGrid(false);
     m_tableView->horizontalHeader()->hide();
     m_tableView->verticalHeader()->hide();
-    m_tableView->horizontalHeader()->setSectionResizeMode(LabelsSelectionListViewModel::TitleColumn, QHeaderView::Stretch);
-    m_tableView->horizontalHeader()->setSectionResizeMode(LabelsSelectionListViewModel::IconColumn, QHeaderView::ResizeToContents);
-    m_tableView->horizontalHeader()->setSectionResizeMode(LabelsSelectionListViewModel::CheckedColumn, QHeaderView::ResizeToContents);
-    m_tableView->horizontalHeader()->setSectionResizeMode(LabelsSelectionListViewModel::ObjectsCountColumn, QHeaderView::ResizeToContents);
+    m_tableView->horizontalHeader()->setSectionResizeMode(LabelsSelectionListViewModel::TitleColumn,
+                                                          QHeaderView::Stretch);
+    m_tableView->horizontalHeader()->setSectionResizeMode(LabelsSelectionListViewModel::IconColumn,
+                                                          QHeaderView::ResizeToContents);
+    m_tableView->horizontalHeader()->setSectionResizeMode(LabelsSelectionListViewModel::CheckedColumn,
+                                                          QHeaderView::ResizeToContents);
+    m_tableView->horizontalHeader()->setSectionResizeMode(LabelsSelectionListViewModel::ObjectsCountColumn,
+                                                          QHeaderView::ResizeToContents);
     // The check box leads the row, as in a list of choices.
     m_tableView->horizontalHeader()->moveSection(LabelsSelectionListViewModel::CheckedColumn, 0);
     column->addWidget(m_tableView, 1);
@@ -140,10 +145,7 @@ LabelsSelectionListView::LabelsSelectionListView(const QRect& frame, ECObjectsCo
     setObjectsContainer(container);
 }
 
-LabelsSelectionListView::~LabelsSelectionListView()
-{
-    teardown();
-}
+LabelsSelectionListView::~LabelsSelectionListView() { teardown(); }
 
 void LabelsSelectionListView::setObjectsContainer(ECObjectsContainer* container)
 {
@@ -216,15 +218,9 @@ QImage LabelsSelectionListView::iconFittingList(const QImage& icon)
     return scaled;
 }
 
-void LabelsSelectionListView::activateAll(QObject*)
-{
-    setSelectedLabelsForUseForObjectsContainer(std::nullopt);
-}
+void LabelsSelectionListView::activateAll(QObject*) { setSelectedLabelsForUseForObjectsContainer(std::nullopt); }
 
-void LabelsSelectionListView::deactivateAll(QObject*)
-{
-    setSelectedLabels({});
-}
+void LabelsSelectionListView::deactivateAll(QObject*) { setSelectedLabels({}); }
 
 void LabelsSelectionListView::teardown()
 {

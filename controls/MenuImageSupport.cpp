@@ -46,10 +46,7 @@ void MenuItemState::setState(QAction* action, int state)
     action->setIcon(state == 2 ? iconWithDash(plain) : plain);
 }
 
-int MenuItemState::state(const QAction* action)
-{
-    return action ? action->property(kStateProperty).toInt() : 0;
-}
+int MenuItemState::state(const QAction* action) { return action ? action->property(kStateProperty).toInt() : 0; }
 
 MenuImageStyle::MenuImageStyle()
     : QProxyStyle()
@@ -75,10 +72,7 @@ void MenuImageStyle::setImageExtent(QMenu* menu, int extent)
         menu->setStyle(shared());
 }
 
-int MenuImageStyle::imageExtent(const QMenu* menu)
-{
-    return menu ? menu->property(kExtentProperty).toInt() : 0;
-}
+int MenuImageStyle::imageExtent(const QMenu* menu) { return menu ? menu->property(kExtentProperty).toInt() : 0; }
 
 int MenuImageStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
 {
@@ -91,7 +85,8 @@ int MenuImageStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, 
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
-QSize MenuImageStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size, const QWidget* widget) const
+QSize MenuImageStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                       const QWidget* widget) const
 {
     QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
     if (type != CT_MenuItem)

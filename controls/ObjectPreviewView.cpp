@@ -18,7 +18,8 @@ QImage compositorRenderer(QObject* object, const QSize& maximumSize, qreal conte
     auto* drawingObject = qobject_cast<ECBaseObject*>(object);
     if (!drawingObject)
         return {};
-    return ECCompositor::imageFromObject(drawingObject, QSizeF(maximumSize), contentsScale, false, true).createCGImageRef();
+    return ECCompositor::imageFromObject(drawingObject, QSizeF(maximumSize), contentsScale, false, true)
+        .createCGImageRef();
 }
 
 ObjectPreviewView::Renderer& renderer()
@@ -58,7 +59,8 @@ void ObjectPreviewView::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QRect b = rect();
-    QColor background = ECAppearanceHelper::sharedAppearanceHelper()->emphasizedBackgroundColor(windowIsInActiveState(this));
+    QColor background
+        = ECAppearanceHelper::sharedAppearanceHelper()->emphasizedBackgroundColor(windowIsInActiveState(this));
     background.setAlphaF(background.alphaF() * 0.075);
     QPainterPath rounded;
     rounded.addRoundedRect(QRectF(b), 5, 5);
@@ -76,7 +78,8 @@ void ObjectPreviewView::paintEvent(QPaintEvent*)
     if (!m_cachedImage.isNull()) {
         m_cachedImageUsedBounds = b;
         // At its own size, centred: the 20-point inset stays visible.
-        const QRectF target = KTGeometryHelper::scaledRectInBounds(b, m_cachedImage.deviceIndependentSize()).toAlignedRect();
+        const QRectF target
+            = KTGeometryHelper::scaledRectInBounds(b, m_cachedImage.deviceIndependentSize()).toAlignedRect();
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(target, m_cachedImage);
     }

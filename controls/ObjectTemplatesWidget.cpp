@@ -7,9 +7,9 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositor.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/Alert.h"
 #include "platform/toolkit/InterfaceLibrary.h"
-#include "platform/foundation/StringTables.h"
 
 #include <QHBoxLayout>
 #include <QPixmap>
@@ -33,8 +33,8 @@ void ObjectTemplatesWidget::registerInterface()
     if (registered)
         return;
     registered = true;
-    InterfaceLibrary::shared().registerBuilderFor<ObjectTemplatesWidget>(QStringLiteral("ObjectTemplatesWidget"),
-        [](ObjectTemplatesWidget* owner) -> QWidget* {
+    InterfaceLibrary::shared().registerBuilderFor<ObjectTemplatesWidget>(
+        QStringLiteral("ObjectTemplatesWidget"), [](ObjectTemplatesWidget* owner) -> QWidget* {
             auto* content = new QWidget;
             content->setObjectName(QStringLiteral("ObjectTemplatesWidgetContentView"));
             auto* layout = new QVBoxLayout(content);
@@ -42,7 +42,9 @@ void ObjectTemplatesWidget::registerInterface()
             auto* scrollView = new VibrancyScrollView(content);
             // Four columns at the browser's spacing, beside a scroll bar that takes room.
             const int spacing = 8;
-            const int scrollBar = scrollView->usesOverlayScrollers() ? 0 : scrollView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollView);
+            const int scrollBar = scrollView->usesOverlayScrollers()
+                ? 0
+                : scrollView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scrollView);
             content->resize(4 * CellWidth + 5 * spacing + scrollBar + 2, 380);
             scrollView->setFrameShape(QFrame::NoFrame);
             scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -94,7 +96,8 @@ ObjectTemplatesWidget::ObjectTemplatesWidget(ECDocumentCanvasView* documentCanva
         m_registered = true;
     }
     m_templatesToken = NotificationCenter::defaultCenter().addObserver(
-        ECObjectTemplatesManager_TemplatesDidChangeNotificationName, nullptr, [this](const auto&) { addImageBrowserItems(); }, this);
+        ECObjectTemplatesManager_TemplatesDidChangeNotificationName, nullptr,
+        [this](const auto&) { addImageBrowserItems(); }, this);
 }
 
 ObjectTemplatesWidget::~ObjectTemplatesWidget()
@@ -193,7 +196,8 @@ void ObjectTemplatesWidget::setSelectedTemplate(const ECObjectTemplateRef& objec
     if (objectTemplate && m_imageBrowserView) {
         for (const ImageBrowserBaseItemPtr& item : m_imageBrowserView->items()) {
             const ECObjectTemplateRef shown = templateOfItem(item);
-            if (shown && shown->identifier() == objectTemplate->identifier() && shown->isUserTemplate() == objectTemplate->isUserTemplate()) {
+            if (shown && shown->identifier() == objectTemplate->identifier()
+                && shown->isUserTemplate() == objectTemplate->isUserTemplate()) {
                 selectedItem = item;
                 m_selectedTemplate = shown;
                 break;
@@ -205,14 +209,16 @@ void ObjectTemplatesWidget::setSelectedTemplate(const ECObjectTemplateRef& objec
     if (m_removeButton)
         m_removeButton->setEnabled(m_selectedTemplate && m_selectedTemplate->isUserTemplate());
     if (m_imageBrowserView)
-        m_imageBrowserView->setSelectedItems(selectedItem ? QList<ImageBrowserBaseItemPtr> { selectedItem } : QList<ImageBrowserBaseItemPtr> {});
+        m_imageBrowserView->setSelectedItems(selectedItem ? QList<ImageBrowserBaseItemPtr> { selectedItem }
+                                                          : QList<ImageBrowserBaseItemPtr> {});
 }
 
 void ObjectTemplatesWidget::addToCanvas()
 {
     if (!m_selectedTemplate || !m_documentCanvasView)
         return;
-    ECBaseObject* object = ECObjectTemplatesManager::sharedObjectsTemplatesManager()->addTemplate(m_selectedTemplate, m_documentCanvasView.data());
+    ECBaseObject* object = ECObjectTemplatesManager::sharedObjectsTemplatesManager()->addTemplate(
+        m_selectedTemplate, m_documentCanvasView.data());
     if (object)
         m_documentCanvasView->setSelectedObjects({ object });
     close();
@@ -236,7 +242,8 @@ void ObjectTemplatesWidget::createTemplate()
     const QList<ECBaseObject*> objects = m_documentCanvasView->selectedObjects();
     if (objects.isEmpty())
         return;
-    const ECObjectTemplateRef created = ECObjectTemplatesManager::sharedObjectsTemplatesManager()->createUserTemplateForObjects(objects);
+    const ECObjectTemplateRef created
+        = ECObjectTemplatesManager::sharedObjectsTemplatesManager()->createUserTemplateForObjects(objects);
     if (!created) {
         showFailure(QStringLiteral("_ObjectTemplatesWidget_CreateFailedMessage"));
         return;
@@ -273,7 +280,8 @@ void ObjectTemplatesWidget::updateTemplateToAdd()
     QWidget* window = m_createTemplatePreviewImageView->window();
     const double scale = window ? window->devicePixelRatioF() : 1.0;
     const QSize size = m_createTemplatePreviewImageView->contentsRect().size();
-    ECCompositorImage rendered = ECCompositor::imageFromObjectsContainer(container.get(), QSizeF(size), scale, true, false);
+    ECCompositorImage rendered
+        = ECCompositor::imageFromObjectsContainer(container.get(), QSizeF(size), scale, true, false);
     QImage image = rendered.createCGImageRef();
     rendered.teardown();
     container->teardown();
@@ -282,13 +290,15 @@ void ObjectTemplatesWidget::updateTemplateToAdd()
     m_createTemplatePreviewImageView->setPixmap(QPixmap::fromImage(image));
 }
 
-void ObjectTemplatesWidget::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item, ImageBrowserItemView*)
+void ObjectTemplatesWidget::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item,
+                                                           ImageBrowserItemView*)
 {
     if (const ECObjectTemplateRef objectTemplate = templateOfItem(item))
         setSelectedTemplate(objectTemplate);
 }
 
-void ObjectTemplatesWidget::imageBrowserViewDidDoubleClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item, ImageBrowserItemView*)
+void ObjectTemplatesWidget::imageBrowserViewDidDoubleClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item,
+                                                                 ImageBrowserItemView*)
 {
     const ECObjectTemplateRef objectTemplate = templateOfItem(item);
     if (!objectTemplate)
@@ -297,7 +307,8 @@ void ObjectTemplatesWidget::imageBrowserViewDidDoubleClickOnItem(ImageBrowserVie
     addToCanvas();
 }
 
-QImage ObjectTemplatesWidget::imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+QImage ObjectTemplatesWidget::imageBrowserViewRequestsImageForItem(ImageBrowserView* view,
+                                                                   const ImageBrowserItemPtr& item,
                                                                    double withBackingScaleFactor)
 {
     const ECObjectTemplateRef objectTemplate = templateOfItem(item);
@@ -312,9 +323,13 @@ QImage ObjectTemplatesWidget::imageBrowserViewRequestsImageForItem(ImageBrowserV
     return image;
 }
 
-void ObjectTemplatesWidget::objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, const QList<ECBaseObject*>&, ECChangeAspects)
+void ObjectTemplatesWidget::objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, const QList<ECBaseObject*>&,
+                                                      ECChangeAspects)
 {
     updateTemplateToAdd();
 }
 
-void ObjectTemplatesWidget::selectedObjectsDidChangeInDocumentCanvasView(ECDocumentCanvasView*) { updateTemplateToAdd(); }
+void ObjectTemplatesWidget::selectedObjectsDidChangeInDocumentCanvasView(ECDocumentCanvasView*)
+{
+    updateTemplateToAdd();
+}

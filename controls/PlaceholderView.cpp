@@ -52,10 +52,7 @@ void PlaceholderView::centerInBounds(const QRect& bounds)
     setGeometry(fitted.toAlignedRect());
 }
 
-void PlaceholderView::centerInCurrentSuperview()
-{
-    centerInBounds(parentWidget() ? parentWidget()->rect() : QRect());
-}
+void PlaceholderView::centerInCurrentSuperview() { centerInBounds(parentWidget() ? parentWidget()->rect() : QRect()); }
 
 void PlaceholderView::removePlaceholderFromSuperview()
 {
@@ -80,6 +77,6 @@ void PlaceholderView::paintEvent(QPaintEvent*)
         p.fillRect(rect(), m_backgroundColor);
     // Drawn wrapped, as it is measured.
     KTTextDrawingHelper::drawString(&p, m_message, rect(), font(),
-        ECAppearanceHelper::sharedAppearanceHelper()->vibrantSecondaryLabelColor(),
-        KTTextDrawingHelper::AlignCenter, KTTextDrawingHelper::WrapWord);
+                                    ECAppearanceHelper::sharedAppearanceHelper()->vibrantSecondaryLabelColor(),
+                                    KTTextDrawingHelper::AlignCenter, KTTextDrawingHelper::WrapWord);
 }

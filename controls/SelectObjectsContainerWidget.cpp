@@ -34,7 +34,7 @@ protected:
             return QObject::eventFilter(watched, event);
         const auto* click = static_cast<QMouseEvent*>(event);
         QMouseEvent press(QEvent::MouseButtonPress, click->position(), click->scenePosition(), click->globalPosition(),
-            click->button(), click->buttons(), click->modifiers(), click->pointingDevice());
+                          click->button(), click->buttons(), click->modifiers(), click->pointingDevice());
         QCoreApplication::sendEvent(watched, &press);
         return true;
     }
@@ -42,7 +42,8 @@ protected:
 
 } // namespace
 
-SelectObjectsContainerWidgetCollectionViewItem::SelectObjectsContainerWidgetCollectionViewItem(SelectObjectsContainerWidget* widget)
+SelectObjectsContainerWidgetCollectionViewItem::SelectObjectsContainerWidgetCollectionViewItem(
+    SelectObjectsContainerWidget* widget)
     : QAbstractListModel(widget)
     , m_widget(widget)
 {
@@ -73,7 +74,8 @@ void SelectObjectsContainerWidgetCollectionViewItem::imageDidArrive(int row)
     emit dataChanged(index(row), index(row), { Qt::DecorationRole });
 }
 
-void SelectObjectsContainerWidgetCollectionViewItemView::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void SelectObjectsContainerWidgetCollectionViewItemView::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                                               const QModelIndex& index) const
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -90,23 +92,28 @@ void SelectObjectsContainerWidgetCollectionViewItemView::paint(QPainter* painter
     if (!image.isNull()) {
         QSizeF size = image.deviceIndependentSize();
         size.scale(imageArea.size().boundedTo(size), Qt::KeepAspectRatio);
-        const QRectF target(imageArea.center().x() - size.width() / 2, imageArea.center().y() - size.height() / 2, size.width(), size.height());
+        const QRectF target(imageArea.center().x() - size.width() / 2, imageArea.center().y() - size.height() / 2,
+                            size.width(), size.height());
         painter->drawImage(target, image);
     }
     const QRectF titleArea(bounds.left() + 4, bounds.bottom() - titleHeight, bounds.width() - 8, titleHeight);
     painter->setPen(option.palette.color(QPalette::Text));
-    const QString title = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle, int(titleArea.width()));
+    const QString title = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideMiddle,
+                                                        int(titleArea.width()));
     painter->drawText(titleArea, Qt::AlignCenter, title);
     painter->restore();
 }
 
-QSize SelectObjectsContainerWidgetCollectionViewItemView::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+QSize SelectObjectsContainerWidgetCollectionViewItemView::sizeHint(const QStyleOptionViewItem&,
+                                                                   const QModelIndex&) const
 {
     return { itemWidth, itemHeight };
 }
 
-SelectObjectsContainerWidget::SelectObjectsContainerWidget(const QList<ECObjectsContainer*>& containers, const QList<ECObjectsContainer*>& selected,
-                                                           ECDocument* document, bool allowsMultipleSelection, QObject* parent)
+SelectObjectsContainerWidget::SelectObjectsContainerWidget(const QList<ECObjectsContainer*>& containers,
+                                                           const QList<ECObjectsContainer*>& selected,
+                                                           ECDocument* document, bool allowsMultipleSelection,
+                                                           QObject* parent)
     : BaseFloatingWidget(parent)
     , m_document(document)
     , m_initiallySelected(selected)
@@ -137,7 +144,8 @@ void SelectObjectsContainerWidget::initialize()
     m_collectionView->setMovement(QListView::Static);
     m_collectionView->setResizeMode(QListView::Adjust);
     m_collectionView->setUniformItemSizes(true);
-    m_collectionView->setSelectionMode(m_allowsMultiSelection ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
+    m_collectionView->setSelectionMode(m_allowsMultiSelection ? QAbstractItemView::MultiSelection
+                                                              : QAbstractItemView::SingleSelection);
     m_collectionView->setItemDelegate(new SelectObjectsContainerWidgetCollectionViewItemView(m_collectionView));
     m_model = new SelectObjectsContainerWidgetCollectionViewItem(this);
     m_collectionView->setModel(m_model);
@@ -155,7 +163,8 @@ void SelectObjectsContainerWidget::initialize()
         if (m_initiallySelected.contains(m_containers.at(row).data()))
             m_collectionView->selectionModel()->select(m_model->index(row), QItemSelectionModel::Select);
     }
-    connect(m_collectionView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateButtons(); });
+    connect(m_collectionView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { updateButtons(); });
     if (m_allowsMultiSelection)
         m_collectionView->viewport()->installEventFilter(new EveryPressToggles(m_collectionView));
     if (!m_allowsMultiSelection) {
@@ -221,13 +230,11 @@ void SelectObjectsContainerWidget::updateButtons()
 QSize SelectObjectsContainerWidget::thumbnailSize() const
 {
     return { SelectObjectsContainerWidgetCollectionViewItemView::itemWidth - 16,
-             SelectObjectsContainerWidgetCollectionViewItemView::itemHeight - SelectObjectsContainerWidgetCollectionViewItemView::titleHeight - 12 };
+             SelectObjectsContainerWidgetCollectionViewItemView::itemHeight
+                 - SelectObjectsContainerWidgetCollectionViewItemView::titleHeight - 12 };
 }
 
-void SelectObjectsContainerWidget::widgetDidOpen()
-{
-    generateNextObjectContainerImage();
-}
+void SelectObjectsContainerWidget::widgetDidOpen() { generateNextObjectContainerImage(); }
 
 void SelectObjectsContainerWidget::generateNextObjectContainerImage()
 {
@@ -248,13 +255,17 @@ void SelectObjectsContainerWidget::generateNextObjectContainerImage()
     QPointer<SelectObjectsContainerWidget> self(this);
     ThumbnailRenderer renderer = m_renderer;
     QThreadPool::globalInstance()->start([copy, size, scale, self, renderer] {
-        const QImage image = renderer ? renderer(copy, size, scale)
-                                      : ECCompositor::imageFromObjectsContainer(copy, size, scale, true, true).createCGImageRef();
+        const QImage image = renderer
+            ? renderer(copy, size, scale)
+            : ECCompositor::imageFromObjectsContainer(copy, size, scale, true, true).createCGImageRef();
         delete copy;
-        QMetaObject::invokeMethod(qApp, [self, image] {
-            if (self)
-                self->imageDidArrive(image);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, image] {
+                if (self)
+                    self->imageDidArrive(image);
+            },
+            Qt::QueuedConnection);
     });
 }
 

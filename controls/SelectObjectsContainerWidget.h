@@ -71,7 +71,8 @@ public:
 
 protected:
     friend class BaseFloatingWidget;
-    SelectObjectsContainerWidget(const QList<ECObjectsContainer*>& containers, const QList<ECObjectsContainer*>& selected, ECDocument* document,
+    SelectObjectsContainerWidget(const QList<ECObjectsContainer*>& containers,
+                                 const QList<ECObjectsContainer*>& selected, ECDocument* document,
                                  bool allowsMultipleSelection, QObject* parent = nullptr);
     void initialize() override;
     void widgetDidOpen() override;

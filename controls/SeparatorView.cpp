@@ -19,10 +19,7 @@ SeparatorView::SeparatorView(QWidget* parent)
                   << connect(&tracker, &WindowActivityTracker::windowDidResignMain, this, windowStateDidChange);
 }
 
-SeparatorView::~SeparatorView()
-{
-    teardown();
-}
+SeparatorView::~SeparatorView() { teardown(); }
 
 void SeparatorView::teardown()
 {
@@ -33,6 +30,7 @@ void SeparatorView::teardown()
 
 void SeparatorView::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(),
+    QPainter(this).fillRect(
+        rect(),
         ECAppearanceHelper::sharedAppearanceHelper()->secondLevelBackgroundSeparatorColor(windowIsInActiveState(this)));
 }

@@ -24,11 +24,26 @@ SheetPresenter& SheetPresenter::shared()
 
 void SheetPresenter::setShared(SheetPresenter* presenter) { installed() = presenter; }
 
-void SheetPresenter::openSelectBrushSheet(ECPathBrushFilter*, const QList<ECPathBrushFilter*>&, QWidget*) { notInstalled("SelectBrushSheet"); }
+void SheetPresenter::openSelectBrushSheet(ECPathBrushFilter*, const QList<ECPathBrushFilter*>&, QWidget*)
+{
+    notInstalled("SelectBrushSheet");
+}
 void SheetPresenter::openEditLineDashSheet(const QList<QObject*>&, QWidget*) { notInstalled("EditLineDashSheet"); }
-void SheetPresenter::openEditShadedMaterialSheet(ECShadedMaterialFilter*, QWidget*) { notInstalled("EditShadedMaterialSheet"); }
+void SheetPresenter::openEditShadedMaterialSheet(ECShadedMaterialFilter*, QWidget*)
+{
+    notInstalled("EditShadedMaterialSheet");
+}
 void SheetPresenter::openImageMaskingSheet(ECImageObject*, QWidget*) { notInstalled("ImageMaskingSheet"); }
-void SheetPresenter::openImageEnhanceSheet(ECDocumentCanvasView*, ECImageObject*, QWidget*) { notInstalled("ImageEnhanceSheet"); }
-void SheetPresenter::openVectorizationSheet(ECDocumentCanvasView*, ECImageObject*, QWidget*) { notInstalled("VectorizationSheet"); }
+void SheetPresenter::openImageEnhanceSheet(ECDocumentCanvasView*, ECImageObject*, QWidget*)
+{
+    notInstalled("ImageEnhanceSheet");
+}
+void SheetPresenter::openVectorizationSheet(ECDocumentCanvasView*, ECImageObject*, QWidget*)
+{
+    notInstalled("VectorizationSheet");
+}
 void SheetPresenter::openPresetsLabSheet(const QList<ECBaseObject*>&, QWidget*) { notInstalled("PresetsLabSheet"); }
-void SheetPresenter::openEditCanvasSheet(ECObjectsContainer*, ECDocument*, ECDocumentCanvasView*, QWidget*) { notInstalled("EditCanvasSheet"); }
+void SheetPresenter::openEditCanvasSheet(ECObjectsContainer*, ECDocument*, ECDocumentCanvasView*, QWidget*)
+{
+    notInstalled("EditCanvasSheet");
+}

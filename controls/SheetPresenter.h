@@ -24,7 +24,8 @@ public:
     // Not owned; nullptr goes back to the logging stand-in.
     static void setShared(SheetPresenter* presenter);
 
-    virtual void openSelectBrushSheet(ECPathBrushFilter* filter, const QList<ECPathBrushFilter*>& furtherFilters, QWidget* window);
+    virtual void openSelectBrushSheet(ECPathBrushFilter* filter, const QList<ECPathBrushFilter*>& furtherFilters,
+                                      QWidget* window);
     virtual void openEditLineDashSheet(const QList<QObject*>& strokes, QWidget* window);
     // The material of the filter, previewed on the filter's object.
     virtual void openEditShadedMaterialSheet(ECShadedMaterialFilter* filter, QWidget* window);
@@ -32,5 +33,6 @@ public:
     virtual void openImageEnhanceSheet(ECDocumentCanvasView* canvas, ECImageObject* image, QWidget* window);
     virtual void openVectorizationSheet(ECDocumentCanvasView* canvas, ECImageObject* image, QWidget* window);
     virtual void openPresetsLabSheet(const QList<ECBaseObject*>& objects, QWidget* window);
-    virtual void openEditCanvasSheet(ECObjectsContainer* container, ECDocument* document, ECDocumentCanvasView* canvas, QWidget* window);
+    virtual void openEditCanvasSheet(ECObjectsContainer* container, ECDocument* document, ECDocumentCanvasView* canvas,
+                                     QWidget* window);
 };

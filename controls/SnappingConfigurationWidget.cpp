@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/SnappingConfigurationWidget.h"
 
-#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -29,8 +29,8 @@ void SnappingConfigurationWidget::registerInterface()
     if (registered)
         return;
     registered = true;
-    InterfaceLibrary::shared().registerBuilderFor<SnappingConfigurationWidget>(QStringLiteral("SnappingConfigurationWidget"),
-        [](SnappingConfigurationWidget* owner) -> QWidget* {
+    InterfaceLibrary::shared().registerBuilderFor<SnappingConfigurationWidget>(
+        QStringLiteral("SnappingConfigurationWidget"), [](SnappingConfigurationWidget* owner) -> QWidget* {
             auto* content = new QWidget;
             content->setObjectName(QStringLiteral("SnappingConfigurationWidgetContentView"));
             auto* layout = new QVBoxLayout(content);

@@ -2,8 +2,8 @@
 #include "controls/VectorExportComplaintsWidget.h"
 
 #include "core/render/ECCompositor.h"
-#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -35,7 +35,10 @@ ECBaseObject* VectorExportComplaintsModel::objectAtRow(int row) const
     return row >= 0 && row < m_rows.size() ? m_rows.at(row).object.data() : nullptr;
 }
 
-int VectorExportComplaintsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int VectorExportComplaintsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
 
 int VectorExportComplaintsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 2; }
 
@@ -67,8 +70,8 @@ void VectorExportComplaintsWidget::registerInterface()
     if (registered)
         return;
     registered = true;
-    InterfaceLibrary::shared().registerBuilderFor<VectorExportComplaintsWidget>(QStringLiteral("VectorExportComplaintsWidget"),
-        [](VectorExportComplaintsWidget* owner) -> QWidget* {
+    InterfaceLibrary::shared().registerBuilderFor<VectorExportComplaintsWidget>(
+        QStringLiteral("VectorExportComplaintsWidget"), [](VectorExportComplaintsWidget* owner) -> QWidget* {
             auto* content = new QWidget;
             content->setObjectName(QStringLiteral("VectorExportComplaintsWidgetContentView"));
             content->resize(420, 180);
@@ -83,7 +86,8 @@ void VectorExportComplaintsWidget::registerInterface()
             table->horizontalHeader()->setStretchLastSection(true);
             table->setWordWrap(false);
             layout->addWidget(table);
-            auto* message = new QLabel(localized(QStringLiteral("_VectorExportComplaintsWidget_EverythingIsVector")), content);
+            auto* message
+                = new QLabel(localized(QStringLiteral("_VectorExportComplaintsWidget_EverythingIsVector")), content);
             message->setObjectName(QStringLiteral("everythingIsVectorMessage"));
             message->setWordWrap(true);
             message->setAlignment(Qt::AlignCenter);
@@ -94,7 +98,8 @@ void VectorExportComplaintsWidget::registerInterface()
         });
 }
 
-VectorExportComplaintsWidget::VectorExportComplaintsWidget(ECObjectsContainer* objectsContainer, const QString& actionToRevealObject,
+VectorExportComplaintsWidget::VectorExportComplaintsWidget(ECObjectsContainer* objectsContainer,
+                                                           const QString& actionToRevealObject,
                                                            QObject* targetToRevealObject)
     : m_objectsContainer(objectsContainer)
     , m_actionToRevealObject(actionToRevealObject)
@@ -149,5 +154,6 @@ void VectorExportComplaintsWidget::revealSelectedObject()
     QModelIndexList rows = m_tableView->selectionModel()->selectedRows();
     std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     QObject* object = rows.isEmpty() ? nullptr : m_model->objectAtRow(rows.last().row());
-    QMetaObject::invokeMethod(m_targetToRevealObject, m_actionToRevealObject.toLatin1().constData(), Q_ARG(QObject*, object));
+    QMetaObject::invokeMethod(m_targetToRevealObject, m_actionToRevealObject.toLatin1().constData(),
+                              Q_ARG(QObject*, object));
 }

@@ -42,7 +42,8 @@ private:
 class VectorExportComplaintsWidget : public BaseFloatingWidget {
     Q_OBJECT
 public:
-    VectorExportComplaintsWidget(ECObjectsContainer* objectsContainer, const QString& actionToRevealObject, QObject* targetToRevealObject);
+    VectorExportComplaintsWidget(ECObjectsContainer* objectsContainer, const QString& actionToRevealObject,
+                                 QObject* targetToRevealObject);
     ~VectorExportComplaintsWidget() override;
 
     ECObjectsContainer* objectsContainer() const { return m_objectsContainer; }

@@ -8,7 +8,10 @@
 class VibrancyPopUpButton : public QComboBox {
     Q_OBJECT
 public:
-    explicit VibrancyPopUpButton(QWidget* parent = nullptr) : QComboBox(parent) { }
+    explicit VibrancyPopUpButton(QWidget* parent = nullptr)
+        : QComboBox(parent)
+    {
+    }
 
 protected:
     // Chosen from its menu only: a wheel turned over it scrolls what holds it instead of

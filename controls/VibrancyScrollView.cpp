@@ -31,10 +31,7 @@ bool VibrancyScrollView::usesOverlayScrollers() const
     return style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, this) != 0;
 }
 
-void VibrancyScrollView::scrollerStyleChanged()
-{
-    appearanceChanged();
-}
+void VibrancyScrollView::scrollerStyleChanged() { appearanceChanged(); }
 
 void VibrancyScrollView::appearanceChanged()
 {
@@ -45,16 +42,17 @@ void VibrancyScrollView::appearanceChanged()
     m_knobStyle = appearance->generalTint() == ECAppearanceHelper::GeneralTintLight ? KnobStyleDark : KnobStyleLight;
     for (QScrollBar* bar : { verticalScrollBar(), horizontalScrollBar() }) {
         // Overlay scroll bars take the light look's palette; legacy ones inherit the window's.
-        QPalette palette = usesOverlayScrollers() ? appearance->paletteForGeneralTint(ECAppearanceHelper::GeneralTintLight)
-                                                  : this->palette();
+        QPalette palette = usesOverlayScrollers()
+            ? appearance->paletteForGeneralTint(ECAppearanceHelper::GeneralTintLight)
+            : this->palette();
         // An opaque knob a shade darker (or lighter) than its track: the style paints the
         // knob, its arrows and their edges in this colour, and a translucent one turns solid.
         const QColor track = palette.color(QPalette::Window);
         const QColor toward = m_knobStyle == KnobStyleDark ? QColor(Qt::black) : QColor(Qt::white);
         const double amount = 0.3;
         const QColor knob = QColor::fromRgbF(track.redF() + (toward.redF() - track.redF()) * amount,
-            track.greenF() + (toward.greenF() - track.greenF()) * amount,
-            track.blueF() + (toward.blueF() - track.blueF()) * amount);
+                                             track.greenF() + (toward.greenF() - track.greenF()) * amount,
+                                             track.blueF() + (toward.blueF() - track.blueF()) * amount);
         palette.setColor(QPalette::Button, knob);
         bar->setPalette(palette);
         bar->update();

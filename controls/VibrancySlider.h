@@ -7,5 +7,8 @@
 class VibrancySlider : public QSlider {
     Q_OBJECT
 public:
-    explicit VibrancySlider(QWidget* parent = nullptr) : QSlider(Qt::Horizontal, parent) { }
+    explicit VibrancySlider(QWidget* parent = nullptr)
+        : QSlider(Qt::Horizontal, parent)
+    {
+    }
 };

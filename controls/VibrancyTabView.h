@@ -7,5 +7,8 @@
 class VibrancyTabView : public QTabWidget {
     Q_OBJECT
 public:
-    explicit VibrancyTabView(QWidget* parent = nullptr) : QTabWidget(parent) { }
+    explicit VibrancyTabView(QWidget* parent = nullptr)
+        : QTabWidget(parent)
+    {
+    }
 };

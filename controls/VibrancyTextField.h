@@ -7,5 +7,8 @@
 class VibrancyTextField : public QLineEdit {
     Q_OBJECT
 public:
-    explicit VibrancyTextField(QWidget* parent = nullptr) : QLineEdit(parent) { }
+    explicit VibrancyTextField(QWidget* parent = nullptr)
+        : QLineEdit(parent)
+    {
+    }
 };

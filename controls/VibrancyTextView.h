@@ -7,5 +7,8 @@
 class VibrancyTextView : public QTextEdit {
     Q_OBJECT
 public:
-    explicit VibrancyTextView(QWidget* parent = nullptr) : QTextEdit(parent) { }
+    explicit VibrancyTextView(QWidget* parent = nullptr)
+        : QTextEdit(parent)
+    {
+    }
 };

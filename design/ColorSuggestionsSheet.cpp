@@ -5,14 +5,14 @@
 #include "controls/ExternalViewWidget.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "design/ColorSuggestionsSheetColorPaletteView.h"
+#include "platform/foundation/StringTables.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/toolkit/Alert.h"
 #include "platform/toolkit/DocumentController.h"
 #include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/toolkit/Popover.h"
 #include "platform/toolkit/TouchBar.h"
 #include "platform/toolkit/TouchBarItem.h"
-#include "platform/foundation/StringTables.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -57,146 +57,168 @@ void ColorSuggestionsSheet::registerInterface()
     if (registered)
         return;
     registered = true;
-    InterfaceLibrary::shared().registerBuilderFor<ColorSuggestionsSheet>(QStringLiteral("ColorSuggestionsSheet"), [](ColorSuggestionsSheet* owner) -> QWidget* {
-        auto* root = new QWidget;
-        root->setObjectName(QStringLiteral("ColorSuggestionsSheetContentView"));
-        root->resize(1100, 640);
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
+    InterfaceLibrary::shared().registerBuilderFor<ColorSuggestionsSheet>(
+        QStringLiteral("ColorSuggestionsSheet"), [](ColorSuggestionsSheet* owner) -> QWidget* {
+            auto* root = new QWidget;
+            root->setObjectName(QStringLiteral("ColorSuggestionsSheetContentView"));
+            root->resize(1100, 640);
+            auto* layout = new QVBoxLayout(root);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->setSpacing(0);
 
-        auto* container = new QWidget(root);
-        container->setObjectName(QStringLiteral("containerView"));
-        layout->addWidget(container, 1);
+            auto* container = new QWidget(root);
+            container->setObjectName(QStringLiteral("containerView"));
+            layout->addWidget(container, 1);
 
-        // Page 1: the grid over the palette of the whole set.
-        auto* suggestionsPage = new ColorSuggestionsSheetSubContainerView(container);
-        suggestionsPage->setObjectName(QStringLiteral("suggestionsContainerView"));
-        auto* suggestionsLayout = new QVBoxLayout(suggestionsPage);
-        suggestionsLayout->setContentsMargins(0, 0, 0, 0);
-        suggestionsLayout->setSpacing(0);
-        auto* scroll = new QScrollArea(suggestionsPage);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(false);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->setStyleSheet(QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport { background: transparent; }"));
-        scroll->viewport()->setAutoFillBackground(false);
-        auto* grid = new ColorSuggestionsSheetSuggestionsCollectionView;
-        scroll->setWidget(grid);
-        suggestionsLayout->addWidget(scroll, 1);
-        auto* palette = new ColorSuggestionsSheetColorPaletteView(suggestionsPage);
-        palette->setObjectName(QStringLiteral("suggestionsColorPaletteView"));
-        palette->setFixedHeight(90);
-        suggestionsLayout->addWidget(palette);
-        suggestionsPage->hide();
+            // Page 1: the grid over the palette of the whole set.
+            auto* suggestionsPage = new ColorSuggestionsSheetSubContainerView(container);
+            suggestionsPage->setObjectName(QStringLiteral("suggestionsContainerView"));
+            auto* suggestionsLayout = new QVBoxLayout(suggestionsPage);
+            suggestionsLayout->setContentsMargins(0, 0, 0, 0);
+            suggestionsLayout->setSpacing(0);
+            auto* scroll = new QScrollArea(suggestionsPage);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(false);
+            scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scroll->setStyleSheet(
+                QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport { background: transparent; }"));
+            scroll->viewport()->setAutoFillBackground(false);
+            auto* grid = new ColorSuggestionsSheetSuggestionsCollectionView;
+            scroll->setWidget(grid);
+            suggestionsLayout->addWidget(scroll, 1);
+            auto* palette = new ColorSuggestionsSheetColorPaletteView(suggestionsPage);
+            palette->setObjectName(QStringLiteral("suggestionsColorPaletteView"));
+            palette->setFixedHeight(90);
+            suggestionsLayout->addWidget(palette);
+            suggestionsPage->hide();
 
-        // Page 2: the refine canvas over the palette of the chosen suggestion.
-        auto* refinePage = new ColorSuggestionsSheetSubContainerView(container);
-        refinePage->setObjectName(QStringLiteral("refineContainerView"));
-        auto* refineLayout = new QVBoxLayout(refinePage);
-        refineLayout->setContentsMargins(0, 0, 0, 0);
-        refineLayout->setSpacing(0);
-        auto* canvasArea = new QWidget(refinePage);
-        canvasArea->setObjectName(QStringLiteral("refineCanvasViewContainerView"));
-        auto* canvasLayout = new QVBoxLayout(canvasArea);
-        canvasLayout->setContentsMargins(12, 12, 12, 12);
-        refineLayout->addWidget(canvasArea, 1);
-        auto* refinePalette = new ColorSuggestionsSheetColorPaletteView(refinePage);
-        refinePalette->setObjectName(QStringLiteral("refinePaletteView"));
-        refinePalette->setFixedHeight(90);
-        refineLayout->addWidget(refinePalette);
-        refinePage->hide();
+            // Page 2: the refine canvas over the palette of the chosen suggestion.
+            auto* refinePage = new ColorSuggestionsSheetSubContainerView(container);
+            refinePage->setObjectName(QStringLiteral("refineContainerView"));
+            auto* refineLayout = new QVBoxLayout(refinePage);
+            refineLayout->setContentsMargins(0, 0, 0, 0);
+            refineLayout->setSpacing(0);
+            auto* canvasArea = new QWidget(refinePage);
+            canvasArea->setObjectName(QStringLiteral("refineCanvasViewContainerView"));
+            auto* canvasLayout = new QVBoxLayout(canvasArea);
+            canvasLayout->setContentsMargins(12, 12, 12, 12);
+            refineLayout->addWidget(canvasArea, 1);
+            auto* refinePalette = new ColorSuggestionsSheetColorPaletteView(refinePage);
+            refinePalette->setObjectName(QStringLiteral("refinePaletteView"));
+            refinePalette->setFixedHeight(90);
+            refineLayout->addWidget(refinePalette);
+            refinePage->hide();
 
-        // The options, shown in a popover under the options button.
-        auto* options = new QWidget(root);
-        options->setObjectName(QStringLiteral("optionsView"));
-        auto* form = new QFormLayout(options);
-        form->setContentsMargins(16, 14, 16, 14);
-        auto* count = new QSlider(Qt::Horizontal, options);
-        count->setRange(1, 30);
-        count->setMinimumWidth(220);
-        form->addRow(localized(QStringLiteral("_ColorSuggestionsSheet_OptionsCount")), count);
-        auto* threshold = new QSlider(Qt::Horizontal, options);
-        threshold->setRange(0, ThresholdSteps);
-        form->addRow(localized(QStringLiteral("_ColorSuggestionsSheet_OptionsSimilarity")), threshold);
-        auto* hueMode = new QComboBox(options);
-        fillModes(hueMode, { QStringLiteral("_ColorSuggestionsSheet_HueModeFree"), QStringLiteral("_ColorSuggestionsSheet_HueModeShift"),
-                             QStringLiteral("_ColorSuggestionsSheet_HueModeAnalogous"), QStringLiteral("_ColorSuggestionsSheet_HueModeComplementary"),
-                             QStringLiteral("_ColorSuggestionsSheet_HueModeTriadic"), QStringLiteral("_ColorSuggestionsSheet_HueModeMonochrome") });
-        form->addRow(localized(QStringLiteral("_ColorSuggestionsSheet_OptionsHueMode")), hueMode);
-        auto* autoFill = new QComboBox(options);
-        fillModes(autoFill, { QStringLiteral("_ColorSuggestionsSheet_AutoFillRecolorAll"), QStringLiteral("_ColorSuggestionsSheet_AutoFillKeepNeutrals"),
-                              QStringLiteral("_ColorSuggestionsSheet_AutoFillTintNeutrals") });
-        form->addRow(localized(QStringLiteral("_ColorSuggestionsSheet_OptionsAutoFill")), autoFill);
-        auto* hue = new QCheckBox(localized(QStringLiteral("_ColorSuggestionsSheet_OptionsRandomizeHue")), options);
-        auto* saturation = new QCheckBox(localized(QStringLiteral("_ColorSuggestionsSheet_OptionsRandomizeSaturation")), options);
-        auto* value = new QCheckBox(localized(QStringLiteral("_ColorSuggestionsSheet_OptionsRandomizeValue")), options);
-        form->addRow(QString(), hue);
-        form->addRow(QString(), saturation);
-        form->addRow(QString(), value);
-        auto* width = new QSlider(Qt::Horizontal, options);
-        width->setRange(150, 800);
-        form->addRow(localized(QStringLiteral("_ColorSuggestionsSheet_OptionsTileWidth")), width);
-        options->adjustSize();
-        options->hide();
+            // The options, shown in a popover under the options button.
+            auto* options = new QWidget(root);
+            options->setObjectName(QStringLiteral("optionsView"));
+            auto* form = new QFormLayout(options);
+            form->setContentsMargins(16, 14, 16, 14);
+            auto* count = new QSlider(Qt::Horizontal, options);
+            count->setRange(1, 30);
+            count->setMinimumWidth(220);
+            form->addRow(localized(QStringLiteral("_ColorSuggestionsSheet_OptionsCount")), count);
+            auto* threshold = new QSlider(Qt::Horizontal, options);
+            threshold->setRange(0, ThresholdSteps);
+            form->addRow(localized(QStringLiteral("_ColorSuggestionsSheet_OptionsSimilarity")), threshold);
+            auto* hueMode = new QComboBox(options);
+            fillModes(hueMode,
+                      { QStringLiteral("_ColorSuggestionsSheet_HueModeFree"),
+                        QStringLiteral("_ColorSuggestionsSheet_HueModeShift"),
+                        QStringLiteral("_ColorSuggestionsSheet_HueModeAnalogous"),
+                        QStringLiteral("_ColorSuggestionsSheet_HueModeComplementary"),
+                        QStringLiteral("_ColorSuggestionsSheet_HueModeTriadic"),
+                        QStringLiteral("_ColorSuggestionsSheet_HueModeMonochrome") });
+            form->addRow(localized(QStringLiteral("_ColorSuggestionsSheet_OptionsHueMode")), hueMode);
+            auto* autoFill = new QComboBox(options);
+            fillModes(autoFill,
+                      { QStringLiteral("_ColorSuggestionsSheet_AutoFillRecolorAll"),
+                        QStringLiteral("_ColorSuggestionsSheet_AutoFillKeepNeutrals"),
+                        QStringLiteral("_ColorSuggestionsSheet_AutoFillTintNeutrals") });
+            form->addRow(localized(QStringLiteral("_ColorSuggestionsSheet_OptionsAutoFill")), autoFill);
+            auto* hue = new QCheckBox(localized(QStringLiteral("_ColorSuggestionsSheet_OptionsRandomizeHue")), options);
+            auto* saturation = new QCheckBox(
+                localized(QStringLiteral("_ColorSuggestionsSheet_OptionsRandomizeSaturation")), options);
+            auto* value
+                = new QCheckBox(localized(QStringLiteral("_ColorSuggestionsSheet_OptionsRandomizeValue")), options);
+            form->addRow(QString(), hue);
+            form->addRow(QString(), saturation);
+            form->addRow(QString(), value);
+            auto* width = new QSlider(Qt::Horizontal, options);
+            width->setRange(150, 800);
+            form->addRow(localized(QStringLiteral("_ColorSuggestionsSheet_OptionsTileWidth")), width);
+            options->adjustSize();
+            options->hide();
 
-        auto* buttons = new QHBoxLayout;
-        buttons->setContentsMargins(12, 10, 12, 12);
-        auto* back = new QPushButton(localized(QStringLiteral("_Common_Back")), root);
-        auto* optionsButton = new QPushButton(localized(QStringLiteral("_ColorSuggestionsSheet_Options")), root);
-        auto* regenerate = new QPushButton(localized(QStringLiteral("_ColorSuggestionsSheet_Regenerate")), root);
-        auto* cancel = new QPushButton(localized(QStringLiteral("_Common_Cancel")), root);
-        auto* applyNew = new QPushButton(localized(QStringLiteral("_ColorSuggestionsSheet_ApplyInNewArtboard")), root);
-        auto* applyCurrent = new QPushButton(localized(QStringLiteral("_ColorSuggestionsSheet_ApplyInCurrentArtboard")), root);
-        applyCurrent->setDefault(true);
-        buttons->addWidget(back);
-        buttons->addWidget(optionsButton);
-        buttons->addWidget(regenerate);
-        buttons->addStretch(1);
-        buttons->addWidget(cancel);
-        buttons->addWidget(applyNew);
-        buttons->addWidget(applyCurrent);
-        layout->addLayout(buttons);
+            auto* buttons = new QHBoxLayout;
+            buttons->setContentsMargins(12, 10, 12, 12);
+            auto* back = new QPushButton(localized(QStringLiteral("_Common_Back")), root);
+            auto* optionsButton = new QPushButton(localized(QStringLiteral("_ColorSuggestionsSheet_Options")), root);
+            auto* regenerate = new QPushButton(localized(QStringLiteral("_ColorSuggestionsSheet_Regenerate")), root);
+            auto* cancel = new QPushButton(localized(QStringLiteral("_Common_Cancel")), root);
+            auto* applyNew
+                = new QPushButton(localized(QStringLiteral("_ColorSuggestionsSheet_ApplyInNewArtboard")), root);
+            auto* applyCurrent
+                = new QPushButton(localized(QStringLiteral("_ColorSuggestionsSheet_ApplyInCurrentArtboard")), root);
+            applyCurrent->setDefault(true);
+            buttons->addWidget(back);
+            buttons->addWidget(optionsButton);
+            buttons->addWidget(regenerate);
+            buttons->addStretch(1);
+            buttons->addWidget(cancel);
+            buttons->addWidget(applyNew);
+            buttons->addWidget(applyCurrent);
+            layout->addLayout(buttons);
 
-        owner->m_containerView = container;
-        owner->m_suggestionsContainerView = suggestionsPage;
-        owner->m_refineContainerView = refinePage;
-        owner->m_refineCanvasViewContainerView = canvasArea;
-        owner->m_collectionView = grid;
-        owner->m_suggestionsPaletteView = palette;
-        owner->m_refinePaletteView = refinePalette;
-        owner->m_optionsView = options;
-        owner->m_countSlider = count;
-        owner->m_thresholdSlider = threshold;
-        owner->m_hueModePopUp = hueMode;
-        owner->m_autoFillPopUp = autoFill;
-        owner->m_randomizeHueButton = hue;
-        owner->m_randomizeSaturationButton = saturation;
-        owner->m_randomizeValueButton = value;
-        owner->m_widthSlider = width;
-        owner->m_backButton = back;
-        owner->m_optionsButton = optionsButton;
-        owner->m_regenerateButton = regenerate;
-        owner->m_cancelButton = cancel;
-        owner->m_applyInNewButton = applyNew;
-        owner->m_applyInCurrentButton = applyCurrent;
+            owner->m_containerView = container;
+            owner->m_suggestionsContainerView = suggestionsPage;
+            owner->m_refineContainerView = refinePage;
+            owner->m_refineCanvasViewContainerView = canvasArea;
+            owner->m_collectionView = grid;
+            owner->m_suggestionsPaletteView = palette;
+            owner->m_refinePaletteView = refinePalette;
+            owner->m_optionsView = options;
+            owner->m_countSlider = count;
+            owner->m_thresholdSlider = threshold;
+            owner->m_hueModePopUp = hueMode;
+            owner->m_autoFillPopUp = autoFill;
+            owner->m_randomizeHueButton = hue;
+            owner->m_randomizeSaturationButton = saturation;
+            owner->m_randomizeValueButton = value;
+            owner->m_widthSlider = width;
+            owner->m_backButton = back;
+            owner->m_optionsButton = optionsButton;
+            owner->m_regenerateButton = regenerate;
+            owner->m_cancelButton = cancel;
+            owner->m_applyInNewButton = applyNew;
+            owner->m_applyInCurrentButton = applyCurrent;
 
-        QObject::connect(count, &QSlider::valueChanged, owner, [owner] { owner->optionsSuggestionsCountSliderChanged(); });
-        QObject::connect(threshold, &QSlider::valueChanged, owner, [owner] { owner->optionsColorSimilarityThresholdSliderChanged(); });
-        QObject::connect(hueMode, &QComboBox::activated, owner, [owner] { owner->optionsColorHueSuggestionsModePopUpButtonChanged(); });
-        QObject::connect(autoFill, &QComboBox::activated, owner, [owner] { owner->optionsAutoFillPopUpButtonChanged(); });
-        QObject::connect(hue, &QCheckBox::clicked, owner, [owner] { owner->optionsRandomizeColorHueButtonChanged(); });
-        QObject::connect(saturation, &QCheckBox::clicked, owner, [owner] { owner->optionsRandomizeColorSaturationButtonChanged(); });
-        QObject::connect(value, &QCheckBox::clicked, owner, [owner] { owner->optionsRandomizeColorValueButtonChanged(); });
-        QObject::connect(width, &QSlider::valueChanged, owner, [owner] { owner->optionsSuggestionViewWidthSliderChanged(); });
-        QObject::connect(back, &QPushButton::clicked, owner, [owner] { owner->back(); });
-        QObject::connect(optionsButton, &QPushButton::clicked, owner, [owner] { owner->openOptionsWidget(); });
-        QObject::connect(regenerate, &QPushButton::clicked, owner, [owner] { owner->generateNewSuggestions(); });
-        QObject::connect(cancel, &QPushButton::clicked, owner, [owner] { owner->close(); });
-        QObject::connect(applyNew, &QPushButton::clicked, owner, [owner] { owner->applyInNewObjectsContainerButton(); });
-        QObject::connect(applyCurrent, &QPushButton::clicked, owner, [owner] { owner->applyInCurrentObjectsContainer(); });
-        return root;
-    });
+            QObject::connect(count, &QSlider::valueChanged, owner,
+                             [owner] { owner->optionsSuggestionsCountSliderChanged(); });
+            QObject::connect(threshold, &QSlider::valueChanged, owner,
+                             [owner] { owner->optionsColorSimilarityThresholdSliderChanged(); });
+            QObject::connect(hueMode, &QComboBox::activated, owner,
+                             [owner] { owner->optionsColorHueSuggestionsModePopUpButtonChanged(); });
+            QObject::connect(autoFill, &QComboBox::activated, owner,
+                             [owner] { owner->optionsAutoFillPopUpButtonChanged(); });
+            QObject::connect(hue, &QCheckBox::clicked, owner,
+                             [owner] { owner->optionsRandomizeColorHueButtonChanged(); });
+            QObject::connect(saturation, &QCheckBox::clicked, owner,
+                             [owner] { owner->optionsRandomizeColorSaturationButtonChanged(); });
+            QObject::connect(value, &QCheckBox::clicked, owner,
+                             [owner] { owner->optionsRandomizeColorValueButtonChanged(); });
+            QObject::connect(width, &QSlider::valueChanged, owner,
+                             [owner] { owner->optionsSuggestionViewWidthSliderChanged(); });
+            QObject::connect(back, &QPushButton::clicked, owner, [owner] { owner->back(); });
+            QObject::connect(optionsButton, &QPushButton::clicked, owner, [owner] { owner->openOptionsWidget(); });
+            QObject::connect(regenerate, &QPushButton::clicked, owner, [owner] { owner->generateNewSuggestions(); });
+            QObject::connect(cancel, &QPushButton::clicked, owner, [owner] { owner->close(); });
+            QObject::connect(applyNew, &QPushButton::clicked, owner,
+                             [owner] { owner->applyInNewObjectsContainerButton(); });
+            QObject::connect(applyCurrent, &QPushButton::clicked, owner,
+                             [owner] { owner->applyInCurrentObjectsContainer(); });
+            return root;
+        });
 }
 
 ColorSuggestionsSheet::ColorSuggestionsSheet(ECObjectsContainer* objectsContainer, ECDocument* document)
@@ -217,7 +239,8 @@ ColorSuggestionsSheet::~ColorSuggestionsSheet() { ColorSuggestionsSheet::teardow
 
 bool ColorSuggestionsSheet::canSuggestColorsForObjectsContainer(const ECObjectsContainer* objectsContainer)
 {
-    return ECObjectsContainerColorDesignSuggestionGenerator::canGenerateSuggestionsForObjectsContainer(objectsContainer);
+    return ECObjectsContainerColorDesignSuggestionGenerator::canGenerateSuggestionsForObjectsContainer(
+        objectsContainer);
 }
 
 QMessageBox* ColorSuggestionsSheet::displayCantSuggestColorsAlertForSheetWindow(QWidget* window)
@@ -226,7 +249,7 @@ QMessageBox* ColorSuggestionsSheet::displayCantSuggestColorsAlertForSheetWindow(
     alert.setMessageText(localized(QStringLiteral("_ColorSuggestionsSheet_NoSuggestionsPossibleMessage")));
     alert.setInformativeText(localized(QStringLiteral("_ColorSuggestionsSheet_NoSuggestionsPossibleInformative")));
     alert.addButton(localized(QStringLiteral("_Common_OK")));
-    return alert.beginSheetModalForWindow(window, [](int, bool) { });
+    return alert.beginSheetModalForWindow(window, [](int, bool) {});
 }
 
 QString ColorSuggestionsSheet::title() const { return localized(QStringLiteral("_ColorSuggestionsSheet_Title")); }
@@ -269,8 +292,9 @@ void ColorSuggestionsSheet::sheetWillAppear()
     m_generator->setRandomizeColorValue(defaults->boolValue(RandomizeValueKey));
 
     // The controls show what the generator took, without writing it back.
-    const QList<QObject*> controls { m_countSlider, m_thresholdSlider, m_hueModePopUp, m_autoFillPopUp, m_randomizeHueButton,
-                                     m_randomizeSaturationButton, m_randomizeValueButton, m_widthSlider };
+    const QList<QObject*> controls { m_countSlider,          m_thresholdSlider,    m_hueModePopUp,
+                                     m_autoFillPopUp,        m_randomizeHueButton, m_randomizeSaturationButton,
+                                     m_randomizeValueButton, m_widthSlider };
     for (QObject* control : controls)
         if (control)
             control->blockSignals(true);
@@ -313,7 +337,8 @@ void ColorSuggestionsSheet::teardown()
         m_refineCanvasView->setDocument(nullptr);
         m_refineCanvasView->teardown();
     }
-    for (ColorSuggestionsSheetColorPaletteView* palette : { m_suggestionsPaletteView.data(), m_refinePaletteView.data() }) {
+    for (ColorSuggestionsSheetColorPaletteView* palette :
+         { m_suggestionsPaletteView.data(), m_refinePaletteView.data() }) {
         if (palette) {
             palette->setColorSuggestionsSheet(nullptr);
             palette->setAdjustableColors({});
@@ -395,7 +420,8 @@ void ColorSuggestionsSheet::optionsSuggestionViewWidthSliderChanged()
 
 // --- Generator and grid
 
-void ColorSuggestionsSheet::designSuggestionGeneratorDelegateDidRegenerateAllSuggestions(ECObjectsContainerColorDesignSuggestionGenerator* generator)
+void ColorSuggestionsSheet::designSuggestionGeneratorDelegateDidRegenerateAllSuggestions(
+    ECObjectsContainerColorDesignSuggestionGenerator* generator)
 {
     if (m_tornDown)
         return;
@@ -405,16 +431,19 @@ void ColorSuggestionsSheet::designSuggestionGeneratorDelegateDidRegenerateAllSug
         m_suggestionsPaletteView->setAdjustableColors(generator->adjustableColors());
 }
 
-void ColorSuggestionsSheet::designSuggestionGeneratorDelegateDidUpdateSuggestions(ECObjectsContainerColorDesignSuggestionGenerator*)
+void ColorSuggestionsSheet::designSuggestionGeneratorDelegateDidUpdateSuggestions(
+    ECObjectsContainerColorDesignSuggestionGenerator*)
 {
     if (!m_tornDown && m_collectionView)
         m_collectionView->renderSuggestionViewsWithLiveChangesIfFastEnough(m_paletteDragging);
 }
 
-void ColorSuggestionsSheet::suggestionsCollectionViewDidClickOnSuggestionView(ColorSuggestionsSheetSuggestionsCollectionView*,
+void ColorSuggestionsSheet::suggestionsCollectionViewDidClickOnSuggestionView(
+    ColorSuggestionsSheetSuggestionsCollectionView*,
     ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView* suggestionView)
 {
-    if (m_tornDown || m_currentFrontContainerView != m_suggestionsContainerView || !suggestionView || !suggestionView->suggestion())
+    if (m_tornDown || m_currentFrontContainerView != m_suggestionsContainerView || !suggestionView
+        || !suggestionView->suggestion())
         return;
     presentContainerView(m_refineContainerView, true);
     // A copy of its own, whose artboard belongs to the preview document.
@@ -424,7 +453,8 @@ void ColorSuggestionsSheet::suggestionsCollectionViewDidClickOnSuggestionView(Co
         color->setShouldRandomizeAdjustedColor(false);
         color->setOriginalRandomizedColor(nullptr);
     }
-    std::unique_ptr<ECDocument> preview(ECDocument::configuredDocumentWithObjectsContainer(copy->releaseObjectsContainer()));
+    std::unique_ptr<ECDocument> preview(
+        ECDocument::configuredDocumentWithObjectsContainer(copy->releaseObjectsContainer()));
     if (ECObjectsContainer* board = preview ? preview->primaryObjectsContainer() : nullptr) {
         board->setShowRulerGuides(false);
         board->setShowRulers(false);
@@ -443,13 +473,16 @@ void ColorSuggestionsSheet::suggestionsCollectionViewDidClickOnSuggestionView(Co
         m_refineCanvasView->canvasZoomSizeToFit();
 }
 
-void ColorSuggestionsSheet::suggestionsCollectionViewWantsNewDocumentForSuggestionView(ColorSuggestionsSheetSuggestionsCollectionView*,
+void ColorSuggestionsSheet::suggestionsCollectionViewWantsNewDocumentForSuggestionView(
+    ColorSuggestionsSheetSuggestionsCollectionView*,
     ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView* suggestionView)
 {
-    if (m_tornDown || !suggestionView || !suggestionView->suggestion() || !suggestionView->suggestion()->objectsContainer())
+    if (m_tornDown || !suggestionView || !suggestionView->suggestion()
+        || !suggestionView->suggestion()->objectsContainer())
         return;
     // Documents take copies: the tile keeps its own artboard.
-    ECDocument* core = ECDocument::configuredDocumentWithObjectsContainer(suggestionView->suggestion()->objectsContainer()->copy());
+    ECDocument* core
+        = ECDocument::configuredDocumentWithObjectsContainer(suggestionView->suggestion()->objectsContainer()->copy());
     if (!core)
         return;
     DocumentCommands::shared().openNewDocumentWithECDocument(core);
@@ -592,7 +625,8 @@ TouchBar* ColorSuggestionsSheet::makeTouchBar()
         item->setView(button);
         return item;
     });
-    bar->setDefaultItemIdentifiers({ QStringLiteral("CancelButton"), QStringLiteral("BackButton"), QStringLiteral("ApplyButton") });
+    bar->setDefaultItemIdentifiers(
+        { QStringLiteral("CancelButton"), QStringLiteral("BackButton"), QStringLiteral("ApplyButton") });
     bar->setPrincipalItemIdentifier(QStringLiteral("ApplyButton"));
     return bar;
 }
@@ -607,5 +641,6 @@ void ColorSuggestionsSheet::updateTouchBarStates()
             item->view()->setEnabled(m_backButton && !m_backButton->isHidden());
     if (TouchBarItem* item = bar->itemForIdentifier(QStringLiteral("ApplyButton")))
         if (item->view())
-            item->view()->setEnabled(m_applyInCurrentButton && !m_applyInCurrentButton->isHidden() && m_applyInCurrentButton->isEnabled());
+            item->view()->setEnabled(m_applyInCurrentButton && !m_applyInCurrentButton->isHidden()
+                                     && m_applyInCurrentButton->isEnabled());
 }

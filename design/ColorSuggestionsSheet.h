@@ -26,7 +26,10 @@ class QMessageBox;
 class ColorSuggestionsSheetSubContainerView : public QWidget {
     Q_OBJECT
 public:
-    explicit ColorSuggestionsSheetSubContainerView(QWidget* parent = nullptr) : QWidget(parent) { }
+    explicit ColorSuggestionsSheetSubContainerView(QWidget* parent = nullptr)
+        : QWidget(parent)
+    {
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,8 +44,10 @@ class ColorSuggestionsSheet : public BaseSheet,
     Q_OBJECT
 public:
     static inline const QString SuggestionsCountKey = QStringLiteral("ColorSuggestionsSheetSuggestionsCount");
-    static inline const QString ColorSimilarityThresholdKey = QStringLiteral("ColorSuggestionsSheetColorSimilarityThreshold");
-    static inline const QString ColorHueSuggestionsModeKey = QStringLiteral("ColorSuggestionsSheetColorHueSuggestionsMode");
+    static inline const QString ColorSimilarityThresholdKey
+        = QStringLiteral("ColorSuggestionsSheetColorSimilarityThreshold");
+    static inline const QString ColorHueSuggestionsModeKey
+        = QStringLiteral("ColorSuggestionsSheetColorHueSuggestionsMode");
     static inline const QString AutoFillModeKey = QStringLiteral("ColorSuggestionsAutoFillMode");
     static inline const QString RandomizeHueKey = QStringLiteral("ColorSuggestionsSheetRandomizeHue");
     static inline const QString RandomizeSaturationKey = QStringLiteral("ColorSuggestionsSheetRandomizeSaturation");
@@ -107,11 +112,15 @@ public:
     void optionsRandomizeColorValueButtonChanged();
     void optionsSuggestionViewWidthSliderChanged();
 
-    void designSuggestionGeneratorDelegateDidRegenerateAllSuggestions(ECObjectsContainerColorDesignSuggestionGenerator* generator) override;
-    void designSuggestionGeneratorDelegateDidUpdateSuggestions(ECObjectsContainerColorDesignSuggestionGenerator* generator) override;
-    void suggestionsCollectionViewDidClickOnSuggestionView(ColorSuggestionsSheetSuggestionsCollectionView* collectionView,
+    void designSuggestionGeneratorDelegateDidRegenerateAllSuggestions(
+        ECObjectsContainerColorDesignSuggestionGenerator* generator) override;
+    void designSuggestionGeneratorDelegateDidUpdateSuggestions(
+        ECObjectsContainerColorDesignSuggestionGenerator* generator) override;
+    void suggestionsCollectionViewDidClickOnSuggestionView(
+        ColorSuggestionsSheetSuggestionsCollectionView* collectionView,
         ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView* suggestionView) override;
-    void suggestionsCollectionViewWantsNewDocumentForSuggestionView(ColorSuggestionsSheetSuggestionsCollectionView* collectionView,
+    void suggestionsCollectionViewWantsNewDocumentForSuggestionView(
+        ColorSuggestionsSheetSuggestionsCollectionView* collectionView,
         ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView* suggestionView) override;
 
     void paletteViewWillBeginChangingColor(ColorSuggestionsSheetColorPaletteView* paletteView);

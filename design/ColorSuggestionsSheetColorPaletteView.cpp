@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "design/ColorSuggestionsSheetColorPaletteView.h"
 
+#include "controls/colorpicker/ColorPickerWidget.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/support/KTGeometryHelper.h"
 #include "design/ColorSuggestionsSheet.h"
-#include "controls/colorpicker/ColorPickerWidget.h"
-#include "platform/toolkit/Popover.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/Popover.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
@@ -63,8 +63,10 @@ ColorSuggestionsSheetColorPaletteViewAdjustableColorView::ColorSuggestionsSheetC
     setObjectName(QStringLiteral("ColorSuggestionsSheetColorPaletteViewAdjustableColorView"));
     setGeometry(frame);
     if (m_adjustableColor) {
-        for (const char* path : { "originalColor.colorHash", "adjustedColor.colorHash", "shouldRandomizeAdjustedColor" })
-            m_observations.push_back(KeyValueObservation(m_adjustableColor, QString::fromLatin1(path), [this](const KeyValueObservation::Change&) { update(); }));
+        for (const char* path :
+             { "originalColor.colorHash", "adjustedColor.colorHash", "shouldRandomizeAdjustedColor" })
+            m_observations.push_back(KeyValueObservation(m_adjustableColor, QString::fromLatin1(path),
+                                                         [this](const KeyValueObservation::Change&) { update(); }));
     }
 }
 
@@ -91,7 +93,8 @@ void ColorSuggestionsSheetColorPaletteViewAdjustableColorView::paintEvent(QPaint
     p.fillRect(left, m_adjustableColor->originalColor()->opaquePlatformColor());
     if (m_adjustableColor->shouldRandomizeAdjustedColor()) {
         p.fillRect(right, rainbow(right, 0.25));
-        const QRect wand = KTGeometryHelper::fittedRectInBounds(right.adjusted(4, 4, -4, -4), QSizeF(1, 1)).toAlignedRect();
+        const QRect wand
+            = KTGeometryHelper::fittedRectInBounds(right.adjusted(4, 4, -4, -4), QSizeF(1, 1)).toAlignedRect();
         if (!wand.isEmpty()) {
             // The wand drawn in the full rainbow through the mask image.
             QImage mark(wand.size(), QImage::Format_ARGB32_Premultiplied);
@@ -132,11 +135,13 @@ void ColorSuggestionsSheetColorPaletteViewAdjustableColorView::mouseReleaseEvent
     delete m_menu;
     m_menu = new QMenu(this);
     m_menu->setAttribute(Qt::WA_DeleteOnClose);
-    m_menu->addAction(localized(QStringLiteral("_ColorSuggestionsSheetColorPaletteViewAdjustableColorView_RandomizeColorMenuItem")), this,
-                      [this] { randomizeColor(); });
+    m_menu->addAction(
+        localized(QStringLiteral("_ColorSuggestionsSheetColorPaletteViewAdjustableColorView_RandomizeColorMenuItem")),
+        this, [this] { randomizeColor(); });
     m_menu->addSeparator();
-    m_menu->addAction(localized(QStringLiteral("_ColorSuggestionsSheetColorPaletteViewAdjustableColorView_ChooseDifferentColorMenuItem")), this,
-                      [this] { chooseDifferentColor(); });
+    m_menu->addAction(localized(QStringLiteral(
+                          "_ColorSuggestionsSheetColorPaletteViewAdjustableColorView_ChooseDifferentColorMenuItem")),
+                      this, [this] { chooseDifferentColor(); });
     m_menu->popup(event->globalPosition().toPoint());
 }
 
@@ -160,7 +165,8 @@ void ColorSuggestionsSheetColorPaletteViewAdjustableColorView::showColorPicker()
     ColorPickerWidget::closeCurrentlyOpenWidgets();
     // The picker edits a free colour of its own; each change reaches the adjustable colour.
     auto* handle = new ECColorHandle(nullptr, nullptr, nullptr);
-    const ECColor* start = m_adjustableColor->adjustedColor() ? m_adjustableColor->adjustedColor() : m_adjustableColor->originalColor();
+    const ECColor* start
+        = m_adjustableColor->adjustedColor() ? m_adjustableColor->adjustedColor() : m_adjustableColor->originalColor();
     handle->setColor(const_cast<ECColor*>(start));
     auto* widget = BaseFloatingWidget::create<ColorPickerWidget>(handle, static_cast<ColorPickerDelegate*>(this));
     handle->setParent(widget); // goes with the popover
@@ -214,7 +220,8 @@ ColorSuggestionsSheetColorPaletteView::ColorSuggestionsSheetColorPaletteView(QWi
     m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollView->setWidgetResizable(false);
-    m_scrollView->setStyleSheet(QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport { background: transparent; }"));
+    m_scrollView->setStyleSheet(
+        QStringLiteral("QScrollArea, QWidget#qt_scrollarea_viewport { background: transparent; }"));
     m_scrollView->viewport()->setAutoFillBackground(false);
     m_contentView = new QWidget;
     m_contentView->setObjectName(QStringLiteral("ColorSuggestionsSheetColorPaletteViewContentView"));
@@ -223,7 +230,8 @@ ColorSuggestionsSheetColorPaletteView::ColorSuggestionsSheetColorPaletteView(QWi
     m_scrollView->setGeometry(rect());
 }
 
-QList<ColorSuggestionsSheetColorPaletteView::AdjustableColor*> ColorSuggestionsSheetColorPaletteView::adjustableColors() const
+QList<ColorSuggestionsSheetColorPaletteView::AdjustableColor*> ColorSuggestionsSheetColorPaletteView::adjustableColors()
+    const
 {
     QList<AdjustableColor*> colors;
     for (const auto& color : m_adjustableColors)
@@ -240,7 +248,8 @@ void ColorSuggestionsSheetColorPaletteView::setAdjustableColors(const QList<Adju
     rebuild();
 }
 
-QList<ColorSuggestionsSheetColorPaletteViewAdjustableColorView*> ColorSuggestionsSheetColorPaletteView::adjustableColorViews() const
+QList<ColorSuggestionsSheetColorPaletteViewAdjustableColorView*>
+ColorSuggestionsSheetColorPaletteView::adjustableColorViews() const
 {
     QList<ColorSuggestionsSheetColorPaletteViewAdjustableColorView*> views;
     for (const auto& view : m_views)
@@ -255,9 +264,12 @@ void ColorSuggestionsSheetColorPaletteView::rebuild()
         delete view.data();
     m_views.clear();
     QList<AdjustableColor*> sorted = adjustableColors();
-    std::stable_sort(sorted.begin(), sorted.end(), [](const AdjustableColor* a, const AdjustableColor* b) { return a->usageCount() > b->usageCount(); });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const AdjustableColor* a, const AdjustableColor* b) {
+        return a->usageCount() > b->usageCount();
+    });
     for (AdjustableColor* color : sorted) {
-        auto* view = new ColorSuggestionsSheetColorPaletteViewAdjustableColorView(QRect(0, 0, AdjustableColorViewsDefaultWidth, 50), color, this);
+        auto* view = new ColorSuggestionsSheetColorPaletteViewAdjustableColorView(
+            QRect(0, 0, AdjustableColorViewsDefaultWidth, 50), color, this);
         auto* effect = new QGraphicsOpacityEffect(view);
         effect->setOpacity(0);
         view->setGraphicsEffect(effect);
@@ -287,7 +299,10 @@ void ColorSuggestionsSheetColorPaletteView::layoutViews()
     const int width = std::max(required + 16, m_scrollView->width());
     // Room for a scroll bar that is always shown.
     const bool legacy = m_scrollView->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn;
-    const int height = std::max(0, m_scrollView->height() - (legacy ? 14 : 0) - (width > m_scrollView->width() ? m_scrollView->horizontalScrollBar()->sizeHint().height() : 0));
+    const int height = std::max(
+        0,
+        m_scrollView->height() - (legacy ? 14 : 0)
+            - (width > m_scrollView->width() ? m_scrollView->horizontalScrollBar()->sizeHint().height() : 0));
     m_contentView->setGeometry(0, 0, width, height);
     int x = width / 2 - required / 2;
     for (ColorSuggestionsSheetColorPaletteViewAdjustableColorView* view : adjustableColorViews()) {

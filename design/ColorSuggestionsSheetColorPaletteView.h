@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "controls/colorpicker/ColorPickerDelegate.h"
 #include "core/model/ECColorHandleDelegate.h"
 #include "core/suggest/ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor.h"
-#include "controls/colorpicker/ColorPickerDelegate.h"
 #include "platform/foundation/KeyValueObservation.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
-#include "core/model/ECColorHandle.h"
 #include "controls/colorpicker/ColorPickerWidget.h"
+#include "core/model/ECColorHandle.h"
 
 #include <QMenu>
 #include <QScrollArea>
@@ -24,13 +24,15 @@ class ColorSuggestionsSheetColorPaletteView;
 // One colour of the strip: the original on the left, its replacement (or a rainbow while it
 // is picked at random) on the right. A click opens the colour picker, or a menu once the
 // colour was fixed; a right click puts it back to random.
-class ColorSuggestionsSheetColorPaletteViewAdjustableColorView : public QWidget, public ECColorHandleDelegate, public ColorPickerDelegate {
+class ColorSuggestionsSheetColorPaletteViewAdjustableColorView : public QWidget,
+                                                                 public ECColorHandleDelegate,
+                                                                 public ColorPickerDelegate {
     Q_OBJECT
 public:
     using AdjustableColor = ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor;
 
     ColorSuggestionsSheetColorPaletteViewAdjustableColorView(const QRect& frame, AdjustableColor* adjustableColor,
-        ColorSuggestionsSheetColorPaletteView* paletteView);
+                                                             ColorSuggestionsSheetColorPaletteView* paletteView);
     ~ColorSuggestionsSheetColorPaletteViewAdjustableColorView() override;
 
     AdjustableColor* adjustableColor() const { return m_adjustableColor; }

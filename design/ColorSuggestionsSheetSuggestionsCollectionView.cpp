@@ -8,9 +8,9 @@
 #include "core/support/KTTextDrawingHelper.h"
 #include "platform/foundation/StringTables.h"
 
+#include <QEasingCurve>
 #include <QElapsedTimer>
 #include <QEnterEvent>
-#include <QEasingCurve>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -43,8 +43,10 @@ QScrollArea* enclosingScrollArea(const QWidget* widget)
 // ---------------------------------------------------------------------------------------
 // A tile
 
-ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView(
-    const QRect& frame, ECObjectsContainerColorDesignSuggestion* suggestion, ColorSuggestionsSheetSuggestionsCollectionView* collectionView)
+ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::
+    ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView(
+        const QRect& frame, ECObjectsContainerColorDesignSuggestion* suggestion,
+        ColorSuggestionsSheetSuggestionsCollectionView* collectionView)
     : QWidget(collectionView)
     , m_collectionView(collectionView)
     , m_suggestion(suggestion)
@@ -56,19 +58,27 @@ ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::ColorSuggestionsSh
         m_compositor = std::make_unique<ECCompositor>(suggestion->objectsContainer(), nullptr, 0);
 }
 
-ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::~ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView()
+ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::
+    ~ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView()
 {
     if (m_compositor)
         m_compositor->teardown();
 }
 
-QRectF ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::rectForPreviewImage() const { return QRectF(rect()).adjusted(12, 12, -12, -12); }
+QRectF ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::rectForPreviewImage() const
+{
+    return QRectF(rect()).adjusted(12, 12, -12, -12);
+}
 
 QRectF ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::rectForCreateDocumentButton() const
 {
     const QRectF p = rectForPreviewImage();
-    const double t = KTTextDrawingHelper::sizeOfString(localized(QStringLiteral("_ColorSuggestionsSheetSuggestionsCollectionView_CreateNewDocumentButton")),
-                                                       systemFont(10)).width() + 12;
+    const double t
+        = KTTextDrawingHelper::sizeOfString(
+              localized(QStringLiteral("_ColorSuggestionsSheetSuggestionsCollectionView_CreateNewDocumentButton")),
+              systemFont(10))
+              .width()
+        + 12;
     if (t > p.width() - 12)
         return QRectF(p.x() + 6, p.y() + 8, p.width() - 16, 20);
     return QRectF(p.right() - 6 - t, p.y() + 8, t, 20);
@@ -76,7 +86,8 @@ QRectF ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::rectForCrea
 
 int ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::requiredHeightForWidth(int width) const
 {
-    const QSizeF size = m_suggestion && m_suggestion->objectsContainer() ? m_suggestion->objectsContainer()->size() : QSizeF();
+    const QSizeF size
+        = m_suggestion && m_suggestion->objectsContainer() ? m_suggestion->objectsContainer()->size() : QSizeF();
     // An artboard without area gets a square tile.
     if (!(size.width() > 0) || !(size.height() > 0))
         return width;
@@ -102,7 +113,8 @@ void ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::setMouseIsIns
     update();
 }
 
-void ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::renderAndCacheImageWithResolutionFactor(float factor, const QRectF& rect)
+void ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::renderAndCacheImageWithResolutionFactor(
+    float factor, const QRectF& rect)
 {
     if (!m_compositor || !m_suggestion || !m_suggestion->objectsContainer())
         return;
@@ -111,7 +123,9 @@ void ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::renderAndCach
     if (!(size.width() > 0) || !(rect.width() > 0))
         return;
     const double scale = m_backingScaleFactor * factor * rect.width() / size.width();
-    QImage image = m_compositor->compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, container->backgroundColor(), scale)
+    QImage image = m_compositor
+                       ->compositeImageFromObjectRepresentationsOnlyIncludingObjects(
+                           {}, QRectF(), true, container->backgroundColor(), scale)
                        .createCGImageRef();
     QMutexLocker locker(&m_drawLock);
     m_cachedImage = std::move(image);
@@ -190,14 +204,17 @@ void ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::paintEvent(QP
     painter.fillRect(bar, QColor(0, 0, 0, 102));
     const QString label = m_suggestion ? m_suggestion->label() : QString();
     if (!label.isEmpty())
-        KTTextDrawingHelper::drawString(&painter, label, QRectF(p.x(), bar.y(), p.width(), 24).adjusted(10, 4, -10, -4), systemFont(12), Qt::white, 2, 5);
-    const QList<ECObjectsContainerColorDesignSuggestion::AdjustableColor*> colors =
-        m_suggestion ? m_suggestion->adjustableColors() : QList<ECObjectsContainerColorDesignSuggestion::AdjustableColor*>();
+        KTTextDrawingHelper::drawString(&painter, label, QRectF(p.x(), bar.y(), p.width(), 24).adjusted(10, 4, -10, -4),
+                                        systemFont(12), Qt::white, 2, 5);
+    const QList<ECObjectsContainerColorDesignSuggestion::AdjustableColor*> colors = m_suggestion
+        ? m_suggestion->adjustableColors()
+        : QList<ECObjectsContainerColorDesignSuggestion::AdjustableColor*>();
     if (!colors.isEmpty()) {
         const QRectF strip = QRectF(p.x(), p.bottom() - 32, p.width(), 32).adjusted(4, 4, -4, -4);
         int x = std::max(int(strip.x() + strip.width() / 2 - 16 * colors.size()), int(strip.x()));
         for (const auto* color : colors) {
-            ECColor::drawColorIndicatorOfColor(color->adjustedColor(), &painter, QRectF(x + 2, strip.y(), 28, strip.height()), true, false);
+            ECColor::drawColorIndicatorOfColor(color->adjustedColor(), &painter,
+                                               QRectF(x + 2, strip.y(), 28, strip.height()), true, false);
             // As designed: measured against the strip's width, not its right edge.
             if (x + 64 > strip.width())
                 break;
@@ -208,15 +225,19 @@ void ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::paintEvent(QP
     QPainterPath rounded;
     rounded.addRoundedRect(button, 6, 6);
     painter.fillPath(rounded, QColor(0, 0, 0, 102));
-    KTTextDrawingHelper::drawString(&painter, localized(QStringLiteral("_ColorSuggestionsSheetSuggestionsCollectionView_CreateNewDocumentButton")),
-                                    button.adjusted(0, 3, 0, -3), systemFont(10), Qt::white, 2, 5);
+    KTTextDrawingHelper::drawString(
+        &painter, localized(QStringLiteral("_ColorSuggestionsSheetSuggestionsCollectionView_CreateNewDocumentButton")),
+        button.adjusted(0, 3, 0, -3), systemFont(10), Qt::white, 2, 5);
 }
 
 void ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::enterEvent(QEnterEvent*) { setMouseIsInside(true); }
 
 void ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::leaveEvent(QEvent*) { setMouseIsInside(false); }
 
-void ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::mousePressEvent(QMouseEvent* event) { event->accept(); }
+void ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
 
 void ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView::mouseReleaseEvent(QMouseEvent* event)
 {
@@ -258,9 +279,14 @@ QList<ECObjectsContainerColorDesignSuggestion*> ColorSuggestionsSheetSuggestions
     return list;
 }
 
-QList<ColorSuggestionsSheetSuggestionsCollectionView::SuggestionView*> ColorSuggestionsSheetSuggestionsCollectionView::suggestionViews() const { return m_views; }
+QList<ColorSuggestionsSheetSuggestionsCollectionView::SuggestionView*>
+ColorSuggestionsSheetSuggestionsCollectionView::suggestionViews() const
+{
+    return m_views;
+}
 
-void ColorSuggestionsSheetSuggestionsCollectionView::setSuggestions(const QList<ECObjectsContainerColorDesignSuggestion*>& suggestions)
+void ColorSuggestionsSheetSuggestionsCollectionView::setSuggestions(
+    const QList<ECObjectsContainerColorDesignSuggestion*>& suggestions)
 {
     m_suggestions.clear();
     for (auto* s : suggestions)
@@ -268,7 +294,8 @@ void ColorSuggestionsSheetSuggestionsCollectionView::setSuggestions(const QList<
     rebuild();
 }
 
-void ColorSuggestionsSheetSuggestionsCollectionView::setSuggestionsAndAnimate(const QList<ECObjectsContainerColorDesignSuggestion*>& suggestions)
+void ColorSuggestionsSheetSuggestionsCollectionView::setSuggestionsAndAnimate(
+    const QList<ECObjectsContainerColorDesignSuggestion*>& suggestions)
 {
     m_isFirstRender = true;
     setSuggestions(suggestions);

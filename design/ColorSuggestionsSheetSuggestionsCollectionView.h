@@ -21,10 +21,14 @@ class ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView;
 class ColorSuggestionsSheetSuggestionsCollectionViewDelegate {
 public:
     virtual ~ColorSuggestionsSheetSuggestionsCollectionViewDelegate() = default;
-    virtual void suggestionsCollectionViewDidClickOnSuggestionView(ColorSuggestionsSheetSuggestionsCollectionView* collectionView,
-        ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView* suggestionView) = 0;
-    virtual void suggestionsCollectionViewWantsNewDocumentForSuggestionView(ColorSuggestionsSheetSuggestionsCollectionView* collectionView,
-        ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView* suggestionView) = 0;
+    virtual void suggestionsCollectionViewDidClickOnSuggestionView(
+        ColorSuggestionsSheetSuggestionsCollectionView* collectionView,
+        ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView* suggestionView)
+        = 0;
+    virtual void suggestionsCollectionViewWantsNewDocumentForSuggestionView(
+        ColorSuggestionsSheetSuggestionsCollectionView* collectionView,
+        ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView* suggestionView)
+        = 0;
 };
 
 // One suggestion as a rendered picture; on hover its name, its colours and a button that
@@ -32,7 +36,8 @@ public:
 class ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView : public QWidget {
     Q_OBJECT
 public:
-    ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView(const QRect& frame, ECObjectsContainerColorDesignSuggestion* suggestion,
+    ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView(
+        const QRect& frame, ECObjectsContainerColorDesignSuggestion* suggestion,
         ColorSuggestionsSheetSuggestionsCollectionView* collectionView);
     ~ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView() override;
 

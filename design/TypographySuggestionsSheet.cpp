@@ -3,8 +3,8 @@
 
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
-#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 
 #include <QVBoxLayout>
 
@@ -13,8 +13,8 @@ namespace {
 void registerInterface()
 {
     static const bool registered = [] {
-        InterfaceLibrary::shared().registerBuilderFor<TypographySuggestionsSheet>(QStringLiteral("TypographySuggestionsSheet"),
-            [](TypographySuggestionsSheet*) -> QWidget* {
+        InterfaceLibrary::shared().registerBuilderFor<TypographySuggestionsSheet>(
+            QStringLiteral("TypographySuggestionsSheet"), [](TypographySuggestionsSheet*) -> QWidget* {
                 auto* content = new QWidget;
                 content->setObjectName(QStringLiteral("containerView"));
                 content->resize(1000, 510);
@@ -35,7 +35,10 @@ TypographySuggestionsSheet::TypographySuggestionsSheet(ECDocumentCanvasView* doc
 
 TypographySuggestionsSheet::~TypographySuggestionsSheet() { TypographySuggestionsSheet::teardown(); }
 
-QString TypographySuggestionsSheet::title() const { return localized(QStringLiteral("_TypographySuggestionsSheet_Title")); }
+QString TypographySuggestionsSheet::title() const
+{
+    return localized(QStringLiteral("_TypographySuggestionsSheet_Title"));
+}
 
 void TypographySuggestionsSheet::initialize() { BaseSheet::initialize(); }
 
@@ -55,7 +58,8 @@ void TypographySuggestionsSheet::interfaceDidLoad()
     m_mainView->setInput(m_input);
 }
 
-void TypographySuggestionsSheet::resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result, TypographySuggestionsMainView*)
+void TypographySuggestionsSheet::resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result,
+                                                                    TypographySuggestionsMainView*)
 {
     if (!result || !result->resultObjectsContainer() || !m_documentCanvasView || !m_documentCanvasView->document())
         return;

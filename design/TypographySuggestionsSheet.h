@@ -25,7 +25,8 @@ public:
     QSize maxSheetSize() const override { return QSize(2000, 2000); }
     QSize initialSize() const override { return initialSizeToFillWindowForSheet(); }
 
-    void resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result, TypographySuggestionsMainView* view) override;
+    void resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result,
+                                            TypographySuggestionsMainView* view) override;
 
 protected:
     void initialize() override;

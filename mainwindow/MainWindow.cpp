@@ -20,16 +20,16 @@
 #include "platform/toolkit/Document.h"
 #include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/toolkit/ResponderChain.h"
-#include "sheets/EditLabelsSheet.h"
 #include "platform/toolkit/SpinnerView.h"
 #include "platform/toolkit/WindowState.h"
 #include "platform/toolkit/WindowUpdateTimer.h"
+#include "sheets/EditLabelsSheet.h"
 
 #include <QEvent>
-#include <QWindowStateChangeEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 
 namespace {
 const QString kLabelsEditRequestNotification = QStringLiteral("ECLabelsEditRequestInObjectsContainerNotification");
@@ -65,11 +65,12 @@ void MainWindow::registerInterface()
 {
     if (InterfaceLibrary::shared().contains(QStringLiteral("MyDocument")))
         return;
-    InterfaceLibrary::shared().registerBuilderFor<Document>(QStringLiteral("MyDocument"), [](Document* owner) -> QWidget* {
-        auto* window = new MainWindow(owner);
-        window->buildInterface();
-        return window;
-    });
+    InterfaceLibrary::shared().registerBuilderFor<Document>(QStringLiteral("MyDocument"),
+                                                            [](Document* owner) -> QWidget* {
+                                                                auto* window = new MainWindow(owner);
+                                                                window->buildInterface();
+                                                                return window;
+                                                            });
 }
 
 QSize MainWindow::standardMinimumSize()
@@ -105,11 +106,12 @@ void MainWindow::buildInterface()
     initializeInPlaceColorPickerWidgets();
 
     m_tintObservation = NotificationCenter::defaultCenter().addObserver(
-        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr, [this](const Notification&) { appearanceChanged(); },
-        this);
+        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
+        [this](const Notification&) { appearanceChanged(); }, this);
     appearanceChanged();
 
-    m_canvasObservation = connect(m_documentCanvasView, &ECDocumentCanvasView::valueChanged, this, &MainWindow::canvasValueChanged);
+    m_canvasObservation
+        = connect(m_documentCanvasView, &ECDocumentCanvasView::valueChanged, this, &MainWindow::canvasValueChanged);
     m_labelsObservation = NotificationCenter::defaultCenter().addObserver(
         kLabelsEditRequestNotification, nullptr, [this](const Notification& n) { editLabelsRequest(n.object); }, this);
     initializeToolbar();
@@ -138,8 +140,9 @@ void MainWindow::teardown()
         m_documentCanvasView->removeDelegate(this);
         m_documentCanvasView->teardown();
     }
-    for (ContainerView* container : { m_leftToolsContainerView.data(), m_leftTopContainerView.data(), m_leftBottomContainerView.data(),
-                                      m_rightTopContainerView.data(), m_rightBottomContainerView.data() }) {
+    for (ContainerView* container :
+         { m_leftToolsContainerView.data(), m_leftTopContainerView.data(), m_leftBottomContainerView.data(),
+           m_rightTopContainerView.data(), m_rightBottomContainerView.data() }) {
         if (container)
             container->teardown();
     }
@@ -162,8 +165,9 @@ void MainWindow::setDocument(ECDocument* document)
     m_document = document;
     if (m_documentCanvasView)
         m_documentCanvasView->setDocument(document);
-    for (ContainerView* container : { m_leftToolsContainerView.data(), m_leftTopContainerView.data(), m_leftBottomContainerView.data(),
-                                      m_rightTopContainerView.data(), m_rightBottomContainerView.data() }) {
+    for (ContainerView* container :
+         { m_leftToolsContainerView.data(), m_leftTopContainerView.data(), m_leftBottomContainerView.data(),
+           m_rightTopContainerView.data(), m_rightBottomContainerView.data() }) {
         if (container)
             container->setDocument(document);
     }
@@ -215,7 +219,8 @@ void MainWindow::setAutoAdjustZoomSizeToFitIfViewIsResized(bool flag)
 
 bool MainWindow::editLabelsRequest(QObject* objectsContainer)
 {
-    if (!objectsContainer || !m_documentCanvasView || objectsContainer != m_documentCanvasView->activeObjectsContainer())
+    if (!objectsContainer || !m_documentCanvasView
+        || objectsContainer != m_documentCanvasView->activeObjectsContainer())
         return false;
     auto* sheet = KTBaseSheet::create<EditLabelsSheet>(m_documentCanvasView->activeObjectsContainer(), m_document);
     sheet->openAsSheetModalForWindow(this);

@@ -11,11 +11,11 @@
 #include "mainwindow/MainWindowTitleToolbarView.h"
 #include "panelkit/ContainerView.h"
 #include "panelkit/ContainerViewRolloverTargetProvider.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/toolkit/ActionResponder.h"
 #include "platform/toolkit/Document.h"
 #include "platform/toolkit/SpinnerView.h"
 #include "platform/toolkit/TouchBar.h"
-#include "platform/toolkit/ActionResponder.h"
-#include "platform/foundation/NotificationCenter.h"
 
 #include <QHash>
 #include <QList>
@@ -107,7 +107,10 @@ public:
     ResponderChain* responderChain() const { return m_chain; }
     WindowUpdateTimer* updateTimer() const { return m_updateTimer; }
     void documentIsDoneLoadingMainWindow();
-    bool documentHasFullyLoadedAndConfiguredMainWindow() const { return m_documentHasFullyLoadedAndConfiguredMainWindow; }
+    bool documentHasFullyLoadedAndConfiguredMainWindow() const
+    {
+        return m_documentHasFullyLoadedAndConfiguredMainWindow;
+    }
 
     // The first frame: 95 % x 85 % of the screen, raised to the minimum, then capped at
     // 1500 x 800.
@@ -177,8 +180,8 @@ public:
     QRect rolloverTargetFrameForContentView(BaseContainerContentView* contentView) const;
     // A target along the right edge over the columns; the outer split view is disabled while
     // one shows.
-    ContainerViewRolloverTargetView* rolloverTargetViewForContainerView(ContainerView* containerView,
-                                                                        BaseContainerContentView* andContentView) override;
+    ContainerViewRolloverTargetView* rolloverTargetViewForContainerView(
+        ContainerView* containerView, BaseContainerContentView* andContentView) override;
 
     // --- Events ---
     // Whether the Delete key may delete now (no popover open, no objects being dragged).
@@ -228,8 +231,8 @@ public:
         Kind kind = Mail;
         QString title;
         QString iconName;
-        QString program;        // Mail: the mail program
-        QString applicationId;  // OpenWith: the desktop file's id
+        QString program; // Mail: the mail program
+        QString applicationId; // OpenWith: the desktop file's id
     };
     // The targets this desktop offers for a picture (tests replace the finder).
     static QList<SharingTarget> availableSharingTargets();
@@ -287,10 +290,11 @@ public:
     void zoomFactorOfDocumentsCanvasViewDidChange(ECDocumentCanvasView* canvas) override;
     void scrollOffsetOfDocumentsCanvasViewDidChange(ECDocumentCanvasView* canvas) override;
     void canvasDidUpdateHandles(ECDocumentCanvasView* canvas) override;
-    QMenu* canvasRequestsMenuForHitObjects(ECDocumentCanvasView* canvas, const QList<ECBaseObject*>& hitObjects) override;
+    QMenu* canvasRequestsMenuForHitObjects(ECDocumentCanvasView* canvas,
+                                           const QList<ECBaseObject*>& hitObjects) override;
     bool canvasShouldHandleEvent(ECDocumentCanvasView* canvas, QEvent* event) override;
-    bool canvasRequestsEditOfColorHandle(ECDocumentCanvasView* canvas, ECColorHandle* colorHandle, const QPointF& atViewPoint,
-                                         QObject* withAssociatedHandle) override;
+    bool canvasRequestsEditOfColorHandle(ECDocumentCanvasView* canvas, ECColorHandle* colorHandle,
+                                         const QPointF& atViewPoint, QObject* withAssociatedHandle) override;
     void selectedObjectsDidChangeInDocumentCanvasView(ECDocumentCanvasView* canvas) override;
     void canvasDidEnterFocusMode(ECDocumentCanvasView* canvas, ECObjectsContainer* forObjectContainer,
                                  const QList<ECBaseObject*>& andRootObjects) override;

@@ -34,15 +34,18 @@ MainWindowSplitView::MainWindowSplitView(Qt::Orientation orientation, QWidget* p
     // Side by side the divider is a line; stacked it has a grab area of a few points.
     setHandleWidth(orientation == Qt::Horizontal ? 1 : 5);
     m_tintObservation = NotificationCenter::defaultCenter().addObserver(
-        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr, [this](const Notification&) { update(); }, this);
+        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr, [this](const Notification&) { update(); },
+        this);
     auto redraw = [this](QWidget* window) {
         if (window && window == documentWindowOf(this)) {
             for (int i = 0; i < count(); ++i)
                 handle(i)->update();
         }
     };
-    m_windowConnections << connect(&WindowActivityTracker::shared(), &WindowActivityTracker::windowDidBecomeMain, this, redraw);
-    m_windowConnections << connect(&WindowActivityTracker::shared(), &WindowActivityTracker::windowDidResignMain, this, redraw);
+    m_windowConnections << connect(&WindowActivityTracker::shared(), &WindowActivityTracker::windowDidBecomeMain, this,
+                                   redraw);
+    m_windowConnections << connect(&WindowActivityTracker::shared(), &WindowActivityTracker::windowDidResignMain, this,
+                                   redraw);
 }
 
 MainWindowSplitView::~MainWindowSplitView() = default;
@@ -69,12 +72,15 @@ void MainWindowSplitView::updateHandles()
         bool movable = before && !after->isHidden();
         if (movable && orientation() == Qt::Vertical) {
             // Fixed when neither side can give or take height.
-            movable = before->minimumHeight() != before->maximumHeight() || after->minimumHeight() != after->maximumHeight();
+            movable = before->minimumHeight() != before->maximumHeight()
+                || after->minimumHeight() != after->maximumHeight();
         } else if (movable) {
-            movable = before->minimumWidth() != before->maximumWidth() || after->minimumWidth() != after->maximumWidth();
+            movable
+                = before->minimumWidth() != before->maximumWidth() || after->minimumWidth() != after->maximumWidth();
         }
         QSplitterHandle* h = handle(i);
         h->setEnabled(movable && !m_disabled);
-        h->setCursor(h->isEnabled() ? (orientation() == Qt::Horizontal ? Qt::SplitHCursor : Qt::SplitVCursor) : Qt::ArrowCursor);
+        h->setCursor(h->isEnabled() ? (orientation() == Qt::Horizontal ? Qt::SplitHCursor : Qt::SplitVCursor)
+                                    : Qt::ArrowCursor);
     }
 }

@@ -17,13 +17,11 @@ MainWindowTitleToolbarView::MainWindowTitleToolbarView(QWidget* parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     resize(300, 32);
     m_tintObservation = NotificationCenter::defaultCenter().addObserver(
-        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr, [this](const Notification&) { update(); }, this);
+        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr, [this](const Notification&) { update(); },
+        this);
 }
 
-MainWindowTitleToolbarView::~MainWindowTitleToolbarView()
-{
-    m_tintObservation.release();
-}
+MainWindowTitleToolbarView::~MainWindowTitleToolbarView() { m_tintObservation.release(); }
 
 void MainWindowTitleToolbarView::setTitle(const QString& title)
 {
@@ -49,13 +47,15 @@ void MainWindowTitleToolbarView::setWindowIsActive(bool active)
     update();
 }
 
-QList<MainWindowTitleToolbarView::Run> MainWindowTitleToolbarView::runsForState(const QString& title, bool dirty, bool active)
+QList<MainWindowTitleToolbarView::Run> MainWindowTitleToolbarView::runsForState(const QString& title, bool dirty,
+                                                                                bool active)
 {
     QList<Run> runs;
     if (!title.isEmpty())
         runs.append({ title, active ? 0.7 : 0.4 });
     if (dirty)
-        runs.append({ QStringLiteral(" (%1)").arg(localized(QStringLiteral("_MainWindow_IsEdited"))), active ? 0.5 : 0.3 });
+        runs.append(
+            { QStringLiteral(" (%1)").arg(localized(QStringLiteral("_MainWindow_IsEdited"))), active ? 0.5 : 0.3 });
     return runs;
 }
 
@@ -102,7 +102,8 @@ void MainWindowTitleToolbarView::paintEvent(QPaintEvent*)
         color.setAlphaF(float(base.alphaF() * run.alpha));
         p.setPen(color);
         const double w = metrics.horizontalAdvance(run.text);
-        p.drawText(QRectF(x, y, w + 1, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, run.text);
+        p.drawText(QRectF(x, y, w + 1, metrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                   run.text);
         x += w;
     }
 }

@@ -3,17 +3,17 @@
 
 #include "app/MyDocument.h"
 #include "controls/ApplicationImages.h"
+#include "controls/BeginEndSlider.h"
 #include "controls/ButtonBar.h"
 #include "controls/ButtonBarItemView.h"
-#include "controls/BeginEndSlider.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECDocumentCanvasViewModifiersHelpEntry.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/SliderValueMapper.h"
 #include "mainwindow/ModifiersHelpEntryButtonBarView.h"
-#include "platform/toolkit/SpinnerView.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/SpinnerView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,14 +77,16 @@ void MainWindow::initializeCanvasButtonBar()
         progressHolder->resize(16, 16);
     }
     m_canvasButtonBarTopLevelItems = {
-        iconItem(QStringLiteral("SnappingSettings"), QStringLiteral("Snapping"), QStringLiteral("_Toolbar_Snapping"), document,
-                 QStringLiteral("snapping:")),
-        iconItem(QStringLiteral("GridSettings"), QStringLiteral("Grid"), QStringLiteral("_Toolbar_Grid"), document, QStringLiteral("grid:")),
-        iconItem(QStringLiteral("LabelsSettings"), QStringLiteral("Labels"), QStringLiteral("_Toolbar_Labels"), document,
-                 QStringLiteral("labels:")),
+        iconItem(QStringLiteral("SnappingSettings"), QStringLiteral("Snapping"), QStringLiteral("_Toolbar_Snapping"),
+                 document, QStringLiteral("snapping:")),
+        iconItem(QStringLiteral("GridSettings"), QStringLiteral("Grid"), QStringLiteral("_Toolbar_Grid"), document,
+                 QStringLiteral("grid:")),
+        iconItem(QStringLiteral("LabelsSettings"), QStringLiteral("Labels"), QStringLiteral("_Toolbar_Labels"),
+                 document, QStringLiteral("labels:")),
         viewItem(QStringLiteral("ZoomSlider"), zoomSlider(), QString(), 2),
         viewItem(QStringLiteral("Zoom"), zoomPopupButton(), QStringLiteral("_Toolbar_Zoom"), 2),
-        viewItem(QStringLiteral("RenderMode"), mainWindowRenderModePopupButton(), QStringLiteral("_Toolbar_RenderMode"), 2),
+        viewItem(QStringLiteral("RenderMode"), mainWindowRenderModePopupButton(), QStringLiteral("_Toolbar_RenderMode"),
+                 2),
         viewItem(QStringLiteral("Progress"), progressHolder, QString(), 1),
     };
     updateCanvasButtonBar();
@@ -164,7 +166,8 @@ void MainWindow::validateCanvasButtonBar()
 {
     if (!m_documentCanvasView)
         return;
-    ECObjectsContainerLayer* layer = m_documentCanvasView->objectsContainerLayerForObjectsContainer(m_documentCanvasView->activeObjectsContainer());
+    ECObjectsContainerLayer* layer = m_documentCanvasView->objectsContainerLayerForObjectsContainer(
+        m_documentCanvasView->activeObjectsContainer());
     if (!layer)
         return;
     for (const ButtonBarItemPtr& item : std::as_const(m_canvasButtonBarTopLevelItems)) {
@@ -319,7 +322,8 @@ void MainWindow::zoomSliderChanged(QObject* sender)
     if (!slider || !m_documentCanvasView || !m_zoomSliderValueMapper)
         return;
     m_documentCanvasView->setAutoAdjustZoomSizeToFitIfViewIsResized(false);
-    m_documentCanvasView->setZoomFactor(m_zoomSliderValueMapper->convertSliderValueToValue(double(slider->value()) / ZoomSliderSteps));
+    m_documentCanvasView->setZoomFactor(
+        m_zoomSliderValueMapper->convertSliderValueToValue(double(slider->value()) / ZoomSliderSteps));
 }
 
 void MainWindow::zoomSliderBegin(QObject*)
@@ -349,8 +353,9 @@ QComboBox* MainWindow::mainWindowRenderModePopupButton()
         combo->setObjectName(QStringLiteral("mainWindowRenderModePopupButton"));
         combo->setFont(popUpFont());
         combo->setFocusPolicy(Qt::NoFocus);
-        const QString keys[] = { QStringLiteral("_Toolbar_RenderMode_Full"), QStringLiteral("_Toolbar_RenderMode_PixelAligned"),
-                                 QStringLiteral("_Toolbar_RenderMode_Wireframe") };
+        const QString keys[]
+            = { QStringLiteral("_Toolbar_RenderMode_Full"), QStringLiteral("_Toolbar_RenderMode_PixelAligned"),
+                QStringLiteral("_Toolbar_RenderMode_Wireframe") };
         for (int mode = 0; mode < 3; ++mode)
             combo->addItem(localized(keys[mode]), mode);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);

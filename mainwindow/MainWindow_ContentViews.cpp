@@ -10,8 +10,8 @@
 #include "panelkit/BaseContainerContentView.h"
 #include "panelkit/ContainerView.h"
 #include "panelkit/FloatingWindowContainerView.h"
-#include "platform/toolkit/SpinnerView.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/SpinnerView.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -36,7 +36,9 @@ QSize combinedMinimum(const QList<ContainerView*>& containers)
 
 QSize combinedMaximum(const QList<ContainerView*>& containers)
 {
-    auto combine = [](int accumulated, int value) { return accumulated == 0 ? value : (value == 0 ? accumulated : std::min(accumulated, value)); };
+    auto combine = [](int accumulated, int value) {
+        return accumulated == 0 ? value : (value == 0 ? accumulated : std::min(accumulated, value));
+    };
     QSize size(0, 0);
     for (ContainerView* container : containers) {
         const QSize max = container->combinedMaximumSizeOfContentViews();
@@ -102,7 +104,8 @@ void MainWindow::createContentViews()
         m_leftToolsContainerView = makeContainer();
     if (!m_leftSideSplitView) {
         m_leftSideSplitView = new MainWindowSplitView(Qt::Vertical);
-        connect(m_leftSideSplitView, &QSplitter::splitterMoved, this, [this]() { splitViewDidResizeSubviews(m_leftSideSplitView); });
+        connect(m_leftSideSplitView, &QSplitter::splitterMoved, this,
+                [this]() { splitViewDidResizeSubviews(m_leftSideSplitView); });
         m_leftTopContainerView = makeContainer();
         m_leftBottomContainerView = makeContainer();
         m_leftSideSplitView->addWidget(m_leftTopContainerView);
@@ -110,7 +113,8 @@ void MainWindow::createContentViews()
     }
     if (!m_rightSideSplitView) {
         m_rightSideSplitView = new MainWindowSplitView(Qt::Vertical);
-        connect(m_rightSideSplitView, &QSplitter::splitterMoved, this, [this]() { splitViewDidResizeSubviews(m_rightSideSplitView); });
+        connect(m_rightSideSplitView, &QSplitter::splitterMoved, this,
+                [this]() { splitViewDidResizeSubviews(m_rightSideSplitView); });
         m_rightTopContainerView = makeContainer();
         m_rightBottomContainerView = makeContainer();
         m_rightSideSplitView->addWidget(m_rightTopContainerView);
@@ -167,7 +171,8 @@ void MainWindow::updateContentViewStructure()
     for (const QString& className : possible) {
         const int placement = subViewPlacementForSubViewClassName(className);
         lists[placement].append(className);
-        m_lastUsedContainerContentClassPlacements.insert(subViewPlacementKeyForPreferencesForSubViewClassName(className), placement);
+        m_lastUsedContainerContentClassPlacements.insert(
+            subViewPlacementKeyForPreferencesForSubViewClassName(className), placement);
     }
 
     // Floating containers are always made anew.
@@ -195,8 +200,9 @@ void MainWindow::updateContentViewStructure()
     m_leftBottomContainerView->setContentViewClassNames(lists[PlacementLeftBottom]);
     m_rightTopContainerView->setContentViewClassNames(lists[PlacementRightTop]);
     m_rightBottomContainerView->setContentViewClassNames(lists[PlacementRightBottom]);
-    for (ContainerView* container : { m_leftToolsContainerView.data(), m_leftTopContainerView.data(), m_leftBottomContainerView.data(),
-                                      m_rightTopContainerView.data(), m_rightBottomContainerView.data() })
+    for (ContainerView* container :
+         { m_leftToolsContainerView.data(), m_leftTopContainerView.data(), m_leftBottomContainerView.data(),
+           m_rightTopContainerView.data(), m_rightBottomContainerView.data() })
         container->setDocument(m_document);
 
     UserDefaults* defaults = UserDefaults::standard();
@@ -215,8 +221,8 @@ void MainWindow::updateContentViewStructure()
     m_leftToolsContainerView->setVisible(hasTools);
     m_leftToolsContainerView->setFixedWidth(ToolsColumnWidth);
 
-    auto layoutColumn = [&](MainWindowSplitView* split, ContainerView* top, ContainerView* bottom, int& columnWidth, bool shown,
-                            const QString& fractionKey, double defaultFraction) {
+    auto layoutColumn = [&](MainWindowSplitView* split, ContainerView* top, ContainerView* bottom, int& columnWidth,
+                            bool shown, const QString& fractionKey, double defaultFraction) {
         split->setVisible(shown);
         if (!shown)
             return;
@@ -238,10 +244,12 @@ void MainWindow::updateContentViewStructure()
             const QSize min = container->combinedMinimumSizeOfContentViews();
             const QSize max = container->combinedMaximumSizeOfContentViews();
             container->setMinimumSize(0, has ? widgetLimit(min.height()) : 0);
-            container->setMaximumSize(QWIDGETSIZE_MAX, has && max.height() > 0 ? widgetLimit(max.height()) : QWIDGETSIZE_MAX);
+            container->setMaximumSize(QWIDGETSIZE_MAX,
+                                      has && max.height() > 0 ? widgetLimit(max.height()) : QWIDGETSIZE_MAX);
         }
         if (top->hasContentViews() && bottom->hasContentViews()) {
-            const double fraction = defaults->contains(fractionKey) ? defaults->doubleValue(fractionKey) : defaultFraction;
+            const double fraction
+                = defaults->contains(fractionKey) ? defaults->doubleValue(fractionKey) : defaultFraction;
             const int topHeight = clampedTopHeight(totalHeight, fraction, top->combinedMinimumSizeOfContentViews(),
                                                    bottom->combinedMinimumSizeOfContentViews());
             split->setSizes({ topHeight, totalHeight - topHeight });
@@ -250,13 +258,14 @@ void MainWindow::updateContentViewStructure()
         }
         split->updateHandles();
     };
-    layoutColumn(m_leftSideSplitView, m_leftTopContainerView, m_leftBottomContainerView, leftWidth, leftShown, kLeftHeightKey,
-                 DefaultLeftRelativeHeight);
-    layoutColumn(m_rightSideSplitView, m_rightTopContainerView, m_rightBottomContainerView, rightWidth, rightShown, kRightHeightKey,
-                 DefaultRightRelativeHeight);
+    layoutColumn(m_leftSideSplitView, m_leftTopContainerView, m_leftBottomContainerView, leftWidth, leftShown,
+                 kLeftHeightKey, DefaultLeftRelativeHeight);
+    layoutColumn(m_rightSideSplitView, m_rightTopContainerView, m_rightBottomContainerView, rightWidth, rightShown,
+                 kRightHeightKey, DefaultRightRelativeHeight);
 
     const int toolsWidth = hasTools ? ToolsColumnWidth : 0;
-    const int canvasWidth = std::max(0, totalWidth - toolsWidth - (leftShown ? leftWidth : 0) - (rightShown ? rightWidth : 0));
+    const int canvasWidth
+        = std::max(0, totalWidth - toolsWidth - (leftShown ? leftWidth : 0) - (rightShown ? rightWidth : 0));
     MainWindowSplitView* outer = outerSplitView();
     outer->setSizes({ toolsWidth, leftShown ? leftWidth : 0, canvasWidth, rightShown ? rightWidth : 0 });
     outer->updateHandles();
@@ -326,8 +335,8 @@ void MainWindow::updateContentViewForChangedAppearance()
         m_leftToolsContainerView->setBackgroundMode(0);
     if (m_backgroundView)
         m_backgroundView->setBackgroundMode(3);
-    for (ContainerView* container : { m_leftTopContainerView.data(), m_leftBottomContainerView.data(), m_rightTopContainerView.data(),
-                                      m_rightBottomContainerView.data() }) {
+    for (ContainerView* container : { m_leftTopContainerView.data(), m_leftBottomContainerView.data(),
+                                      m_rightTopContainerView.data(), m_rightBottomContainerView.data() }) {
         if (container)
             container->setBackgroundMode(4);
     }
@@ -335,8 +344,8 @@ void MainWindow::updateContentViewForChangedAppearance()
 
 BaseContainerContentView* MainWindow::layersContentView() const
 {
-    QList<ContainerView*> containers = { m_leftTopContainerView.data(), m_leftBottomContainerView.data(), m_rightTopContainerView.data(),
-                                         m_rightBottomContainerView.data() };
+    QList<ContainerView*> containers = { m_leftTopContainerView.data(), m_leftBottomContainerView.data(),
+                                         m_rightTopContainerView.data(), m_rightBottomContainerView.data() };
     for (FloatingWindowContainerView* container : floatingContainerViews())
         containers.append(container);
     for (ContainerView* container : std::as_const(containers)) {

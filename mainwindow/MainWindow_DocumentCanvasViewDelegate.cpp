@@ -33,7 +33,10 @@ bool MainWindow::canvasShouldHandleEvent(ECDocumentCanvasView* canvas, QEvent* e
     return shouldHandleEventType(event->type(), anyVisible);
 }
 
-void MainWindow::zoomFactorOfDocumentsCanvasViewDidChange(ECDocumentCanvasView* canvas) { canvasViewDidChangeZoomFactor(canvas); }
+void MainWindow::zoomFactorOfDocumentsCanvasViewDidChange(ECDocumentCanvasView* canvas)
+{
+    canvasViewDidChangeZoomFactor(canvas);
+}
 
 void MainWindow::scrollOffsetOfDocumentsCanvasViewDidChange(ECDocumentCanvasView* canvas)
 {
@@ -47,8 +50,8 @@ void MainWindow::canvasDidUpdateHandles(ECDocumentCanvasView* canvas)
     updateAndValidateCurrentInPlaceColorPickerWidgets();
 }
 
-bool MainWindow::canvasRequestsEditOfColorHandle(ECDocumentCanvasView* canvas, ECColorHandle* colorHandle, const QPointF& atViewPoint,
-                                                 QObject* withAssociatedHandle)
+bool MainWindow::canvasRequestsEditOfColorHandle(ECDocumentCanvasView* canvas, ECColorHandle* colorHandle,
+                                                 const QPointF& atViewPoint, QObject* withAssociatedHandle)
 {
     (void)canvas;
     (void)atViewPoint;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/MainWindow.h"
 
+#include "controls/colorpicker/ColorPickerWidget.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECDocumentCanvasViewHandle.h"
-#include "controls/colorpicker/ColorPickerWidget.h"
 
 namespace {
 // The handle's position on the canvas, when the handle tells it.
@@ -39,7 +39,8 @@ BaseFloatingWidget* MainWindow::inPlaceColorPickerWidgetForHandle(QObject* handl
     return nullptr;
 }
 
-BaseFloatingWidget* MainWindow::showInPlaceColorPickerWidgetForColorHandle(ECColorHandle* colorHandle, QObject* forHandle)
+BaseFloatingWidget* MainWindow::showInPlaceColorPickerWidgetForColorHandle(ECColorHandle* colorHandle,
+                                                                           QObject* forHandle)
 {
     if (!m_documentCanvasView || !colorHandle)
         return nullptr;

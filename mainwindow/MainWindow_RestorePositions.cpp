@@ -7,7 +7,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-QString MainWindow::positionsKeyForFileName(const QString& fileName) { return fileName + QStringLiteral("MainWindowRect"); }
+QString MainWindow::positionsKeyForFileName(const QString& fileName)
+{
+    return fileName + QStringLiteral("MainWindowRect");
+}
 
 void MainWindow::restorePositionsWithFileName(const QString& fileName)
 {

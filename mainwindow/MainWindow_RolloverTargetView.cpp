@@ -15,7 +15,8 @@ QRect MainWindow::rolloverTargetFrameForContentView(BaseContainerContentView* co
     QRect frame;
     if (m_rightSideSplitView && m_rightSideSplitView->isVisible()) {
         const QPoint origin = m_rightSideSplitView->mapTo(m_backgroundView, QPoint(0, 0));
-        frame = QRect(origin.x(), origin.y() + inset, m_rightSideSplitView->width(), m_rightSideSplitView->height() - inset);
+        frame = QRect(origin.x(), origin.y() + inset, m_rightSideSplitView->width(),
+                      m_rightSideSplitView->height() - inset);
     } else {
         frame = QRect(bounds.x() + bounds.width() - 300, inset, 300, bounds.height() - inset);
     }
@@ -27,13 +28,13 @@ QRect MainWindow::rolloverTargetFrameForContentView(BaseContainerContentView* co
     return frame;
 }
 
-ContainerViewRolloverTargetView* MainWindow::rolloverTargetViewForContainerView(ContainerView* containerView,
-                                                                                BaseContainerContentView* andContentView)
+ContainerViewRolloverTargetView* MainWindow::rolloverTargetViewForContainerView(
+    ContainerView* containerView, BaseContainerContentView* andContentView)
 {
     if (!m_backgroundView || m_tornDown)
         return nullptr;
-    auto* target = new ContainerViewRolloverTargetView(rolloverTargetFrameForContentView(andContentView), containerView, andContentView,
-                                                       m_backgroundView);
+    auto* target = new ContainerViewRolloverTargetView(rolloverTargetFrameForContentView(andContentView), containerView,
+                                                       andContentView, m_backgroundView);
     target->raise();
     target->show();
     m_windowRolloverTargetViews.append(target);

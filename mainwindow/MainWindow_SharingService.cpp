@@ -3,8 +3,8 @@
 
 #include "app/MyDocument.h"
 #include "core/support/KTImageHelper.h"
-#include "platform/toolkit/Alert.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/Alert.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -36,7 +36,8 @@ MainWindow::ProgramRunner& programRunner()
 }
 
 // Starts the program in the background; the callback runs when it ends or fails to start.
-void startProgram(const QString& program, const QStringList& arguments, std::function<void(int, const QString&)> finished)
+void startProgram(const QString& program, const QStringList& arguments,
+                  std::function<void(int, const QString&)> finished)
 {
     if (programRunner()) {
         programRunner()(program, arguments, std::move(finished));
@@ -50,10 +51,12 @@ void startProgram(const QString& program, const QStringList& arguments, std::fun
         finished(-1, process->errorString());
         process->deleteLater();
     });
-    QObject::connect(process, &QProcess::finished, process, [process, finished](int exitCode, QProcess::ExitStatus status) {
-        finished(status == QProcess::NormalExit ? exitCode : -1, QString::fromLocal8Bit(process->readAllStandardError()).trimmed());
-        process->deleteLater();
-    });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, finished](int exitCode, QProcess::ExitStatus status) {
+                         finished(status == QProcess::NormalExit ? exitCode : -1,
+                                  QString::fromLocal8Bit(process->readAllStandardError()).trimmed());
+                         process->deleteLater();
+                     });
     process->start(program, arguments);
 }
 
@@ -101,7 +104,8 @@ QList<MainWindow::SharingTarget> findSharingTargets()
         if (query.waitForFinished(2000) && query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0) {
             const QString id = QString::fromUtf8(query.readAllStandardOutput()).trimmed();
             const QString path = id.endsWith(QLatin1String(".desktop"))
-                ? QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id) : QString();
+                ? QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id)
+                : QString();
             if (!path.isEmpty()) {
                 const auto [name, icon] = desktopEntryNameAndIcon(path);
                 if (!name.isEmpty()) {
@@ -156,7 +160,10 @@ QList<MainWindow::SharingTarget> MainWindow::availableSharingTargets()
     return found;
 }
 
-void MainWindow::setSharingTargetsProvider(std::function<QList<SharingTarget>()> provider) { targetsProvider() = std::move(provider); }
+void MainWindow::setSharingTargetsProvider(std::function<QList<SharingTarget>()> provider)
+{
+    targetsProvider() = std::move(provider);
+}
 
 void MainWindow::setProgramRunner(ProgramRunner runner) { programRunner() = std::move(runner); }
 
@@ -216,7 +223,8 @@ void MainWindow::performPictureSharingService(QAction* item)
             QFile::remove(old.absoluteFilePath());
     }
     const QString baseName = QFileInfo(document->displayName()).completeBaseName();
-    const QString path = dir.filePath(safeFileName(baseName.isEmpty() ? document->displayName() : baseName) + QStringLiteral(".png"));
+    const QString path
+        = dir.filePath(safeFileName(baseName.isEmpty() ? document->displayName() : baseName) + QStringLiteral(".png"));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
         showFailure(this, failed, file.errorString());
@@ -226,24 +234,26 @@ void MainWindow::performPictureSharingService(QAction* item)
     if (kind.toInt() == SharingTarget::Mail) {
         const QString program = item->property("sharingProgram").toString();
         QPointer<MainWindow> window(this);
-        startProgram(program.isEmpty() ? QStringLiteral("xdg-email") : program,
-                     { QStringLiteral("--attach"), path, QStringLiteral("--subject"), document->displayName() },
-                     [window, failed](int exitCode, const QString& errorText) {
-                         if (exitCode == 0 || !window)
-                             return;
-                         QString reason;
-                         if (exitCode == 3)
-                             reason = localized(QStringLiteral("_MainWindow_ShareNoMailProgram"));
-                         else if (exitCode == -1)
-                             reason = localized(QStringLiteral("_MainWindow_ShareProgramMissing")).arg(QStringLiteral("xdg-email"));
-                         else
-                             reason = localized(QStringLiteral("_MainWindow_ShareProgramFailed")).arg(exitCode);
-                         // The program's last word says most; its earlier lines are its search.
-                         const QStringList lines = errorText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                         if (!lines.isEmpty())
-                             reason += QLatin1Char('\n') + lines.last().trimmed().left(300);
-                         showFailure(window, failed, reason);
-                     });
+        startProgram(
+            program.isEmpty() ? QStringLiteral("xdg-email") : program,
+            { QStringLiteral("--attach"), path, QStringLiteral("--subject"), document->displayName() },
+            [window, failed](int exitCode, const QString& errorText) {
+                if (exitCode == 0 || !window)
+                    return;
+                QString reason;
+                if (exitCode == 3)
+                    reason = localized(QStringLiteral("_MainWindow_ShareNoMailProgram"));
+                else if (exitCode == -1)
+                    reason
+                        = localized(QStringLiteral("_MainWindow_ShareProgramMissing")).arg(QStringLiteral("xdg-email"));
+                else
+                    reason = localized(QStringLiteral("_MainWindow_ShareProgramFailed")).arg(exitCode);
+                // The program's last word says most; its earlier lines are its search.
+                const QStringList lines = errorText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                if (!lines.isEmpty())
+                    reason += QLatin1Char('\n') + lines.last().trimmed().left(300);
+                showFailure(window, failed, reason);
+            });
     } else if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         showFailure(this, failed, localized(QStringLiteral("_MainWindow_ShareNoViewer")));
     }

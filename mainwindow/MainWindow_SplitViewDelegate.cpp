@@ -11,7 +11,8 @@ void MainWindow::splitViewDidResizeSubviews(MainWindowSplitView* splitView)
     if (!m_documentHasFullyLoadedAndConfiguredMainWindow || !isVisible() || m_isLayingOut || !splitView)
         return;
     UserDefaults* defaults = UserDefaults::standard();
-    auto placed = [](ContainerView* container) { return container && !container->isHidden() && container->hasContentViews(); };
+    auto placed
+        = [](ContainerView* container) { return container && !container->isHidden() && container->hasContentViews(); };
     if (splitView == outerSplitView()) {
         auto saveWidth = [&](ContainerView* top, ContainerView* bottom, const QString& key) {
             if (placed(top))
@@ -19,8 +20,10 @@ void MainWindow::splitViewDidResizeSubviews(MainWindowSplitView* splitView)
             else if (placed(bottom))
                 defaults->setValue(key, bottom->width());
         };
-        saveWidth(m_leftTopContainerView, m_leftBottomContainerView, QStringLiteral("mainWindowOuterSplitViewLeftColumnWidth"));
-        saveWidth(m_rightTopContainerView, m_rightBottomContainerView, QStringLiteral("mainWindowOuterSplitViewRightColumnWidth"));
+        saveWidth(m_leftTopContainerView, m_leftBottomContainerView,
+                  QStringLiteral("mainWindowOuterSplitViewLeftColumnWidth"));
+        saveWidth(m_rightTopContainerView, m_rightBottomContainerView,
+                  QStringLiteral("mainWindowOuterSplitViewRightColumnWidth"));
     } else if (splitView == m_leftSideSplitView) {
         if (placed(m_leftTopContainerView) && placed(m_leftBottomContainerView) && splitView->height() > 0)
             defaults->setValue(QStringLiteral("mainWindowLeftSideSplitViewRelativeHeight"),

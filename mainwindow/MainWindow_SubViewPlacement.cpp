@@ -10,14 +10,17 @@ const QString kPlacementKeyPrefix = PanelPlacement::preferencesKeyPrefix();
 }
 
 // The window's numbers are the panel kit's.
-static_assert(int(MainWindow::PlacementLeftTop) == PanelPlacement::LeftTop && int(MainWindow::PlacementTools) == PanelPlacement::Tools
-              && int(MainWindow::PlacementFloating) == PanelPlacement::Floating && int(MainWindow::PlacementInInspector) == PanelPlacement::InInspector);
+static_assert(int(MainWindow::PlacementLeftTop) == PanelPlacement::LeftTop
+              && int(MainWindow::PlacementTools) == PanelPlacement::Tools
+              && int(MainWindow::PlacementFloating) == PanelPlacement::Floating
+              && int(MainWindow::PlacementInInspector) == PanelPlacement::InInspector);
 static_assert(MainWindow::ToolsColumnWidth == PanelPlacement::ToolsColumnWidth);
 
 QStringList MainWindow::subViewPlacementPossibleClassNames()
 {
-    return { QStringLiteral("LayersContentView"), QStringLiteral("InspectorContentView"), QStringLiteral("StylesContentView"),
-             QStringLiteral("StylePresetsContentView"), QStringLiteral("ToolsContentView") };
+    return { QStringLiteral("LayersContentView"), QStringLiteral("InspectorContentView"),
+             QStringLiteral("StylesContentView"), QStringLiteral("StylePresetsContentView"),
+             QStringLiteral("ToolsContentView") };
 }
 
 int MainWindow::defaultSubViewPlacementForSubViewClassName(const QString& className)
@@ -30,7 +33,10 @@ QString MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(const Q
     return PanelPlacement::preferencesKeyForClassName(className);
 }
 
-int MainWindow::subViewPlacementForSubViewClassName(const QString& className) { return PanelPlacement::placementForClassName(className); }
+int MainWindow::subViewPlacementForSubViewClassName(const QString& className)
+{
+    return PanelPlacement::placementForClassName(className);
+}
 
 void MainWindow::setStandardSubViewPlacementValuesInPreferences()
 {
@@ -49,10 +55,11 @@ void MainWindow::initSubViewPlacementObserving()
         return;
     m_observingPlacementDefaults = true;
     m_lastUsedContainerContentClassPlacements.clear();
-    m_placementObservation = connect(UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
-        if (key.startsWith(kPlacementKeyPrefix))
-            subViewPlacementKeyDidChange(key);
-    });
+    m_placementObservation
+        = connect(UserDefaults::standard(), &UserDefaults::valueChanged, this, [this](const QString& key) {
+              if (key.startsWith(kPlacementKeyPrefix))
+                  subViewPlacementKeyDidChange(key);
+          });
 }
 
 void MainWindow::teardownSubViewPlacementObserving()

@@ -5,10 +5,10 @@
 #include "controls/ApplicationImages.h"
 #include "core/support/KTImageHelper.h"
 #include "mainwindow/MainWindowTitleToolbarView.h"
-#include "platform/toolkit/ResponderChain.h"
-#include "platform/toolkit/WindowUpdateTimer.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/ResponderChain.h"
+#include "platform/toolkit/WindowUpdateTimer.h"
 
 #include <QAction>
 #include <QLayout>
@@ -39,7 +39,7 @@ void sendToDocument(MyDocument* document, const QString& selector, QObject* send
 }
 
 struct MenuEntry {
-    QString key;      // empty: separator
+    QString key; // empty: separator
     QString selector;
     QString image;
 };
@@ -73,10 +73,25 @@ QMenu* makePopUpMenu(const QString& titleImage, const QList<MenuEntry>& entries)
 
 QStringList MainWindow::toolbarDefaultItemIdentifiers()
 {
-    return { QStringLiteral("Canvas"), QStringLiteral("Focus"), kSpace, QStringLiteral("Undo"), QStringLiteral("Redo"), kSpace,
-             QStringLiteral("Delete"), kSpace, QStringLiteral("Duplicate"), QStringLiteral("Combine"), kFlexibleSpace,
-             QStringLiteral("Title"), kFlexibleSpace, QStringLiteral("Align"), QStringLiteral("Distribute"), kSpace,
-             QStringLiteral("ColorSuggestions"), kSpace, QStringLiteral("Export") };
+    return { QStringLiteral("Canvas"),
+             QStringLiteral("Focus"),
+             kSpace,
+             QStringLiteral("Undo"),
+             QStringLiteral("Redo"),
+             kSpace,
+             QStringLiteral("Delete"),
+             kSpace,
+             QStringLiteral("Duplicate"),
+             QStringLiteral("Combine"),
+             kFlexibleSpace,
+             QStringLiteral("Title"),
+             kFlexibleSpace,
+             QStringLiteral("Align"),
+             QStringLiteral("Distribute"),
+             kSpace,
+             QStringLiteral("ColorSuggestions"),
+             kSpace,
+             QStringLiteral("Export") };
 }
 
 // The items of the pop-up menus go to the document, a few to the window itself.
@@ -96,34 +111,40 @@ QMenu* MainWindow::connectPopUpMenu(QMenu* menu)
 
 QMenu* MainWindow::menuForAlignPopUpButton()
 {
-    return connectPopUpMenu(makePopUpMenu(QStringLiteral("AlignPopUp"),
-                         { { QStringLiteral("_Toolbar_Align_Left"), QStringLiteral("alignLeft:"), QStringLiteral("AlignLeft") },
-                           { QStringLiteral("_Toolbar_Align_Center"), QStringLiteral("alignCenter:"), QStringLiteral("AlignCenter") },
-                           { QStringLiteral("_Toolbar_Align_Right"), QStringLiteral("alignRight:"), QStringLiteral("AlignRight") },
-                           {},
-                           { QStringLiteral("_Toolbar_Align_Top"), QStringLiteral("alignTop:"), QStringLiteral("AlignTop") },
-                           { QStringLiteral("_Toolbar_Align_Middle"), QStringLiteral("alignMiddle:"), QStringLiteral("AlignMiddle") },
-                           { QStringLiteral("_Toolbar_Align_Bottom"), QStringLiteral("alignBottom:"), QStringLiteral("AlignBottom") } }));
+    return connectPopUpMenu(makePopUpMenu(
+        QStringLiteral("AlignPopUp"),
+        { { QStringLiteral("_Toolbar_Align_Left"), QStringLiteral("alignLeft:"), QStringLiteral("AlignLeft") },
+          { QStringLiteral("_Toolbar_Align_Center"), QStringLiteral("alignCenter:"), QStringLiteral("AlignCenter") },
+          { QStringLiteral("_Toolbar_Align_Right"), QStringLiteral("alignRight:"), QStringLiteral("AlignRight") },
+          {},
+          { QStringLiteral("_Toolbar_Align_Top"), QStringLiteral("alignTop:"), QStringLiteral("AlignTop") },
+          { QStringLiteral("_Toolbar_Align_Middle"), QStringLiteral("alignMiddle:"), QStringLiteral("AlignMiddle") },
+          { QStringLiteral("_Toolbar_Align_Bottom"), QStringLiteral("alignBottom:"),
+            QStringLiteral("AlignBottom") } }));
 }
 
 QMenu* MainWindow::menuForDistributePopUpButton()
 {
-    return connectPopUpMenu(makePopUpMenu(
-        QStringLiteral("DistributePopUp"),
-        { { QStringLiteral("_Toolbar_Distribute_Horizontal"), QStringLiteral("distributeHorizontal:"), QStringLiteral("DistributeHorizontal") },
-          { QStringLiteral("_Toolbar_Distribute_Vertical"), QStringLiteral("distributeVertical:"), QStringLiteral("DistributeVertical") },
-          { QStringLiteral("_Toolbar_Distribute_Evenly"), QStringLiteral("distributeEvenly:"), QStringLiteral("DistributeEvenly") } }));
+    return connectPopUpMenu(
+        makePopUpMenu(QStringLiteral("DistributePopUp"),
+                      { { QStringLiteral("_Toolbar_Distribute_Horizontal"), QStringLiteral("distributeHorizontal:"),
+                          QStringLiteral("DistributeHorizontal") },
+                        { QStringLiteral("_Toolbar_Distribute_Vertical"), QStringLiteral("distributeVertical:"),
+                          QStringLiteral("DistributeVertical") },
+                        { QStringLiteral("_Toolbar_Distribute_Evenly"), QStringLiteral("distributeEvenly:"),
+                          QStringLiteral("DistributeEvenly") } }));
 }
 
 QMenu* MainWindow::menuForCanvasPopUpButton()
 {
-    return connectPopUpMenu(makePopUpMenu(QStringLiteral("CanvasPopUp"),
-                         { { QStringLiteral("_Toolbar_Canvas_Edit"), QStringLiteral("canvas:"), {} },
-                           {},
-                           { QStringLiteral("_Toolbar_Canvas_Add"), QStringLiteral("addNewObjectsContainer:"), {} },
-                           { QStringLiteral("_Toolbar_Canvas_Delete"), QStringLiteral("deleteObjectsContainer:"), {} },
-                           {},
-                           { QStringLiteral("_Toolbar_Canvas_Duplicate"), QStringLiteral("duplicateObjectsContainer:"), {} } }));
+    return connectPopUpMenu(makePopUpMenu(
+        QStringLiteral("CanvasPopUp"),
+        { { QStringLiteral("_Toolbar_Canvas_Edit"), QStringLiteral("canvas:"), {} },
+          {},
+          { QStringLiteral("_Toolbar_Canvas_Add"), QStringLiteral("addNewObjectsContainer:"), {} },
+          { QStringLiteral("_Toolbar_Canvas_Delete"), QStringLiteral("deleteObjectsContainer:"), {} },
+          {},
+          { QStringLiteral("_Toolbar_Canvas_Duplicate"), QStringLiteral("duplicateObjectsContainer:"), {} } }));
 }
 
 QMenu* MainWindow::menuForExportPopUpButton(bool withTopLevelItem)
@@ -157,7 +178,8 @@ QMenu* MainWindow::menuForExportPopUpButton(bool withTopLevelItem)
         });
     }
     // The vector check belongs to the window, not the document.
-    QAction* check = addEntry(menu, { QStringLiteral("_Toolbar_CheckVectorExport"), QStringLiteral("checkForVectorExport:"), {} });
+    QAction* check
+        = addEntry(menu, { QStringLiteral("_Toolbar_CheckVectorExport"), QStringLiteral("checkForVectorExport:"), {} });
     check->setProperty("targetsWindow", true);
     menu->addSeparator();
     addEntry(menu, { QStringLiteral("_Toolbar_CopyToClipboard"), QStringLiteral("copyToClipboard:"), {} });
@@ -194,7 +216,8 @@ void MainWindow::initializeToolbar()
     auto tooltip = [this](const QString& label, const QString& actionName) {
         QAction* menuItem = m_chain ? m_chain->action(actionName) : nullptr;
         const QKeySequence shortcut = menuItem ? menuItem->shortcut() : QKeySequence();
-        return shortcut.isEmpty() ? label : QStringLiteral("%1 (%2)").arg(label, shortcut.toString(QKeySequence::NativeText));
+        return shortcut.isEmpty() ? label
+                                  : QStringLiteral("%1 (%2)").arg(label, shortcut.toString(QKeySequence::NativeText));
     };
     auto addButton = [&](const QString& identifier, const QString& key, const QString& selector) {
         const QString label = localized(key);
@@ -206,7 +229,8 @@ void MainWindow::initializeToolbar()
             button->setObjectName(identifier);
             button->setAutoRaise(true);
         }
-        connect(action, &QAction::triggered, this, [this, selector, button]() { sendToDocument(myDocument(), selector, button); });
+        connect(action, &QAction::triggered, this,
+                [this, selector, button]() { sendToDocument(myDocument(), selector, button); });
     };
     auto addPopUp = [&](const QString& identifier, const QString& key, QMenu* menu, bool validates) {
         const QString label = localized(key);
@@ -231,7 +255,9 @@ void MainWindow::initializeToolbar()
                 for (QAction* item : menu->actions()) {
                     if (item->isSeparator() || !item->property("selector").isValid())
                         continue;
-                    item->setEnabled(document && document->validateAction(methodNameFromSelector(item->property("selector").toString()), item));
+                    item->setEnabled(document
+                                     && document->validateAction(
+                                         methodNameFromSelector(item->property("selector").toString()), item));
                 }
             });
         }
@@ -289,7 +315,8 @@ void MainWindow::validateToolbarItems()
         return;
     for (QAction* action : m_toolbar->actions()) {
         const QString identifier = action->objectName();
-        if (identifier.isEmpty() || identifier == kSpace || identifier == kFlexibleSpace || identifier == QLatin1String("Title"))
+        if (identifier.isEmpty() || identifier == kSpace || identifier == kFlexibleSpace
+            || identifier == QLatin1String("Title"))
             continue;
         action->setEnabled(document->validateToolbarItem(identifier));
     }

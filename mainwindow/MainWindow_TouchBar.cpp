@@ -5,12 +5,12 @@
 #include "controls/ApplicationImages.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/support/ECUndo.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/TouchBar.h"
 #include "platform/toolkit/TouchBarItem.h"
 #include "platform/toolkit/TouchBarSegmentedControl.h"
 #include "platform/toolkit/TouchBarStrip.h"
 #include "platform/toolkit/TouchBarStripWindow.h"
-#include "platform/foundation/StringTables.h"
 #include "sheets/PresetsLabSheet.h"
 
 #include <QApplication>
@@ -72,9 +72,10 @@ TouchBar* MainWindow::makeTouchBar()
     bar->setItemFactory([this](TouchBar*, const QString& identifier) -> TouchBarItem* {
         auto* item = new TouchBarItem(identifier);
         if (identifier == kRenderMode) {
-            auto* control = new TouchBarSegmentedControl({ localized(QStringLiteral("_Toolbar_RenderMode_Full")),
-                                                           localized(QStringLiteral("_Toolbar_RenderMode_PixelAligned")),
-                                                           localized(QStringLiteral("_Toolbar_RenderMode_Wireframe")) });
+            auto* control
+                = new TouchBarSegmentedControl({ localized(QStringLiteral("_Toolbar_RenderMode_Full")),
+                                                 localized(QStringLiteral("_Toolbar_RenderMode_PixelAligned")),
+                                                 localized(QStringLiteral("_Toolbar_RenderMode_Wireframe")) });
             control->setObjectName(identifier);
             control->setSelectedSegmentBezelColor(QColor::fromRgbF(0.25f, 0.5f, 1.0f));
             control->setTarget(this);
@@ -92,16 +93,32 @@ TouchBar* MainWindow::makeTouchBar()
         };
         const QList<Entry> entries = {
             { kUndo, QStringLiteral("Undo"), QStringLiteral("_Toolbar_Undo"), QColor::fromRgbF(0.15f, 0.15f, 0),
-              [this](QObject* s) { if (MyDocument* d = myDocument()) d->undo(s); } },
+              [this](QObject* s) {
+                  if (MyDocument* d = myDocument())
+                      d->undo(s);
+              } },
             { kRedo, QStringLiteral("Redo"), QStringLiteral("_Toolbar_Redo"), QColor::fromRgbF(0.15f, 0.15f, 0),
-              [this](QObject* s) { if (MyDocument* d = myDocument()) d->redo(s); } },
+              [this](QObject* s) {
+                  if (MyDocument* d = myDocument())
+                      d->redo(s);
+              } },
             { kDelete, QStringLiteral("Delete"), QStringLiteral("_Toolbar_Delete"), QColor::fromRgbF(0.25f, 0, 0),
-              [this](QObject* s) { if (MyDocument* d = myDocument()) d->delete_(s); } },
+              [this](QObject* s) {
+                  if (MyDocument* d = myDocument())
+                      d->delete_(s);
+              } },
             { kGroup, QStringLiteral("AddGroup"), QStringLiteral("_Toolbar_Group"), QColor(),
-              [this](QObject* s) { if (MyDocument* d = myDocument()) d->addGroup(s); } },
+              [this](QObject* s) {
+                  if (MyDocument* d = myDocument())
+                      d->addGroup(s);
+              } },
             { kInstance, QStringLiteral("AddInstance"), QStringLiteral("_Toolbar_Instance"), QColor(),
-              [this](QObject* s) { if (MyDocument* d = myDocument()) d->addInstance(s); } },
-            { kPresets, QString(), QStringLiteral("_TouchBar_PresetsButton"), QColor(), [this](QObject* s) { openPresetsLab(s); } },
+              [this](QObject* s) {
+                  if (MyDocument* d = myDocument())
+                      d->addInstance(s);
+              } },
+            { kPresets, QString(), QStringLiteral("_TouchBar_PresetsButton"), QColor(),
+              [this](QObject* s) { openPresetsLab(s); } },
         };
         for (const Entry& entry : entries) {
             if (entry.identifier != identifier)
@@ -123,11 +140,11 @@ TouchBar* MainWindow::makeTouchBar()
         delete item;
         return nullptr;
     });
-    bar->setCustomizationAllowedItemIdentifiers({ kUndo, kRedo, kDelete, kGroup, kInstance, kRenderMode, kPresets,
-                                                  TouchBar::FixedSpaceSmallIdentifier });
-    bar->setDefaultItemIdentifiers({ kUndo, kRedo, TouchBar::FixedSpaceSmallIdentifier, kDelete, TouchBar::FixedSpaceSmallIdentifier,
-                                     kGroup, TouchBar::FixedSpaceSmallIdentifier, kRenderMode, TouchBar::FixedSpaceSmallIdentifier,
-                                     kPresets });
+    bar->setCustomizationAllowedItemIdentifiers(
+        { kUndo, kRedo, kDelete, kGroup, kInstance, kRenderMode, kPresets, TouchBar::FixedSpaceSmallIdentifier });
+    bar->setDefaultItemIdentifiers({ kUndo, kRedo, TouchBar::FixedSpaceSmallIdentifier, kDelete,
+                                     TouchBar::FixedSpaceSmallIdentifier, kGroup, TouchBar::FixedSpaceSmallIdentifier,
+                                     kRenderMode, TouchBar::FixedSpaceSmallIdentifier, kPresets });
     bar->setCustomizationIdentifier(touchBarCustomizationIdentifier());
     // A bar shown again after a customization starts from the current state.
     connect(bar, &TouchBar::itemIdentifiersChanged, this, &MainWindow::updateTouchBarItemStates, Qt::QueuedConnection);
@@ -176,7 +193,8 @@ void MainWindow::openPresetsLab(QObject*)
 
 TouchBar* MainWindow::touchBarForCustomization() const
 {
-    if (TouchBarStripWindow* strip = TouchBarStripWindow::existing(); strip && strip->isVisible() && strip->strip()->touchBar())
+    if (TouchBarStripWindow* strip = TouchBarStripWindow::existing();
+        strip && strip->isVisible() && strip->strip()->touchBar())
         return strip->strip()->touchBar();
     if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == window()) {
         if (TouchBar* bar = TouchBarStrip::touchBarForWidget(focused))

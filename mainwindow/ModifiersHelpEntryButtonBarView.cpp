@@ -7,7 +7,8 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-ModifiersHelpEntryButtonBarView::ModifiersHelpEntryButtonBarView(ECDocumentCanvasViewModifiersHelpEntry* entry, QWidget* parent)
+ModifiersHelpEntryButtonBarView::ModifiersHelpEntryButtonBarView(ECDocumentCanvasViewModifiersHelpEntry* entry,
+                                                                 QWidget* parent)
     : QWidget(parent)
     , m_entry(entry)
 {
@@ -55,8 +56,8 @@ void ModifiersHelpEntryButtonBarView::paintEvent(QPaintEvent*)
     if (!m_modifierText.isEmpty()) {
         p.setFont(modifiersFont());
         const double h = QFontMetricsF(modifiersFont()).height();
-        p.drawText(QRectF(0, (bounds.height() - h) / 2, bounds.width(), h), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   m_modifierText);
+        p.drawText(QRectF(0, (bounds.height() - h) / 2, bounds.width(), h),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_modifierText);
         x = modifierWidth() + 4;
     }
     if (!m_label.isEmpty()) {

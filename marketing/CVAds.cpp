@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "marketing/CVAds.h"
 
-#include "marketing/CVAdsDelegate.h"
 #include "marketing/CVAdsCampaignWindow.h"
+#include "marketing/CVAdsDelegate.h"
 #include "platform/foundation/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -27,15 +27,9 @@ CVAds::CVAds(QObject* parent)
     UserDefaults::standard()->setValueIfAbsent(firstLaunchDefaultsKey, now());
 }
 
-CVAds::~CVAds()
-{
-    releaseCurrentQuery();
-}
+CVAds::~CVAds() { releaseCurrentQuery(); }
 
-QDateTime CVAds::now() const
-{
-    return m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
-}
+QDateTime CVAds::now() const { return m_clock ? m_clock() : QDateTime::currentDateTimeUtc(); }
 
 bool CVAds::isFirstLaunchSufficientlyInThePastToDisplayAds() const
 {

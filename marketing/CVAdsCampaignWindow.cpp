@@ -33,22 +33,13 @@ std::function<void(const QUrl&)>& urlOpener()
     return opener;
 }
 
-QString adsText(const char* key)
-{
-    return localized(QString::fromLatin1(key), QStringLiteral("CVAds"));
-}
+QString adsText(const char* key) { return localized(QString::fromLatin1(key), QStringLiteral("CVAds")); }
 
 } // namespace
 
-void CVAdsCampaignWindow::setPageViewFactory(PageViewFactory factory)
-{
-    pageViewFactory() = std::move(factory);
-}
+void CVAdsCampaignWindow::setPageViewFactory(PageViewFactory factory) { pageViewFactory() = std::move(factory); }
 
-bool CVAdsCampaignWindow::hasPageViewFactory()
-{
-    return bool(pageViewFactory());
-}
+bool CVAdsCampaignWindow::hasPageViewFactory() { return bool(pageViewFactory()); }
 
 void CVAdsCampaignWindow::setURLOpenerForTesting(std::function<void(const QUrl&)> opener)
 {
@@ -66,13 +57,15 @@ void CVAdsCampaignWindow::registerWebEnginePageViewFactory()
         }
         using Filter = std::function<bool(const QUrl&, CVAdsRequestFilter::Resource)>;
         using Create = QWidget* (*)(const QUrl*, const std::function<bool(const QUrl&)>*, const Filter*, QWidget*);
-        auto create = reinterpret_cast<Create>(ECModuleLoader::resolve(QStringLiteral("libEmblaraWebViews.so"), "ecWebViewsCreateCampaignPageView"));
+        auto create = reinterpret_cast<Create>(
+            ECModuleLoader::resolve(QStringLiteral("libEmblaraWebViews.so"), "ecWebViewsCreateCampaignPageView"));
         if (!create)
             return nullptr;
         const std::function<bool(const QUrl&)> opener = &CVAdsCampaignWindow::openInBrowser;
-        const Filter filter = [rules = CVAdsRequestFilter(url)](const QUrl& request, CVAdsRequestFilter::Resource resource) {
-            return rules.allows(request, resource);
-        };
+        const Filter filter
+            = [rules = CVAdsRequestFilter(url)](const QUrl& request, CVAdsRequestFilter::Resource resource) {
+                  return rules.allows(request, resource);
+              };
         return create(&url, &opener, &filter, parent);
     });
 }

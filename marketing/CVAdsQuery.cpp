@@ -28,10 +28,7 @@ CVAdsQuery::~CVAdsQuery()
     }
 }
 
-bool CVAdsQuery::isRunning() const
-{
-    return !m_reply.isNull();
-}
+bool CVAdsQuery::isRunning() const { return !m_reply.isNull(); }
 
 QString CVAdsQuery::systemVersionString(const QString& productVersion)
 {
@@ -50,19 +47,21 @@ QString CVAdsQuery::systemVersionString(const QString& productVersion)
     return numbers.join(QLatin1Char('.'));
 }
 
-QUrl CVAdsQuery::campaignQueryURL(const QUrl& base, const QString& version, const QString& appIdentifier, const QString& language,
-                                  const QString& systemVersion)
+QUrl CVAdsQuery::campaignQueryURL(const QUrl& base, const QString& version, const QString& appIdentifier,
+                                  const QString& language, const QString& systemVersion)
 {
     QUrl url = CVHTTPSClient::addressWithPath(base, QStringLiteral("/currentcampaign.php"));
     // Every character outside the unreserved set encoded, so "&", "=" and "+" in a value
     // stay inside it.
     QStringList parameters;
-    const std::pair<const char*, QString> values[] = {
-        { "version", version }, { "appIdentifier", appIdentifier }, { "language", language }, { "systemVersion", systemVersion }
-    };
+    const std::pair<const char*, QString> values[] = { { "version", version },
+                                                       { "appIdentifier", appIdentifier },
+                                                       { "language", language },
+                                                       { "systemVersion", systemVersion } };
     for (const auto& [name, value] : values) {
         if (!value.isEmpty())
-            parameters.append(QString::fromLatin1(name) + QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(value)));
+            parameters.append(QString::fromLatin1(name) + QLatin1Char('=')
+                              + QString::fromLatin1(QUrl::toPercentEncoding(value)));
     }
     if (!parameters.isEmpty())
         url.setQuery(parameters.join(QLatin1Char('&')), QUrl::StrictMode);
@@ -147,7 +146,8 @@ void CVAdsQuery::connectionDidFinishLoading()
         return;
     // The status is not looked at, but a transfer that did not complete gives nothing.
     const QNetworkReply::NetworkError error = m_reply->error();
-    const bool httpStatusOnly = (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+    const bool httpStatusOnly
+        = (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
         || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
     if (error != QNetworkReply::NoError && !httpStatusOnly) {
         qCDebug(cvAdsQuery, "Campaign query failed: %s", qPrintable(m_reply->errorString()));

@@ -36,8 +36,8 @@ public:
 
     // "<base>/currentcampaign.php?version=…&appIdentifier=…&language=…&systemVersion=…",
     // each parameter only when not empty, values fully percent-encoded.
-    static QUrl campaignQueryURL(const QUrl& base, const QString& version, const QString& appIdentifier, const QString& language,
-                                 const QString& systemVersion);
+    static QUrl campaignQueryURL(const QUrl& base, const QString& version, const QString& appIdentifier,
+                                 const QString& language, const QString& systemVersion);
     // The distribution's version as three numbers ("12" gives "12.0.0").
     static QString systemVersionString(const QString& productVersion);
     // The campaign in a reply body, if it holds one.

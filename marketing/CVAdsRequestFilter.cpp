@@ -22,8 +22,15 @@ bool isLocalAddress(const QHostAddress& address)
     if (address.protocol() == QAbstractSocket::IPv6Protocol && mapped)
         return isLocalAddress(v4);
     static const std::array<std::pair<const char*, int>, 9> ranges { {
-        { "0.0.0.0", 8 }, { "10.0.0.0", 8 }, { "100.64.0.0", 10 }, { "127.0.0.0", 8 }, { "169.254.0.0", 16 },
-        { "172.16.0.0", 12 }, { "192.168.0.0", 16 }, { "fc00::", 7 }, { "fec0::", 10 },
+        { "0.0.0.0", 8 },
+        { "10.0.0.0", 8 },
+        { "100.64.0.0", 10 },
+        { "127.0.0.0", 8 },
+        { "169.254.0.0", 16 },
+        { "172.16.0.0", 12 },
+        { "192.168.0.0", 16 },
+        { "fc00::", 7 },
+        { "fec0::", 10 },
     } };
     for (const auto& [network, prefix] : ranges) {
         if (address.isInSubnet(QHostAddress(QString::fromLatin1(network)), prefix))

@@ -26,7 +26,8 @@ public:
     // browser. Inline: the web engine's module asks it too.
     enum class Navigation { LinkClicked, FormSubmitted, Redirect, Other };
     enum class NavigationAnswer { Load, Refuse, OpenInBrowser };
-    static NavigationAnswer answerNavigation(const QUrl& url, Navigation kind, bool isMainFrame, bool pageLoaded, bool userClicked)
+    static NavigationAnswer answerNavigation(const QUrl& url, Navigation kind, bool isMainFrame, bool pageLoaded,
+                                             bool userClicked)
     {
         // The engine calls a script's change of address a link click too: the user's own
         // click tells them apart.

@@ -14,8 +14,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <QWidget>
 
@@ -79,10 +79,12 @@ public:
             if (request.isUserInitiated() && takeUserClick())
                 m_openInBrowser(request.requestedUrl());
         });
-        connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl& origin, QWebEnginePage::Feature feature) {
-            setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
-        });
-        connect(this, &QWebEnginePage::certificateError, this, [](QWebEngineCertificateError error) { error.rejectCertificate(); });
+        connect(this, &QWebEnginePage::featurePermissionRequested, this,
+                [this](const QUrl& origin, QWebEnginePage::Feature feature) {
+                    setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
+                });
+        connect(this, &QWebEnginePage::certificateError, this,
+                [](QWebEngineCertificateError error) { error.rejectCertificate(); });
     }
 
 protected:
@@ -135,7 +137,8 @@ public:
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         m_profile->setUrlRequestInterceptor(new CVAdsRequestInterceptor(filter, m_profile));
-        connect(m_profile, &QWebEngineProfile::downloadRequested, this, [](QWebEngineDownloadRequest* download) { download->cancel(); });
+        connect(m_profile, &QWebEngineProfile::downloadRequested, this,
+                [](QWebEngineDownloadRequest* download) { download->cancel(); });
         auto* page = new CVAdsWebPage(m_profile, openInBrowser, this);
         connect(page, &QWebEnginePage::loadFinished, this, [page](bool) { page->markLoaded(); });
         setPage(page);
@@ -177,8 +180,9 @@ private:
 
 // The filter comes from the application, which owns the rules for campaign addresses; a page
 // without one is never shown.
-extern "C" Q_DECL_EXPORT QWidget* ecWebViewsCreateCampaignPageView(const QUrl* url, const std::function<bool(const QUrl&)>* openInBrowser,
-                                                                     const RequestFilter* filter, QWidget* parent)
+extern "C" Q_DECL_EXPORT QWidget* ecWebViewsCreateCampaignPageView(
+    const QUrl* url, const std::function<bool(const QUrl&)>* openInBrowser, const RequestFilter* filter,
+    QWidget* parent)
 {
     if (!url || !openInBrowser || !*openInBrowser || !filter || !*filter)
         return nullptr;

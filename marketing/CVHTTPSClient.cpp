@@ -108,7 +108,11 @@ namespace {
 // may already have taken must fail instead of arriving twice.
 class ReadOnceBody : public QIODevice {
 public:
-    explicit ReadOnceBody(const QByteArray& bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly); }
+    explicit ReadOnceBody(const QByteArray& bytes)
+        : m_bytes(bytes)
+    {
+        open(QIODevice::ReadOnly);
+    }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return m_bytes.size() - m_at + QIODevice::bytesAvailable(); }
     bool reset() override { return false; }
@@ -147,10 +151,7 @@ QNetworkReply* CVHTTPSClient::post(const QNetworkRequest& request, const QByteAr
     return reply;
 }
 
-int CVHTTPSClient::transferTimeout()
-{
-    return transferTimeoutSetting();
-}
+int CVHTTPSClient::transferTimeout() { return transferTimeoutSetting(); }
 
 void CVHTTPSClient::setTransferTimeoutForTesting(int milliseconds)
 {

@@ -3,10 +3,10 @@
 
 #include "marketing/CVHTTPSClient.h"
 #include "marketing/ContactCard.h"
-#include "platform/toolkit/Alert.h"
-#include "platform/toolkit/SpinnerView.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/SpinnerView.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -45,10 +45,7 @@ QList<CVNewsletterGuiObject*>& registry()
     return objects;
 }
 
-QString newsletterText(const char* key)
-{
-    return localized(QString::fromLatin1(key), QStringLiteral("CVNewsletter"));
-}
+QString newsletterText(const char* key) { return localized(QString::fromLatin1(key), QStringLiteral("CVNewsletter")); }
 
 // The sheet: Escape is Cancel, and closing it any way lets the owner know.
 class NewsletterSheet : public QDialog {
@@ -87,10 +84,7 @@ bool CVNewsletterSubscription::isSignUpAvailable()
     return CVHTTPSClient::configuredServerAddress(serverAddressDefaultsKey).has_value();
 }
 
-void CVNewsletterSubscription::setSignUpAvailableForTesting(bool available)
-{
-    signUpAvailableOverride() = available;
-}
+void CVNewsletterSubscription::setSignUpAvailableForTesting(bool available) { signUpAvailableOverride() = available; }
 
 void CVNewsletterSubscription::openAsSheet(QWidget* window)
 {
@@ -115,10 +109,7 @@ CVNewsletterGuiObject::~CVNewsletterGuiObject()
     delete m_window.data();
 }
 
-QList<CVNewsletterGuiObject*> CVNewsletterGuiObject::openSheets()
-{
-    return registry();
-}
+QList<CVNewsletterGuiObject*> CVNewsletterGuiObject::openSheets() { return registry(); }
 
 void CVNewsletterGuiObject::openAsSheet(QWidget* window)
 {
@@ -142,7 +133,9 @@ void CVNewsletterGuiObject::createGUI(QWidget* window)
     sheet->setWindowTitle(newsletterText("_NewsletterSubscription_SubscribeButton"));
     sheet->setFixedSize(500, 260);
     // The rows as designed, counted from the bottom of the 260-point sheet.
-    const auto frame = [](int x, int yFromBottom, int width, int height) { return QRect(x, 260 - yFromBottom - height, width, height); };
+    const auto frame = [](int x, int yFromBottom, int width, int height) {
+        return QRect(x, 260 - yFromBottom - height, width, height);
+    };
 
     m_descriptionTextField = new QLabel(newsletterText("_NewsletterSubscription_DescriptionLabel"), sheet);
     m_descriptionTextField->setWordWrap(true);
@@ -247,7 +240,8 @@ bool CVNewsletterGuiObject::emailSymbolsIncludedIn(const QString& address)
 
 QString CVNewsletterGuiObject::sourceString(const QString& applicationName, const QString& version)
 {
-    QString source = QStringLiteral("InAppNewsletter-") + QString(applicationName).replace(QLatin1Char(' '), QLatin1Char('_'));
+    QString source
+        = QStringLiteral("InAppNewsletter-") + QString(applicationName).replace(QLatin1Char(' '), QLatin1Char('_'));
     if (!version.isEmpty())
         source += QLatin1Char('_') + QString(version).replace(QLatin1Char(' '), QLatin1Char('_'));
     return source;
@@ -264,7 +258,8 @@ QByteArray CVNewsletterGuiObject::dataForPOSTWithDictionary(const FormFields& fi
             body += "Content-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value.toString().toUtf8();
         } else if (value.typeId() == QMetaType::QUrl && value.toUrl().isLocalFile()) {
             QFile file(value.toUrl().toLocalFile());
-            body += "Content-Disposition: form-data; name=\"" + name + "\"; filename=\"" + QFileInfo(file.fileName()).fileName().toUtf8()
+            body += "Content-Disposition: form-data; name=\"" + name + "\"; filename=\""
+                + QFileInfo(file.fileName()).fileName().toUtf8()
                 + "\"\r\nContent-Type: application/octet-stream\r\n\r\n";
             if (file.open(QIODevice::ReadOnly))
                 body += file.readAll();
@@ -283,8 +278,10 @@ CVNewsletterGuiObject::FormFields CVNewsletterGuiObject::formFields() const
     return { { QStringLiteral("firstname"), m_firstNameTextField->text() },
              { QStringLiteral("lastname"), m_lastNameTextField->text() },
              { QStringLiteral("email"), m_emailString },
-             { QStringLiteral("source"), sourceString(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()) },
-             { QStringLiteral("lng"), m_languageSelectionPopUp->currentData().toInt() == 1 ? QStringLiteral("de") : QStringLiteral("en") } };
+             { QStringLiteral("source"),
+               sourceString(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()) },
+             { QStringLiteral("lng"),
+               m_languageSelectionPopUp->currentData().toInt() == 1 ? QStringLiteral("de") : QStringLiteral("en") } };
 }
 
 bool CVNewsletterGuiObject::isAcceptedReply(int status, const QByteArray& body)
@@ -312,15 +309,18 @@ void CVNewsletterGuiObject::ok()
         presentAlertWithTitle(newsletterText("_EMAIL_INVALID"), newsletterText("_EMAIL_INVALID_INFO"));
         return;
     }
-    const std::optional<QUrl> server = CVHTTPSClient::configuredServerAddress(CVNewsletterSubscription::serverAddressDefaultsKey);
+    const std::optional<QUrl> server
+        = CVHTTPSClient::configuredServerAddress(CVNewsletterSubscription::serverAddressDefaultsKey);
     if (!server) {
         presentAlertWithTitle(newsletterText("_NewsletterSubscription_SubscriptionFailedMessage"),
                               newsletterText("_NewsletterSubscription_NotConfiguredInformative"));
         return;
     }
     const QString boundary = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QNetworkRequest request = CVHTTPSClient::request(CVHTTPSClient::addressWithPath(*server, QStringLiteral("/_newsletter/subscribe")));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("multipart/form-data; boundary=%1").arg(boundary));
+    QNetworkRequest request
+        = CVHTTPSClient::request(CVHTTPSClient::addressWithPath(*server, QStringLiteral("/_newsletter/subscribe")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("multipart/form-data; boundary=%1").arg(boundary));
     // A redirecting server ends the request with its own status.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     m_reply = CVHTTPSClient::post(request, dataForPOSTWithDictionary(formFields(), boundary));
@@ -384,10 +384,7 @@ void CVNewsletterGuiObject::presentAlertWithTitle(const QString& title, const QS
     alert.beginSheetModalForWindow(m_window, {});
 }
 
-void CVNewsletterGuiObject::cancel()
-{
-    close();
-}
+void CVNewsletterGuiObject::cancel() { close(); }
 
 void CVNewsletterGuiObject::close()
 {

@@ -39,10 +39,7 @@ QStringList splitVCardValue(const QString& value, QChar separator)
     return parts;
 }
 
-QString unescape(const QString& value)
-{
-    return splitVCardValue(value, QChar()).join(QString());
-}
+QString unescape(const QString& value) { return splitVCardValue(value, QChar()).join(QString()); }
 
 void splitFullName(const QString& fullName, ContactCard* card)
 {
@@ -120,7 +117,8 @@ ContactCard ContactCard::fromVCard(const QByteArray& data)
             name = name.mid(dot + 1);
         const QString value = line.mid(colon + 1);
         if (!begun) {
-            if (name != QLatin1String("BEGIN") || value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) != 0)
+            if (name != QLatin1String("BEGIN")
+                || value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) != 0)
                 return {};
             begun = true;
             continue;
@@ -179,7 +177,4 @@ ContactCard::UserRecord ContactCard::currentUserRecord()
     return record;
 }
 
-void ContactCard::setUserRecordForTesting(const std::optional<UserRecord>& record)
-{
-    testUserRecord() = record;
-}
+void ContactCard::setUserRecordForTesting(const std::optional<UserRecord>& record) { testUserRecord() = record; }

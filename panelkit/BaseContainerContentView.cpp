@@ -8,8 +8,8 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "panelkit/BaseContainerContentViewViewForSubviews.h"
 #include "panelkit/ContainerView.h"
-#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
@@ -19,12 +19,16 @@ namespace {
 constexpr int LayoutAnimationDurationMs = 250;
 
 // Only a plain colour can sit behind the placeholder's text; patterns and "none" leave it clear.
-QColor placeholderColorFromBrush(const QBrush& brush) { return brush.style() == Qt::SolidPattern ? brush.color() : QColor(); }
+QColor placeholderColorFromBrush(const QBrush& brush)
+{
+    return brush.style() == Qt::SolidPattern ? brush.color() : QColor();
+}
 
 QRect interpolated(const QRect& from, const QRect& to, double t)
 {
     auto mix = [t](int a, int b) { return int(std::lround(a + (b - a) * t)); };
-    return QRect(mix(from.x(), to.x()), mix(from.y(), to.y()), mix(from.width(), to.width()), mix(from.height(), to.height()));
+    return QRect(mix(from.x(), to.x()), mix(from.y(), to.y()), mix(from.width(), to.width()),
+                 mix(from.height(), to.height()));
 }
 }
 
@@ -35,7 +39,8 @@ BaseContainerContentView::BaseContainerContentView(ContainerView* containerView)
     setGeometry(0, 0, 100, 100);
     m_viewForSubviews = new BaseContainerContentViewViewForSubviews(this);
     m_viewForSubviews->setGeometry(rect());
-    m_selfObservation = connect(this, &BaseContainerContentView::valueChanged, this, &BaseContainerContentView::observedValueChanged);
+    m_selfObservation
+        = connect(this, &BaseContainerContentView::valueChanged, this, &BaseContainerContentView::observedValueChanged);
     m_observersAdded = true;
 }
 
@@ -71,7 +76,10 @@ ECDocumentCanvasView* BaseContainerContentView::documentCanvasView() const
     return m_containerView ? m_containerView->documentCanvasView() : nullptr;
 }
 
-ECDocument* BaseContainerContentView::document() const { return m_containerView ? m_containerView->document() : nullptr; }
+ECDocument* BaseContainerContentView::document() const
+{
+    return m_containerView ? m_containerView->document() : nullptr;
+}
 
 ECMeasurementUnitManager* BaseContainerContentView::measurementUnitManager() const
 {
@@ -109,7 +117,8 @@ void BaseContainerContentView::layoutViewForSubViewsAndBorderViewsAnimated(bool 
     bool barIsNew = false;
     if (m_topButtonBar) {
         barTarget = QRect(bounds.x(), bounds.y(), bounds.width(), TopButtonBarHeight);
-        holderTarget = QRect(bounds.x(), bounds.y() + TopButtonBarHeight, bounds.width(), bounds.height() - TopButtonBarHeight);
+        holderTarget
+            = QRect(bounds.x(), bounds.y() + TopButtonBarHeight, bounds.width(), bounds.height() - TopButtonBarHeight);
         barIsNew = m_topButtonBar->geometry().isNull() || !m_topButtonBar->isVisible();
     }
     if (m_layoutAnimation)
@@ -128,7 +137,8 @@ void BaseContainerContentView::layoutViewForSubViewsAndBorderViewsAnimated(bool 
     QPointer<ButtonBar> bar = m_topButtonBar;
     QRect barStart;
     if (bar) {
-        barStart = barIsNew ? QRect(bounds.x(), bounds.y() - TopButtonBarHeight, bounds.width(), TopButtonBarHeight) : bar->geometry();
+        barStart = barIsNew ? QRect(bounds.x(), bounds.y() - TopButtonBarHeight, bounds.width(), TopButtonBarHeight)
+                            : bar->geometry();
         bar->setGeometry(barStart);
         bar->show();
         bar->raise();
@@ -148,7 +158,8 @@ void BaseContainerContentView::layoutViewForSubViewsAndBorderViewsAnimated(bool 
         if (bar)
             bar->setGeometry(interpolated(barStart, barTarget, t));
     };
-    connect(animation, &QVariantAnimation::valueChanged, this, [apply](const QVariant& value) { apply(value.toDouble()); });
+    connect(animation, &QVariantAnimation::valueChanged, this,
+            [apply](const QVariant& value) { apply(value.toDouble()); });
     // Stopped early (a newer layout or teardown) or finished: the frames end where they belong.
     connect(animation, &QVariantAnimation::finished, this, [apply]() { apply(1.0); });
     m_layoutAnimation = animation;
@@ -157,8 +168,8 @@ void BaseContainerContentView::layoutViewForSubViewsAndBorderViewsAnimated(bool 
 
 void BaseContainerContentView::createSubviews() { }
 void BaseContainerContentView::selectedObjectsDidChange() { }
-void BaseContainerContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
-                                                ECChangeAspects aspects)
+void BaseContainerContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects,
+                                                ECObjectsContainer* inObjectsContainer, ECChangeAspects aspects)
 {
     (void)changedObjects;
     (void)inObjectsContainer;
@@ -231,7 +242,8 @@ QList<ButtonBarItemPtr> BaseContainerContentView::topButtonBarItems()
         field->setFocusPolicy(Qt::NoFocus);
         field->setAttribute(Qt::WA_TransparentForMouseEvents);
         // The field is made without a parent, so it cannot inherit the look's text colour.
-        const QColor text = ECAppearanceHelper::sharedAppearanceHelper()->appearanceForGeneralTint().color(QPalette::WindowText);
+        const QColor text
+            = ECAppearanceHelper::sharedAppearanceHelper()->appearanceForGeneralTint().color(QPalette::WindowText);
         field->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(text.name(QColor::HexArgb)));
         QFont font = field->font();
         font.setPointSizeF(13);
@@ -358,7 +370,9 @@ void BaseContainerContentView::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
-    painter.fillRect(rect(), ECAppearanceHelper::sharedAppearanceHelper()->opaqueBackgroundColorForControls(windowIsInActiveState(this)));
+    painter.fillRect(
+        rect(),
+        ECAppearanceHelper::sharedAppearanceHelper()->opaqueBackgroundColorForControls(windowIsInActiveState(this)));
 }
 
 void BaseContainerContentView::resizeEvent(QResizeEvent* event)

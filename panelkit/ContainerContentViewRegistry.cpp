@@ -9,7 +9,8 @@ ContainerContentViewRegistry& ContainerContentViewRegistry::shared()
     return registry;
 }
 
-void ContainerContentViewRegistry::registerClass(const QString& className, Factory factory, Admission shouldBeAddedToContainerView)
+void ContainerContentViewRegistry::registerClass(const QString& className, Factory factory,
+                                                 Admission shouldBeAddedToContainerView)
 {
     m_classes.registerClass(className, std::move(factory));
     if (shouldBeAddedToContainerView)
@@ -26,7 +27,8 @@ void ContainerContentViewRegistry::unregisterClass(const QString& className)
 
 bool ContainerContentViewRegistry::contains(const QString& className) const { return m_classes.canCreate(className); }
 
-bool ContainerContentViewRegistry::shouldBeAddedToContainerView(const QString& className, ContainerView* containerView) const
+bool ContainerContentViewRegistry::shouldBeAddedToContainerView(const QString& className,
+                                                                ContainerView* containerView) const
 {
     if (!m_classes.contains(className))
         return false;
@@ -34,7 +36,8 @@ bool ContainerContentViewRegistry::shouldBeAddedToContainerView(const QString& c
     return !admission || admission(containerView);
 }
 
-BaseContainerContentView* ContainerContentViewRegistry::create(const QString& className, ContainerView* containerView) const
+BaseContainerContentView* ContainerContentViewRegistry::create(const QString& className,
+                                                               ContainerView* containerView) const
 {
     return m_classes.create(className, containerView);
 }

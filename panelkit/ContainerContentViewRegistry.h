@@ -28,16 +28,14 @@ public:
     // An empty admission answers yes.
     void registerClass(const QString& className, Factory factory, Admission shouldBeAddedToContainerView = {});
     // T(ContainerView*) and static bool T::shouldBeAddedToContainerView(ContainerView*).
-    template <typename T>
-    void registerClass(const QString& className)
+    template <typename T> void registerClass(const QString& className)
     {
         registerClass(
             className, [](ContainerView* container) -> BaseContainerContentView* { return new T(container); },
             [](ContainerView* container) { return T::shouldBeAddedToContainerView(container); });
     }
     // Set-up functions may run more than once; the first registration stands.
-    template <typename T>
-    void registerClassOnce(const QString& className)
+    template <typename T> void registerClassOnce(const QString& className)
     {
         if (!contains(className))
             registerClass<T>(className);

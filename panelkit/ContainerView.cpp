@@ -81,7 +81,8 @@ void ContainerView::setDocument(ECDocument* document)
     forEachContentView([](BaseContainerContentView* panel) { panel->documentInContainerDidChange(); });
     const bool hasManager = m_measurementUnitManager != nullptr;
     if (hadManager != hasManager)
-        forEachContentView([](BaseContainerContentView* panel) { panel->measurementUnitManagerInContainerDidChange(); });
+        forEachContentView(
+            [](BaseContainerContentView* panel) { panel->measurementUnitManagerInContainerDidChange(); });
 }
 
 void ContainerView::setDocumentCanvasView(ECDocumentCanvasView* canvas)
@@ -95,7 +96,8 @@ void ContainerView::setDocumentCanvasView(ECDocumentCanvasView* canvas)
     m_documentCanvasView = canvas;
     if (canvas) {
         canvas->addDelegate(this);
-        m_canvasObservation = connect(canvas, &ECDocumentCanvasView::valueChanged, this, &ContainerView::canvasValueChanged);
+        m_canvasObservation
+            = connect(canvas, &ECDocumentCanvasView::valueChanged, this, &ContainerView::canvasValueChanged);
     }
 }
 
@@ -112,8 +114,10 @@ void ContainerView::setContainerWindowToObserveForWindowState(QWidget* window)
     if (!window)
         return;
     WindowActivityTracker* tracker = &WindowActivityTracker::shared();
-    m_windowConnections << connect(tracker, &WindowActivityTracker::windowDidBecomeMain, this, &ContainerView::windowStateDidChange);
-    m_windowConnections << connect(tracker, &WindowActivityTracker::windowDidResignMain, this, &ContainerView::windowStateDidChange);
+    m_windowConnections << connect(tracker, &WindowActivityTracker::windowDidBecomeMain, this,
+                                   &ContainerView::windowStateDidChange);
+    m_windowConnections << connect(tracker, &WindowActivityTracker::windowDidResignMain, this,
+                                   &ContainerView::windowStateDidChange);
     m_windowIsFullScreen = window->isFullScreen();
     window->installEventFilter(this);
 }
@@ -194,8 +198,9 @@ void ContainerView::rebuildAllContentViews()
     ContainerContentViewRegistry& registry = ContainerContentViewRegistry::shared();
     for (const QString& className : std::as_const(m_contentViewClassNames)) {
         if (!registry.contains(className)) {
-            ECLogging::logFromObject(this, ECLogging::TypeError,
-                                     QStringLiteral("Could not find container view content view for class name %1").arg(className));
+            ECLogging::logFromObject(
+                this, ECLogging::TypeError,
+                QStringLiteral("Could not find container view content view for class name %1").arg(className));
             continue;
         }
         if (!registry.shouldBeAddedToContainerView(className, this))
@@ -322,7 +327,8 @@ QRect ContainerView::rectOfFrontContentView() const
     const QMargins& in = m_contentEdgeInsets;
     if (m_allContentViews.size() < 2)
         return QRect(in.left(), in.top(), w - in.left() - in.right(), h - in.top() - in.bottom());
-    return QRect(in.left(), in.top() + SelectionViewHeight, w - in.left() - in.right(), h - SelectionViewHeight - in.top() - in.bottom());
+    return QRect(in.left(), in.top() + SelectionViewHeight, w - in.left() - in.right(),
+                 h - SelectionViewHeight - in.top() - in.bottom());
 }
 
 QRect ContainerView::rectOfSelectionView() const
@@ -398,10 +404,11 @@ void ContainerView::documentDidReorderObjectsContainers(ECDocument*)
     forEachContentView([](BaseContainerContentView* panel) { panel->documentInContainerDidChange(); });
 }
 
-void ContainerView::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument*, const QList<ECBaseObject*>& withChangedObjects,
-                                              ECChangeAspects aspects)
+void ContainerView::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument*,
+                                              const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects aspects)
 {
-    forEachContentView([&](BaseContainerContentView* panel) { panel->objectsDidChange(withChangedObjects, container, aspects); });
+    forEachContentView(
+        [&](BaseContainerContentView* panel) { panel->objectsDidChange(withChangedObjects, container, aspects); });
 }
 
 void ContainerView::selectedObjectsDidChangeInDocumentCanvasView(ECDocumentCanvasView*)

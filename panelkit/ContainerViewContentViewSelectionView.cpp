@@ -12,7 +12,9 @@
 #include <QPainter>
 #include <QTextLayout>
 
-ContainerViewContentViewSelectionView::ContainerViewContentViewSelectionView(const QRect& frame, ContainerView* containerView, QWidget* parent)
+ContainerViewContentViewSelectionView::ContainerViewContentViewSelectionView(const QRect& frame,
+                                                                             ContainerView* containerView,
+                                                                             QWidget* parent)
     : QWidget(parent)
     , m_containerView(containerView)
 {
@@ -27,8 +29,10 @@ ContainerViewContentViewSelectionView::ContainerViewContentViewSelectionView(con
         if (window && window == documentWindowOf(this))
             update();
     };
-    m_connections << connect(&WindowActivityTracker::shared(), &WindowActivityTracker::windowDidBecomeMain, this, redrawForWindow);
-    m_connections << connect(&WindowActivityTracker::shared(), &WindowActivityTracker::windowDidResignMain, this, redrawForWindow);
+    m_connections << connect(&WindowActivityTracker::shared(), &WindowActivityTracker::windowDidBecomeMain, this,
+                             redrawForWindow);
+    m_connections << connect(&WindowActivityTracker::shared(), &WindowActivityTracker::windowDidResignMain, this,
+                             redrawForWindow);
 }
 
 ContainerViewContentViewSelectionView::~ContainerViewContentViewSelectionView() { teardown(); }
@@ -79,7 +83,8 @@ void ContainerViewContentViewSelectionView::paintEvent(QPaintEvent*)
     const QRectF bounds = rect();
     painter.fillRect(bounds, appearance->emphasizedOpaqueBackgroundColor(active));
     painter.setPen(QPen(appearance->backgroundSeparatorColor(active), lw));
-    painter.drawLine(QPointF(bounds.left(), bounds.bottom() + 1 - lw / 2), QPointF(bounds.right() + 1, bounds.bottom() + 1 - lw / 2));
+    painter.drawLine(QPointF(bounds.left(), bounds.bottom() + 1 - lw / 2),
+                     QPointF(bounds.right() + 1, bounds.bottom() + 1 - lw / 2));
     if (!m_containerView)
         return;
     const QList<BaseContainerContentView*> panels = m_containerView->allContentViews();
@@ -111,8 +116,8 @@ void ContainerViewContentViewSelectionView::paintEvent(QPaintEvent*)
         const QColor color = i == front ? appearance->labelColorOnSelection(active) : appearance->vibrantLabelColor();
         for (int line = 0; line < lines.size(); ++line) {
             const QRectF lineRect(i * tw + 2, top + line * metrics.lineSpacing(), available.width(), metrics.height());
-            KTTextDrawingHelper::drawString(&painter, lines.at(line), lineRect, font, color, KTTextDrawingHelper::AlignCenter,
-                                            KTTextDrawingHelper::TruncateTail);
+            KTTextDrawingHelper::drawString(&painter, lines.at(line), lineRect, font, color,
+                                            KTTextDrawingHelper::AlignCenter, KTTextDrawingHelper::TruncateTail);
         }
     }
 }
@@ -124,7 +129,8 @@ QFont ContainerViewContentViewSelectionView::titleFont()
     return font;
 }
 
-QStringList ContainerViewContentViewSelectionView::titleLinesForTab(const QString& title, const QFont& font, const QSizeF& size)
+QStringList ContainerViewContentViewSelectionView::titleLinesForTab(const QString& title, const QFont& font,
+                                                                    const QSizeF& size)
 {
     QStringList lines;
     if (title.isEmpty() || size.width() <= 0)
@@ -145,7 +151,8 @@ QStringList ContainerViewContentViewSelectionView::titleLinesForTab(const QStrin
     for (int i = 0; i < ranges.size() && i < maxLines; ++i) {
         const bool last = i == maxLines - 1 && ranges.size() > maxLines;
         // The last line that fits carries the rest of the title, elided.
-        const QString text = last ? title.mid(ranges.at(i).first).simplified() : title.mid(ranges.at(i).first, ranges.at(i).second).trimmed();
+        const QString text = last ? title.mid(ranges.at(i).first).simplified()
+                                  : title.mid(ranges.at(i).first, ranges.at(i).second).trimmed();
         lines.append(metrics.elidedText(text, Qt::ElideRight, size.width()));
     }
     return lines;

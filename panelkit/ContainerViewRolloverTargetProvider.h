@@ -13,6 +13,7 @@ public:
     virtual ~ContainerViewRolloverTargetProvider() = default;
     // A target made for the container and the panel, already placed and shown in the window;
     // nullptr when the window has none to offer.
-    virtual ContainerViewRolloverTargetView* rolloverTargetViewForContainerView(ContainerView* containerView,
-                                                                                BaseContainerContentView* andContentView) = 0;
+    virtual ContainerViewRolloverTargetView* rolloverTargetViewForContainerView(
+        ContainerView* containerView, BaseContainerContentView* andContentView)
+        = 0;
 };

@@ -31,7 +31,10 @@ ContainerViewRolloverTargetView::ContainerViewRolloverTargetView(const QRect& fr
 
 ContainerViewRolloverTargetView::~ContainerViewRolloverTargetView() { teardown(); }
 
-int ContainerViewRolloverTargetView::animationDuration() { return ECPreferenceController::animateGUI() ? SlideDurationMs : 0; }
+int ContainerViewRolloverTargetView::animationDuration()
+{
+    return ECPreferenceController::animateGUI() ? SlideDurationMs : 0;
+}
 
 BaseContainerContentView* ContainerViewRolloverTargetView::contentView() const { return m_contentView; }
 ContainerView* ContainerViewRolloverTargetView::containerView() const { return m_containerView; }
@@ -89,7 +92,8 @@ void ContainerViewRolloverTargetView::finishOrderingIn()
     }
 }
 
-void ContainerViewRolloverTargetView::orderOutContentViewAndRemoveSelfFromSuperViewWithCompletionHandler(std::function<void()> completion)
+void ContainerViewRolloverTargetView::orderOutContentViewAndRemoveSelfFromSuperViewWithCompletionHandler(
+    std::function<void()> completion)
 {
     if (m_orderingOut || m_tornDown)
         return;

@@ -25,8 +25,8 @@ class QPropertyAnimation;
 class ContainerViewRolloverTargetView : public QWidget {
     Q_OBJECT
 public:
-    ContainerViewRolloverTargetView(const QRect& frame, ContainerView* containerView, BaseContainerContentView* contentView,
-                                    QWidget* parent = nullptr);
+    ContainerViewRolloverTargetView(const QRect& frame, ContainerView* containerView,
+                                    BaseContainerContentView* contentView, QWidget* parent = nullptr);
     ~ContainerViewRolloverTargetView() override;
 
     // 250 ms, or 0 while the interface animation preference is off.

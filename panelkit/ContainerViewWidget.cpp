@@ -4,7 +4,8 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "panelkit/ContainerView.h"
 
-ContainerViewWidget::ContainerViewWidget(const QString& baseContainerContentViewClass, ECDocumentCanvasView* documentCanvasView,
+ContainerViewWidget::ContainerViewWidget(const QString& baseContainerContentViewClass,
+                                         ECDocumentCanvasView* documentCanvasView,
                                          const QVariant& userDataForContainerView)
     : m_contentViewClass(baseContainerContentViewClass)
     , m_documentCanvasView(documentCanvasView)
@@ -36,4 +37,7 @@ void ContainerViewWidget::initialize()
     container->setContentViewClassNames({ m_contentViewClass });
 }
 
-ContainerView* ContainerViewWidget::containerViewForContentViewClass() const { return m_containerViewForContentViewClass; }
+ContainerView* ContainerViewWidget::containerViewForContentViewClass() const
+{
+    return m_containerViewForContentViewClass;
+}

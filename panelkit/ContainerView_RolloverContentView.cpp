@@ -9,7 +9,10 @@
 #include <utility>
 
 BaseContainerContentView* ContainerView::currentRolloverContentView() const { return m_currentRolloverContentView; }
-ContainerViewRolloverTargetView* ContainerView::currentRolloverTargetView() const { return m_currentRolloverTargetView; }
+ContainerViewRolloverTargetView* ContainerView::currentRolloverTargetView() const
+{
+    return m_currentRolloverTargetView;
+}
 
 QList<ContainerViewRolloverTargetView*> ContainerView::currentlyOrderingOutRolloverTargetViews() const
 {
@@ -40,8 +43,9 @@ void ContainerView::setCurrentRolloverContentView(BaseContainerContentView* view
         else if (m_allContentViews.contains(view))
             reason = QStringLiteral("it is one of the container's panels");
         if (!reason.isEmpty()) {
-            ECLogging::logFromObject(this, ECLogging::TypeError,
-                                     QStringLiteral("Refusing roll-over panel %1: %2").arg(view->displayName(), reason));
+            ECLogging::logFromObject(
+                this, ECLogging::TypeError,
+                QStringLiteral("Refusing roll-over panel %1: %2").arg(view->displayName(), reason));
             return;
         }
     }
@@ -93,7 +97,8 @@ void ContainerView::removeRolloverContentView()
 
 void ContainerView::teardownRolloverContentView()
 {
-    const QList<QPointer<ContainerViewRolloverTargetView>> sliding = std::exchange(m_currentlyOrderingOutRolloverTargetViews, {});
+    const QList<QPointer<ContainerViewRolloverTargetView>> sliding
+        = std::exchange(m_currentlyOrderingOutRolloverTargetViews, {});
     for (const QPointer<ContainerViewRolloverTargetView>& target : sliding) {
         if (!target)
             continue;

@@ -4,9 +4,9 @@
 #include "core/support/ECLogging.h"
 #include "panelkit/BaseContainerContentView.h"
 #include "panelkit/FloatingWindowContainerViewWindow.h"
-#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/RectStrings.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -48,7 +48,8 @@ void FloatingWindowContainerView::teardown()
 
 FloatingWindowContainerViewWindow* FloatingWindowContainerView::floatingWindow() const { return m_window; }
 
-QPoint FloatingWindowContainerView::defaultWindowOrigin(int placement, const QRect& available, const QSize& size, const QPoint& current)
+QPoint FloatingWindowContainerView::defaultWindowOrigin(int placement, const QRect& available, const QSize& size,
+                                                        const QPoint& current)
 {
     const int vx = available.x();
     const int vy = available.y();
@@ -57,12 +58,18 @@ QPoint FloatingWindowContainerView::defaultWindowOrigin(int placement, const QRe
     const int w = size.width();
     const int h = size.height();
     switch (placement) {
-    case 0: return QPoint(vx + 112, vy + 12);
-    case 1: return QPoint(vx + 112, vy + vh - h - 12);
-    case 2: return QPoint(vx + vw - w - 12, vy + 12);
-    case 3: return QPoint(vx + vw - w - 12, vy + vh - h - 12);
-    case 4: return QPoint(vx + 12, vy + 12);
-    default: return current;
+    case 0:
+        return QPoint(vx + 112, vy + 12);
+    case 1:
+        return QPoint(vx + 112, vy + vh - h - 12);
+    case 2:
+        return QPoint(vx + vw - w - 12, vy + 12);
+    case 3:
+        return QPoint(vx + vw - w - 12, vy + vh - h - 12);
+    case 4:
+        return QPoint(vx + 12, vy + 12);
+    default:
+        return current;
     }
 }
 
@@ -86,7 +93,8 @@ void FloatingWindowContainerView::setInitialWindowPositionForName(const QString&
     if (!m_window || m_floatingTornDown)
         return;
     m_defaultPlacementPending = false;
-    m_windowPositionAutosaveName = QStringLiteral("FloatingWindowAutosave_") + name + QLatin1Char('_') + contentViewClassNames().join(QLatin1Char(','));
+    m_windowPositionAutosaveName = QStringLiteral("FloatingWindowAutosave_") + name + QLatin1Char('_')
+        + contentViewClassNames().join(QLatin1Char(','));
     const QString stored = UserDefaults::standard()->stringValue(m_windowPositionAutosaveName);
     if (!stored.isEmpty()) {
         QList<QRect> screens;
@@ -114,7 +122,8 @@ void FloatingWindowContainerView::applyDefaultPlacementIfPending()
     if (!m_defaultPlacementPending || !m_window || m_floatingTornDown)
         return;
     m_defaultPlacementPending = false;
-    const int placement = m_defaultPlacementForClassName ? m_defaultPlacementForClassName(contentViewClassNames().value(0)) : -1;
+    const int placement
+        = m_defaultPlacementForClassName ? m_defaultPlacementForClassName(contentViewClassNames().value(0)) : -1;
     QWidget* documentWindow = containerWindowToObserveForWindowState();
     const QScreen* screen = documentWindow ? documentWindow->screen() : QGuiApplication::primaryScreen();
     if (!screen)
@@ -149,9 +158,11 @@ void FloatingWindowContainerView::updateMinMaxSizeOfWindow()
         return;
     const QSize combinedMinimum = combinedMinimumSizeOfContentViews();
     const QSize combinedMaximum = combinedMaximumSizeOfContentViews();
-    const QSize minimum(std::clamp(combinedMinimum.width(), 0, QWIDGETSIZE_MAX), std::clamp(combinedMinimum.height(), 0, QWIDGETSIZE_MAX));
+    const QSize minimum(std::clamp(combinedMinimum.width(), 0, QWIDGETSIZE_MAX),
+                        std::clamp(combinedMinimum.height(), 0, QWIDGETSIZE_MAX));
     // Panels that disagree get their minimum: a panel squeezed below it cannot lay out.
-    const QSize maximum = QSize(sizeLimit(combinedMaximum.width()), sizeLimit(combinedMaximum.height())).expandedTo(minimum);
+    const QSize maximum
+        = QSize(sizeLimit(combinedMaximum.width()), sizeLimit(combinedMaximum.height())).expandedTo(minimum);
     m_window->setMinimumSize(minimum);
     m_window->setMaximumSize(maximum);
     const QSize size = m_window->size().expandedTo(minimum).boundedTo(maximum);

@@ -46,7 +46,8 @@ public:
 
     // The window origin (top-left) for a default placement in an area; current for placements
     // without a corner.
-    static QPoint defaultWindowOrigin(int placement, const QRect& availableGeometry, const QSize& windowSize, const QPoint& current);
+    static QPoint defaultWindowOrigin(int placement, const QRect& availableGeometry, const QSize& windowSize,
+                                      const QPoint& current);
     // Whether a stored frame can be used: a size, and enough of it on one of the screens.
     static bool isUsableStoredFrame(const QRect& frame, const QList<QRect>& screenGeometries);
 

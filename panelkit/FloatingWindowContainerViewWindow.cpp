@@ -6,7 +6,8 @@
 
 #include <QVBoxLayout>
 
-FloatingWindowContainerViewWindow::FloatingWindowContainerViewWindow(FloatingWindowContainerView* containerView, QWidget* documentWindow)
+FloatingWindowContainerViewWindow::FloatingWindowContainerViewWindow(FloatingWindowContainerView* containerView,
+                                                                     QWidget* documentWindow)
     : QWidget(documentWindow, Qt::Tool)
     , m_containerView(containerView)
 {
@@ -23,7 +24,8 @@ FloatingWindowContainerViewWindow::FloatingWindowContainerViewWindow(FloatingWin
         layout->addWidget(containerView);
     }
     m_tintObservation = NotificationCenter::defaultCenter().addObserver(
-        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr, [this](const Notification&) { appearanceChanged(); }, this);
+        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
+        [this](const Notification&) { appearanceChanged(); }, this);
     appearanceChanged();
 }
 

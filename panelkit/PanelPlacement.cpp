@@ -4,7 +4,6 @@
 #include "core/support/ECLogging.h"
 #include "platform/foundation/UserDefaults.h"
 
-
 int PanelPlacement::defaultPlacementForClassName(const QString& className)
 {
     if (className == QLatin1String("StylePresetsContentView") || className == QLatin1String("InspectorContentView"))
@@ -18,7 +17,10 @@ int PanelPlacement::defaultPlacementForClassName(const QString& className)
 
 QString PanelPlacement::preferencesKeyPrefix() { return QStringLiteral("SubViewPlacement_MainWindow_"); }
 
-QString PanelPlacement::preferencesKeyForClassName(const QString& className) { return preferencesKeyPrefix() + className; }
+QString PanelPlacement::preferencesKeyForClassName(const QString& className)
+{
+    return preferencesKeyPrefix() + className;
+}
 
 int PanelPlacement::placementForClassName(const QString& className)
 {

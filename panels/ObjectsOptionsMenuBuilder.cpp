@@ -67,8 +67,8 @@ QList<ECBaseObject*> changeable(const QList<ECBaseObject*>& objects)
 
 } // namespace
 
-ObjectsOptionsMenuBuilder::ObjectsOptionsMenuBuilder(ECDocumentCanvasView* documentCanvasView, LayersContentView* layersContentView,
-    QWidget* windowForSheet)
+ObjectsOptionsMenuBuilder::ObjectsOptionsMenuBuilder(ECDocumentCanvasView* documentCanvasView,
+                                                     LayersContentView* layersContentView, QWidget* windowForSheet)
     : m_documentCanvasView(documentCanvasView)
     , m_layersContentView(layersContentView)
     , m_windowForSheet(windowForSheet)
@@ -107,8 +107,8 @@ QList<ECBaseObject*> ObjectsOptionsMenuBuilder::liveSelectedObjects() const
     return objects;
 }
 
-QAction* ObjectsOptionsMenuBuilder::addItem(QMenu* menu, const QString& key, void (ObjectsOptionsMenuBuilder::*slot)(QAction*),
-    QObject* represented)
+QAction* ObjectsOptionsMenuBuilder::addItem(QMenu* menu, const QString& key,
+                                            void (ObjectsOptionsMenuBuilder::*slot)(QAction*), QObject* represented)
 {
     QAction* item = menu->addAction(key.isEmpty() ? QString() : localized(key));
     item->setObjectName(key);
@@ -125,7 +125,8 @@ ECBaseObject* representedObject(const QAction* item)
 } // namespace
 
 QMenu* ObjectsOptionsMenuBuilder::menuForSelectedObjects(const QList<ECBaseObject*>& selected,
-    const QList<ECBaseObject*>& orderedObjectsUnderMouse, double contentsScale)
+                                                         const QList<ECBaseObject*>& orderedObjectsUnderMouse,
+                                                         double contentsScale)
 {
     if (!m_documentCanvasView || !m_documentCanvasView->isUserEditable()) {
         deleteLater();
@@ -171,33 +172,44 @@ QMenu* ObjectsOptionsMenuBuilder::menuForSelectedObjects(const QList<ECBaseObjec
         if (addedUnderMouse)
             menu->addSeparator();
         ECBaseObject* r = representative;
-        addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_BringToFront"), &ObjectsOptionsMenuBuilder::bringToFront, r);
-        addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_SendToBack"), &ObjectsOptionsMenuBuilder::sendToBack, r);
+        addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_BringToFront"),
+                &ObjectsOptionsMenuBuilder::bringToFront, r);
+        addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_SendToBack"), &ObjectsOptionsMenuBuilder::sendToBack,
+                r);
         menu->addSeparator();
         addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_Delete"), &ObjectsOptionsMenuBuilder::deleteObject, r);
         if (!qobject_cast<ECBackgroundObject*>(r))
-            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_Duplicate"), &ObjectsOptionsMenuBuilder::duplicateObject, r);
+            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_Duplicate"),
+                    &ObjectsOptionsMenuBuilder::duplicateObject, r);
         if (!(m_layersContentView && m_layersContentView->isRowForObjectVisible(r)))
             addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_RevealInLayersContentView"),
-                &ObjectsOptionsMenuBuilder::revealInLayersContentView, r);
+                    &ObjectsOptionsMenuBuilder::revealInLayersContentView, r);
         if (m_documentCanvasView->canConvertObjectsToPathObjects({ r })) {
             menu->addSeparator();
-            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_ConvertToPathObject"), &ObjectsOptionsMenuBuilder::convertToPathObject, r);
+            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_ConvertToPathObject"),
+                    &ObjectsOptionsMenuBuilder::convertToPathObject, r);
         }
         if (ECBaseObject::canMirrorObject(r)) {
             menu->addSeparator();
-            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_MirrorHorizontal"), &ObjectsOptionsMenuBuilder::mirrorHorizontal, r);
-            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_MirrorVertical"), &ObjectsOptionsMenuBuilder::mirrorVertical, r);
+            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_MirrorHorizontal"),
+                    &ObjectsOptionsMenuBuilder::mirrorHorizontal, r);
+            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_MirrorVertical"),
+                    &ObjectsOptionsMenuBuilder::mirrorVertical, r);
         }
         if (m_documentCanvasView->canEnterSingleObjectToolModeForObject(r)) {
             menu->addSeparator();
-            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_EditObject"), &ObjectsOptionsMenuBuilder::enterSingleObjectEditMode, r);
+            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_EditObject"),
+                    &ObjectsOptionsMenuBuilder::enterSingleObjectEditMode, r);
         }
         menu->addSeparator();
-        addItem(menu, r->locked() ? QStringLiteral("_CanvasView_ContextualMenu_Unlock") : QStringLiteral("_CanvasView_ContextualMenu_Lock"),
-            &ObjectsOptionsMenuBuilder::toggleLock, r);
-        addItem(menu, r->enabled() ? QStringLiteral("_CanvasView_ContextualMenu_Hide") : QStringLiteral("_CanvasView_ContextualMenu_Show"),
-            &ObjectsOptionsMenuBuilder::toggleEnabled, r);
+        addItem(menu,
+                r->locked() ? QStringLiteral("_CanvasView_ContextualMenu_Unlock")
+                            : QStringLiteral("_CanvasView_ContextualMenu_Lock"),
+                &ObjectsOptionsMenuBuilder::toggleLock, r);
+        addItem(menu,
+                r->enabled() ? QStringLiteral("_CanvasView_ContextualMenu_Hide")
+                             : QStringLiteral("_CanvasView_ContextualMenu_Show"),
+                &ObjectsOptionsMenuBuilder::toggleEnabled, r);
         menu->addSeparator();
 
         // Group section: scanned up to the first group.
@@ -222,15 +234,18 @@ QMenu* ObjectsOptionsMenuBuilder::menuForSelectedObjects(const QList<ECBaseObjec
         const bool hasFilters = !r->filters().isEmpty();
         bool addedFilterItem = false;
         if (hasFilters) {
-            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_CopyFilters"), &ObjectsOptionsMenuBuilder::copyFilters, r);
+            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_CopyFilters"),
+                    &ObjectsOptionsMenuBuilder::copyFilters, r);
             addedFilterItem = true;
         }
         if (ECFilterPreset::canApplyFiltersFromPasteboard()) {
-            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_PasteFilters"), &ObjectsOptionsMenuBuilder::pasteFilters, r);
+            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_PasteFilters"),
+                    &ObjectsOptionsMenuBuilder::pasteFilters, r);
             addedFilterItem = true;
         }
         if (hasFilters && selected.size() == 1) {
-            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_SaveFiltersAsPreset"), &ObjectsOptionsMenuBuilder::saveFiltersAsPreset, r);
+            addItem(menu, QStringLiteral("_CanvasView_ContextualMenu_SaveFiltersAsPreset"),
+                    &ObjectsOptionsMenuBuilder::saveFiltersAsPreset, r);
             menu->addSeparator();
         } else if (addedFilterItem) {
             menu->addSeparator();
@@ -261,10 +276,13 @@ QMenu* ObjectsOptionsMenuBuilder::menuForSelectedObjects(const QList<ECBaseObjec
         const QPointer<ObjectsOptionsMenuBuilder> self(this);
         QWidget* window = m_windowForSheet;
         const double scale = window ? window->devicePixelRatioF() : contentsScale;
-        if (QMenu* filters = FilterMenuBuilder::filterMenuForObjects({ r }, this, [self](QAction* item) {
-                if (self)
-                    self->addFilter(item);
-            }, scale > 0 ? scale : 1.0)) {
+        if (QMenu* filters = FilterMenuBuilder::filterMenuForObjects(
+                { r }, this,
+                [self](QAction* item) {
+                    if (self)
+                        self->addFilter(item);
+                },
+                scale > 0 ? scale : 1.0)) {
             for (QAction* category : filters->actions()) {
                 if (QMenu* sub = category->menu())
                     sub->setParent(menu, sub->windowFlags());
@@ -278,7 +296,8 @@ QMenu* ObjectsOptionsMenuBuilder::menuForSelectedObjects(const QList<ECBaseObjec
         connect(presets, &QAction::triggered, this, &ObjectsOptionsMenuBuilder::applyEffectPreset);
         if (qobject_cast<ECTextObject*>(r)) {
             menu->addSeparator();
-            QAction* reset = menu->addAction(localized(QStringLiteral("_CanvasView_ContextualMenu_ResetLettersInTextContainer")));
+            QAction* reset
+                = menu->addAction(localized(QStringLiteral("_CanvasView_ContextualMenu_ResetLettersInTextContainer")));
             reset->setObjectName(QStringLiteral("_CanvasView_ContextualMenu_ResetLettersInTextContainer"));
             connect(reset, &QAction::triggered, this, &ObjectsOptionsMenuBuilder::resetAllLetters);
         }
@@ -316,7 +335,8 @@ void ObjectsOptionsMenuBuilder::startThumbnails(QMenu* menu, double scale)
         std::shared_ptr<QImage> result = std::make_shared<QImage>();
         QFuture<void> job = QtConcurrent::run([copy, scale, side, result] {
             const QImage rendered
-                = ECCompositor::imageFromObject(copy, QSizeF(kThumbnailSide, kThumbnailSide), scale, false, false).createCGImageRef();
+                = ECCompositor::imageFromObject(copy, QSizeF(kThumbnailSide, kThumbnailSide), scale, false, false)
+                      .createCGImageRef();
             if (rendered.isNull())
                 return;
             QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -324,7 +344,8 @@ void ObjectsOptionsMenuBuilder::startThumbnails(QMenu* menu, double scale)
             const QSizeF fitted = QSizeF(rendered.size()).scaled(QSizeF(side, side), Qt::KeepAspectRatio);
             QPainter painter(&image);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRectF(QPointF((side - fitted.width()) / 2.0, (side - fitted.height()) / 2.0), fitted), rendered);
+            painter.drawImage(QRectF(QPointF((side - fitted.width()) / 2.0, (side - fitted.height()) / 2.0), fitted),
+                              rendered);
             painter.end();
             image.setDevicePixelRatio(scale);
             *result = image;
@@ -443,7 +464,8 @@ void ObjectsOptionsMenuBuilder::toggleLock(QAction* item)
     if (!object || !object->objectsContainer())
         return;
     {
-        KTUndoGroupGuard undo(object->objectsContainer()->undoManager(), undoTitle(object->locked() ? "Unlock" : "Lock"));
+        KTUndoGroupGuard undo(object->objectsContainer()->undoManager(),
+                              undoTitle(object->locked() ? "Unlock" : "Lock"));
         object->setLocked(!object->locked());
     }
     if (object->locked() && m_documentCanvasView)
@@ -521,7 +543,8 @@ void ObjectsOptionsMenuBuilder::editLabels(QAction* item)
 {
     ECBaseObject* object = representedObject(item);
     if (object && object->objectsContainer())
-        NotificationCenter::defaultCenter().post(AssignedLabelValueEditor::LabelsEditRequestNotification, object->objectsContainer());
+        NotificationCenter::defaultCenter().post(AssignedLabelValueEditor::LabelsEditRequestNotification,
+                                                 object->objectsContainer());
 }
 
 void ObjectsOptionsMenuBuilder::addFilter(QAction* item)
@@ -530,7 +553,8 @@ void ObjectsOptionsMenuBuilder::addFilter(QAction* item)
         return;
     const QVariantMap map = item->data().toMap();
     const QString filterClass = map.value(QStringLiteral("filterClass")).toString();
-    const QSharedPointer<ECBaseFilter> filter = map.value(QStringLiteral("filter")).value<QSharedPointer<ECBaseFilter>>();
+    const QSharedPointer<ECBaseFilter> filter
+        = map.value(QStringLiteral("filter")).value<QSharedPointer<ECBaseFilter>>();
     const QList<ECBaseObject*> objects = changeable(liveSelectedObjects());
     if (objects.isEmpty() || (filterClass.isEmpty() && !filter))
         return;

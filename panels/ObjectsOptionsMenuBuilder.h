@@ -18,15 +18,16 @@ class QWidget;
 class ObjectsOptionsMenuBuilder : public QObject {
     Q_OBJECT
 public:
-    ObjectsOptionsMenuBuilder(ECDocumentCanvasView* documentCanvasView, LayersContentView* layersContentView, QWidget* windowForSheet);
+    ObjectsOptionsMenuBuilder(ECDocumentCanvasView* documentCanvasView, LayersContentView* layersContentView,
+                              QWidget* windowForSheet);
 
     void setShowObjectsUnderMouseSection(bool show) { m_showObjectsUnderMouseSection = show; }
 
     // A new menu owning this builder, or nullptr (the builder is then deleted too) when it
     // would hold nothing or the canvas is not editable. `orderedObjectsUnderMouse` is
     // front-most first.
-    QMenu* menuForSelectedObjects(const QList<ECBaseObject*>& selected, const QList<ECBaseObject*>& orderedObjectsUnderMouse,
-        double contentsScale);
+    QMenu* menuForSelectedObjects(const QList<ECBaseObject*>& selected,
+                                  const QList<ECBaseObject*>& orderedObjectsUnderMouse, double contentsScale);
 
     // A title cut to 25 characters and "…"; "user (display)" with a user name.
     static QString titleForObject(const ECBaseObject* object);
@@ -57,7 +58,8 @@ public slots:
     void resetAllLetters();
 
 private:
-    QAction* addItem(QMenu* menu, const QString& key, void (ObjectsOptionsMenuBuilder::*slot)(QAction*), QObject* represented);
+    QAction* addItem(QMenu* menu, const QString& key, void (ObjectsOptionsMenuBuilder::*slot)(QAction*),
+                     QObject* represented);
     QList<ECBaseObject*> liveSelectedObjects() const;
     void startThumbnails(QMenu* menu, double scale);
 

@@ -35,15 +35,13 @@ QIcon menuIcon(const QImage& image)
 
 } // namespace
 
-AssignedLabelValueEditor::~AssignedLabelValueEditor()
-{
-    teardown();
-}
+AssignedLabelValueEditor::~AssignedLabelValueEditor() { teardown(); }
 
 QMenu* AssignedLabelValueEditor::labelsMenuInObjectsContainer(ECObjectsContainer* container, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
-    QAction* none = menu->addAction(menuIcon(ECLabel::noLabelIconPlatformImage()), localized(QStringLiteral("_Labels_NoLabelOption")));
+    QAction* none = menu->addAction(menuIcon(ECLabel::noLabelIconPlatformImage()),
+                                    localized(QStringLiteral("_Labels_NoLabelOption")));
     none->setData(QVariant());
     const QList<ECLabel*> labels = container ? container->availableLabels() : QList<ECLabel*>();
     if (!labels.isEmpty())
@@ -69,7 +67,8 @@ QList<ECLabel*> AssignedLabelValueEditor::observedLabels() const
 void AssignedLabelValueEditor::buildContent()
 {
     BaseTextDescriptionValueEditor::buildContent();
-    m_objectsContainer = qobject_cast<ECObjectsContainer*>(objectFromVariant(valueDescription().value(K::ObjectsContainer)));
+    m_objectsContainer
+        = qobject_cast<ECObjectsContainer*>(objectFromVariant(valueDescription().value(K::ObjectsContainer)));
     if (m_objectsContainer)
         m_containerObservation = KeyValueObservation(m_objectsContainer, QStringLiteral("availableLabels"),
                                                      [this](const KeyValueObservation::Change&) { rebuildMenu(); });
@@ -167,10 +166,7 @@ void AssignedLabelValueEditor::layoutContent()
     layoutPopUpButtonInValueColumn(m_popUpButton);
 }
 
-int AssignedLabelValueEditor::requiredHeightForWidth(double width) const
-{
-    return heightWithMinimum(width, 40);
-}
+int AssignedLabelValueEditor::requiredHeightForWidth(double width) const { return heightWithMinimum(width, 40); }
 
 void AssignedLabelValueEditor::setEnable(bool enable)
 {

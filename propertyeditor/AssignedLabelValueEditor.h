@@ -21,7 +21,8 @@ class AssignedLabelValueEditor : public BaseTextDescriptionValueEditor {
     Q_OBJECT
 
 public:
-    static inline const QString LabelsEditRequestNotification = QStringLiteral("ECLabelsEditRequestInObjectsContainerNotification");
+    static inline const QString LabelsEditRequestNotification
+        = QStringLiteral("ECLabelsEditRequestInObjectsContainerNotification");
     // The tag of the "Edit labels…" item.
     static constexpr int EditLabelsTag = 1;
     // Item data of the pop-up: the tag and the represented label (nil for "No label").

@@ -21,10 +21,7 @@ void BaseSingleFieldValueEditor::layoutContent()
     m_field->setGeometry(D, height() / 2 - 11, std::max(0, W - D), 22);
 }
 
-int BaseSingleFieldValueEditor::requiredHeightForWidth(double width) const
-{
-    return heightWithMinimum(width, 26);
-}
+int BaseSingleFieldValueEditor::requiredHeightForWidth(double width) const { return heightWithMinimum(width, 26); }
 
 void BaseSingleFieldValueEditor::setEnable(bool enable)
 {

@@ -3,8 +3,8 @@
 
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECValueDescriptionKeys.h"
-#include "platform/foundation/KeyValueCoding.h"
 #include "core/support/ECAppearanceHelper.h"
+#include "platform/foundation/KeyValueCoding.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewTextField.h"
 
@@ -30,7 +30,8 @@ int BaseTextDescriptionValueEditor::textDescriptionWidthForWidth(int width) cons
     return int(width * 0.35);
 }
 
-int BaseTextDescriptionValueEditor::requiredHeightForTextDescriptionForWidth(int width, bool withAdditionalSpacingIfWordWrapping) const
+int BaseTextDescriptionValueEditor::requiredHeightForTextDescriptionForWidth(
+    int width, bool withAdditionalSpacingIfWordWrapping) const
 {
     const QString text = valueDescription().value(K::TextDescription).toString();
     if (text.isEmpty())
@@ -38,7 +39,8 @@ int BaseTextDescriptionValueEditor::requiredHeightForTextDescriptionForWidth(int
     const QFontMetricsF metrics(descriptionFont());
     const int column = std::max(1, textDescriptionWidthForWidth(width) - 8);
     const auto fitting = [&](int w) {
-        return float(std::ceil(metrics.boundingRect(QRectF(0, 0, w, 100), Qt::TextWordWrap | Qt::AlignRight, text).height()));
+        return float(
+            std::ceil(metrics.boundingRect(QRectF(0, 0, w, 100), Qt::TextWordWrap | Qt::AlignRight, text).height()));
     };
     float h = fitting(column);
     // A wrapped label gets room above and below so its lines do not touch the neighbours.
@@ -81,7 +83,8 @@ void BaseTextDescriptionValueEditor::layoutContent()
     const int w = width();
     const int H = requiredHeightForWidth(w);
     const int h = requiredHeightForTextDescriptionForWidth(w, false);
-    m_textDescription->setGeometry(0, int(std::round((H - h) * 0.5)), std::max(0, textDescriptionWidthForWidth(w) - 8), h);
+    m_textDescription->setGeometry(0, int(std::round((H - h) * 0.5)), std::max(0, textDescriptionWidthForWidth(w) - 8),
+                                   h);
 }
 
 void BaseTextDescriptionValueEditor::setEnable(bool enable)
@@ -111,10 +114,7 @@ void BaseTextDescriptionValueEditor::updateWithNewValueDescription(const QVarian
     }
 }
 
-void BaseTextDescriptionValueEditor::teardown()
-{
-    BaseValueEditor::teardown();
-}
+void BaseTextDescriptionValueEditor::teardown() { BaseValueEditor::teardown(); }
 
 PropertyEditorViewTextField* BaseTextDescriptionValueEditor::makeField()
 {
@@ -138,7 +138,8 @@ ECBaseObject* BaseTextDescriptionValueEditor::targetObject() const
     return qobject_cast<ECBaseObject*>(objectFromVariant(targetValue(true)));
 }
 
-void BaseTextDescriptionValueEditor::showTargetObjectName(PropertyEditorViewTextField* label, const QString& fallback) const
+void BaseTextDescriptionValueEditor::showTargetObjectName(PropertyEditorViewTextField* label,
+                                                          const QString& fallback) const
 {
     QString name = fallback;
     if (const ECBaseObject* object = targetObject())

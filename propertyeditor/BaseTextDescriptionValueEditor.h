@@ -18,7 +18,10 @@ public:
     QLabel* textDescription() const { return m_textDescription; }
     virtual int textDescriptionWidthForWidth(int width) const;
     int requiredHeightForTextDescriptionForWidth(int width, bool withAdditionalSpacingIfWordWrapping) const;
-    int requiredHeightForTextDescriptionForWidth(int width) const { return requiredHeightForTextDescriptionForWidth(width, true); }
+    int requiredHeightForTextDescriptionForWidth(int width) const
+    {
+        return requiredHeightForTextDescriptionForWidth(width, true);
+    }
 
     void buildContent() override;
     void layoutContent() override;

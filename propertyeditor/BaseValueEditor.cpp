@@ -4,8 +4,8 @@
 #include "core/model/ECMeasurementUnitManager.h"
 #include "core/model/ECPropertyUndo.h"
 #include "core/model/ECValueDescriptionKeys.h"
-#include "platform/toolkit/Beep.h"
 #include "platform/foundation/KeyValueCoding.h"
+#include "platform/toolkit/Beep.h"
 #include "propertyeditor/PropertyEditorView.h"
 
 #include <QEvent>
@@ -23,36 +23,26 @@ BaseValueEditor::BaseValueEditor(PropertyEditorView* view, const QVariantMap& de
     m_valueTargetKey = description.value(K::ValueTargetKey).toString();
     m_valueEnabledKey = description.value(K::ValueEnabledKey).toString();
     if (m_valuesTarget && !m_valueEnabledKey.isEmpty()) {
-        m_enabledObservation = KeyValueObservation(m_valuesTarget, m_valueEnabledKey, [this](const KeyValueObservation::Change&) { applyEnableState(); });
+        m_enabledObservation = KeyValueObservation(m_valuesTarget, m_valueEnabledKey,
+                                                   [this](const KeyValueObservation::Change&) { applyEnableState(); });
         applyEnableState();
     }
     if (m_valuesTarget && !m_valueTargetKey.isEmpty()) {
-        m_valueObservation = KeyValueObservation(m_valuesTarget, m_valueTargetKey, [this](const KeyValueObservation::Change&) {
-            if (!m_tornDown)
-                valueInTargetDidChange();
-        });
+        m_valueObservation
+            = KeyValueObservation(m_valuesTarget, m_valueTargetKey, [this](const KeyValueObservation::Change&) {
+                  if (!m_tornDown)
+                      valueInTargetDidChange();
+              });
     }
 }
 
-BaseValueEditor::~BaseValueEditor()
-{
-    teardown();
-}
+BaseValueEditor::~BaseValueEditor() { teardown(); }
 
-PropertyEditorView* BaseValueEditor::propertyEditorView() const
-{
-    return m_view.data();
-}
+PropertyEditorView* BaseValueEditor::propertyEditorView() const { return m_view.data(); }
 
-QString BaseValueEditor::usageIdentifier() const
-{
-    return m_valueDescription.value(K::UsageIdentifier).toString();
-}
+QString BaseValueEditor::usageIdentifier() const { return m_valueDescription.value(K::UsageIdentifier).toString(); }
 
-void BaseValueEditor::buildContentDidComplete()
-{
-    applyEnableState();
-}
+void BaseValueEditor::buildContentDidComplete() { applyEnableState(); }
 
 void BaseValueEditor::applyEnableState()
 {
@@ -61,15 +51,9 @@ void BaseValueEditor::applyEnableState()
     setEnable(valueForKeyPath(m_valuesTarget, m_valueEnabledKey).toBool());
 }
 
-void BaseValueEditor::setEnable(bool enable)
-{
-    m_enabled = enable;
-}
+void BaseValueEditor::setEnable(bool enable) { m_enabled = enable; }
 
-int BaseValueEditor::requiredHeightForWidth(double) const
-{
-    return 0;
-}
+int BaseValueEditor::requiredHeightForWidth(double) const { return 0; }
 
 void BaseValueEditor::updateWithNewValueDescription(const QVariantMap& description)
 {
@@ -148,10 +132,8 @@ bool BaseValueEditor::writeValue(const QVariant& value, const QVariant& delta, b
 
 bool BaseValueEditor::writeTypedValue(const QVariant& value, bool keyPath)
 {
-    const ECPropertyUndo::MergeScope merge(QStringLiteral("typing/%1/%2/%3")
-                                               .arg(quintptr(this))
-                                               .arg(m_valueTargetKey)
-                                               .arg(m_typingSession));
+    const ECPropertyUndo::MergeScope merge(
+        QStringLiteral("typing/%1/%2/%3").arg(quintptr(this)).arg(m_valueTargetKey).arg(m_typingSession));
     return writeValue(value, QVariant(), keyPath);
 }
 
@@ -168,16 +150,19 @@ void BaseValueEditor::convertUnitsToDisplay(bool toDisplay, double* values, cons
         return;
     if (usage == K::UsagePosition) {
         const QPointF p(values[0], values[1]);
-        const QPointF r = toDisplay ? manager->convertPositionFromCanvasToMeasurementUnit(p) : manager->convertPositionToCanvasFromMeasurementUnit(p);
+        const QPointF r = toDisplay ? manager->convertPositionFromCanvasToMeasurementUnit(p)
+                                    : manager->convertPositionToCanvasFromMeasurementUnit(p);
         values[0] = r.x();
         values[1] = r.y();
     } else if (usage == K::UsageScale) {
         const QSizeF s(values[0], values[1]);
-        const QSizeF r = toDisplay ? manager->convertScaleFromCanvasToMeasurementUnit(s) : manager->convertScaleToCanvasFromMeasurementUnit(s);
+        const QSizeF r = toDisplay ? manager->convertScaleFromCanvasToMeasurementUnit(s)
+                                   : manager->convertScaleToCanvasFromMeasurementUnit(s);
         values[0] = r.width();
         values[1] = r.height();
     } else if (usage == K::UsageLength) {
-        values[0] = toDisplay ? manager->convertLengthFromCanvasToMeasurementUnit(values[0]) : manager->convertLengthToCanvasFromMeasurementUnit(values[0]);
+        values[0] = toDisplay ? manager->convertLengthFromCanvasToMeasurementUnit(values[0])
+                              : manager->convertLengthToCanvasFromMeasurementUnit(values[0]);
     }
 }
 
@@ -203,11 +188,13 @@ ECNumberFormatter formatterFor(const ECMeasurementUnitManager* manager, const QS
 
 QString BaseValueEditor::formatNumberForDisplay(double value, const QString& usage, bool onlyInteger) const
 {
-    const QString text = formatterFor(m_view ? m_view->measurementUnitManager() : nullptr, usage, onlyInteger).format(value);
+    const QString text
+        = formatterFor(m_view ? m_view->measurementUnitManager() : nullptr, usage, onlyInteger).format(value);
     return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
-std::optional<double> BaseValueEditor::interpretNumberFromDisplay(const QString& text, const QString& usage, bool onlyInteger) const
+std::optional<double> BaseValueEditor::interpretNumberFromDisplay(const QString& text, const QString& usage,
+                                                                  bool onlyInteger) const
 {
     return formatterFor(m_view ? m_view->measurementUnitManager() : nullptr, usage, onlyInteger).parse(text);
 }

@@ -30,12 +30,13 @@ public:
     // Whether the value holds a plain number of any width.
     static bool isNumber(const QVariant& value);
 
-    template <class Editor>
-    static bool registerEditorClass()
+    template <class Editor> static bool registerEditorClass()
     {
         return ValueEditorRegistry::instance().registerClass(
             QString::fromLatin1(Editor::staticMetaObject.className()),
-            [](PropertyEditorView* view, const QVariantMap& description) -> BaseValueEditor* { return new Editor(view, description); });
+            [](PropertyEditorView* view, const QVariantMap& description) -> BaseValueEditor* {
+                return new Editor(view, description);
+            });
     }
 
     PropertyEditorView* propertyEditorView() const;
@@ -50,18 +51,18 @@ public:
     bool isTornDown() const { return m_tornDown; }
 
     // Hooks used by the view.
-    virtual void buildContent() {}
+    virtual void buildContent() { }
     virtual void buildContentDidComplete();
-    virtual void layoutContent() {}
+    virtual void layoutContent() { }
     virtual int requiredHeightForWidth(double width) const;
-    virtual void valueInTargetDidChange() {}
+    virtual void valueInTargetDidChange() { }
     virtual void updateWithNewValueDescription(const QVariantMap& description);
     virtual void setEnable(bool enable);
     virtual double ySpacingToPreviousElement() const;
     virtual double ySpacingToNextElement() const { return 0; }
     virtual float leftAndRightSpacingFactor() const { return 1.0f; }
     virtual QWidget* controlForKeyViewChain() const { return nullptr; }
-    virtual void propertyEditorViewDidBecomeVisible() {}
+    virtual void propertyEditorViewDidBecomeVisible() { }
     // Stops observing and releases the target; harmless when repeated.
     virtual void teardown();
 
@@ -69,8 +70,14 @@ public:
     // "Position" and "Scale" (two numbers) and "Length" (one). Nothing happens without a
     // usage, without a unit manager or for another usage.
     void convertUnitsToDisplay(bool toDisplay, double* values, const QString& usage) const;
-    void convertUnitsToDisplayMeasurementUnits(double* values, const QString& usage) const { convertUnitsToDisplay(true, values, usage); }
-    void convertUnitsFromDisplayMeasurementUnits(double* values, const QString& usage) const { convertUnitsToDisplay(false, values, usage); }
+    void convertUnitsToDisplayMeasurementUnits(double* values, const QString& usage) const
+    {
+        convertUnitsToDisplay(true, values, usage);
+    }
+    void convertUnitsFromDisplayMeasurementUnits(double* values, const QString& usage) const
+    {
+        convertUnitsToDisplay(false, values, usage);
+    }
     QString formatNumberForDisplay(double value, const QString& usage, bool onlyInteger) const;
     // nullopt for text that is not a number.
     std::optional<double> interpretNumberFromDisplay(const QString& text, const QString& usage, bool onlyInteger) const;
@@ -86,7 +93,7 @@ protected:
     void changeEvent(QEvent* event) override;
     // The look changed (light, dark, a window's palette): colours taken from the look once
     // are taken again.
-    virtual void appearanceDidChange() {}
+    virtual void appearanceDidChange() { }
     // The four write-back steps: write, forward (with delta, or none for an invalid one), tell.
     // Reading the old value is the caller's first step. Answers whether the write succeeded.
     bool writeValue(const QVariant& value, const QVariant& delta, bool keyPath = false);

@@ -35,9 +35,11 @@ void BoolValueEditor::updateCheckBoxEdge()
     for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
         const QColor back = own.color(group, QPalette::Base);
         const QColor text = own.color(group, QPalette::WindowText);
-        const auto channel = [](double panel, double ink) { return std::clamp((panel + (ink - panel) * 0.45) * 1.4 / 1.1, 0.0, 1.0); };
+        const auto channel
+            = [](double panel, double ink) { return std::clamp((panel + (ink - panel) * 0.45) * 1.4 / 1.1, 0.0, 1.0); };
         box.setColor(group, QPalette::Window,
-                     QColor::fromRgbF(float(channel(back.redF(), text.redF())), float(channel(back.greenF(), text.greenF())),
+                     QColor::fromRgbF(float(channel(back.redF(), text.redF())),
+                                      float(channel(back.greenF(), text.greenF())),
                                       float(channel(back.blueF(), text.blueF()))));
     }
     m_checkBox->setPalette(box);
@@ -64,13 +66,11 @@ void BoolValueEditor::layoutContent()
     const int W = width();
     const int D = textDescriptionWidthForWidth(W);
     const QSize size = m_checkBox->sizeHint();
-    m_checkBox->setGeometry(int(std::round(D - 7 + (W - D) / 2.0)), (height() - size.height()) / 2, size.width(), size.height());
+    m_checkBox->setGeometry(int(std::round(D - 7 + (W - D) / 2.0)), (height() - size.height()) / 2, size.width(),
+                            size.height());
 }
 
-int BoolValueEditor::requiredHeightForWidth(double width) const
-{
-    return heightWithMinimum(width, 24);
-}
+int BoolValueEditor::requiredHeightForWidth(double width) const { return heightWithMinimum(width, 24); }
 
 void BoolValueEditor::setEnable(bool enable)
 {

@@ -63,10 +63,7 @@ void ButtonValueEditor::layoutContent()
         m_button->setGeometry(0, y, W, fitted.height());
 }
 
-int ButtonValueEditor::requiredHeightForWidth(double) const
-{
-    return 40;
-}
+int ButtonValueEditor::requiredHeightForWidth(double) const { return 40; }
 
 void ButtonValueEditor::setEnable(bool enable)
 {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "propertyeditor/ColorHandleValueEditor.h"
 
+#include "controls/colorpicker/ColorPickerControlView.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECValueDescriptionKeys.h"
-#include "controls/colorpicker/ColorPickerControlView.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "propertyeditor/PropertyEditorView.h"
 
@@ -20,7 +20,8 @@ void ColorHandleValueEditor::buildContent()
 {
     BaseTextDescriptionValueEditor::buildContent();
     m_colorPickerControlView = new ColorPickerControlView(QRect(0, 0, 40, 24), colorHandle(), this);
-    m_colorPickerControlView->setShowColorsFromCanvasIfPossible(!valueDescription().value(K::DisableColorsFromCanvas).toBool());
+    m_colorPickerControlView->setShowColorsFromCanvasIfPossible(
+        !valueDescription().value(K::DisableColorsFromCanvas).toBool());
     m_colorPickerControlView->setTarget(this);
     m_colorPickerControlView->setAction(QStringLiteral("colorPickerControlDidChange:"));
     m_colorPickerControlView->setEnabled(currentlyEnabled());
@@ -58,10 +59,7 @@ void ColorHandleValueEditor::layoutContent()
     m_colorPickerControlView->setGeometry(D, height() / 2 - 12, std::max(0, W - D), 24);
 }
 
-int ColorHandleValueEditor::requiredHeightForWidth(double width) const
-{
-    return heightWithMinimum(width, 28);
-}
+int ColorHandleValueEditor::requiredHeightForWidth(double width) const { return heightWithMinimum(width, 28); }
 
 void ColorHandleValueEditor::setEnable(bool enable)
 {

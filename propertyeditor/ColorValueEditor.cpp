@@ -22,10 +22,7 @@ void ColorValueEditor::joinVisibleColorDialog()
         m_colorWell->activate();
 }
 
-void ColorValueEditor::propertyEditorViewDidBecomeVisible()
-{
-    joinVisibleColorDialog();
-}
+void ColorValueEditor::propertyEditorViewDidBecomeVisible() { joinVisibleColorDialog(); }
 
 void ColorValueEditor::valueInTargetDidChange()
 {
@@ -62,10 +59,7 @@ void ColorValueEditor::layoutContent()
     m_colorWell->setGeometry(D, (height() - h) / 2, std::max(0, W - D), h);
 }
 
-int ColorValueEditor::requiredHeightForWidth(double width) const
-{
-    return heightWithMinimum(width, 40);
-}
+int ColorValueEditor::requiredHeightForWidth(double width) const { return heightWithMinimum(width, 40); }
 
 void ColorValueEditor::setEnable(bool enable)
 {

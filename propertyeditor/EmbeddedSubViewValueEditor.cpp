@@ -11,10 +11,7 @@
 
 namespace K = ECValueDescriptionKeys;
 
-EmbeddedSubViewValueEditor::~EmbeddedSubViewValueEditor()
-{
-    teardown();
-}
+EmbeddedSubViewValueEditor::~EmbeddedSubViewValueEditor() { teardown(); }
 
 void EmbeddedSubViewValueEditor::buildContent()
 {
@@ -54,9 +51,11 @@ int EmbeddedSubViewValueEditor::requiredHeightForWidth(double width) const
     if (auto* container = qobject_cast<ContainerView*>(m_embeddedView.data()))
         return container->combinedRequiredHeightForCompleteContentOfContentViewsForWidth(int(width)).height();
     QSize size;
-    if (m_embeddedView->metaObject()->indexOfMethod("combinedRequiredHeightForCompleteContentOfContentViewsForWidth(int)") >= 0
-        && QMetaObject::invokeMethod(m_embeddedView, "combinedRequiredHeightForCompleteContentOfContentViewsForWidth", Qt::DirectConnection,
-                                     Q_RETURN_ARG(QSize, size), Q_ARG(int, int(width))))
+    if (m_embeddedView->metaObject()->indexOfMethod(
+            "combinedRequiredHeightForCompleteContentOfContentViewsForWidth(int)")
+            >= 0
+        && QMetaObject::invokeMethod(m_embeddedView, "combinedRequiredHeightForCompleteContentOfContentViewsForWidth",
+                                     Qt::DirectConnection, Q_RETURN_ARG(QSize, size), Q_ARG(int, int(width))))
         return size.height();
     return m_embeddedView->height();
 }

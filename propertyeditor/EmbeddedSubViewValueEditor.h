@@ -12,8 +12,10 @@ class EmbeddedSubViewValueEditor : public BaseValueEditor {
     Q_OBJECT
 
 public:
-    static inline const QString RequiredSizeKey = QStringLiteral("combinedRequiredSizeForCompleteContentOfContentViews");
-    static inline const QString RequiredSizeAnimatedKey = QStringLiteral("combinedRequiredSizeForCompleteContentOfContentViewsAnimated");
+    static inline const QString RequiredSizeKey
+        = QStringLiteral("combinedRequiredSizeForCompleteContentOfContentViews");
+    static inline const QString RequiredSizeAnimatedKey
+        = QStringLiteral("combinedRequiredSizeForCompleteContentOfContentViewsAnimated");
 
     using BaseValueEditor::BaseValueEditor;
     ~EmbeddedSubViewValueEditor() override;

@@ -8,8 +8,8 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECMeasurementUnitManager.h"
 #include "core/model/ECObjectsContainer.h"
-#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "propertyeditor/PropertyEditorView.h"
 
 #include <QLabel>
@@ -38,8 +38,8 @@ void GridConfigurationWidget::registerInterface()
     if (registered)
         return;
     registered = true;
-    InterfaceLibrary::shared().registerBuilderFor<GridConfigurationWidget>(QStringLiteral("GridConfigurationWidget"),
-        [](GridConfigurationWidget* owner) -> QWidget* {
+    InterfaceLibrary::shared().registerBuilderFor<GridConfigurationWidget>(
+        QStringLiteral("GridConfigurationWidget"), [](GridConfigurationWidget* owner) -> QWidget* {
             const int browserWidth = Columns * CellSide + (Columns + 1) * CellSpacing;
             const int browserHeight = 2 * CellSide + 3 * CellSpacing;
             auto* content = new QWidget;
@@ -62,7 +62,8 @@ void GridConfigurationWidget::registerInterface()
             scrollView->setWidget(editor);
             editor->setAutoFillBackground(false);
             layout->addWidget(scrollView);
-            auto* placeholder = new QLabel(localized(QStringLiteral("_GridConfigurationWidget_NoGridPlaceholder")), content);
+            auto* placeholder
+                = new QLabel(localized(QStringLiteral("_GridConfigurationWidget_NoGridPlaceholder")), content);
             placeholder->setAlignment(Qt::AlignCenter);
             placeholder->setWordWrap(true);
             placeholder->setFixedHeight(SettingsHeight);
@@ -77,7 +78,9 @@ void GridConfigurationWidget::registerInterface()
 }
 
 GridConfigurationWidget::GridConfigurationWidget(ECDocument* document, ECObjectsContainer* objectsContainer)
-    : m_document(document), m_objectsContainer(objectsContainer), m_measurementUnitManager(new ECMeasurementUnitManager(document))
+    : m_document(document)
+    , m_objectsContainer(objectsContainer)
+    , m_measurementUnitManager(new ECMeasurementUnitManager(document))
 {
     registerInterface();
 }
@@ -148,7 +151,8 @@ QString GridConfigurationWidget::keyForGrid(const ECObjectsContainer* objectsCon
     return objectsContainer ? objectsContainer->uniqueIdentifier() + QLatin1Char('_') + className : QString();
 }
 
-ECBaseSmartGrid* GridConfigurationWidget::previouslyUsedGrid(const ECObjectsContainer* objectsContainer, const QString& className)
+ECBaseSmartGrid* GridConfigurationWidget::previouslyUsedGrid(const ECObjectsContainer* objectsContainer,
+                                                             const QString& className)
 {
     if (!objectsContainer || objectsContainer->uniqueIdentifier().isEmpty())
         return nullptr;
@@ -181,7 +185,8 @@ void GridConfigurationWidget::rebuildImageBrowserViewItems()
     rebuildPropertyEditorView();
 }
 
-void GridConfigurationWidget::imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView*)
+void GridConfigurationWidget::imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                                             ImageBrowserItemView*)
 {
     if (m_tornDown || !m_objectsContainer)
         return;
@@ -208,7 +213,8 @@ void GridConfigurationWidget::imageBrowserViewDidClickOnItem(ImageBrowserView* v
     rebuildPropertyEditorView();
 }
 
-QImage GridConfigurationWidget::imageBrowserViewRequestsImageForItem(ImageBrowserView*, const ImageBrowserItemPtr& item, double withBackingScaleFactor)
+QImage GridConfigurationWidget::imageBrowserViewRequestsImageForItem(ImageBrowserView*, const ImageBrowserItemPtr& item,
+                                                                     double withBackingScaleFactor)
 {
     // Called on workers: everything used here is made for this call.
     if (!item)
@@ -242,10 +248,15 @@ void GridConfigurationWidget::sizePropertyEditorView()
 {
     if (!m_propertyEditorView || !m_propertyEditorScrollView)
         return;
-    const int width = m_propertyEditorScrollView->viewport()->width() > 0 ? m_propertyEditorScrollView->viewport()->width() : m_propertyEditorScrollView->width();
+    const int width = m_propertyEditorScrollView->viewport()->width() > 0
+        ? m_propertyEditorScrollView->viewport()->width()
+        : m_propertyEditorScrollView->width();
     m_propertyEditorView->setGeometry(0, 0, width, m_propertyEditorView->requiredHeightForWidth(width));
 }
 
 void GridConfigurationWidget::valueInPropertyEditorViewDidChange(PropertyEditorView*, const QString&) { }
 
-void GridConfigurationWidget::frameOfPropertyEditorViewNeedsToChange(PropertyEditorView*, bool) { sizePropertyEditorView(); }
+void GridConfigurationWidget::frameOfPropertyEditorViewNeedsToChange(PropertyEditorView*, bool)
+{
+    sizePropertyEditorView();
+}

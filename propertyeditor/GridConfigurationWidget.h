@@ -12,8 +12,8 @@
 
 #include <QHash>
 #include <QLabel>
-#include <QScrollArea>
 #include <QPointer>
+#include <QScrollArea>
 #include <QString>
 
 class ECBaseSmartGrid;
@@ -21,7 +21,9 @@ class ECBaseSmartGrid;
 // The popover in which the smart grid of an artboard is chosen ("no grid" or one tile per
 // grid kind) and its settings are edited. Grids chosen before are kept per artboard and
 // kind for the whole run, so switching kinds back and forth keeps each kind's settings.
-class GridConfigurationWidget : public BaseFloatingWidget, public ImageBrowserViewDelegateProtocol, public PropertyEditorViewDelegateProtocol {
+class GridConfigurationWidget : public BaseFloatingWidget,
+                                public ImageBrowserViewDelegateProtocol,
+                                public PropertyEditorViewDelegateProtocol {
     Q_OBJECT
 public:
     static constexpr int CellSide = 105;
@@ -47,8 +49,10 @@ public:
     static ECBaseSmartGrid* previouslyUsedGrid(const ECObjectsContainer* objectsContainer, const QString& className);
 
     // ImageBrowserViewDelegateProtocol
-    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView* withView) override;
-    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double withBackingScaleFactor) override;
+    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                        ImageBrowserItemView* withView) override;
+    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                                double withBackingScaleFactor) override;
 
     // PropertyEditorViewDelegateProtocol
     void valueInPropertyEditorViewDidChange(PropertyEditorView* view, const QString& key) override;

@@ -9,10 +9,7 @@
 
 namespace K = ECValueDescriptionKeys;
 
-GroupValueEditor::~GroupValueEditor()
-{
-    teardown();
-}
+GroupValueEditor::~GroupValueEditor() { teardown(); }
 
 QObject* GroupValueEditor::outerValuesTarget() const
 {
@@ -33,8 +30,9 @@ void GroupValueEditor::buildContent()
 
     const int m = GroupView::groupViewOptimalLeftRightMargin();
     QWidget* content = m_groupView->viewForSubviews();
-    m_subPropertyEditorView = new PropertyEditorView(nullptr, QVariantList(), description.value(K::GroupPropertyGroupKeysToDisplay).toStringList(),
-                                                     outer ? outer->measurementUnitManager() : nullptr, content);
+    m_subPropertyEditorView = new PropertyEditorView(
+        nullptr, QVariantList(), description.value(K::GroupPropertyGroupKeysToDisplay).toStringList(),
+        outer ? outer->measurementUnitManager() : nullptr, content);
     m_subPropertyEditorView->setGeometry(m, 0, std::max(0, width() - 2 * m), height());
     m_subPropertyEditorView->setAnimationsEnabled(true);
     int side = 10;
@@ -51,8 +49,8 @@ void GroupValueEditor::buildContent()
     m_subPropertyEditorView->setBottomSpacing(bottom);
 
     updateAdditionalValueTargetsInSubPropertyEditorView();
-    m_subPropertyEditorView->rebuildForValueDescriptionProperties(description.value(K::GroupValueDescriptionProperties).toList(),
-                                                                  outerValuesTarget(), false);
+    m_subPropertyEditorView->rebuildForValueDescriptionProperties(
+        description.value(K::GroupValueDescriptionProperties).toList(), outerValuesTarget(), false);
     m_subPropertyEditorView->setDelegate(this);
     m_subPropertyEditorView->show();
     layoutContentForGroupView(m_groupView);
@@ -70,7 +68,8 @@ int GroupValueEditor::requiredHeightForWidth(double width) const
     if (!m_groupView || !m_subPropertyEditorView)
         return 0;
     const qint64 contentWidth = m_groupView->availableContentWidthForGroupViewWidth(qint64(width));
-    return int(m_groupView->groupViewHeightForContentHeight(m_subPropertyEditorView->requiredHeightForWidth(double(contentWidth))));
+    return int(m_groupView->groupViewHeightForContentHeight(
+        m_subPropertyEditorView->requiredHeightForWidth(double(contentWidth))));
 }
 
 void GroupValueEditor::updateWithNewValueDescription(const QVariantMap& description)
@@ -82,8 +81,8 @@ void GroupValueEditor::updateWithNewValueDescription(const QVariantMap& descript
         return;
     updateAdditionalValueTargetsInSubPropertyEditorView();
     // Nested editors are reused by their own identifiers.
-    m_subPropertyEditorView->rebuildForValueDescriptionProperties(description.value(K::GroupValueDescriptionProperties).toList(),
-                                                                  outerValuesTarget(), false);
+    m_subPropertyEditorView->rebuildForValueDescriptionProperties(
+        description.value(K::GroupValueDescriptionProperties).toList(), outerValuesTarget(), false);
 }
 
 void GroupValueEditor::updateAdditionalValueTargetsInSubPropertyEditorView()
@@ -130,7 +129,7 @@ void GroupValueEditor::layoutContentForGroupView(GroupView* groupView)
         m_subPropertyEditorView->setGeometry(content->rect());
 }
 
-void GroupValueEditor::groupViewBackgroundColorDidChange(GroupView*) {}
+void GroupValueEditor::groupViewBackgroundColorDidChange(GroupView*) { }
 
 void GroupValueEditor::valueInPropertyEditorViewDidChange(PropertyEditorView*, const QString&)
 {

@@ -8,7 +8,6 @@
 
 #include <QPointer>
 
-
 // A titled group holding a nested property editor view for "GroupValueDescriptionProperties".
 // The nested editors edit the outer view's target; a multi-selection reaches into the group
 // only when every additional target has a group of the same "Identifier".

@@ -9,10 +9,7 @@
 
 namespace K = ECValueDescriptionKeys;
 
-int HeadlineValueEditor::requiredHeightForWidth(double) const
-{
-    return 26;
-}
+int HeadlineValueEditor::requiredHeightForWidth(double) const { return 26; }
 
 void HeadlineValueEditor::paintEvent(QPaintEvent*)
 {
@@ -26,6 +23,7 @@ void HeadlineValueEditor::paintEvent(QPaintEvent*)
     painter.setPen(helper->vibrantLabelColor());
     const int inset = propertyEditorView() ? propertyEditorView()->leftAndRightSpacing() : 6;
     const QRect textRect = rect().adjusted(inset, 2, -inset, -2);
-    const QString text = painter.fontMetrics().elidedText(valueDescription().value(K::Headline).toString(), Qt::ElideRight, textRect.width());
+    const QString text = painter.fontMetrics().elidedText(valueDescription().value(K::Headline).toString(),
+                                                          Qt::ElideRight, textRect.width());
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text);
 }

@@ -4,9 +4,9 @@
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/support/ECAppearanceHelper.h"
 
+#include <QFontMetrics>
 #include <QIcon>
 #include <QImage>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QPixmap>
 
@@ -44,15 +44,9 @@ QString HelpLabelValueEditor::shownText() const
     return targetValue().toString();
 }
 
-bool HelpLabelValueEditor::hasIcon() const
-{
-    return !pixmapFromVariant(valueDescription().value(K::Icon)).isNull();
-}
+bool HelpLabelValueEditor::hasIcon() const { return !pixmapFromVariant(valueDescription().value(K::Icon)).isNull(); }
 
-int HelpLabelValueEditor::textWidthForWidth(int width) const
-{
-    return std::max(1, hasIcon() ? width - 62 : width - 6);
-}
+int HelpLabelValueEditor::textWidthForWidth(int width) const { return std::max(1, hasIcon() ? width - 62 : width - 6); }
 
 void HelpLabelValueEditor::appearanceDidChange()
 {
@@ -92,7 +86,9 @@ void HelpLabelValueEditor::valueInTargetDidChange()
 int HelpLabelValueEditor::requiredHeightForWidth(double width) const
 {
     const QFontMetrics metrics(helpFont());
-    int h = std::min(500, metrics.boundingRect(QRect(0, 0, textWidthForWidth(int(width)), 500), Qt::TextWordWrap, shownText()).height());
+    int h = std::min(
+        500,
+        metrics.boundingRect(QRect(0, 0, textWidthForWidth(int(width)), 500), Qt::TextWordWrap, shownText()).height());
     if (hasIcon())
         h = std::max(h, 51);
     return h;
@@ -105,7 +101,8 @@ void HelpLabelValueEditor::layoutContent()
     const int W = width();
     const int textWidth = textWidthForWidth(W);
     const QFontMetrics metrics(helpFont());
-    const int h = std::min(500, metrics.boundingRect(QRect(0, 0, textWidth, 500), Qt::TextWordWrap, shownText()).height());
+    const int h
+        = std::min(500, metrics.boundingRect(QRect(0, 0, textWidth, 500), Qt::TextWordWrap, shownText()).height());
     if (m_iconView) {
         m_iconView->setGeometry(3, 1, 50, std::max(0, height() - 1));
         m_label->setGeometry(59, 1, textWidth, h);

@@ -52,7 +52,8 @@ int LabelValueEditor::valueTextHeightForWidth(int width) const
 {
     const int column = std::max(1, width - textDescriptionWidthForWidth(width) - 6);
     const QFontMetrics metrics(descriptionFont());
-    const int h = metrics.boundingRect(QRect(0, 0, column, 500), Qt::TextWordWrap | Qt::AlignCenter, shownText()).height();
+    const int h
+        = metrics.boundingRect(QRect(0, 0, column, 500), Qt::TextWordWrap | Qt::AlignCenter, shownText()).height();
     return std::min(h, 500);
 }
 

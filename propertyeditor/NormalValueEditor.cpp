@@ -3,10 +3,7 @@
 
 #include "core/support/KTNormalValue.h"
 
-QMetaType NormalValueEditor::valueClass() const
-{
-    return QMetaType::fromType<KTNormalValue>();
-}
+QMetaType NormalValueEditor::valueClass() const { return QMetaType::fromType<KTNormalValue>(); }
 
 bool NormalValueEditor::componentsOfValue(const QVariant& value, float* components) const
 {

@@ -40,7 +40,8 @@ void NumberFieldsValueEditor::controlTextDidChange()
     double numbers[maximumFields] = {};
     bool valid = true;
     for (int k = 0; k < m_fields.size() && valid; ++k) {
-        const std::optional<double> parsed = interpretNumberFromDisplay(m_fields.at(k)->text(), usageIdentifier(), false);
+        const std::optional<double> parsed
+            = interpretNumberFromDisplay(m_fields.at(k)->text(), usageIdentifier(), false);
         valid = parsed.has_value();
         if (valid)
             numbers[k] = float(*parsed);
@@ -65,13 +66,11 @@ void NumberFieldsValueEditor::layoutContent()
     const double R = W - D;
     const int n = int(m_fields.size());
     for (int k = 0; k < n; ++k)
-        m_fields.at(k)->setGeometry(int(std::round(D + k * R / n)), height() / 2 - 11, int(std::max(0.0, R / n - 4)), 22);
+        m_fields.at(k)->setGeometry(int(std::round(D + k * R / n)), height() / 2 - 11, int(std::max(0.0, R / n - 4)),
+                                    22);
 }
 
-int NumberFieldsValueEditor::requiredHeightForWidth(double width) const
-{
-    return heightWithMinimum(width, 26);
-}
+int NumberFieldsValueEditor::requiredHeightForWidth(double width) const { return heightWithMinimum(width, 26); }
 
 void NumberFieldsValueEditor::setEnable(bool enable)
 {

@@ -16,10 +16,7 @@
 #include <algorithm>
 #include <cmath>
 
-ObjectRelationValueEditor::~ObjectRelationValueEditor()
-{
-    teardown();
-}
+ObjectRelationValueEditor::~ObjectRelationValueEditor() { teardown(); }
 
 QImage ObjectRelationValueEditor::jumpToButtonImage()
 {
@@ -43,10 +40,7 @@ QImage ObjectRelationValueEditor::jumpToButtonImage()
     return image;
 }
 
-ECBaseObject* ObjectRelationValueEditor::baseObject() const
-{
-    return targetObject();
-}
+ECBaseObject* ObjectRelationValueEditor::baseObject() const { return targetObject(); }
 
 void ObjectRelationValueEditor::buildContent()
 {
@@ -64,21 +58,20 @@ void ObjectRelationValueEditor::buildContent()
     connect(m_revealButton, &QToolButton::clicked, this, [this] { revealButtonClicked(); });
     m_revealButton->show();
     m_tintObservation = NotificationCenter::defaultCenter().addObserver(
-        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr, [this](const Notification&) { appearanceChanged(); }, this);
+        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
+        [this](const Notification&) { appearanceChanged(); }, this);
     updateRevealButtonImage();
     valueInTargetDidChange();
 }
 
-void ObjectRelationValueEditor::appearanceChanged()
-{
-    updateRevealButtonImage();
-}
+void ObjectRelationValueEditor::appearanceChanged() { updateRevealButtonImage(); }
 
 void ObjectRelationValueEditor::updateRevealButtonImage()
 {
     if (!m_revealButton)
         return;
-    const QImage tinted = ECAppearanceHelper::sharedAppearanceHelper()->tintPlatformImageAccordingToGeneralTint(jumpToButtonImage());
+    const QImage tinted
+        = ECAppearanceHelper::sharedAppearanceHelper()->tintPlatformImageAccordingToGeneralTint(jumpToButtonImage());
     QPixmap pixmap = QPixmap::fromImage(tinted);
     pixmap.setDevicePixelRatio(2.0);
     m_revealButton->setIcon(QIcon(pixmap));
@@ -98,7 +91,8 @@ void ObjectRelationValueEditor::revealButtonClicked()
     if (object)
         objects.append(QVariant::fromValue<QObject*>(object));
     NotificationCenter::defaultCenter().post(ECDocumentCanvasView::ShouldSelectObjectsNotification,
-                                             object ? object->objectsContainer() : nullptr, { { QStringLiteral("objects"), objects } });
+                                             object ? object->objectsContainer() : nullptr,
+                                             { { QStringLiteral("objects"), objects } });
 }
 
 void ObjectRelationValueEditor::layoutContent()
@@ -114,10 +108,7 @@ void ObjectRelationValueEditor::layoutContent()
     m_revealButton->setIconSize(QSize(std::min(16, H), std::min(16, H)));
 }
 
-int ObjectRelationValueEditor::requiredHeightForWidth(double) const
-{
-    return 24;
-}
+int ObjectRelationValueEditor::requiredHeightForWidth(double) const { return 24; }
 
 void ObjectRelationValueEditor::setEnable(bool enable)
 {

@@ -61,7 +61,8 @@ void PointValueEditor::controlTextDidChange()
         const QVariant oldValue = targetValue();
         const QPointF old = pointFromValue(oldValue);
         const QPointF point(values[0], values[1]);
-        const QVariant newValue = oldValue.typeId() == QMetaType::QSizeF ? QVariant(QSizeF(point.x(), point.y())) : QVariant(point);
+        const QVariant newValue
+            = oldValue.typeId() == QMetaType::QSizeF ? QVariant(QSizeF(point.x(), point.y())) : QVariant(point);
         writeValue(newValue, QVariant(point - old));
     } else {
         refuseInput();
@@ -83,10 +84,7 @@ void PointValueEditor::layoutContent()
     m_yField->setGeometry(int(std::round(D + R / 2 + 4)), y, fieldWidth, 22);
 }
 
-int PointValueEditor::requiredHeightForWidth(double width) const
-{
-    return heightWithMinimum(width, 26);
-}
+int PointValueEditor::requiredHeightForWidth(double width) const { return heightWithMinimum(width, 26); }
 
 void PointValueEditor::setEnable(bool enable)
 {

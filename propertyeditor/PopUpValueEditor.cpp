@@ -159,10 +159,7 @@ void PopUpValueEditor::layoutContent()
     layoutPopUpButtonInValueColumn(m_popUpButton);
 }
 
-int PopUpValueEditor::requiredHeightForWidth(double width) const
-{
-    return heightWithMinimum(width, 40);
-}
+int PopUpValueEditor::requiredHeightForWidth(double width) const { return heightWithMinimum(width, 40); }
 
 void PopUpValueEditor::setEnable(bool enable)
 {

@@ -40,7 +40,8 @@ PropertyEditorView::PropertyEditorView(QWidget* parent)
     resize(300, 500);
 }
 
-PropertyEditorView::PropertyEditorView(QObject* valuesTarget, const QVariantList& descriptions, const QStringList& propertyGroupKeysToDisplay,
+PropertyEditorView::PropertyEditorView(QObject* valuesTarget, const QVariantList& descriptions,
+                                       const QStringList& propertyGroupKeysToDisplay,
                                        ECMeasurementUnitManager* measurementUnitManager, QWidget* parent)
     : PropertyEditorView(parent)
 {
@@ -51,10 +52,7 @@ PropertyEditorView::PropertyEditorView(QObject* valuesTarget, const QVariantList
     rebuildForValueDescriptionProperties(descriptions, valuesTarget, false);
 }
 
-PropertyEditorView::~PropertyEditorView()
-{
-    teardown();
-}
+PropertyEditorView::~PropertyEditorView() { teardown(); }
 
 bool PropertyEditorView::animateGUI()
 {
@@ -62,7 +60,8 @@ bool PropertyEditorView::animateGUI()
     return ECPreferenceController::animateGUI();
 }
 
-void PropertyEditorView::rebuildForValueDescriptionProperties(const QVariantList& descriptions, QObject* valuesTarget, bool animated)
+void PropertyEditorView::rebuildForValueDescriptionProperties(const QVariantList& descriptions, QObject* valuesTarget,
+                                                              bool animated)
 {
     m_valuesTarget = valuesTarget;
     m_descriptions = descriptions;
@@ -88,7 +87,8 @@ bool PropertyEditorView::shouldDisplayControlForValueDescription(const QVariantM
     return false;
 }
 
-BaseValueEditor* PropertyEditorView::findExistingEditorForValueDescriptionDictionary(const QVariantMap& description) const
+BaseValueEditor* PropertyEditorView::findExistingEditorForValueDescriptionDictionary(
+    const QVariantMap& description) const
 {
     const QVariant identifier = description.value(K::Identifier);
     if (identifier.toString().isEmpty())
@@ -110,8 +110,8 @@ void PropertyEditorView::buildEditorsAnimated(bool animated)
             continue;
         const QString className = description.value(K::PropertyEditorClassName).toString();
         if (!ValueEditorRegistry::instance().contains(className)) {
-            qCWarning(propertyEditorLog).noquote() << QStringLiteral("No Class for Description found: %1")
-                                                          .arg(QDebug::toString(description));
+            qCWarning(propertyEditorLog).noquote()
+                << QStringLiteral("No Class for Description found: %1").arg(QDebug::toString(description));
             continue;
         }
         BaseValueEditor* editor = findExistingEditorForValueDescriptionDictionary(description);
@@ -230,7 +230,8 @@ void PropertyEditorView::callDelegateBecausePropertyEditorViewFrameHasToChange(b
         m_delegate->frameOfPropertyEditorViewNeedsToChange(this, animated);
 }
 
-void PropertyEditorView::setAdditionalValueTargets(const QList<QObject*>& targets, const QList<QVariantList>& descriptions)
+void PropertyEditorView::setAdditionalValueTargets(const QList<QObject*>& targets,
+                                                   const QList<QVariantList>& descriptions)
 {
     m_additionalTargets.clear();
     for (QObject* target : targets)
@@ -246,7 +247,8 @@ QList<QObject*> PropertyEditorView::additionalValueTargets() const
     return targets;
 }
 
-void PropertyEditorView::changeForAdditionalValueTargetsValueForKey(const QString& key, const QVariant& value, const QVariant& delta)
+void PropertyEditorView::changeForAdditionalValueTargetsValueForKey(const QString& key, const QVariant& value,
+                                                                    const QVariant& delta)
 {
     for (int i = 0; i < m_additionalTargets.size(); ++i) {
         QObject* target = m_additionalTargets.at(i).data();
@@ -294,10 +296,7 @@ void PropertyEditorView::changeForAdditionalValueTargetsValueForKey(const QStrin
     }
 }
 
-ECMeasurementUnitManager* PropertyEditorView::measurementUnitManager() const
-{
-    return m_measurementUnitManager.data();
-}
+ECMeasurementUnitManager* PropertyEditorView::measurementUnitManager() const { return m_measurementUnitManager.data(); }
 
 void PropertyEditorView::setMeasurementUnitManager(ECMeasurementUnitManager* manager)
 {

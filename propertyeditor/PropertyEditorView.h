@@ -23,8 +23,9 @@ class PropertyEditorView : public QWidget, public ECMeasurementUnitManagerDelega
 
 public:
     explicit PropertyEditorView(QWidget* parent = nullptr);
-    PropertyEditorView(QObject* valuesTarget, const QVariantList& descriptions, const QStringList& propertyGroupKeysToDisplay,
-                       ECMeasurementUnitManager* measurementUnitManager, QWidget* parent = nullptr);
+    PropertyEditorView(QObject* valuesTarget, const QVariantList& descriptions,
+                       const QStringList& propertyGroupKeysToDisplay, ECMeasurementUnitManager* measurementUnitManager,
+                       QWidget* parent = nullptr);
     ~PropertyEditorView() override;
 
     // Registers every editor class of the property editor (idempotent).

@@ -8,7 +8,4 @@ BaseValueEditor* PropertyEditorViewButton::associatedValueEditor() const
     return qobject_cast<BaseValueEditor*>(m_associatedValueEditor.data());
 }
 
-void PropertyEditorViewButton::setAssociatedValueEditor(BaseValueEditor* editor)
-{
-    m_associatedValueEditor = editor;
-}
+void PropertyEditorViewButton::setAssociatedValueEditor(BaseValueEditor* editor) { m_associatedValueEditor = editor; }

@@ -54,7 +54,8 @@ QSize PropertyEditorViewTextField::sizeOfAbbreviatedUnit() const
 
 QColor PropertyEditorViewTextField::currentBackgroundColor() const
 {
-    return ECAppearanceHelper::sharedAppearanceHelper()->opaqueBackgroundColorForTextFields(windowIsInActiveState(const_cast<PropertyEditorViewTextField*>(this)));
+    return ECAppearanceHelper::sharedAppearanceHelper()->opaqueBackgroundColorForTextFields(
+        windowIsInActiveState(const_cast<PropertyEditorViewTextField*>(this)));
 }
 
 void PropertyEditorViewTextField::updateMargins()

@@ -23,7 +23,8 @@ PropertyEditorViewTextView::PropertyEditorViewTextView(QWidget* parent)
 
 QColor PropertyEditorViewTextView::currentBackgroundColor() const
 {
-    return ECAppearanceHelper::sharedAppearanceHelper()->opaqueBackgroundColorForTextFields(windowIsInActiveState(const_cast<PropertyEditorViewTextView*>(this)));
+    return ECAppearanceHelper::sharedAppearanceHelper()->opaqueBackgroundColorForTextFields(
+        windowIsInActiveState(const_cast<PropertyEditorViewTextView*>(this)));
 }
 
 void PropertyEditorViewTextView::paintEvent(QPaintEvent* event)

@@ -14,10 +14,7 @@
 
 namespace K = ECValueDescriptionKeys;
 
-ECBaseObject* SelectObjectValueEditor::baseObject() const
-{
-    return targetObject();
-}
+ECBaseObject* SelectObjectValueEditor::baseObject() const { return targetObject(); }
 
 void SelectObjectValueEditor::buildContent()
 {
@@ -25,7 +22,8 @@ void SelectObjectValueEditor::buildContent()
     m_objectNameLabel = makeObjectNameLabel();
     m_objectNameLabel->setAlignment(Qt::AlignCenter);
 
-    m_selectButton = new PropertyEditorViewButton(localized(QStringLiteral("_SelectObjectValueEditor_SelectObject")), this);
+    m_selectButton
+        = new PropertyEditorViewButton(localized(QStringLiteral("_SelectObjectValueEditor_SelectObject")), this);
     m_selectButton->setObjectName(QStringLiteral("selectButton"));
     m_selectButton->setAssociatedValueEditor(this);
     connect(m_selectButton, &QPushButton::clicked, this, [this] { selectButtonClicked(); });
@@ -83,10 +81,7 @@ void SelectObjectValueEditor::layoutContent()
     m_selectButton->setGeometry(D, std::max(0, H - 24), std::max(0, W - D), 24);
 }
 
-int SelectObjectValueEditor::requiredHeightForWidth(double) const
-{
-    return 48;
-}
+int SelectObjectValueEditor::requiredHeightForWidth(double) const { return 48; }
 
 void SelectObjectValueEditor::setEnable(bool enable)
 {

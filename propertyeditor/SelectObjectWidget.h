@@ -9,7 +9,6 @@
 #include <QPointer>
 #include <QSet>
 
-
 // A popover that picks one object of a document among candidates: a layers panel restricted
 // to them, where a click on an object or group row picks it and commits. The commit target
 // reads selectedObject(); closing without a pick leaves it nil and sends no commit.

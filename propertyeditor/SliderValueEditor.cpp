@@ -116,10 +116,7 @@ void SliderValueEditor::layoutContent()
     m_field->setGeometry(right + 4, H / 2 - 9, std::max(0, W - 4 - right), 18);
 }
 
-int SliderValueEditor::requiredHeightForWidth(double width) const
-{
-    return heightWithMinimum(width, 22);
-}
+int SliderValueEditor::requiredHeightForWidth(double width) const { return heightWithMinimum(width, 22); }
 
 void SliderValueEditor::setEnable(bool enable)
 {
@@ -130,12 +127,6 @@ void SliderValueEditor::setEnable(bool enable)
     BaseTextDescriptionValueEditor::setEnable(enable);
 }
 
-QWidget* SliderValueEditor::controlForKeyViewChain() const
-{
-    return m_field;
-}
+QWidget* SliderValueEditor::controlForKeyViewChain() const { return m_field; }
 
-void SliderValueEditor::teardown()
-{
-    BaseTextDescriptionValueEditor::teardown();
-}
+void SliderValueEditor::teardown() { BaseTextDescriptionValueEditor::teardown(); }

@@ -69,10 +69,7 @@ void TextValueEditor::layoutContent()
     m_textView->setGeometry(D, 2, std::max(0, W - D), 76);
 }
 
-int TextValueEditor::requiredHeightForWidth(double) const
-{
-    return 80;
-}
+int TextValueEditor::requiredHeightForWidth(double) const { return 80; }
 
 void TextValueEditor::setEnable(bool enable)
 {

@@ -16,7 +16,10 @@ QString TimeValueEditor::formatTime(double seconds)
     const qint64 minutes = (ms / 60000) % 60;
     const qint64 secs = (ms / 1000) % 60;
     const qint64 millis = ms % 1000;
-    return QStringLiteral("%1:%2:%3").arg(minutes, 2, 10, QLatin1Char('0')).arg(secs, 2, 10, QLatin1Char('0')).arg(millis, 3, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2:%3")
+        .arg(minutes, 2, 10, QLatin1Char('0'))
+        .arg(secs, 2, 10, QLatin1Char('0'))
+        .arg(millis, 3, 10, QLatin1Char('0'));
 }
 
 std::optional<double> TimeValueEditor::parseTime(const QString& text)
@@ -78,10 +81,7 @@ void TimeValueEditor::layoutContent()
     m_field->setGeometry(D, 2, std::max(0, W - D), std::max(0, requiredHeightForWidth(W) - 4));
 }
 
-int TimeValueEditor::requiredHeightForWidth(double) const
-{
-    return 24;
-}
+int TimeValueEditor::requiredHeightForWidth(double) const { return 24; }
 
 void TimeValueEditor::setEnable(bool enable)
 {

@@ -3,10 +3,7 @@
 
 #include "core/support/KTVectorValue.h"
 
-QMetaType VectorValueEditor::valueClass() const
-{
-    return QMetaType::fromType<KTVectorValue>();
-}
+QMetaType VectorValueEditor::valueClass() const { return QMetaType::fromType<KTVectorValue>(); }
 
 bool VectorValueEditor::componentsOfValue(const QVariant& value, float* components) const
 {
@@ -38,6 +35,7 @@ void VectorValueEditor::writeNumbers(const double* numbers, const double* old)
 {
     const float x = float(numbers[0]), y = float(numbers[1]), z = float(numbers[2]);
     // The delta is a plain vector whatever the edited type; delta mode ignores it.
-    const QVariant delta = QVariant::fromValue(KTVectorValue::vectorWithXYZ(x - float(old[0]), y - float(old[1]), z - float(old[2])));
+    const QVariant delta
+        = QVariant::fromValue(KTVectorValue::vectorWithXYZ(x - float(old[0]), y - float(old[1]), z - float(old[2])));
     writeValue(valueWithComponents(x, y, z), delta);
 }

@@ -2,8 +2,8 @@
 #include "sheets/CanvasLabelsConfigurationWidget.h"
 
 #include "core/model/ECObjectsContainer.h"
-#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "sheets/EditLabelsSheet.h"
 
 #include <QLabel>
@@ -15,14 +15,15 @@ void CanvasLabelsConfigurationWidget::registerInterface()
     if (registered)
         return;
     registered = true;
-    InterfaceLibrary::shared().registerBuilderFor<CanvasLabelsConfigurationWidget>(QStringLiteral("CanvasLabelsConfigurationWidget"),
-        [](CanvasLabelsConfigurationWidget* owner) -> QWidget* {
+    InterfaceLibrary::shared().registerBuilderFor<CanvasLabelsConfigurationWidget>(
+        QStringLiteral("CanvasLabelsConfigurationWidget"), [](CanvasLabelsConfigurationWidget* owner) -> QWidget* {
             auto* content = new QWidget;
             content->setObjectName(QStringLiteral("CanvasLabelsConfigurationWidgetContentView"));
             auto* layout = new QVBoxLayout(content);
             layout->setContentsMargins(12, 10, 12, 12);
             layout->setSpacing(8);
-            auto* headline = new QLabel(localized(QStringLiteral("_CanvasLabelsConfigurationWidget_Headline")), content);
+            auto* headline
+                = new QLabel(localized(QStringLiteral("_CanvasLabelsConfigurationWidget_Headline")), content);
             QFont bold = headline->font();
             bold.setBold(true);
             headline->setFont(bold);
@@ -30,16 +31,19 @@ void CanvasLabelsConfigurationWidget::registerInterface()
             owner->m_labelsListView = new LabelsSelectionListView(QRect(0, 0, 280, 200), nullptr, content);
             owner->m_labelsListView->setMinimumSize(280, 200);
             layout->addWidget(owner->m_labelsListView, 1);
-            owner->m_tintSelectionCheckbox = new QCheckBox(localized(QStringLiteral("_CanvasLabelsConfigurationWidget_TintSelection")), content);
+            owner->m_tintSelectionCheckbox
+                = new QCheckBox(localized(QStringLiteral("_CanvasLabelsConfigurationWidget_TintSelection")), content);
             layout->addWidget(owner->m_tintSelectionCheckbox);
-            owner->m_editLabelsButton = new QPushButton(localized(QStringLiteral("_CanvasLabelsConfigurationWidget_EditLabels")), content);
+            owner->m_editLabelsButton
+                = new QPushButton(localized(QStringLiteral("_CanvasLabelsConfigurationWidget_EditLabels")), content);
             layout->addWidget(owner->m_editLabelsButton, 0, Qt::AlignLeft);
             content->resize(content->sizeHint().expandedTo(QSize(304, 300)));
             return content;
         });
 }
 
-CanvasLabelsConfigurationWidget::CanvasLabelsConfigurationWidget(ECDocumentCanvasView* documentCanvasView, QWidget* windowForSheet)
+CanvasLabelsConfigurationWidget::CanvasLabelsConfigurationWidget(ECDocumentCanvasView* documentCanvasView,
+                                                                 QWidget* windowForSheet)
     : m_documentCanvasView(documentCanvasView)
     , m_windowForSheet(windowForSheet)
 {
@@ -69,12 +73,16 @@ void CanvasLabelsConfigurationWidget::interfaceDidLoad()
     ECObjectsContainer* container = activeObjectsContainer();
     if (m_labelsListView) {
         m_labelsListView->setObjectsContainer(container);
-        m_labelsListView->setSelectedLabelsForUseForObjectsContainer(container ? container->visibleLabelsOfObjects() : std::nullopt);
-        connect(m_labelsListView, &LabelsSelectionListView::valueChanged, this, &CanvasLabelsConfigurationWidget::listViewValueChanged);
+        m_labelsListView->setSelectedLabelsForUseForObjectsContainer(container ? container->visibleLabelsOfObjects()
+                                                                               : std::nullopt);
+        connect(m_labelsListView, &LabelsSelectionListView::valueChanged, this,
+                &CanvasLabelsConfigurationWidget::listViewValueChanged);
     }
     if (m_tintSelectionCheckbox) {
-        m_tintSelectionCheckbox->setChecked(container && container->tintSelectionAndHighlightColorsAccordingToAssignedLabels());
-        connect(m_tintSelectionCheckbox, &QCheckBox::toggled, this, [this] { tintSelectionCheckboxChanged(m_tintSelectionCheckbox); });
+        m_tintSelectionCheckbox->setChecked(container
+                                            && container->tintSelectionAndHighlightColorsAccordingToAssignedLabels());
+        connect(m_tintSelectionCheckbox, &QCheckBox::toggled, this,
+                [this] { tintSelectionCheckboxChanged(m_tintSelectionCheckbox); });
     }
     if (m_editLabelsButton)
         connect(m_editLabelsButton, &QPushButton::clicked, this, [this] { editLabels(m_editLabelsButton); });

@@ -44,7 +44,8 @@ ConfigurableObjectsContainerPresetWindowController::OpenObserver& openObserver()
 class ConfigurableObjectsContainerPresetWindow : public QWidget {
 public:
     explicit ConfigurableObjectsContainerPresetWindow(ConfigurableObjectsContainerPresetWindowController* controller)
-        : QWidget(nullptr, Qt::Window), m_controller(controller)
+        : QWidget(nullptr, Qt::Window)
+        , m_controller(controller)
     {
         setObjectName(QStringLiteral("ConfigurableObjectsContainerPresetWindow"));
         setAttribute(Qt::WA_DeleteOnClose, false);
@@ -60,7 +61,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         // Plain windows have no default button of their own.
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier && m_controller) {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier
+            && m_controller) {
             m_controller->createDocument();
             return;
         }
@@ -71,13 +73,17 @@ private:
     QPointer<ConfigurableObjectsContainerPresetWindowController> m_controller;
 };
 
-ConfigurableObjectsContainerPresetWindowController::ConfigurableObjectsContainerPresetWindowController(const QString& presetClassName,
-                                                                                                       QObject* parent)
-    : QObject(parent), m_presetClassName(presetClassName)
+ConfigurableObjectsContainerPresetWindowController::ConfigurableObjectsContainerPresetWindowController(
+    const QString& presetClassName, QObject* parent)
+    : QObject(parent)
+    , m_presetClassName(presetClassName)
 {
 }
 
-ConfigurableObjectsContainerPresetWindowController::~ConfigurableObjectsContainerPresetWindowController() { teardown(); }
+ConfigurableObjectsContainerPresetWindowController::~ConfigurableObjectsContainerPresetWindowController()
+{
+    teardown();
+}
 
 ConfigurableObjectsContainerPresetWindowController*
 ConfigurableObjectsContainerPresetWindowController::initWithPresetClass(const QString& presetClassName)
@@ -85,7 +91,10 @@ ConfigurableObjectsContainerPresetWindowController::initWithPresetClass(const QS
     return new ConfigurableObjectsContainerPresetWindowController(presetClassName);
 }
 
-void ConfigurableObjectsContainerPresetWindowController::setOpenObserver(OpenObserver observer) { openObserver() = std::move(observer); }
+void ConfigurableObjectsContainerPresetWindowController::setOpenObserver(OpenObserver observer)
+{
+    openObserver() = std::move(observer);
+}
 
 void ConfigurableObjectsContainerPresetWindowController::open()
 {
@@ -96,7 +105,8 @@ void ConfigurableObjectsContainerPresetWindowController::open()
     if (!m_window)
         windowDidLoad();
     if (!m_preset) {
-        qCWarning(presetWindow).noquote() << "No configurable preset of class" << m_presetClassName << "; nothing opens";
+        qCWarning(presetWindow).noquote()
+            << "No configurable preset of class" << m_presetClassName << "; nothing opens";
         teardown();
         deleteLater();
         return;
@@ -139,8 +149,9 @@ void ConfigurableObjectsContainerPresetWindowController::windowDidLoad()
     });
     m_canvasViewContainerView->installEventFilter(this);
 
-    m_tintObserver = NotificationCenter::defaultCenter().addObserver(ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
-                                                                     [this](const Notification&) { appearanceChanged(); }, this);
+    m_tintObserver = NotificationCenter::defaultCenter().addObserver(
+        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
+        [this](const Notification&) { appearanceChanged(); }, this);
     appearanceChanged();
 }
 
@@ -179,7 +190,8 @@ void ConfigurableObjectsContainerPresetWindowController::layoutViews()
 
 void ConfigurableObjectsContainerPresetWindowController::createPreset()
 {
-    ECBaseConfigurableObjectsContainerPreset* fresh = ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(m_presetClassName);
+    ECBaseConfigurableObjectsContainerPreset* fresh
+        = ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(m_presetClassName);
     if (!fresh)
         return;
     // Popovers of the old preset edit it; they go before it does.
@@ -292,14 +304,17 @@ void ConfigurableObjectsContainerPresetWindowController::appearanceChanged()
         m_bottomBar->update();
 }
 
-void ConfigurableObjectsContainerPresetWindowController::configurableObjectsContainerPresetPointOfInterestHasBeenClicked(
-    ECBaseConfigurableObjectsContainerPreset* preset, const ECBaseConfigurableObjectsContainerPresetPointOfInterest& point)
+void ConfigurableObjectsContainerPresetWindowController::
+    configurableObjectsContainerPresetPointOfInterestHasBeenClicked(
+        ECBaseConfigurableObjectsContainerPreset* preset,
+        const ECBaseConfigurableObjectsContainerPresetPointOfInterest& point)
 {
     if (!m_isOpen || !preset || preset != m_preset || !m_canvasView)
         return;
     m_lastClickedPointOfInterest = point;
     BaseFloatingWidget::closeCurrentlyOpenWidgetsAndForceCloseAllWidgets(true);
-    auto* widget = BaseFloatingWidget::create<ConfigurableObjectsContainerPresetWindowPointOfInterestWidget>(preset, point);
+    auto* widget
+        = BaseFloatingWidget::create<ConfigurableObjectsContainerPresetWindowPointOfInterestWidget>(preset, point);
     m_pointOfInterestWidget = widget;
     widget->showAtCursorPositionInView(m_canvasView);
     // A widget that could not show keeps nobody's hold.
@@ -307,7 +322,8 @@ void ConfigurableObjectsContainerPresetWindowController::configurableObjectsCont
         widget->deleteLater();
 }
 
-void ConfigurableObjectsContainerPresetWindowController::configurableObjectsContainerPresetRequestsClipart(ECBaseConfigurableObjectsContainerPreset* preset)
+void ConfigurableObjectsContainerPresetWindowController::configurableObjectsContainerPresetRequestsClipart(
+    ECBaseConfigurableObjectsContainerPreset* preset)
 {
     if (!m_isOpen || !preset || preset != m_preset || !m_canvasView)
         return;
@@ -316,8 +332,9 @@ void ConfigurableObjectsContainerPresetWindowController::configurableObjectsCont
         { ClipartSelectionKeys::SelectorToSetClipartPathKey, QStringLiteral("didSelectClipartPath:") },
         { ClipartSelectionKeys::ObjectToSetClipartPathKey, QVariant::fromValue<QObject*>(this) },
     };
-    auto* widget = BaseFloatingWidget::create<ContainerViewWidget>(QStringLiteral("SelectClipartObjectToolsModeContentView"),
-                                                                   static_cast<ECDocumentCanvasView*>(nullptr), QVariant(userData));
+    auto* widget = BaseFloatingWidget::create<ContainerViewWidget>(
+        QStringLiteral("SelectClipartObjectToolsModeContentView"), static_cast<ECDocumentCanvasView*>(nullptr),
+        QVariant(userData));
     m_clipartWidget = widget;
     widget->showAtCursorPositionInView(m_canvasView);
     if (!widget->isOpen())

@@ -5,8 +5,8 @@
 #include "controls/BaseFloatingWidget.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/suggest/ECBaseConfigurableObjectsContainerPreset.h"
-#include "sheets/ConfigurableObjectsContainerPresetWindowControllerBottomBar.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "sheets/ConfigurableObjectsContainerPresetWindowControllerBottomBar.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,7 +23,8 @@ class QTimer;
 // it. Made with the preset's class name; open() builds and shows the window and keeps the
 // controller alive until the window closes. The preset, and its document until Create
 // Document takes it, belong to the controller.
-class ConfigurableObjectsContainerPresetWindowController : public QObject, public ECBaseConfigurableObjectsContainerPresetDelegate {
+class ConfigurableObjectsContainerPresetWindowController : public QObject,
+                                                           public ECBaseConfigurableObjectsContainerPresetDelegate {
     Q_OBJECT
 public:
     static constexpr int DesignedWindowWidth = 880;
@@ -34,7 +35,8 @@ public:
     // Resize events closer together than this count as one live resize.
     static constexpr int ZoomToFitDelay = 150;
 
-    explicit ConfigurableObjectsContainerPresetWindowController(const QString& presetClassName, QObject* parent = nullptr);
+    explicit ConfigurableObjectsContainerPresetWindowController(const QString& presetClassName,
+                                                                QObject* parent = nullptr);
     ~ConfigurableObjectsContainerPresetWindowController() override;
     static ConfigurableObjectsContainerPresetWindowController* initWithPresetClass(const QString& presetClassName);
 
@@ -51,7 +53,10 @@ public:
     ECDocumentCanvasView* canvasView() const { return m_canvasView; }
     ConfigurableObjectsContainerPresetWindowControllerBottomBar* bottomBar() const { return m_bottomBar; }
     ECBaseConfigurableObjectsContainerPreset* preset() const { return m_preset; }
-    ECBaseConfigurableObjectsContainerPresetPointOfInterest lastClickedPointOfInterest() const { return m_lastClickedPointOfInterest; }
+    ECBaseConfigurableObjectsContainerPresetPointOfInterest lastClickedPointOfInterest() const
+    {
+        return m_lastClickedPointOfInterest;
+    }
     QTimer* zoomToFitTimer() const { return m_zoomToFitTimer; }
 
     // A fresh preset of the class replaces the current one (and its document).
@@ -66,7 +71,8 @@ public:
 
     // ECBaseConfigurableObjectsContainerPresetDelegate
     void configurableObjectsContainerPresetPointOfInterestHasBeenClicked(
-        ECBaseConfigurableObjectsContainerPreset* preset, const ECBaseConfigurableObjectsContainerPresetPointOfInterest& point) override;
+        ECBaseConfigurableObjectsContainerPreset* preset,
+        const ECBaseConfigurableObjectsContainerPresetPointOfInterest& point) override;
     void configurableObjectsContainerPresetRequestsClipart(ECBaseConfigurableObjectsContainerPreset* preset) override;
 
     // Tests watch what open() is asked for.

@@ -2,15 +2,16 @@
 #include "sheets/ConfigurableObjectsContainerPresetWindowControllerBottomBar.h"
 
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
 
-ConfigurableObjectsContainerPresetWindowControllerBottomBar::ConfigurableObjectsContainerPresetWindowControllerBottomBar(QWidget* parent)
+ConfigurableObjectsContainerPresetWindowControllerBottomBar::
+    ConfigurableObjectsContainerPresetWindowControllerBottomBar(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ConfigurableObjectsContainerPresetWindowControllerBottomBar"));
@@ -23,8 +24,10 @@ ConfigurableObjectsContainerPresetWindowControllerBottomBar::ConfigurableObjects
         b->setAutoDefault(false);
         return b;
     };
-    m_startOverButton = button(QStringLiteral("_ConfigurableObjectsContainerPresetWindow_StartOver"), QStringLiteral("startOverButton"));
-    m_discardButton = button(QStringLiteral("_ConfigurableObjectsContainerPresetWindow_Discard"), QStringLiteral("discardButton"));
+    m_startOverButton = button(QStringLiteral("_ConfigurableObjectsContainerPresetWindow_StartOver"),
+                               QStringLiteral("startOverButton"));
+    m_discardButton
+        = button(QStringLiteral("_ConfigurableObjectsContainerPresetWindow_Discard"), QStringLiteral("discardButton"));
     m_createDocumentButton = button(QStringLiteral("_ConfigurableObjectsContainerPresetWindow_CreateDocument"),
                                     QStringLiteral("createDocumentButton"));
     m_createDocumentButton->setDefault(true);

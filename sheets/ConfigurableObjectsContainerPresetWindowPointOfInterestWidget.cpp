@@ -17,7 +17,8 @@ void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::registerInte
         QStringLiteral("ConfigurableObjectsContainerPresetWindowPointOfInterestWidget"),
         [](ConfigurableObjectsContainerPresetWindowPointOfInterestWidget* owner) -> QWidget* {
             auto* content = new QWidget;
-            content->setObjectName(QStringLiteral("ConfigurableObjectsContainerPresetWindowPointOfInterestWidgetContentView"));
+            content->setObjectName(
+                QStringLiteral("ConfigurableObjectsContainerPresetWindowPointOfInterestWidgetContentView"));
             content->resize(WidgetWidth, VerticalPadding);
             auto* editor = new PropertyEditorView(content);
             editor->setAutoFillBackground(false);
@@ -27,14 +28,21 @@ void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::registerInte
         });
 }
 
-ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::ConfigurableObjectsContainerPresetWindowPointOfInterestWidget(
-    ECBaseConfigurableObjectsContainerPreset* preset, const ECBaseConfigurableObjectsContainerPresetPointOfInterest& pointOfInterest)
-    : m_preset(preset), m_pointOfInterest(pointOfInterest)
+ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::
+    ConfigurableObjectsContainerPresetWindowPointOfInterestWidget(
+        ECBaseConfigurableObjectsContainerPreset* preset,
+        const ECBaseConfigurableObjectsContainerPresetPointOfInterest& pointOfInterest)
+    : m_preset(preset)
+    , m_pointOfInterest(pointOfInterest)
 {
     registerInterface();
 }
 
-ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::~ConfigurableObjectsContainerPresetWindowPointOfInterestWidget() { teardownWidget(); }
+ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::
+    ~ConfigurableObjectsContainerPresetWindowPointOfInterestWidget()
+{
+    teardownWidget();
+}
 
 void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::initialize()
 {
@@ -50,7 +58,8 @@ void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::interfaceDid
         return;
     m_propertyEditorView->setDelegate(this);
     m_propertyEditorView->resize(WidgetWidth, m_propertyEditorView->height());
-    const QVariantList descriptions = m_preset ? m_preset->propertyEditDictionariesForPointOfInterest(m_pointOfInterest) : QVariantList();
+    const QVariantList descriptions
+        = m_preset ? m_preset->propertyEditDictionariesForPointOfInterest(m_pointOfInterest) : QVariantList();
     m_propertyEditorView->rebuildForValueDescriptionProperties(descriptions, m_preset, false);
     sizeToEditor();
 }
@@ -84,9 +93,13 @@ void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::sizeToEditor
     resizeToSize(QSize(WidgetWidth, editorHeight + VerticalPadding));
 }
 
-void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::valueInPropertyEditorViewDidChange(PropertyEditorView*, const QString&) { }
+void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::valueInPropertyEditorViewDidChange(
+    PropertyEditorView*, const QString&)
+{
+}
 
-void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::frameOfPropertyEditorViewNeedsToChange(PropertyEditorView*, bool)
+void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::frameOfPropertyEditorViewNeedsToChange(
+    PropertyEditorView*, bool)
 {
     sizeToEditor();
 }
@@ -95,7 +108,8 @@ void ConfigurableObjectsContainerPresetWindowPointOfInterestWidget::teardownWidg
 {
     if (m_changedColorDialog) {
         m_changedColorDialog = false;
-        ColorWell::sharedColorDialog()->setProperty(PopoverWindow::KeepsPopoversOpenProperty, m_colorDialogKeptPopoversOpen);
+        ColorWell::sharedColorDialog()->setProperty(PopoverWindow::KeepsPopoversOpenProperty,
+                                                    m_colorDialogKeptPopoversOpen);
     }
     if (m_tornDown)
         return;

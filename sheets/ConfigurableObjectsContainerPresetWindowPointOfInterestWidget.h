@@ -10,16 +10,19 @@
 
 // The popover of one point of interest: a property editor over the preset's values for
 // that point. Opening another popover leaves it open; only a forced close ends it.
-class ConfigurableObjectsContainerPresetWindowPointOfInterestWidget : public BaseFloatingWidget, public PropertyEditorViewDelegateProtocol {
+class ConfigurableObjectsContainerPresetWindowPointOfInterestWidget : public BaseFloatingWidget,
+                                                                      public PropertyEditorViewDelegateProtocol {
     Q_OBJECT
 public:
     static constexpr int WidgetWidth = 375;
     // Room above and below the editor.
     static constexpr int VerticalPadding = 40;
 
-    // Made through BaseFloatingWidget::create<ConfigurableObjectsContainerPresetWindowPointOfInterestWidget>(preset, point).
-    ConfigurableObjectsContainerPresetWindowPointOfInterestWidget(ECBaseConfigurableObjectsContainerPreset* preset,
-                                                                  const ECBaseConfigurableObjectsContainerPresetPointOfInterest& pointOfInterest);
+    // Made through BaseFloatingWidget::create<ConfigurableObjectsContainerPresetWindowPointOfInterestWidget>(preset,
+    // point).
+    ConfigurableObjectsContainerPresetWindowPointOfInterestWidget(
+        ECBaseConfigurableObjectsContainerPreset* preset,
+        const ECBaseConfigurableObjectsContainerPresetPointOfInterest& pointOfInterest);
     ~ConfigurableObjectsContainerPresetWindowPointOfInterestWidget() override;
 
     ECBaseConfigurableObjectsContainerPreset* preset() const { return m_preset; }

@@ -3,9 +3,9 @@
 
 #include "controls/KTBaseSheetWindow.h"
 #include "core/support/ECUndo.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/Beep.h"
 #include "platform/toolkit/InterfaceLibrary.h"
-#include "platform/foundation/StringTables.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double typedSideMinimum = 4;    // exclusive
+constexpr double typedSideMinimum = 4; // exclusive
 constexpr double typedSideMaximum = 8192; // exclusive
 constexpr double typedResizeSpacing = 32;
 
@@ -38,87 +38,94 @@ void EditCanvasSheet::registerInterface()
     if (registered)
         return;
     registered = true;
-    InterfaceLibrary::shared().registerBuilderFor<EditCanvasSheet>(QStringLiteral("EditCanvasSheet"), [](EditCanvasSheet* owner) -> QWidget* {
-        auto* root = new QWidget;
-        root->setObjectName(QStringLiteral("EditCanvasSheetContentView"));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(20, 16, 20, 16);
-        layout->setSpacing(12);
+    InterfaceLibrary::shared().registerBuilderFor<EditCanvasSheet>(
+        QStringLiteral("EditCanvasSheet"), [](EditCanvasSheet* owner) -> QWidget* {
+            auto* root = new QWidget;
+            root->setObjectName(QStringLiteral("EditCanvasSheetContentView"));
+            auto* layout = new QVBoxLayout(root);
+            layout->setContentsMargins(20, 16, 20, 16);
+            layout->setSpacing(12);
 
-        auto* sizeBox = new QGroupBox(localized(QStringLiteral("_EditCanvasSheet_Size")), root);
-        auto* sizeGrid = new QGridLayout(sizeBox);
-        sizeGrid->setHorizontalSpacing(8);
-        owner->m_sizeXField = new QLineEdit(sizeBox);
-        owner->m_sizeXField->setObjectName(QStringLiteral("sizeXTextField"));
-        owner->m_sizeYField = new QLineEdit(sizeBox);
-        owner->m_sizeYField->setObjectName(QStringLiteral("sizeYTextField"));
-        for (QLineEdit* field : { owner->m_sizeXField.data(), owner->m_sizeYField.data() }) {
-            field->setAlignment(Qt::AlignRight);
-            field->setMaximumWidth(110);
-        }
-        owner->m_sizeXLabel = new QLabel(sizeBox);
-        owner->m_sizeYLabel = new QLabel(sizeBox);
-        owner->m_unitsPopUp = new QComboBox(sizeBox);
-        owner->m_unitsPopUp->setObjectName(QStringLiteral("measurementUnitsPopupButton"));
-        owner->m_suggestionsPopUp = new QComboBox(sizeBox);
-        owner->m_suggestionsPopUp->setObjectName(QStringLiteral("sizeSuggestionsPopUpButton"));
-        owner->m_sizeToFitButton = new QPushButton(localized(QStringLiteral("_EditCanvasSheet_SizeToFit")), sizeBox);
-        owner->m_fitToWindowButton = new QPushButton(localized(QStringLiteral("_EditCanvasSheet_FitToWindow")), sizeBox);
-        for (QPushButton* button : { owner->m_sizeToFitButton.data(), owner->m_fitToWindowButton.data() })
-            button->setAutoDefault(false);
-        sizeGrid->addWidget(new QLabel(localized(QStringLiteral("_EditCanvasSheet_Width")), sizeBox), 0, 0, Qt::AlignRight);
-        sizeGrid->addWidget(owner->m_sizeXField, 0, 1);
-        sizeGrid->addWidget(owner->m_sizeXLabel, 0, 2);
-        sizeGrid->addWidget(new QLabel(localized(QStringLiteral("_EditCanvasSheet_Height")), sizeBox), 1, 0, Qt::AlignRight);
-        sizeGrid->addWidget(owner->m_sizeYField, 1, 1);
-        sizeGrid->addWidget(owner->m_sizeYLabel, 1, 2);
-        sizeGrid->addWidget(new QLabel(localized(QStringLiteral("_EditCanvasSheet_Unit")), sizeBox), 2, 0, Qt::AlignRight);
-        sizeGrid->addWidget(owner->m_unitsPopUp, 2, 1, 1, 2);
-        sizeGrid->addWidget(owner->m_suggestionsPopUp, 3, 1, 1, 3);
-        auto* fitRow = new QHBoxLayout;
-        fitRow->addWidget(owner->m_sizeToFitButton);
-        fitRow->addWidget(owner->m_fitToWindowButton);
-        fitRow->addStretch(1);
-        sizeGrid->addLayout(fitRow, 4, 1, 1, 3);
-        sizeGrid->setColumnStretch(3, 1);
-        layout->addWidget(sizeBox);
+            auto* sizeBox = new QGroupBox(localized(QStringLiteral("_EditCanvasSheet_Size")), root);
+            auto* sizeGrid = new QGridLayout(sizeBox);
+            sizeGrid->setHorizontalSpacing(8);
+            owner->m_sizeXField = new QLineEdit(sizeBox);
+            owner->m_sizeXField->setObjectName(QStringLiteral("sizeXTextField"));
+            owner->m_sizeYField = new QLineEdit(sizeBox);
+            owner->m_sizeYField->setObjectName(QStringLiteral("sizeYTextField"));
+            for (QLineEdit* field : { owner->m_sizeXField.data(), owner->m_sizeYField.data() }) {
+                field->setAlignment(Qt::AlignRight);
+                field->setMaximumWidth(110);
+            }
+            owner->m_sizeXLabel = new QLabel(sizeBox);
+            owner->m_sizeYLabel = new QLabel(sizeBox);
+            owner->m_unitsPopUp = new QComboBox(sizeBox);
+            owner->m_unitsPopUp->setObjectName(QStringLiteral("measurementUnitsPopupButton"));
+            owner->m_suggestionsPopUp = new QComboBox(sizeBox);
+            owner->m_suggestionsPopUp->setObjectName(QStringLiteral("sizeSuggestionsPopUpButton"));
+            owner->m_sizeToFitButton
+                = new QPushButton(localized(QStringLiteral("_EditCanvasSheet_SizeToFit")), sizeBox);
+            owner->m_fitToWindowButton
+                = new QPushButton(localized(QStringLiteral("_EditCanvasSheet_FitToWindow")), sizeBox);
+            for (QPushButton* button : { owner->m_sizeToFitButton.data(), owner->m_fitToWindowButton.data() })
+                button->setAutoDefault(false);
+            sizeGrid->addWidget(new QLabel(localized(QStringLiteral("_EditCanvasSheet_Width")), sizeBox), 0, 0,
+                                Qt::AlignRight);
+            sizeGrid->addWidget(owner->m_sizeXField, 0, 1);
+            sizeGrid->addWidget(owner->m_sizeXLabel, 0, 2);
+            sizeGrid->addWidget(new QLabel(localized(QStringLiteral("_EditCanvasSheet_Height")), sizeBox), 1, 0,
+                                Qt::AlignRight);
+            sizeGrid->addWidget(owner->m_sizeYField, 1, 1);
+            sizeGrid->addWidget(owner->m_sizeYLabel, 1, 2);
+            sizeGrid->addWidget(new QLabel(localized(QStringLiteral("_EditCanvasSheet_Unit")), sizeBox), 2, 0,
+                                Qt::AlignRight);
+            sizeGrid->addWidget(owner->m_unitsPopUp, 2, 1, 1, 2);
+            sizeGrid->addWidget(owner->m_suggestionsPopUp, 3, 1, 1, 3);
+            auto* fitRow = new QHBoxLayout;
+            fitRow->addWidget(owner->m_sizeToFitButton);
+            fitRow->addWidget(owner->m_fitToWindowButton);
+            fitRow->addStretch(1);
+            sizeGrid->addLayout(fitRow, 4, 1, 1, 3);
+            sizeGrid->setColumnStretch(3, 1);
+            layout->addWidget(sizeBox);
 
-        auto* lookBox = new QGroupBox(localized(QStringLiteral("_EditCanvasSheet_Appearance")), root);
-        auto* form = new QFormLayout(lookBox);
-        form->setLabelAlignment(Qt::AlignRight);
-        owner->m_backgroundWell = new ColorWell(lookBox);
-        owner->m_backgroundWell->setObjectName(QStringLiteral("backgroundColorWell"));
-        owner->m_rulerGuideWell = new ColorWell(lookBox);
-        owner->m_rulerGuideWell->setObjectName(QStringLiteral("rulerGuideColorWell"));
-        for (ColorWell* well : { owner->m_backgroundWell.data(), owner->m_rulerGuideWell.data() })
-            well->setFixedSize(56, 22);
-        owner->m_showRulersBox = new QCheckBox(localized(QStringLiteral("_EditCanvasSheet_ShowRulers")), lookBox);
-        owner->m_opacitySlider = new QSlider(Qt::Horizontal, lookBox);
-        owner->m_opacitySlider->setRange(0, 100);
-        owner->m_clipBox = new QCheckBox(localized(QStringLiteral("_EditCanvasSheet_ClipToBounds")), lookBox);
-        form->addRow(localized(QStringLiteral("_EditCanvasSheet_BackgroundColor")), owner->m_backgroundWell);
-        form->addRow(localized(QStringLiteral("_EditCanvasSheet_RulerGuideColor")), owner->m_rulerGuideWell);
-        form->addRow(QString(), owner->m_showRulersBox);
-        form->addRow(localized(QStringLiteral("_EditCanvasSheet_RulerOpacity")), owner->m_opacitySlider);
-        form->addRow(QString(), owner->m_clipBox);
-        layout->addWidget(lookBox);
-        layout->addStretch(1);
+            auto* lookBox = new QGroupBox(localized(QStringLiteral("_EditCanvasSheet_Appearance")), root);
+            auto* form = new QFormLayout(lookBox);
+            form->setLabelAlignment(Qt::AlignRight);
+            owner->m_backgroundWell = new ColorWell(lookBox);
+            owner->m_backgroundWell->setObjectName(QStringLiteral("backgroundColorWell"));
+            owner->m_rulerGuideWell = new ColorWell(lookBox);
+            owner->m_rulerGuideWell->setObjectName(QStringLiteral("rulerGuideColorWell"));
+            for (ColorWell* well : { owner->m_backgroundWell.data(), owner->m_rulerGuideWell.data() })
+                well->setFixedSize(56, 22);
+            owner->m_showRulersBox = new QCheckBox(localized(QStringLiteral("_EditCanvasSheet_ShowRulers")), lookBox);
+            owner->m_opacitySlider = new QSlider(Qt::Horizontal, lookBox);
+            owner->m_opacitySlider->setRange(0, 100);
+            owner->m_clipBox = new QCheckBox(localized(QStringLiteral("_EditCanvasSheet_ClipToBounds")), lookBox);
+            form->addRow(localized(QStringLiteral("_EditCanvasSheet_BackgroundColor")), owner->m_backgroundWell);
+            form->addRow(localized(QStringLiteral("_EditCanvasSheet_RulerGuideColor")), owner->m_rulerGuideWell);
+            form->addRow(QString(), owner->m_showRulersBox);
+            form->addRow(localized(QStringLiteral("_EditCanvasSheet_RulerOpacity")), owner->m_opacitySlider);
+            form->addRow(QString(), owner->m_clipBox);
+            layout->addWidget(lookBox);
+            layout->addStretch(1);
 
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        owner->m_cancelButton = new QPushButton(localized(QStringLiteral("_Common_Cancel")), root);
-        owner->m_cancelButton->setAutoDefault(false);
-        owner->m_okButton = new QPushButton(localized(QStringLiteral("_Common_OK")), root);
-        owner->m_okButton->setDefault(true);
-        buttons->addWidget(owner->m_cancelButton);
-        buttons->addWidget(owner->m_okButton);
-        layout->addLayout(buttons);
-        root->resize(root->sizeHint().expandedTo(QSize(440, 0)));
-        return root;
-    });
+            auto* buttons = new QHBoxLayout;
+            buttons->addStretch(1);
+            owner->m_cancelButton = new QPushButton(localized(QStringLiteral("_Common_Cancel")), root);
+            owner->m_cancelButton->setAutoDefault(false);
+            owner->m_okButton = new QPushButton(localized(QStringLiteral("_Common_OK")), root);
+            owner->m_okButton->setDefault(true);
+            buttons->addWidget(owner->m_cancelButton);
+            buttons->addWidget(owner->m_okButton);
+            layout->addLayout(buttons);
+            root->resize(root->sizeHint().expandedTo(QSize(440, 0)));
+            return root;
+        });
 }
 
-EditCanvasSheet::EditCanvasSheet(ECObjectsContainer* objectsContainer, ECDocument* document, ECDocumentCanvasView* documentCanvasView)
+EditCanvasSheet::EditCanvasSheet(ECObjectsContainer* objectsContainer, ECDocument* document,
+                                 ECDocumentCanvasView* documentCanvasView)
     : m_objectsContainer(objectsContainer)
     , m_document(document)
     , m_documentCanvasView(documentCanvasView)
@@ -136,7 +143,10 @@ EditCanvasSheet::~EditCanvasSheet()
 
 QString EditCanvasSheet::title() const { return localized(QStringLiteral("_EditCanvasSheet_Title")); }
 
-QUndoStack* EditCanvasSheet::undoStack() const { return m_objectsContainer ? m_objectsContainer->undoManager() : nullptr; }
+QUndoStack* EditCanvasSheet::undoStack() const
+{
+    return m_objectsContainer ? m_objectsContainer->undoManager() : nullptr;
+}
 
 void EditCanvasSheet::interfaceDidLoad()
 {
@@ -180,7 +190,8 @@ void EditCanvasSheet::interfaceDidLoad()
     connect(m_sizeXField, &QLineEdit::textEdited, this, [this] { controlTextDidChange(m_sizeXField); });
     connect(m_sizeYField, &QLineEdit::textEdited, this, [this] { controlTextDidChange(m_sizeYField); });
     connect(m_sizeToFitButton, &QPushButton::clicked, this, [this] { sizeCanvasToFit(m_sizeToFitButton); });
-    connect(m_fitToWindowButton, &QPushButton::clicked, this, [this] { sizeCanvasToFitWindowSize(m_fitToWindowButton); });
+    connect(m_fitToWindowButton, &QPushButton::clicked, this,
+            [this] { sizeCanvasToFitWindowSize(m_fitToWindowButton); });
     connect(m_okButton, &QPushButton::clicked, this, [this] { close(m_okButton); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(m_cancelButton); });
 }
@@ -270,9 +281,12 @@ void EditCanvasSheet::refreshSizeFields()
     // The unit has labels of its own beside the fields.
     formatter.setFormatsSuffix(false);
     const QSizeF size = m_objectsContainer->size();
-    m_sizeXField->setText(formatter.format(m_measurementUnitManager->convertLengthFromCanvasToMeasurementUnit(size.width())));
-    m_sizeYField->setText(formatter.format(m_measurementUnitManager->convertLengthFromCanvasToMeasurementUnit(size.height())));
-    const QString unitName = ECMeasurementUnitManager::localizedNameForMeasurementUnit(m_measurementUnitManager->measurementUnit());
+    m_sizeXField->setText(
+        formatter.format(m_measurementUnitManager->convertLengthFromCanvasToMeasurementUnit(size.width())));
+    m_sizeYField->setText(
+        formatter.format(m_measurementUnitManager->convertLengthFromCanvasToMeasurementUnit(size.height())));
+    const QString unitName
+        = ECMeasurementUnitManager::localizedNameForMeasurementUnit(m_measurementUnitManager->measurementUnit());
     m_sizeXLabel->setText(unitName);
     m_sizeYLabel->setText(unitName);
 }
@@ -296,15 +310,19 @@ void EditCanvasSheet::controlTextDidChange(QObject* field)
         return;
     }
     // Whole canvas points, rounded up from single precision.
-    const float width = std::ceil(float(m_measurementUnitManager->convertLengthToCanvasFromMeasurementUnit(*typedWidth)));
-    const float height = std::ceil(float(m_measurementUnitManager->convertLengthToCanvasFromMeasurementUnit(*typedHeight)));
-    if (!(width > typedSideMinimum && height > typedSideMinimum && width < typedSideMaximum && height < typedSideMaximum)) {
+    const float width
+        = std::ceil(float(m_measurementUnitManager->convertLengthToCanvasFromMeasurementUnit(*typedWidth)));
+    const float height
+        = std::ceil(float(m_measurementUnitManager->convertLengthToCanvasFromMeasurementUnit(*typedHeight)));
+    if (!(width > typedSideMinimum && height > typedSideMinimum && width < typedSideMaximum
+          && height < typedSideMaximum)) {
         refuseInput();
         return;
     }
     m_objectsContainer->setSize(QSizeF(width, height));
     if (m_document)
-        m_document->makeSureThatNoObjectsContainerAreOverlappingKeepingObjectsContainerAtTheSamePlace(m_objectsContainer, typedResizeSpacing);
+        m_document->makeSureThatNoObjectsContainerAreOverlappingKeepingObjectsContainerAtTheSamePlace(
+            m_objectsContainer, typedResizeSpacing);
 }
 
 void EditCanvasSheet::sizeSuggestionSelected(QObject*)
@@ -317,7 +335,8 @@ void EditCanvasSheet::sizeSuggestionSelected(QObject*)
         m_suggestionsPopUp->setCurrentIndex(0);
         return;
     }
-    m_objectsContainer->setSize(QSizeF(suggestion.value(QStringLiteral("width")).toInt(), suggestion.value(QStringLiteral("height")).toInt()));
+    m_objectsContainer->setSize(
+        QSizeF(suggestion.value(QStringLiteral("width")).toInt(), suggestion.value(QStringLiteral("height")).toInt()));
     refreshSizeFields();
     if (m_documentCanvasView)
         m_documentCanvasView->canvasZoomSizeToFitButNotOver100Percent();

@@ -28,7 +28,8 @@ class EditCanvasSheet : public BaseSheet, public ECMeasurementUnitManagerDelegat
 public:
     static inline const QString UndoGroupName = QStringLiteral("Edit Canvas Sheet");
 
-    EditCanvasSheet(ECObjectsContainer* objectsContainer, ECDocument* document, ECDocumentCanvasView* documentCanvasView);
+    EditCanvasSheet(ECObjectsContainer* objectsContainer, ECDocument* document,
+                    ECDocumentCanvasView* documentCanvasView);
     ~EditCanvasSheet() override;
 
     QString interfaceName() const override { return QStringLiteral("EditCanvasSheet"); }

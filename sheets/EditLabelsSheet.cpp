@@ -3,9 +3,9 @@
 
 #include "core/model/ECLabel.h"
 #include "core/support/ECUndo.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/ColorWell.h"
 #include "platform/toolkit/InterfaceLibrary.h"
-#include "platform/foundation/StringTables.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -45,7 +45,8 @@ void EditLabelsSheetLabelsModel::reload()
     m_labelConnections.clear();
     m_labels = m_container ? m_container->availableLabels() : QList<ECLabel*>();
     for (ECLabel* label : std::as_const(m_labels)) {
-        m_labelConnections.append(connect(label, &ECLabel::valueChanged, this, [this, label](const QString& key) { labelChanged(label, key); }));
+        m_labelConnections.append(connect(label, &ECLabel::valueChanged, this,
+                                          [this, label](const QString& key) { labelChanged(label, key); }));
     }
     endResetModel();
 }
@@ -64,9 +65,15 @@ ECLabel* EditLabelsSheetLabelsModel::labelAtRow(int row) const
     return row >= 0 && row < m_labels.size() ? m_labels.at(row) : nullptr;
 }
 
-int EditLabelsSheetLabelsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_labels.size()); }
+int EditLabelsSheetLabelsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_labels.size());
+}
 
-int EditLabelsSheetLabelsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int EditLabelsSheetLabelsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant EditLabelsSheetLabelsModel::data(const QModelIndex& index, int role) const
 {
@@ -106,7 +113,8 @@ QVariant EditLabelsSheetLabelsModel::headerData(int section, Qt::Orientation ori
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    return localized(section == ColorColumn ? QStringLiteral("_EditLabelsSheet_ColorColumn") : QStringLiteral("_EditLabelsSheet_TitleColumn"));
+    return localized(section == ColorColumn ? QStringLiteral("_EditLabelsSheet_ColorColumn")
+                                            : QStringLiteral("_EditLabelsSheet_TitleColumn"));
 }
 
 // MARK: title delegate
@@ -121,7 +129,8 @@ EditLabelsSheetTitleDelegate::EditLabelsSheetTitleDelegate(QObject* parent)
     });
 }
 
-QWidget* EditLabelsSheetTitleDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+QWidget* EditLabelsSheetTitleDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                                    const QModelIndex& index) const
 {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     m_openEditor = editor;
@@ -153,46 +162,48 @@ void EditLabelsSheet::registerInterface()
     if (registered)
         return;
     registered = true;
-    InterfaceLibrary::shared().registerBuilderFor<EditLabelsSheet>(QStringLiteral("EditLabelsSheet"), [](EditLabelsSheet* owner) -> QWidget* {
-        auto* root = new QWidget;
-        root->setObjectName(QStringLiteral("EditLabelsSheetContentView"));
-        auto* layout = new QVBoxLayout(root);
-        layout->setContentsMargins(20, 16, 20, 16);
-        layout->setSpacing(10);
-        auto* table = new QTableView(root);
-        table->setObjectName(QStringLiteral("labelsTableView"));
-        table->setSelectionBehavior(QAbstractItemView::SelectRows);
-        table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
-        table->verticalHeader()->hide();
-        table->verticalHeader()->setDefaultSectionSize(26);
-        table->horizontalHeader()->setStretchLastSection(true);
-        table->setShowGrid(false);
-        table->setModel(owner->m_model);
-        table->setColumnWidth(EditLabelsSheetLabelsModel::ColorColumn, 64);
-        auto* delegate = new EditLabelsSheetTitleDelegate(table);
-        table->setItemDelegateForColumn(EditLabelsSheetLabelsModel::TitleColumn, delegate);
-        layout->addWidget(table, 1);
+    InterfaceLibrary::shared().registerBuilderFor<EditLabelsSheet>(
+        QStringLiteral("EditLabelsSheet"), [](EditLabelsSheet* owner) -> QWidget* {
+            auto* root = new QWidget;
+            root->setObjectName(QStringLiteral("EditLabelsSheetContentView"));
+            auto* layout = new QVBoxLayout(root);
+            layout->setContentsMargins(20, 16, 20, 16);
+            layout->setSpacing(10);
+            auto* table = new QTableView(root);
+            table->setObjectName(QStringLiteral("labelsTableView"));
+            table->setSelectionBehavior(QAbstractItemView::SelectRows);
+            table->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+            table->verticalHeader()->hide();
+            table->verticalHeader()->setDefaultSectionSize(26);
+            table->horizontalHeader()->setStretchLastSection(true);
+            table->setShowGrid(false);
+            table->setModel(owner->m_model);
+            table->setColumnWidth(EditLabelsSheetLabelsModel::ColorColumn, 64);
+            auto* delegate = new EditLabelsSheetTitleDelegate(table);
+            table->setItemDelegateForColumn(EditLabelsSheetLabelsModel::TitleColumn, delegate);
+            layout->addWidget(table, 1);
 
-        auto* buttons = new QHBoxLayout;
-        owner->m_addButton = new QPushButton(localized(QStringLiteral("_EditLabelsSheet_Add")), root);
-        owner->m_removeButton = new QPushButton(localized(QStringLiteral("_EditLabelsSheet_Remove")), root);
-        owner->m_cancelButton = new QPushButton(localized(QStringLiteral("_Common_Cancel")), root);
-        owner->m_okButton = new QPushButton(localized(QStringLiteral("_Common_OK")), root);
-        for (QPushButton* button : { owner->m_addButton.data(), owner->m_removeButton.data(), owner->m_cancelButton.data() })
-            button->setAutoDefault(false);
-        owner->m_okButton->setDefault(true);
-        buttons->addWidget(owner->m_addButton);
-        buttons->addWidget(owner->m_removeButton);
-        buttons->addStretch(1);
-        buttons->addWidget(owner->m_cancelButton);
-        buttons->addWidget(owner->m_okButton);
-        layout->addLayout(buttons);
-        owner->m_tableView = table;
-        owner->m_titleDelegate = delegate;
-        root->resize(440, 320);
-        return root;
-    });
+            auto* buttons = new QHBoxLayout;
+            owner->m_addButton = new QPushButton(localized(QStringLiteral("_EditLabelsSheet_Add")), root);
+            owner->m_removeButton = new QPushButton(localized(QStringLiteral("_EditLabelsSheet_Remove")), root);
+            owner->m_cancelButton = new QPushButton(localized(QStringLiteral("_Common_Cancel")), root);
+            owner->m_okButton = new QPushButton(localized(QStringLiteral("_Common_OK")), root);
+            for (QPushButton* button :
+                 { owner->m_addButton.data(), owner->m_removeButton.data(), owner->m_cancelButton.data() })
+                button->setAutoDefault(false);
+            owner->m_okButton->setDefault(true);
+            buttons->addWidget(owner->m_addButton);
+            buttons->addWidget(owner->m_removeButton);
+            buttons->addStretch(1);
+            buttons->addWidget(owner->m_cancelButton);
+            buttons->addWidget(owner->m_okButton);
+            layout->addLayout(buttons);
+            owner->m_tableView = table;
+            owner->m_titleDelegate = delegate;
+            root->resize(440, 320);
+            return root;
+        });
 }
 
 EditLabelsSheet::EditLabelsSheet(ECObjectsContainer* objectsContainer, ECDocument* document)
@@ -293,7 +304,8 @@ void EditLabelsSheet::addLabel(QObject*)
     if (row < 0 || !m_tableView)
         return;
     const QModelIndex title = m_model->index(row, EditLabelsSheetLabelsModel::TitleColumn);
-    m_tableView->selectionModel()->setCurrentIndex(title, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_tableView->selectionModel()->setCurrentIndex(title,
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_tableView->edit(title);
 }
 

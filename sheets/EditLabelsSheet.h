@@ -8,8 +8,8 @@
 #include <QAbstractTableModel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableView>
 #include <QStyledItemDelegate>
+#include <QTableView>
 #include <QWidget>
 
 class ECLabel;

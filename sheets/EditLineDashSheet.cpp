@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheets/EditLineDashSheet.h"
 
-#include "platform/toolkit/TouchBar.h"
-#include "platform/toolkit/TouchBarItem.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/TouchBarItem.h"
 
 #include <QLabel>
 
@@ -80,7 +80,8 @@ void EditLineDashSheet::interfaceDidLoad()
 {
     BaseSheet::interfaceDidLoad();
     if (m_countPopUpButton)
-        m_countPopUpButton->setCurrentIndex(std::max(0, m_countPopUpButton->findData(m_descriptor ? m_descriptor->dashLengthsCount() : 0)));
+        m_countPopUpButton->setCurrentIndex(
+            std::max(0, m_countPopUpButton->findData(m_descriptor ? m_descriptor->dashLengthsCount() : 0)));
     // Shown as it is; nothing is written until the user changes something.
     updatePreviewView();
     updateDashValueViews();

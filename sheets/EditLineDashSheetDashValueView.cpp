@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-EditLineDashSheetDashValueView::EditLineDashSheetDashValueView(const QRect& frame, int index, bool isGap, EditLineDashSheet* sheet,
-                                                               QWidget* parent)
+EditLineDashSheetDashValueView::EditLineDashSheetDashValueView(const QRect& frame, int index, bool isGap,
+                                                               EditLineDashSheet* sheet, QWidget* parent)
     : QWidget(parent)
     , m_sheet(sheet)
     , m_index(index)
@@ -21,7 +21,9 @@ EditLineDashSheetDashValueView::EditLineDashSheetDashValueView(const QRect& fram
     m_textField = new QLineEdit(this);
     m_textField->setGeometry(0, 0, frame.width(), FieldHeight);
     m_textField->setAlignment(Qt::AlignCenter);
-    m_gapLabel = new QLabel(localized(isGap ? QStringLiteral("_EditLineDashSheet_IsGap") : QStringLiteral("_EditLineDashSheet_IsLine")), this);
+    m_gapLabel = new QLabel(
+        localized(isGap ? QStringLiteral("_EditLineDashSheet_IsGap") : QStringLiteral("_EditLineDashSheet_IsLine")),
+        this);
     m_gapLabel->setGeometry(0, frame.height() - CaptionHeight, frame.width(), CaptionHeight);
     m_gapLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_gapLabel->setTextInteractionFlags(Qt::NoTextInteraction);

@@ -16,7 +16,8 @@ public:
     static constexpr int FieldHeight = 24;
     static constexpr int CaptionHeight = 28;
 
-    EditLineDashSheetDashValueView(const QRect& frame, int index, bool isGap, EditLineDashSheet* sheet, QWidget* parent = nullptr);
+    EditLineDashSheetDashValueView(const QRect& frame, int index, bool isGap, EditLineDashSheet* sheet,
+                                   QWidget* parent = nullptr);
 
     int index() const { return m_index; }
     bool isGap() const { return m_isGap; }

@@ -2,9 +2,9 @@
 #include "sheets/EditPathStrokesBrushSheet.h"
 
 #include "core/filters/effects/ECPathStrokesBrushPoint.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/TouchBar.h"
 #include "platform/toolkit/TouchBarItem.h"
-#include "platform/foundation/StringTables.h"
 #include "propertyeditor/PropertyEditorView.h"
 
 #include <QHBoxLayout>
@@ -15,8 +15,10 @@
 
 // --- Segments model
 
-EditPathStrokesBrushSheetSegmentsModel::EditPathStrokesBrushSheetSegmentsModel(ECPathStrokesBrush* brush, QObject* parent)
-    : QAbstractListModel(parent), m_brush(brush)
+EditPathStrokesBrushSheetSegmentsModel::EditPathStrokesBrushSheetSegmentsModel(ECPathStrokesBrush* brush,
+                                                                               QObject* parent)
+    : QAbstractListModel(parent)
+    , m_brush(brush)
 {
     if (brush) {
         for (ECPathStrokesBrushSegment* segment : brush->segments())
@@ -88,13 +90,17 @@ EditPathStrokesBrushSheet::EditPathStrokesBrushSheet(ECPathStrokesBrush* brush)
     else if (!m_brush->parent())
         m_brush->setParent(this);
     m_segmentsModel = new EditPathStrokesBrushSheetSegmentsModel(m_brush, this);
-    connect(m_segmentsModel, &EditPathStrokesBrushSheetSegmentsModel::segmentsChanged, this, [this] { segmentsChanged(); });
+    connect(m_segmentsModel, &EditPathStrokesBrushSheetSegmentsModel::segmentsChanged, this,
+            [this] { segmentsChanged(); });
     setContentView(buildContent());
 }
 
 EditPathStrokesBrushSheet::~EditPathStrokesBrushSheet() = default;
 
-QString EditPathStrokesBrushSheet::title() const { return localized(QStringLiteral("_EditPathStrokesBrushSheet_Title")); }
+QString EditPathStrokesBrushSheet::title() const
+{
+    return localized(QStringLiteral("_EditPathStrokesBrushSheet_Title"));
+}
 
 QWidget* EditPathStrokesBrushSheet::buildContent()
 {
@@ -117,8 +123,10 @@ QWidget* EditPathStrokesBrushSheet::buildContent()
     column->addWidget(m_segmentsListView, 1);
     auto* segmentButtons = new QHBoxLayout;
     auto* addSegmentButton = new QPushButton(localized(QStringLiteral("_EditPathStrokesBrushSheet_AddSegment")), root);
-    m_removeSegmentButton = new QPushButton(localized(QStringLiteral("_EditPathStrokesBrushSheet_RemoveSegment")), root);
-    m_duplicateSegmentButton = new QPushButton(localized(QStringLiteral("_EditPathStrokesBrushSheet_DuplicateSegment")), root);
+    m_removeSegmentButton
+        = new QPushButton(localized(QStringLiteral("_EditPathStrokesBrushSheet_RemoveSegment")), root);
+    m_duplicateSegmentButton
+        = new QPushButton(localized(QStringLiteral("_EditPathStrokesBrushSheet_DuplicateSegment")), root);
     for (QPushButton* button : { addSegmentButton, m_removeSegmentButton.data(), m_duplicateSegmentButton.data() }) {
         button->setAutoDefault(false);
         segmentButtons->addWidget(button);
@@ -163,7 +171,8 @@ QWidget* EditPathStrokesBrushSheet::buildContent()
     connect(m_removePointButton, &QPushButton::clicked, this, [this] { removePoint(); });
     connect(m_cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
     connect(m_applyButton, &QPushButton::clicked, this, [this] { save(); });
-    connect(m_segmentsListView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { segmentsSelectionChanged(); });
+    connect(m_segmentsListView->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { segmentsSelectionChanged(); });
     return root;
 }
 
@@ -292,5 +301,6 @@ void EditPathStrokesBrushSheet::cancel(QObject*)
 
 TouchBar* EditPathStrokesBrushSheet::makeTouchBar()
 {
-    return TouchBar::cancelApplyBar(this, [this] { cancel(); }, [this] { save(); });
+    return TouchBar::cancelApplyBar(
+        this, [this] { cancel(); }, [this] { save(); });
 }

@@ -85,8 +85,8 @@ void EditPathStrokesBrushSheetEditView::rebuildPointEditor()
     if (!m_pointPropertyEditorView)
         return;
     if (m_currentPoint)
-        m_pointPropertyEditorView->rebuildForValueDescriptionProperties(m_currentPoint->customPropertyEditDictionaries(), m_currentPoint,
-                                                                        false);
+        m_pointPropertyEditorView->rebuildForValueDescriptionProperties(
+            m_currentPoint->customPropertyEditDictionaries(), m_currentPoint, false);
     else
         m_pointPropertyEditorView->rebuildForValueDescriptionProperties({}, nullptr, false);
 }
@@ -167,7 +167,8 @@ void EditPathStrokesBrushSheetEditView::updateFrameAndDrawing()
         resize(frame);
     const double boundsHeight = height();
     const double x = Padding - pattern.x();
-    const double y = (pattern.height() < boundsHeight - 2 * Padding ? (boundsHeight - pattern.height()) / 2.0 : Padding) - pattern.y();
+    const double y = (pattern.height() < boundsHeight - 2 * Padding ? (boundsHeight - pattern.height()) / 2.0 : Padding)
+        - pattern.y();
     m_translation = QPointF(x, y);
     update();
 }
@@ -205,7 +206,8 @@ void EditPathStrokesBrushSheetEditView::paintEvent(QPaintEvent*)
 
     painter.setBrush(Qt::NoBrush);
     for (const ECPathStrokesBrushPoint* point : m_currentSegment->points()) {
-        const QColor color = point == m_currentPoint ? QColor::fromRgbF(1.0f, 0.25f, 0.1f) : QColor::fromRgbF(0.2f, 0.35f, 1.0f);
+        const QColor color
+            = point == m_currentPoint ? QColor::fromRgbF(1.0f, 0.25f, 0.1f) : QColor::fromRgbF(0.2f, 0.35f, 1.0f);
         painter.setPen(QPen(color, 3));
         painter.drawEllipse(rectForPoint(point));
     }

@@ -44,7 +44,10 @@ void EditShadedMaterialPreviewView::setSheet(EditShadedMaterialSheet* sheet)
 
 void EditShadedMaterialPreviewView::setReducesResolutionWhileDragging(bool reduce) { s_reduceWhileDragging = reduce; }
 
-ECShadedMaterial* EditShadedMaterialPreviewView::material() const { return m_sheet ? m_sheet->shadedMaterial() : nullptr; }
+ECShadedMaterial* EditShadedMaterialPreviewView::material() const
+{
+    return m_sheet ? m_sheet->shadedMaterial() : nullptr;
+}
 
 void EditShadedMaterialPreviewView::observeMaterial()
 {

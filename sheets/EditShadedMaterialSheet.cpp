@@ -4,15 +4,15 @@
 #include "controls/BackgroundView.h"
 #include "controls/BaseFloatingWidget.h"
 #include "controls/ObjectPreviewView.h"
+#include "controls/colorpicker/ColorPickerControlView.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/effects/ECShadedMaterial.h"
 #include "core/filters/effects/ECShadedMaterialFilter.h"
 #include "core/filters/effects/ECShadedMaterialLight.h"
 #include "core/model/ECBaseObject.h"
 #include "core/support/ECUndo.h"
-#include "controls/colorpicker/ColorPickerControlView.h"
-#include "platform/toolkit/Beep.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/Beep.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "sheets/EditShadedMaterialPreviewView.h"
 
@@ -54,7 +54,10 @@ public:
     }
 
     ECShadedMaterialLight* lightAtRow(int row) const { return m_lights.value(row); }
-    int rowOfLight(const ECShadedMaterialLight* light) const { return int(m_lights.indexOf(const_cast<ECShadedMaterialLight*>(light))); }
+    int rowOfLight(const ECShadedMaterialLight* light) const
+    {
+        return int(m_lights.indexOf(const_cast<ECShadedMaterialLight*>(light)));
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_lights.size()); }
     QVariant data(const QModelIndex& index, int role) const override
@@ -334,7 +337,8 @@ void EditShadedMaterialSheet::lightsSelectionChanged()
 
     if (m_propertyEditorView) {
         ECShadedMaterialLight* light = selectedLight();
-        m_propertyEditorView->rebuildForValueDescriptionProperties(light ? light->propertyEditDictionaries() : QVariantList(), light, false);
+        m_propertyEditorView->rebuildForValueDescriptionProperties(
+            light ? light->propertyEditDictionaries() : QVariantList(), light, false);
         frameOfPropertyEditorViewNeedsToChange(m_propertyEditorView, false);
     }
     if (m_materialPreviewView)

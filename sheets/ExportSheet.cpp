@@ -7,9 +7,9 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECExportControllerJobContainer.h"
 #include "core/support/ECWebEngineAvailability.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/toolkit/OpacityHelper.h"
-#include "platform/foundation/StringTables.h"
 #include "sheets/export/ExportSheetJobConfigurationView.h"
 #include "sheets/export/ExportSheetJobListView.h"
 #include "sheets/export/ExportSheetPreviewView.h"
@@ -148,7 +148,8 @@ private:
 
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
-        sheet->m_selectCancelButton = makeButton(QStringLiteral("_Common_Cancel"), QStringLiteral("selectCancelButton"), picker);
+        sheet->m_selectCancelButton
+            = makeButton(QStringLiteral("_Common_Cancel"), QStringLiteral("selectCancelButton"), picker);
         QObject::connect(sheet->m_selectCancelButton, &QPushButton::clicked, sheet, [guarded] {
             if (guarded)
                 guarded->close(guarded->m_selectCancelButton);
@@ -186,10 +187,13 @@ private:
         previewLabel->setObjectName(QStringLiteral("progressLabelTextFieldForPreview"));
         sheet->m_progressLabelTextFieldForPreview = previewLabel;
 
-        sheet->m_exportButton = makeButton(QStringLiteral("_ExportSheet_ExportButton"), QStringLiteral("exportButton"), content);
+        sheet->m_exportButton
+            = makeButton(QStringLiteral("_ExportSheet_ExportButton"), QStringLiteral("exportButton"), content);
         sheet->m_exportButton->setDefault(true);
-        sheet->m_exportBackButton = makeButton(QStringLiteral("_ExportSheet_BackButton"), QStringLiteral("exportBackButton"), content);
-        sheet->m_exportCancelButton = makeButton(QStringLiteral("_Common_Cancel"), QStringLiteral("exportCancelButton"), content);
+        sheet->m_exportBackButton
+            = makeButton(QStringLiteral("_ExportSheet_BackButton"), QStringLiteral("exportBackButton"), content);
+        sheet->m_exportCancelButton
+            = makeButton(QStringLiteral("_Common_Cancel"), QStringLiteral("exportCancelButton"), content);
         QObject::connect(sheet->m_exportButton, &QPushButton::clicked, sheet, [guarded] {
             if (guarded)
                 guarded->export_(guarded->m_exportButton);
@@ -226,7 +230,8 @@ private:
         bar->setMinimumWidth(480);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
-        sheet->m_progressCancelButton = makeButton(QStringLiteral("_Common_Cancel"), QStringLiteral("progressCancelButton"), progress);
+        sheet->m_progressCancelButton
+            = makeButton(QStringLiteral("_Common_Cancel"), QStringLiteral("progressCancelButton"), progress);
         QPointer<ExportSheet> guarded(sheet);
         QObject::connect(sheet->m_progressCancelButton, &QPushButton::clicked, sheet, [guarded] {
             if (guarded)
@@ -250,11 +255,13 @@ void ExportSheet::registerInterface()
     if (registered)
         return;
     registered = true;
-    InterfaceLibrary::shared().registerBuilderFor<ExportSheet>(QStringLiteral("ExportSheet"),
+    InterfaceLibrary::shared().registerBuilderFor<ExportSheet>(
+        QStringLiteral("ExportSheet"),
         [](ExportSheet* sheet) -> QWidget* { return ExportSheetInterfaceBuilder::build(sheet); });
 }
 
-ExportSheet::ExportSheet(ECDocument* document, bool presentExportSelectionAtStart, int orUseFixedExportMode, QObject* parent)
+ExportSheet::ExportSheet(ECDocument* document, bool presentExportSelectionAtStart, int orUseFixedExportMode,
+                         QObject* parent)
     : BaseSheet(parent)
     , m_document(document)
     , m_presentExportSelectionAtStart(presentExportSelectionAtStart)
@@ -265,15 +272,9 @@ ExportSheet::ExportSheet(ECDocument* document, bool presentExportSelectionAtStar
 
 bool ExportSheet::showsWebViews() const { return ECWebEngineAvailability::canStart(); }
 
-ExportSheet::~ExportSheet()
-{
-    ExportSheet::teardown();
-}
+ExportSheet::~ExportSheet() { ExportSheet::teardown(); }
 
-QString ExportSheet::title() const
-{
-    return localized(QStringLiteral("_ExportSheet_Title"));
-}
+QString ExportSheet::title() const { return localized(QStringLiteral("_ExportSheet_Title")); }
 
 void ExportSheet::interfaceDidLoad()
 {
@@ -286,8 +287,8 @@ void ExportSheet::interfaceDidLoad()
     }
     if (!m_observersAddedForExportContentView && m_jobListView) {
         m_observersAddedForExportContentView = true;
-        m_selectionObservation = KeyValueObservation(m_jobListView, QStringLiteral("currentSelectedJob"),
-            [this](const KeyValueObservation::Change&) {
+        m_selectionObservation = KeyValueObservation(
+            m_jobListView, QStringLiteral("currentSelectedJob"), [this](const KeyValueObservation::Change&) {
                 if (m_jobConfigurationView && m_jobListView)
                     m_jobConfigurationView->setJob(m_jobListView->currentSelectedJob());
                 updatePreview();
@@ -414,8 +415,8 @@ void ExportSheet::layoutExportContentView()
     QRect preview;
     if (m_exportMode == ECExportController::ECExportControllerModeBatch) {
         m_jobListView->show();
-        preview = QRect(list.x() + list.width() + Gap, list.y(),
-            configuration.x() - 2 * Gap - list.x() - list.width(), list.height());
+        preview = QRect(list.x() + list.width() + Gap, list.y(), configuration.x() - 2 * Gap - list.x() - list.width(),
+                        list.height());
     } else {
         m_jobListView->hide();
         preview = QRect(list.topLeft(), QSize(configuration.x() - list.x() - Gap, list.height()));
@@ -433,7 +434,8 @@ void ExportSheet::layoutExportContentView()
         right -= buttonWidth + Gap;
     }
     m_progressIndicatorForPreview->setGeometry(Margin, buttonTop + (ButtonRowHeight - 12) / 2, 160, 12);
-    m_progressLabelTextFieldForPreview->setGeometry(Margin + 160 + Gap, buttonTop, qMax(0, right - Margin - 160 - 2 * Gap), ButtonRowHeight);
+    m_progressLabelTextFieldForPreview->setGeometry(Margin + 160 + Gap, buttonTop,
+                                                    qMax(0, right - Margin - 160 - 2 * Gap), ButtonRowHeight);
 }
 
 void ExportSheet::createExportControllerWithAppropriateSettings()

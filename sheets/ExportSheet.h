@@ -34,7 +34,8 @@ class ExportSheet : public BaseSheet {
 public:
     enum class FrontView { None, Picker, Content, Progress };
 
-    ExportSheet(ECDocument* document, bool presentExportSelectionAtStart, int orUseFixedExportMode, QObject* parent = nullptr);
+    ExportSheet(ECDocument* document, bool presentExportSelectionAtStart, int orUseFixedExportMode,
+                QObject* parent = nullptr);
     ~ExportSheet() override;
 
     QString interfaceName() const override { return QStringLiteral("ExportSheet"); }

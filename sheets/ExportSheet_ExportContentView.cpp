@@ -5,9 +5,9 @@
 #include "controls/KTBaseSheetWindow.h"
 #include "core/export/ECBaseExportControllerJob.h"
 #include "core/export/ECExportController.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/Alert.h"
 #include "platform/toolkit/Workspace.h"
-#include "platform/foundation/StringTables.h"
 #include "sheets/export/ExportSheetJobListView.h"
 
 #include <QCoreApplication>
@@ -59,7 +59,8 @@ void ExportSheet::executeCurrentJobs(int runToken)
     if (runToken != m_runToken || m_frontView != FrontView::Progress || !m_exportController || !m_jobListView)
         return;
     QPointer<ExportSheet> self(this);
-    m_exportController->executeJobs(m_jobListView->currentJobs(), true,
+    m_exportController->executeJobs(
+        m_jobListView->currentJobs(), true,
         [self, runToken](double progress, int, int jobCount, const QString& jobDisplayName) {
             if (!self || runToken != self->m_runToken)
                 return;
@@ -162,10 +163,13 @@ void ExportSheet::bringUpSaveSheetForJobsIfNecessaryWithCompletionBlock(CheckCom
         *reported = true;
         if (!self)
             return;
-        QMetaObject::invokeMethod(self, [self, completion, error, proceed] {
-            if (self && self->isOpen() && completion)
-                completion(error, proceed);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self,
+            [self, completion, error, proceed] {
+                if (self && self->isOpen() && completion)
+                    completion(error, proceed);
+            },
+            Qt::QueuedConnection);
     };
     checkJobs(report);
 }
@@ -217,20 +221,24 @@ void ExportSheet::checkJobs(CheckCompletion report)
         return;
     }
     QPointer<ECBaseExportControllerJob> job = unwritable.first();
-    const QString message = localized(QStringLiteral("_ExportSheet_BatchExport_NeedToReSelectURL")).arg(job->jobDisplayName());
+    const QString message
+        = localized(QStringLiteral("_ExportSheet_BatchExport_NeedToReSelectURL")).arg(job->jobDisplayName());
     bringUpSaveSheetForJob(job, message, [self, job, report](const QUrl& url) {
         // The panel's answer is handled from the event loop, as the next check expects.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, job, report, url] {
-            if (!self || !self->isOpen()) {
-                report(Error(), false);
-                return;
-            }
-            if (url.isEmpty() || !job) {
-                report(Error(), false);
-                return;
-            }
-            job->setUrlToFinallySaveTo(url);
-            self->checkJobs(report);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, job, report, url] {
+                if (!self || !self->isOpen()) {
+                    report(Error(), false);
+                    return;
+                }
+                if (url.isEmpty() || !job) {
+                    report(Error(), false);
+                    return;
+                }
+                job->setUrlToFinallySaveTo(url);
+                self->checkJobs(report);
+            },
+            Qt::QueuedConnection);
     });
 }

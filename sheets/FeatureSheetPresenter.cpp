@@ -18,7 +18,8 @@ void FeatureSheetPresenter::install()
     SheetPresenter::setShared(&presenter);
 }
 
-void FeatureSheetPresenter::openSelectBrushSheet(ECPathBrushFilter* filter, const QList<ECPathBrushFilter*>& furtherFilters, QWidget* window)
+void FeatureSheetPresenter::openSelectBrushSheet(ECPathBrushFilter* filter,
+                                                 const QList<ECPathBrushFilter*>& furtherFilters, QWidget* window)
 {
     KTBaseSheet::create<SelectBrushSheet>(filter, furtherFilters)->openAsSheetModalForWindow(window);
 }
@@ -60,7 +61,8 @@ void FeatureSheetPresenter::openPresetsLabSheet(const QList<ECBaseObject*>& obje
     KTBaseSheet::create<PresetsLabSheet>(objects)->openAsSheetModalForWindow(window);
 }
 
-void FeatureSheetPresenter::openEditCanvasSheet(ECObjectsContainer* container, ECDocument* document, ECDocumentCanvasView* canvas, QWidget* window)
+void FeatureSheetPresenter::openEditCanvasSheet(ECObjectsContainer* container, ECDocument* document,
+                                                ECDocumentCanvasView* canvas, QWidget* window)
 {
     KTBaseSheet::create<EditCanvasSheet>(container, document, canvas)->openAsSheetModalForWindow(window);
 }

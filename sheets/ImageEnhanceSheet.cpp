@@ -5,8 +5,8 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTGeometryHelper.h"
-#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -46,7 +46,8 @@ QRectF ImageEnhanceSheetPreviewView::imageRect() const
 {
     if (m_result.isNull())
         return {};
-    return KTGeometryHelper::scaledRectInBounds(QRectF(rect()).adjusted(Inset, Inset, -Inset, -Inset), QSizeF(m_result.size()));
+    return KTGeometryHelper::scaledRectInBounds(QRectF(rect()).adjusted(Inset, Inset, -Inset, -Inset),
+                                                QSizeF(m_result.size()));
 }
 
 void ImageEnhanceSheetPreviewView::rebuildDisplayImage()
@@ -87,10 +88,7 @@ void ImageEnhanceSheetPreviewView::enterEvent(QEnterEvent* event)
     setMousePositionForOverlayView(event->position().toPoint());
 }
 
-void ImageEnhanceSheetPreviewView::leaveEvent(QEvent*)
-{
-    setMousePositionForOverlayView(QPoint(-1, -1));
-}
+void ImageEnhanceSheetPreviewView::leaveEvent(QEvent*) { setMousePositionForOverlayView(QPoint(-1, -1)); }
 
 void ImageEnhanceSheetPreviewView::setMousePositionForOverlayView(const QPoint& point)
 {
@@ -112,20 +110,23 @@ void ImageEnhanceSheetPreviewView::updateOverlayView()
     const QRect b = rect();
     const QRectF r = imageRect();
     // Right of and below the pointer, unless that would leave the view.
-    const int dx = b.width() < m.x() + OverlaySize.width() + OverlayGap ? -(OverlaySize.width() + OverlayGap) : OverlayGap;
-    const int dy = b.height() < m.y() + OverlaySize.height() + OverlayGap ? -(OverlaySize.height() + OverlayGap) : OverlayGap;
+    const int dx
+        = b.width() < m.x() + OverlaySize.width() + OverlayGap ? -(OverlaySize.width() + OverlayGap) : OverlayGap;
+    const int dy
+        = b.height() < m.y() + OverlaySize.height() + OverlayGap ? -(OverlaySize.height() + OverlayGap) : OverlayGap;
     m_overlay->setGeometry(QRect(QPoint(m.x() + dx, m.y() + dy), OverlaySize));
     m_overlay->raise();
     if (r.isEmpty())
         return;
-    m_overlay->setPointInOriginalImage(QPointF((m.x() - r.x()) * m_original.width() / r.width(),
-                                               (m.y() - r.y()) * m_original.height() / r.height()));
+    m_overlay->setPointInOriginalImage(
+        QPointF((m.x() - r.x()) * m_original.width() / r.width(), (m.y() - r.y()) * m_original.height() / r.height()));
 }
 
 // ---------------------------------------------------------------------------------------
 // Magnifier
 
-ImageEnhanceSheetPreviewViewOverlayView::ImageEnhanceSheetPreviewViewOverlayView(const QRect& frame, ImageEnhanceSheetPreviewView* previewView)
+ImageEnhanceSheetPreviewViewOverlayView::ImageEnhanceSheetPreviewViewOverlayView(
+    const QRect& frame, ImageEnhanceSheetPreviewView* previewView)
     : QWidget(previewView)
     , m_previewView(previewView)
 {
@@ -173,7 +174,8 @@ void ImageEnhanceSheetPreviewViewOverlayView::paintEvent(QPaintEvent*)
             painter.drawImage(target(pixels), original, pixels);
         if (!result.isNull()) {
             const double f = double(result.width()) / original.width();
-            const QRectF scaled = QRectF(KTGeometryHelper::scaleRect(source, f).toAlignedRect()) & QRectF(result.rect());
+            const QRectF scaled
+                = QRectF(KTGeometryHelper::scaleRect(source, f).toAlignedRect()) & QRectF(result.rect());
             if (scaled.width() > 0 && scaled.height() > 0) {
                 painter.setClipRect(QRectF(width() / 2.0, 0, width() / 2.0, height()), Qt::IntersectClip);
                 const QRectF inOriginal(scaled.topLeft() / f, scaled.size() / f);
@@ -202,8 +204,8 @@ void ImageEnhanceSheet::registerInterface()
     if (registered)
         return;
     registered = true;
-    InterfaceLibrary::shared().registerBuilderFor<ImageEnhanceSheet>(QStringLiteral("ImageEnhanceSheet"),
-        [](ImageEnhanceSheet* owner) -> QWidget* {
+    InterfaceLibrary::shared().registerBuilderFor<ImageEnhanceSheet>(
+        QStringLiteral("ImageEnhanceSheet"), [](ImageEnhanceSheet* owner) -> QWidget* {
             auto* root = new QWidget;
             root->setObjectName(QStringLiteral("ImageEnhanceSheetContentView"));
             root->resize(950, 560);
@@ -263,21 +265,24 @@ void ImageEnhanceSheet::registerInterface()
             owner->m_denoisePopupButton = denoise;
             owner->m_statusLabel = status;
             QObject::connect(scale, &QComboBox::activated, owner, [owner](int) { owner->propertiesControlChanged(); });
-            QObject::connect(denoise, &QComboBox::activated, owner, [owner](int) { owner->propertiesControlChanged(); });
+            QObject::connect(denoise, &QComboBox::activated, owner,
+                             [owner](int) { owner->propertiesControlChanged(); });
             QObject::connect(apply, &QPushButton::clicked, owner, [owner] { owner->apply(); });
             QObject::connect(cancel, &QPushButton::clicked, owner, [owner] { owner->close(); });
             return root;
         });
 }
 
-ImageEnhanceSheet::ImageEnhanceSheet(ECDocumentCanvasView* documentCanvasView, ECImageObject* imageObject, ECImageEnhanceController* controller)
+ImageEnhanceSheet::ImageEnhanceSheet(ECDocumentCanvasView* documentCanvasView, ECImageObject* imageObject,
+                                     ECImageEnhanceController* controller)
     : m_documentCanvasView(documentCanvasView)
     , m_imageObject(imageObject)
     , m_controller(controller)
 {
     registerInterface();
     if (!m_controller)
-        m_controller = new ECImageEnhanceController(ECImageDescriptor(imageObject ? imageObject->imageRef() : QImage()));
+        m_controller
+            = new ECImageEnhanceController(ECImageDescriptor(imageObject ? imageObject->imageRef() : QImage()));
     m_controller->setParent(this);
     m_controller->setDelegate(this);
 }
@@ -334,18 +339,21 @@ void ImageEnhanceSheet::propertiesControlChanged()
 void ImageEnhanceSheet::updateForChangedState()
 {
     const int state = m_controller->state();
-    const bool working = state == ECImageEnhanceController::StatePreparing || state == ECImageEnhanceController::StateProcessing;
+    const bool working
+        = state == ECImageEnhanceController::StatePreparing || state == ECImageEnhanceController::StateProcessing;
     if (m_progressIndicator) {
         m_progressIndicator->setValue(int(std::lround(m_controller->progress() * 100)));
         m_progressIndicator->setVisible(working);
     }
-    for (QWidget* control : { static_cast<QWidget*>(m_applyButton.data()), static_cast<QWidget*>(m_scalePopupButton.data()),
-                              static_cast<QWidget*>(m_denoisePopupButton.data()) })
+    for (QWidget* control :
+         { static_cast<QWidget*>(m_applyButton.data()), static_cast<QWidget*>(m_scalePopupButton.data()),
+           static_cast<QWidget*>(m_denoisePopupButton.data()) })
         if (control)
             control->setEnabled(!working);
     if (m_statusLabel) {
         if (state == ECImageEnhanceController::StateFailed)
-            m_statusLabel->setText(localized(QStringLiteral("_ImageEnhanceSheet_Failed")).arg(m_controller->failureReason()));
+            m_statusLabel->setText(
+                localized(QStringLiteral("_ImageEnhanceSheet_Failed")).arg(m_controller->failureReason()));
         else if (working)
             m_statusLabel->setText(localized(QStringLiteral("_ImageEnhanceSheet_Working")));
         else
@@ -369,7 +377,9 @@ void ImageEnhanceSheet::apply(QObject*)
         QImage image;
         bool store = true;
         if (m_controller->scale() >= 2 || m_controller->denoise() >= 1) {
-            auto result = m_controller->state() == ECImageEnhanceController::StateReady ? m_controller->resultImageDescriptor() : nullptr;
+            auto result = m_controller->state() == ECImageEnhanceController::StateReady
+                ? m_controller->resultImageDescriptor()
+                : nullptr;
             if (result)
                 image = result->createCGImageRef();
             else

@@ -77,7 +77,8 @@ class ImageEnhanceSheet : public BaseSheet, public ECImageEnhanceControllerDeleg
     Q_OBJECT
 public:
     // The controller is made from the object unless one is given (tests); the sheet owns it.
-    ImageEnhanceSheet(ECDocumentCanvasView* documentCanvasView, ECImageObject* imageObject, ECImageEnhanceController* controller = nullptr);
+    ImageEnhanceSheet(ECDocumentCanvasView* documentCanvasView, ECImageObject* imageObject,
+                      ECImageEnhanceController* controller = nullptr);
     ~ImageEnhanceSheet() override;
 
     static void registerInterface();

@@ -4,24 +4,24 @@
 #include "core/model/objects/ECImageObject.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
+#include "platform/foundation/StringTables.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/toolkit/Beep.h"
 #include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/toolkit/SpinnerView.h"
-#include "platform/foundation/StringTables.h"
-#include "platform/foundation/UserDefaults.h"
 #include "sheets/ImageMaskingSheetIcons.h"
 #include "sheets/ImageMaskingSheetImageView.h"
 #include "sheets/ImageMaskingSheetWidgets.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
-#include <QGridLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -67,8 +67,8 @@ void ImageMaskingSheet::registerInterface()
     if (registered)
         return;
     registered = true;
-    InterfaceLibrary::shared().registerBuilderFor<ImageMaskingSheet>(QStringLiteral("ImageMaskingSheet"),
-        [](ImageMaskingSheet* owner) -> QWidget* {
+    InterfaceLibrary::shared().registerBuilderFor<ImageMaskingSheet>(
+        QStringLiteral("ImageMaskingSheet"), [](ImageMaskingSheet* owner) -> QWidget* {
             auto* root = new QWidget;
             root->setObjectName(QStringLiteral("ImageMaskingSheetContentView"));
             root->resize(950, 560);
@@ -106,8 +106,10 @@ void ImageMaskingSheet::registerInterface()
             auto* toolsLayout = new QHBoxLayout(tools);
             toolsLayout->setContentsMargins(0, 0, 0, 0);
             toolsLayout->setSpacing(0);
-            const QStringList toolKeys { QStringLiteral("_ImageMaskingSheet_ToolMagicWand"), QStringLiteral("_ImageMaskingSheet_ToolBrush"),
-                                         QStringLiteral("_ImageMaskingSheet_ToolRectangle"), QStringLiteral("_ImageMaskingSheet_ToolEllipse"),
+            const QStringList toolKeys { QStringLiteral("_ImageMaskingSheet_ToolMagicWand"),
+                                         QStringLiteral("_ImageMaskingSheet_ToolBrush"),
+                                         QStringLiteral("_ImageMaskingSheet_ToolRectangle"),
+                                         QStringLiteral("_ImageMaskingSheet_ToolEllipse"),
                                          QStringLiteral("_ImageMaskingSheet_ToolLasso") };
             for (int i = 0; i < toolKeys.size(); ++i)
                 toolsLayout->addWidget(segment(localized(toolKeys[i]), owner->m_toolGroup, i, tools));
@@ -151,7 +153,8 @@ void ImageMaskingSheet::registerInterface()
             {
                 auto* layout = new QHBoxLayout(owner->m_magicWandRight);
                 layout->setContentsMargins(0, 0, 0, 0);
-                layout->addWidget(new QLabel(localized(QStringLiteral("_ImageMaskingSheet_Detail")), owner->m_magicWandRight));
+                layout->addWidget(
+                    new QLabel(localized(QStringLiteral("_ImageMaskingSheet_Detail")), owner->m_magicWandRight));
                 QLabel* high = iconLabel(owner->m_magicWandRight);
                 auto* slider = new QSlider(Qt::Horizontal, owner->m_magicWandRight);
                 slider->setRange(0, 2);
@@ -168,7 +171,8 @@ void ImageMaskingSheet::registerInterface()
                 owner->m_iconViews.append({ low, QStringLiteral("ImageMaskingSheetLowToleranceIcon") });
                 toolBar->addWidget(owner->m_magicWandRight);
             }
-            owner->m_magicWandRight->layout()->addWidget(modeGroup(owner->m_magicWandRight, owner->m_magicWandModeGroup));
+            owner->m_magicWandRight->layout()->addWidget(
+                modeGroup(owner->m_magicWandRight, owner->m_magicWandModeGroup));
             radiusGroup(owner->m_brushLeft, owner->m_brushRadiusSlider);
             owner->m_brushRight = modeGroup(content, owner->m_brushModeGroup);
             toolBar->addWidget(owner->m_brushRight);
@@ -192,8 +196,10 @@ void ImageMaskingSheet::registerInterface()
             bottom->addWidget(owner->m_undoButton);
             bottom->addWidget(owner->m_redoButton);
             bottom->addSpacing(12);
-            owner->m_similarColorsButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_SimilarColors")), content);
-            owner->m_expandContractButton = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_GrowShrink")), content);
+            owner->m_similarColorsButton
+                = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_SimilarColors")), content);
+            owner->m_expandContractButton
+                = new QPushButton(localized(QStringLiteral("_ImageMaskingSheet_GrowShrink")), content);
             bottom->addWidget(owner->m_similarColorsButton);
             bottom->addWidget(owner->m_expandContractButton);
             bottom->addSpacing(12);
@@ -231,9 +237,12 @@ void ImageMaskingSheet::registerInterface()
             owner->m_imageView = imageView;
             owner->m_zoomPopupButton = zoom;
 
-            QObject::connect(owner->m_toolGroup, &QButtonGroup::idClicked, owner, [owner](int) { owner->toolSegmentedControlDidChange(); });
-            QObject::connect(owner->m_magicWandRadiusSlider, &QSlider::valueChanged, owner, [owner](int) { owner->magicWandRadiusSliderDidChange(); });
-            QObject::connect(owner->m_brushRadiusSlider, &QSlider::valueChanged, owner, [owner](int) { owner->brushRadiusSliderDidChange(); });
+            QObject::connect(owner->m_toolGroup, &QButtonGroup::idClicked, owner,
+                             [owner](int) { owner->toolSegmentedControlDidChange(); });
+            QObject::connect(owner->m_magicWandRadiusSlider, &QSlider::valueChanged, owner,
+                             [owner](int) { owner->magicWandRadiusSliderDidChange(); });
+            QObject::connect(owner->m_brushRadiusSlider, &QSlider::valueChanged, owner,
+                             [owner](int) { owner->brushRadiusSliderDidChange(); });
             QObject::connect(owner->m_magicWandDetailLevelSlider, &QSlider::valueChanged, owner,
                              [owner](int) { owner->magicWandDetailLevelSliderDidChange(); });
             QObject::connect(owner->m_magicWandModeGroup, &QButtonGroup::idClicked, owner,
@@ -267,7 +276,8 @@ ImageMaskingSheet::ImageMaskingSheet(ECImageObject* imageObject, ECImageSegmenta
     if (!m_generator) {
         const QImage image = imageObject ? imageObject->imageRef() : QImage();
         const QImage mask = imageObject ? imageObject->maskImageRef() : QImage();
-        m_generator = new ECImageSegmentationMaskGenerator(std::make_shared<const ECImageDescriptor>(image),
+        m_generator = new ECImageSegmentationMaskGenerator(
+            std::make_shared<const ECImageDescriptor>(image),
             mask.isNull() ? nullptr : std::make_shared<const ECImageDescriptor>(mask), 3);
     }
     m_generator->setParent(this);
@@ -294,14 +304,12 @@ void ImageMaskingSheet::teardown()
 void ImageMaskingSheet::closePreviewWidgets()
 {
     for (BaseFloatingWidget* widget : BaseFloatingWidget::currentlyOpenWidgets())
-        if (auto* preview = qobject_cast<ImageMaskingSheetPreviewWidget*>(widget); preview && preview->imageMaskingSheet() == this)
+        if (auto* preview = qobject_cast<ImageMaskingSheetPreviewWidget*>(widget);
+            preview && preview->imageMaskingSheet() == this)
             preview->close();
 }
 
-void ImageMaskingSheet::interfaceDidLoad()
-{
-    BaseSheet::interfaceDidLoad();
-}
+void ImageMaskingSheet::interfaceDidLoad() { BaseSheet::interfaceDidLoad(); }
 
 void ImageMaskingSheet::appearanceChanged()
 {
@@ -314,9 +322,9 @@ void ImageMaskingSheet::styleSegments()
 {
     // The segments show their chosen button in the selection colour, in either look.
     const ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
-    const QString style = QStringLiteral(
-        "QToolButton { padding: 3px 8px; border: 1px solid %1; border-radius: 3px; background-color: %2; color: %3; }"
-        "QToolButton:checked { background-color: %4; color: %5; border-color: %4; }")
+    const QString style = QStringLiteral("QToolButton { padding: 3px 8px; border: 1px solid %1; border-radius: 3px; "
+                                         "background-color: %2; color: %3; }"
+                                         "QToolButton:checked { background-color: %4; color: %5; border-color: %4; }")
                               .arg(appearance->backgroundSeparatorColor(true).name(QColor::HexArgb),
                                    appearance->opaqueBackgroundColorForControls(true).name(QColor::HexArgb),
                                    appearance->opaqueLabelColor().name(QColor::HexArgb),
@@ -341,10 +349,12 @@ void ImageMaskingSheet::applyUserDefaults()
     auto has = [defaults](const QString& key) { return defaults->contains(key); };
     setCurrentTool(has(ToolKey) ? defaults->intValue(ToolKey) : 0);
     setMagicWandRadius(has(MagicWandRadiusKey) ? double(float(defaults->doubleValue(MagicWandRadiusKey))) : 20.0);
-    setMagicWandShouldMakeTransparent(has(MagicWandShouldMakeTransparentKey) ? defaults->boolValue(MagicWandShouldMakeTransparentKey) : true);
+    setMagicWandShouldMakeTransparent(
+        has(MagicWandShouldMakeTransparentKey) ? defaults->boolValue(MagicWandShouldMakeTransparentKey) : true);
     setMagicWandDetailLevel(has(MagicWandDetailLevelKey) ? defaults->intValue(MagicWandDetailLevelKey) : 1);
     setBrushRadius(has(BrushRadiusKey) ? double(float(defaults->doubleValue(BrushRadiusKey))) : 20.0);
-    setBrushShouldMakeTransparent(has(BrushShouldMakeTransparentKey) ? defaults->boolValue(BrushShouldMakeTransparentKey) : true);
+    setBrushShouldMakeTransparent(
+        has(BrushShouldMakeTransparentKey) ? defaults->boolValue(BrushShouldMakeTransparentKey) : true);
 }
 
 void ImageMaskingSheet::sheetWillAppear()
@@ -503,7 +513,8 @@ void ImageMaskingSheet::save(QObject*)
         // Saving what the object already has records nothing.
         if (image != m_imageObject->maskImageRef()) {
             QUndoStack* stack = m_imageObject->undoManager();
-            KTUndoManagerHelper::beginUndoGroup(stack, localized(QStringLiteral("_ImageMaskingSheet_EditMaskUndoName")));
+            KTUndoManagerHelper::beginUndoGroup(stack,
+                                                localized(QStringLiteral("_ImageMaskingSheet_EditMaskUndoName")));
             m_imageObject->setMaskImageRef(image);
             KTUndoManagerHelper::endUndoGroup(stack);
         }
@@ -656,7 +667,8 @@ void ImageMaskingSheet::imageSegmentationGeneratorDidUpdateResult(ECImageSegment
     updateButtonStates();
 }
 
-void ImageMaskingSheet::imageSegmentationGeneratorRenderProgressChangedTo(ECImageSegmentationMaskGenerator*, double progress)
+void ImageMaskingSheet::imageSegmentationGeneratorRenderProgressChangedTo(ECImageSegmentationMaskGenerator*,
+                                                                          double progress)
 {
     if (m_progressIndicator)
         m_progressIndicator->setValue(int(std::lround(progress * 100.0)));

@@ -34,10 +34,12 @@ class ImageMaskingSheet : public BaseSheet, public ECImageSegmentationGeneratorD
 public:
     static inline const QString ToolKey = QStringLiteral("ImageMaskingSheet_Tool");
     static inline const QString MagicWandRadiusKey = QStringLiteral("ImageMaskingSheet_MagicWandRadius");
-    static inline const QString MagicWandShouldMakeTransparentKey = QStringLiteral("ImageMaskingSheet_MagicWandShouldMakeTransparent");
+    static inline const QString MagicWandShouldMakeTransparentKey
+        = QStringLiteral("ImageMaskingSheet_MagicWandShouldMakeTransparent");
     static inline const QString MagicWandDetailLevelKey = QStringLiteral("ImageMaskingSheet_MagicWandDetailLevel");
     static inline const QString BrushRadiusKey = QStringLiteral("ImageMaskingSheet_BrushRadius");
-    static inline const QString BrushShouldMakeTransparentKey = QStringLiteral("ImageMaskingSheet_BrushShouldMakeTransparent");
+    static inline const QString BrushShouldMakeTransparentKey
+        = QStringLiteral("ImageMaskingSheet_BrushShouldMakeTransparent");
     static constexpr int SeparatorTag = -1000;
     static constexpr int CustomZoomTag = -1001;
     static constexpr double MinimumRadius = 1.0;
@@ -96,7 +98,8 @@ public:
 
     // Generator delegate.
     void imageSegmentationGeneratorDidUpdateResult(ECImageSegmentationMaskGenerator* generator) override;
-    void imageSegmentationGeneratorRenderProgressChangedTo(ECImageSegmentationMaskGenerator* generator, double progress) override;
+    void imageSegmentationGeneratorRenderProgressChangedTo(ECImageSegmentationMaskGenerator* generator,
+                                                           double progress) override;
 
     // Controls (tests and the widgets).
     QWidget* progressContainerView() const { return m_progressContainerView; }

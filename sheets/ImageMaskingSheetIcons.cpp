@@ -9,7 +9,8 @@
 
 #include <cmath>
 
-QPixmap ImageMaskingSheetIcons::templateIcon(const QString& name, int side, qreal devicePixelRatio, const QColor& colour)
+QPixmap ImageMaskingSheetIcons::templateIcon(const QString& name, int side, qreal devicePixelRatio,
+                                             const QColor& colour)
 {
     QSvgRenderer renderer(QStringLiteral(":/images/%1.svg").arg(name));
     if (!renderer.isValid() || side <= 0)

@@ -10,5 +10,6 @@ class ImageMaskingSheetIcons {
 public:
     // A null pixmap for an unknown name. Tinted for the general tint, or in the given colour
     // (for surfaces that keep their own look, such as popovers).
-    static QPixmap templateIcon(const QString& name, int side, qreal devicePixelRatio = 1.0, const QColor& colour = QColor());
+    static QPixmap templateIcon(const QString& name, int side, qreal devicePixelRatio = 1.0,
+                                const QColor& colour = QColor());
 };

@@ -4,9 +4,9 @@
 #include "core/imaging/ECImageSegmentationMaskGenerator.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTGeometryHelper.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/toolkit/WindowState.h"
-#include "platform/foundation/StringTables.h"
 #include "sheets/ImageMaskingSheet.h"
 #include "sheets/ImageMaskingSheetIcons.h"
 
@@ -60,7 +60,8 @@ bool ImageMaskingSheetImageViewToolLayer::shouldShowToolLayerInImageView(const I
 double ImageMaskingSheetImageViewToolLayer::radiusInView() const
 {
     const ImageMaskingSheet* sheet = m_imageView->imageMaskingSheet();
-    const double radius = sheet->currentTool() == ImageMaskingSheetToolBrush ? sheet->brushRadius() : sheet->magicWandRadius();
+    const double radius
+        = sheet->currentTool() == ImageMaskingSheetToolBrush ? sheet->brushRadius() : sheet->magicWandRadius();
     return radius * m_imageView->scalingOfImage();
 }
 
@@ -77,7 +78,8 @@ void ImageMaskingSheetImageViewToolLayer::update()
     }
     case ImageMaskingSheetToolRectangle:
     case ImageMaskingSheetToolEllipse:
-        m_frame = QRectF(KTGeometryHelper::rectFromPoint(m_imageView->shapeStartPoint(), m_imageView->shapeEndPoint()).toAlignedRect());
+        m_frame = QRectF(KTGeometryHelper::rectFromPoint(m_imageView->shapeStartPoint(), m_imageView->shapeEndPoint())
+                             .toAlignedRect());
         break;
     default: {
         m_freehandBox = QRectF(KTGeometryHelper::boundsOfPoints(m_imageView->freehandPointValues()).toAlignedRect());
@@ -269,7 +271,8 @@ void ImageMaskingSheetImageView::updateFrame()
     auto image = g ? g->imageDescriptor() : nullptr;
     if (m_alwaysZoomToFit && image && !image->size().isEmpty() && !visible.isEmpty()) {
         const QSize size = image->size();
-        m_zoomFactor = std::min(double(visible.width() - 2 * Margin) / size.width(), double(visible.height() - 2 * Margin) / size.height());
+        m_zoomFactor = std::min(double(visible.width() - 2 * Margin) / size.width(),
+                                double(visible.height() - 2 * Margin) / size.height());
         if (m_zoomFactor <= 0)
             m_zoomFactor = 0.01;
     }
@@ -301,8 +304,10 @@ void ImageMaskingSheetImageView::setZoomFactor(double zoom)
         m_sheet->updateZoomPopupButton();
     if (keepCentre) {
         const QPointF centre = pointInImageToPointInView(centreInImage);
-        m_scrollView->horizontalScrollBar()->setValue(int(std::lround(centre.x() - m_scrollView->viewport()->width() / 2.0)));
-        m_scrollView->verticalScrollBar()->setValue(int(std::lround(centre.y() - m_scrollView->viewport()->height() / 2.0)));
+        m_scrollView->horizontalScrollBar()->setValue(
+            int(std::lround(centre.x() - m_scrollView->viewport()->width() / 2.0)));
+        m_scrollView->verticalScrollBar()->setValue(
+            int(std::lround(centre.y() - m_scrollView->viewport()->height() / 2.0)));
     }
 }
 
@@ -374,8 +379,9 @@ void ImageMaskingSheetImageView::updateMasked(DisplayLevel& level, int index, co
         return;
     const double sx = double(level.image.width()) / full.width(), sy = double(level.image.height()) / full.height();
     // The level's pixels that the rectangle reaches, and the mask pixels they cover.
-    QRect levelRect(QPoint(int(std::floor(imageRect.left() * sx)), int(std::floor(imageRect.top() * sy))),
-                    QPoint(int(std::ceil((imageRect.right() + 1) * sx)) - 1, int(std::ceil((imageRect.bottom() + 1) * sy)) - 1));
+    QRect levelRect(
+        QPoint(int(std::floor(imageRect.left() * sx)), int(std::floor(imageRect.top() * sy))),
+        QPoint(int(std::ceil((imageRect.right() + 1) * sx)) - 1, int(std::ceil((imageRect.bottom() + 1) * sy)) - 1));
     levelRect = levelRect.intersected(level.image.rect());
     if (levelRect.isEmpty())
         return;
@@ -383,15 +389,19 @@ void ImageMaskingSheetImageView::updateMasked(DisplayLevel& level, int index, co
     if (index == 0) {
         maskPiece = g->maskImageInRect(levelRect);
     } else {
-        const QRect source = QRect(QPoint(int(std::floor(levelRect.left() / sx)), int(std::floor(levelRect.top() / sy))),
-                                   QPoint(int(std::ceil((levelRect.right() + 1) / sx)) - 1, int(std::ceil((levelRect.bottom() + 1) / sy)) - 1))
-                                 .intersected(QRect(QPoint(0, 0), full));
-        maskPiece = g->maskImageInRect(source).scaled(levelRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QRect source
+            = QRect(QPoint(int(std::floor(levelRect.left() / sx)), int(std::floor(levelRect.top() / sy))),
+                    QPoint(int(std::ceil((levelRect.right() + 1) / sx)) - 1,
+                           int(std::ceil((levelRect.bottom() + 1) / sy)) - 1))
+                  .intersected(QRect(QPoint(0, 0), full));
+        maskPiece
+            = g->maskImageInRect(source).scaled(levelRect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     }
     if (maskPiece.size() != levelRect.size())
         return;
     for (int y = 0; y < levelRect.height(); ++y) {
-        const QRgb* in = reinterpret_cast<const QRgb*>(level.image.constScanLine(levelRect.top() + y)) + levelRect.left();
+        const QRgb* in
+            = reinterpret_cast<const QRgb*>(level.image.constScanLine(levelRect.top() + y)) + levelRect.left();
         QRgb* out = reinterpret_cast<QRgb*>(level.masked.scanLine(levelRect.top() + y)) + levelRect.left();
         const uchar* m = maskPiece.constScanLine(y);
         for (int x = 0; x < levelRect.width(); ++x) {
@@ -419,8 +429,9 @@ void ImageMaskingSheetImageView::updateForUpdatedMask()
         const QRectF r = rectForImage();
         const QSize size = g->mask().size();
         if (!size.isEmpty()) {
-            const QRectF inView(r.x() + changed.x() * r.width() / size.width(), r.y() + changed.y() * r.height() / size.height(),
-                                changed.width() * r.width() / size.width(), changed.height() * r.height() / size.height());
+            const QRectF inView(
+                r.x() + changed.x() * r.width() / size.width(), r.y() + changed.y() * r.height() / size.height(),
+                changed.width() * r.width() / size.width(), changed.height() * r.height() / size.height());
             update(inView.toAlignedRect().adjusted(-1, -1, 1, 1));
         }
     }
@@ -475,7 +486,9 @@ void ImageMaskingSheetImageView::updatePreviewOverlay()
 void ImageMaskingSheetImageView::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(event->rect(), ECAppearanceHelper::sharedAppearanceHelper()->canvasBackgroundColorWithPatternBlendedWithColor(QColor()));
+    painter.fillRect(
+        event->rect(),
+        ECAppearanceHelper::sharedAppearanceHelper()->canvasBackgroundColorWithPatternBlendedWithColor(QColor()));
     const QRectF r = rectForImage();
     if (!m_levels.empty() && !r.isEmpty() && generator()) {
         // Only the exposed part, from the smallest level at least as large as what is shown.
@@ -486,7 +499,8 @@ void ImageMaskingSheetImageView::paintEvent(QPaintEvent* event)
             if (level.masked.isNull())
                 buildMasked(level, index);
             const double sx = level.image.width() / r.width(), sy = level.image.height() / r.height();
-            const QRectF source((exposed.x() - r.x()) * sx, (exposed.y() - r.y()) * sy, exposed.width() * sx, exposed.height() * sy);
+            const QRectF source((exposed.x() - r.x()) * sx, (exposed.y() - r.y()) * sy, exposed.width() * sx,
+                                exposed.height() * sy);
             painter.setRenderHint(QPainter::SmoothPixmapTransform, sx > 1.0 / devicePixelRatioF());
             painter.setOpacity(0.1);
             painter.drawImage(exposed, level.image, source);
@@ -496,7 +510,8 @@ void ImageMaskingSheetImageView::paintEvent(QPaintEvent* event)
                 const double ox = m_previewOverlay.width() / r.width(), oy = m_previewOverlay.height() / r.height();
                 painter.setOpacity(m_previewOpacity);
                 painter.drawImage(exposed, m_previewOverlay,
-                                  QRectF((exposed.x() - r.x()) * ox, (exposed.y() - r.y()) * oy, exposed.width() * ox, exposed.height() * oy));
+                                  QRectF((exposed.x() - r.x()) * ox, (exposed.y() - r.y()) * oy, exposed.width() * ox,
+                                         exposed.height() * oy));
                 painter.setOpacity(1.0);
             }
         }
@@ -657,7 +672,8 @@ void ImageMaskingSheetImageView::handleMouseDragged(QMouseEvent* event)
     if (m_resizeToolRadiusMouseDownPoint) {
         // A hand's wobble is still a Control-click; the radius follows once the pointer left.
         if (!m_radiusChangedDuringDrag
-            && (event->position() - *m_resizeToolRadiusMouseDownPoint).manhattanLength() < QApplication::startDragDistance())
+            && (event->position() - *m_resizeToolRadiusMouseDownPoint).manhattanLength()
+                < QApplication::startDragDistance())
             return;
         const QPointF a = pointInViewToPointInImage(*m_resizeToolRadiusMouseDownPoint);
         const QPointF b = pointInViewToPointInImage(event->position());
@@ -808,7 +824,8 @@ void ImageMaskingSheetImageView::createShape(int combineMode)
     if (sheet && g) {
         QList<QPointF> points;
         int type = 2;
-        if (sheet->currentTool() == ImageMaskingSheetToolRectangle || sheet->currentTool() == ImageMaskingSheetToolEllipse) {
+        if (sheet->currentTool() == ImageMaskingSheetToolRectangle
+            || sheet->currentTool() == ImageMaskingSheetToolEllipse) {
             if (m_shapeStartPoint != QPointF(-1, -1) && m_shapeEndPoint != QPointF(-1, -1))
                 points = { pointInViewToPointInImage(m_shapeStartPoint), pointInViewToPointInImage(m_shapeEndPoint) };
             type = sheet->currentTool() == ImageMaskingSheetToolRectangle ? 0 : 1;
@@ -852,8 +869,9 @@ void ImageMaskingSheetImageView::wheelEvent(QWheelEvent* event)
     const QPointF c0 = event->position();
     const double oldZoom = m_zoomFactor;
     const double zoom = double(float(oldZoom * std::pow(1.1, notches)));
-    const QPointF scroll0 = m_scrollView ? QPointF(m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value())
-                                         : QPointF();
+    const QPointF scroll0 = m_scrollView
+        ? QPointF(m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value())
+        : QPointF();
     setAlwaysZoomToFit(false);
     setZoomFactor(zoom);
     if (!m_scrollView || r0.isEmpty())
@@ -880,8 +898,8 @@ void ImageMaskingSheetShapeModeWidget::registerInterface()
     if (registered)
         return;
     registered = true;
-    InterfaceLibrary::shared().registerBuilderFor<ImageMaskingSheetShapeModeWidget>(QStringLiteral("ImageMaskingSheetShapeModeWidget"),
-        [](ImageMaskingSheetShapeModeWidget* owner) -> QWidget* {
+    InterfaceLibrary::shared().registerBuilderFor<ImageMaskingSheetShapeModeWidget>(
+        QStringLiteral("ImageMaskingSheetShapeModeWidget"), [](ImageMaskingSheetShapeModeWidget* owner) -> QWidget* {
             auto* content = new QWidget;
             auto* layout = new QHBoxLayout(content);
             layout->setContentsMargins(0, 0, 0, 0);
@@ -902,9 +920,12 @@ void ImageMaskingSheetShapeModeWidget::registerInterface()
                 layout->addWidget(b);
                 return b;
             };
-            owner->m_makeInvisible = button(QStringLiteral("_ImageMaskingSheet_HideInside"), &ImageMaskingSheetShapeModeWidget::mask);
-            owner->m_makeEverythingElseInvisible = button(QStringLiteral("_ImageMaskingSheet_HideOutside"), &ImageMaskingSheetShapeModeWidget::invertMask);
-            owner->m_makeVisible = button(QStringLiteral("_ImageMaskingSheet_ShowInside"), &ImageMaskingSheetShapeModeWidget::removeFromMask);
+            owner->m_makeInvisible
+                = button(QStringLiteral("_ImageMaskingSheet_HideInside"), &ImageMaskingSheetShapeModeWidget::mask);
+            owner->m_makeEverythingElseInvisible = button(QStringLiteral("_ImageMaskingSheet_HideOutside"),
+                                                          &ImageMaskingSheetShapeModeWidget::invertMask);
+            owner->m_makeVisible = button(QStringLiteral("_ImageMaskingSheet_ShowInside"),
+                                          &ImageMaskingSheetShapeModeWidget::removeFromMask);
             content->adjustSize();
             return content;
         });
@@ -923,7 +944,8 @@ void ImageMaskingSheetShapeModeWidget::interfaceDidLoad()
     // In the popover's own colours, which need not follow the general tint.
     auto set = [ratio](QAbstractButton* button, const QString& name) {
         if (button)
-            button->setIcon(QIcon(ImageMaskingSheetIcons::templateIcon(name, 32, ratio, button->palette().color(QPalette::ButtonText))));
+            button->setIcon(QIcon(
+                ImageMaskingSheetIcons::templateIcon(name, 32, ratio, button->palette().color(QPalette::ButtonText))));
     };
     set(m_makeInvisible, QStringLiteral("ImageMaskingSheetMakeInvisibleIcon"));
     set(m_makeEverythingElseInvisible, QStringLiteral("ImageMaskingSheetMakeEverythingElseInvisibleIcon"));

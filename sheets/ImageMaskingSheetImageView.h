@@ -3,15 +3,15 @@
 
 #include "controls/BaseFloatingWidget.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QPointF>
-#include <QAbstractButton>
 #include <QPointer>
+#include <QRectF>
 #include <QScrollArea>
 #include <QVariantAnimation>
-#include <QRectF>
 #include <QWidget>
 
 #include <optional>
@@ -110,7 +110,7 @@ protected:
 
 private:
     struct DisplayLevel {
-        QImage image;  // the image at this level (premultiplied)
+        QImage image; // the image at this level (premultiplied)
         QImage masked; // the image with the mask as alpha; made on first use
     };
     void handleMouseDown(QMouseEvent* event);

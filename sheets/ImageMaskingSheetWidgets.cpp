@@ -2,8 +2,8 @@
 #include "sheets/ImageMaskingSheetWidgets.h"
 
 #include "core/imaging/ECImageSegmentationMaskGenerator.h"
-#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 #include "sheets/ImageMaskingSheet.h"
 
 #include <QComboBox>
@@ -79,7 +79,8 @@ void ImageMaskingSheetSimilarColorsWidget::registerInterface()
         return;
     registered = true;
     InterfaceLibrary::shared().registerBuilderFor<ImageMaskingSheetSimilarColorsWidget>(
-        QStringLiteral("ImageMaskingSheetSimilarColorsWidget"), [](ImageMaskingSheetSimilarColorsWidget* owner) -> QWidget* {
+        QStringLiteral("ImageMaskingSheetSimilarColorsWidget"),
+        [](ImageMaskingSheetSimilarColorsWidget* owner) -> QWidget* {
             QGridLayout* grid = nullptr;
             QWidget* content = previewContent(owner, &grid);
             QLabel* value = nullptr;
@@ -89,7 +90,8 @@ void ImageMaskingSheetSimilarColorsWidget::registerInterface()
             grid->addWidget(value, 0, 2);
             owner->m_thresholdSlider = slider;
             owner->m_valueLabel = value;
-            QObject::connect(slider, &QSlider::valueChanged, owner, [owner](int) { owner->thresholdSliderDidChange(); });
+            QObject::connect(slider, &QSlider::valueChanged, owner,
+                             [owner](int) { owner->thresholdSliderDidChange(); });
             content->adjustSize();
             return content;
         });
@@ -125,7 +127,8 @@ void ImageMaskingSheetExpandContractWidget::registerInterface()
         return;
     registered = true;
     InterfaceLibrary::shared().registerBuilderFor<ImageMaskingSheetExpandContractWidget>(
-        QStringLiteral("ImageMaskingSheetExpandContractWidget"), [](ImageMaskingSheetExpandContractWidget* owner) -> QWidget* {
+        QStringLiteral("ImageMaskingSheetExpandContractWidget"),
+        [](ImageMaskingSheetExpandContractWidget* owner) -> QWidget* {
             QGridLayout* grid = nullptr;
             QWidget* content = previewContent(owner, &grid);
             auto* mode = new QComboBox;

@@ -4,16 +4,16 @@
 #include "controls/PlaceholderView.h"
 #include "controls/SeparatorView.h"
 #include "controls/VibrancyScrollView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
-#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/toolkit/TouchBar.h"
 #include "platform/toolkit/TouchBarItem.h"
-#include "platform/foundation/StringTables.h"
 
 #include <QEvent>
 #include <QLoggingCategory>
@@ -36,7 +36,8 @@ std::shared_ptr<const ECBaseObject> shareObject(ECBaseObject* object)
 {
     if (!object)
         return {};
-    return std::shared_ptr<const ECBaseObject>(object, [](const ECBaseObject* gone) { const_cast<ECBaseObject*>(gone)->deleteLater(); });
+    return std::shared_ptr<const ECBaseObject>(
+        object, [](const ECBaseObject* gone) { const_cast<ECBaseObject*>(gone)->deleteLater(); });
 }
 
 void deleteDocument(ECDocument* document)
@@ -58,51 +59,52 @@ void PresetsLabSheet::registerInterface()
         return;
     registered = true;
     qRegisterMetaType<PresetsLabObjectToPreview>();
-    InterfaceLibrary::shared().registerBuilderFor<PresetsLabSheet>(QStringLiteral("PresetsLabSheet"), [](PresetsLabSheet* owner) -> QWidget* {
-        // Laid out by hand in frameDidChange.
-        auto* root = new QWidget;
-        root->setObjectName(QStringLiteral("PresetsLabSheetContentView"));
-        root->resize(900, 560);
+    InterfaceLibrary::shared().registerBuilderFor<PresetsLabSheet>(
+        QStringLiteral("PresetsLabSheet"), [](PresetsLabSheet* owner) -> QWidget* {
+            // Laid out by hand in frameDidChange.
+            auto* root = new QWidget;
+            root->setObjectName(QStringLiteral("PresetsLabSheetContentView"));
+            root->resize(900, 560);
 
-        auto* scrollView = new VibrancyScrollView(root);
-        scrollView->setObjectName(QStringLiteral("presetsBrowserViewScrollView"));
-        scrollView->setFrameShape(QFrame::NoFrame);
-        scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        auto* browser = new ImageBrowserView(QRect(0, 0, 400, 500));
-        browser->setObjectName(QStringLiteral("presetsBrowserView"));
-        scrollView->setWidget(browser);
+            auto* scrollView = new VibrancyScrollView(root);
+            scrollView->setObjectName(QStringLiteral("presetsBrowserViewScrollView"));
+            scrollView->setFrameShape(QFrame::NoFrame);
+            scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+            auto* browser = new ImageBrowserView(QRect(0, 0, 400, 500));
+            browser->setObjectName(QStringLiteral("presetsBrowserView"));
+            scrollView->setWidget(browser);
 
-        auto* separator = new SeparatorView(root);
-        separator->setObjectName(QStringLiteral("presetsBrowserSeparatorView"));
+            auto* separator = new SeparatorView(root);
+            separator->setObjectName(QStringLiteral("presetsBrowserSeparatorView"));
 
-        auto* container = new QWidget(root);
-        container->setObjectName(QStringLiteral("presetPreviewCanvasViewContainerView"));
+            auto* container = new QWidget(root);
+            container->setObjectName(QStringLiteral("presetPreviewCanvasViewContainerView"));
 
-        auto* deleteButton = new QPushButton(localized(QStringLiteral("_PresetsLabSheet_DeletePreset")), root);
-        deleteButton->setObjectName(QStringLiteral("deleteUserPresetButton"));
-        deleteButton->setAutoDefault(false);
-        deleteButton->resize(deleteButton->sizeHint().expandedTo(QSize(120, 0)));
-        deleteButton->move(0, 16);
-        auto* cancel = new QPushButton(localized(QStringLiteral("_Common_Cancel")), root);
-        cancel->setObjectName(QStringLiteral("cancelButton"));
-        cancel->setAutoDefault(false);
-        auto* apply = new QPushButton(localized(QStringLiteral("_Common_Apply")), root);
-        apply->setObjectName(QStringLiteral("applyButton"));
-        apply->setDefault(true);
+            auto* deleteButton = new QPushButton(localized(QStringLiteral("_PresetsLabSheet_DeletePreset")), root);
+            deleteButton->setObjectName(QStringLiteral("deleteUserPresetButton"));
+            deleteButton->setAutoDefault(false);
+            deleteButton->resize(deleteButton->sizeHint().expandedTo(QSize(120, 0)));
+            deleteButton->move(0, 16);
+            auto* cancel = new QPushButton(localized(QStringLiteral("_Common_Cancel")), root);
+            cancel->setObjectName(QStringLiteral("cancelButton"));
+            cancel->setAutoDefault(false);
+            auto* apply = new QPushButton(localized(QStringLiteral("_Common_Apply")), root);
+            apply->setObjectName(QStringLiteral("applyButton"));
+            apply->setDefault(true);
 
-        owner->m_presetsBrowserViewScrollView = scrollView;
-        owner->m_presetsBrowserView = browser;
-        owner->m_presetsBrowserSeparatorView = separator;
-        owner->m_presetPreviewCanvasViewContainerView = container;
-        owner->m_deleteUserPresetButton = deleteButton;
-        owner->m_cancelButton = cancel;
-        owner->m_applyButton = apply;
-        QObject::connect(deleteButton, &QPushButton::clicked, owner, [owner] { owner->deleteSelectedPreset(); });
-        QObject::connect(cancel, &QPushButton::clicked, owner, [owner] { owner->close(); });
-        QObject::connect(apply, &QPushButton::clicked, owner, [owner] { owner->applyPreset(); });
-        return root;
-    });
+            owner->m_presetsBrowserViewScrollView = scrollView;
+            owner->m_presetsBrowserView = browser;
+            owner->m_presetsBrowserSeparatorView = separator;
+            owner->m_presetPreviewCanvasViewContainerView = container;
+            owner->m_deleteUserPresetButton = deleteButton;
+            owner->m_cancelButton = cancel;
+            owner->m_applyButton = apply;
+            QObject::connect(deleteButton, &QPushButton::clicked, owner, [owner] { owner->deleteSelectedPreset(); });
+            QObject::connect(cancel, &QPushButton::clicked, owner, [owner] { owner->close(); });
+            QObject::connect(apply, &QPushButton::clicked, owner, [owner] { owner->applyPreset(); });
+            return root;
+        });
 }
 
 PresetsLabSheet::PresetsLabSheet(const QList<ECBaseObject*>& objects)
@@ -182,7 +184,8 @@ bool PresetsLabSheet::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Resize && !m_tornDown) {
         if (watched == contentView()) {
             frameDidChange();
-        } else if (m_presetsBrowserViewScrollView && watched == m_presetsBrowserViewScrollView->viewport() && m_presetsBrowserView) {
+        } else if (m_presetsBrowserViewScrollView && watched == m_presetsBrowserViewScrollView->viewport()
+                   && m_presetsBrowserView) {
             // The cells widen from their designed size to fill whatever width the grid has.
             const int width = m_presetsBrowserViewScrollView->viewport()->width();
             if (width != m_lastBrowserWidth) {
@@ -255,7 +258,8 @@ void PresetsLabSheet::frameDidChange()
     if (m_presetsBrowserSeparatorView)
         m_presetsBrowserSeparatorView->setGeometry(separatorX, B.y(), 1, B.height());
     const int stripTop = B.y() + B.height() - ButtonStripHeight;
-    auto centredInStrip = [stripTop](QPushButton* button) { return stripTop + (ButtonStripHeight - button->height()) / 2; };
+    auto centredInStrip
+        = [stripTop](QPushButton* button) { return stripTop + (ButtonStripHeight - button->height()) / 2; };
     if (m_deleteUserPresetButton) {
         m_deleteUserPresetButton->move(separatorX + 16, centredInStrip(m_deleteUserPresetButton));
     }
@@ -281,7 +285,8 @@ void PresetsLabSheet::layoutCanvasView()
         m_presetPreviewCanvasViewPlaceholder->centerInCurrentSuperview();
     int h = 0;
     if (m_objectsContainerForPreviewColorAdjustView)
-        h = std::min(m_objectsContainerForPreviewColorAdjustView->requiredHeightForWidth(B.width(), MaximumColorsAdjustViewHeight),
+        h = std::min(m_objectsContainerForPreviewColorAdjustView->requiredHeightForWidth(B.width(),
+                                                                                         MaximumColorsAdjustViewHeight),
                      MaximumColorsAdjustViewHeight);
     // The colours row across the top, the preview below it.
     if (m_objectsContainerForPreviewColorAdjustView)
@@ -301,11 +306,13 @@ void PresetsLabSheet::objectsContainerColorsAdjustViewDidRebuild(ObjectsContaine
 
 // --- Presets
 
-QList<ImageBrowserBaseItemPtr> PresetsLabSheet::itemsForCategories(const QVariantList& categories, const PresetsLabObjectToPreview& objectToPreview)
+QList<ImageBrowserBaseItemPtr> PresetsLabSheet::itemsForCategories(const QVariantList& categories,
+                                                                   const PresetsLabObjectToPreview& objectToPreview)
 {
     QVariantList sorted = categories;
     std::stable_sort(sorted.begin(), sorted.end(), [](const QVariant& a, const QVariant& b) {
-        return a.toMap().value(QStringLiteral("sortingOrder")).toInt() < b.toMap().value(QStringLiteral("sortingOrder")).toInt();
+        return a.toMap().value(QStringLiteral("sortingOrder")).toInt()
+            < b.toMap().value(QStringLiteral("sortingOrder")).toInt();
     });
     QVariantMap userInfo;
     userInfo.insert(kObjectToPreviewKey, QVariant::fromValue(objectToPreview));
@@ -337,9 +344,11 @@ void PresetsLabSheet::rebuildPresets()
     if (m_tornDown)
         return;
     const QList<ECBaseObject*> alive = objects();
-    QVariantList categories = alive.isEmpty() ? QVariantList() : ECFilterPreset::allFilterPresetsValidForObjects(alive, false);
+    QVariantList categories
+        = alive.isEmpty() ? QVariantList() : ECFilterPreset::allFilterPresetsValidForObjects(alive, false);
     std::stable_sort(categories.begin(), categories.end(), [](const QVariant& a, const QVariant& b) {
-        return a.toMap().value(QStringLiteral("sortingOrder")).toInt() < b.toMap().value(QStringLiteral("sortingOrder")).toInt();
+        return a.toMap().value(QStringLiteral("sortingOrder")).toInt()
+            < b.toMap().value(QStringLiteral("sortingOrder")).toInt();
     });
     m_filterPresetCategories = categories;
     // One copy for every thumbnail, made here: the workers never touch the live object.
@@ -385,7 +394,8 @@ void PresetsLabSheet::updatePresetSelection()
     const ImageBrowserBaseItemPtr item = m_currentlySelectedPreset
         ? m_presetsBrowserView->itemWithRepresentedObject(QVariant::fromValue(m_currentlySelectedPreset))
         : ImageBrowserBaseItemPtr();
-    m_presetsBrowserView->setSelectedItems(item ? QList<ImageBrowserBaseItemPtr> { item } : QList<ImageBrowserBaseItemPtr> {});
+    m_presetsBrowserView->setSelectedItems(item ? QList<ImageBrowserBaseItemPtr> { item }
+                                                : QList<ImageBrowserBaseItemPtr> {});
 }
 
 // --- Preview
@@ -428,7 +438,8 @@ void PresetsLabSheet::updateCanvasViewForPreview()
         dropPreviewDocument();
         if (!m_presetPreviewCanvasViewPlaceholder && m_presetPreviewCanvasViewContainerView) {
             m_presetPreviewCanvasViewPlaceholder = PlaceholderView::displayPlaceholderInViewSuperview(
-                m_presetPreviewCanvasViewContainerView, localized(QStringLiteral("_PresetsLabSheet_NoPresetSelectedPlaceholder")));
+                m_presetPreviewCanvasViewContainerView,
+                localized(QStringLiteral("_PresetsLabSheet_NoPresetSelectedPlaceholder")));
             m_presetPreviewCanvasViewPlaceholder->setObjectName(QStringLiteral("presetPreviewCanvasViewPlaceholder"));
             m_presetPreviewCanvasViewPlaceholder->show();
             m_presetPreviewCanvasViewPlaceholder->raise();
@@ -451,7 +462,8 @@ void PresetsLabSheet::updateCanvasViewForPreview()
     m_previewDocument = ECDocument::configuredDocumentWithObjectsContainer(container);
 
     if (m_presetPreviewCanvasViewContainerView) {
-        auto* colors = new ObjectsContainerColorsAdjustView(QRect(), container, m_presetPreviewCanvasView, m_presetPreviewCanvasViewContainerView);
+        auto* colors = new ObjectsContainerColorsAdjustView(QRect(), container, m_presetPreviewCanvasView,
+                                                            m_presetPreviewCanvasViewContainerView);
         colors->setObjectName(QStringLiteral("presetPreviewColorsAdjustView"));
         colors->setDrawsBottomSeparator(true);
         colors->setTitle(localized(QStringLiteral("_PresetsLabSheet_ColorAdjustViewTitle")));
@@ -507,24 +519,28 @@ void PresetsLabSheet::applyPreset(QObject*)
 
 // --- Grid
 
-void PresetsLabSheet::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item, ImageBrowserItemView*)
+void PresetsLabSheet::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item,
+                                                     ImageBrowserItemView*)
 {
     if (item)
         setCurrentlySelectedPreset(item->representedObject().value<ECFilterPresetRef>());
 }
 
-QImage PresetsLabSheet::imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double withBackingScaleFactor)
+QImage PresetsLabSheet::imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                                             double withBackingScaleFactor)
 {
     if (!item || !view)
         return {};
     const ECFilterPresetRef preset = item->representedObject().value<ECFilterPresetRef>();
     // The item holds the shared copy, so the sheet may let go of it meanwhile.
-    const PresetsLabObjectToPreview shared = item->userInfo().toMap().value(kObjectToPreviewKey).value<PresetsLabObjectToPreview>();
+    const PresetsLabObjectToPreview shared
+        = item->userInfo().toMap().value(kObjectToPreviewKey).value<PresetsLabObjectToPreview>();
     if (!preset || !shared.object)
         return {};
     const QSizeF cell = view->cellSize();
     const QSizeF maximumSize(cell.width() - 2 * InnerCellPadding, cell.height() - 2 * InnerCellPadding);
-    return preset->thumbnailForPreviewObject(shared.object.get(), withBackingScaleFactor > 0 ? withBackingScaleFactor : 1.0, maximumSize);
+    return preset->thumbnailForPreviewObject(shared.object.get(),
+                                             withBackingScaleFactor > 0 ? withBackingScaleFactor : 1.0, maximumSize);
 }
 
 // --- Command strip
@@ -544,7 +560,8 @@ TouchBar* PresetsLabSheet::makeTouchBar()
         } else if (identifier == kApplyButton) {
             button = new QPushButton(localized(QStringLiteral("_Common_Apply")));
             button->setShortcut(QKeySequence(Qt::Key_Return));
-            button->setEnabled(self->m_applyButton ? self->m_applyButton->isEnabled() : bool(self->m_currentlySelectedPreset));
+            button->setEnabled(self->m_applyButton ? self->m_applyButton->isEnabled()
+                                                   : bool(self->m_currentlySelectedPreset));
             QObject::connect(button, &QPushButton::clicked, self, [self] { self->applyPreset(); });
         } else {
             delete item;

@@ -4,11 +4,11 @@
 #include "controls/BaseSheet.h"
 #include "controls/PlaceholderView.h"
 #include "controls/SeparatorView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
 #include "controls/imagebrowser/ImageBrowserView.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/content/ECFilterPreset.h"
-#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
-#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QList>
@@ -33,7 +33,9 @@ Q_DECLARE_METATYPE(PresetsLabObjectToPreview)
 // Style presets tried out on the chosen objects: a grid of the presets that suit them on the
 // left, the first object restyled in a private canvas with its colours on the right. Nothing
 // changes until Apply, which styles every object as the preview shows, as one undo step.
-class PresetsLabSheet : public BaseSheet, public ImageBrowserViewDelegateProtocol, public ObjectsContainerColorsAdjustViewDelegate {
+class PresetsLabSheet : public BaseSheet,
+                        public ImageBrowserViewDelegateProtocol,
+                        public ObjectsContainerColorsAdjustViewDelegate {
     Q_OBJECT
 public:
     static constexpr QSize CellSize { 150, 100 };
@@ -59,7 +61,8 @@ public:
 
     // Categories sorted by their order; a header per category that has presets, then one
     // cell per preset, all sharing the one object to preview.
-    static QList<ImageBrowserBaseItemPtr> itemsForCategories(const QVariantList& categories, const PresetsLabObjectToPreview& objectToPreview);
+    static QList<ImageBrowserBaseItemPtr> itemsForCategories(const QVariantList& categories,
+                                                             const PresetsLabObjectToPreview& objectToPreview);
 
     QVariantList filterPresetCategories() const { return m_filterPresetCategories; }
     void rebuildPresets();
@@ -88,8 +91,10 @@ public:
     SeparatorView* presetsBrowserSeparatorView() const { return m_presetsBrowserSeparatorView; }
 
     // Grid
-    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView* withView) override;
-    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double withBackingScaleFactor) override;
+    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                        ImageBrowserItemView* withView) override;
+    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                                double withBackingScaleFactor) override;
 
     void objectsContainerColorsAdjustViewDidRebuild(ObjectsContainerColorsAdjustView* view) override;
 

@@ -6,9 +6,9 @@
 #include "core/filters/effects/ECPathStrokesBrush.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/TouchBar.h"
 #include "platform/toolkit/TouchBarItem.h"
-#include "platform/foundation/StringTables.h"
 #include "sheets/EditPathStrokesBrushSheet.h"
 
 #include <QHBoxLayout>
@@ -46,7 +46,8 @@ SelectBrushSheet::SelectBrushSheet(ECPathBrushFilter* filter, const QList<ECPath
         if (further && further != filter)
             m_furtherFilters << further;
     m_presetsObservation = NotificationCenter::defaultCenter().addObserver(
-        ECPathBrush_UserBrushPresetsChangedNotification, nullptr, [this](const Notification&) { rebuildAvailableBrushes(); }, this);
+        ECPathBrush_UserBrushPresetsChangedNotification, nullptr,
+        [this](const Notification&) { rebuildAvailableBrushes(); }, this);
     setContentView(buildContent());
 }
 
@@ -183,8 +184,9 @@ void SelectBrushSheet::updateCurrentBrushViews()
     if (m_currentBrushImageView) {
         if (hasBrush) {
             const double scale = sheet() ? sheet()->devicePixelRatioF() : 1.0;
-            QImage image = tintedThumbnail(m_currentBrush->createThumbnailWithMaximumSize(m_currentBrushImageView->size() * scale),
-                                           ECAppearanceHelper::sharedAppearanceHelper()->lineArtworkColor());
+            QImage image = tintedThumbnail(
+                m_currentBrush->createThumbnailWithMaximumSize(m_currentBrushImageView->size() * scale),
+                ECAppearanceHelper::sharedAppearanceHelper()->lineArtworkColor());
             image.setDevicePixelRatio(scale);
             m_currentBrushImageView->setPixmap(QPixmap::fromImage(image));
         } else {
@@ -234,7 +236,8 @@ void SelectBrushSheet::edit(QObject*)
     auto* strokes = qobject_cast<ECPathStrokesBrush*>(m_currentBrush);
     if (!strokes || m_brushEditor || !sheet())
         return;
-    auto* editor = KTBaseSheet::create<EditPathStrokesBrushSheet>(static_cast<ECPathStrokesBrush*>(strokes->copy(nullptr)));
+    auto* editor
+        = KTBaseSheet::create<EditPathStrokesBrushSheet>(static_cast<ECPathStrokesBrush*>(strokes->copy(nullptr)));
     editor->setDelegate(this);
     m_brushEditor = editor;
     editor->openAsSheetModalForWindow(sheet());
@@ -293,7 +296,8 @@ void SelectBrushSheet::contextualMenuRemovePreset(QObject* sender)
         qCWarning(selectBrushLog) << "The brush preset could not be deleted:" << reason;
 }
 
-void SelectBrushSheet::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item, ImageBrowserItemView*)
+void SelectBrushSheet::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item,
+                                                      ImageBrowserItemView*)
 {
     if (ECPathBrush* brush = brushOfItem(item)) {
         setCurrentBrush(brush);
@@ -325,7 +329,8 @@ QImage SelectBrushSheet::imageBrowserViewRequestsImageForItem(ImageBrowserView* 
 bool SelectBrushSheet::drawImage(const QImage& image, const ImageBrowserItemPtr&, QPainter* inContext, const QRectF&,
                                  const QRectF& withProposedImageRect, bool, bool isSelected)
 {
-    const QColor color = isSelected ? QColor(Qt::white) : ECAppearanceHelper::sharedAppearanceHelper()->lineArtworkColor();
+    const QColor color
+        = isSelected ? QColor(Qt::white) : ECAppearanceHelper::sharedAppearanceHelper()->lineArtworkColor();
     inContext->drawImage(withProposedImageRect, tintedThumbnail(image, color));
     return true;
 }
@@ -352,5 +357,6 @@ QMenu* SelectBrushSheet::contextualMenuForItem(const ImageBrowserItemPtr& item, 
 
 TouchBar* SelectBrushSheet::makeTouchBar()
 {
-    return TouchBar::cancelApplyBar(this, [this] { close(); }, [this] { save(); });
+    return TouchBar::cancelApplyBar(
+        this, [this] { close(); }, [this] { save(); });
 }

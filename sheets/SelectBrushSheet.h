@@ -55,14 +55,16 @@ public:
 
     void sheetWillClose(KTBaseSheet* sheet) override;
 
-    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView* withView) override;
+    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                        ImageBrowserItemView* withView) override;
     void imageBrowserViewDidDoubleClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
                                               ImageBrowserItemView* withView) override;
     QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
                                                 double withBackingScaleFactor) override;
     QMenu* contextualMenuForItem(const ImageBrowserItemPtr& item, ImageBrowserView* forImageBrowserView) override;
-    bool drawImage(const QImage& image, const ImageBrowserItemPtr& ofItem, QPainter* inContext, const QRectF& inViewBounds,
-                   const QRectF& withProposedImageRect, bool isHovered, bool isSelected) override;
+    bool drawImage(const QImage& image, const ImageBrowserItemPtr& ofItem, QPainter* inContext,
+                   const QRectF& inViewBounds, const QRectF& withProposedImageRect, bool isHovered,
+                   bool isSelected) override;
 
     ImageBrowserView* browserView() const { return m_browserView; }
     QLabel* currentBrushImageView() const { return m_currentBrushImageView; }

@@ -6,11 +6,11 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECDocument.h"
 #include "core/model/objects/ECImageObject.h"
+#include "platform/foundation/StringTables.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/toolkit/DocumentController.h"
 #include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/toolkit/SpinnerView.h"
-#include "platform/foundation/StringTables.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -57,8 +57,8 @@ void VectorizationSheet::registerInterface()
     if (registered)
         return;
     registered = true;
-    InterfaceLibrary::shared().registerBuilderFor<VectorizationSheet>(QStringLiteral("VectorizationSheet"),
-        [](VectorizationSheet* owner) -> QWidget* {
+    InterfaceLibrary::shared().registerBuilderFor<VectorizationSheet>(
+        QStringLiteral("VectorizationSheet"), [](VectorizationSheet* owner) -> QWidget* {
             auto* root = new QWidget;
             root->setObjectName(QStringLiteral("VectorizationSheetContentView"));
             root->resize(1000, 560);
@@ -123,15 +123,18 @@ void VectorizationSheet::registerInterface()
             c->addWidget(gradients);
             c->addSpacing(8);
             c->addWidget(heading(QStringLiteral("_VectorizationSheet_Smoothing"), column));
-            auto* smoothing = slider(0, int(std::lround(ECVectorizationController::MaximumCurveSmoothingFactor / SmoothingSliderStep)), column);
+            auto* smoothing = slider(
+                0, int(std::lround(ECVectorizationController::MaximumCurveSmoothingFactor / SmoothingSliderStep)),
+                column);
             c->addWidget(smoothing);
             c->addWidget(note(QStringLiteral("_VectorizationSheet_SmoothingNote"), column));
             c->addSpacing(8);
             auto* contours = new QCheckBox(localized(QStringLiteral("_VectorizationSheet_AddContours")), column);
             c->addWidget(contours);
             c->addWidget(new QLabel(localized(QStringLiteral("_VectorizationSheet_ContoursWidth")), column));
-            auto* width = slider(int(std::lround(ECVectorizationController::MinimumContoursLineWidth / WidthSliderStep)),
-                                 int(std::lround(ECVectorizationController::MaximumContoursLineWidth / WidthSliderStep)), column);
+            auto* width = slider(
+                int(std::lround(ECVectorizationController::MinimumContoursLineWidth / WidthSliderStep)),
+                int(std::lround(ECVectorizationController::MaximumContoursLineWidth / WidthSliderStep)), column);
             c->addWidget(width);
             c->addSpacing(8);
             auto* group = new QCheckBox(localized(QStringLiteral("_VectorizationSheet_GroupMatching")), column);
@@ -154,7 +157,8 @@ void VectorizationSheet::registerInterface()
             auto* buttons = new QHBoxLayout;
             auto* cancel = new QPushButton(localized(QStringLiteral("_VectorizationSheet_Cancel")), root);
             auto* addNew = new QPushButton(localized(QStringLiteral("_VectorizationSheet_AddToNewArtboard")), root);
-            auto* addCurrent = new QPushButton(localized(QStringLiteral("_VectorizationSheet_AddToCurrentArtboard")), root);
+            auto* addCurrent
+                = new QPushButton(localized(QStringLiteral("_VectorizationSheet_AddToCurrentArtboard")), root);
             auto* create = new QPushButton(localized(QStringLiteral("_VectorizationSheet_CreateDocument")), root);
             for (QPushButton* b : { cancel, addNew, addCurrent, create })
                 buttons->addWidget(b);
@@ -189,7 +193,8 @@ void VectorizationSheet::registerInterface()
             for (QCheckBox* b : { gradients, contours, group, waifu })
                 QObject::connect(b, &QCheckBox::toggled, owner, [owner](bool) { owner->propertiesControlChanged(); });
             QObject::connect(zoom, &QSlider::valueChanged, owner, [owner](int) { owner->previewZoomSliderChanged(); });
-            QObject::connect(addCurrent, &QPushButton::clicked, owner, [owner] { owner->addToCurrentObjectsContainer(); });
+            QObject::connect(addCurrent, &QPushButton::clicked, owner,
+                             [owner] { owner->addToCurrentObjectsContainer(); });
             QObject::connect(addNew, &QPushButton::clicked, owner, [owner] { owner->addAsNewObjectsContainer(); });
             QObject::connect(create, &QPushButton::clicked, owner, [owner] { owner->createDocument(); });
             QObject::connect(cancel, &QPushButton::clicked, owner, [owner] { owner->cancel(); });
@@ -197,25 +202,27 @@ void VectorizationSheet::registerInterface()
         });
 }
 
-VectorizationSheet::VectorizationSheet(ECDocumentCanvasView* documentCanvasView, ECImageObject* imageObject, ECVectorizationController* controller)
+VectorizationSheet::VectorizationSheet(ECDocumentCanvasView* documentCanvasView, ECImageObject* imageObject,
+                                       ECVectorizationController* controller)
     : m_documentCanvasView(documentCanvasView)
     , m_controller(controller)
 {
     registerInterface();
     if (!m_controller)
-        m_controller = new ECVectorizationController(documentCanvasView ? documentCanvasView->document() : nullptr, imageObject,
-                                                     imageObject ? imageObject->userName() : QString());
+        m_controller = new ECVectorizationController(documentCanvasView ? documentCanvasView->document() : nullptr,
+                                                     imageObject, imageObject ? imageObject->userName() : QString());
     adoptController();
 }
 
 VectorizationSheet::VectorizationSheet(ECDocumentCanvasView* documentCanvasView, const ECImageDescriptor& image,
-                                         const QString& proposedGroupName, ECVectorizationController* controller)
+                                       const QString& proposedGroupName, ECVectorizationController* controller)
     : m_documentCanvasView(documentCanvasView)
     , m_controller(controller)
 {
     registerInterface();
     if (!m_controller)
-        m_controller = new ECVectorizationController(documentCanvasView ? documentCanvasView->document() : nullptr, image, proposedGroupName);
+        m_controller = new ECVectorizationController(documentCanvasView ? documentCanvasView->document() : nullptr,
+                                                     image, proposedGroupName);
     adoptController();
 }
 
@@ -231,7 +238,10 @@ QString VectorizationSheet::title() const { return localized(QStringLiteral("_Ve
 
 double VectorizationSheet::simplificationFactorForDetailsFactor(double details) { return 1.86 - 1.55 * details; }
 
-double VectorizationSheet::detailsFactorForSimplificationFactor(double simplification) { return 1.2 - simplification / 1.55; }
+double VectorizationSheet::detailsFactorForSimplificationFactor(double simplification)
+{
+    return 1.2 - simplification / 1.55;
+}
 
 QSize VectorizationSheet::initialSize() const
 {
@@ -245,7 +255,8 @@ QSize VectorizationSheet::initialSize() const
     if (startup && startup->window() == parent) {
         const QScreen* screen = parent->screen();
         const QSize screenSize = screen ? screen->availableGeometry().size() : QSize();
-        return QSize(std::max(parent->width() - 24, int(0.75 * screenSize.width())), std::max(parent->height() - 38, int(0.75 * screenSize.height())));
+        return QSize(std::max(parent->width() - 24, int(0.75 * screenSize.width())),
+                     std::max(parent->height() - 38, int(0.75 * screenSize.height())));
     }
     return initialSizeToFillWindowForSheet();
 }
@@ -296,9 +307,11 @@ void VectorizationSheet::interfaceDidLoad()
 void VectorizationSheet::setControlsFromController()
 {
     m_settingControls = true;
-    m_detailsSlider->setValue(int(std::lround(detailsFactorForSimplificationFactor(m_controller->segmentationSimplificationFactor()) / DetailsSliderStep)));
+    m_detailsSlider->setValue(int(std::lround(
+        detailsFactorForSimplificationFactor(m_controller->segmentationSimplificationFactor()) / DetailsSliderStep)));
     m_gradientsCheckbox->setChecked(m_controller->useGradientsForVectorization());
-    m_smoothingSlider->setValue(int(std::lround(m_controller->curveSmoothingFactorForVectorization() / SmoothingSliderStep)));
+    m_smoothingSlider->setValue(
+        int(std::lround(m_controller->curveSmoothingFactorForVectorization() / SmoothingSliderStep)));
     m_contoursCheckbox->setChecked(m_controller->shouldAddContoursToRuns());
     m_widthSlider->setValue(int(std::lround(m_controller->runContoursBaseLineWidth() / WidthSliderStep)));
     m_groupCheckbox->setChecked(m_controller->groupMatchingPathObjects());
@@ -311,7 +324,8 @@ void VectorizationSheet::propertiesControlChanged()
 {
     if (m_settingControls || m_tornDown || !m_detailsSlider)
         return;
-    m_controller->setSegmentationSimplificationFactor(simplificationFactorForDetailsFactor(m_detailsSlider->value() * DetailsSliderStep));
+    m_controller->setSegmentationSimplificationFactor(
+        simplificationFactorForDetailsFactor(m_detailsSlider->value() * DetailsSliderStep));
     m_controller->setUseGradientsForVectorization(m_gradientsCheckbox->isChecked());
     m_controller->setCurveSmoothingFactorForVectorization(m_smoothingSlider->value() * SmoothingSliderStep);
     m_controller->setShouldAddContoursToRuns(m_contoursCheckbox->isChecked());
@@ -360,8 +374,9 @@ void VectorizationSheet::updateForChangedState()
     if (!m_detailsSlider)
         return;
     const int s = m_controller->state();
-    for (QWidget* control : std::initializer_list<QWidget*> { m_addToCurrentButton, m_addToNewButton, m_createDocumentButton, m_detailsSlider,
-                                                              m_smoothingSlider, m_gradientsCheckbox, m_contoursCheckbox, m_groupCheckbox, m_waifuCheckbox })
+    for (QWidget* control : std::initializer_list<QWidget*> {
+             m_addToCurrentButton, m_addToNewButton, m_createDocumentButton, m_detailsSlider, m_smoothingSlider,
+             m_gradientsCheckbox, m_contoursCheckbox, m_groupCheckbox, m_waifuCheckbox })
         control->setEnabled(s > 2);
     m_widthSlider->setEnabled(s > 2 && m_contoursCheckbox->isChecked());
     m_zoomSlider->setEnabled(s > 1);

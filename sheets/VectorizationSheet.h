@@ -6,8 +6,8 @@
 #include "core/imaging/ECVectorizationController.h"
 
 #include <QCheckBox>
-#include <QLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -28,12 +28,16 @@ public:
 
 // Traces a bitmap into paths, shows the result live, and adds it to the current artboard, a
 // new artboard, or a new document.
-class VectorizationSheet : public BaseSheet, public ECVectorizationControllerDelegate, public ECDocumentCanvasViewDelegate {
+class VectorizationSheet : public BaseSheet,
+                           public ECVectorizationControllerDelegate,
+                           public ECDocumentCanvasViewDelegate {
     Q_OBJECT
 public:
-    static inline const QString SimplificationKey = QStringLiteral("VectorizationSheet_segmentationSimplificationFactor");
+    static inline const QString SimplificationKey
+        = QStringLiteral("VectorizationSheet_segmentationSimplificationFactor");
     static inline const QString UseGradientsKey = QStringLiteral("VectorizationSheet_useGradientsForVectorization");
-    static inline const QString CurveSmoothingKey = QStringLiteral("VectorizationSheet_curveSmoothingFactorForVectorization");
+    static inline const QString CurveSmoothingKey
+        = QStringLiteral("VectorizationSheet_curveSmoothingFactorForVectorization");
     static inline const QString ShouldAddContoursKey = QStringLiteral("VectorizationSheet_shouldAddContours");
     static inline const QString ContoursBaseWidthKey = QStringLiteral("VectorizationSheet_contoursBaseWidth");
     static inline const QString GroupMatchingKey = QStringLiteral("VectorizationSheet_groupMatchingPathObjects");
@@ -45,10 +49,11 @@ public:
     static constexpr double MaximumDetailsFactor = 1.2;
 
     // From a selected image object (results go into that document).
-    VectorizationSheet(ECDocumentCanvasView* documentCanvasView, ECImageObject* imageObject, ECVectorizationController* controller = nullptr);
+    VectorizationSheet(ECDocumentCanvasView* documentCanvasView, ECImageObject* imageObject,
+                       ECVectorizationController* controller = nullptr);
     // From an image (canvas view null: the result becomes a new document).
-    VectorizationSheet(ECDocumentCanvasView* documentCanvasView, const ECImageDescriptor& image, const QString& proposedGroupName,
-                        ECVectorizationController* controller = nullptr);
+    VectorizationSheet(ECDocumentCanvasView* documentCanvasView, const ECImageDescriptor& image,
+                       const QString& proposedGroupName, ECVectorizationController* controller = nullptr);
     ~VectorizationSheet() override;
 
     static void registerInterface();

@@ -3,10 +3,10 @@
 
 #include "core/archive/ECUnarchiver.h"
 
+#include "core/archive/ECDocumentLimits.h"
 #include "core/export/writers/ECPNGStreamWriter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
-#include "core/archive/ECDocumentLimits.h"
 #include "core/render/ECCompositor.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/KTRandomHelper.h"
@@ -35,7 +35,9 @@ void GenerateImage::initEmblaraCoreStuff()
         // A store of our own that no file backs (reading and drawing write no settings, and the
         // name cannot be guessed beforehand): the application's settings are never read, and no
         // folder is made for it.
-        const QString store = QDir(QDir::tempPath()).filePath(QStringLiteral("emblara-thumbnailer-%1.ini").arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
+        const QString store = QDir(QDir::tempPath())
+                                  .filePath(QStringLiteral("emblara-thumbnailer-%1.ini")
+                                                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces)));
         static UserDefaults defaults(store);
         UserDefaults::setStandard(&defaults);
         ECPreferenceController::setStandardUserDefaults(nullptr);
@@ -56,7 +58,8 @@ QImage GenerateImage::drawDocument(const ECDocument* document, int size, bool di
     if (context.isEmpty())
         return {};
     const double scale = double(size) / std::max(context.width(), context.height());
-    const QSize pixels(std::max(1, int(std::lround(context.width() * scale))), std::max(1, int(std::lround(context.height() * scale))));
+    const QSize pixels(std::max(1, int(std::lround(context.width() * scale))),
+                       std::max(1, int(std::lround(context.height() * scale))));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
@@ -91,7 +94,8 @@ QImage GenerateImage::drawDocumentAtPath(const QString& path, int size, QString*
     if (!document) {
         // The reader's own reason names the cause (damage, a limit, a newer version).
         if (reason)
-            *reason = why.isEmpty() ? QStringLiteral("not a readable document") : QStringLiteral("not a readable document: %1").arg(why);
+            *reason = why.isEmpty() ? QStringLiteral("not a readable document")
+                                    : QStringLiteral("not a readable document: %1").arg(why);
         return {};
     }
     std::unique_ptr<ECDocument> owned(document);
@@ -126,7 +130,8 @@ bool GenerateImage::writePNG(const QImage& image, const QString& path)
         // colours), so that no copy of the whole picture is made.
         constexpr int stripRows = 32;
         for (int y = 0; written && y < image.height(); y += stripRows) {
-            const QImage strip(image.constScanLine(y), image.width(), std::min(stripRows, image.height() - y), image.bytesPerLine(), image.format());
+            const QImage strip(image.constScanLine(y), image.width(), std::min(stripRows, image.height() - y),
+                               image.bytesPerLine(), image.format());
             written = writer.appendRows(strip.convertToFormat(QImage::Format_RGBA8888));
         }
         written = written && writer.finish();
@@ -134,8 +139,12 @@ bool GenerateImage::writePNG(const QImage& image, const QString& path)
         written = QImageWriter(&output, "png").write(image);
     }
     written = written && output.flush()
-        && output.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    if (!written || std::rename(QFile::encodeName(output.fileName()).constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
+        && output.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                 | QFileDevice::ReadOther);
+    if (!written
+        || std::rename(QFile::encodeName(output.fileName()).constData(),
+                       QFile::encodeName(target.absoluteFilePath()).constData())
+            != 0)
         return false; // the temporary file removes itself
     output.setAutoRemove(false);
     return true;

@@ -18,9 +18,11 @@ public:
     // The primary artboard as vectors, fitted into size × size on transparency. A null
     // image (with a reason) for unreadable, foreign or newer files.
     // With discardWithProcess the document is not torn down: the caller is about to exit.
-    static QImage renderDocumentAtPath(const QString& path, int size, QString* reason = nullptr, bool discardWithProcess = false);
+    static QImage renderDocumentAtPath(const QString& path, int size, QString* reason = nullptr,
+                                       bool discardWithProcess = false);
     // The same as drawn, with premultiplied alpha (writePNG takes it without a converted copy).
-    static QImage drawDocumentAtPath(const QString& path, int size, QString* reason = nullptr, bool discardWithProcess = false);
+    static QImage drawDocumentAtPath(const QString& path, int size, QString* reason = nullptr,
+                                     bool discardWithProcess = false);
     // Writes the image as PNG, whole or not at all (a file beside it renamed over it), with the
     // core's streaming writer at its fastest level (no image plug-in lookup); false when the file
     // cannot be written.

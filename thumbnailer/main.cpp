@@ -20,9 +20,9 @@
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <new>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 
 // AddressSanitizer reserves terabytes of address space for its shadow memory at start, so an
@@ -105,7 +105,8 @@ long long heapBudget = 0;
 
 void countAllocation(const volatile void*, size_t size)
 {
-    if (heapInUse.fetch_add(static_cast<long long>(size), std::memory_order_relaxed) + static_cast<long long>(size) > heapBudget)
+    if (heapInUse.fetch_add(static_cast<long long>(size), std::memory_order_relaxed) + static_cast<long long>(size)
+        > heapBudget)
         onMemoryBudgetSpent();
 }
 
@@ -134,7 +135,7 @@ rlim_t sanitizerMemoryLimit(rlim_t budget)
 // Lowers a limit to the budget; one already lower (set by whoever started us) stays.
 void lowerLimit(int resource, rlim_t budget, rlim_t hardMargin)
 {
-    struct rlimit limit {};
+    struct rlimit limit { };
     if (::getrlimit(resource, &limit) != 0)
         return;
     if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur > budget)
@@ -150,7 +151,7 @@ void lowerLimit(int resource, rlim_t budget, rlim_t hardMargin)
 // The limit in force once lowered: one set lower by whoever started us is what counts.
 rlim_t currentLimit(int resource, rlim_t budget)
 {
-    struct rlimit limit {};
+    struct rlimit limit { };
     return ::getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY ? limit.rlim_cur : budget;
 }
 
@@ -164,13 +165,14 @@ void enterBudget(const char* input)
     lowerLimit(RLIMIT_AS, memoryBudgetBytes, 0);
     const rlim_t memoryBudget = currentLimit(RLIMIT_AS, memoryBudgetBytes);
 #endif
-    std::snprintf(cpuMessage, sizeof cpuMessage,
-                  "emblara-thumbnailer: %s: stopped: the thumbnail needs more than its budget of %lu s of processor time\n", input,
-                  static_cast<unsigned long>(currentLimit(RLIMIT_CPU, cpuSecondsBudget)));
+    std::snprintf(
+        cpuMessage, sizeof cpuMessage,
+        "emblara-thumbnailer: %s: stopped: the thumbnail needs more than its budget of %lu s of processor time\n",
+        input, static_cast<unsigned long>(currentLimit(RLIMIT_CPU, cpuSecondsBudget)));
     std::snprintf(memoryMessage, sizeof memoryMessage,
-                  "emblara-thumbnailer: %s: stopped: the thumbnail needs more than its budget of %lu MB of memory\n", input,
-                  static_cast<unsigned long>(memoryBudget >> 20));
-    struct sigaction action {};
+                  "emblara-thumbnailer: %s: stopped: the thumbnail needs more than its budget of %lu MB of memory\n",
+                  input, static_cast<unsigned long>(memoryBudget >> 20));
+    struct sigaction action { };
     action.sa_handler = onCpuBudgetSpent;
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGXCPU, &action, nullptr);
@@ -181,7 +183,7 @@ void enterBudget(const char* input)
     // A fault is the sanitizer's to report: no allocation is refused here, so none is the budget.
 #else
     addressSpaceLimit = memoryBudget;
-    struct sigaction fault {};
+    struct sigaction fault { };
     fault.sa_handler = onFault;
     sigemptyset(&fault.sa_mask);
     // The handler runs on a stack of its own: a fault may come from a thread whose stack is spent.

@@ -6,10 +6,12 @@
 
 void AlignLettersToObjectObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry::shared().registerClassOnce<AlignLettersToObjectObjectToolsModeContentView>(QStringLiteral("AlignLettersToObjectObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<AlignLettersToObjectObjectToolsModeContentView>(
+        QStringLiteral("AlignLettersToObjectObjectToolsModeContentView"));
 }
 
-AlignLettersToObjectObjectToolsModeContentView::AlignLettersToObjectObjectToolsModeContentView(ContainerView* containerView)
+AlignLettersToObjectObjectToolsModeContentView::AlignLettersToObjectObjectToolsModeContentView(
+    ContainerView* containerView)
     : BaseEditObjectToolsModeContainerContentView(containerView)
 {
     setObjectName(QStringLiteral("AlignLettersToObjectObjectToolsModeContentView"));

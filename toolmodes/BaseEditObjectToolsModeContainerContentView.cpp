@@ -43,7 +43,8 @@ void BaseEditObjectToolsModeContainerContentView::teardown()
     BaseContainerContentView::teardown();
 }
 
-ECDocumentCanvasViewSingleObjectToolsModeProtocol* BaseEditObjectToolsModeContainerContentView::objectForSingleObjectToolsMode() const
+ECDocumentCanvasViewSingleObjectToolsModeProtocol*
+BaseEditObjectToolsModeContainerContentView::objectForSingleObjectToolsMode() const
 {
     ECDocumentCanvasView* canvas = documentCanvasView();
     return canvas ? canvas->singleObjectToolsMode() : nullptr;
@@ -77,7 +78,8 @@ void BaseEditObjectToolsModeContainerContentView::updateObservers()
     m_observedRootObject = current;
     // A mode object without the key never changes its descriptions.
     if (current && current->metaObject()->indexOfProperty(qPrintable(kObservedKey)) >= 0)
-        m_observation = KeyValueObservation(current, kObservedKey, [this](const KeyValueObservation::Change&) { observedKeyDidChange(); });
+        m_observation = KeyValueObservation(current, kObservedKey,
+                                            [this](const KeyValueObservation::Change&) { observedKeyDidChange(); });
 }
 
 void BaseEditObjectToolsModeContainerContentView::teardownObservers()
@@ -144,14 +146,17 @@ void BaseEditObjectToolsModeContainerContentView::teardownToolActionsView()
 
 // MARK: property editor
 
-QVariantList BaseEditObjectToolsModeContainerContentView::replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(const QVariantList& descriptions) const
+QVariantList
+BaseEditObjectToolsModeContainerContentView::replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(
+    const QVariantList& descriptions) const
 {
     QVariantList result = descriptions;
     for (qsizetype i = 0; i < result.size(); ++i) {
         QVariantMap entry = result.at(i).toMap();
         if (entry.value(K::PropertyEditorClassName).toString() == QLatin1String("GroupValueEditor")) {
             entry.insert(K::GroupValueDescriptionProperties,
-                         replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(entry.value(K::GroupValueDescriptionProperties).toList()));
+                         replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(
+                             entry.value(K::GroupValueDescriptionProperties).toList()));
             result[i] = entry;
         }
     }
@@ -164,8 +169,11 @@ void BaseEditObjectToolsModeContainerContentView::updatePropertyEditorView()
         return;
     ECDocumentCanvasView* canvas = documentCanvasView();
     ECDocumentCanvasViewSingleObjectToolsModeProtocol* mode = objectForSingleObjectToolsMode();
-    const QList<QObject*> targets = mode ? mode->objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(canvas) : QList<QObject*>();
-    const QVariantList descriptions = mode ? mode->customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(canvas) : QVariantList();
+    const QList<QObject*> targets = mode
+        ? mode->objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(canvas)
+        : QList<QObject*>();
+    const QVariantList descriptions
+        = mode ? mode->customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(canvas) : QVariantList();
 
     if (!descriptions.isEmpty() && !m_propertyEditorView) {
         QWidget* host = viewForSubviews();
@@ -207,14 +215,17 @@ void BaseEditObjectToolsModeContainerContentView::updatePropertyEditorView()
         const QList<QObject*> additional = targets.mid(1);
         QList<QVariantList> additionalDescriptions;
         for (QObject* target : additional) {
-            const QVariantList alternate = mode->alternateCustomPropertyEditDictionaryForSingleObjectEditSelectionForAdditionalValueTargets(descriptions, target, canvas);
+            const QVariantList alternate
+                = mode->alternateCustomPropertyEditDictionaryForSingleObjectEditSelectionForAdditionalValueTargets(
+                    descriptions, target, canvas);
             // A mode without its own answer edits the others with the same descriptions.
             additionalDescriptions.append(alternate.isEmpty() ? descriptions : alternate);
         }
         m_propertyEditorView->setAdditionalValueTargets(additional, additionalDescriptions);
     }
     QObject* valuesTarget = targets.isEmpty() ? nullptr : targets.first();
-    m_propertyEditorView->rebuildForValueDescriptionProperties(replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(descriptions), valuesTarget, false);
+    m_propertyEditorView->rebuildForValueDescriptionProperties(
+        replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(descriptions), valuesTarget, false);
 }
 
 void BaseEditObjectToolsModeContainerContentView::teardownPropertyEditorView()
@@ -245,9 +256,15 @@ void BaseEditObjectToolsModeContainerContentView::adjustPropertyEditorViewSize()
         m_propertyEditorView->setGeometry(frame);
 }
 
-void BaseEditObjectToolsModeContainerContentView::valueInPropertyEditorViewDidChange(PropertyEditorView*, const QString&) { }
+void BaseEditObjectToolsModeContainerContentView::valueInPropertyEditorViewDidChange(PropertyEditorView*,
+                                                                                     const QString&)
+{
+}
 
-void BaseEditObjectToolsModeContainerContentView::frameOfPropertyEditorViewNeedsToChange(PropertyEditorView*, bool) { frameDidChange(); }
+void BaseEditObjectToolsModeContainerContentView::frameOfPropertyEditorViewNeedsToChange(PropertyEditorView*, bool)
+{
+    frameDidChange();
+}
 
 // MARK: layout
 
@@ -289,10 +306,12 @@ void BaseEditObjectToolsModeContainerContentView::frameDidChange()
     if (m_propertyEditorView && m_propertyEditorScrollView) {
         const int available = b.height() - top - bottom;
         const int editorHeight = propertyEditorHeightForAvailableHeight(available);
-        if (!needsOwnCustomSpaceForContentViews() || propertiesEditViewShouldBePlacedAboveOwnCustomSpaceForContentViews())
+        if (!needsOwnCustomSpaceForContentViews()
+            || propertiesEditViewShouldBePlacedAboveOwnCustomSpaceForContentViews())
             m_propertyEditorScrollView->setGeometry(b.x(), b.y() + top, b.width(), editorHeight);
         else
-            m_propertyEditorScrollView->setGeometry(b.x(), b.y() + b.height() - bottom - editorHeight, b.width(), editorHeight);
+            m_propertyEditorScrollView->setGeometry(b.x(), b.y() + b.height() - bottom - editorHeight, b.width(),
+                                                    editorHeight);
         adjustPropertyEditorViewSize();
     }
 }
@@ -373,13 +392,15 @@ void BaseEditObjectToolsModeContainerContentView::keyPressEvent(QKeyEvent* event
 bool BaseEditObjectToolsModeContainerContentView::eventFilter(QObject* watched, QEvent* event)
 {
     // The visible height decides the editor's least height.
-    if (m_propertyEditorScrollView && watched == m_propertyEditorScrollView->viewport() && event->type() == QEvent::Resize)
+    if (m_propertyEditorScrollView && watched == m_propertyEditorScrollView->viewport()
+        && event->type() == QEvent::Resize)
         adjustPropertyEditorViewSize();
     return BaseContainerContentView::eventFilter(watched, event);
 }
 
-VibrancyScrollView* BaseEditObjectToolsModeContainerContentView::addImageBrowserScrollView(const QString& browserName, const QSizeF& cellSize,
-                                                                                        int innerCellPadding, ImageBrowserViewDelegateProtocol* delegate)
+VibrancyScrollView* BaseEditObjectToolsModeContainerContentView::addImageBrowserScrollView(
+    const QString& browserName, const QSizeF& cellSize, int innerCellPadding,
+    ImageBrowserViewDelegateProtocol* delegate)
 {
     auto* scrollView = new VibrancyScrollView(viewForSubviews());
     scrollView->setObjectName(browserName + QStringLiteral("ScrollView"));

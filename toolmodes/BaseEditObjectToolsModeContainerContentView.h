@@ -13,9 +13,9 @@
 #include <QPointer>
 #include <QSizeF>
 
-#include <algorithm>
 #include <QRect>
 #include <QVariantList>
+#include <algorithm>
 
 class ECDocumentCanvasViewSingleObjectToolsModeProtocol;
 
@@ -30,7 +30,8 @@ class ECDocumentCanvasViewSingleObjectToolsModeProtocol;
  * "customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas". The canvas deletes
  * the mode object one event after the mode ends, so the panel holds it only weakly.
  */
-class BaseEditObjectToolsModeContainerContentView : public BaseContainerContentView, public PropertyEditorViewDelegateProtocol {
+class BaseEditObjectToolsModeContainerContentView : public BaseContainerContentView,
+                                                    public PropertyEditorViewDelegateProtocol {
     Q_OBJECT
 public:
     explicit BaseEditObjectToolsModeContainerContentView(ContainerView* containerView);
@@ -58,10 +59,14 @@ public:
         return 0;
     }
     // Groups are walked recursively; nothing else is changed by the base.
-    virtual QVariantList replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(const QVariantList& descriptions) const;
+    virtual QVariantList replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(
+        const QVariantList& descriptions) const;
     // The editor's height beside an own space: what it requires, at most half of the height
     // between the bars, at least the panel's minimum.
-    static int propertyEditorHeight(int available, int required, int minimum) { return std::max(std::min(required, available / 2), minimum); }
+    static int propertyEditorHeight(int available, int required, int minimum)
+    {
+        return std::max(std::min(required, available / 2), minimum);
+    }
     // The editor's distance from the panel's left and right edges, as in the inspector.
     static constexpr int PropertyEditorSideMargin = 8;
     // The own space, in the coordinates of viewForSubviews().
@@ -95,8 +100,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // A borderless scroll view on the panel, scrolling down only, around a new image browser
     // named browserName (the scroll view: browserName + "ScrollView"). The caller places it.
-    VibrancyScrollView* addImageBrowserScrollView(const QString& browserName, const QSizeF& cellSize, int innerCellPadding,
-                                                  ImageBrowserViewDelegateProtocol* delegate);
+    VibrancyScrollView* addImageBrowserScrollView(const QString& browserName, const QSizeF& cellSize,
+                                                  int innerCellPadding, ImageBrowserViewDelegateProtocol* delegate);
 
 private:
     int toolsHeight() const;

@@ -3,8 +3,8 @@
 
 #include "core/canvas/ECDocumentCanvasViewSingleObjectToolsModeProtocol.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/Selector.h"
+#include "platform/toolkit/WindowState.h"
 #include "toolmodes/BaseEditObjectToolsModeContainerContentView.h"
 #include "toolmodes/ToolsModeBarBackground.h"
 
@@ -13,7 +13,8 @@
 
 // MARK: button
 
-BaseEditObjectToolsModeContainerToolActionsViewButton::BaseEditObjectToolsModeContainerToolActionsViewButton(QWidget* parent)
+BaseEditObjectToolsModeContainerToolActionsViewButton::BaseEditObjectToolsModeContainerToolActionsViewButton(
+    QWidget* parent)
     : VibrancyButton(parent)
 {
     connect(this, &QPushButton::clicked, this, &BaseEditObjectToolsModeContainerToolActionsViewButton::performAction);
@@ -35,10 +36,10 @@ void BaseEditObjectToolsModeContainerToolActionsViewButton::performAction()
 
 // MARK: bar
 
-BaseEditObjectToolsModeContainerToolActionsView::BaseEditObjectToolsModeContainerToolActionsView(const QRect& frame,
-                                                                                                 BaseEditObjectToolsModeContainerContentView* contentView,
-                                                                                                 QWidget* parent)
-    : QWidget(parent), m_contentView(contentView)
+BaseEditObjectToolsModeContainerToolActionsView::BaseEditObjectToolsModeContainerToolActionsView(
+    const QRect& frame, BaseEditObjectToolsModeContainerContentView* contentView, QWidget* parent)
+    : QWidget(parent)
+    , m_contentView(contentView)
 {
     setObjectName(QStringLiteral("ToolsModeToolActionsView"));
     setGeometry(frame);
@@ -49,7 +50,8 @@ BaseEditObjectToolsModeContainerToolActionsView::~BaseEditObjectToolsModeContain
 
 void BaseEditObjectToolsModeContainerToolActionsView::teardown() { m_contentView = nullptr; }
 
-BaseEditObjectToolsModeContainerToolActionsViewButton* BaseEditObjectToolsModeContainerToolActionsView::findButtonForToolAction(const QVariantMap& dictionary) const
+BaseEditObjectToolsModeContainerToolActionsViewButton*
+BaseEditObjectToolsModeContainerToolActionsView::findButtonForToolAction(const QVariantMap& dictionary) const
 {
     for (BaseEditObjectToolsModeContainerToolActionsViewButton* button : m_toolActionButtons) {
         if (button->toolActionDictionary() == dictionary)
@@ -60,7 +62,10 @@ BaseEditObjectToolsModeContainerToolActionsViewButton* BaseEditObjectToolsModeCo
 
 void BaseEditObjectToolsModeContainerToolActionsView::rebuild()
 {
-    ECDocumentCanvasViewSingleObjectToolsModeProtocol* mode = m_contentView ? static_cast<BaseEditObjectToolsModeContainerContentView*>(m_contentView.data())->objectForSingleObjectToolsMode() : nullptr;
+    ECDocumentCanvasViewSingleObjectToolsModeProtocol* mode = m_contentView
+        ? static_cast<BaseEditObjectToolsModeContainerContentView*>(m_contentView.data())
+              ->objectForSingleObjectToolsMode()
+        : nullptr;
     const QVariantList actions = mode ? mode->availableToolActions() : QVariantList();
     QList<BaseEditObjectToolsModeContainerToolActionsViewButton*> met;
     for (const QVariant& entry : actions) {

@@ -35,7 +35,9 @@ public:
     static constexpr int buttonHeight = 24;
     static constexpr int buttonStep = 28;
 
-    BaseEditObjectToolsModeContainerToolActionsView(const QRect& frame, BaseEditObjectToolsModeContainerContentView* contentView, QWidget* parent = nullptr);
+    BaseEditObjectToolsModeContainerToolActionsView(const QRect& frame,
+                                                    BaseEditObjectToolsModeContainerContentView* contentView,
+                                                    QWidget* parent = nullptr);
     ~BaseEditObjectToolsModeContainerToolActionsView() override;
 
     void teardown();
@@ -43,7 +45,10 @@ public:
     BaseEditObjectToolsModeContainerToolActionsViewButton* findButtonForToolAction(const QVariantMap& dictionary) const;
     void alignViews();
     int requiredHeightForWidth(int width) const;
-    QList<BaseEditObjectToolsModeContainerToolActionsViewButton*> toolActionButtons() const { return m_toolActionButtons; }
+    QList<BaseEditObjectToolsModeContainerToolActionsViewButton*> toolActionButtons() const
+    {
+        return m_toolActionButtons;
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

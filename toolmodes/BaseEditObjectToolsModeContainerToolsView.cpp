@@ -60,7 +60,8 @@ void BaseEditObjectToolsModeContainerToolsViewButton::startTimer()
     if (!m_redrawTimer) {
         m_redrawTimer = new QTimer(this);
         m_redrawTimer->setInterval(redrawInterval);
-        connect(m_redrawTimer, &QTimer::timeout, this, &BaseEditObjectToolsModeContainerToolsViewButton::redrawTimerFired);
+        connect(m_redrawTimer, &QTimer::timeout, this,
+                &BaseEditObjectToolsModeContainerToolsViewButton::redrawTimerFired);
     }
     if (!m_redrawTimer->isActive())
         m_redrawTimer->start();
@@ -89,7 +90,10 @@ double BaseEditObjectToolsModeContainerToolsViewButton::currentOpacity() const
     return m_mouseIsInside ? 1.0 : 0.7;
 }
 
-int BaseEditObjectToolsModeContainerToolsViewButton::widthForTitleWidth(int titleWidth) { return std::max(titleWidth, 32) + 8; }
+int BaseEditObjectToolsModeContainerToolsViewButton::widthForTitleWidth(int titleWidth)
+{
+    return std::max(titleWidth, 32) + 8;
+}
 
 QFont BaseEditObjectToolsModeContainerToolsViewButton::titleFont()
 {
@@ -150,7 +154,8 @@ void BaseEditObjectToolsModeContainerToolsViewButton::paintEvent(QPaintEvent*)
     // to the button's height and the title was drawn over it.
     const QRectF titleRect(0, h - titleHeight, bounds.width(), titleHeight);
     const QRectF iconArea(0, 0, bounds.width(), h - titleHeight);
-    const QRectF iconRect = KTGeometryHelper::fittedRectInBounds(iconArea, QSizeF(h - titleHeight, h - titleHeight)).toAlignedRect();
+    const QRectF iconRect
+        = KTGeometryHelper::fittedRectInBounds(iconArea, QSizeF(h - titleHeight, h - titleHeight)).toAlignedRect();
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -184,19 +189,21 @@ void BaseEditObjectToolsModeContainerToolsViewButton::paintEvent(QPaintEvent*)
 
 // MARK: bar
 
-BaseEditObjectToolsModeContainerToolsView::BaseEditObjectToolsModeContainerToolsView(const QRect& frame, BaseEditObjectToolsModeContainerContentView* contentView,
-                                                                                     QWidget* parent)
-    : QWidget(parent), m_contentView(contentView)
+BaseEditObjectToolsModeContainerToolsView::BaseEditObjectToolsModeContainerToolsView(
+    const QRect& frame, BaseEditObjectToolsModeContainerContentView* contentView, QWidget* parent)
+    : QWidget(parent)
+    , m_contentView(contentView)
 {
     setObjectName(QStringLiteral("ToolsModeToolsView"));
     setGeometry(frame);
     m_documentCanvasView = contentView ? contentView->documentCanvasView() : nullptr;
     if (m_documentCanvasView) {
         QPointer<BaseEditObjectToolsModeContainerToolsView> self(this);
-        m_currentToolObservation = KeyValueObservation(m_documentCanvasView, QStringLiteral("currentTool"), [self](const KeyValueObservation::Change&) {
-            if (self && self->m_documentCanvasView)
-                self->setSelectedTool(self->m_documentCanvasView->currentTool());
-        });
+        m_currentToolObservation = KeyValueObservation(
+            m_documentCanvasView, QStringLiteral("currentTool"), [self](const KeyValueObservation::Change&) {
+                if (self && self->m_documentCanvasView)
+                    self->setSelectedTool(self->m_documentCanvasView->currentTool());
+            });
     }
     rebuild();
 }
@@ -212,7 +219,8 @@ void BaseEditObjectToolsModeContainerToolsView::teardown()
         button->setOn(false);
 }
 
-BaseEditObjectToolsModeContainerToolsViewButton* BaseEditObjectToolsModeContainerToolsView::findButtonForTool(ECDocumentCanvasViewSingleObjectTool* tool) const
+BaseEditObjectToolsModeContainerToolsViewButton* BaseEditObjectToolsModeContainerToolsView::findButtonForTool(
+    ECDocumentCanvasViewSingleObjectTool* tool) const
 {
     for (BaseEditObjectToolsModeContainerToolsViewButton* button : m_toolButtons) {
         if (button->tool() == tool)
@@ -223,8 +231,12 @@ BaseEditObjectToolsModeContainerToolsViewButton* BaseEditObjectToolsModeContaine
 
 void BaseEditObjectToolsModeContainerToolsView::rebuild()
 {
-    ECDocumentCanvasViewSingleObjectToolsModeProtocol* mode = m_contentView ? static_cast<BaseEditObjectToolsModeContainerContentView*>(m_contentView.data())->objectForSingleObjectToolsMode() : nullptr;
-    const QList<ECDocumentCanvasViewSingleObjectTool*> tools = mode ? mode->availableTools() : QList<ECDocumentCanvasViewSingleObjectTool*>();
+    ECDocumentCanvasViewSingleObjectToolsModeProtocol* mode = m_contentView
+        ? static_cast<BaseEditObjectToolsModeContainerContentView*>(m_contentView.data())
+              ->objectForSingleObjectToolsMode()
+        : nullptr;
+    const QList<ECDocumentCanvasViewSingleObjectTool*> tools
+        = mode ? mode->availableTools() : QList<ECDocumentCanvasViewSingleObjectTool*>();
     QList<BaseEditObjectToolsModeContainerToolsViewButton*> met;
     for (ECDocumentCanvasViewSingleObjectTool* tool : tools) {
         BaseEditObjectToolsModeContainerToolsViewButton* button = findButtonForTool(tool);
@@ -259,7 +271,8 @@ void BaseEditObjectToolsModeContainerToolsView::rebuild()
     alignViews();
 }
 
-QList<QRect> BaseEditObjectToolsModeContainerToolsView::frameLayout(const QList<QSize>& buttonSizes, int width, int* height)
+QList<QRect> BaseEditObjectToolsModeContainerToolsView::frameLayout(const QList<QSize>& buttonSizes, int width,
+                                                                    int* height)
 {
     QList<QRect> frames;
     int x = contentInset;
@@ -316,7 +329,8 @@ ECDocumentCanvasViewSingleObjectTool* BaseEditObjectToolsModeContainerToolsView:
     return nullptr;
 }
 
-void BaseEditObjectToolsModeContainerToolsView::toolButtonClicked(BaseEditObjectToolsModeContainerToolsViewButton* button)
+void BaseEditObjectToolsModeContainerToolsView::toolButtonClicked(
+    BaseEditObjectToolsModeContainerToolsViewButton* button)
 {
     // The states follow the canvas through the observation.
     if (button && m_documentCanvasView)

@@ -74,12 +74,15 @@ public:
     static constexpr int contentInset = 12;
     static constexpr int rowSpacing = 8;
 
-    BaseEditObjectToolsModeContainerToolsView(const QRect& frame, BaseEditObjectToolsModeContainerContentView* contentView, QWidget* parent = nullptr);
+    BaseEditObjectToolsModeContainerToolsView(const QRect& frame,
+                                              BaseEditObjectToolsModeContainerContentView* contentView,
+                                              QWidget* parent = nullptr);
     ~BaseEditObjectToolsModeContainerToolsView() override;
 
     void teardown();
     void rebuild();
-    BaseEditObjectToolsModeContainerToolsViewButton* findButtonForTool(ECDocumentCanvasViewSingleObjectTool* tool) const;
+    BaseEditObjectToolsModeContainerToolsViewButton* findButtonForTool(
+        ECDocumentCanvasViewSingleObjectTool* tool) const;
     void alignViews();
     int requiredHeightForWidth(int width) const;
     // Flow layout of buttons of the given widths in a bar of the given width: the frames

@@ -9,8 +9,8 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "panelkit/BaseContainerContentViewViewForSubviews.h"
 #include "panelkit/ContainerContentViewRegistry.h"
-#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/WindowState.h"
 #include "toolmodes/ToolsModeBarBackground.h"
 
 #include <QHeaderView>
@@ -30,16 +30,19 @@ EditFreeformGradientObjectToolsModeContentView* EditFreeformGradientObjectToolsM
     return static_cast<EditFreeformGradientObjectToolsModeContentView*>(m_contentView.data());
 }
 
-EditFreeformGradientObjectToolsModeGeometryModel::EditFreeformGradientObjectToolsModeGeometryModel(Kind kind, EditFreeformGradientObjectToolsModeContentView* contentView,
-                                                                                                   QObject* parent)
-    : QAbstractTableModel(parent), m_kind(kind), m_contentView(contentView)
+EditFreeformGradientObjectToolsModeGeometryModel::EditFreeformGradientObjectToolsModeGeometryModel(
+    Kind kind, EditFreeformGradientObjectToolsModeContentView* contentView, QObject* parent)
+    : QAbstractTableModel(parent)
+    , m_kind(kind)
+    , m_contentView(contentView)
 {
 }
 
 QList<QObject*> EditFreeformGradientObjectToolsModeGeometryModel::rows() const
 {
     QList<QObject*> result;
-    ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr;
+    ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor
+        = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr;
     if (!adaptor)
         return result;
     if (m_kind == Geometries) {
@@ -88,7 +91,8 @@ QVariant EditFreeformGradientObjectToolsModeGeometryModel::data(const QModelInde
     return {};
 }
 
-bool EditFreeformGradientObjectToolsModeGeometryModel::setData(const QModelIndex& index, const QVariant& value, int role)
+bool EditFreeformGradientObjectToolsModeGeometryModel::setData(const QModelIndex& index, const QVariant& value,
+                                                               int role)
 {
     if (m_kind != Geometries || index.column() != 0 || role != Qt::CheckStateRole)
         return false;
@@ -116,14 +120,16 @@ void EditFreeformGradientObjectToolsModeGeometryModel::reload()
 
 // MARK: lists
 
-EditFreeformGradientObjectToolsModeContentView* EditFreeformGradientObjectToolsModeContentViewGeometryList::contentView() const
+EditFreeformGradientObjectToolsModeContentView*
+EditFreeformGradientObjectToolsModeContentViewGeometryList::contentView() const
 {
     return static_cast<EditFreeformGradientObjectToolsModeContentView*>(m_contentView.data());
 }
 
 EditFreeformGradientObjectToolsModeContentViewGeometryList::EditFreeformGradientObjectToolsModeContentViewGeometryList(
     const QRect& frame, EditFreeformGradientObjectToolsModeContentView* contentView, QWidget* parent)
-    : QWidget(parent), m_contentView(contentView)
+    : QWidget(parent)
+    , m_contentView(contentView)
 {
     setObjectName(QStringLiteral("FreeformGradientGeometryList"));
     setGeometry(frame);
@@ -135,24 +141,33 @@ EditFreeformGradientObjectToolsModeContentViewGeometryList::EditFreeformGradient
         return label;
     };
     const auto removeButton = [this]() {
-        auto* button = new VibrancyButton(localized(QStringLiteral("_EditFreeformGradientObjectToolsModeContentViewGeometryList_RemoveGeometryButton")), this);
+        auto* button = new VibrancyButton(
+            localized(
+                QStringLiteral("_EditFreeformGradientObjectToolsModeContentViewGeometryList_RemoveGeometryButton")),
+            this);
         QFont font = button->font();
         font.setPointSizeF(std::max(7.0, font.pointSizeF() - 2));
         button->setFont(font);
         button->setFocusPolicy(Qt::NoFocus);
         return button;
     };
-    m_geometriesHeadline = headline(QStringLiteral("_EditFreeformGradientObjectToolsModeContent_GeometriesListHeadline"));
-    m_geometriesModel = new EditFreeformGradientObjectToolsModeGeometryModel(EditFreeformGradientObjectToolsModeGeometryModel::Geometries, contentView, this);
+    m_geometriesHeadline
+        = headline(QStringLiteral("_EditFreeformGradientObjectToolsModeContent_GeometriesListHeadline"));
+    m_geometriesModel = new EditFreeformGradientObjectToolsModeGeometryModel(
+        EditFreeformGradientObjectToolsModeGeometryModel::Geometries, contentView, this);
     m_geometriesTableView = makeTable(m_geometriesModel, true);
     m_removeGeometryButton = removeButton();
-    connect(m_removeGeometryButton, &QPushButton::clicked, this, &EditFreeformGradientObjectToolsModeContentViewGeometryList::removeSelectedGeometries);
+    connect(m_removeGeometryButton, &QPushButton::clicked, this,
+            &EditFreeformGradientObjectToolsModeContentViewGeometryList::removeSelectedGeometries);
 
-    m_subGeometriesHeadline = headline(QStringLiteral("_EditFreeformGradientObjectToolsModeContent_SubGeometriesListHeadline"));
-    m_subGeometriesModel = new EditFreeformGradientObjectToolsModeGeometryModel(EditFreeformGradientObjectToolsModeGeometryModel::SubGeometries, contentView, this);
+    m_subGeometriesHeadline
+        = headline(QStringLiteral("_EditFreeformGradientObjectToolsModeContent_SubGeometriesListHeadline"));
+    m_subGeometriesModel = new EditFreeformGradientObjectToolsModeGeometryModel(
+        EditFreeformGradientObjectToolsModeGeometryModel::SubGeometries, contentView, this);
     m_subGeometriesTableView = makeTable(m_subGeometriesModel, false);
     m_removeSubGeometryButton = removeButton();
-    connect(m_removeSubGeometryButton, &QPushButton::clicked, this, &EditFreeformGradientObjectToolsModeContentViewGeometryList::removeSelectedSubGeometries);
+    connect(m_removeSubGeometryButton, &QPushButton::clicked, this,
+            &EditFreeformGradientObjectToolsModeContentViewGeometryList::removeSelectedSubGeometries);
 
     // The headlines sit on the strip's own background: their colour follows the look.
     const auto colourHeadlines = [this] {
@@ -163,7 +178,8 @@ EditFreeformGradientObjectToolsModeContentViewGeometryList::EditFreeformGradient
         }
     };
     colourHeadlines();
-    connect(ECAppearanceHelper::sharedAppearanceHelper(), &ECAppearanceHelper::generalTintChanged, this, colourHeadlines);
+    connect(ECAppearanceHelper::sharedAppearanceHelper(), &ECAppearanceHelper::generalTintChanged, this,
+            colourHeadlines);
     connect(m_geometriesTableView->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!m_isUpdatingSelectionInTableView)
             updateSelectedHandlesFromGeometryList();
@@ -177,7 +193,11 @@ EditFreeformGradientObjectToolsModeContentViewGeometryList::EditFreeformGradient
     updateAndReload(true);
 }
 
-EditFreeformGradientObjectToolsModeContentViewGeometryList::~EditFreeformGradientObjectToolsModeContentViewGeometryList() { teardown(); }
+EditFreeformGradientObjectToolsModeContentViewGeometryList::
+    ~EditFreeformGradientObjectToolsModeContentViewGeometryList()
+{
+    teardown();
+}
 
 void EditFreeformGradientObjectToolsModeContentViewGeometryList::teardown()
 {
@@ -188,7 +208,8 @@ void EditFreeformGradientObjectToolsModeContentViewGeometryList::teardown()
     m_contentView = nullptr;
 }
 
-QTableView* EditFreeformGradientObjectToolsModeContentViewGeometryList::makeTable(EditFreeformGradientObjectToolsModeGeometryModel* model, bool withCheckBox)
+QTableView* EditFreeformGradientObjectToolsModeContentViewGeometryList::makeTable(
+    EditFreeformGradientObjectToolsModeGeometryModel* model, bool withCheckBox)
 {
     auto* table = new QTableView(this);
     table->setModel(model);
@@ -219,13 +240,15 @@ QTableView* EditFreeformGradientObjectToolsModeContentViewGeometryList::makeTabl
 
 void EditFreeformGradientObjectToolsModeContentViewGeometryList::removeSelectedGeometries()
 {
-    if (ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr)
+    if (ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor
+        = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr)
         adaptor->removeSelectedGeometries(true);
 }
 
 void EditFreeformGradientObjectToolsModeContentViewGeometryList::removeSelectedSubGeometries()
 {
-    if (ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr)
+    if (ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor
+        = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr)
         adaptor->removeSelectedSubGeometries();
 }
 
@@ -240,7 +263,8 @@ void EditFreeformGradientObjectToolsModeContentViewGeometryList::updateAndReload
         m_subGeometriesModel->reload();
         m_isUpdatingSelectionInTableView = wasUpdating;
     }
-    ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr;
+    ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor
+        = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr;
     const bool hidden = !adaptor || adaptor->allSubGeometriesFromSelectedGeometries().isEmpty();
     m_subGeometriesTableView->setHidden(hidden);
     m_subGeometriesHeadline->setHidden(hidden);
@@ -285,7 +309,8 @@ QList<int> selectedRows(QTableView* table)
 
 void EditFreeformGradientObjectToolsModeContentViewGeometryList::updateSelectionInGeometryListFromSelectedHandles()
 {
-    ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr;
+    ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor
+        = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr;
     if (!adaptor || !adaptor->gradient())
         return;
     const QList<ECFreeformGradientGeometry*> all = adaptor->gradient()->gradientGeometries();
@@ -303,7 +328,8 @@ void EditFreeformGradientObjectToolsModeContentViewGeometryList::updateSelection
 
 void EditFreeformGradientObjectToolsModeContentViewGeometryList::updateSelectionInSubGeometryListFromSelectedHandles()
 {
-    ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr;
+    ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor
+        = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr;
     if (!adaptor)
         return;
     const QList<ECFreeformGradientPoint*> all = adaptor->allSubGeometriesFromSelectedGeometries();
@@ -321,7 +347,8 @@ void EditFreeformGradientObjectToolsModeContentViewGeometryList::updateSelection
 
 void EditFreeformGradientObjectToolsModeContentViewGeometryList::updateSelectedHandlesFromGeometryList()
 {
-    ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr;
+    ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor
+        = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr;
     if (!adaptor || !adaptor->gradient())
         return;
     const QList<ECFreeformGradientGeometry*> all = adaptor->gradient()->gradientGeometries();
@@ -337,7 +364,8 @@ void EditFreeformGradientObjectToolsModeContentViewGeometryList::updateSelectedH
 
 void EditFreeformGradientObjectToolsModeContentViewGeometryList::updateSelectedHandlesFromSubGeometryList()
 {
-    ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr;
+    ECFreeformGradientSingleObjectToolsModeAdaptor* adaptor
+        = contentView() ? contentView()->gradientSingleObjectToolsModeAdaptor() : nullptr;
     if (!adaptor)
         return;
     const QList<ECFreeformGradientPoint*> all = adaptor->allSubGeometriesFromSelectedGeometries();
@@ -354,14 +382,16 @@ int EditFreeformGradientObjectToolsModeContentViewGeometryList::subGeometriesSec
     return int(std::roundf(0.4f * float(insetHeight) - 12.0f));
 }
 
-void EditFreeformGradientObjectToolsModeContentViewGeometryList::layoutSection(const QRect& section, QLabel* headline, QTableView* table, QPushButton* button)
+void EditFreeformGradientObjectToolsModeContentViewGeometryList::layoutSection(const QRect& section, QLabel* headline,
+                                                                               QTableView* table, QPushButton* button)
 {
     const int hh = headline->sizeHint().height();
     const QSize bs = button->sizeHint();
     const int th = std::max(0, section.height() - 4 - hh - 4 - bs.height());
     headline->setGeometry(section.x(), section.y(), section.width(), hh);
     table->setGeometry(section.x(), section.y() + 4 + hh, section.width(), th);
-    button->setGeometry(section.x() + section.width() - bs.width(), section.y() + 4 + hh + th + 4, bs.width(), bs.height());
+    button->setGeometry(section.x() + section.width() - bs.width(), section.y() + 4 + hh + th + 4, bs.width(),
+                        bs.height());
 }
 
 void EditFreeformGradientObjectToolsModeContentViewGeometryList::layoutSubviews()
@@ -369,8 +399,10 @@ void EditFreeformGradientObjectToolsModeContentViewGeometryList::layoutSubviews(
     const QRect r = rect().adjusted(12, 12, -12, -12);
     if (!m_subGeometriesTableView->isHidden()) {
         const int s = subGeometriesSectionHeight(r.height());
-        layoutSection(QRect(r.x(), r.y(), r.width(), r.height() - 12 - s), m_geometriesHeadline, m_geometriesTableView, m_removeGeometryButton);
-        layoutSection(QRect(r.x(), r.y() + r.height() - s, r.width(), s), m_subGeometriesHeadline, m_subGeometriesTableView, m_removeSubGeometryButton);
+        layoutSection(QRect(r.x(), r.y(), r.width(), r.height() - 12 - s), m_geometriesHeadline, m_geometriesTableView,
+                      m_removeGeometryButton);
+        layoutSection(QRect(r.x(), r.y() + r.height() - s, r.width(), s), m_subGeometriesHeadline,
+                      m_subGeometriesTableView, m_removeSubGeometryButton);
     } else {
         layoutSection(r, m_geometriesHeadline, m_geometriesTableView, m_removeGeometryButton);
     }
@@ -392,7 +424,8 @@ void EditFreeformGradientObjectToolsModeContentViewGeometryList::paintEvent(QPai
 
 void EditFreeformGradientObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry::shared().registerClassOnce<EditFreeformGradientObjectToolsModeContentView>(QStringLiteral("EditFreeformGradientObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<EditFreeformGradientObjectToolsModeContentView>(
+        QStringLiteral("EditFreeformGradientObjectToolsModeContentView"));
 }
 
 bool EditFreeformGradientObjectToolsModeContentView::shouldBeAddedToContainerView(ContainerView* containerView)
@@ -400,19 +433,21 @@ bool EditFreeformGradientObjectToolsModeContentView::shouldBeAddedToContainerVie
     return BaseContainerContentView::shouldBeAddedToContainerView(containerView);
 }
 
-EditFreeformGradientObjectToolsModeContentView::EditFreeformGradientObjectToolsModeContentView(ContainerView* containerView)
+EditFreeformGradientObjectToolsModeContentView::EditFreeformGradientObjectToolsModeContentView(
+    ContainerView* containerView)
     : BaseEditObjectToolsModeContainerContentView(containerView)
 {
     setObjectName(QStringLiteral("EditFreeformGradientObjectToolsModeContentView"));
     m_adaptor = qobject_cast<ECFreeformGradientSingleObjectToolsModeAdaptor*>(modeObject());
     if (m_adaptor)
-        m_adaptorConnection = connect(m_adaptor, &ECFreeformGradientSingleObjectToolsModeAdaptor::valueChanged, this, [this](const QString& key) {
-            if (key != QLatin1String("selectedHandles") || m_freeformPanelTornDown)
-                return;
-            if (m_geometryList)
-                m_geometryList->selectedHandlesDidChange();
-            frameDidChange();
-        });
+        m_adaptorConnection = connect(m_adaptor, &ECFreeformGradientSingleObjectToolsModeAdaptor::valueChanged, this,
+                                      [this](const QString& key) {
+                                          if (key != QLatin1String("selectedHandles") || m_freeformPanelTornDown)
+                                              return;
+                                          if (m_geometryList)
+                                              m_geometryList->selectedHandlesDidChange();
+                                          frameDidChange();
+                                      });
 }
 
 EditFreeformGradientObjectToolsModeContentView::~EditFreeformGradientObjectToolsModeContentView() { teardown(); }
@@ -440,7 +475,8 @@ QString EditFreeformGradientObjectToolsModeContentView::displayName() const
 
 QSize EditFreeformGradientObjectToolsModeContentView::minimumSize() const { return QSize(200, 500); }
 
-int EditFreeformGradientObjectToolsModeContentView::minimumHeightOfPropertyViewForTotalHeightWhenUsingOwnCustomSpace(int totalHeight) const
+int EditFreeformGradientObjectToolsModeContentView::minimumHeightOfPropertyViewForTotalHeightWhenUsingOwnCustomSpace(
+    int totalHeight) const
 {
     return totalHeight <= 300 ? 0 : int(totalHeight * 0.4);
 }
@@ -448,7 +484,8 @@ int EditFreeformGradientObjectToolsModeContentView::minimumHeightOfPropertyViewF
 void EditFreeformGradientObjectToolsModeContentView::createSubviews()
 {
     BaseEditObjectToolsModeContainerContentView::createSubviews();
-    m_geometryList = new EditFreeformGradientObjectToolsModeContentViewGeometryList(QRect(0, 0, 100, 100), this, viewForSubviews());
+    m_geometryList = new EditFreeformGradientObjectToolsModeContentViewGeometryList(QRect(0, 0, 100, 100), this,
+                                                                                    viewForSubviews());
     m_geometryList->show();
 }
 
@@ -459,8 +496,9 @@ void EditFreeformGradientObjectToolsModeContentView::frameDidChange()
         m_geometryList->setGeometry(rectForContentViews());
 }
 
-void EditFreeformGradientObjectToolsModeContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
-                                                                     ECChangeAspects aspects)
+void EditFreeformGradientObjectToolsModeContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects,
+                                                                      ECObjectsContainer* inObjectsContainer,
+                                                                      ECChangeAspects aspects)
 {
     if (m_geometryList && !m_freeformPanelTornDown)
         m_geometryList->objectsDidChange();

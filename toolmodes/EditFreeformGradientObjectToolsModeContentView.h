@@ -20,7 +20,9 @@ class EditFreeformGradientObjectToolsModeGeometryModel : public QAbstractTableMo
     Q_OBJECT
 public:
     enum Kind { Geometries, SubGeometries };
-    EditFreeformGradientObjectToolsModeGeometryModel(Kind kind, EditFreeformGradientObjectToolsModeContentView* contentView, QObject* parent = nullptr);
+    EditFreeformGradientObjectToolsModeGeometryModel(Kind kind,
+                                                     EditFreeformGradientObjectToolsModeContentView* contentView,
+                                                     QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -45,7 +47,8 @@ private:
 class EditFreeformGradientObjectToolsModeContentViewGeometryList : public QWidget {
     Q_OBJECT
 public:
-    EditFreeformGradientObjectToolsModeContentViewGeometryList(const QRect& frame, EditFreeformGradientObjectToolsModeContentView* contentView, QWidget* parent = nullptr);
+    EditFreeformGradientObjectToolsModeContentViewGeometryList(
+        const QRect& frame, EditFreeformGradientObjectToolsModeContentView* contentView, QWidget* parent = nullptr);
     ~EditFreeformGradientObjectToolsModeContentViewGeometryList() override;
 
     void teardown();
@@ -106,7 +109,10 @@ public:
     static bool shouldBeAddedToContainerView(ContainerView* containerView);
 
     void teardown() override;
-    ECFreeformGradientSingleObjectToolsModeAdaptor* gradientSingleObjectToolsModeAdaptor() const { return m_adaptor.data(); }
+    ECFreeformGradientSingleObjectToolsModeAdaptor* gradientSingleObjectToolsModeAdaptor() const
+    {
+        return m_adaptor.data();
+    }
     EditFreeformGradientObjectToolsModeContentViewGeometryList* geometryList() const { return m_geometryList; }
 
     QString displayName() const override;

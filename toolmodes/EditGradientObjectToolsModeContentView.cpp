@@ -2,6 +2,7 @@
 #include "toolmodes/EditGradientObjectToolsModeContentView.h"
 
 #include "controls/VibrancyButton.h"
+#include "controls/colorpicker/ColorPickerView.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECGradientSingleObjectToolsModeAdaptor.h"
 #include "core/filters/ECGradient.h"
@@ -10,11 +11,10 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTRandomHelper.h"
-#include "controls/colorpicker/ColorPickerView.h"
 #include "panelkit/BaseContainerContentViewViewForSubviews.h"
 #include "panelkit/ContainerContentViewRegistry.h"
-#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/WindowState.h"
 #include "toolmodes/ToolsModeBarBackground.h"
 
 #include <QMouseEvent>
@@ -46,8 +46,10 @@ QPushButton* makeSmallButton(const QString& key, QWidget* parent)
 
 // MARK: steps strip
 
-EditGradientObjectToolsModeContentViewStepsView::EditGradientObjectToolsModeContentViewStepsView(EditGradientObjectToolsModeContentView* contentView, QWidget* parent)
-    : QWidget(parent), m_contentView(contentView)
+EditGradientObjectToolsModeContentViewStepsView::EditGradientObjectToolsModeContentViewStepsView(
+    EditGradientObjectToolsModeContentView* contentView, QWidget* parent)
+    : QWidget(parent)
+    , m_contentView(contentView)
 {
     setObjectName(QStringLiteral("GradientStepsView"));
     m_adaptor = contentView ? contentView->gradientSingleObjectToolsModeAdaptor() : nullptr;
@@ -62,17 +64,23 @@ EditGradientObjectToolsModeContentViewStepsView::EditGradientObjectToolsModeCont
     // The mode ending in the middle of a drag ends the drag and its undo group at once.
     if (ECDocumentCanvasView* canvas = contentView ? contentView->documentCanvasView() : nullptr)
         connect(canvas, &ECDocumentCanvasView::valueChanged, this, [this, canvas](const QString& key) {
-            if (key == QLatin1String("objectForSingleObjectToolMode") && canvas->objectForSingleObjectToolMode() != m_adaptor.data()) {
+            if (key == QLatin1String("objectForSingleObjectToolMode")
+                && canvas->objectForSingleObjectToolMode() != m_adaptor.data()) {
                 closeUndoGroup();
                 m_mouseIsDown = false;
             }
         });
-    m_addStepButton = makeSmallButton(QStringLiteral("_EditGradientObjectToolsModeContentViewStepsView_AddButton"), this);
-    m_removeStepButton = makeSmallButton(QStringLiteral("_EditGradientObjectToolsModeContentViewStepsView_RemoveButton"), this);
-    m_duplicateStepButton = makeSmallButton(QStringLiteral("_EditGradientObjectToolsModeContentViewStepsView_DuplicateButton"), this);
+    m_addStepButton
+        = makeSmallButton(QStringLiteral("_EditGradientObjectToolsModeContentViewStepsView_AddButton"), this);
+    m_removeStepButton
+        = makeSmallButton(QStringLiteral("_EditGradientObjectToolsModeContentViewStepsView_RemoveButton"), this);
+    m_duplicateStepButton
+        = makeSmallButton(QStringLiteral("_EditGradientObjectToolsModeContentViewStepsView_DuplicateButton"), this);
     connect(m_addStepButton, &QPushButton::clicked, this, &EditGradientObjectToolsModeContentViewStepsView::addStep);
-    connect(m_removeStepButton, &QPushButton::clicked, this, &EditGradientObjectToolsModeContentViewStepsView::removeStep);
-    connect(m_duplicateStepButton, &QPushButton::clicked, this, &EditGradientObjectToolsModeContentViewStepsView::duplicateStep);
+    connect(m_removeStepButton, &QPushButton::clicked, this,
+            &EditGradientObjectToolsModeContentViewStepsView::removeStep);
+    connect(m_duplicateStepButton, &QPushButton::clicked, this,
+            &EditGradientObjectToolsModeContentViewStepsView::duplicateStep);
     mouseDownStepChanged();
 }
 
@@ -112,10 +120,7 @@ void EditGradientObjectToolsModeContentViewStepsView::closeUndoGroup()
     m_groupStack = nullptr;
 }
 
-void EditGradientObjectToolsModeContentViewStepsView::gradientDidChange(ECGradient*)
-{
-    mouseDownStepChanged();
-}
+void EditGradientObjectToolsModeContentViewStepsView::gradientDidChange(ECGradient*) { mouseDownStepChanged(); }
 
 void EditGradientObjectToolsModeContentViewStepsView::mouseDownStepChanged()
 {
@@ -133,7 +138,8 @@ void EditGradientObjectToolsModeContentViewStepsView::addStep()
         return;
     ECGradientStep* step = nullptr;
     {
-        KTUndoGroupGuard group(undoManager(), localized(QStringLiteral("_EditGradientObjectToolsModeContentViewStepsView_AddButton")));
+        KTUndoGroupGuard group(undoManager(),
+                               localized(QStringLiteral("_EditGradientObjectToolsModeContentViewStepsView_AddButton")));
         step = m_gradient->addGradientStep();
         if (!step)
             return;
@@ -165,7 +171,9 @@ void EditGradientObjectToolsModeContentViewStepsView::duplicateStep()
     const QColor color = selected->color();
     ECGradientStep* step = nullptr;
     {
-        KTUndoGroupGuard group(undoManager(), localized(QStringLiteral("_EditGradientObjectToolsModeContentViewStepsView_DuplicateButton")));
+        KTUndoGroupGuard group(
+            undoManager(),
+            localized(QStringLiteral("_EditGradientObjectToolsModeContentViewStepsView_DuplicateButton")));
         step = m_gradient->addGradientStep();
         if (!step)
             return;
@@ -339,7 +347,8 @@ void EditGradientObjectToolsModeContentViewStepsView::paintEvent(QPaintEvent*)
 
 void EditGradientObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry::shared().registerClassOnce<EditGradientObjectToolsModeContentView>(QStringLiteral("EditGradientObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<EditGradientObjectToolsModeContentView>(
+        QStringLiteral("EditGradientObjectToolsModeContentView"));
 }
 
 bool EditGradientObjectToolsModeContentView::shouldBeAddedToContainerView(ContainerView* containerView)
@@ -353,10 +362,11 @@ EditGradientObjectToolsModeContentView::EditGradientObjectToolsModeContentView(C
     setObjectName(QStringLiteral("EditGradientObjectToolsModeContentView"));
     m_adaptor = qobject_cast<ECGradientSingleObjectToolsModeAdaptor*>(modeObject());
     if (m_adaptor)
-        m_adaptorConnection = connect(m_adaptor, &ECGradientSingleObjectToolsModeAdaptor::valueChanged, this, [this](const QString& key) {
-            if (key == QLatin1String("selectedGradientStep"))
-                selectedGradientStepDidChange();
-        });
+        m_adaptorConnection = connect(m_adaptor, &ECGradientSingleObjectToolsModeAdaptor::valueChanged, this,
+                                      [this](const QString& key) {
+                                          if (key == QLatin1String("selectedGradientStep"))
+                                              selectedGradientStepDidChange();
+                                      });
 }
 
 EditGradientObjectToolsModeContentView::~EditGradientObjectToolsModeContentView() { teardown(); }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "controls/colorpicker/ColorPickerView.h"
 #include "core/canvas/ECGradientSingleObjectToolsModeAdaptor.h"
 #include "core/filters/ECGradientDelegate.h"
-#include "controls/colorpicker/ColorPickerView.h"
 #include "toolmodes/BaseEditObjectToolsModeContainerContentView.h"
 
 #include <QPointer>
@@ -22,7 +22,8 @@ public:
     static constexpr int stripHeight = 115;
     static inline const QString undoGroupLabel = QStringLiteral("Edit Gradient Tools Mode");
 
-    EditGradientObjectToolsModeContentViewStepsView(EditGradientObjectToolsModeContentView* contentView, QWidget* parent = nullptr);
+    EditGradientObjectToolsModeContentViewStepsView(EditGradientObjectToolsModeContentView* contentView,
+                                                    QWidget* parent = nullptr);
     ~EditGradientObjectToolsModeContentViewStepsView() override;
 
     void teardown();

@@ -6,7 +6,8 @@
 
 void EditPathObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry::shared().registerClassOnce<EditPathObjectToolsModeContentView>(QStringLiteral("EditPathObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<EditPathObjectToolsModeContentView>(
+        QStringLiteral("EditPathObjectToolsModeContentView"));
 }
 
 EditPathObjectToolsModeContentView::EditPathObjectToolsModeContentView(ContainerView* containerView)
@@ -15,6 +16,12 @@ EditPathObjectToolsModeContentView::EditPathObjectToolsModeContentView(Container
     setObjectName(QStringLiteral("EditPathObjectToolsModeContentView"));
 }
 
-QString EditPathObjectToolsModeContentView::displayName() const { return localized(QStringLiteral("_EditPathObjectToolsModeContentView_Title")); }
+QString EditPathObjectToolsModeContentView::displayName() const
+{
+    return localized(QStringLiteral("_EditPathObjectToolsModeContentView_Title"));
+}
 
-QSize EditPathObjectToolsModeContentView::minimumSize() const { return QSize(BaseEditObjectToolsModeContainerContentView::minimumSize().width(), 550); }
+QSize EditPathObjectToolsModeContentView::minimumSize() const
+{
+    return QSize(BaseEditObjectToolsModeContainerContentView::minimumSize().width(), 550);
+}

@@ -27,14 +27,16 @@ QString imageFileFilter()
     for (const QByteArray& format : QImageReader::supportedImageFormats())
         patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
     patterns.removeDuplicates();
-    return QStringLiteral("%1 (%2)").arg(localized(QStringLiteral("_EditPatternObjectToolsModeContentView_ImageFiles")), patterns.join(QLatin1Char(' ')));
+    return QStringLiteral("%1 (%2)").arg(localized(QStringLiteral("_EditPatternObjectToolsModeContentView_ImageFiles")),
+                                         patterns.join(QLatin1Char(' ')));
 }
 
 } // namespace
 
 void EditPatternObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry::shared().registerClassOnce<EditPatternObjectToolsModeContentView>(QStringLiteral("EditPatternObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<EditPatternObjectToolsModeContentView>(
+        QStringLiteral("EditPatternObjectToolsModeContentView"));
 }
 
 void EditPatternObjectToolsModeContentView::setFileDialogOpenedHookForTesting(std::function<void(QFileDialog*)> hook)
@@ -94,13 +96,15 @@ void EditPatternObjectToolsModeContentView::setupImportPattern()
     });
 }
 
-void EditPatternObjectToolsModeContentView::runImportDialog(const ECPatternSingleObjectToolsModeAdaptor::Completion& completion)
+void EditPatternObjectToolsModeContentView::runImportDialog(
+    const ECPatternSingleObjectToolsModeAdaptor::Completion& completion)
 {
     if (m_fileDialog) {
         m_fileDialog->raise();
         return;
     }
-    auto* dialog = new QFileDialog(window(), localized(QStringLiteral("_EditPatternObjectToolsModeContentView_ImportDialogTitle")));
+    auto* dialog = new QFileDialog(
+        window(), localized(QStringLiteral("_EditPatternObjectToolsModeContentView_ImportDialogTitle")));
     dialog->setObjectName(QStringLiteral("ImportImageAsPatternDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
@@ -129,11 +133,13 @@ void EditPatternObjectToolsModeContentView::showImportFailedAlert(const QString&
 {
     if (m_patternPanelTornDown)
         return;
-    auto* alert = new QMessageBox(QMessageBox::Warning, QString(),
-                                  localized(QStringLiteral("_EditPatternObjectToolsModeContentView_ImportFailedMessage")).arg(fileName),
-                                  QMessageBox::Ok, window());
+    auto* alert = new QMessageBox(
+        QMessageBox::Warning, QString(),
+        localized(QStringLiteral("_EditPatternObjectToolsModeContentView_ImportFailedMessage")).arg(fileName),
+        QMessageBox::Ok, window());
     alert->setObjectName(QStringLiteral("ImportImageAsPatternFailedAlert"));
-    alert->setInformativeText(localized(QStringLiteral("_EditPatternObjectToolsModeContentView_ImportFailedInformative")));
+    alert->setInformativeText(
+        localized(QStringLiteral("_EditPatternObjectToolsModeContentView_ImportFailedInformative")));
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     m_importFailedAlert = alert;
@@ -148,7 +154,8 @@ QString EditPatternObjectToolsModeContentView::displayName() const
 void EditPatternObjectToolsModeContentView::createSubviews()
 {
     BaseEditObjectToolsModeContainerContentView::createSubviews();
-    VibrancyScrollView* scrollView = addImageBrowserScrollView(QStringLiteral("PatternPresetsImageBrowser"), QSizeF(96, 96), 4, this);
+    VibrancyScrollView* scrollView
+        = addImageBrowserScrollView(QStringLiteral("PatternPresetsImageBrowser"), QSizeF(96, 96), 4, this);
     m_patternPresetsImageBrowserScrollView = scrollView;
     m_patternPresetsImageBrowser = qobject_cast<ImageBrowserView*>(scrollView->widget());
     frameDidChange();
@@ -200,7 +207,9 @@ void EditPatternObjectToolsModeContentView::updateSelectionAndScrollToVisible(bo
     if (!m_patternPresetsImageBrowser || m_patternPanelTornDown)
         return;
     const std::shared_ptr<ECPattern> current = m_adaptor ? m_adaptor->currentPattern() : nullptr;
-    const ImageBrowserBaseItemPtr item = current ? m_patternPresetsImageBrowser->itemWithUserInfoEquals(current->identifier()) : ImageBrowserBaseItemPtr();
+    const ImageBrowserBaseItemPtr item = current
+        ? m_patternPresetsImageBrowser->itemWithUserInfoEquals(current->identifier())
+        : ImageBrowserBaseItemPtr();
     if (!item) {
         m_patternPresetsImageBrowser->setSelectedItems({});
         return;
@@ -210,7 +219,9 @@ void EditPatternObjectToolsModeContentView::updateSelectionAndScrollToVisible(bo
         m_patternPresetsImageBrowser->scrollItemToVisible(item);
 }
 
-void EditPatternObjectToolsModeContentView::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item, ImageBrowserItemView*)
+void EditPatternObjectToolsModeContentView::imageBrowserViewDidClickOnItem(ImageBrowserView*,
+                                                                           const ImageBrowserItemPtr& item,
+                                                                           ImageBrowserItemView*)
 {
     if (!item)
         return;
@@ -220,7 +231,9 @@ void EditPatternObjectToolsModeContentView::imageBrowserViewDidClickOnItem(Image
     updateSelectionAndScrollToVisible(false);
 }
 
-QImage EditPatternObjectToolsModeContentView::imageBrowserViewRequestsImageForItem(ImageBrowserView*, const ImageBrowserItemPtr& item, double)
+QImage EditPatternObjectToolsModeContentView::imageBrowserViewRequestsImageForItem(ImageBrowserView*,
+                                                                                   const ImageBrowserItemPtr& item,
+                                                                                   double)
 {
     // Worker thread: the thumbnail is made under the pattern's own lock.
     const auto pattern = item ? item->representedObject().value<std::shared_ptr<ECPattern>>() : nullptr;

@@ -19,7 +19,8 @@ Q_DECLARE_METATYPE(std::shared_ptr<ECPattern>)
 
 // The panel of tool mode 4: every pattern preset in a grid; a click makes it the fill's
 // pattern. It also answers the mode's request to import an image as a pattern.
-class EditPatternObjectToolsModeContentView : public BaseEditObjectToolsModeContainerContentView, public ImageBrowserViewDelegateProtocol {
+class EditPatternObjectToolsModeContentView : public BaseEditObjectToolsModeContainerContentView,
+                                              public ImageBrowserViewDelegateProtocol {
     Q_OBJECT
 public:
     explicit EditPatternObjectToolsModeContentView(ContainerView* containerView);
@@ -47,8 +48,10 @@ public:
     QMessageBox* importFailedAlert() const { return m_importFailedAlert; }
 
     // ImageBrowserViewDelegateProtocol
-    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView* withView) override;
-    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double withBackingScaleFactor) override;
+    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                        ImageBrowserItemView* withView) override;
+    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                                double withBackingScaleFactor) override;
 
 private:
     void runImportDialog(const ECPatternSingleObjectToolsModeAdaptor::Completion& completion);

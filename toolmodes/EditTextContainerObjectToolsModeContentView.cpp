@@ -24,7 +24,8 @@ const QSizeF kCellSize(96, 80);
 
 void EditTextContainerObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry::shared().registerClassOnce<EditTextContainerObjectToolsModeContentView>(QStringLiteral("EditTextContainerObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<EditTextContainerObjectToolsModeContentView>(
+        QStringLiteral("EditTextContainerObjectToolsModeContentView"));
 }
 
 QString EditTextContainerObjectToolsModeContentView::cleanupFontNameOrFamilyName(const QString& name)
@@ -35,7 +36,9 @@ QString EditTextContainerObjectToolsModeContentView::cleanupFontNameOrFamilyName
     return cleaned;
 }
 
-bool EditTextContainerObjectToolsModeContentView::shouldIncludeFont(const QString& displayName, const QString& familyName, const QString& searchString)
+bool EditTextContainerObjectToolsModeContentView::shouldIncludeFont(const QString& displayName,
+                                                                    const QString& familyName,
+                                                                    const QString& searchString)
 {
     if (searchString.isEmpty())
         return true;
@@ -48,7 +51,8 @@ bool EditTextContainerObjectToolsModeContentView::shouldIncludeFont(const QStrin
     return true;
 }
 
-QImage EditTextContainerObjectToolsModeContentView::previewImageForFont(const QFont& font, const ECFilterPresetRef& preset, double scale)
+QImage EditTextContainerObjectToolsModeContentView::previewImageForFont(const QFont& font,
+                                                                        const ECFilterPresetRef& preset, double scale)
 {
     auto text = std::make_unique<ECTextObject>();
     ECTextContainer* container = text->textContainer();
@@ -57,7 +61,8 @@ QImage EditTextContainerObjectToolsModeContentView::previewImageForFont(const QF
     container->setFontSize(100);
     if (preset)
         preset->applyToObject(text.get());
-    return ECCompositor::imageFromObject(text.get(), QSizeF(128, 128), scale > 0 ? scale : 1.0, false, true).createCGImageRef();
+    return ECCompositor::imageFromObject(text.get(), QSizeF(128, 128), scale > 0 ? scale : 1.0, false, true)
+        .createCGImageRef();
 }
 
 EditTextContainerObjectToolsModeContentView::EditTextContainerObjectToolsModeContentView(ContainerView* containerView)
@@ -66,9 +71,10 @@ EditTextContainerObjectToolsModeContentView::EditTextContainerObjectToolsModeCon
     setObjectName(QStringLiteral("EditTextContainerObjectToolsModeContentView"));
     m_textContainer = qobject_cast<ECTextContainer*>(modeObject());
     if (m_textContainer) {
-        m_fontObservation = KeyValueObservation(m_textContainer, QStringLiteral("font"), [this](const KeyValueObservation::Change&) {
-            updateSelectionInFontImageBrowserAndScrollToVisible(true);
-        });
+        m_fontObservation
+            = KeyValueObservation(m_textContainer, QStringLiteral("font"), [this](const KeyValueObservation::Change&) {
+                  updateSelectionInFontImageBrowserAndScrollToVisible(true);
+              });
         if (ECTextContainerDelegate* delegate = m_textContainer->textContainerDelegate())
             m_filterPresetForPreview = delegate->presetToUseWhenSelectingFontsForTextContainer(m_textContainer);
     }
@@ -110,7 +116,8 @@ void EditTextContainerObjectToolsModeContentView::createSubviews()
 {
     BaseEditObjectToolsModeContainerContentView::createSubviews();
     QWidget* host = viewForSubviews();
-    VibrancyScrollView* scrollView = addImageBrowserScrollView(QStringLiteral("FontSelectionImageBrowserView"), kCellSize, 14, this);
+    VibrancyScrollView* scrollView
+        = addImageBrowserScrollView(QStringLiteral("FontSelectionImageBrowserView"), kCellSize, 14, this);
     auto* browser = qobject_cast<ImageBrowserView*>(scrollView->widget());
     browser->installEventFilter(this);
     m_fontSelectionImageBrowserViewScrollView = scrollView;
@@ -122,9 +129,11 @@ void EditTextContainerObjectToolsModeContentView::createSubviews()
     m_imageBrowserTopSeparator->show();
     m_fontSelectionImageBrowserViewSearchField = new VibrancySearchField(host);
     m_fontSelectionImageBrowserViewSearchField->setObjectName(QStringLiteral("FontSearchField"));
-    m_fontSelectionImageBrowserViewSearchField->setPlaceholderText(localized(QStringLiteral("_EditTextContainerObjectToolsModeContentView_SearchPlaceholder")));
+    m_fontSelectionImageBrowserViewSearchField->setPlaceholderText(
+        localized(QStringLiteral("_EditTextContainerObjectToolsModeContentView_SearchPlaceholder")));
     m_fontSelectionImageBrowserViewSearchField->setClearButtonEnabled(true);
-    connect(m_fontSelectionImageBrowserViewSearchField, &QLineEdit::textChanged, this, [this] { searchFieldChanged(); });
+    connect(m_fontSelectionImageBrowserViewSearchField, &QLineEdit::textChanged, this,
+            [this] { searchFieldChanged(); });
     m_fontSelectionImageBrowserViewSearchField->show();
     frameDidChange();
 }
@@ -165,7 +174,8 @@ bool EditTextContainerObjectToolsModeContentView::eventFilter(QObject* watched, 
 {
     // The grid's width settles after it was filled (its scroll bar appears once the items
     // overflow): the cells are widened again for the width they really have.
-    if (m_cellsFillWidth && !m_fontPanelTornDown && watched == m_fontSelectionImageBrowserView && event->type() == QEvent::Resize) {
+    if (m_cellsFillWidth && !m_fontPanelTornDown && watched == m_fontSelectionImageBrowserView
+        && event->type() == QEvent::Resize) {
         const auto* resize = static_cast<QResizeEvent*>(event);
         if (resize->size().width() != resize->oldSize().width())
             fillWidthWithCells();
@@ -185,10 +195,12 @@ void EditTextContainerObjectToolsModeContentView::frameDidChange()
         m_imageBrowserTopSeparator->setGeometry(editor ? QRect(r.x(), r.y(), r.width(), 1) : QRect());
     }
     if (m_fontSelectionImageBrowserViewScrollView)
-        m_fontSelectionImageBrowserViewScrollView->setGeometry(editor ? QRect(r.x(), r.y() + 1, r.width(), std::max(0, r.height() - 33))
-                                                                      : QRect(r.x(), r.y(), r.width(), std::max(0, r.height() - 32)));
+        m_fontSelectionImageBrowserViewScrollView->setGeometry(
+            editor ? QRect(r.x(), r.y() + 1, r.width(), std::max(0, r.height() - 33))
+                   : QRect(r.x(), r.y(), r.width(), std::max(0, r.height() - 32)));
     if (m_fontSelectionImageBrowserViewSearchField)
-        m_fontSelectionImageBrowserViewSearchField->setGeometry(r.x() + r.width() / 2, r.y() + r.height() - 27, std::max(0, r.width() / 2 - 8), 22);
+        m_fontSelectionImageBrowserViewSearchField->setGeometry(r.x() + r.width() / 2, r.y() + r.height() - 27,
+                                                                std::max(0, r.width() / 2 - 8), 22);
     if (m_searchFieldSeparator)
         m_searchFieldSeparator->setGeometry(r.x(), r.y() + r.height() - 32, r.width(), 1);
 }
@@ -220,7 +232,8 @@ void EditTextContainerObjectToolsModeContentView::rebuildFontImageBrowserItems()
     ImageBrowserView* browser = m_fontSelectionImageBrowserView;
     if (!browser || m_fontPanelTornDown)
         return;
-    const QString search = m_fontSelectionImageBrowserViewSearchField ? m_fontSelectionImageBrowserViewSearchField->text() : QString();
+    const QString search
+        = m_fontSelectionImageBrowserViewSearchField ? m_fontSelectionImageBrowserViewSearchField->text() : QString();
     // Asking the font database and sorting takes longer than the rest of a keystroke: done
     // when the panel comes to the front, not for every letter typed.
     if (m_sortedFonts.isEmpty())
@@ -250,7 +263,8 @@ void EditTextContainerObjectToolsModeContentView::rebuildFontImageBrowserItems()
         if (!item) {
             item = ImageBrowserItem::create();
             item->setIdentifier(font.identifier);
-            item->setRepresentedObject(QVariant::fromValue(ECFontIdentity::fontForIdentifier(font.identifier, kItemFontSize)));
+            item->setRepresentedObject(
+                QVariant::fromValue(ECFontIdentity::fontForIdentifier(font.identifier, kItemFontSize)));
             QString shown = font.displayName;
             if (shown.startsWith(font.family))
                 shown = shown.mid(font.family.size()).trimmed();
@@ -280,7 +294,9 @@ void EditTextContainerObjectToolsModeContentView::updateSelectionInFontImageBrow
         browser->scrollItemToVisible(item);
 }
 
-void EditTextContainerObjectToolsModeContentView::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item, ImageBrowserItemView*)
+void EditTextContainerObjectToolsModeContentView::imageBrowserViewDidClickOnItem(ImageBrowserView*,
+                                                                                 const ImageBrowserItemPtr& item,
+                                                                                 ImageBrowserItemView*)
 {
     if (!item || !m_textContainer)
         return;
@@ -298,17 +314,21 @@ void EditTextContainerObjectToolsModeContentView::imageBrowserViewDidClickOnItem
     }
 }
 
-QImage EditTextContainerObjectToolsModeContentView::imageBrowserViewRequestsImageForItem(ImageBrowserView*, const ImageBrowserItemPtr& item, double withBackingScaleFactor)
+QImage EditTextContainerObjectToolsModeContentView::imageBrowserViewRequestsImageForItem(
+    ImageBrowserView*, const ImageBrowserItemPtr& item, double withBackingScaleFactor)
 {
     if (!item)
         return {};
     try {
-        const QImage image = previewImageForFont(item->representedObject().value<QFont>(), m_filterPresetForPreview, withBackingScaleFactor);
+        const QImage image = previewImageForFont(item->representedObject().value<QFont>(), m_filterPresetForPreview,
+                                                 withBackingScaleFactor);
         if (image.isNull())
             ECLogging::logFromObject(this, 1, QStringLiteral("No font preview for %1").arg(item->identifier()));
         return image;
     } catch (const std::exception& error) {
-        ECLogging::logFromObject(this, 1, QStringLiteral("Font preview of %1 failed: %2").arg(item->identifier(), QString::fromUtf8(error.what())));
+        ECLogging::logFromObject(
+            this, 1,
+            QStringLiteral("Font preview of %1 failed: %2").arg(item->identifier(), QString::fromUtf8(error.what())));
     }
     return {};
 }

@@ -15,13 +15,13 @@
 #include <QHash>
 #include <QPointer>
 
-
 /*
  * The panel of tool mode 5: every installed font as an "Aa" preview in the text's own
  * style, grouped by family and filtered by the search field. A click sets the font, at the
  * edited text's size, on the edited text and every other selected text.
  */
-class EditTextContainerObjectToolsModeContentView : public BaseEditObjectToolsModeContainerContentView, public ImageBrowserViewDelegateProtocol {
+class EditTextContainerObjectToolsModeContentView : public BaseEditObjectToolsModeContainerContentView,
+                                                    public ImageBrowserViewDelegateProtocol {
     Q_OBJECT
 public:
     explicit EditTextContainerObjectToolsModeContentView(ContainerView* containerView);
@@ -51,13 +51,21 @@ public:
 
     ECTextContainer* textContainer() const { return m_textContainer.data(); }
     ImageBrowserView* fontSelectionImageBrowserView() const { return m_fontSelectionImageBrowserView; }
-    VibrancyScrollView* fontSelectionImageBrowserViewScrollView() const { return m_fontSelectionImageBrowserViewScrollView; }
-    VibrancySearchField* fontSelectionImageBrowserViewSearchField() const { return m_fontSelectionImageBrowserViewSearchField; }
+    VibrancyScrollView* fontSelectionImageBrowserViewScrollView() const
+    {
+        return m_fontSelectionImageBrowserViewScrollView;
+    }
+    VibrancySearchField* fontSelectionImageBrowserViewSearchField() const
+    {
+        return m_fontSelectionImageBrowserViewSearchField;
+    }
     SeparatorView* imageBrowserTopSeparator() const { return m_imageBrowserTopSeparator; }
 
     // ImageBrowserViewDelegateProtocol
-    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView* withView) override;
-    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double withBackingScaleFactor) override;
+    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                        ImageBrowserItemView* withView) override;
+    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                                double withBackingScaleFactor) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -6,8 +6,8 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "panelkit/BaseContainerContentViewViewForSubviews.h"
 #include "panelkit/ContainerContentViewRegistry.h"
-#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -18,13 +18,17 @@
 
 // MARK: runs list
 
-PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList(
-    const QRect& frame, PathObjectMakeSymmetricalObjectToolsModeContentView* contentView, QWidget* parent)
-    : QWidget(parent), m_contentView(contentView)
+PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::
+    PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList(
+        const QRect& frame, PathObjectMakeSymmetricalObjectToolsModeContentView* contentView, QWidget* parent)
+    : QWidget(parent)
+    , m_contentView(contentView)
 {
     setObjectName(QStringLiteral("PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList"));
     setGeometry(frame);
-    m_runsHeadline = new QLabel(localized(QStringLiteral("_PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList_RunsListHeadline")), this);
+    m_runsHeadline = new QLabel(
+        localized(QStringLiteral("_PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList_RunsListHeadline")),
+        this);
     QFont headlineFont = m_runsHeadline->font();
     headlineFont.setWeight(QFont::DemiBold);
     m_runsHeadline->setFont(headlineFont);
@@ -52,7 +56,11 @@ PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::PathObjectMakeSymme
     tableViewSelectionDidChange();
 }
 
-PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::~PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList() { teardown(); }
+PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::
+    ~PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList()
+{
+    teardown();
+}
 
 void PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::teardown()
 {
@@ -62,10 +70,13 @@ void PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::teardown()
 
 void PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::update()
 {
-    ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor* adaptor = m_contentView ? m_contentView->adaptor() : nullptr;
+    ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor* adaptor
+        = m_contentView ? m_contentView->adaptor() : nullptr;
     ECPathObject* path = adaptor ? adaptor->pathObject() : nullptr;
     m_pathRunsToPathElements = path ? path->pathRunsToPathElementsArray() : QVariantList();
-    const int previous = m_runsTableView->selectionModel()->hasSelection() ? m_runsTableView->selectionModel()->selectedRows().value(0).row() : -1;
+    const int previous = m_runsTableView->selectionModel()->hasSelection()
+        ? m_runsTableView->selectionModel()->selectedRows().value(0).row()
+        : -1;
     m_reloading = true;
     m_model->clear();
     m_model->setColumnCount(1);
@@ -81,7 +92,10 @@ void PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::update()
     QWidget::update();
 }
 
-int PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::numberOfRows() const { return int(m_pathRunsToPathElements.size()); }
+int PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::numberOfRows() const
+{
+    return int(m_pathRunsToPathElements.size());
+}
 
 QString PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::textForRow(int row) const
 {
@@ -94,7 +108,8 @@ QString PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::textForRow(
 
 void PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::tableViewSelectionDidChange()
 {
-    ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor* adaptor = m_contentView ? m_contentView->adaptor() : nullptr;
+    ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor* adaptor
+        = m_contentView ? m_contentView->adaptor() : nullptr;
     const QModelIndexList rows = m_runsTableView->selectionModel()->selectedRows();
     if (rows.isEmpty()) {
         // Clicks beside the rows or Ctrl-clicks may clear it; a row stays chosen.
@@ -134,17 +149,22 @@ void PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList::paintEvent(QPa
 
 void PathObjectMakeSymmetricalObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry::shared().registerClassOnce<PathObjectMakeSymmetricalObjectToolsModeContentView>(QStringLiteral("PathObjectMakeSymmetricalObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<PathObjectMakeSymmetricalObjectToolsModeContentView>(
+        QStringLiteral("PathObjectMakeSymmetricalObjectToolsModeContentView"));
 }
 
-PathObjectMakeSymmetricalObjectToolsModeContentView::PathObjectMakeSymmetricalObjectToolsModeContentView(ContainerView* containerView)
+PathObjectMakeSymmetricalObjectToolsModeContentView::PathObjectMakeSymmetricalObjectToolsModeContentView(
+    ContainerView* containerView)
     : BaseEditObjectToolsModeContainerContentView(containerView)
 {
     setObjectName(QStringLiteral("PathObjectMakeSymmetricalObjectToolsModeContentView"));
     m_adaptor = qobject_cast<ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor*>(modeObject());
 }
 
-PathObjectMakeSymmetricalObjectToolsModeContentView::~PathObjectMakeSymmetricalObjectToolsModeContentView() { teardown(); }
+PathObjectMakeSymmetricalObjectToolsModeContentView::~PathObjectMakeSymmetricalObjectToolsModeContentView()
+{
+    teardown();
+}
 
 void PathObjectMakeSymmetricalObjectToolsModeContentView::teardown()
 {
@@ -169,7 +189,8 @@ QString PathObjectMakeSymmetricalObjectToolsModeContentView::displayName() const
 void PathObjectMakeSymmetricalObjectToolsModeContentView::createSubviews()
 {
     BaseEditObjectToolsModeContainerContentView::createSubviews();
-    m_runsList = new PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList(QRect(0, 0, 100, 100), this, viewForSubviews());
+    m_runsList = new PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList(QRect(0, 0, 100, 100), this,
+                                                                                 viewForSubviews());
     m_runsList->show();
 }
 
@@ -180,8 +201,9 @@ void PathObjectMakeSymmetricalObjectToolsModeContentView::frameDidChange()
         m_runsList->setGeometry(rectForContentViews());
 }
 
-void PathObjectMakeSymmetricalObjectToolsModeContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
-                                                                          ECChangeAspects aspects)
+void PathObjectMakeSymmetricalObjectToolsModeContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects,
+                                                                           ECObjectsContainer* inObjectsContainer,
+                                                                           ECChangeAspects aspects)
 {
     BaseEditObjectToolsModeContainerContentView::objectsDidChange(changedObjects, inObjectsContainer, aspects);
     if (m_runsList)

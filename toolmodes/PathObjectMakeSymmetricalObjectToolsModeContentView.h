@@ -18,8 +18,9 @@ class QTableView;
 class PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList : public QWidget {
     Q_OBJECT
 public:
-    PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList(const QRect& frame, PathObjectMakeSymmetricalObjectToolsModeContentView* contentView,
-                                                              QWidget* parent = nullptr);
+    PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList(
+        const QRect& frame, PathObjectMakeSymmetricalObjectToolsModeContentView* contentView,
+        QWidget* parent = nullptr);
     ~PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList() override;
 
     void teardown();

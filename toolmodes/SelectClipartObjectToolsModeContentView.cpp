@@ -42,7 +42,8 @@ ECPathClipartObject* clipartOfItem(const ImageBrowserBaseItemPtr& item)
 
 void SelectClipartObjectToolsModeContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry::shared().registerClassOnce<SelectClipartObjectToolsModeContentView>(QStringLiteral("SelectClipartObjectToolsModeContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<SelectClipartObjectToolsModeContentView>(
+        QStringLiteral("SelectClipartObjectToolsModeContentView"));
 }
 
 QSize SelectClipartObjectToolsModeContentView::fittedIconSize(const QSizeF& size)
@@ -94,7 +95,8 @@ void SelectClipartObjectToolsModeContentView::createSubviews()
 {
     BaseEditObjectToolsModeContainerContentView::createSubviews();
     QWidget* host = viewForSubviews();
-    VibrancyScrollView* scrollView = addImageBrowserScrollView(QStringLiteral("ClipartSelectionImageBrowserView"), QSizeF(96, 80), 14, this);
+    VibrancyScrollView* scrollView
+        = addImageBrowserScrollView(QStringLiteral("ClipartSelectionImageBrowserView"), QSizeF(96, 80), 14, this);
     auto* browser = qobject_cast<ImageBrowserView*>(scrollView->widget());
     m_clipartSelectionImageBrowserViewScrollView = scrollView;
     m_clipartSelectionImageBrowserView = browser;
@@ -127,21 +129,26 @@ void SelectClipartObjectToolsModeContentView::fillCategoryPopup()
     QList<Entry> entries;
     for (int i = 0; i < m_allClipartCategoryDictionaries.size(); ++i) {
         const QVariantMap category = m_allClipartCategoryDictionaries.at(i).toMap();
-        entries << Entry { category.value(QStringLiteral("name")).toString(), category.value(QStringLiteral("nameKey")).toString(),
+        entries << Entry { category.value(QStringLiteral("name")).toString(),
+                           category.value(QStringLiteral("nameKey")).toString(),
                            category.value(QStringLiteral("thumbnail")).value<QImage>(), i };
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.name.localeAwareCompare(b.name) < 0; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.name.localeAwareCompare(b.name) < 0; });
     for (const Entry& entry : entries) {
         QIcon icon;
         if (!entry.thumbnail.isNull()) {
             const QSize fitted = fittedIconSize(entry.thumbnail.size() / entry.thumbnail.devicePixelRatio());
-            icon = QIcon(QPixmap::fromImage(entry.thumbnail.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+            icon = QIcon(
+                QPixmap::fromImage(entry.thumbnail.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
         }
         popup->addItem(icon, entry.name, entry.nameKey);
         popup->setItemData(popup->count() - 1, entry.index, kTagRole);
     }
     // A remembered category that no longer exists leaves All selected.
-    const QString remembered = ECPreferenceController::userDefaults()->value(ECPreferenceController::LastSelectedClipartCategoryKey).toString();
+    const QString remembered = ECPreferenceController::userDefaults()
+                                   ->value(ECPreferenceController::LastSelectedClipartCategoryKey)
+                                   .toString();
     const int found = remembered.isEmpty() ? -1 : popup->findData(remembered);
     popup->setCurrentIndex(found >= 0 ? found : 0);
 }
@@ -168,7 +175,8 @@ void SelectClipartObjectToolsModeContentView::frameDidChange()
         return;
     const QRect r = rectForContentViews();
     if (m_clipartSelectionImageBrowserViewScrollView)
-        m_clipartSelectionImageBrowserViewScrollView->setGeometry(r.x(), r.y() + 32, r.width(), std::max(0, r.height() - 32));
+        m_clipartSelectionImageBrowserViewScrollView->setGeometry(r.x(), r.y() + 32, r.width(),
+                                                                  std::max(0, r.height() - 32));
     if (m_clipartCategoryPopupButton)
         m_clipartCategoryPopupButton->setGeometry(r.x() + 14, r.y() + 5, std::max(0, r.width() - 28), 23);
     if (m_imageBrowserTopSeparator)
@@ -190,9 +198,12 @@ void SelectClipartObjectToolsModeContentView::categoryPopupChanged()
 
 void SelectClipartObjectToolsModeContentView::rebuildClipartImageBrowserItems()
 {
-    if (m_allClipartCategoryDictionaries.isEmpty() || !m_clipartSelectionImageBrowserView || !m_clipartCategoryPopupButton)
+    if (m_allClipartCategoryDictionaries.isEmpty() || !m_clipartSelectionImageBrowserView
+        || !m_clipartCategoryPopupButton)
         return;
-    const int tag = m_clipartCategoryPopupButton->currentData(kTagRole).isValid() ? m_clipartCategoryPopupButton->currentData(kTagRole).toInt() : -1;
+    const int tag = m_clipartCategoryPopupButton->currentData(kTagRole).isValid()
+        ? m_clipartCategoryPopupButton->currentData(kTagRole).toInt()
+        : -1;
     QVariantList shown;
     if (tag >= 0 && tag < m_allClipartCategoryDictionaries.size())
         shown << m_allClipartCategoryDictionaries.at(tag);
@@ -238,7 +249,8 @@ void SelectClipartObjectToolsModeContentView::updateSelectionInClipartImageBrows
     auto* clipart = qobject_cast<ECPathClipartObject*>(modeObject());
     if (!clipart)
         return;
-    const ImageBrowserBaseItemPtr item = m_clipartSelectionImageBrowserView->itemWithIdentifier(clipart->tempFilePath());
+    const ImageBrowserBaseItemPtr item
+        = m_clipartSelectionImageBrowserView->itemWithIdentifier(clipart->tempFilePath());
     if (!item || clipart->tempFilePath().isEmpty()) {
         m_clipartSelectionImageBrowserView->setSelectedItems({});
         return;
@@ -248,14 +260,17 @@ void SelectClipartObjectToolsModeContentView::updateSelectionInClipartImageBrows
         m_clipartSelectionImageBrowserView->scrollItemToVisible(item);
 }
 
-void SelectClipartObjectToolsModeContentView::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item, ImageBrowserItemView*)
+void SelectClipartObjectToolsModeContentView::imageBrowserViewDidClickOnItem(ImageBrowserView*,
+                                                                             const ImageBrowserItemPtr& item,
+                                                                             ImageBrowserItemView*)
 {
     ECPathClipartObject* chosen = clipartOfItem(item);
     if (!chosen)
         return;
     const QPainterPath path = chosen->pathRef();
     QObject* target = modeObject();
-    if (target && (qobject_cast<ECPathClipartObject*>(target) || respondsToSelector(target, QStringLiteral("setPathRef:")))) {
+    if (target
+        && (qobject_cast<ECPathClipartObject*>(target) || respondsToSelector(target, QStringLiteral("setPathRef:")))) {
         // Both changes in this one event: one undo step.
         if (auto* clipart = qobject_cast<ECPathClipartObject*>(target)) {
             // Fitted into the last piece's own frame, a tall piece after a wide one comes out
@@ -281,7 +296,9 @@ void SelectClipartObjectToolsModeContentView::imageBrowserViewDidClickOnItem(Ima
     updateSelectionInClipartImageBrowserAndScrollToVisible(false);
 }
 
-QImage SelectClipartObjectToolsModeContentView::imageBrowserViewRequestsImageForItem(ImageBrowserView*, const ImageBrowserItemPtr& item, double withBackingScaleFactor)
+QImage SelectClipartObjectToolsModeContentView::imageBrowserViewRequestsImageForItem(ImageBrowserView*,
+                                                                                     const ImageBrowserItemPtr& item,
+                                                                                     double withBackingScaleFactor)
 {
     // Worker thread: the library's objects are shared, so each request renders a fresh
     // object of the same piece.
@@ -296,8 +313,9 @@ QImage SelectClipartObjectToolsModeContentView::imageBrowserViewRequestsImageFor
                     continue;
                 std::unique_ptr<ECPathClipartObject> fresh(manager.clipartObjectForPiece(piece));
                 fresh->setScale(fresh->startSize());
-                const QImage image = ECCompositor::imageFromObject(fresh.get(), QSizeF(128, 128), withBackingScaleFactor > 0 ? withBackingScaleFactor : 1.0,
-                                                                   false, true)
+                const QImage image = ECCompositor::imageFromObject(
+                                         fresh.get(), QSizeF(128, 128),
+                                         withBackingScaleFactor > 0 ? withBackingScaleFactor : 1.0, false, true)
                                          .createCGImageRef();
                 if (image.isNull())
                     ECLogging::logFromObject(this, 1, QStringLiteral("No clipart preview for %1").arg(identifier));
@@ -305,7 +323,9 @@ QImage SelectClipartObjectToolsModeContentView::imageBrowserViewRequestsImageFor
             }
         }
     } catch (const std::exception& error) {
-        ECLogging::logFromObject(this, 1, QStringLiteral("Clipart preview of %1 failed: %2").arg(identifier, QString::fromUtf8(error.what())));
+        ECLogging::logFromObject(
+            this, 1,
+            QStringLiteral("Clipart preview of %1 failed: %2").arg(identifier, QString::fromUtf8(error.what())));
     }
     return {};
 }

@@ -19,7 +19,8 @@
  * edited. Hosts outside the tool modes put a receiver and a selector into the container's
  * user data to get the chosen path themselves.
  */
-class SelectClipartObjectToolsModeContentView : public BaseEditObjectToolsModeContainerContentView, public ImageBrowserViewDelegateProtocol {
+class SelectClipartObjectToolsModeContentView : public BaseEditObjectToolsModeContainerContentView,
+                                                public ImageBrowserViewDelegateProtocol {
     Q_OBJECT
 public:
     static inline const QString SelectorToSetClipartPathKey = ClipartSelectionKeys::SelectorToSetClipartPathKey;
@@ -50,8 +51,10 @@ public:
     ImageBrowserView* clipartSelectionImageBrowserView() const { return m_clipartSelectionImageBrowserView; }
 
     // ImageBrowserViewDelegateProtocol
-    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView* withView) override;
-    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double withBackingScaleFactor) override;
+    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                        ImageBrowserItemView* withView) override;
+    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                                double withBackingScaleFactor) override;
 
 private:
     void fillCategoryPopup();

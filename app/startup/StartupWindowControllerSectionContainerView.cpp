@@ -41,23 +41,25 @@ void StartupWindowControllerBaseSectionContainerView::registerViewClasses()
 {
     static const bool registered = Registry::instance().registerClass(
         QStringLiteral("StartupWindowControllerSectionContainerView"),
-        [](StartupWindowControllerBaseSection* section, QWidget* parent) -> StartupWindowControllerBaseSectionContainerView* {
+        [](StartupWindowControllerBaseSection* section,
+           QWidget* parent) -> StartupWindowControllerBaseSectionContainerView* {
             return new StartupWindowControllerSectionContainerView(section, parent);
         });
     Q_UNUSED(registered);
     StartupWindowControllerTypographySuggestionsSectionContainerView::registerClasses();
 }
 
-StartupWindowControllerBaseSectionContainerView::StartupWindowControllerBaseSectionContainerView(StartupWindowControllerBaseSection* section,
-                                                                                                 QWidget* parent)
-    : QWidget(parent), m_section(section)
+StartupWindowControllerBaseSectionContainerView::StartupWindowControllerBaseSectionContainerView(
+    StartupWindowControllerBaseSection* section, QWidget* parent)
+    : QWidget(parent)
+    , m_section(section)
 {
 }
 
 // --- Section view
 
-StartupWindowControllerSectionContainerView::StartupWindowControllerSectionContainerView(StartupWindowControllerBaseSection* section,
-                                                                                         QWidget* parent)
+StartupWindowControllerSectionContainerView::StartupWindowControllerSectionContainerView(
+    StartupWindowControllerBaseSection* section, QWidget* parent)
     : StartupWindowControllerBaseSectionContainerView(section, parent)
 {
 }
@@ -175,8 +177,9 @@ void StartupWindowControllerSectionContainerView::drawPlaceholder(QWidget* onto)
     // Centred in the section, wherever the document view is scrolled.
     const QPointF origin = onto->mapFrom(this, QPoint(0, 0));
     KTTextDrawingHelper::drawString(&painter, tileSection()->noDocumentsPlaceholderString(),
-                                    QRectF(origin.x() + 64, origin.y() + h * 0.5 - 32, w - 128, 64), systemFontOfSize(13), color,
-                                    KTTextDrawingHelper::AlignCenter, KTTextDrawingHelper::WrapWord);
+                                    QRectF(origin.x() + 64, origin.y() + h * 0.5 - 32, w - 128, 64),
+                                    systemFontOfSize(13), color, KTTextDrawingHelper::AlignCenter,
+                                    KTTextDrawingHelper::WrapWord);
 }
 
 void StartupWindowControllerSectionContainerView::resizeEvent(QResizeEvent*) { alignSubviews(); }
@@ -185,7 +188,8 @@ void StartupWindowControllerSectionContainerView::resizeEvent(QResizeEvent*) { a
 
 StartupWindowControllerSectionContainerViewSubSectionView::StartupWindowControllerSectionContainerViewSubSectionView(
     StartupWindowControllerSubSection* subSection, QWidget* parent)
-    : QWidget(parent), m_subSection(subSection)
+    : QWidget(parent)
+    , m_subSection(subSection)
 {
 }
 
@@ -196,7 +200,8 @@ int StartupWindowControllerSectionContainerViewSubSectionView::requiredHeightFor
 
 void StartupWindowControllerSectionContainerViewSubSectionView::buildSubviews()
 {
-    const QList<StartupWindowDocumentPointer> documents = m_subSection ? m_subSection->documents() : QList<StartupWindowDocumentPointer>();
+    const QList<StartupWindowDocumentPointer> documents
+        = m_subSection ? m_subSection->documents() : QList<StartupWindowDocumentPointer>();
     QList<StartupWindowControllerSectionContainerViewDocumentView*> ordered;
     for (const StartupWindowDocumentPointer& document : documents) {
         StartupWindowControllerSectionContainerViewDocumentView* tile = nullptr;
@@ -266,8 +271,9 @@ void StartupWindowControllerSectionContainerViewSubSectionView::paintEvent(QPain
             painter.rotate(-90);
             QColor color = ECAppearanceHelper::sharedAppearanceHelper()->vibrantLabelColor();
             color.setAlphaF(color.alphaF() * 0.5);
-            KTTextDrawingHelper::drawString(&painter, m_subSection->title(), QRectF(0, -20, G::TileHeight, 20), systemFontOfSize(16),
-                                            color, KTTextDrawingHelper::AlignCenter, KTTextDrawingHelper::TruncateMiddle);
+            KTTextDrawingHelper::drawString(&painter, m_subSection->title(), QRectF(0, -20, G::TileHeight, 20),
+                                            systemFontOfSize(16), color, KTTextDrawingHelper::AlignCenter,
+                                            KTTextDrawingHelper::TruncateMiddle);
             painter.restore();
         }
     }
@@ -277,7 +283,8 @@ void StartupWindowControllerSectionContainerViewSubSectionView::paintEvent(QPain
 
 StartupWindowControllerSectionContainerViewDocumentView::StartupWindowControllerSectionContainerViewDocumentView(
     const StartupWindowDocumentPointer& document, QWidget* parent)
-    : QWidget(parent), m_document(document)
+    : QWidget(parent)
+    , m_document(document)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
@@ -299,14 +306,16 @@ StartupWindowControllerSectionContainerViewDocumentView::StartupWindowController
     m_progressFade->setDuration(300);
     for (QVariantAnimation* animation : { m_orderIn, m_hover, m_press, m_progressFade })
         connect(animation, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(m_document.data(), &StartupWindowControllerSectionBaseDocument::valueChanged, this, [this](const QString& key) {
-        if (key == QLatin1String("thumbnail"))
-            updateLayersWithOrderInAnimation(true);
-    });
+    connect(m_document.data(), &StartupWindowControllerSectionBaseDocument::valueChanged, this,
+            [this](const QString& key) {
+                if (key == QLatin1String("thumbnail"))
+                    updateLayersWithOrderInAnimation(true);
+            });
     updateLayersWithOrderInAnimation(false);
 }
 
-StartupWindowControllerSectionContainerViewDocumentView::~StartupWindowControllerSectionContainerViewDocumentView() = default;
+StartupWindowControllerSectionContainerViewDocumentView::~StartupWindowControllerSectionContainerViewDocumentView()
+    = default;
 
 void StartupWindowControllerSectionContainerViewDocumentView::updateLayersWithOrderInAnimation(bool animate)
 {
@@ -349,7 +358,8 @@ void StartupWindowControllerSectionContainerViewDocumentView::paintEvent(QPaintE
     painter.translate(-card.center().x(), -height());
     painter.setOpacity(opacity);
 
-    const bool light = ECAppearanceHelper::sharedAppearanceHelper()->generalTint() == ECAppearanceHelper::GeneralTintLight;
+    const bool light
+        = ECAppearanceHelper::sharedAppearanceHelper()->generalTint() == ECAppearanceHelper::GeneralTintLight;
     // A soft shadow: offset 3 to the right, blur about 6.
     const double shadowAlpha = light ? 0.15 : 0.45;
     for (int i = 6; i >= 1; --i) {
@@ -390,7 +400,8 @@ void StartupWindowControllerSectionContainerViewDocumentView::paintEvent(QPaintE
     }
 }
 
-void StartupWindowControllerSectionContainerViewDocumentView::checkMouseInsideImageRect(const QPointF& position, bool inside)
+void StartupWindowControllerSectionContainerViewDocumentView::checkMouseInsideImageRect(const QPointF& position,
+                                                                                        bool inside)
 {
     const QRectF card = rectForImage().intersected(QRectF(visibleRegion().boundingRect()));
     const bool now = inside && !card.isEmpty() && card.contains(position);

@@ -17,7 +17,8 @@ class StartupWindowControllerSubSection;
 class StartupWindowControllerBaseSectionContainerView : public QWidget {
     Q_OBJECT
 public:
-    using Registry = ClassRegistry<StartupWindowControllerBaseSectionContainerView, StartupWindowControllerBaseSection*, QWidget*>;
+    using Registry
+        = ClassRegistry<StartupWindowControllerBaseSectionContainerView, StartupWindowControllerBaseSection*, QWidget*>;
     static void registerViewClasses();
 
     StartupWindowControllerBaseSectionContainerView(StartupWindowControllerBaseSection* section, QWidget* parent);
@@ -47,7 +48,10 @@ public:
 
     StartupWindowControllerSection* tileSection() const;
     QScrollArea* scrollView() const { return m_scrollView; }
-    QList<StartupWindowControllerSectionContainerViewSubSectionView*> subSectionViews() const { return m_subSectionViews; }
+    QList<StartupWindowControllerSectionContainerViewSubSectionView*> subSectionViews() const
+    {
+        return m_subSectionViews;
+    }
     bool showsPlaceholder() const;
 
 protected:
@@ -68,7 +72,8 @@ class StartupWindowControllerSectionContainerViewDocumentView;
 class StartupWindowControllerSectionContainerViewSubSectionView : public QWidget {
     Q_OBJECT
 public:
-    StartupWindowControllerSectionContainerViewSubSectionView(StartupWindowControllerSubSection* subSection, QWidget* parent);
+    StartupWindowControllerSectionContainerViewSubSectionView(StartupWindowControllerSubSection* subSection,
+                                                              QWidget* parent);
     StartupWindowControllerSubSection* subSection() const { return m_subSection; }
     int requiredHeightForWidth(int width) const;
     void buildSubviews();
@@ -88,7 +93,8 @@ private:
 class StartupWindowControllerSectionContainerViewDocumentView : public QWidget {
     Q_OBJECT
 public:
-    StartupWindowControllerSectionContainerViewDocumentView(const StartupWindowDocumentPointer& document, QWidget* parent);
+    StartupWindowControllerSectionContainerViewDocumentView(const StartupWindowDocumentPointer& document,
+                                                            QWidget* parent);
     ~StartupWindowControllerSectionContainerViewDocumentView() override;
 
     StartupWindowDocumentPointer document() const { return m_document; }
@@ -124,8 +130,8 @@ private:
     bool m_mouseIsInsideImageRect = false;
     bool m_mouseDownInside = false;
     bool m_showsProgress = false;
-    QVariantAnimation* m_orderIn = nullptr;    // 0 → 1 over 0.4 s: scale 0.85 → 1, opacity over the first 0.3 s
-    QVariantAnimation* m_hover = nullptr;      // contents scale 1 ↔ 1.1
-    QVariantAnimation* m_press = nullptr;      // card scale 1 → 0.95 and back
+    QVariantAnimation* m_orderIn = nullptr; // 0 → 1 over 0.4 s: scale 0.85 → 1, opacity over the first 0.3 s
+    QVariantAnimation* m_hover = nullptr; // contents scale 1 ↔ 1.1
+    QVariantAnimation* m_press = nullptr; // card scale 1 → 0.95 and back
     QVariantAnimation* m_progressFade = nullptr;
 };

@@ -8,9 +8,9 @@
 #include "core/suggest/ECBaseConfigurableObjectsContainerPreset.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/Document.h"
 #include "platform/toolkit/Workspace.h"
-#include "platform/foundation/StringTables.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowController.h"
 
 #include <QAction>
@@ -76,15 +76,18 @@ void StartupWindowControllerSectionBaseDocument::setThumbnail(const QImage& imag
 void StartupWindowControllerSectionBaseDocument::announceThumbnailChange()
 {
     // The context object drops the call when the item is gone by then.
-    QMetaObject::invokeMethod(this, [this] { emit valueChanged(QStringLiteral("thumbnail")); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit valueChanged(QStringLiteral("thumbnail")); }, Qt::QueuedConnection);
 }
 
-QImage StartupWindowControllerSectionBaseDocument::renderContainer(const ECObjectsContainer* container, const QSizeF& size,
-                                                                   float contentsScale, const QColorSpace& colorSpace)
+QImage StartupWindowControllerSectionBaseDocument::renderContainer(const ECObjectsContainer* container,
+                                                                   const QSizeF& size, float contentsScale,
+                                                                   const QColorSpace& colorSpace)
 {
     if (!container)
         return {};
-    ECCompositorImage result = ECCompositor::imageFromObjectsContainer(container, size, contentsScale, true, false, colorSpace);
+    ECCompositorImage result
+        = ECCompositor::imageFromObjectsContainer(container, size, contentsScale, true, false, colorSpace);
     QImage image = result.createCGImageRef();
     result.teardown();
     return image;
@@ -124,8 +127,8 @@ void StartupWindowControllerSectionFileDocument::generateThumbnailWithSize(const
     if (document)
         document->teardown();
     if (image.isNull()) {
-        qCWarning(startupItems).noquote() << "No thumbnail for" << m_path
-                                          << (document ? "(it renders nothing)" : "(not a readable document)");
+        qCWarning(startupItems).noquote()
+            << "No thumbnail for" << m_path << (document ? "(it renders nothing)" : "(not a readable document)");
         QMutexLocker locker(&m_thumbnailLock);
         m_failed = true;
         m_failedFileChangeDate = changeDate;
@@ -160,8 +163,9 @@ void StartupWindowControllerSectionSampleDocument::openWithCompletionHandler(Com
     if (!written || !controller) {
         qCWarning(startupItems).noquote() << "The sample" << m_path << "could not be copied to" << target;
         if (controller)
-            controller->presentError(Error(Document::errorDomain(), Document::ReadNoSuchFileError,
-                                           tr("The sample “%1” couldn’t be opened.").arg(QFileInfo(m_path).completeBaseName())));
+            controller->presentError(
+                Error(Document::errorDomain(), Document::ReadNoSuchFileError,
+                      tr("The sample “%1” couldn’t be opened.").arg(QFileInfo(m_path).completeBaseName())));
         finish();
         return;
     }
@@ -243,29 +247,33 @@ QImage StartupWindowControllerSectionRecentDocument::decorate(const QImage& rend
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.fillRect(image.rect(), ECAppearanceHelper::sharedAppearanceHelper()->canvasBackgroundColorWithPatternBlendedWithColor(
-                                       QColor(0, 0, 0, 0)));
+    painter.fillRect(image.rect(),
+                     ECAppearanceHelper::sharedAppearanceHelper()->canvasBackgroundColorWithPatternBlendedWithColor(
+                         QColor(0, 0, 0, 0)));
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // The design above the name bar, whole: drawn over the full image, its lower part was
     // covered by the name.
     const QRectF designArea(0, 0, w, std::max(1.0, h - 30 * s));
     const QSizeF designSize = QSizeF(render.size()).scaled(designArea.size(), Qt::KeepAspectRatio);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(QPointF(designArea.center().x() - designSize.width() / 2, designArea.center().y() - designSize.height() / 2),
+    painter.drawImage(QRectF(QPointF(designArea.center().x() - designSize.width() / 2,
+                                     designArea.center().y() - designSize.height() / 2),
                              designSize),
                       render);
     // The name bar near the bottom: 14 to 30 points up from the bottom edge.
     painter.fillRect(QRectF(0, h - 30 * s, w, 16 * s), QColor(255, 255, 255, 128));
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPixelSize(qMax(1, int(13 * s)));
-    KTTextDrawingHelper::drawString(&painter, QFileInfo(m_path).completeBaseName(), QRectF(12 * s, h - 30 * s, w - 24 * s, 16 * s),
-                                    font, Qt::black, KTTextDrawingHelper::AlignCenter, KTTextDrawingHelper::TruncateMiddle);
+    KTTextDrawingHelper::drawString(&painter, QFileInfo(m_path).completeBaseName(),
+                                    QRectF(12 * s, h - 30 * s, w - 24 * s, 16 * s), font, Qt::black,
+                                    KTTextDrawingHelper::AlignCenter, KTTextDrawingHelper::TruncateMiddle);
     return image;
 }
 
 // --- Preset
 
-StartupWindowControllerSectionPresetDocument::StartupWindowControllerSectionPresetDocument(ECBaseConfigurableObjectsContainerPreset* preset)
+StartupWindowControllerSectionPresetDocument::StartupWindowControllerSectionPresetDocument(
+    ECBaseConfigurableObjectsContainerPreset* preset)
     : m_preset(preset)
 {
 }
@@ -307,6 +315,7 @@ void StartupWindowControllerSectionPresetDocument::generateThumbnailWithSize(con
     const QImage image = renderContainer(copy, size, contentsScale, colorSpace);
     delete copy;
     if (image.isNull())
-        qCWarning(startupItems).noquote() << "No thumbnail for the preset" << (m_preset ? m_preset->presetClassName() : QString());
+        qCWarning(startupItems).noquote()
+            << "No thumbnail for the preset" << (m_preset ? m_preset->presetClassName() : QString());
     setThumbnail(image);
 }

@@ -74,7 +74,10 @@ StartupWindowDocumentPointer makeStartupWindowDocument(StartupWindowControllerSe
 class StartupWindowControllerSectionFileDocument : public StartupWindowControllerSectionBaseDocument {
     Q_OBJECT
 public:
-    explicit StartupWindowControllerSectionFileDocument(const QString& path) : m_path(path) { }
+    explicit StartupWindowControllerSectionFileDocument(const QString& path)
+        : m_path(path)
+    {
+    }
     QString path() const { return m_path; }
     QDateTime currentFileChangeDate() const;
     bool needsThumbnail() const override;
@@ -82,17 +85,24 @@ public:
 
 protected:
     // The recent item draws its name bar over the render.
-    virtual QImage decorate(const QImage& render, float contentsScale) const { Q_UNUSED(contentsScale); return render; }
+    virtual QImage decorate(const QImage& render, float contentsScale) const
+    {
+        Q_UNUSED(contentsScale);
+        return render;
+    }
 
     QString m_path;
     QDateTime m_failedFileChangeDate; // guarded by m_thumbnailLock
-    bool m_failed = false;            // guarded by m_thumbnailLock
+    bool m_failed = false; // guarded by m_thumbnailLock
 };
 
 class StartupWindowControllerSectionSampleDocument : public StartupWindowControllerSectionFileDocument {
     Q_OBJECT
 public:
-    explicit StartupWindowControllerSectionSampleDocument(const QString& path) : StartupWindowControllerSectionFileDocument(path) { }
+    explicit StartupWindowControllerSectionSampleDocument(const QString& path)
+        : StartupWindowControllerSectionFileDocument(path)
+    {
+    }
     // Opens a copy as an untitled document; the sample itself is never touched.
     void openWithCompletionHandler(Completion completion) override;
     static QString temporaryFileName() { return QStringLiteral("TempOpen.emblara"); }
@@ -101,7 +111,10 @@ public:
 class StartupWindowControllerSectionRecentDocument : public StartupWindowControllerSectionFileDocument {
     Q_OBJECT
 public:
-    explicit StartupWindowControllerSectionRecentDocument(const QString& path) : StartupWindowControllerSectionFileDocument(path) { }
+    explicit StartupWindowControllerSectionRecentDocument(const QString& path)
+        : StartupWindowControllerSectionFileDocument(path)
+    {
+    }
     void openWithCompletionHandler(Completion completion) override;
     QMenu* contextualMenu(QWidget* parent) override;
     void removeThumbnailIfOutdated();

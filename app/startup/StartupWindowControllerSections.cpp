@@ -101,7 +101,8 @@ void StartupWindowControllerSection::startQueryingImages()
 
 void StartupWindowControllerSection::queryFinished()
 {
-    qCInfo(startupSections, "Took %.2f to render %d sampled documents", m_queryTime.elapsed() / 1000.0, int(m_queried.size()));
+    qCInfo(startupSections, "Took %.2f to render %d sampled documents", m_queryTime.elapsed() / 1000.0,
+           int(m_queried.size()));
     m_queried.clear();
     m_isQueryingThumbnails = false;
     emit thumbnailQueryFinished();

@@ -34,7 +34,10 @@ private:
 class StartupWindowControllerSubSection : public QObject {
     Q_OBJECT
 public:
-    explicit StartupWindowControllerSubSection(const QString& title = {}) : m_title(title) { }
+    explicit StartupWindowControllerSubSection(const QString& title = {})
+        : m_title(title)
+    {
+    }
     QString title() const { return m_title; }
     QList<StartupWindowDocumentPointer> documents() const { return m_documents; }
     void addDocument(const StartupWindowDocumentPointer& document) { m_documents.append(document); }

@@ -28,10 +28,10 @@
 
 Q_LOGGING_CATEGORY(startupContainer, "emblara.startupwindow")
 
-const QString StartupWindowControllerSectionsContainerView::lastFrontSectionKey =
-    QStringLiteral("StartupWindowControllerSectionsContainerView_LastFrontSection");
-const QString StartupWindowControllerSectionsContainerView::typographySectionClassName =
-    QStringLiteral("StartupWindowControllerTypographySuggestionsSection");
+const QString StartupWindowControllerSectionsContainerView::lastFrontSectionKey
+    = QStringLiteral("StartupWindowControllerSectionsContainerView_LastFrontSection");
+const QString StartupWindowControllerSectionsContainerView::typographySectionClassName
+    = QStringLiteral("StartupWindowControllerTypographySuggestionsSection");
 
 namespace {
 
@@ -62,7 +62,8 @@ int naturalCompare(const QString& a, const QString& b, const QCollator& collator
                 return x.size() < y.size() ? -1 : 1;
             if (const int c = x.compare(y); c != 0)
                 return c;
-        } else if (const int c = collator.compare(QStringView(a).mid(i, i2 - i), QStringView(b).mid(j, j2 - j)); c != 0) {
+        } else if (const int c = collator.compare(QStringView(a).mid(i, i2 - i), QStringView(b).mid(j, j2 - j));
+                   c != 0) {
             return c;
         }
         i = i2;
@@ -73,14 +74,17 @@ int naturalCompare(const QString& a, const QString& b, const QCollator& collator
 
 } // namespace
 
-StartupWindowControllerSectionsContainerView::StartupWindowControllerSectionsContainerView(QWidget* parent, QThreadPool* pool)
-    : QWidget(parent), m_pool(pool)
+StartupWindowControllerSectionsContainerView::StartupWindowControllerSectionsContainerView(QWidget* parent,
+                                                                                           QThreadPool* pool)
+    : QWidget(parent)
+    , m_pool(pool)
 {
     StartupWindowControllerBaseSectionContainerView::registerViewClasses();
     m_queryTimer = new QTimer(this);
     m_queryTimer->setSingleShot(true);
     m_queryTimer->setInterval(400);
-    connect(m_queryTimer, &QTimer::timeout, this, &StartupWindowControllerSectionsContainerView::delayedStartQueryingImagesIfNecessary);
+    connect(m_queryTimer, &QTimer::timeout, this,
+            &StartupWindowControllerSectionsContainerView::delayedStartQueryingImagesIfNecessary);
 
     buildSections();
     m_sectionContainerView = new QWidget(this);
@@ -88,11 +92,14 @@ StartupWindowControllerSectionsContainerView::StartupWindowControllerSectionsCon
     m_bottomSeparator = new StartupWindowControllerSectionsContainerViewBottomSeparator(this);
     layoutChildren();
     m_recentToken = NotificationCenter::defaultCenter().addObserver(
-        MyDocumentController::recentDocumentsChangedNotificationName, nullptr, [this](const Notification&) { updateRecentDocumentsSection(); },
-        this);
+        MyDocumentController::recentDocumentsChangedNotificationName, nullptr,
+        [this](const Notification&) { updateRecentDocumentsSection(); }, this);
 }
 
-StartupWindowControllerSectionsContainerView::~StartupWindowControllerSectionsContainerView() { m_recentToken.release(); }
+StartupWindowControllerSectionsContainerView::~StartupWindowControllerSectionsContainerView()
+{
+    m_recentToken.release();
+}
 
 void StartupWindowControllerSectionsContainerView::buildSections()
 {
@@ -106,18 +113,20 @@ void StartupWindowControllerSectionsContainerView::buildSections()
     QStringList names = folder.entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     QCollator collator;
     collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(), [&collator](const QString& a, const QString& b) { return naturalCompare(a, b, collator) < 0; });
+    std::sort(names.begin(), names.end(),
+              [&collator](const QString& a, const QString& b) { return naturalCompare(a, b, collator) < 0; });
     for (const QString& name : std::as_const(names)) {
         const QFileInfo info(folder.filePath(name));
         if (info.suffix() != QLatin1String("emblara") || !info.isFile())
             continue;
-        samples->addDocument(makeStartupWindowDocument(new StartupWindowControllerSectionSampleDocument(info.absoluteFilePath())));
+        samples->addDocument(
+            makeStartupWindowDocument(new StartupWindowControllerSectionSampleDocument(info.absoluteFilePath())));
     }
     m_sections.append(showcase);
 
     if (StartupWindowControllerBaseSection::Registry::instance().contains(typographySectionClassName)) {
-        if (StartupWindowControllerBaseSection* typography =
-                StartupWindowControllerBaseSection::Registry::instance().create(typographySectionClassName)) {
+        if (StartupWindowControllerBaseSection* typography
+            = StartupWindowControllerBaseSection::Registry::instance().create(typographySectionClassName)) {
             typography->setParent(this);
             typography->setTitle(localized(QStringLiteral("_StartupWindow_TypographySuggestionsCategory")));
             m_sections.append(typography);
@@ -127,7 +136,8 @@ void StartupWindowControllerSectionsContainerView::buildSections()
     QHash<QString, StartupWindowControllerSection*> categories;
     QHash<QString, StartupWindowControllerSubSection*> subCategories;
     for (const QString& className : ECBaseConfigurableObjectsContainerPreset::allAvailablePresetClasses()) {
-        ECBaseConfigurableObjectsContainerPreset* preset = ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className);
+        ECBaseConfigurableObjectsContainerPreset* preset
+            = ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className);
         if (!preset) {
             qCWarning(startupContainer).noquote() << "Skipping the preset class" << className;
             continue;
@@ -156,7 +166,8 @@ void StartupWindowControllerSectionsContainerView::buildSections()
     m_recentDocumentsSection->setParent(this);
     m_recentDocumentsSection->setThreadPool(m_pool);
     m_recentDocumentsSection->setTitle(localized(QStringLiteral("_StartupWindow_RecentDocumentsCategory")));
-    m_recentDocumentsSection->setNoDocumentsPlaceholderString(localized(QStringLiteral("_StartupWindow_RecentDocumentsCategory_EmptyPlaceholder")));
+    m_recentDocumentsSection->setNoDocumentsPlaceholderString(
+        localized(QStringLiteral("_StartupWindow_RecentDocumentsCategory_EmptyPlaceholder")));
     m_sections.append(m_recentDocumentsSection);
     updateRecentDocumentsSection();
 }
@@ -169,7 +180,8 @@ bool StartupWindowControllerSectionsContainerView::isShowableRecentPath(const QS
     const QString clean = QDir::cleanPath(info.absoluteFilePath());
     if (clean.contains(QLatin1String("/.Trash/")) || clean.contains(QStringLiteral("/.Trash-%1/").arg(getuid())))
         return false;
-    const QString home = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)) + QStringLiteral("/Trash/");
+    const QString home = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        + QStringLiteral("/Trash/");
     return !clean.startsWith(home);
 }
 
@@ -239,15 +251,17 @@ void StartupWindowControllerSectionsContainerView::setFrontSection(StartupWindow
         m_frontSectionView->deleteLater();
         m_frontSectionView = nullptr;
     }
-    StartupWindowControllerBaseSectionContainerView* view =
-        StartupWindowControllerBaseSectionContainerView::Registry::instance().create(section->viewClassName(), section, m_sectionContainerView);
+    StartupWindowControllerBaseSectionContainerView* view
+        = StartupWindowControllerBaseSectionContainerView::Registry::instance().create(section->viewClassName(),
+                                                                                       section, m_sectionContainerView);
     if (view) {
         view->setGeometry(m_sectionContainerView->rect());
         view->show();
         m_frontSectionView = view;
         view->buildViews();
     } else {
-        qCWarning(startupContainer).noquote() << "No view class" << section->viewClassName() << "for the section" << section->title();
+        qCWarning(startupContainer).noquote()
+            << "No view class" << section->viewClassName() << "for the section" << section->title();
     }
     delayedStartQueryingImagesIfNecessary();
     UserDefaults::standard()->setValue(lastFrontSectionKey, int(m_sections.indexOf(section)));
@@ -286,9 +300,10 @@ void StartupWindowControllerSectionsContainerView::resizeEvent(QResizeEvent*) { 
 
 // --- Switch control
 
-StartupWindowControllerSectionSwitchControl::StartupWindowControllerSectionSwitchControl(StartupWindowControllerSectionsContainerView* container,
-                                                                                         QWidget* parent)
-    : QWidget(parent), m_container(container)
+StartupWindowControllerSectionSwitchControl::StartupWindowControllerSectionSwitchControl(
+    StartupWindowControllerSectionsContainerView* container, QWidget* parent)
+    : QWidget(parent)
+    , m_container(container)
 {
     for (StartupWindowControllerBaseSection* section : container->sections()) {
         auto* element = new StartupWindowControllerSectionSwitchControlElementView(section, container, this);
@@ -333,8 +348,11 @@ void StartupWindowControllerSectionSwitchControl::paintEvent(QPaintEvent*)
 // --- Tabs
 
 StartupWindowControllerSectionSwitchControlElementView::StartupWindowControllerSectionSwitchControlElementView(
-    StartupWindowControllerBaseSection* section, StartupWindowControllerSectionsContainerView* container, QWidget* parent)
-    : QWidget(parent), m_section(section), m_container(container)
+    StartupWindowControllerBaseSection* section, StartupWindowControllerSectionsContainerView* container,
+    QWidget* parent)
+    : QWidget(parent)
+    , m_section(section)
+    , m_container(container)
 {
     setCursor(Qt::PointingHandCursor);
 }
@@ -383,11 +401,14 @@ void StartupWindowControllerSectionSwitchControlElementView::paintEvent(QPaintEv
     const QRectF titleRect(0, b.height() * 0.5 - 16, b.width(), 20);
     const QString title = m_section ? m_section->title() : QString();
     // White reads on the accent and on a dark window; a light window takes its label colour.
-    const bool light = ECAppearanceHelper::sharedAppearanceHelper()->generalTint() == ECAppearanceHelper::GeneralTintLight;
-    const QColor color = front || !light ? QColor(Qt::white) : ECAppearanceHelper::sharedAppearanceHelper()->opaqueLabelColor();
+    const bool light
+        = ECAppearanceHelper::sharedAppearanceHelper()->generalTint() == ECAppearanceHelper::GeneralTintLight;
+    const QColor color
+        = front || !light ? QColor(Qt::white) : ECAppearanceHelper::sharedAppearanceHelper()->opaqueLabelColor();
     if (!front && !light)
-        KTTextDrawingHelper::drawString(&painter, title, titleRect.translated(1, 1), fontForTitle(), QColor(0, 0, 0, 110),
-                                        KTTextDrawingHelper::AlignCenter, KTTextDrawingHelper::TruncateMiddle);
+        KTTextDrawingHelper::drawString(&painter, title, titleRect.translated(1, 1), fontForTitle(),
+                                        QColor(0, 0, 0, 110), KTTextDrawingHelper::AlignCenter,
+                                        KTTextDrawingHelper::TruncateMiddle);
     KTTextDrawingHelper::drawString(&painter, title, titleRect, fontForTitle(), color, KTTextDrawingHelper::AlignCenter,
                                     KTTextDrawingHelper::TruncateMiddle);
 }

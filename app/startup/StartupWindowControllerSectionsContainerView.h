@@ -67,7 +67,8 @@ class StartupWindowControllerSectionSwitchControlElementView;
 class StartupWindowControllerSectionSwitchControl : public QWidget {
     Q_OBJECT
 public:
-    StartupWindowControllerSectionSwitchControl(StartupWindowControllerSectionsContainerView* container, QWidget* parent);
+    StartupWindowControllerSectionSwitchControl(StartupWindowControllerSectionsContainerView* container,
+                                                QWidget* parent);
     void frontSectionChanged();
     void alignElementViews();
 
@@ -84,7 +85,8 @@ class StartupWindowControllerSectionSwitchControlElementView : public QWidget {
     Q_OBJECT
 public:
     StartupWindowControllerSectionSwitchControlElementView(StartupWindowControllerBaseSection* section,
-                                                           StartupWindowControllerSectionsContainerView* container, QWidget* parent);
+                                                           StartupWindowControllerSectionsContainerView* container,
+                                                           QWidget* parent);
     StartupWindowControllerBaseSection* section() const { return m_section; }
     int requiredWidth() const;
     static QFont fontForTitle();

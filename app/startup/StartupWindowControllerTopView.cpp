@@ -74,7 +74,8 @@ QList<QImage> StartupWindowControllerTopView::letterImages()
             const QRectF bounds = glyph.boundingRect();
             // Every letter shares the font's line box so they sit on one baseline.
             const QFontMetricsF metrics(font);
-            const QSize size(int(std::ceil(bounds.width() + 8)), int(std::ceil(metrics.ascent() + metrics.descent() + 8)));
+            const QSize size(int(std::ceil(bounds.width() + 8)),
+                             int(std::ceil(metrics.ascent() + metrics.descent() + 8)));
             QImage image(size, QImage::Format_ARGB32_Premultiplied);
             image.fill(Qt::transparent);
             QPainter p(&image);
@@ -93,7 +94,8 @@ QList<QImage> StartupWindowControllerTopView::letterImages()
     return images;
 }
 
-StartupWindowControllerTopView::StartupWindowControllerTopView(QWidget* parent) : QWidget(parent)
+StartupWindowControllerTopView::StartupWindowControllerTopView(QWidget* parent)
+    : QWidget(parent)
 {
     m_background = backgroundImage();
     m_letters = letterImages();
@@ -136,7 +138,8 @@ StartupWindowControllerTopView::StartupWindowControllerTopView(QWidget* parent) 
     addLayer(0, 5000, QEasingCurve::Linear, [this](double v) {
         if (auto* effect = m_versionLabel->graphicsEffect())
             Q_UNUSED(effect);
-        m_versionLabel->setStyleSheet(QStringLiteral("color: rgba(255,255,255,%1); background: transparent;").arg(int(255 * v)));
+        m_versionLabel->setStyleSheet(
+            QStringLiteral("color: rgba(255,255,255,%1); background: transparent;").arg(int(255 * v)));
     });
     appearanceChanged();
     connect(ECAppearanceHelper::sharedAppearanceHelper(), &ECAppearanceHelper::generalTintChanged, this, [this] {
@@ -169,7 +172,8 @@ void StartupWindowControllerTopView::layoutLayers()
     m_letterFrames = StartupWindowGeometry::letterFrames(QRectF(rect()), sizes);
     const QRectF b(0, 0, width(), std::max(0, height() - 24));
     const QSizeF backgroundSize = m_background.deviceIndependentSize();
-    m_backgroundFrame = QRectF(b.center() - QPointF(backgroundSize.width() / 2, backgroundSize.height() / 2), backgroundSize);
+    m_backgroundFrame
+        = QRectF(b.center() - QPointF(backgroundSize.width() / 2, backgroundSize.height() / 2), backgroundSize);
     m_versionLabel->move(width() - 8 - m_versionLabel->width(), 6);
 }
 
@@ -189,7 +193,8 @@ void StartupWindowControllerTopView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const auto colors = bandColors(windowIsInActiveState(this), ECAppearanceHelper::sharedAppearanceHelper()->generalTint());
+    const auto colors
+        = bandColors(windowIsInActiveState(this), ECAppearanceHelper::sharedAppearanceHelper()->generalTint());
     QLinearGradient band(0, 0, 0, height());
     band.setColorAt(0, colors.first);
     band.setColorAt(1, colors.second);
@@ -240,6 +245,7 @@ bool StartupWindowControllerTopView::event(QEvent* event)
 void StartupWindowControllerBottomView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const bool light = ECAppearanceHelper::sharedAppearanceHelper()->generalTint() == ECAppearanceHelper::GeneralTintLight;
+    const bool light
+        = ECAppearanceHelper::sharedAppearanceHelper()->generalTint() == ECAppearanceHelper::GeneralTintLight;
     painter.fillRect(rect(), light ? QColor(255, 255, 255, 128) : QColor(0, 0, 0, 128));
 }

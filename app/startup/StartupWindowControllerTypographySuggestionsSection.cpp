@@ -12,13 +12,15 @@ StartupWindowControllerTypographySuggestionsSection::StartupWindowControllerTypo
 {
 }
 
-StartupWindowControllerTypographySuggestionsSectionContainerView::StartupWindowControllerTypographySuggestionsSectionContainerView(
-    StartupWindowControllerBaseSection* section, QWidget* parent)
+StartupWindowControllerTypographySuggestionsSectionContainerView::
+    StartupWindowControllerTypographySuggestionsSectionContainerView(StartupWindowControllerBaseSection* section,
+                                                                     QWidget* parent)
     : StartupWindowControllerBaseSectionContainerView(section, parent)
 {
 }
 
-StartupWindowControllerTypographySuggestionsSectionContainerView::~StartupWindowControllerTypographySuggestionsSectionContainerView()
+StartupWindowControllerTypographySuggestionsSectionContainerView::
+    ~StartupWindowControllerTypographySuggestionsSectionContainerView()
 {
     if (m_mainView)
         m_mainView->teardown();
@@ -28,11 +30,14 @@ void StartupWindowControllerTypographySuggestionsSectionContainerView::registerC
 {
     static const bool registered = [] {
         StartupWindowControllerBaseSection::Registry::instance().registerClass(
-            StartupWindowControllerSectionsContainerView::typographySectionClassName,
-            [] { return static_cast<StartupWindowControllerBaseSection*>(new StartupWindowControllerTypographySuggestionsSection); });
+            StartupWindowControllerSectionsContainerView::typographySectionClassName, [] {
+                return static_cast<StartupWindowControllerBaseSection*>(
+                    new StartupWindowControllerTypographySuggestionsSection);
+            });
         StartupWindowControllerBaseSectionContainerView::Registry::instance().registerClass(
             QStringLiteral("StartupWindowControllerTypographySuggestionsSectionContainerView"),
-            [](StartupWindowControllerBaseSection* section, QWidget* parent) -> StartupWindowControllerBaseSectionContainerView* {
+            [](StartupWindowControllerBaseSection* section,
+               QWidget* parent) -> StartupWindowControllerBaseSectionContainerView* {
                 return new StartupWindowControllerTypographySuggestionsSectionContainerView(section, parent);
             });
         return true;
@@ -64,8 +69,8 @@ MyDocument* StartupWindowControllerTypographySuggestionsSectionContainerView::la
     return qobject_cast<MyDocument*>(m_lastDocument.data());
 }
 
-void StartupWindowControllerTypographySuggestionsSectionContainerView::resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result,
-                                                                                                        TypographySuggestionsMainView*)
+void StartupWindowControllerTypographySuggestionsSectionContainerView::resultHasBeenSelectedForFurtherUse(
+    const ECTypographyResultPtr& result, TypographySuggestionsMainView*)
 {
     if (!result || !result->resultObjectsContainer())
         return;

@@ -15,24 +15,30 @@ class StartupWindowControllerTypographySuggestionsSection : public StartupWindow
     Q_OBJECT
 public:
     StartupWindowControllerTypographySuggestionsSection();
-    QString viewClassName() const override { return QStringLiteral("StartupWindowControllerTypographySuggestionsSectionContainerView"); }
+    QString viewClassName() const override
+    {
+        return QStringLiteral("StartupWindowControllerTypographySuggestionsSectionContainerView");
+    }
     ECObjectsContainerNameTypographySuggestionsGeneratorInput* input() const { return m_input; }
 
 private:
     ECObjectsContainerNameTypographySuggestionsGeneratorInput* m_input;
 };
 
-class StartupWindowControllerTypographySuggestionsSectionContainerView : public StartupWindowControllerBaseSectionContainerView,
-                                                                         public TypographySuggestionsMainViewDelegate {
+class StartupWindowControllerTypographySuggestionsSectionContainerView
+    : public StartupWindowControllerBaseSectionContainerView,
+      public TypographySuggestionsMainViewDelegate {
     Q_OBJECT
 public:
-    StartupWindowControllerTypographySuggestionsSectionContainerView(StartupWindowControllerBaseSection* section, QWidget* parent);
+    StartupWindowControllerTypographySuggestionsSectionContainerView(StartupWindowControllerBaseSection* section,
+                                                                     QWidget* parent);
     ~StartupWindowControllerTypographySuggestionsSectionContainerView() override;
     static void registerClasses();
 
     void buildViews() override;
     void sectionShouldCollapseToDefault() override;
-    void resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result, TypographySuggestionsMainView* view) override;
+    void resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result,
+                                            TypographySuggestionsMainView* view) override;
     TypographySuggestionsMainView* typographySuggestionsMainView() const { return m_mainView; }
     // The document made from the last chosen result.
     MyDocument* lastCreatedDocument() const;

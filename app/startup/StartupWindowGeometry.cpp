@@ -82,7 +82,8 @@ QRect fittedWindowFrame(const QRect& frame, const QRect& screenGeometry)
         return frame;
     const int width = screenGeometry.width() - 32;
     QRect fitted(screenGeometry.x() + (screenGeometry.width() - width) / 2,
-                 screenGeometry.y() + std::max(0, (screenGeometry.height() - frame.height()) / 2), width, frame.height());
+                 screenGeometry.y() + std::max(0, (screenGeometry.height() - frame.height()) / 2), width,
+                 frame.height());
     return fitted;
 }
 
@@ -96,7 +97,8 @@ QRect rectKeptInside(const QRect& rect, const QRect& area)
     return kept;
 }
 
-QPoint draggedWindowPosition(const QPoint& positionAtPress, const QPoint& delta, const QSize& frameSize, const QRect& availableGeometry)
+QPoint draggedWindowPosition(const QPoint& positionAtPress, const QPoint& delta, const QSize& frameSize,
+                             const QRect& availableGeometry)
 {
     return rectKeptInside(QRect(positionAtPress + delta, frameSize), availableGeometry).topLeft();
 }
@@ -116,7 +118,8 @@ QList<QRectF> letterFrames(const QRectF& bounds, const QList<QSizeF>& letterSize
     for (int i = 0; i < letterSizes.size(); ++i) {
         const QSizeF size = letterSizes.at(i);
         const int space = spaceBefore[std::min(i, 7)];
-        frames.append(QRectF(pen + space + nudge[std::min(i, 7)], centre - size.height() * 0.5, size.width(), size.height()));
+        frames.append(
+            QRectF(pen + space + nudge[std::min(i, 7)], centre - size.height() * 0.5, size.width(), size.height()));
         pen += space + size.width();
     }
     return frames;

@@ -38,7 +38,8 @@ QRect rectKeptInside(const QRect& rect, const QRect& area);
 // Where a window dragged by its background goes: its position at the press moved by the drag,
 // kept inside the screen's available area (a frame larger than the area keeps its top left
 // inside). An empty area only moves.
-QPoint draggedWindowPosition(const QPoint& positionAtPress, const QPoint& delta, const QSize& frameSize, const QRect& availableGeometry);
+QPoint draggedWindowPosition(const QPoint& positionAtPress, const QPoint& delta, const QSize& frameSize,
+                             const QRect& availableGeometry);
 // The letters' frames in the title band: each letter's size is half its image size.
 QList<QRectF> letterFrames(const QRectF& bounds, const QList<QSizeF>& letterSizes);
 

@@ -26,8 +26,8 @@
 
 namespace {
 
-ECBaseObject* shape(ECObjectsContainer* container, const char* kind, const QRectF& frame, const QColor& fill, const QColor& stroke = QColor(),
-                    double rotation = 0)
+ECBaseObject* shape(ECObjectsContainer* container, const char* kind, const QRectF& frame, const QColor& fill,
+                    const QColor& stroke = QColor(), double rotation = 0)
 {
     ECBaseObject* object = ECBaseObject::createObjectOfKind(QString::fromLatin1(kind));
     if (!object)
@@ -47,7 +47,8 @@ ECBaseObject* shape(ECObjectsContainer* container, const char* kind, const QRect
     return object;
 }
 
-ECBaseObject* gradientShape(ECObjectsContainer* container, const char* kind, const QRectF& frame, const QColor& from, const QColor& to)
+ECBaseObject* gradientShape(ECObjectsContainer* container, const char* kind, const QRectF& frame, const QColor& from,
+                            const QColor& to)
 {
     ECBaseObject* object = ECBaseObject::createObjectOfKind(QString::fromLatin1(kind));
     if (!object)
@@ -78,9 +79,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption outOption({ QStringLiteral("o"), QStringLiteral("out") }, QStringLiteral("Write the canvas to FILE and quit."),
-                                       QStringLiteral("FILE"));
-    const QCommandLineOption dragOption(QStringLiteral("drag"), QStringLiteral("Hold a move of the selection in progress."));
+    const QCommandLineOption outOption({ QStringLiteral("o"), QStringLiteral("out") },
+                                       QStringLiteral("Write the canvas to FILE and quit."), QStringLiteral("FILE"));
+    const QCommandLineOption dragOption(QStringLiteral("drag"),
+                                        QStringLiteral("Hold a move of the selection in progress."));
     parser.addOption(outOption);
     parser.addOption(dragOption);
     parser.process(app);
@@ -95,7 +97,8 @@ int main(int argc, char** argv)
     shape(artboard, "ECCogwheelObject", QRectF(560, 60, 170, 170), QColor(231, 111, 81), QColor(), 12);
     shape(artboard, "ECTriangleObject", QRectF(90, 330, 160, 140), QColor(233, 196, 106));
     shape(artboard, "ECWaveObject", QRectF(470, 380, 280, 90), QColor(69, 123, 157));
-    ECBaseObject* star = gradientShape(artboard, "ECStarObject", QRectF(390, 190, 190, 190), QColor(244, 162, 97), QColor(181, 23, 158));
+    ECBaseObject* star = gradientShape(artboard, "ECStarObject", QRectF(390, 190, 190, 190), QColor(244, 162, 97),
+                                       QColor(181, 23, 158));
     star->setRotation(-8);
     auto* vertical = new ECObjectsContainerRulerGuide();
     vertical->setIsHorizontal(false);
@@ -132,8 +135,10 @@ int main(int argc, char** argv)
         if (layer->cachedImage().isNull() || canvas.anyObjectContainerLayerCompositorIsRebuilding()) {
             if (waited < 600)
                 return;
-            std::fprintf(stderr, "emblara-canvas-shot: the artboard was not drawn in time (picture %s, rebuilding %d)\n",
-                         layer->cachedImage().isNull() ? "missing" : "present", int(canvas.anyObjectContainerLayerCompositorIsRebuilding()));
+            std::fprintf(stderr,
+                         "emblara-canvas-shot: the artboard was not drawn in time (picture %s, rebuilding %d)\n",
+                         layer->cachedImage().isNull() ? "missing" : "present",
+                         int(canvas.anyObjectContainerLayerCompositorIsRebuilding()));
         }
         poll->stop();
         if (!out.isEmpty()) {

@@ -45,7 +45,8 @@ int sectionHeight(const Section& s)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s OUTPUT.png\n", argv[0]);
@@ -60,7 +61,8 @@ int main(int argc, char** argv)
         return preset->sampleImageThumbnailWithContentsScale(1.0, inner);
     });
     for (const QString& key : ECFilterPreset::allCategoryKeys()) {
-        Section section { ECFilterPreset::localizedNameForCategory(key) + QStringLiteral(" (") + key + QLatin1Char(')'), {} };
+        Section section { ECFilterPreset::localizedNameForCategory(key) + QStringLiteral(" (") + key + QLatin1Char(')'),
+                          {} };
         for (int i = 0; i < presets.size(); ++i) {
             if (presets[i]->categoryName() == key)
                 section.tiles << Tile { presetImages[i], presets[i]->name() };
@@ -95,12 +97,14 @@ int main(int argc, char** argv)
 
     Section configurable { QStringLiteral("Configurable presets"), {}, kCell * 2 };
     for (const QString& name : ECBaseConfigurableObjectsContainerPreset::allAvailablePresetClasses()) {
-        std::unique_ptr<ECBaseConfigurableObjectsContainerPreset> preset(ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(name));
+        std::unique_ptr<ECBaseConfigurableObjectsContainerPreset> preset(
+            ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(name));
         if (!preset)
             continue;
-        const QImage image = ECCompositor::imageFromObjectsContainer(preset->document()->primaryObjectsContainer(),
-                                                                     QSizeF(kCell * 2 - 12, kCell - 12), 1.0, true, false)
-                                 .createCGImageRef();
+        const QImage image
+            = ECCompositor::imageFromObjectsContainer(preset->document()->primaryObjectsContainer(),
+                                                      QSizeF(kCell * 2 - 12, kCell - 12), 1.0, true, false)
+                  .createCGImageRef();
         configurable.tiles << Tile { image, preset->subCategoryName() + QStringLiteral(": ") + preset->title() };
     }
     sections << configurable;
@@ -126,7 +130,8 @@ int main(int argc, char** argv)
         y += 28;
         const int columns = std::max(1, kColumns * kCell / s.cellWidth);
         for (int i = 0; i < s.tiles.size(); ++i) {
-            const QRect cell(10 + (i % columns) * s.cellWidth, y + (i / columns) * (kCell + kLabel), s.cellWidth - 4, kCell - 4);
+            const QRect cell(10 + (i % columns) * s.cellWidth, y + (i / columns) * (kCell + kLabel), s.cellWidth - 4,
+                             kCell - 4);
             p.fillRect(cell, Qt::white);
             const QImage& image = s.tiles[i].image;
             if (!image.isNull()) {
@@ -137,7 +142,8 @@ int main(int argc, char** argv)
                 p.drawText(cell, Qt::AlignCenter, QStringLiteral("NO IMAGE"));
             }
             p.setPen(QColor(60, 60, 60));
-            p.drawText(QRect(cell.left(), cell.bottom() + 2, cell.width(), kLabel), Qt::AlignHCenter | Qt::AlignTop, s.tiles[i].label);
+            p.drawText(QRect(cell.left(), cell.bottom() + 2, cell.width(), kLabel), Qt::AlignHCenter | Qt::AlignTop,
+                       s.tiles[i].label);
         }
         y += sectionHeight(s) - 28;
     }

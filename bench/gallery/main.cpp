@@ -3,17 +3,17 @@
 // side. With -o FILE it writes the sheet to FILE instead of opening a window.
 #include "controls/BackgroundView.h"
 #include "controls/BaseFloatingWidget.h"
+#include "controls/BeginEndSlider.h"
 #include "controls/ButtonBar.h"
 #include "controls/ButtonBarItem.h"
 #include "controls/FadingImageView.h"
 #include "controls/GroupView.h"
 #include "controls/GroupViewDelegate.h"
 #include "controls/ImagePopUpButton.h"
-#include "controls/KTProgressSheet.h"
-#include "controls/BeginEndSlider.h"
-#include "controls/ObjectPreviewView.h"
-#include "controls/KTBaseSheetHeaderView.h"
 #include "controls/KTBaseSheet.h"
+#include "controls/KTBaseSheetHeaderView.h"
+#include "controls/KTProgressSheet.h"
+#include "controls/ObjectPreviewView.h"
 #include "controls/PlaceholderView.h"
 #include "controls/SeparatorView.h"
 #include "controls/VibrancyButton.h"
@@ -144,7 +144,9 @@ QWidget* makePanel(QList<QObject*>& keepAlive)
 
     auto* placeholderHost = new QWidget;
     place(placeholderHost, 60);
-    auto* placeholder = new PlaceholderView(QRect(0, 0, 100, 100), "Nothing to show here. The placeholder wraps its message onto several lines.", placeholderHost);
+    auto* placeholder = new PlaceholderView(
+        QRect(0, 0, 100, 100), "Nothing to show here. The placeholder wraps its message onto several lines.",
+        placeholderHost);
     placeholder->centerInBounds(QRect(0, 0, 384, 60));
 
     auto* images = new QWidget;
@@ -227,7 +229,7 @@ QWidget* makePanel(QList<QObject*>& keepAlive)
     widgetBubble->setParent(widgetHost);
     const QSize containerSize = container->size();
     widgetBubble->setPlacement(QRect(QPoint(80, 0), containerSize + QSize(0, Popover::ArrowLength)), Popover::MinYEdge,
-        QPoint(80 + containerSize.width() / 2, 0));
+                               QPoint(80 + containerSize.width() / 2, 0));
     container->setParent(widgetBubble);
     container->setGeometry(QRect(widgetBubble->contentRect().topLeft(), containerSize));
     container->show();

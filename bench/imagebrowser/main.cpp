@@ -79,7 +79,8 @@ private:
 
 class PresetThumbnails : public ImageBrowserViewDelegateProtocol {
 public:
-    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView*) override
+    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                        ImageBrowserItemView*) override
     {
         view->setSelectedItems({ item });
     }
@@ -105,11 +106,14 @@ int main(int argc, char** argv)
     TimingApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({ QStringLiteral("items"), QStringLiteral("Number of thumbnails (500)."), QStringLiteral("N"), QStringLiteral("500") });
-    parser.addOption({ QStringLiteral("step"), QStringLiteral("Pixels per scroll step (60)."), QStringLiteral("PX"), QStringLiteral("60") });
+    parser.addOption({ QStringLiteral("items"), QStringLiteral("Number of thumbnails (500)."), QStringLiteral("N"),
+                       QStringLiteral("500") });
+    parser.addOption({ QStringLiteral("step"), QStringLiteral("Pixels per scroll step (60)."), QStringLiteral("PX"),
+                       QStringLiteral("60") });
     parser.addOption({ QStringLiteral("placeholders"), QStringLiteral("Answer no images (shows the placeholders).") });
     parser.addOption({ QStringLiteral("dark"), QStringLiteral("Use the dark look.") });
-    parser.addOption({ QStringLiteral("o"), QStringLiteral("Write a picture of the browser to FILE and quit."), QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("o"), QStringLiteral("Write a picture of the browser to FILE and quit."),
+                       QStringLiteral("FILE") });
     parser.process(app);
     if (parser.isSet(QStringLiteral("dark")))
         ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(ECAppearanceHelper::GeneralTintDark);
@@ -198,16 +202,20 @@ int main(int argc, char** argv)
                 QList<qint64> sorted = app.durations;
                 std::sort(sorted.begin(), sorted.end());
                 const auto percentile = [&](double p) {
-                    return sorted.isEmpty() ? 0.0 : sorted.at(qMin(sorted.size() - 1, qsizetype(p * sorted.size()))) / 1e6;
+                    return sorted.isEmpty() ? 0.0
+                                            : sorted.at(qMin(sorted.size() - 1, qsizetype(p * sorted.size()))) / 1e6;
                 };
-                std::printf("image browser: %d thumbnails (browser %lld px tall), scrolled down and up in %d-px steps\n", count,
-                            qlonglong(browser->height()), step);
+                std::printf(
+                    "image browser: %d thumbnails (browser %lld px tall), scrolled down and up in %d-px steps\n", count,
+                    qlonglong(browser->height()), step);
                 std::printf("  events timed: %lld, run %.0f ms, thumbnails rendered: %d\n", qlonglong(sorted.size()),
                             total.nsecsElapsed() / 1e6, delegate.requests.load());
-                std::printf("  main-thread stall: longest %.2f ms (event type %d), 99th percentile %.2f ms, median %.3f ms\n",
-                            app.longest / 1e6, app.longestEvent, percentile(0.99), percentile(0.5));
-                std::printf("  longest main-thread CPU time in one event: %.2f ms (wall time above includes preemption)\n",
-                            app.longestCpu / 1e6);
+                std::printf(
+                    "  main-thread stall: longest %.2f ms (event type %d), 99th percentile %.2f ms, median %.3f ms\n",
+                    app.longest / 1e6, app.longestEvent, percentile(0.99), percentile(0.5));
+                std::printf(
+                    "  longest main-thread CPU time in one event: %.2f ms (wall time above includes preemption)\n",
+                    app.longestCpu / 1e6);
                 std::printf("  target: longest under 16 ms -> %s\n", app.longest < 16'000'000 ? "met" : "NOT met");
                 app.quit();
             });

@@ -23,9 +23,9 @@
 #include "core/render/ECCompositor.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScrollArea>
 #include <QTimer>
-#include <QElapsedTimer>
 #include <QUndoStack>
 #include <benchmark/benchmark.h>
 
@@ -158,14 +158,16 @@ int markerPicture(const QString& output, int mode, bool dark)
     buildPictureDocument(panel);
     settle(800);
     LayersContentViewBaseRowView* dragged = rowNamed(panel.layers, QStringLiteral("Draft"));
-    LayersContentViewBaseRowView* over = rowNamed(panel.layers, mode == 2 ? QStringLiteral("Waves") : QStringLiteral("Mountain"));
+    LayersContentViewBaseRowView* over
+        = rowNamed(panel.layers, mode == 2 ? QStringLiteral("Waves") : QStringLiteral("Mountain"));
     if (!dragged || !over || !panel.layers->beginDraggingWithRow(dragged, Qt::NoModifier, QPoint(30, 10)))
         return 1;
     const QRect f = over->frameFromLastAlign();
     const int probe = mode == 2 ? f.y() + 3 * f.height() / 4 : f.y() + f.height() / 4;
     panel.layers->draggingRowDraggedToPoint(QPoint(0, probe - dragged->frameFromLastAlign().height() / 2));
     settle(100);
-    const bool ok = panel.layers->dragTargetMarkerView() && panel.layers->dragTargetMarkerView()->dropTargetMode() == mode;
+    const bool ok
+        = panel.layers->dragTargetMarkerView() && panel.layers->dragTargetMarkerView()->dropTargetMode() == mode;
     const bool saved = panel.container.grab().save(output);
     panel.layers->cancelRowDragging();
     return ok && saved ? 0 : 1;
@@ -177,7 +179,8 @@ void fillThousandObjects(ECObjectsContainer* artboard)
         auto* group = new ECGroupObject();
         group->setUserName(QStringLiteral("Group %1").arg(g + 1));
         for (int i = 0; i < 19; ++i)
-            group->addSubObject(shape(i % 2 ? "ECEllipseObject" : "ECRectObject", QStringLiteral("Shape %1.%2").arg(g + 1).arg(i + 1),
+            group->addSubObject(shape(i % 2 ? "ECEllipseObject" : "ECRectObject",
+                                      QStringLiteral("Shape %1.%2").arg(g + 1).arg(i + 1),
                                       QColor::fromHsv((g * 37 + i * 18) % 360, 200, 220), i * 10));
         artboard->addObject(group);
     }
@@ -227,7 +230,8 @@ int previews(const QString& prefix)
             panel.container.grab().save(QStringLiteral("%1-%2.png").arg(prefix).arg(shot));
             ++shot;
         }
-        if (visibleDone >= 0 && panel.layers->pendingPreviewCount() == 0 && !panel.layers->isCalculatingPreview() && shot >= (prefix.isEmpty() ? 0 : 4))
+        if (visibleDone >= 0 && panel.layers->pendingPreviewCount() == 0 && !panel.layers->isCalculatingPreview()
+            && shot >= (prefix.isEmpty() ? 0 : 4))
             break;
     }
     probe.stop();
@@ -240,7 +244,8 @@ int previews(const QString& prefix)
         t.start();
         for (int i = 0; i < 8; ++i) {
             ECBaseObject* object = objects.value(tick * 8 + i + 1);
-            benchmark::DoNotOptimize(ECCompositor::imageFromObject(object, QSizeF(34, 34), 1.0, false, true).createCGImageRef());
+            benchmark::DoNotOptimize(
+                ECCompositor::imageFromObject(object, QSizeF(34, 34), 1.0, false, true).createCGImageRef());
         }
         formerTick = std::max(formerTick, t.nsecsElapsed());
     }
@@ -249,14 +254,17 @@ int previews(const QString& prefix)
     delete artboard->copy();
     const qint64 artboardCopy = copyTimer.nsecsElapsed();
     copyTimer.restart();
-    benchmark::DoNotOptimize(ECCompositor::imageFromObjectsContainer(artboard, QSizeF(34, 34), 1.0, true, true).createCGImageRef());
+    benchmark::DoNotOptimize(
+        ECCompositor::imageFromObjectsContainer(artboard, QSizeF(34, 34), 1.0, true, true).createCGImageRef());
     const qint64 artboardRender = copyTimer.nsecsElapsed();
-    std::printf("artboard of 1,000 objects: copy on the interface thread %.1f ms; the former renderer drew it there in %.1f ms\n",
+    std::printf("artboard of 1,000 objects: copy on the interface thread %.1f ms; the former renderer drew it there in "
+                "%.1f ms\n",
                 double(artboardCopy) / 1e6, double(artboardRender) / 1e6);
     std::printf("rows %lld, every visible row with its preview after %lld ms, queue drained after %lld ms\n",
                 qint64(panel.layers->currentRows().size()), visibleDone, drainMs);
-    std::printf("longest interface-thread stall during the drain: %.1f ms (former renderer, one tick of 8 previews: %.1f ms)\n",
-                double(longestStall) / 1e6, double(formerTick) / 1e6);
+    std::printf(
+        "longest interface-thread stall during the drain: %.1f ms (former renderer, one tick of 8 previews: %.1f ms)\n",
+        double(longestStall) / 1e6, double(formerTick) / 1e6);
     return visibleDone >= 0 && visibleDone <= 2000 ? 0 : 1;
 }
 
@@ -298,7 +306,8 @@ BENCHMARK(rebuildCreatingThousandRows)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() >= 3 && arguments.at(1) == QLatin1String("picture"))

@@ -52,14 +52,15 @@ private:
 
 class FittingDelegate : public PropertyEditorViewDelegateProtocol {
 public:
-    void valueInPropertyEditorViewDidChange(PropertyEditorView*, const QString&) override {}
+    void valueInPropertyEditorViewDidChange(PropertyEditorView*, const QString&) override { }
     void frameOfPropertyEditorViewNeedsToChange(PropertyEditorView* view, bool) override
     {
         view->setFixedHeight(view->requiredHeightForWidth(view->width()));
     }
 };
 
-QVariantMap sample(const QString& editorClass, int order, const QString& key, const QString& text, QVariantMap extra = {})
+QVariantMap sample(const QString& editorClass, int order, const QString& key, const QString& text,
+                   QVariantMap extra = {})
 {
     extra.insert(K::PropertyEditorClassName, editorClass);
     if (!extra.contains(K::Identifier))
@@ -81,11 +82,18 @@ QVariantList samplerDescriptions()
         sample("RectValueEditor", 70, "rect", QStringLiteral("Frame")),
         sample("TextValueEditor", 60, "text", QStringLiteral("Note")),
         sample("PopUpValueEditor", 50, "choice", QStringLiteral("Kind"),
-               { { K::PopUpMenuTitles, QStringList { "Plain", "Bold", "---", "Outlined" } }, { K::PopUpMenuTags, QVariantList { 0, 1, 0, 3 } } }),
-        sample("LabelValueEditor", 40, {}, QStringLiteral("Status"), { { K::LabelString, QStringLiteral("Read-only text") } }),
-        sample("HelpLabelValueEditor", 30, {}, {}, { { K::LabelString, QStringLiteral("Help texts wrap across the whole row and are set in a smaller type.") } }),
+               { { K::PopUpMenuTitles, QStringList { "Plain", "Bold", "---", "Outlined" } },
+                 { K::PopUpMenuTags, QVariantList { 0, 1, 0, 3 } } }),
+        sample("LabelValueEditor", 40, {}, QStringLiteral("Status"),
+               { { K::LabelString, QStringLiteral("Read-only text") } }),
+        sample("HelpLabelValueEditor", 30, {}, {},
+               { { K::LabelString,
+                   QStringLiteral("Help texts wrap across the whole row and are set in a smaller type.") } }),
         sample("ButtonValueEditor", 20, {}, {}, { { K::Title, QStringLiteral("Edit…") } }),
-        sample("ButtonValueEditor", 10, {}, {}, { { K::Title, QStringLiteral("A full-width command button") }, { K::IsFullSizeButton, true }, { K::Identifier, "Sampler.FullButton" } }),
+        sample("ButtonValueEditor", 10, {}, {},
+               { { K::Title, QStringLiteral("A full-width command button") },
+                 { K::IsFullSizeButton, true },
+                 { K::Identifier, "Sampler.FullButton" } }),
     };
 }
 
@@ -94,8 +102,8 @@ struct Column {
     PropertyEditorView* view;
 };
 
-Column makeColumn(const QString& title, QObject* target, const QVariantList& descriptions, ECMeasurementUnitManager* manager,
-                  FittingDelegate* delegate)
+Column makeColumn(const QString& title, QObject* target, const QVariantList& descriptions,
+                  ECMeasurementUnitManager* manager, FittingDelegate* delegate)
 {
     auto* column = new QWidget;
     column->setAutoFillBackground(true);
@@ -149,8 +157,9 @@ int main(int argc, char** argv)
     }
 
     // One look per window: fields read the shared look when they paint.
-    const QList<int> looks { parser.value("look") == QLatin1String("dark") ? int(ECAppearanceHelper::GeneralTintDark)
-                                                                          : int(ECAppearanceHelper::GeneralTintLight) };
+    const QList<int> looks { parser.value("look") == QLatin1String("dark")
+                                 ? int(ECAppearanceHelper::GeneralTintDark)
+                                 : int(ECAppearanceHelper::GeneralTintLight) };
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Property Editor"));
@@ -163,7 +172,8 @@ int main(int argc, char** argv)
         ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(tint);
         const QPalette palette = ECAppearanceHelper::sharedAppearanceHelper()->appearanceForGeneralTint();
         for (ECBaseObject* object : objects) {
-            Column c = makeColumn(ECBaseObject::kindDisplayName(object->className()), object, object->propertyEditDictionaries(), &manager, &delegate);
+            Column c = makeColumn(ECBaseObject::kindDisplayName(object->className()), object,
+                                  object->propertyEditDictionaries(), &manager, &delegate);
             c.widget->setPalette(palette);
             row->addWidget(c.widget);
             views << c.view;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a document in its window and then a sheet in a given state.
-// Usage: emblara-sheetpreview --sheet export|presetslab|brushes|brusheditor|linedash|material [--mode N] [--state picker|content|progress|done]
+// Usage: emblara-sheetpreview --sheet export|presetslab|brushes|brusheditor|linedash|material [--mode N] [--state
+// picker|content|progress|done]
 //                             [--demo-jobs] [--dark] [--all-artboards] [--bench-preview] FILE.emblara
 // --all-artboards makes the jobs of the mode export every artboard.
 // --bench-preview times the preview of a PNG of 1024 pixels after a setting change, counts the
@@ -18,33 +19,33 @@
 #include "app/MyDocument.h"
 #include "app/MyDocumentController.h"
 #include "controls/KTBaseSheetWindow.h"
+#include "core/canvas/ECDocumentCanvasView.h"
 #include "core/export/ECBaseExportControllerJob.h"
 #include "core/export/ECExportController.h"
+#include "core/filters/ECStrokeFilter.h"
+#include "core/filters/effects/ECPathBrushFilter.h"
+#include "core/filters/effects/ECShadedMaterialFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECExportControllerJobContainer.h"
+#include "core/model/ECLabel.h"
+#include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/toolkit/ResponderChain.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/KeyValueCoding.h"
-#include "sheets/ConfigurableObjectsContainerPresetWindowController.h"
-#include "core/filters/ECStrokeFilter.h"
-#include "core/filters/effects/ECShadedMaterialFilter.h"
-#include "sheets/EditLineDashSheet.h"
-#include "sheets/EditShadedMaterialSheet.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/ResponderChain.h"
 #include "sheets/CanvasLabelsConfigurationWidget.h"
+#include "sheets/ConfigurableObjectsContainerPresetWindowController.h"
 #include "sheets/EditCanvasSheet.h"
 #include "sheets/EditLabelsSheet.h"
+#include "sheets/EditLineDashSheet.h"
+#include "sheets/EditShadedMaterialSheet.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/PresetsLabSheet.h"
-#include "toolmodes/ToolModePanels.h"
 #include "sheets/SelectBrushSheet.h"
 #include "sheets/export/ExportSheetPreviewView.h"
-#include "core/model/ECObjectsContainer.h"
-#include "core/filters/effects/ECPathBrushFilter.h"
-#include "core/model/ECLabel.h"
-#include "core/canvas/ECDocumentCanvasView.h"
+#include "toolmodes/ToolModePanels.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -61,7 +62,8 @@ namespace {
 
 ECBaseExportControllerJob* makeJob(int mode, const QString& location)
 {
-    QObject* object = ECValueObjectRegistry::instance().create(ECExportControllerJobContainer::defaultJobClassNameForMode(mode), nullptr);
+    QObject* object = ECValueObjectRegistry::instance().create(
+        ECExportControllerJobContainer::defaultJobClassNameForMode(mode), nullptr);
     auto* job = qobject_cast<ECBaseExportControllerJob*>(object);
     if (job && !location.isEmpty())
         job->setUrlToFinallySaveTo(QUrl::fromLocalFile(location));
@@ -73,15 +75,24 @@ QString exportAction(int mode, bool picker)
     if (picker)
         return QStringLiteral("export");
     switch (mode) {
-    case 10: return QStringLiteral("exportAsPNG");
-    case 11: return QStringLiteral("exportAsJPG");
-    case 12: return QStringLiteral("exportAsHEIF");
-    case 20: return QStringLiteral("exportAsPDF");
-    case 21: return QStringLiteral("exportAsEPS");
-    case 30: return QStringLiteral("exportAsSVG");
-    case 40: return QStringLiteral("exportAsPhotoshop");
-    case 50: return QStringLiteral("exportAsLayers");
-    default: return QStringLiteral("batchExport");
+    case 10:
+        return QStringLiteral("exportAsPNG");
+    case 11:
+        return QStringLiteral("exportAsJPG");
+    case 12:
+        return QStringLiteral("exportAsHEIF");
+    case 20:
+        return QStringLiteral("exportAsPDF");
+    case 21:
+        return QStringLiteral("exportAsEPS");
+    case 30:
+        return QStringLiteral("exportAsSVG");
+    case 40:
+        return QStringLiteral("exportAsPhotoshop");
+    case 50:
+        return QStringLiteral("exportAsLayers");
+    default:
+        return QStringLiteral("batchExport");
     }
 }
 
@@ -91,7 +102,8 @@ bool waitForPreviewRuns(ExportSheet* sheet, int runs)
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 30000) {
-        ExportSheetPreviewViewBaseTypeView* view = sheet->previewView() ? sheet->previewView()->currentTypeView() : nullptr;
+        ExportSheetPreviewViewBaseTypeView* view
+            = sheet->previewView() ? sheet->previewView()->currentTypeView() : nullptr;
         if (view && view->runCount() >= runs && !view->isRunning())
             return true;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -150,9 +162,10 @@ void benchmarkPreview(ExportSheet* sheet, QApplication& app)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
     }
     waitForPreviewSettled(view);
-    std::printf("preview of a 1024-pixel PNG after a setting change: median %lld ms, min %lld ms, max %lld ms (%lld rounds)\n",
-                static_cast<long long>(times.at(times.size() / 2)), static_cast<long long>(times.first()), static_cast<long long>(times.last()),
-                static_cast<long long>(times.size()));
+    std::printf(
+        "preview of a 1024-pixel PNG after a setting change: median %lld ms, min %lld ms, max %lld ms (%lld rounds)\n",
+        static_cast<long long>(times.at(times.size() / 2)), static_cast<long long>(times.first()),
+        static_cast<long long>(times.last()), static_cast<long long>(times.size()));
     std::printf("runs caused by a burst of 20 slider changes (one per 16 ms): %d\n", view->runCount() - before);
     std::fflush(stdout);
     app.exit(0);
@@ -196,7 +209,8 @@ void openPresetsLab(MainWindow* window, ECDocument* document, const QString& pre
 void openArtboardSheet(MyDocument* document, const QString& which)
 {
     MainWindow* window = document->mainWindow();
-    ECObjectsContainer* container = document->documentCanvasView() ? document->documentCanvasView()->activeObjectsContainer() : nullptr;
+    ECObjectsContainer* container
+        = document->documentCanvasView() ? document->documentCanvasView()->activeObjectsContainer() : nullptr;
     if (!window || !container)
         return;
     if (which == QLatin1String("canvas")) {
@@ -206,8 +220,8 @@ void openArtboardSheet(MyDocument* document, const QString& which)
         return;
     }
     const QList<std::pair<QString, QColor>> wanted { { QStringLiteral("Logo"), QColor(230, 60, 50) },
-                                                      { QStringLiteral("Lettering"), QColor(40, 120, 230) },
-                                                      { QStringLiteral("Background"), QColor(60, 180, 90) } };
+                                                     { QStringLiteral("Lettering"), QColor(40, 120, 230) },
+                                                     { QStringLiteral("Background"), QColor(60, 180, 90) } };
     for (int i = int(container->availableLabels().size()); i < 3; ++i)
         container->addNewLabel(wanted[i].first, wanted[i].second);
     ECLabel* first = container->availableLabels().first();
@@ -220,7 +234,8 @@ void openArtboardSheet(MyDocument* document, const QString& which)
             return;
         QTimer::singleShot(300, sheet, [sheet] {
             const QModelIndex title = sheet->labelsModel()->index(1, EditLabelsSheetLabelsModel::TitleColumn);
-            sheet->labelsTableView()->selectionModel()->select(title, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            sheet->labelsTableView()->selectionModel()->select(
+                title, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             sheet->labelsTableView()->edit(title);
             if (auto* editor = qobject_cast<QLineEdit*>(sheet->titleDelegate()->openEditor()))
                 editor->setText(editor->text() + QStringLiteral(" and Tagline"));
@@ -253,7 +268,8 @@ int runPresetWindow(QApplication& app, const QCommandLineParser& parser)
     DocumentController::setSharedDocumentController(&controller);
     // The preset's icon point opens the clipart panel.
     registerToolModePanelClasses();
-    ConfigurableObjectsContainerPresetWindowController::initWithPresetClass(parser.positionalArguments().first())->open();
+    ConfigurableObjectsContainerPresetWindowController::initWithPresetClass(parser.positionalArguments().first())
+        ->open();
     const int result = app.exec();
     UserDefaults::setStandard(nullptr);
     return result;
@@ -287,8 +303,7 @@ void openBrushSheet(ECDocument* document, QWidget* window, bool editor)
 }
 
 // The first filter of the class on an object of the document.
-template <typename Filter>
-Filter* firstFilter(ECDocument* document)
+template <typename Filter> Filter* firstFilter(ECDocument* document)
 {
     for (ECObjectsContainer* container : document->objectsContainers())
         for (ECBaseObject* object : container->allObjectsIncludingSubObjects())
@@ -299,8 +314,7 @@ Filter* firstFilter(ECDocument* document)
 }
 
 // The first filter of the class, or one added to the first object when none has it.
-template <typename Filter>
-Filter* filterToShow(ECDocument* document)
+template <typename Filter> Filter* filterToShow(ECDocument* document)
 {
     if (auto* filter = firstFilter<Filter>(document))
         return filter;
@@ -340,12 +354,20 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({ QStringLiteral("sheet"), QStringLiteral("The sheet to open: export, presetslab, brushes, brusheditor, linedash, material, canvas, labels, labelspopover or preset."), QStringLiteral("NAME"), QStringLiteral("export") });
-    parser.addOption({ QStringLiteral("preset"), QStringLiteral("The preset the presets lab tries."), QStringLiteral("NAME") });
-    parser.addOption({ QStringLiteral("unit"), QStringLiteral("The document's measurement unit (canvas)."), QStringLiteral("N") });
-    parser.addOption({ QStringLiteral("mode"), QStringLiteral("The export mode."), QStringLiteral("N"), QStringLiteral("0") });
-    parser.addOption({ QStringLiteral("state"), QStringLiteral("picker, content, progress or done."), QStringLiteral("STATE"), QStringLiteral("content") });
-    parser.addOption({ QStringLiteral("demo-jobs"), QStringLiteral("Three batch jobs: a duplicate pair and one without a location.") });
+    parser.addOption({ QStringLiteral("sheet"),
+                       QStringLiteral("The sheet to open: export, presetslab, brushes, brusheditor, linedash, "
+                                      "material, canvas, labels, labelspopover or preset."),
+                       QStringLiteral("NAME"), QStringLiteral("export") });
+    parser.addOption(
+        { QStringLiteral("preset"), QStringLiteral("The preset the presets lab tries."), QStringLiteral("NAME") });
+    parser.addOption(
+        { QStringLiteral("unit"), QStringLiteral("The document's measurement unit (canvas)."), QStringLiteral("N") });
+    parser.addOption(
+        { QStringLiteral("mode"), QStringLiteral("The export mode."), QStringLiteral("N"), QStringLiteral("0") });
+    parser.addOption({ QStringLiteral("state"), QStringLiteral("picker, content, progress or done."),
+                       QStringLiteral("STATE"), QStringLiteral("content") });
+    parser.addOption({ QStringLiteral("demo-jobs"),
+                       QStringLiteral("Three batch jobs: a duplicate pair and one without a location.") });
     parser.addOption({ QStringLiteral("dark"), QStringLiteral("Use the dark look.") });
     parser.addOption({ QStringLiteral("all-artboards"), QStringLiteral("The mode's jobs export every artboard.") });
     parser.addOption({ QStringLiteral("bench-preview"), QStringLiteral("Time the export preview and quit.") });
@@ -354,13 +376,16 @@ int main(int argc, char** argv)
     const QString sheetName = parser.value(QStringLiteral("sheet"));
     const bool brushSheet = sheetName == QLatin1String("brushes") || sheetName == QLatin1String("brusheditor");
     const bool styleSheet = sheetName == QLatin1String("linedash") || sheetName == QLatin1String("material");
-    const QStringList artboardSheets { QStringLiteral("canvas"), QStringLiteral("labels"), QStringLiteral("labelspopover") };
+    const QStringList artboardSheets { QStringLiteral("canvas"), QStringLiteral("labels"),
+                                       QStringLiteral("labelspopover") };
     if (sheetName == QLatin1String("preset"))
         return runPresetWindow(app, parser);
     if ((sheetName != QLatin1String("export") && sheetName != QLatin1String("presetslab") && !brushSheet && !styleSheet
          && !artboardSheets.contains(sheetName))
         || parser.positionalArguments().isEmpty()) {
-        std::fprintf(stderr, "emblara-sheetpreview: give --sheet export, presetslab, brushes, brusheditor, linedash, material, canvas, labels or labelspopover and a document, or --sheet preset and a preset class\n");
+        std::fprintf(stderr,
+                     "emblara-sheetpreview: give --sheet export, presetslab, brushes, brusheditor, linedash, material, "
+                     "canvas, labels or labelspopover and a document, or --sheet preset and a preset class\n");
         return 2;
     }
 
@@ -374,7 +399,8 @@ int main(int argc, char** argv)
     DocumentController::setSharedDocumentController(&controller);
     Error error;
     const QUrl url = QUrl::fromLocalFile(QFileInfo(parser.positionalArguments().first()).absoluteFilePath());
-    auto* document = qobject_cast<MyDocument*>(controller.makeDocumentWithContentsOfUrl(url, MyDocumentController::nativeDocumentType, &error));
+    auto* document = qobject_cast<MyDocument*>(
+        controller.makeDocumentWithContentsOfUrl(url, MyDocumentController::nativeDocumentType, &error));
     if (!document) {
         std::fprintf(stderr, "emblara-sheetpreview: %s\n", qPrintable(error.localizedDescription()));
         return 1;
@@ -398,8 +424,9 @@ int main(int argc, char** argv)
     QDir().mkpath(out);
     ECExportControllerJobContainer* jobs = document->document()->exportControllerJobContainer();
     if (parser.isSet(QStringLiteral("demo-jobs"))) {
-        jobs->setJobsRaw({ makeJob(10, out + QStringLiteral("/logo.png")), makeJob(20, out + QStringLiteral("/logo.png")),
-                           makeJob(30, QString()) }, 0);
+        jobs->setJobsRaw({ makeJob(10, out + QStringLiteral("/logo.png")),
+                           makeJob(20, out + QStringLiteral("/logo.png")), makeJob(30, QString()) },
+                         0);
     } else if (state == QLatin1String("progress") || state == QLatin1String("done")) {
         // Locations in a folder of our own; a progress picture needs a run that lasts.
         QList<QObject*> list;
@@ -408,7 +435,8 @@ int main(int argc, char** argv)
             if (!job)
                 continue;
             const QString extension = job->resultPathExtension();
-            job->setUrlToFinallySaveTo(QUrl::fromLocalFile(out + QStringLiteral("/logo") + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension)));
+            job->setUrlToFinallySaveTo(QUrl::fromLocalFile(
+                out + QStringLiteral("/logo") + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension)));
             if (state == QLatin1String("progress"))
                 job->setZoomFactor(30);
             list.append(job);
@@ -430,14 +458,17 @@ int main(int argc, char** argv)
     if (styleSheet) {
         QTimer::singleShot(300, &app, [&] {
             if (!openStyleSheet(sheetName, document->document(), document->mainWindow()))
-                std::fprintf(stderr, "emblara-sheetpreview: the document has no object for the %s sheet\n", qPrintable(sheetName));
+                std::fprintf(stderr, "emblara-sheetpreview: the document has no object for the %s sheet\n",
+                             qPrintable(sheetName));
         });
         const int result = app.exec();
         UserDefaults::setStandard(nullptr);
         return result;
     }
     if (sheetName == QLatin1String("presetslab")) {
-        QTimer::singleShot(300, &app, [&] { openPresetsLab(document->mainWindow(), document->document(), parser.value(QStringLiteral("preset"))); });
+        QTimer::singleShot(300, &app, [&] {
+            openPresetsLab(document->mainWindow(), document->document(), parser.value(QStringLiteral("preset")));
+        });
         const int result = app.exec();
         UserDefaults::setStandard(nullptr);
         return result;

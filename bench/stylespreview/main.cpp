@@ -26,7 +26,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addOption({ QStringLiteral("dark"), QStringLiteral("Use the dark look.") });
-    parser.addOption({ QStringLiteral("o"), QStringLiteral("Write a picture to FILE and quit."), QStringLiteral("FILE") });
+    parser.addOption(
+        { QStringLiteral("o"), QStringLiteral("Write a picture to FILE and quit."), QStringLiteral("FILE") });
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to show."));
     parser.process(app);
     if (parser.positionalArguments().isEmpty())
@@ -42,7 +43,8 @@ int main(int argc, char** argv)
 
     MyDocument document;
     QFile file(parser.positionalArguments().first());
-    if (!file.open(QIODevice::ReadOnly) || !document.readFromData(file.readAll(), MyDocumentController::nativeDocumentTypeName, nullptr)) {
+    if (!file.open(QIODevice::ReadOnly)
+        || !document.readFromData(file.readAll(), MyDocumentController::nativeDocumentTypeName, nullptr)) {
         qWarning("Could not read %s", qPrintable(file.fileName()));
         return 1;
     }

@@ -12,10 +12,10 @@
 #include "app/MyDocumentController.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/filters/ECFillWithGradientFilter.h"
-#include "core/model/ECDocument.h"
-#include "core/model/ECObjectsContainer.h"
 #include "core/filters/ECFillWithPatternFilter.h"
 #include "core/filters/ECPattern.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECClipartManager.h"
 #include "core/model/objects/ECPathClipartObject.h"
 #include "core/model/objects/ECPathObject.h"
@@ -146,12 +146,19 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({ QStringLiteral("dark"), QStringLiteral("Use the dark look.") });
-    parser.addOption({ QStringLiteral("tint"), QStringLiteral("The general tint: 0 as the desktop, 1 dark, 2 light."), QStringLiteral("N") });
-    parser.addOption({ QStringLiteral("o"), QStringLiteral("Write a picture of the inspector column to FILE and quit."), QStringLiteral("FILE") });
-    parser.addOption({ QStringLiteral("window"), QStringLiteral("Write a picture of the window to FILE and quit."), QStringLiteral("FILE") });
-    parser.addOption({ QStringLiteral("samples"), QStringLiteral("Add named objects for every button that enters a mode.") });
-    parser.addOption({ QStringLiteral("enter"), QStringLiteral("Click the enter-mode button of the object called NAME."), QStringLiteral("NAME") });
-    parser.addOption({ QStringLiteral("mode"), QStringLiteral("The mode the clicked button enters (with --enter)."), QStringLiteral("N") });
+    parser.addOption({ QStringLiteral("tint"), QStringLiteral("The general tint: 0 as the desktop, 1 dark, 2 light."),
+                       QStringLiteral("N") });
+    parser.addOption({ QStringLiteral("o"), QStringLiteral("Write a picture of the inspector column to FILE and quit."),
+                       QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("window"), QStringLiteral("Write a picture of the window to FILE and quit."),
+                       QStringLiteral("FILE") });
+    parser.addOption(
+        { QStringLiteral("samples"), QStringLiteral("Add named objects for every button that enters a mode.") });
+    parser.addOption({ QStringLiteral("enter"),
+                       QStringLiteral("Click the enter-mode button of the object called NAME."),
+                       QStringLiteral("NAME") });
+    parser.addOption({ QStringLiteral("mode"), QStringLiteral("The mode the clicked button enters (with --enter)."),
+                       QStringLiteral("N") });
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to open."));
     parser.process(app);
     const bool samples = parser.isSet(QStringLiteral("samples"));
@@ -180,10 +187,12 @@ int main(int argc, char** argv)
     Error error;
     MyDocument* document = nullptr;
     if (parser.positionalArguments().isEmpty()) {
-        document = qobject_cast<MyDocument*>(controller.makeUntitledDocumentOfType(MyDocumentController::nativeDocumentType, &error));
+        document = qobject_cast<MyDocument*>(
+            controller.makeUntitledDocumentOfType(MyDocumentController::nativeDocumentType, &error));
     } else {
         const QUrl url = QUrl::fromLocalFile(QFileInfo(parser.positionalArguments().first()).absoluteFilePath());
-        document = qobject_cast<MyDocument*>(controller.makeDocumentWithContentsOfUrl(url, MyDocumentController::nativeDocumentType, &error));
+        document = qobject_cast<MyDocument*>(
+            controller.makeDocumentWithContentsOfUrl(url, MyDocumentController::nativeDocumentType, &error));
     }
     if (!document)
         return fail(error.localizedDescription());
@@ -255,7 +264,8 @@ int main(int argc, char** argv)
             return button != nullptr;
         });
         if (!found)
-            return finish(fail(QStringLiteral("the inspector shows no button entering mode %1 for the object").arg(buttonMode)));
+            return finish(
+                fail(QStringLiteral("the inspector shows no button entering mode %1 for the object").arg(buttonMode)));
         std::printf("clicking \"%s\"\n", qPrintable(button->text()));
         click(button);
         if (!waitFor([canvas] { return canvas->isInSingleObjectToolMode(); }, 2000))

@@ -5,17 +5,17 @@
 //        [--step name|tagline|suggestions|substitutions|filters] [-o FILE]
 // On the way it chooses the first design and replaces the first substitutable letter with
 // its first shape.
+#include "controls/imagebrowser/ImageBrowserItem.h"
+#include "controls/imagebrowser/ImageBrowserView.h"
+#include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECDocument.h"
 #include "core/suggest/ECObjectsContainerNameTypographySuggestionsGeneratorInput.h"
 #include "core/suggest/ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManager.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "controls/imagebrowser/ImageBrowserItem.h"
-#include "controls/imagebrowser/ImageBrowserView.h"
-#include "core/canvas/ECDocumentCanvasView.h"
-#include "platform/foundation/UserDefaults.h"
 #include "design/typography/TypographySuggestionsContentViews.h"
 #include "design/typography/TypographySuggestionsInputComponentControl.h"
 #include "design/typography/TypographySuggestionsMainView.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -35,7 +35,8 @@ using Input = ECObjectsContainerNameTypographySuggestionsGeneratorInput;
 
 class PrintingDelegate : public TypographySuggestionsMainViewDelegate {
 public:
-    void resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result, TypographySuggestionsMainView*) override
+    void resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result,
+                                            TypographySuggestionsMainView*) override
     {
         std::printf("chosen: %s\n", result ? qPrintable(result->categoryName()) : "nothing");
     }
@@ -86,12 +87,16 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({ QStringLiteral("dark"), QStringLiteral("Use the dark look.") });
-    parser.addOption({ QStringLiteral("name"), QStringLiteral("The name to type."), QStringLiteral("N"), QStringLiteral("Nordlicht") });
+    parser.addOption({ QStringLiteral("name"), QStringLiteral("The name to type."), QStringLiteral("N"),
+                       QStringLiteral("Nordlicht") });
     parser.addOption({ QStringLiteral("initials"), QStringLiteral("The initials to type."), QStringLiteral("I") });
-    parser.addOption({ QStringLiteral("tagline"), QStringLiteral("The tagline to type."), QStringLiteral("T"), QStringLiteral("Coffee Roasters") });
-    parser.addOption({ QStringLiteral("step"), QStringLiteral("The step to show: name, tagline, suggestions, substitutions or filters."),
+    parser.addOption({ QStringLiteral("tagline"), QStringLiteral("The tagline to type."), QStringLiteral("T"),
+                       QStringLiteral("Coffee Roasters") });
+    parser.addOption({ QStringLiteral("step"),
+                       QStringLiteral("The step to show: name, tagline, suggestions, substitutions or filters."),
                        QStringLiteral("STEP"), QStringLiteral("name") });
-    parser.addOption({ QStringLiteral("o"), QStringLiteral("Write a picture to FILE and quit."), QStringLiteral("FILE") });
+    parser.addOption(
+        { QStringLiteral("o"), QStringLiteral("Write a picture to FILE and quit."), QStringLiteral("FILE") });
     parser.process(app);
 
     const QStringList steps = { "name", "tagline", "suggestions", "substitutions", "filters" };
@@ -125,7 +130,9 @@ int main(int argc, char** argv)
     Input input;
     view->setInput(&input);
     auto settle = [view] { return waitFor([view] { return !view->isAnimating(); }); };
-    auto front = [view] { return view->frontView() ? QString::fromLatin1(view->frontView()->metaObject()->className()) : QString(); };
+    auto front = [view] {
+        return view->frontView() ? QString::fromLatin1(view->frontView()->metaObject()->className()) : QString();
+    };
     int result = 0;
     auto finish = [&](int code) {
         result = code;
@@ -168,7 +175,8 @@ int main(int argc, char** argv)
         if (target >= 3) {
             auto* substitutions = qobject_cast<TypographySuggestionsTextSubstitutionsContentView*>(view->frontView());
             if (!substitutions && target == 3)
-                return finish(fail(qPrintable(QStringLiteral("the design offers no substitutions; the flow went on to %1").arg(front()))));
+                return finish(fail(qPrintable(
+                    QStringLiteral("the design offers no substitutions; the flow went on to %1").arg(front()))));
             if (substitutions && substitutions->textSubstitutionManager()) {
                 auto* manager = substitutions->textSubstitutionManager();
                 const auto informations = manager->generateAllInputVisualizationInformations();
@@ -179,7 +187,8 @@ int main(int argc, char** argv)
                     const auto shapes = letters.value(QStringLiteral("Shapes"));
                     if (shapes.isEmpty())
                         continue;
-                    substitutions->typographySuggestionsTextSubstitutionsWidgetDidSelectLetterForReplacement(shapes.first());
+                    substitutions->typographySuggestionsTextSubstitutionsWidgetDidSelectLetterForReplacement(
+                        shapes.first());
                     std::printf("substituted: \"%s\" with a shape\n", qPrintable(information->letter->letter()));
                     substituted = true;
                     break;

@@ -9,34 +9,34 @@
 // shows; --strip shows the command strip; --icons writes a contact sheet of the window's
 // icons in the light and the dark look and quits.
 #include "app/MyDocument.h"
-#include "controls/ApplicationImages.h"
 #include "app/MyDocumentController.h"
+#include "controls/ApplicationImages.h"
 #include "controls/ButtonBarItem.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "mainwindow/MainWindow.h"
 #include "panelkit/BaseContainerContentView.h"
 #include "panelkit/BaseContainerContentViewViewForSubviews.h"
+#include "panelkit/ContainerContentViewRegistry.h"
 #include "panelkit/ContainerView.h"
 #include "panelkit/ContainerViewWidget.h"
-#include "panelkit/ContainerContentViewRegistry.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/toolkit/TouchBarStripWindow.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QPainter>
-#include <QToolBar>
-#include <QToolButton>
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFormLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QShortcut>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,8 +104,8 @@ private:
 
 ContainerView* inspectorContainer(MainWindow* window)
 {
-    for (ContainerView* container : { window->rightTopContainerView(), window->rightBottomContainerView(), window->leftTopContainerView(),
-                                      window->leftBottomContainerView() }) {
+    for (ContainerView* container : { window->rightTopContainerView(), window->rightBottomContainerView(),
+                                      window->leftTopContainerView(), window->leftBottomContainerView() }) {
         for (BaseContainerContentView* panel : container->allContentViews()) {
             if (panel->displayName() == QLatin1String("Inspector"))
                 return container;
@@ -134,10 +134,31 @@ void registerPreviewPanels()
 // Every icon at 24 and 48 pixels, normal and disabled, on the light and the dark look.
 bool writeIconSheet(const QString& path)
 {
-    const QStringList names = { "CanvasPopUp", "Focus", "Undo", "Redo", "Delete", "Duplicate", "Combine", "AlignPopUp", "AlignLeft",
-                                "AlignCenter", "AlignRight", "AlignTop", "AlignMiddle", "AlignBottom", "DistributePopUp",
-                                "DistributeHorizontal", "DistributeVertical", "DistributeEvenly", "ColorSuggestions", "Export",
-                                "Snapping", "Grid", "Labels", "AddGroup", "AddInstance" };
+    const QStringList names = { "CanvasPopUp",
+                                "Focus",
+                                "Undo",
+                                "Redo",
+                                "Delete",
+                                "Duplicate",
+                                "Combine",
+                                "AlignPopUp",
+                                "AlignLeft",
+                                "AlignCenter",
+                                "AlignRight",
+                                "AlignTop",
+                                "AlignMiddle",
+                                "AlignBottom",
+                                "DistributePopUp",
+                                "DistributeHorizontal",
+                                "DistributeVertical",
+                                "DistributeEvenly",
+                                "ColorSuggestions",
+                                "Export",
+                                "Snapping",
+                                "Grid",
+                                "Labels",
+                                "AddGroup",
+                                "AddInstance" };
     const int cell = 72;
     const int columns = 5;
     const int rows = int((names.size() + columns - 1) / columns);
@@ -146,7 +167,8 @@ bool writeIconSheet(const QString& path)
     QPainter p(&sheet);
     ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
     for (int look = 0; look < 2; ++look) {
-        appearance->setGeneralTint(look == 0 ? ECAppearanceHelper::GeneralTintLight : ECAppearanceHelper::GeneralTintDark);
+        appearance->setGeneralTint(look == 0 ? ECAppearanceHelper::GeneralTintLight
+                                             : ECAppearanceHelper::GeneralTintDark);
         const QPalette palette = appearance->appearanceForGeneralTint();
         const QRect half(look * columns * cell, 0, columns * cell, rows * cell);
         p.fillRect(half, palette.color(QPalette::Window));
@@ -159,7 +181,8 @@ bool writeIconSheet(const QString& path)
             font.setPixelSize(8);
             p.setFont(font);
             p.setPen(palette.color(QPalette::WindowText));
-            p.drawText(QRect(origin + QPoint(0, 40), QSize(cell, 24)), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, names.at(i));
+            p.drawText(QRect(origin + QPoint(0, 40), QSize(cell, 24)),
+                       Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, names.at(i));
         }
     }
     p.end();
@@ -174,11 +197,15 @@ int main(int argc, char** argv)
     parser.addOption({ QStringLiteral("floating"), QStringLiteral("Put the style presets into a floating window.") });
     parser.addOption({ QStringLiteral("floating-layers"), QStringLiteral("Put the layers into a floating window.") });
     parser.addOption({ QStringLiteral("rollover"), QStringLiteral("Slide a tool-mode panel over the inspector.") });
-    parser.addOption({ QStringLiteral("rollover-wide"), QStringLiteral("Slide a tool-mode panel too large for its column in.") });
-    parser.addOption({ QStringLiteral("o"), QStringLiteral("Write a picture to FILE and quit."), QStringLiteral("FILE") });
-    parser.addOption({ QStringLiteral("menu"), QStringLiteral("Open a toolbar pop-up menu or the zoom menu."), QStringLiteral("NAME") });
+    parser.addOption(
+        { QStringLiteral("rollover-wide"), QStringLiteral("Slide a tool-mode panel too large for its column in.") });
+    parser.addOption(
+        { QStringLiteral("o"), QStringLiteral("Write a picture to FILE and quit."), QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("menu"), QStringLiteral("Open a toolbar pop-up menu or the zoom menu."),
+                       QStringLiteral("NAME") });
     parser.addOption({ QStringLiteral("strip"), QStringLiteral("Show the command strip.") });
-    parser.addOption({ QStringLiteral("icons"), QStringLiteral("Write a contact sheet of the icons to FILE and quit."), QStringLiteral("FILE") });
+    parser.addOption({ QStringLiteral("icons"), QStringLiteral("Write a contact sheet of the icons to FILE and quit."),
+                       QStringLiteral("FILE") });
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The document to show."));
     parser.process(app);
 
@@ -186,9 +213,12 @@ int main(int argc, char** argv)
     UserDefaults defaults(home.path() + QStringLiteral("/defaults.ini"));
     UserDefaults::setStandard(&defaults);
     if (parser.isSet(QStringLiteral("floating")))
-        defaults.setValue(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("StylePresetsContentView")), 5);
+        defaults.setValue(
+            MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("StylePresetsContentView")),
+            5);
     if (parser.isSet(QStringLiteral("floating-layers")))
-        defaults.setValue(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("LayersContentView")), 5);
+        defaults.setValue(
+            MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("LayersContentView")), 5);
     if (parser.isSet(QStringLiteral("dark")))
         ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(ECAppearanceHelper::GeneralTintDark);
     registerPreviewPanels();
@@ -198,7 +228,8 @@ int main(int argc, char** argv)
     MyDocument document;
     if (!parser.positionalArguments().isEmpty()) {
         QFile file(parser.positionalArguments().first());
-        if (!file.open(QIODevice::ReadOnly) || !document.readFromData(file.readAll(), MyDocumentController::nativeDocumentTypeName, nullptr)) {
+        if (!file.open(QIODevice::ReadOnly)
+            || !document.readFromData(file.readAll(), MyDocumentController::nativeDocumentTypeName, nullptr)) {
             qWarning("Could not read %s", qPrintable(file.fileName()));
             return 1;
         }
@@ -209,8 +240,9 @@ int main(int argc, char** argv)
         return 1;
     document.setMainWindow(window);
     window->setDocument(document.document());
-    window->setWindowTitle(parser.positionalArguments().isEmpty() ? QStringLiteral("Untitled")
-                                                                  : QFileInfo(parser.positionalArguments().first()).fileName());
+    window->setWindowTitle(parser.positionalArguments().isEmpty()
+                               ? QStringLiteral("Untitled")
+                               : QFileInfo(parser.positionalArguments().first()).fileName());
     window->show();
     window->raise();
     window->activateWindow();

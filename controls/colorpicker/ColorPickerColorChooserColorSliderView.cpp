@@ -216,7 +216,8 @@ void ColorPickerColorChooserColorSliderView::addNumericTextField()
     connect(field, &QLineEdit::textEdited, this, &ColorPickerColorChooserColorSliderView::numericTextChanged);
     connect(field, &QLineEdit::editingFinished, this, [this] {
         // Removing the field inside its own signal is unsafe; leave that to the event loop.
-        QMetaObject::invokeMethod(this, &ColorPickerColorChooserColorSliderView::forceRemoveNumericTextField, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &ColorPickerColorChooserColorSliderView::forceRemoveNumericTextField,
+                                  Qt::QueuedConnection);
     });
     m_numericValueTextField = field;
     field->show();

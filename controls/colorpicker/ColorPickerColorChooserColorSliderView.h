@@ -19,7 +19,8 @@ public:
     float value() const { return m_value; }
     // Ignores an unchanged value; does not send changed().
     void setValue(float value);
-    void setMaxR(float maxR, float andMaxG, float andMaxB, float andMaxA, float andMinR, float andMinG, float andMinB, float andMinA);
+    void setMaxR(float maxR, float andMaxG, float andMaxB, float andMaxA, float andMinR, float andMinG, float andMinB,
+                 float andMinA);
     QString label() const { return m_label; }
     void setLabel(const QString& label);
     void setLabelSpacing(int spacing);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/colorpicker/ColorPickerColorChooserColorWheelView.h"
 
+#include "controls/colorpicker/ColorPickerColorChooserView.h"
 #include "core/support/KTColorHelper.h"
 #include "core/support/KTGeometryHelper.h"
-#include "controls/colorpicker/ColorPickerColorChooserView.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,7 +26,8 @@ float hueForDirection(float X, float Y, float d)
 }
 }
 
-ColorPickerColorChooserColorWheelView::ColorPickerColorChooserColorWheelView(ColorPickerColorChooserView* colorChooserView, QWidget* parent)
+ColorPickerColorChooserColorWheelView::ColorPickerColorChooserColorWheelView(
+    ColorPickerColorChooserView* colorChooserView, QWidget* parent)
     : QWidget(parent)
     , m_colorChooserView(colorChooserView)
 {
@@ -86,7 +87,8 @@ void ColorPickerColorChooserColorWheelView::setColorFromPoint(const QPointF& poi
         m_colorChooserView->colorWheelDidChangeColorToH(h, s);
 }
 
-QImage ColorPickerColorChooserColorWheelView::colorWheelImageForSize(const QSizeF& size, double andContentsScaleFactor, float v)
+QImage ColorPickerColorChooserColorWheelView::colorWheelImageForSize(const QSizeF& size, double andContentsScaleFactor,
+                                                                     float v)
 {
     // Whole pixels, so that every write lands inside the buffer.
     const int PW = int(std::lround(size.width() * andContentsScaleFactor));

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/colorpicker/ColorPickerColorChooserView.h"
 
-#include "core/support/ECAppearanceHelper.h"
-#include "core/support/KTColorHelper.h"
 #include "controls/colorpicker/ColorPickerColorChooserColorSliderView.h"
 #include "controls/colorpicker/ColorPickerColorChooserColorWheelView.h"
 #include "controls/colorpicker/ColorPickerView.h"
+#include "core/support/ECAppearanceHelper.h"
+#include "core/support/KTColorHelper.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QConicalGradient>
@@ -105,15 +105,22 @@ ColorPickerColorChooserView::ColorPickerColorChooserView(QWidget* parent)
         slider->setLabel(localized(key));
     }
     for (auto* slider : { m_lightnessSlider, m_redSlider, m_greenSlider, m_blueSlider, m_alphaSlider }) {
-        connect(slider, &ColorPickerColorChooserColorSliderView::beginChange, this, [this] { emit willBeginChanging(this); });
-        connect(slider, &ColorPickerColorChooserColorSliderView::endChange, this, [this] { emit didEndChanging(this); });
-        connect(slider, &ColorPickerColorChooserColorSliderView::changed, this, &ColorPickerColorChooserView::sliderChanged);
+        connect(slider, &ColorPickerColorChooserColorSliderView::beginChange, this,
+                [this] { emit willBeginChanging(this); });
+        connect(slider, &ColorPickerColorChooserColorSliderView::endChange, this,
+                [this] { emit didEndChanging(this); });
+        connect(slider, &ColorPickerColorChooserColorSliderView::changed, this,
+                &ColorPickerColorChooserView::sliderChanged);
     }
 
-    m_pickColorFromScreenButton = makeImageButton(this, localized(QStringLiteral("_ColorPickerColorChooserView_PickFromScreen")));
-    m_pickColorFromColorDialogButton = makeImageButton(this, localized(QStringLiteral("_ColorPickerColorChooserView_SystemColorDialog")));
-    connect(m_pickColorFromScreenButton, &QToolButton::clicked, this, &ColorPickerColorChooserView::pickColorFromScreen);
-    connect(m_pickColorFromColorDialogButton, &QToolButton::clicked, this, &ColorPickerColorChooserView::pickColorFromColorDialog);
+    m_pickColorFromScreenButton
+        = makeImageButton(this, localized(QStringLiteral("_ColorPickerColorChooserView_PickFromScreen")));
+    m_pickColorFromColorDialogButton
+        = makeImageButton(this, localized(QStringLiteral("_ColorPickerColorChooserView_SystemColorDialog")));
+    connect(m_pickColorFromScreenButton, &QToolButton::clicked, this,
+            &ColorPickerColorChooserView::pickColorFromScreen);
+    connect(m_pickColorFromColorDialogButton, &QToolButton::clicked, this,
+            &ColorPickerColorChooserView::pickColorFromColorDialog);
     updateButtonImages();
     connect(ECAppearanceHelper::sharedAppearanceHelper(), &ECAppearanceHelper::generalTintChanged, this,
             &ColorPickerColorChooserView::updateButtonImages);
@@ -122,20 +129,15 @@ ColorPickerColorChooserView::ColorPickerColorChooserView(QWidget* parent)
 
 ColorPickerColorChooserView::~ColorPickerColorChooserView() = default;
 
-ColorPickerView* ColorPickerColorChooserView::colorPickerView() const
-{
-    return m_colorPickerView;
-}
+ColorPickerView* ColorPickerColorChooserView::colorPickerView() const { return m_colorPickerView; }
 
-void ColorPickerColorChooserView::setColorPickerView(ColorPickerView* view)
-{
-    m_colorPickerView = view;
-}
+void ColorPickerColorChooserView::setColorPickerView(ColorPickerView* view) { m_colorPickerView = view; }
 
 void ColorPickerColorChooserView::updateButtonImages()
 {
     const double scale = std::max(1.0, devicePixelRatioF());
-    const QImage tinted = ECAppearanceHelper::sharedAppearanceHelper()->tintPlatformImageAccordingToGeneralTint(pipetteImage(scale));
+    const QImage tinted
+        = ECAppearanceHelper::sharedAppearanceHelper()->tintPlatformImageAccordingToGeneralTint(pipetteImage(scale));
     m_pickColorFromScreenButton->setIcon(QIcon(QPixmap::fromImage(tinted)));
     m_pickColorFromColorDialogButton->setIcon(QIcon(QPixmap::fromImage(systemPickerImage(scale))));
     update();
@@ -213,20 +215,11 @@ void ColorPickerColorChooserView::sliderChanged(ColorPickerColorChooserColorSlid
     setH(h, s, v, m_a, true);
 }
 
-void ColorPickerColorChooserView::colorWheelWillBeginChangingColor()
-{
-    emit willBeginChanging(this);
-}
+void ColorPickerColorChooserView::colorWheelWillBeginChangingColor() { emit willBeginChanging(this); }
 
-void ColorPickerColorChooserView::colorWheelDidChangeColorToH(float h, float andS)
-{
-    setH(h, andS, m_v, m_a, true);
-}
+void ColorPickerColorChooserView::colorWheelDidChangeColorToH(float h, float andS) { setH(h, andS, m_v, m_a, true); }
 
-void ColorPickerColorChooserView::colorWheelDidEndChangingColor()
-{
-    emit didEndChanging(this);
-}
+void ColorPickerColorChooserView::colorWheelDidEndChangingColor() { emit didEndChanging(this); }
 
 void ColorPickerColorChooserView::pickColorFromScreen()
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/colorpicker/ColorPickerColorCollectionView.h"
 
+#include "controls/colorpicker/ColorPickerColorCollectionViewColorCell.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
@@ -8,13 +9,13 @@
 #include "core/model/ECColorsContainer.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
-#include "controls/colorpicker/ColorPickerColorCollectionViewColorCell.h"
 
 #include <QPainter>
 
 #include <algorithm>
 
-ColorPickerColorCollectionView::ColorPickerColorCollectionView(const QList<ECColor*>& colors, const QString& andTitle, QWidget* parent)
+ColorPickerColorCollectionView::ColorPickerColorCollectionView(const QList<ECColor*>& colors, const QString& andTitle,
+                                                               QWidget* parent)
     : QWidget(parent)
     , m_title(andTitle)
 {
@@ -50,20 +51,23 @@ QList<ECColor*> ColorPickerColorCollectionView::colorsInUse(const QList<ECColor*
                     return true;
                 if (const auto* filter = qobject_cast<const ECBaseFilter*>(p)) {
                     const ECBaseObject* object = filter->object();
-                    return object && object->filters().contains(const_cast<ECBaseFilter*>(filter)) && artboard->containsObject(object);
+                    return object && object->filters().contains(const_cast<ECBaseFilter*>(filter))
+                        && artboard->containsObject(object);
                 }
                 if (const auto* object = qobject_cast<const ECBaseObject*>(p))
                     return artboard->containsObject(object);
             }
             return true; // held by something else of the document's
         };
-        if (color->isUserCreated() || !artboard || handles.isEmpty() || std::any_of(handles.cbegin(), handles.cend(), inArtboard))
+        if (color->isUserCreated() || !artboard || handles.isEmpty()
+            || std::any_of(handles.cbegin(), handles.cend(), inArtboard))
             inUse.append(color);
     }
     return inUse;
 }
 
-QList<ECColor*> ColorPickerColorCollectionView::oneColorForEachValue(const QList<ECColor*>& colors, const ECColor* preferred)
+QList<ECColor*> ColorPickerColorCollectionView::oneColorForEachValue(const QList<ECColor*>& colors,
+                                                                     const ECColor* preferred)
 {
     QList<ECColor*> distinct;
     QHash<ECColorsContainer::ComponentsKey, qsizetype> slotOfValue;

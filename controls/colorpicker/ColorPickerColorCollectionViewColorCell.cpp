@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/colorpicker/ColorPickerColorCollectionViewColorCell.h"
 
-#include "core/model/ECColor.h"
 #include "controls/colorpicker/ColorPickerColorCollectionView.h"
+#include "core/model/ECColor.h"
 
 #include <QMouseEvent>
 #include <QPainter>

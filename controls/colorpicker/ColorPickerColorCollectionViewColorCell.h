@@ -10,7 +10,8 @@ class ECColor;
 class ColorPickerColorCollectionViewColorCell : public QWidget {
     Q_OBJECT
 public:
-    ColorPickerColorCollectionViewColorCell(ECColor* color, ColorPickerColorCollectionView* andCollectionView, QWidget* parent = nullptr);
+    ColorPickerColorCollectionViewColorCell(ECColor* color, ColorPickerColorCollectionView* andCollectionView,
+                                            QWidget* parent = nullptr);
     ~ColorPickerColorCollectionViewColorCell() override;
 
     ECColor* color() const { return m_color; }

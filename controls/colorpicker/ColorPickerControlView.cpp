@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/colorpicker/ColorPickerControlView.h"
 
+#include "controls/colorpicker/ColorPickerWidget.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
-#include "controls/colorpicker/ColorPickerWidget.h"
 #include "platform/foundation/Selector.h"
 
 #include <QMouseEvent>
@@ -23,10 +23,7 @@ ColorPickerControlView::ColorPickerControlView(const QRect& frame, ECColorHandle
     setColorHandle(andColorHandle);
 }
 
-ColorPickerControlView::~ColorPickerControlView()
-{
-    setColorHandle(nullptr);
-}
+ColorPickerControlView::~ColorPickerControlView() { setColorHandle(nullptr); }
 
 void ColorPickerControlView::initProperties()
 {
@@ -85,13 +82,15 @@ void ColorPickerControlView::mousePressEvent(QMouseEvent* event)
 
 void ColorPickerControlView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (event->button() != Qt::LeftButton || !isEnabled() || !m_colorHandle || !rect().contains(event->position().toPoint()))
+    if (event->button() != Qt::LeftButton || !isEnabled() || !m_colorHandle
+        || !rect().contains(event->position().toPoint()))
         return;
     const bool wasOpen = BaseFloatingWidget::isAnyWidgetVisibleWithOpenerInformation(this);
     BaseFloatingWidget::closeCurrentlyOpenWidgets();
     if (wasOpen)
         return;
-    auto* widget = BaseFloatingWidget::create<ColorPickerWidget>(m_colorHandle.data(), static_cast<ColorPickerDelegate*>(this));
+    auto* widget
+        = BaseFloatingWidget::create<ColorPickerWidget>(m_colorHandle.data(), static_cast<ColorPickerDelegate*>(this));
     widget->setOpenerInformation(this);
     widget->showAttachedToView(this, QSize(0, 0), 0);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/model/ECColorHandle.h"
 #include "controls/colorpicker/ColorPickerDelegate.h"
+#include "core/model/ECColorHandle.h"
 #include "platform/foundation/KeyValueObservation.h"
 
 #include <QPointer>
@@ -12,7 +12,8 @@
 // sends its action to its target on every change of the colour, wherever it comes from.
 class ColorPickerControlView : public QWidget, public ColorPickerDelegate {
     Q_OBJECT
-    Q_PROPERTY(bool showColorsFromCanvasIfPossible READ showColorsFromCanvasIfPossible WRITE setShowColorsFromCanvasIfPossible)
+    Q_PROPERTY(
+        bool showColorsFromCanvasIfPossible READ showColorsFromCanvasIfPossible WRITE setShowColorsFromCanvasIfPossible)
 public:
     explicit ColorPickerControlView(QWidget* parent = nullptr);
     ColorPickerControlView(const QRect& frame, ECColorHandle* andColorHandle, QWidget* parent = nullptr);

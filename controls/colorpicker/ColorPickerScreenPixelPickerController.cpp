@@ -4,8 +4,8 @@
 #include "controls/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindow.h"
 #include "controls/colorpicker/ColorPickerScreenPixelPickerControllerDelegate.h"
 #include "controls/colorpicker/ColorPickerScreenPixelPickerControllerShieldingWindow.h"
-#include "platform/toolkit/Alert.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/Alert.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -77,10 +77,7 @@ ColorPickerScreenPixelPickerController::ColorPickerScreenPixelPickerController(
     m_delegate.set(delegate);
 }
 
-ColorPickerScreenPixelPickerController::~ColorPickerScreenPixelPickerController()
-{
-    stop();
-}
+ColorPickerScreenPixelPickerController::~ColorPickerScreenPixelPickerController() { stop(); }
 
 bool ColorPickerScreenPixelPickerController::canRecordScreen()
 {
@@ -93,10 +90,7 @@ QRect ColorPickerScreenPixelPickerController::cursorWindowFrameForMouseLocation(
     return QRect(int(std::ceil(float(location.x()))) - 33, int(std::ceil(float(location.y()))) - 33, 65, 65);
 }
 
-bool ColorPickerScreenPixelPickerController::isPicking() const
-{
-    return m_updateTimer != nullptr;
-}
+bool ColorPickerScreenPixelPickerController::isPicking() const { return m_updateTimer != nullptr; }
 
 void ColorPickerScreenPixelPickerController::start()
 {
@@ -104,7 +98,8 @@ void ColorPickerScreenPixelPickerController::start()
     if (!canRecordScreen()) {
         Alert alert;
         alert.setMessageText(localized(QStringLiteral("_ColorPickerScreenPixelPickerController_NoPermissionMessage")));
-        alert.setInformativeText(localized(QStringLiteral("_ColorPickerScreenPixelPickerController_NoPermissionInformative")));
+        alert.setInformativeText(
+            localized(QStringLiteral("_ColorPickerScreenPixelPickerController_NoPermissionInformative")));
         m_permissionAlert = alert.beginSheetModalForWindow(nullptr, {});
         return;
     }
@@ -185,10 +180,7 @@ void ColorPickerScreenPixelPickerController::pickCurrentColorFromShieldingWindow
         stop();
 }
 
-void ColorPickerScreenPixelPickerController::cancelFromShieldingWindow()
-{
-    stop();
-}
+void ColorPickerScreenPixelPickerController::cancelFromShieldingWindow() { stop(); }
 
 void ColorPickerScreenPixelPickerController::stop()
 {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/support/ECGuardedDelegate.h"
 #include "controls/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindow.h"
 #include "controls/colorpicker/ColorPickerScreenPixelPickerControllerShieldingWindow.h"
+#include "core/support/ECGuardedDelegate.h"
 
 #include <QImage>
 #include <QObject>

@@ -6,8 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
-ColorPickerScreenPixelPickerControllerCursorWindowContentView::ColorPickerScreenPixelPickerControllerCursorWindowContentView(
-    ColorPickerScreenPixelPickerControllerCursorWindow* cursorWindow, QWidget* parent)
+ColorPickerScreenPixelPickerControllerCursorWindowContentView::
+    ColorPickerScreenPixelPickerControllerCursorWindowContentView(
+        ColorPickerScreenPixelPickerControllerCursorWindow* cursorWindow, QWidget* parent)
     : QWidget(parent)
     , m_cursorWindow(cursorWindow)
 {

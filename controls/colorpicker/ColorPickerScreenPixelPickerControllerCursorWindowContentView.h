@@ -9,8 +9,8 @@ class ColorPickerScreenPixelPickerControllerCursorWindow;
 class ColorPickerScreenPixelPickerControllerCursorWindowContentView : public QWidget {
     Q_OBJECT
 public:
-    ColorPickerScreenPixelPickerControllerCursorWindowContentView(ColorPickerScreenPixelPickerControllerCursorWindow* cursorWindow,
-                                                                  QWidget* parent);
+    ColorPickerScreenPixelPickerControllerCursorWindowContentView(
+        ColorPickerScreenPixelPickerControllerCursorWindow* cursorWindow, QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

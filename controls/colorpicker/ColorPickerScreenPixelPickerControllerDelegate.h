@@ -8,5 +8,6 @@ class ColorPickerScreenPixelPickerControllerDelegate {
 public:
     virtual ~ColorPickerScreenPixelPickerControllerDelegate() = default;
     virtual void colorPickerScreenPixelPickerControllerDidPickColor(ColorPickerScreenPixelPickerController* controller,
-                                                                    float r, float andG, float andB) = 0;
+                                                                    float r, float andG, float andB)
+        = 0;
 };

@@ -18,9 +18,11 @@ ColorPickerScreenPixelPickerControllerShieldingWindow::ColorPickerScreenPixelPic
     setFocusPolicy(Qt::StrongFocus);
 }
 
-ColorPickerScreenPixelPickerControllerShieldingWindow::~ColorPickerScreenPixelPickerControllerShieldingWindow() = default;
+ColorPickerScreenPixelPickerControllerShieldingWindow::~ColorPickerScreenPixelPickerControllerShieldingWindow()
+    = default;
 
-void ColorPickerScreenPixelPickerControllerShieldingWindow::updateWithScreen(const QRect& screenGeometry, const QImage& capture)
+void ColorPickerScreenPixelPickerControllerShieldingWindow::updateWithScreen(const QRect& screenGeometry,
+                                                                             const QImage& capture)
 {
     m_capture = capture;
     if (geometry() != screenGeometry)
@@ -42,7 +44,8 @@ void ColorPickerScreenPixelPickerControllerShieldingWindow::mousePressEvent(QMou
     if (event->button() != Qt::LeftButton || !m_controller)
         return;
     // A short delay lets the event finish before the windows close.
-    QTimer::singleShot(10, m_controller.data(), &ColorPickerScreenPixelPickerController::pickCurrentColorFromShieldingWindow);
+    QTimer::singleShot(10, m_controller.data(),
+                       &ColorPickerScreenPixelPickerController::pickCurrentColorFromShieldingWindow);
 }
 
 void ColorPickerScreenPixelPickerControllerShieldingWindow::keyPressEvent(QKeyEvent*)

@@ -1,22 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/colorpicker/ColorPickerView.h"
 
+#include "controls/colorpicker/ColorPickerColorChooserView.h"
+#include "controls/colorpicker/ColorPickerColorCollectionView.h"
+#include "controls/colorpicker/ColorPickerDelegate.h"
+#include "controls/colorpicker/ColorPickerScreenPixelPickerController.h"
+#include "controls/colorpicker/ColorPickerViewColorsTableView.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTColorHelper.h"
-#include "controls/colorpicker/ColorPickerColorChooserView.h"
-#include "controls/colorpicker/ColorPickerColorCollectionView.h"
-#include "controls/colorpicker/ColorPickerDelegate.h"
-#include "controls/colorpicker/ColorPickerScreenPixelPickerController.h"
-#include "controls/colorpicker/ColorPickerViewColorsTableView.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QTabBar>
-#include <algorithm>
 #include <QVariantMap>
+#include <algorithm>
 
 const QString ColorPickerView::UndoGroupLabel = QStringLiteral("Color Picker View");
 
@@ -31,20 +31,20 @@ QString segmentedStyleSheet()
     const QColor text = look->opaqueLabelColor();
     const QColor selected = look->emphasizedOpaqueBackgroundColor(true);
     const QColor selectedText = look->labelColorOnSelection();
-    return QStringLiteral(
-               "QTabBar { qproperty-drawBase: 0; }"
-               "QTabBar::tab { font-size: 12px; padding: 3px 14px; margin: 0; min-height: 16px;"
-               " border: 1px solid %1; background: %2; color: %3; }"
-               "QTabBar::tab:first { border-top-left-radius: 5px; border-bottom-left-radius: 5px; }"
-               "QTabBar::tab:last { border-top-right-radius: 5px; border-bottom-right-radius: 5px; }"
-               "QTabBar::tab:only-one { border-radius: 5px; }"
-               "QTabBar::tab:!first { border-left: none; }"
-               "QTabBar::tab:selected { background: %4; color: %5; border-color: %4; }")
+    return QStringLiteral("QTabBar { qproperty-drawBase: 0; }"
+                          "QTabBar::tab { font-size: 12px; padding: 3px 14px; margin: 0; min-height: 16px;"
+                          " border: 1px solid %1; background: %2; color: %3; }"
+                          "QTabBar::tab:first { border-top-left-radius: 5px; border-bottom-left-radius: 5px; }"
+                          "QTabBar::tab:last { border-top-right-radius: 5px; border-bottom-right-radius: 5px; }"
+                          "QTabBar::tab:only-one { border-radius: 5px; }"
+                          "QTabBar::tab:!first { border-left: none; }"
+                          "QTabBar::tab:selected { background: %4; color: %5; border-color: %4; }")
         .arg(border.name(QColor::HexArgb), background.name(), text.name(), selected.name(), selectedText.name());
 }
 }
 
-ColorPickerView::ColorPickerView(const QRect& frame, ECColorHandle* andColorHandle, ColorPickerDelegate* andDelegate, QWidget* parent)
+ColorPickerView::ColorPickerView(const QRect& frame, ECColorHandle* andColorHandle, ColorPickerDelegate* andDelegate,
+                                 QWidget* parent)
     : QWidget(parent)
     , m_colorHandle(andColorHandle)
 {
@@ -57,13 +57,13 @@ ColorPickerView::ColorPickerView(const QRect& frame, ECColorHandle* andColorHand
     buildViews();
     if (m_colorsContainer) {
         m_colorsObservation = KeyValueObservation(
-            m_colorsContainer, QStringLiteral("colors"), [this](const KeyValueObservation::Change&) { reloadColorsTableView(); },
-            KeyValueObservation::Initial);
+            m_colorsContainer, QStringLiteral("colors"),
+            [this](const KeyValueObservation::Change&) { reloadColorsTableView(); }, KeyValueObservation::Initial);
     }
     if (m_colorHandle) {
         m_colorObservation = KeyValueObservation(
-            m_colorHandle, QStringLiteral("color"), [this](const KeyValueObservation::Change&) { colorOfHandleDidChange(); },
-            KeyValueObservation::Initial);
+            m_colorHandle, QStringLiteral("color"),
+            [this](const KeyValueObservation::Change&) { colorOfHandleDidChange(); }, KeyValueObservation::Initial);
     }
     // Labels, fields and the list take the look's palette; the rest paints from the helper.
     setPalette(ECAppearanceHelper::sharedAppearanceHelper()->appearanceForGeneralTint());
@@ -86,7 +86,8 @@ ColorPickerView::~ColorPickerView()
         delete m_pixelPicker;
 }
 
-int ColorPickerView::requiredFrameHeightForWidth(int width, ECColorHandle* andColorHandle, bool andShouldShowColorsFromCanvasIfPossible)
+int ColorPickerView::requiredFrameHeightForWidth(int width, ECColorHandle* andColorHandle,
+                                                 bool andShouldShowColorsFromCanvasIfPossible)
 {
     int height = int(float(width) * 1.25f);
     if (andShouldShowColorsFromCanvasIfPossible && andColorHandle && andColorHandle->colorsContainer())
@@ -94,15 +95,9 @@ int ColorPickerView::requiredFrameHeightForWidth(int width, ECColorHandle* andCo
     return height;
 }
 
-ColorPickerDelegate* ColorPickerView::delegate() const
-{
-    return m_delegate.live();
-}
+ColorPickerDelegate* ColorPickerView::delegate() const { return m_delegate.live(); }
 
-void ColorPickerView::setDelegate(ColorPickerDelegate* delegate)
-{
-    m_delegate.set(delegate);
-}
+void ColorPickerView::setDelegate(ColorPickerDelegate* delegate) { m_delegate.set(delegate); }
 
 void ColorPickerView::buildViews()
 {
@@ -116,18 +111,18 @@ void ColorPickerView::buildViews()
     m_fixedColorView->hide();
     m_colorChooserView = new ColorPickerColorChooserView(m_fixedColorView);
     m_colorChooserView->setColorPickerView(this);
-    connect(m_colorChooserView, &ColorPickerColorChooserView::willBeginChanging, this, &ColorPickerView::colorWillBeginToChange);
+    connect(m_colorChooserView, &ColorPickerColorChooserView::willBeginChanging, this,
+            &ColorPickerView::colorWillBeginToChange);
     connect(m_colorChooserView, &ColorPickerColorChooserView::changed, this, &ColorPickerView::colorChooserChanged);
-    connect(m_colorChooserView, &ColorPickerColorChooserView::didEndChanging, this, &ColorPickerView::colorChooserDidEndToChange);
+    connect(m_colorChooserView, &ColorPickerColorChooserView::didEndChanging, this,
+            &ColorPickerView::colorChooserDidEndToChange);
 
     if (m_showsColors) {
         m_autogeneratedColorsCollectionView = new ColorPickerColorCollectionView(
-            canvasColors(),
-            localized(QStringLiteral("_ColorPickerView_ColorsFromCanvas")),
-            m_fixedColorView);
+            canvasColors(), localized(QStringLiteral("_ColorPickerView_ColorsFromCanvas")), m_fixedColorView);
         m_userCreatedCollectionView = new ColorPickerColorCollectionView(
-            m_colorsContainer->userCreatedColorsSortedByUsage(), localized(QStringLiteral("_ColorPickerView_UserDefinedColors")),
-            m_fixedColorView);
+            m_colorsContainer->userCreatedColorsSortedByUsage(),
+            localized(QStringLiteral("_ColorPickerView_UserDefinedColors")), m_fixedColorView);
         for (auto* strip : { m_autogeneratedColorsCollectionView, m_userCreatedCollectionView })
             connect(strip, &ColorPickerColorCollectionView::didSelectColor, this,
                     [this](ColorPickerColorCollectionView*, ECColor* color) { collectionViewDidSelectColor(color); });
@@ -138,9 +133,12 @@ void ColorPickerView::buildViews()
         m_colorsTableView = new ColorPickerViewColorsTableView(this, m_colorListView);
         m_colorChooserViewInColorList = new ColorPickerColorChooserView(m_colorListView);
         m_colorChooserViewInColorList->setColorPickerView(this);
-        connect(m_colorChooserViewInColorList, &ColorPickerColorChooserView::willBeginChanging, this, &ColorPickerView::colorWillBeginToChange);
-        connect(m_colorChooserViewInColorList, &ColorPickerColorChooserView::changed, this, &ColorPickerView::colorChooserInColorsListChanged);
-        connect(m_colorChooserViewInColorList, &ColorPickerColorChooserView::didEndChanging, this, &ColorPickerView::colorDidEndToChange);
+        connect(m_colorChooserViewInColorList, &ColorPickerColorChooserView::willBeginChanging, this,
+                &ColorPickerView::colorWillBeginToChange);
+        connect(m_colorChooserViewInColorList, &ColorPickerColorChooserView::changed, this,
+                &ColorPickerView::colorChooserInColorsListChanged);
+        connect(m_colorChooserViewInColorList, &ColorPickerColorChooserView::didEndChanging, this,
+                &ColorPickerView::colorDidEndToChange);
     }
 
     m_segmentedControl = new QTabBar(this);
@@ -152,7 +150,8 @@ void ColorPickerView::buildViews()
     m_segmentedControl->addTab(localized(QStringLiteral("_ColorPickerView_FixedColorTab")));
     if (m_showsColors)
         m_segmentedControl->addTab(localized(QStringLiteral("_ColorPickerView_ColorsListTab")));
-    const bool opensOnList = m_showsColors && m_colorHandle && m_colorHandle->color() && m_colorHandle->color()->isUserCreated();
+    const bool opensOnList
+        = m_showsColors && m_colorHandle && m_colorHandle->color() && m_colorHandle->color()->isUserCreated();
     m_segmentedControl->setCurrentIndex(opensOnList ? 1 : 0);
     connect(m_segmentedControl, &QTabBar::currentChanged, this, &ColorPickerView::segmentedControlDidChange);
     layoutSubviews();
@@ -169,7 +168,8 @@ void ColorPickerView::layoutSubviews()
 {
     const int W = width(), H = height();
     const QSize segments = m_segmentedControl->sizeHint();
-    m_segmentedControl->setGeometry((W - segments.width()) / 2, (32 - segments.height()) / 2 + 4, segments.width(), segments.height());
+    m_segmentedControl->setGeometry((W - segments.width()) / 2, (32 - segments.height()) / 2 + 4, segments.width(),
+                                    segments.height());
     m_containerView->setGeometry(0, 40, W, std::max(0, H - 40));
     const int T = m_containerView->height();
     for (QWidget* tab : { m_fixedColorView, m_colorListView })
@@ -355,13 +355,14 @@ void ColorPickerView::startPickingColorFromColorChooserView(ColorPickerColorChoo
     m_pixelPicker->start();
 }
 
-void ColorPickerView::colorPickerScreenPixelPickerControllerDidPickColor(ColorPickerScreenPixelPickerController* controller,
-                                                                         float r, float andG, float andB)
+void ColorPickerView::colorPickerScreenPixelPickerControllerDidPickColor(
+    ColorPickerScreenPixelPickerController* controller, float r, float andG, float andB)
 {
     ECColor* color = m_colorHandle ? m_colorHandle->color() : nullptr;
     if (!color)
         return;
-    const bool direct = controller && controller->userData().toMap().value(QStringLiteral("assignDirectlyToColor")).toBool();
+    const bool direct
+        = controller && controller->userData().toMap().value(QStringLiteral("assignDirectlyToColor")).toBool();
     writeColor(r, andG, andB, color->a(), !direct);
 }
 
@@ -403,7 +404,8 @@ bool ColorPickerView::validateAction(const QString& actionName, QAction* item)
 
 QUndoStack* ColorPickerView::undoStack() const
 {
-    return m_colorsContainer && m_colorsContainer->undoManager() ? m_colorsContainer->undoManager() : m_undoManager.data();
+    return m_colorsContainer && m_colorsContainer->undoManager() ? m_colorsContainer->undoManager()
+                                                                 : m_undoManager.data();
 }
 
 bool ColorPickerView::performAction(const QString& actionName, QObject*)

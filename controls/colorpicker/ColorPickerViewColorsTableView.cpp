@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/colorpicker/ColorPickerViewColorsTableView.h"
 
-#include "core/support/ECAppearanceHelper.h"
 #include "controls/colorpicker/ColorPickerView.h"
 #include "controls/colorpicker/ColorPickerViewColorsTableViewRowView.h"
+#include "core/support/ECAppearanceHelper.h"
 
 #include <QScrollBar>
 
@@ -36,7 +36,8 @@ void ColorPickerViewColorsTableView::reloadData()
     m_rows.clear();
     const int count = m_pickerView ? m_pickerView->numberOfRowsInTableView() : 0;
     for (int row = 0; row < count; ++row) {
-        auto* rowView = new ColorPickerViewColorsTableViewRowView(this, row, m_pickerView->isGroupRow(row), m_documentView);
+        auto* rowView
+            = new ColorPickerViewColorsTableViewRowView(this, row, m_pickerView->isGroupRow(row), m_documentView);
         rowView->setContentView(m_pickerView->viewForRow(row));
         rowView->setFixedHeight(m_pickerView->heightOfRow(row));
         rowView->show();

@@ -42,11 +42,13 @@ ColorPickerViewColorsTableViewCellView::ColorPickerViewColorsTableViewCellView(E
         m_deleteButton->setFlat(true);
         m_deleteButton->setFocusPolicy(Qt::NoFocus);
         m_deleteButton->setCursor(Qt::PointingHandCursor);
-        m_deleteButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
+        m_deleteButton->setStyleSheet(
+            QStringLiteral("QPushButton { border: none; background: transparent; padding: 0; }"));
         m_deleteButton->setIconSize(QSize(14, 14));
         const double scale = std::max(1.0, devicePixelRatioF());
-        m_deleteButton->setIcon(QIcon(QPixmap::fromImage(
-            ECAppearanceHelper::sharedAppearanceHelper()->tintPlatformImageAccordingToGeneralTint(removeColorImage(scale)))));
+        m_deleteButton->setIcon(QIcon(
+            QPixmap::fromImage(ECAppearanceHelper::sharedAppearanceHelper()->tintPlatformImageAccordingToGeneralTint(
+                removeColorImage(scale)))));
         connect(m_deleteButton, &QPushButton::clicked, this, &ColorPickerViewColorsTableViewCellView::deleteColor);
     }
 }
@@ -66,10 +68,7 @@ void ColorPickerViewColorsTableViewCellView::resizeEvent(QResizeEvent* event)
         m_nameField->setGeometry(rectForName().adjusted(-2, -3, -2, 3).toRect());
 }
 
-QRectF ColorPickerViewColorsTableViewCellView::rectForName() const
-{
-    return QRectF(rect()).adjusted(28, 4, -28, -4);
-}
+QRectF ColorPickerViewColorsTableViewCellView::rectForName() const { return QRectF(rect()).adjusted(28, 4, -28, -4); }
 
 QString ColorPickerViewColorsTableViewCellView::displayedText() const
 {
@@ -122,7 +121,8 @@ void ColorPickerViewColorsTableViewCellView::beginEditingColorUserDescriptionNam
             m_color->setUserColorDescription(text);
     });
     connect(field, &QLineEdit::editingFinished, this, [this] {
-        QMetaObject::invokeMethod(this, &ColorPickerViewColorsTableViewCellView::forceEndEditingColorUserDescriptionName,
+        QMetaObject::invokeMethod(this,
+                                  &ColorPickerViewColorsTableViewCellView::forceEndEditingColorUserDescriptionName,
                                   Qt::QueuedConnection);
     });
     m_nameField = field;

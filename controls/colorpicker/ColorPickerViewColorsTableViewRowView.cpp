@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/colorpicker/ColorPickerViewColorsTableViewRowView.h"
 
-#include "core/support/ECAppearanceHelper.h"
 #include "controls/colorpicker/ColorPickerViewColorsTableView.h"
 #include "controls/colorpicker/ColorPickerViewColorsTableViewCellView.h"
+#include "core/support/ECAppearanceHelper.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-ColorPickerViewColorsTableViewRowView::ColorPickerViewColorsTableViewRowView(ColorPickerViewColorsTableView* tableView, int row,
-                                                                             bool isGroupRow, QWidget* parent)
+ColorPickerViewColorsTableViewRowView::ColorPickerViewColorsTableViewRowView(ColorPickerViewColorsTableView* tableView,
+                                                                             int row, bool isGroupRow, QWidget* parent)
     : QWidget(parent)
     , m_tableView(tableView)
     , m_row(row)

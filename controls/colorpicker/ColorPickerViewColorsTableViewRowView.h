@@ -11,7 +11,8 @@ class ColorPickerViewColorsTableView;
 class ColorPickerViewColorsTableViewRowView : public QWidget {
     Q_OBJECT
 public:
-    ColorPickerViewColorsTableViewRowView(ColorPickerViewColorsTableView* tableView, int row, bool isGroupRow, QWidget* parent);
+    ColorPickerViewColorsTableViewRowView(ColorPickerViewColorsTableView* tableView, int row, bool isGroupRow,
+                                          QWidget* parent);
     ~ColorPickerViewColorsTableViewRowView() override;
 
     void setContentView(QWidget* view);

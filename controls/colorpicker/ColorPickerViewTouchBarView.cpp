@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/colorpicker/ColorPickerViewTouchBarView.h"
 
-#include "core/support/KTColorHelper.h"
 #include "controls/colorpicker/ColorPickerViewTouchBarViewBrightnessSlideView.h"
 #include "controls/colorpicker/ColorPickerViewTouchBarViewHueSlideView.h"
 #include "controls/colorpicker/ColorPickerViewTouchBarViewSaturationSlideView.h"
+#include "core/support/KTColorHelper.h"
 
 #include <cmath>
 
@@ -97,25 +97,13 @@ void ColorPickerViewTouchBarView::setHSVComponent(int index, double value)
     setB(nb);
 }
 
-void ColorPickerViewTouchBarView::setH(double value)
-{
-    setHSVComponent(0, value);
-}
+void ColorPickerViewTouchBarView::setH(double value) { setHSVComponent(0, value); }
 
-void ColorPickerViewTouchBarView::setS(double value)
-{
-    setHSVComponent(1, value);
-}
+void ColorPickerViewTouchBarView::setS(double value) { setHSVComponent(1, value); }
 
-void ColorPickerViewTouchBarView::setV(double value)
-{
-    setHSVComponent(2, value);
-}
+void ColorPickerViewTouchBarView::setV(double value) { setHSVComponent(2, value); }
 
-void ColorPickerViewTouchBarView::callActionOnTargetBecauseColorHasBeenChanged()
-{
-    emit colorChangedByUser(this);
-}
+void ColorPickerViewTouchBarView::callActionOnTargetBecauseColorHasBeenChanged() { emit colorChangedByUser(this); }
 
 void ColorPickerViewTouchBarView::resizeEvent(QResizeEvent* event)
 {

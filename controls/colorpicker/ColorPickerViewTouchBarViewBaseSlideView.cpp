@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-ColorPickerViewTouchBarViewBaseSlideView::ColorPickerViewTouchBarViewBaseSlideView(ColorPickerViewTouchBarView* pickerView)
+ColorPickerViewTouchBarViewBaseSlideView::ColorPickerViewTouchBarViewBaseSlideView(
+    ColorPickerViewTouchBarView* pickerView)
     : QWidget(pickerView)
     , m_pickerView(pickerView)
 {
@@ -19,15 +20,13 @@ ColorPickerViewTouchBarViewBaseSlideView::ColorPickerViewTouchBarViewBaseSlideVi
 
 ColorPickerViewTouchBarViewBaseSlideView::~ColorPickerViewTouchBarViewBaseSlideView() = default;
 
-void ColorPickerViewTouchBarViewBaseSlideView::returnColorValuesForPosition(double, double& r, double& g, double& b) const
+void ColorPickerViewTouchBarViewBaseSlideView::returnColorValuesForPosition(double, double& r, double& g,
+                                                                            double& b) const
 {
     r = g = b = 0;
 }
 
-QRectF ColorPickerViewTouchBarViewBaseSlideView::barRect() const
-{
-    return QRectF(rect()).adjusted(8, 4, -8, -4);
-}
+QRectF ColorPickerViewTouchBarViewBaseSlideView::barRect() const { return QRectF(rect()).adjusted(8, 4, -8, -4); }
 
 void ColorPickerViewTouchBarViewBaseSlideView::panTo(double x)
 {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/colorpicker/ColorPickerViewTouchBarViewBrightnessSlideView.h"
 
-#include "core/support/KTColorHelper.h"
 #include "controls/colorpicker/ColorPickerViewTouchBarView.h"
+#include "core/support/KTColorHelper.h"
 
-void ColorPickerViewTouchBarViewBrightnessSlideView::returnColorValuesForPosition(double position, double& r, double& g, double& b) const
+void ColorPickerViewTouchBarViewBrightnessSlideView::returnColorValuesForPosition(double position, double& r, double& g,
+                                                                                  double& b) const
 {
     const float p = float(position);
     float fr, fg, fb;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/colorpicker/ColorPickerViewTouchBarViewHueSlideView.h"
 
-#include "core/support/KTColorHelper.h"
 #include "controls/colorpicker/ColorPickerViewTouchBarView.h"
+#include "core/support/KTColorHelper.h"
 
-void ColorPickerViewTouchBarViewHueSlideView::returnColorValuesForPosition(double position, double& r, double& g, double& b) const
+void ColorPickerViewTouchBarViewHueSlideView::returnColorValuesForPosition(double position, double& r, double& g,
+                                                                           double& b) const
 {
     const float p = float(position);
     float fr, fg, fb;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/colorpicker/ColorPickerViewTouchBarViewSaturationSlideView.h"
 
-#include "core/support/KTColorHelper.h"
 #include "controls/colorpicker/ColorPickerViewTouchBarView.h"
+#include "core/support/KTColorHelper.h"
 
-void ColorPickerViewTouchBarViewSaturationSlideView::returnColorValuesForPosition(double position, double& r, double& g, double& b) const
+void ColorPickerViewTouchBarViewSaturationSlideView::returnColorValuesForPosition(double position, double& r, double& g,
+                                                                                  double& b) const
 {
     const float p = float(position);
     float fr, fg, fb;

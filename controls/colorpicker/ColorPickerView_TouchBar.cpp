@@ -2,9 +2,9 @@
 // The picker view's touch bar: one item with hue, saturation and brightness sliders.
 #include "controls/colorpicker/ColorPickerView.h"
 
+#include "controls/colorpicker/ColorPickerViewTouchBarView.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
-#include "controls/colorpicker/ColorPickerViewTouchBarView.h"
 #include "platform/toolkit/TouchBar.h"
 #include "platform/toolkit/TouchBarItem.h"
 
@@ -34,10 +34,7 @@ TouchBar* ColorPickerView::touchBar()
     return m_touchBar;
 }
 
-QObject* ColorPickerView::touchBarObject()
-{
-    return touchBar();
-}
+QObject* ColorPickerView::touchBarObject() { return touchBar(); }
 
 void ColorPickerView::updateTouchBarColor()
 {

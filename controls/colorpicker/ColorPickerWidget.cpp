@@ -39,10 +39,7 @@ ColorPickerWidget::~ColorPickerWidget()
         m_colorPickerView->stop();
 }
 
-ColorPickerDelegate* ColorPickerWidget::colorPickerDelegate() const
-{
-    return m_colorPickerDelegate.live();
-}
+ColorPickerDelegate* ColorPickerWidget::colorPickerDelegate() const { return m_colorPickerDelegate.live(); }
 
 void ColorPickerWidget::setColorPickerDelegate(ColorPickerDelegate* delegate)
 {

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "controls/BaseFloatingWidget.h"
+#include "controls/colorpicker/ColorPickerView.h"
 #include "core/model/ECColorHandle.h"
 #include "core/support/ECGuardedDelegate.h"
-#include "controls/colorpicker/ColorPickerView.h"
 
 #include <QPointer>
 

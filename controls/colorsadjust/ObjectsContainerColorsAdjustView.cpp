@@ -2,23 +2,23 @@
 #include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
 
 #include "controls/VibrancyPopUpButton.h"
+#include "controls/colorpicker/ColorPickerColorCollectionView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
-#include "controls/colorpicker/ColorPickerColorCollectionView.h"
 #include "core/model/ECColorsContainer.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTTextDrawingHelper.h"
-#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
-#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
 
-#include <QUndoStack>
-#include "platform/toolkit/WindowActivityTracker.h"
-#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/WindowActivityTracker.h"
+#include "platform/toolkit/WindowState.h"
+#include <QUndoStack>
 
 #include <QPainter>
 #include <QPainterPath>
@@ -27,14 +27,12 @@
 #include <algorithm>
 #include <cmath>
 
-const QString ObjectsContainerColorsAdjustView::SortingDefaultsKey = QStringLiteral("ObjectsContainerColorsAdjustViewSorting");
+const QString ObjectsContainerColorsAdjustView::SortingDefaultsKey
+    = QStringLiteral("ObjectsContainerColorsAdjustViewSorting");
 
 namespace {
 // The pop-up's frame: 136 × 16, 4 points in from the right and 5 down from the top.
-QRect sortingPopupFrame(int width)
-{
-    return QRect(width - 140, 5, 136, 16);
-}
+QRect sortingPopupFrame(int width) { return QRect(width - 140, 5, 136, 16); }
 
 // A borderless pop-up: its title right-aligned, followed by a small chevron.
 void drawBorderlessPopUp(QComboBox* popup)
@@ -42,11 +40,12 @@ void drawBorderlessPopUp(QComboBox* popup)
     QPainter painter(popup);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = popup->rect();
-    const QColor color = popup->palette().color(popup->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
+    const QColor color
+        = popup->palette().color(popup->isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText);
     constexpr double chevronWidth = 7.0;
     const QRectF textRect = bounds.adjusted(0, 0, -(chevronWidth + 5.0), 0);
-    KTTextDrawingHelper::drawString(&painter, popup->currentText(), textRect, popup->font(), color, KTTextDrawingHelper::AlignRight,
-                                    KTTextDrawingHelper::TruncateTail);
+    KTTextDrawingHelper::drawString(&painter, popup->currentText(), textRect, popup->font(), color,
+                                    KTTextDrawingHelper::AlignRight, KTTextDrawingHelper::TruncateTail);
     const double x = bounds.right() - chevronWidth - 1.0;
     const double y = bounds.center().y() - 1.5;
     QPainterPath chevron;
@@ -66,8 +65,10 @@ int columnsForUsableWidth(float usableWidth)
 }
 }
 
-ObjectsContainerColorsAdjustView::ObjectsContainerColorsAdjustView(const QRect& frame, ECObjectsContainer* andObjectsContainer,
-                                                                   ECDocumentCanvasView* andDocumentCanvasView, QWidget* parent)
+ObjectsContainerColorsAdjustView::ObjectsContainerColorsAdjustView(const QRect& frame,
+                                                                   ECObjectsContainer* andObjectsContainer,
+                                                                   ECDocumentCanvasView* andDocumentCanvasView,
+                                                                   QWidget* parent)
     : QWidget(parent)
     , m_objectsContainer(andObjectsContainer)
     , m_colorsContainer(andObjectsContainer ? andObjectsContainer->colorsContainer() : nullptr)
@@ -106,8 +107,10 @@ ObjectsContainerColorsAdjustView::ObjectsContainerColorsAdjustView(const QRect& 
         // Objects and styles leaving (an undone addition) or coming back take their colours
         // along; so do undo and redo of anything else.
         if (m_objectsContainer) {
-            m_connections << connect(m_objectsContainer, &ECObjectsContainer::objectsWereAdded, this, [this] { scheduleRebuild(); })
-                          << connect(m_objectsContainer, &ECObjectsContainer::objectsWereRemoved, this, [this] { scheduleRebuild(); });
+            m_connections << connect(m_objectsContainer, &ECObjectsContainer::objectsWereAdded, this,
+                                     [this] { scheduleRebuild(); })
+                          << connect(m_objectsContainer, &ECObjectsContainer::objectsWereRemoved, this,
+                                     [this] { scheduleRebuild(); });
         }
         if (QUndoStack* stack = m_colorsContainer->undoManager())
             m_connections << connect(stack, &QUndoStack::indexChanged, this, [this] { scheduleRebuild(); });
@@ -132,10 +135,7 @@ ObjectsContainerColorsAdjustView::ObjectsContainerColorsAdjustView(const QRect& 
     rebuild();
 }
 
-ObjectsContainerColorsAdjustView::~ObjectsContainerColorsAdjustView()
-{
-    teardown();
-}
+ObjectsContainerColorsAdjustView::~ObjectsContainerColorsAdjustView() { teardown(); }
 
 void ObjectsContainerColorsAdjustView::teardown()
 {
@@ -150,7 +150,8 @@ void ObjectsContainerColorsAdjustView::teardown()
     setHighlightedObjects({});
 }
 
-bool ObjectsContainerColorsAdjustView::canShowObjectsContainerColorsAdjustViewInObjectsContainer(const ECObjectsContainer* container)
+bool ObjectsContainerColorsAdjustView::canShowObjectsContainerColorsAdjustViewInObjectsContainer(
+    const ECObjectsContainer* container)
 {
     return container && container->colorsContainer()
         && !ColorPickerColorCollectionView::colorsInUse(container->colorsContainer()->colors()).isEmpty();
@@ -169,7 +170,8 @@ int ObjectsContainerColorsAdjustView::requiredHeightForWidth(int width, int with
     return std::max(HeaderHeight, int(height));
 }
 
-void ObjectsContainerColorsAdjustView::setOnlyShowColorsReferencingObjects(const std::optional<QSet<ECBaseObject*>>& objects)
+void ObjectsContainerColorsAdjustView::setOnlyShowColorsReferencingObjects(
+    const std::optional<QSet<ECBaseObject*>>& objects)
 {
     if (objects == m_onlyShowColorsReferencingObjects)
         return;
@@ -295,7 +297,8 @@ void ObjectsContainerColorsAdjustView::align()
             continue;
         }
         const int flooredY = int(std::floor(y));
-        view->setGeometry(int(std::floor(x)) + 2, boundsHeight - flooredY - RowHeight + 2, swatchWidth - 4, RowHeight - 4);
+        view->setGeometry(int(std::floor(x)) + 2, boundsHeight - flooredY - RowHeight + 2, swatchWidth - 4,
+                          RowHeight - 4);
         view->show();
         x += cell;
         if (x > usable) {
@@ -318,7 +321,8 @@ void ObjectsContainerColorsAdjustView::willBeRemoved()
         m_colorsContainer->cleanUp();
 }
 
-void ObjectsContainerColorsAdjustView::addCurrentlyHoveredColorView(ObjectsContainerColorsAdjustViewColorView* colorView)
+void ObjectsContainerColorsAdjustView::addCurrentlyHoveredColorView(
+    ObjectsContainerColorsAdjustViewColorView* colorView)
 {
     if (!colorView)
         return;
@@ -327,7 +331,8 @@ void ObjectsContainerColorsAdjustView::addCurrentlyHoveredColorView(ObjectsConta
     updateHighlightedObjects();
 }
 
-void ObjectsContainerColorsAdjustView::removeCurrentlyHoveredColorView(ObjectsContainerColorsAdjustViewColorView* colorView)
+void ObjectsContainerColorsAdjustView::removeCurrentlyHoveredColorView(
+    ObjectsContainerColorsAdjustViewColorView* colorView)
 {
     m_currentlyHoveredColorViews.removeAll(colorView);
     updateHighlightedObjects();
@@ -360,7 +365,10 @@ ECObjectsContainer* ObjectsContainerColorsAdjustView::objectsContainer() const {
 
 ECColorsContainer* ObjectsContainerColorsAdjustView::colorsContainer() const { return m_colorsContainer.data(); }
 
-ECDocumentCanvasView* ObjectsContainerColorsAdjustView::documentCanvasView() const { return m_documentCanvasView.data(); }
+ECDocumentCanvasView* ObjectsContainerColorsAdjustView::documentCanvasView() const
+{
+    return m_documentCanvasView.data();
+}
 
 ObjectsContainerColorsAdjustViewDelegate* ObjectsContainerColorsAdjustView::delegate() const
 {

@@ -53,7 +53,10 @@ public:
     // nullopt shows every colour; a set shows only the colours used by those objects (or by
     // objects inside those groups). Setting the same restriction again does nothing.
     void setOnlyShowColorsReferencingObjects(const std::optional<QSet<ECBaseObject*>>& objects);
-    std::optional<QSet<ECBaseObject*>> onlyShowColorsReferencingObjects() const { return m_onlyShowColorsReferencingObjects; }
+    std::optional<QSet<ECBaseObject*>> onlyShowColorsReferencingObjects() const
+    {
+        return m_onlyShowColorsReferencingObjects;
+    }
 
     int sorting() const { return m_sorting; }
     // Selects the tag's pop-up item and rebuilds (not stored in the user defaults).

@@ -2,11 +2,11 @@
 #include "controls/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
 
 #include "controls/BaseFloatingWidget.h"
+#include "controls/colorpicker/ColorPickerWidget.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
-#include "controls/colorpicker/ColorPickerWidget.h"
-#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
 #include "platform/toolkit/Popover.h"
 
 #include <QApplication>
@@ -44,7 +44,8 @@ void ObjectsContainerColorsAdjustViewColorView::setColor(ECColor* color)
     disconnect(m_colorConnection);
     m_color = color;
     if (color)
-        m_colorConnection = connect(color, &ECColor::valueChanged, this, &ObjectsContainerColorsAdjustViewColorView::colorDidChange);
+        m_colorConnection
+            = connect(color, &ECColor::valueChanged, this, &ObjectsContainerColorsAdjustViewColorView::colorDidChange);
     setToolTip(color ? color->userColorDescription() : QString());
     update();
 }

@@ -25,7 +25,10 @@ public:
 
     ECColor* color() const { return m_color; }
     void setColor(ECColor* color);
-    ObjectsContainerColorsAdjustView* objectsContainerColorsAdjustView() const { return m_objectsContainerColorsAdjustView; }
+    ObjectsContainerColorsAdjustView* objectsContainerColorsAdjustView() const
+    {
+        return m_objectsContainerColorsAdjustView;
+    }
     // The picker this swatch opened, while it is open.
     ColorPickerWidget* colorPickerWidget() const;
     // Closes the picker this swatch opened, if it is open.

@@ -16,15 +16,9 @@ ImageBrowserBaseItemView::ImageBrowserBaseItemView(const ImageBrowserBaseItemPtr
 
 ImageBrowserBaseItemView::~ImageBrowserBaseItemView() = default;
 
-ImageBrowserView* ImageBrowserBaseItemView::view() const
-{
-    return m_view.data();
-}
+ImageBrowserView* ImageBrowserBaseItemView::view() const { return m_view.data(); }
 
-void ImageBrowserBaseItemView::setView(ImageBrowserView* view)
-{
-    m_view = view;
-}
+void ImageBrowserBaseItemView::setView(ImageBrowserView* view) { m_view = view; }
 
 void ImageBrowserBaseItemView::setIsHovered(bool hovered)
 {
@@ -51,15 +45,9 @@ void ImageBrowserBaseItemView::updateTrackingAreas(const QPoint& globalPosition)
         mouseExited();
 }
 
-void ImageBrowserBaseItemView::mouseEntered()
-{
-    setIsHovered(true);
-}
+void ImageBrowserBaseItemView::mouseEntered() { setIsHovered(true); }
 
-void ImageBrowserBaseItemView::mouseExited()
-{
-    setIsHovered(false);
-}
+void ImageBrowserBaseItemView::mouseExited() { setIsHovered(false); }
 
 void ImageBrowserBaseItemView::enterEvent(QEnterEvent* event)
 {

@@ -38,6 +38,7 @@ void ImageBrowserGroupItemView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (group->drawsBackground())
         appearance->drawOpaqueHeaderGradientInRect(&painter, rect(), windowIsInActiveState(this));
-    KTTextDrawingHelper::drawString(&painter, group->groupTitle(), titleRect(), titleFont(), appearance->vibrantLabelColor(),
-                                    int(group->textAlignment()), KTTextDrawingHelper::TruncateMiddle);
+    KTTextDrawingHelper::drawString(&painter, group->groupTitle(), titleRect(), titleFont(),
+                                    appearance->vibrantLabelColor(), int(group->textAlignment()),
+                                    KTTextDrawingHelper::TruncateMiddle);
 }

@@ -21,7 +21,6 @@ public:
     QString displayName() const;
     void setDisplayName(const QString& name);
 
-
 private:
     QImage m_image;
     QString m_displayName;

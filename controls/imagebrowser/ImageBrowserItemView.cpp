@@ -31,7 +31,8 @@ QImage progressIndicatorTemplate()
 {
     static const QImage image = [] {
         constexpr int scale = 2;
-        QImage drawn(kProgressIndicatorSize * scale, kProgressIndicatorSize * scale, QImage::Format_ARGB32_Premultiplied);
+        QImage drawn(kProgressIndicatorSize * scale, kProgressIndicatorSize * scale,
+                     QImage::Format_ARGB32_Premultiplied);
         drawn.setDevicePixelRatio(scale);
         drawn.fill(Qt::transparent);
         QPainter p(&drawn);
@@ -67,10 +68,7 @@ ImageBrowserItemView::~ImageBrowserItemView()
     delete m_nameBadge.data();
 }
 
-ImageBrowserItemViewNameBadge* ImageBrowserItemView::nameBadge() const
-{
-    return m_nameBadge.data();
-}
+ImageBrowserItemViewNameBadge* ImageBrowserItemView::nameBadge() const { return m_nameBadge.data(); }
 
 bool ImageBrowserItemView::hasNameBand() const
 {
@@ -369,14 +367,18 @@ void ImageBrowserItemView::drawBackground(QPainter* painter, bool hovered, bool 
     if (delegate) {
         const QColor color = delegate->backgroundColorOfItem(item, browser, hovered, selected);
         if (color.isValid()) {
-            drawCachedBackground(painter, bounds, QStringLiteral("c%1").arg(quint64(color.rgba64())),
-                                 [&](QPainter* p, const QRectF&, const QPainterPath& shape) { p->fillPath(shape, color); });
+            drawCachedBackground(
+                painter, bounds, QStringLiteral("c%1").arg(quint64(color.rgba64())),
+                [&](QPainter* p, const QRectF&, const QPainterPath& shape) { p->fillPath(shape, color); });
             return;
         }
     }
     const ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
     if (selected) {
-        const QString key = QStringLiteral("s%1-%2-%3").arg(quint64(appearance->selectionStartColor(active).rgba64())).arg(quint64(appearance->selectionEndColor(active).rgba64())).arg(int(active));
+        const QString key = QStringLiteral("s%1-%2-%3")
+                                .arg(quint64(appearance->selectionStartColor(active).rgba64()))
+                                .arg(quint64(appearance->selectionEndColor(active).rgba64()))
+                                .arg(int(active));
         drawCachedBackground(painter, bounds, key, [&](QPainter* p, const QRectF& r, const QPainterPath& shape) {
             p->setClipPath(shape);
             appearance->drawSelectionGradientInRect(p, r, 1.0, active);
@@ -385,7 +387,8 @@ void ImageBrowserItemView::drawBackground(QPainter* painter, bool hovered, bool 
     }
     QColor fill;
     if (mode == 0)
-        fill = hovered ? appearance->emphasizedHoveredBackgroundColor(active) : appearance->emphasizedBackgroundColor(active);
+        fill = hovered ? appearance->emphasizedHoveredBackgroundColor(active)
+                       : appearance->emphasizedBackgroundColor(active);
     else
         fill = hovered ? appearance->emphasizedOpaqueHoveredBackgroundColor(active)
                        : appearance->emphasizedOpaqueBackgroundColor(active);
@@ -393,14 +396,19 @@ void ImageBrowserItemView::drawBackground(QPainter* painter, bool hovered, bool 
                          [&](QPainter* p, const QRectF&, const QPainterPath& shape) { p->fillPath(shape, fill); });
 }
 
-void ImageBrowserItemView::drawCachedBackground(QPainter* painter, const QRectF& bounds, const QString& look,
-                                                const std::function<void(QPainter*, const QRectF&, const QPainterPath&)>& draw)
+void ImageBrowserItemView::drawCachedBackground(
+    QPainter* painter, const QRectF& bounds, const QString& look,
+    const std::function<void(QPainter*, const QRectF&, const QPainterPath&)>& draw)
 {
     // Every cell of a grid has the same few backgrounds. Filling the rounded shape for each
     // cell on each repaint was most of a relayout's paint time (large antialiased fills are
     // also split across the shared thread pool, where they wait behind preview rendering).
     const double dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    const QString key = QStringLiteral("ImageBrowserItemView-%1x%2@%3-%4").arg(bounds.width()).arg(bounds.height()).arg(dpr).arg(look);
+    const QString key = QStringLiteral("ImageBrowserItemView-%1x%2@%3-%4")
+                            .arg(bounds.width())
+                            .arg(bounds.height())
+                            .arg(dpr)
+                            .arg(look);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
         pixmap = QPixmap((bounds.size() * dpr).toSize());

@@ -57,10 +57,7 @@ ImageBrowserView::ImageBrowserView(const QRect& frame, QWidget* parent)
     initializeProperties();
 }
 
-ImageBrowserView::~ImageBrowserView()
-{
-    teardown();
-}
+ImageBrowserView::~ImageBrowserView() { teardown(); }
 
 void ImageBrowserView::initializeProperties()
 {
@@ -72,8 +69,10 @@ void ImageBrowserView::initializeProperties()
     m_queryState = std::make_shared<ImageBrowserViewQueryState>(this, new QObject);
 
     WindowActivityTracker& tracker = WindowActivityTracker::shared();
-    m_windowConnections << connect(&tracker, &WindowActivityTracker::windowDidBecomeMain, this, &ImageBrowserView::windowDidChangeMain)
-                        << connect(&tracker, &WindowActivityTracker::windowDidResignMain, this, &ImageBrowserView::windowDidChangeMain);
+    m_windowConnections << connect(&tracker, &WindowActivityTracker::windowDidBecomeMain, this,
+                                   &ImageBrowserView::windowDidChangeMain)
+                        << connect(&tracker, &WindowActivityTracker::windowDidResignMain, this,
+                                   &ImageBrowserView::windowDidChangeMain);
     m_tintObservation = NotificationCenter::defaultCenter().addObserver(
         ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
         [this](const Notification&) {
@@ -183,10 +182,7 @@ void ImageBrowserView::setInnerCellPadding(qint64 padding)
     rebuild();
 }
 
-void ImageBrowserView::setEmptyPlaceholderString(const QString& placeholder)
-{
-    m_emptyPlaceholderString = placeholder;
-}
+void ImageBrowserView::setEmptyPlaceholderString(const QString& placeholder) { m_emptyPlaceholderString = placeholder; }
 
 void ImageBrowserView::setDelegate(ImageBrowserViewDelegateProtocol* delegate)
 {
@@ -196,10 +192,7 @@ void ImageBrowserView::setDelegate(ImageBrowserViewDelegateProtocol* delegate)
     m_queryState->setDelegate(delegate);
 }
 
-qint64 ImageBrowserView::currentQueryImagesItemMagicNumber() const
-{
-    return m_queryState->generation.load();
-}
+qint64 ImageBrowserView::currentQueryImagesItemMagicNumber() const { return m_queryState->generation.load(); }
 
 void ImageBrowserView::enlargeCellSizeForCurrentWidthToFillWidth()
 {
@@ -258,7 +251,8 @@ ImageBrowserBaseItemView* ImageBrowserView::itemViewForItem(const ImageBrowserBa
     return nullptr;
 }
 
-ImageBrowserBaseItemView* ImageBrowserView::itemViewForItem(const ImageBrowserBaseItemPtr& item, bool andResortToLastInItemViewArray)
+ImageBrowserBaseItemView* ImageBrowserView::itemViewForItem(const ImageBrowserBaseItemPtr& item,
+                                                            bool andResortToLastInItemViewArray)
 {
     ImageBrowserBaseItemView* view = itemViewForItem(item.data());
     if (view && andResortToLastInItemViewArray) {
@@ -444,10 +438,7 @@ void ImageBrowserView::updateProgressIndicatorFrame()
     m_progressIndicator->move(int(std::round(centred.x())), int(std::round(centred.y())));
 }
 
-void ImageBrowserView::removeProgressIndicator()
-{
-    teardownProgressIndicator();
-}
+void ImageBrowserView::removeProgressIndicator() { teardownProgressIndicator(); }
 
 void ImageBrowserView::teardownProgressIndicator()
 {
@@ -470,10 +461,7 @@ void ImageBrowserView::newGeneration()
     m_queryState->generation = next;
 }
 
-void ImageBrowserView::suspendCheckForMissingImages()
-{
-    m_itemsWithMissingImage.clear();
-}
+void ImageBrowserView::suspendCheckForMissingImages() { m_itemsWithMissingImage.clear(); }
 
 void ImageBrowserView::requeryAllImages()
 {
@@ -520,7 +508,8 @@ void ImageBrowserView::requestNextImages()
     for (const ImageBrowserItemPtr& item : std::as_const(m_itemsWithMissingImage))
         missing.insert(item.data());
 
-    const QRect near = visibleRect().adjusted(-ImageRequestOutset, -ImageRequestOutset, ImageRequestOutset, ImageRequestOutset);
+    const QRect near
+        = visibleRect().adjusted(-ImageRequestOutset, -ImageRequestOutset, ImageRequestOutset, ImageRequestOutset);
     QList<ImageBrowserItemPtr> batch;
     for (ImageBrowserBaseItemView* view : std::as_const(m_itemViews)) {
         if (!missing.contains(view->item().data()) || !view->geometry().intersects(near))
@@ -537,14 +526,14 @@ void ImageBrowserView::requestNextImages()
         m_isCurrentlyCheckingForMissingImages = false;
         return;
     }
-    ImageBrowserViewQueryState::startBatch(m_queryState, m_queryState->generation.load(), batch, backingScaleFactor(),
-                                           [](ImageBrowserView* browser, qint64 generation,
-                                              const QList<ImageBrowserItemPtr>& items, const QList<QImage>& images) {
-                                               browser->applyBatch(generation, items, images);
-                                           });
+    ImageBrowserViewQueryState::startBatch(
+        m_queryState, m_queryState->generation.load(), batch, backingScaleFactor(),
+        [](ImageBrowserView* browser, qint64 generation, const QList<ImageBrowserItemPtr>& items,
+           const QList<QImage>& images) { browser->applyBatch(generation, items, images); });
 }
 
-void ImageBrowserView::applyBatch(qint64 generation, const QList<ImageBrowserItemPtr>& items, const QList<QImage>& images)
+void ImageBrowserView::applyBatch(qint64 generation, const QList<ImageBrowserItemPtr>& items,
+                                  const QList<QImage>& images)
 {
     if (m_tornDown)
         return;
@@ -621,7 +610,8 @@ void ImageBrowserView::beginCalculatingVisibility()
 
 bool ImageBrowserView::isFrameVisible(const QRect& frame, bool withOutset) const
 {
-    const QRect& test = withOutset ? m_currentVisibleRectWithOutsetInContainerView : m_currentVisibleRectWithoutOutsetInContainerView;
+    const QRect& test
+        = withOutset ? m_currentVisibleRectWithOutsetInContainerView : m_currentVisibleRectWithoutOutsetInContainerView;
     return frame.intersects(test);
 }
 
@@ -664,8 +654,10 @@ void ImageBrowserView::viewDidMoveToSuperview()
     m_scrollArea = scrollArea;
     m_scrollViewport = parent;
     parent->installEventFilter(this);
-    m_scrollConnections << connect(scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &ImageBrowserView::scrollViewDidScroll)
-                        << connect(scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this, &ImageBrowserView::scrollViewDidScroll);
+    m_scrollConnections << connect(scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                                   &ImageBrowserView::scrollViewDidScroll)
+                        << connect(scrollArea->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+                                   &ImageBrowserView::scrollViewDidScroll);
     scrollViewFrameSizeChanged();
 }
 
@@ -731,7 +723,8 @@ void ImageBrowserView::followWindow()
 {
     disconnect(m_screenConnection);
     if (QWindow* handle = window()->windowHandle())
-        m_screenConnection = connect(handle, &QWindow::screenChanged, this, [this] { viewDidChangeBackingProperties(); });
+        m_screenConnection
+            = connect(handle, &QWindow::screenChanged, this, [this] { viewDidChangeBackingProperties(); });
     viewDidChangeBackingProperties();
 }
 

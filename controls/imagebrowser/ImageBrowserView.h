@@ -4,8 +4,8 @@
 #include "controls/imagebrowser/ImageBrowserGroupItem.h"
 #include "controls/imagebrowser/ImageBrowserItem.h"
 #include "controls/imagebrowser/ImageBrowserViewDelegateProtocol.h"
-#include "platform/toolkit/SpinnerView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/toolkit/SpinnerView.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -81,7 +81,10 @@ public:
 
     // Rebuild.
     ImageBrowserBaseItemView* itemViewForItem(const ImageBrowserBaseItem* item) const;
-    ImageBrowserBaseItemView* itemViewForItem(const ImageBrowserBaseItemPtr& item) const { return itemViewForItem(item.data()); }
+    ImageBrowserBaseItemView* itemViewForItem(const ImageBrowserBaseItemPtr& item) const
+    {
+        return itemViewForItem(item.data());
+    }
     ImageBrowserBaseItemView* itemViewForItem(const ImageBrowserBaseItemPtr& item, bool andResortToLastInItemViewArray);
     void forceRedrawItemViews();
     void rebuild();

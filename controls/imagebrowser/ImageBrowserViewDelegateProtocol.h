@@ -24,20 +24,22 @@ public:
     // Mouse up in an image cell with click count 1 (or 0). The browser changes no selection
     // itself; a client that shows one calls setSelectedItems().
     virtual void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
-                                                ImageBrowserItemView* withView) = 0;
+                                                ImageBrowserItemView* withView)
+        = 0;
 
     // Called on worker threads, several at once: the image for the item, or a null image.
     // Must be thread-safe, must touch no widget and must never wait for the main thread. Use
     // `view` for identity only (and its thread-safe cellSize()).
     virtual QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
-                                                        double withBackingScaleFactor) = 0;
+                                                        double withBackingScaleFactor)
+        = 0;
 
     // Optional hover animation: a delegate that has frames answers true here; the frames are
     // asked for 0.1 s after the pointer enters a cell. An empty list means no animation.
     virtual bool providesAnimationImages() const { return false; }
     virtual QList<QImage> imageBrowserViewRequestsAnimationImagesForItem(ImageBrowserView* view,
-                                                                        const ImageBrowserItemPtr& item,
-                                                                        ImageBrowserItemView* inView)
+                                                                         const ImageBrowserItemPtr& item,
+                                                                         ImageBrowserItemView* inView)
     {
         (void)view, (void)item, (void)inView;
         return {};

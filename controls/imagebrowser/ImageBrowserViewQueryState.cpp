@@ -73,22 +73,23 @@ void ImageBrowserViewQueryState::startBatch(const std::shared_ptr<ImageBrowserVi
                                             double backingScaleFactor, Completion completion)
 {
     QThreadPool* pool = threadPool();
-    (void)QtConcurrent::run(pool, [state, batchGeneration, items, backingScaleFactor, completion = std::move(completion)] {
-        QMutexLocker locker(&state->queryLock);
-        QList<QImage> images(items.size());
-        if (!state->tornDown.load())
-            state->runBatch(batchGeneration, items, backingScaleFactor, &images);
-        // Posted while the query lock is held: teardown deletes the receiver only after it
-        // got the lock, so the receiver is alive here, and a deleted receiver drops the call.
-        if (state->tornDown.load() || !state->m_receiver)
-            return;
-        QMetaObject::invokeMethod(
-            state->m_receiver,
-            [state, completion, batchGeneration, items, images = std::move(images)] {
-                // Main thread: the browser is only cleared here, by teardown.
-                if (ImageBrowserView* browser = state->m_browser)
-                    completion(browser, batchGeneration, items, images);
-            },
-            Qt::QueuedConnection);
-    });
+    (void)QtConcurrent::run(pool,
+                            [state, batchGeneration, items, backingScaleFactor, completion = std::move(completion)] {
+                                QMutexLocker locker(&state->queryLock);
+                                QList<QImage> images(items.size());
+                                if (!state->tornDown.load())
+                                    state->runBatch(batchGeneration, items, backingScaleFactor, &images);
+                                // Posted while the query lock is held: teardown deletes the receiver only after it
+                                // got the lock, so the receiver is alive here, and a deleted receiver drops the call.
+                                if (state->tornDown.load() || !state->m_receiver)
+                                    return;
+                                QMetaObject::invokeMethod(
+                                    state->m_receiver,
+                                    [state, completion, batchGeneration, items, images = std::move(images)] {
+                                        // Main thread: the browser is only cleared here, by teardown.
+                                        if (ImageBrowserView* browser = state->m_browser)
+                                            completion(browser, batchGeneration, items, images);
+                                    },
+                                    Qt::QueuedConnection);
+                            });
 }

@@ -54,8 +54,9 @@ quint32 crc32Update(quint32 crc, const char* data, qsizetype size)
     for (; i + 8 <= size; i += 8) {
         const quint32 low = qFromLittleEndian<quint32>(bytes + i) ^ crc;
         const quint32 high = qFromLittleEndian<quint32>(bytes + i + 4);
-        crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF] ^ tables[4][low >> 24]
-            ^ tables[3][high & 0xFF] ^ tables[2][(high >> 8) & 0xFF] ^ tables[1][(high >> 16) & 0xFF] ^ tables[0][high >> 24];
+        crc = tables[7][low & 0xFF] ^ tables[6][(low >> 8) & 0xFF] ^ tables[5][(low >> 16) & 0xFF]
+            ^ tables[4][low >> 24] ^ tables[3][high & 0xFF] ^ tables[2][(high >> 8) & 0xFF]
+            ^ tables[1][(high >> 16) & 0xFF] ^ tables[0][high >> 24];
     }
     for (; i < size; ++i)
         crc = tables[0][(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
@@ -172,9 +173,13 @@ quint32 ECArchiveFormat::startChecksum(quint32 documentVersion, quint16 minor, q
     return crc32Update(0xFFFFFFFFu, makeHeader(documentVersion, minor, major));
 }
 
-quint32 ECArchiveFormat::updateChecksum(quint32 running, const char* data, qsizetype size) { return crc32Update(running, data, size); }
+quint32 ECArchiveFormat::updateChecksum(quint32 running, const char* data, qsizetype size)
+{
+    return crc32Update(running, data, size);
+}
 
-QByteArray ECArchiveFormat::front(quint32 running, quint64 payloadLength, quint32 documentVersion, quint16 minor, quint16 major)
+QByteArray ECArchiveFormat::front(quint32 running, quint64 payloadLength, quint32 documentVersion, quint16 minor,
+                                  quint16 major)
 {
     QByteArray front = makeHeader(documentVersion, minor, major);
     const quint32 checksum = running ^ 0xFFFFFFFFu;
@@ -219,7 +224,8 @@ QByteArray ECArchiveFormat::wrapInPlace(QByteArray buffer, quint32 documentVersi
     if (buffer.size() < wrapRoom)
         return QByteArray();
     const quint64 length = quint64(buffer.size() - wrapRoom);
-    const quint32 running = updateChecksum(startChecksum(documentVersion, minor, major), buffer.constData() + wrapRoom, qsizetype(length));
+    const quint32 running = updateChecksum(startChecksum(documentVersion, minor, major), buffer.constData() + wrapRoom,
+                                           qsizetype(length));
     const QByteArray front = ECArchiveFormat::front(running, length, documentVersion, minor, major);
     Q_ASSERT(front.size() <= wrapRoom);
     const qsizetype start = wrapRoom - front.size();
@@ -252,7 +258,9 @@ QByteArray ECArchiveFormat::unwrapView(const QByteArray& data, QString* reason)
     quint64 stored = 0;
     if (findPayloadInWrittenLayout(data, &offset, &length, &stored)) {
         // The usual case: check the payload where it lies, copy it once.
-        const quint32 actual = crc32Update(crc32Update(0xFFFFFFFFu, data.constData(), headerSize), data.constData() + offset, length) ^ 0xFFFFFFFFu;
+        const quint32 actual
+            = crc32Update(crc32Update(0xFFFFFFFFu, data.constData(), headerSize), data.constData() + offset, length)
+            ^ 0xFFFFFFFFu;
         if (stored != actual)
             return fail(QStringLiteral("its checksum does not match its contents"));
         return QByteArray::fromRawData(data.constData() + offset, length);
@@ -264,7 +272,9 @@ QByteArray ECArchiveFormat::unwrapView(const QByteArray& data, QString* reason)
     if (reader.lastError() == QCborError::NestingTooDeep)
         return fail(ECDocumentLimits::nestingTooDeepReason());
     if (reader.lastError() != QCborError::NoError)
-        return fail(QStringLiteral("the body is not valid CBOR (%1 at byte %2)").arg(reader.lastError().toString()).arg(reader.currentOffset() + headerSize));
+        return fail(QStringLiteral("the body is not valid CBOR (%1 at byte %2)")
+                        .arg(reader.lastError().toString())
+                        .arg(reader.currentOffset() + headerSize));
     if (reader.currentOffset() != body.size())
         return fail(QStringLiteral("unexpected bytes after the body"));
     if (!envelope.isMap())
@@ -274,7 +284,9 @@ QByteArray ECArchiveFormat::unwrapView(const QByteArray& data, QString* reason)
     if (!checksum.isInteger() || !payload.isByteArray())
         return fail(QStringLiteral("the body lacks its checksum or payload"));
     const QByteArray bytes = payload.toByteArray();
-    if (quint32(checksum.toInteger()) != (crc32Update(crc32Update(0xFFFFFFFFu, data.left(headerSize)), bytes) ^ 0xFFFFFFFFu) || checksum.toInteger() < 0 || checksum.toInteger() > 0xFFFFFFFFll)
+    if (quint32(checksum.toInteger())
+            != (crc32Update(crc32Update(0xFFFFFFFFu, data.left(headerSize)), bytes) ^ 0xFFFFFFFFu)
+        || checksum.toInteger() < 0 || checksum.toInteger() > 0xFFFFFFFFll)
         return fail(QStringLiteral("its checksum does not match its contents"));
     return bytes;
 }
@@ -302,12 +314,16 @@ bool ECArchiveFormat::unpackPayload(const QByteArray& packed, qint64 maximumSize
     // Every frame this program writes states its size; one that does not is read in steps,
     // held to the same bound.
     if (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared > quint64(maximumSize))
-        return fail(QStringLiteral("the document is too large when unpacked (%1 MB; the limit is %2 MB)").arg(declared >> 20).arg(maximumSize >> 20));
+        return fail(QStringLiteral("the document is too large when unpacked (%1 MB; the limit is %2 MB)")
+                        .arg(declared >> 20)
+                        .arg(maximumSize >> 20));
     std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context(ZSTD_createDCtx(), ZSTD_freeDCtx);
     if (!context)
         return fail(QStringLiteral("out of memory"));
     QByteArray result;
-    result.resize(qsizetype(declared != ZSTD_CONTENTSIZE_UNKNOWN ? declared : std::min<quint64>(quint64(maximumSize), quint64(packed.size()) * 4 + 4096)));
+    result.resize(qsizetype(declared != ZSTD_CONTENTSIZE_UNKNOWN
+                                ? declared
+                                : std::min<quint64>(quint64(maximumSize), quint64(packed.size()) * 4 + 4096)));
     ZSTD_inBuffer input { packed.constData(), size_t(packed.size()), 0 };
     size_t filled = 0;
     for (;;) {
@@ -315,14 +331,16 @@ bool ECArchiveFormat::unpackPayload(const QByteArray& packed, qint64 maximumSize
             if (declared != ZSTD_CONTENTSIZE_UNKNOWN)
                 return fail(QStringLiteral("its compressed contents are damaged (wrong size)"));
             if (result.size() >= maximumSize)
-                return fail(QStringLiteral("the document is too large when unpacked (the limit is %1 MB)").arg(maximumSize >> 20));
+                return fail(QStringLiteral("the document is too large when unpacked (the limit is %1 MB)")
+                                .arg(maximumSize >> 20));
             result.resize(qsizetype(std::min<qint64>(maximumSize, qint64(result.size()) * 2 + 4096)));
         }
         ZSTD_outBuffer output { result.data(), size_t(result.size()), filled };
         const size_t left = ZSTD_decompressStream(context.get(), &output, &input);
         filled = output.pos;
         if (ZSTD_isError(left))
-            return fail(QStringLiteral("its compressed contents are damaged (%1)").arg(QString::fromLatin1(ZSTD_getErrorName(left))));
+            return fail(QStringLiteral("its compressed contents are damaged (%1)")
+                            .arg(QString::fromLatin1(ZSTD_getErrorName(left))));
         if (left == 0)
             break;
         if (input.pos == input.size && output.pos < output.size)
@@ -344,7 +362,8 @@ QString ECArchiveFormat::describeWriteFailure(const QString& path, qint64 size, 
     if (storage.isValid() && storage.bytesAvailable() < size + 4096) {
         const QLocale locale;
         return QStringLiteral("the disk is full (%1 free, %2 needed)")
-            .arg(locale.formattedDataSize(std::max<qint64>(0, storage.bytesAvailable())), locale.formattedDataSize(size));
+            .arg(locale.formattedDataSize(std::max<qint64>(0, storage.bytesAvailable())),
+                 locale.formattedDataSize(size));
     }
     return errorString.isEmpty() ? QStringLiteral("the file could not be written") : errorString;
 }

@@ -40,19 +40,21 @@ public:
     static Header readHeader(const QByteArray& data);
     static QByteArray makeHeader(quint32 documentVersion, quint16 minor = formatMinor, quint16 major = plainMajor);
     // Header + checksummed envelope around an encoded payload.
-    static QByteArray wrap(const QByteArray& payload, quint32 documentVersion, quint16 minor = formatMinor, quint16 major = plainMajor);
+    static QByteArray wrap(const QByteArray& payload, quint32 documentVersion, quint16 minor = formatMinor,
+                           quint16 major = plainMajor);
     // Bytes left free at the front of a buffer whose payload is written after them for wrapInPlace.
     static constexpr qsizetype wrapRoom = qsizetype(sizeof(magic)) + 8 + 1 + 9 + 5 + 8 + 9;
     // As wrap, for a buffer of wrapRoom bytes then the payload: the file is made in the same
     // memory, so a large document is never held twice. Empty for a buffer shorter than the room.
-    static QByteArray wrapInPlace(QByteArray buffer, quint32 documentVersion, quint16 minor = formatMinor, quint16 major = plainMajor);
+    static QByteArray wrapInPlace(QByteArray buffer, quint32 documentVersion, quint16 minor = formatMinor,
+                                  quint16 major = plainMajor);
     // For a file written in pieces: a running checksum starts with the header's, takes the
     // payload's bytes as they come, and with the payload's length makes the file's front
     // (header, envelope and the payload's head) that goes before the payload.
     static quint32 startChecksum(quint32 documentVersion, quint16 minor = formatMinor, quint16 major = plainMajor);
     static quint32 updateChecksum(quint32 running, const char* data, qsizetype size);
-    static QByteArray front(quint32 running, quint64 payloadLength, quint32 documentVersion, quint16 minor = formatMinor,
-                            quint16 major = plainMajor);
+    static QByteArray front(quint32 running, quint64 payloadLength, quint32 documentVersion,
+                            quint16 minor = formatMinor, quint16 major = plainMajor);
     // The payload of a file whose header was accepted; empty with a reason when damaged.
     static QByteArray unwrap(const QByteArray& data, QString* reason);
     // As unwrap, but the usual layout answers a view into data without copying it: data

@@ -132,7 +132,8 @@ QVariant plainVariant(const QCborValue& value)
 {
     if (value.isInteger()) {
         const qint64 n = value.toInteger();
-        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? QVariant(int(n)) : QVariant(n);
+        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max() ? QVariant(int(n))
+                                                                                            : QVariant(n);
     }
     if (value.isMap()) {
         QVariantMap map;

@@ -64,7 +64,8 @@ QCborValue encodeOwnedObject(const QObject* object)
         QCborMap map;
         ECColor* color = handle->color();
         if (color && handle->colorsContainer() && color->colorsContainer() == handle->colorsContainer()) {
-            const auto place = t_colorPlaces ? t_colorPlaces->constFind(color) : QHash<const ECColor*, qint64>::const_iterator();
+            const auto place
+                = t_colorPlaces ? t_colorPlaces->constFind(color) : QHash<const ECColor*, qint64>::const_iterator();
             if (t_colorPlaces && place != t_colorPlaces->constEnd())
                 map.insert(QStringLiteral("colorIndex"), *place);
             else
@@ -168,8 +169,15 @@ const QHash<QByteArray, QCborValue>* defaultValuesOf(const QObject* object)
 // a new object would come back as what the others made of it.
 bool isPlainObjectSetting(const char* name)
 {
-    static const QSet<QByteArray> plain { "userName", "enabled", "locked", "opacity", "mirroredHorizontally", "mirroredVertically",
-                                          "enclosingGroupObjectCombineMode", "assignedLabelIdentifier", "isBackgroundObject" };
+    static const QSet<QByteArray> plain { "userName",
+                                          "enabled",
+                                          "locked",
+                                          "opacity",
+                                          "mirroredHorizontally",
+                                          "mirroredVertically",
+                                          "enclosingGroupObjectCombineMode",
+                                          "assignedLabelIdentifier",
+                                          "isBackgroundObject" };
     return plain.contains(QByteArray::fromRawData(name, qsizetype(qstrlen(name))));
 }
 
@@ -182,8 +190,10 @@ void writeProperties(QCborStreamWriter& writer, const QObject* object, bool comp
             const bool isKind = qobject_cast<const ECBaseObject*>(object) != nullptr;
             PropertyEntries kept;
             for (PropertyEntry& entry : entries) {
-                const auto found = defaults->constFind(QByteArray::fromRawData(entry.name, qsizetype(qstrlen(entry.name))));
-                if (entry.owned || found == defaults->constEnd() || *found != entry.value || (isKind && !isPlainObjectSetting(entry.name)))
+                const auto found
+                    = defaults->constFind(QByteArray::fromRawData(entry.name, qsizetype(qstrlen(entry.name))));
+                if (entry.owned || found == defaults->constEnd() || *found != entry.value
+                    || (isKind && !isPlainObjectSetting(entry.name)))
                     kept.append(std::move(entry));
             }
             entries = std::move(kept);
@@ -372,7 +382,8 @@ private:
 class PackingSink : public QIODevice {
 public:
     explicit PackingSink(quint64 pledgedLength)
-        : m_context(ZSTD_createCCtx(), ZSTD_freeCCtx), m_packed(ECArchiveFormat::wrapRoom, '\0')
+        : m_context(ZSTD_createCCtx(), ZSTD_freeCCtx)
+        , m_packed(ECArchiveFormat::wrapRoom, '\0')
     {
         // Level 3: most of what slower levels gain at a fraction of their time; a large
         // document packs at hundreds of megabytes a second.
@@ -444,8 +455,8 @@ QByteArray writeDocument(const ECDocument* document, QString* reason)
         return QByteArray();
     }
     packed.squeeze();
-    return ECArchiveFormat::wrapInPlace(std::move(packed), quint32(ECDocument::currentDocumentVersion()), ECArchiveFormat::formatMinor,
-                                        ECArchiveFormat::formatMajor);
+    return ECArchiveFormat::wrapInPlace(std::move(packed), quint32(ECDocument::currentDocumentVersion()),
+                                        ECArchiveFormat::formatMinor, ECArchiveFormat::formatMajor);
 }
 
 } // namespace

@@ -81,7 +81,9 @@ QString ECDocumentLimits::gradientTooLargeReason(qint64 steps)
 
 QString ECDocumentLimits::freeformGradientTooLargeReason(qint64 points)
 {
-    return tr("a freeform gradient of %1 colour points is larger than the limit of %2 points").arg(points).arg(maximumFreeformGradientPoints);
+    return tr("a freeform gradient of %1 colour points is larger than the limit of %2 points")
+        .arg(points)
+        .arg(maximumFreeformGradientPoints);
 }
 
 void ECDocumentLimits::setFollowsDocumentLinks(bool follow) { followsLinks.store(follow); }
@@ -133,7 +135,11 @@ bool ECDocumentLimits::checkStoredObject(const QCborMap& object, QString* reason
     const QCborValue elements = object.value(QStringLiteral("props")).toMap().value(QStringLiteral("pathElementsData"));
     if (elements.isArray() && elements.toArray().size() > maximumPathElements)
         text = pathTooLargeReason(elements.toArray().size());
-    const QCborValue letters = object.value(QStringLiteral("extra")).toMap().value(QStringLiteral("textContainer")).toMap().value(QStringLiteral("text"));
+    const QCborValue letters = object.value(QStringLiteral("extra"))
+                                   .toMap()
+                                   .value(QStringLiteral("textContainer"))
+                                   .toMap()
+                                   .value(QStringLiteral("text"));
     if (text.isEmpty() && letters.isString() && letters.toString().size() > maximumTextLength)
         text = textTooLongReason(letters.toString().size());
     if (text.isEmpty())
@@ -295,7 +301,9 @@ bool ECLoadScope::charge(qint64 bytes, QString* reason)
     if (!loadState->budgetRefusal.isEmpty())
         return refuseOverBudget(loadState->budgetRefusal, reason);
     if (bytes < 0 || bytes > ECDocumentLimits::memoryBudget - loadState->usage.bytes)
-        return refuseOverBudget(tr("the document needs more than %1 MB of memory to open").arg(ECDocumentLimits::memoryBudget >> 20), reason);
+        return refuseOverBudget(
+            tr("the document needs more than %1 MB of memory to open").arg(ECDocumentLimits::memoryBudget >> 20),
+            reason);
     loadState->usage.bytes += bytes;
     return true;
 }
@@ -342,7 +350,9 @@ bool ECLoadScope::chargeLinkedDocument(QString* reason)
     if (!loadState->budgetRefusal.isEmpty())
         return refuseOverBudget(loadState->budgetRefusal, reason);
     if (loadState->usage.linkedDocuments >= maximumLinkedDocuments)
-        return refuseOverBudget(tr("the document's links lead to more than %1 linked documents in all").arg(maximumLinkedDocuments), reason);
+        return refuseOverBudget(
+            tr("the document's links lead to more than %1 linked documents in all").arg(maximumLinkedDocuments),
+            reason);
     ++loadState->usage.linkedDocuments;
     return true;
 }
@@ -373,10 +383,7 @@ void ECLoadScope::noteRefusal(const QString& reason)
         loadState->refusal = reason;
 }
 
-QString ECLoadScope::takeRefusal()
-{
-    return loadState ? std::exchange(loadState->refusal, QString()) : QString();
-}
+QString ECLoadScope::takeRefusal() { return loadState ? std::exchange(loadState->refusal, QString()) : QString(); }
 
 int ECLoadScope::levelBase() { return loadState ? loadState->levelBase : 0; }
 
@@ -386,7 +393,10 @@ void ECLoadScope::setCurrentObjectLevel(int level)
         loadState->currentLevel = level;
 }
 
-bool ECLoadScope::isInLinkChain(const QString& canonicalPath) { return loadState && loadState->linkChain.contains(canonicalPath); }
+bool ECLoadScope::isInLinkChain(const QString& canonicalPath)
+{
+    return loadState && loadState->linkChain.contains(canonicalPath);
+}
 
 void ECLoadScope::pushLink(const QString& canonicalPath)
 {

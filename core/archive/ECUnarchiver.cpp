@@ -82,7 +82,8 @@ bool restoreColorHandle(ECColorHandle* handle, const QCborValue& value, ECObject
     }
     const QCborValue reference = map.value(QStringLiteral("colorRef"));
     if (reference.isString()) {
-        ECColor* color = colorsFrom ? colorsFrom->colorsContainer()->colorWithUniqueIdentifier(reference.toString()) : nullptr;
+        ECColor* color
+            = colorsFrom ? colorsFrom->colorsContainer()->colorWithUniqueIdentifier(reference.toString()) : nullptr;
         if (!color)
             return fail(reason, QStringLiteral("a colour reference names no colour of its artboard"));
         // Straight to the stored colour: going through the handle's default would leave that
@@ -113,12 +114,13 @@ bool isPackedPath(const QCborValue& value)
 
 // Fills an existing value object from its map: properties, the data it stores itself and
 // keys of newer versions (kept when the object can hold them).
-bool restoreValueObject(QObject* object, const QCborMap& map, ECObjectsContainer* colorsFrom, int depth, QString* reason);
+bool restoreValueObject(QObject* object, const QCborMap& map, ECObjectsContainer* colorsFrom, int depth,
+                        QString* reason);
 
 } // namespace
 
-bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCborMap* unknown, ECObjectsContainer* colorsFrom,
-                                    int depth, QString* reason)
+bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCborMap* unknown,
+                                    ECObjectsContainer* colorsFrom, int depth, QString* reason)
 {
     if (depth + ECLoadScope::levelBase() > ECDocumentLimits::maximumStructureDepth)
         return fail(reason, QStringLiteral("the structure is nested too deeply"));
@@ -142,7 +144,9 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
                 continue;
             }
             if (!it.value().isMap())
-                return fail(reason, QStringLiteral("property %1 of %2 is not an object").arg(name, QString::fromLatin1(object->metaObject()->className())));
+                return fail(reason,
+                            QStringLiteral("property %1 of %2 is not an object")
+                                .arg(name, QString::fromLatin1(object->metaObject()->className())));
             if (auto* handle = qobject_cast<ECColorHandle*>(owned)) {
                 if (!restoreColorHandle(handle, it.value(), colorsFrom, reason))
                     return false;
@@ -174,7 +178,9 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
             unknownProps.insert(it.key(), it.value());
             continue;
         }
-        auto* path = isPackedPath(it.value()) && name == QLatin1String("pathElementsData") ? qobject_cast<ECPathObject*>(object) : nullptr;
+        auto* path = isPackedPath(it.value()) && name == QLatin1String("pathElementsData")
+            ? qobject_cast<ECPathObject*>(object)
+            : nullptr;
         if (path) {
             // The compact file's path points, counted before anything is built.
             if (!path->setPackedPathElements(it.value(), ECDocumentLimits::maximumPathElements, reason))
@@ -186,7 +192,9 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
         if (!ECArchiveValueCoder::decode(it.value(), property.metaType(), &value, &valueReason)) {
             if (!valueReason.isEmpty())
                 return fail(reason, valueReason);
-            return fail(reason, QStringLiteral("property %1 of %2 has a value of the wrong kind").arg(name, QString::fromLatin1(object->metaObject()->className())));
+            return fail(reason,
+                        QStringLiteral("property %1 of %2 has a value of the wrong kind")
+                            .arg(name, QString::fromLatin1(object->metaObject()->className())));
         }
         property.write(object, value);
     }
@@ -195,7 +203,8 @@ bool ECUnarchiver::decodeProperties(QObject* object, const QCborMap& props, QCbo
     return true;
 }
 
-QObject* ECUnarchiver::decodeValueObject(const QCborMap& map, QObject* owner, ECObjectsContainer* colorsFrom, int depth, QString* reason)
+QObject* ECUnarchiver::decodeValueObject(const QCborMap& map, QObject* owner, ECObjectsContainer* colorsFrom, int depth,
+                                         QString* reason)
 {
     const QCborValue className = map.value(kClass);
     if (!className.isString()) {
@@ -217,7 +226,8 @@ QObject* ECUnarchiver::decodeValueObject(const QCborMap& map, QObject* owner, EC
 
 namespace {
 
-bool restoreValueObject(QObject* object, const QCborMap& map, ECObjectsContainer* colorsFrom, int depth, QString* reason)
+bool restoreValueObject(QObject* object, const QCborMap& map, ECObjectsContainer* colorsFrom, int depth,
+                        QString* reason)
 {
     QCborMap unknown;
     if (!ECUnarchiver::decodeProperties(object, map.value(kProps).toMap(), &unknown, colorsFrom, depth + 1, reason))
@@ -229,7 +239,9 @@ bool restoreValueObject(QObject* object, const QCborMap& map, ECObjectsContainer
             const QString refusal = ECLoadScope::takeRefusal();
             if (!refusal.isEmpty())
                 return fail(reason, refusal);
-            return fail(reason, QStringLiteral("the data of a %1 is damaged").arg(QString::fromLatin1(object->metaObject()->className())));
+            return fail(reason,
+                        QStringLiteral("the data of a %1 is damaged")
+                            .arg(QString::fromLatin1(object->metaObject()->className())));
         }
     }
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
@@ -244,7 +256,8 @@ bool restoreValueObject(QObject* object, const QCborMap& map, ECObjectsContainer
 
 } // namespace
 
-std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* container, const QCborValue& value, int depth, QString* reason)
+std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* container, const QCborValue& value,
+                                                       int depth, QString* reason)
 {
     // Top-level objects are read at depth 2; documents nested in an object continue
     // below it, so the limit holds across them.
@@ -312,7 +325,8 @@ std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* conta
                 unknownFilters.append(f);
                 continue;
             }
-            std::unique_ptr<QObject> decoded(ECUnarchiver::decodeValueObject(f.toMap(), object.get(), container, depth + 1, reason));
+            std::unique_ptr<QObject> decoded(
+                ECUnarchiver::decodeValueObject(f.toMap(), object.get(), container, depth + 1, reason));
             auto* filter = qobject_cast<ECBaseFilter*>(decoded.get());
             if (!filter)
                 return nullptr;
@@ -344,7 +358,8 @@ std::unique_ptr<ECBaseObject> ECUnarchiver::readObject(ECObjectsContainer* conta
     if (extra.isMap() && !object->unarchiveAdditionalData(extra.toMap())) {
         // A limit says which; anything else is damage.
         const QString refusal = ECLoadScope::takeRefusal();
-        fail(reason, refusal.isEmpty() ? QStringLiteral("the data of a %1 is damaged").arg(className.toString()) : refusal);
+        fail(reason,
+             refusal.isEmpty() ? QStringLiteral("the data of a %1 is damaged").arg(className.toString()) : refusal);
         return nullptr;
     }
     if (!ECDocumentLimits::checkOwnContent(object.get(), reason))
@@ -374,8 +389,7 @@ void ECUnarchiver::updateGroupFramesBottomUp(ECGroupObject* group)
 
 namespace {
 
-template <class T>
-bool readList(const QCborMap& map, const QString& key, QString* reason, T&& each)
+template <class T> bool readList(const QCborMap& map, const QString& key, QString* reason, T&& each)
 {
     const QCborValue value = map.value(key);
     if (value.isUndefined())
@@ -393,7 +407,8 @@ bool readList(const QCborMap& map, const QString& key, QString* reason, T&& each
 
 } // namespace
 
-std::unique_ptr<ECObjectsContainer> ECUnarchiver::beginObjectsContainer(const QCborMap& map, QCborMap* unknown, QString* reason)
+std::unique_ptr<ECObjectsContainer> ECUnarchiver::beginObjectsContainer(const QCborMap& map, QCborMap* unknown,
+                                                                        QString* reason)
 {
     auto container = std::make_unique<ECObjectsContainer>(nullptr);
     if (!decodeProperties(container.get(), map.value(kProps).toMap(), unknown, container.get(), 1, reason))
@@ -412,19 +427,19 @@ std::unique_ptr<ECObjectsContainer> ECUnarchiver::beginObjectsContainer(const QC
         return true;
     });
     ok = ok && readList(map, QStringLiteral("labels"), reason, [&](const QCborMap& entry) {
-        auto label = std::make_unique<ECLabel>();
-        if (!decodeProperties(label.get(), entry, nullptr, nullptr, 2, reason))
-            return false;
-        container->attachLabelRaw(label.release(), int(container->availableLabels().size()));
-        return true;
-    });
+             auto label = std::make_unique<ECLabel>();
+             if (!decodeProperties(label.get(), entry, nullptr, nullptr, 2, reason))
+                 return false;
+             container->attachLabelRaw(label.release(), int(container->availableLabels().size()));
+             return true;
+         });
     ok = ok && readList(map, QStringLiteral("guides"), reason, [&](const QCborMap& entry) {
-        auto guide = std::make_unique<ECObjectsContainerRulerGuide>();
-        if (!decodeProperties(guide.get(), entry, nullptr, nullptr, 2, reason))
-            return false;
-        container->attachGuideRaw(guide.release(), int(container->rulerGuides().size()));
-        return true;
-    });
+             auto guide = std::make_unique<ECObjectsContainerRulerGuide>();
+             if (!decodeProperties(guide.get(), entry, nullptr, nullptr, 2, reason))
+                 return false;
+             container->attachGuideRaw(guide.release(), int(container->rulerGuides().size()));
+             return true;
+         });
     if (!ok)
         return nullptr;
     return container;
@@ -452,8 +467,8 @@ void ECUnarchiver::finishObjectsContainer(ECObjectsContainer* container, const Q
     container->colorsContainer()->mergeEqualGeneratedColorsRaw();
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
         const QString key = it.key().toString();
-        if (key != kProps && key != QLatin1String("colors") && key != QLatin1String("labels") && key != QLatin1String("guides")
-            && key != QLatin1String("objects"))
+        if (key != kProps && key != QLatin1String("colors") && key != QLatin1String("labels")
+            && key != QLatin1String("guides") && key != QLatin1String("objects"))
             unknown.insert(it.key(), it.value());
     }
     if (!unknown.isEmpty())
@@ -601,8 +616,8 @@ struct StreamRead {
 
 bool isContainerPart(const QString& key)
 {
-    return key == kProps || key == QLatin1String("colors") || key == QLatin1String("labels") || key == QLatin1String("guides")
-        || key == QLatin1String("objects");
+    return key == kProps || key == QLatin1String("colors") || key == QLatin1String("labels")
+        || key == QLatin1String("guides") || key == QLatin1String("objects");
 }
 
 } // namespace
@@ -760,7 +775,8 @@ namespace {
 
 QString picturesOverBudgetReason()
 {
-    return QStringLiteral("the document's pictures need more than the %1 MB of memory a document may use").arg(ECDocumentLimits::memoryBudget >> 20);
+    return QStringLiteral("the document's pictures need more than the %1 MB of memory a document may use")
+        .arg(ECDocumentLimits::memoryBudget >> 20);
 }
 
 // Lists whose length a document limit bounds, by the key they are stored under: path
@@ -852,8 +868,11 @@ bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
         }
         if (reader.isArray() || reader.isMap()) {
             const bool isArray = reader.isArray();
-            if (isArray && countsPathElements && reader.isLengthKnown() && reader.length() > quint64(ECDocumentLimits::maximumPathElements))
-                return fail(reason, ECDocumentLimits::pathTooLargeReason(qint64(std::min<quint64>(reader.length(), quint64(std::numeric_limits<qint64>::max())))));
+            if (isArray && countsPathElements && reader.isLengthKnown()
+                && reader.length() > quint64(ECDocumentLimits::maximumPathElements))
+                return fail(reason,
+                            ECDocumentLimits::pathTooLargeReason(qint64(
+                                std::min<quint64>(reader.length(), quint64(std::numeric_limits<qint64>::max())))));
             if (!reader.enterContainer())
                 break;
             stack.append({ !isArray, true, isArray && countsPathElements, 0, {} });
@@ -928,7 +947,8 @@ ECDocument* decodeMeasuredPayload(const QByteArray& payload, QString* reason)
         fail(reason, QStringLiteral("the document is not a map"));
         return nullptr;
     }
-    if (const qint64 pictures = declaredPicturePixels(value) * ECLoadScope::bytesPerPixel; pictures > ECLoadScope::remainingBytes()) {
+    if (const qint64 pictures = declaredPicturePixels(value) * ECLoadScope::bytesPerPixel;
+        pictures > ECLoadScope::remainingBytes()) {
         fail(reason, picturesOverBudgetReason());
         return nullptr;
     }
@@ -963,9 +983,12 @@ ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVe
     }
     if (foundVersion)
         *foundVersion = int(std::min<quint32>(header.documentVersion, quint32(std::numeric_limits<int>::max())));
-    if (header.documentVersion > quint32(ECDocument::currentDocumentVersion()) || header.major > ECArchiveFormat::formatMajor) {
+    if (header.documentVersion > quint32(ECDocument::currentDocumentVersion())
+        || header.major > ECArchiveFormat::formatMajor) {
         reason = QStringLiteral("the document was made by a newer version (document version %1, format %2.%3)")
-                     .arg(header.documentVersion).arg(header.major).arg(header.minor);
+                     .arg(header.documentVersion)
+                     .arg(header.major)
+                     .arg(header.minor);
     } else if (header.documentVersion < 1 || header.major < 1) {
         reason = QStringLiteral("the header is damaged");
     } else if (data.size() > ECDocumentLimits::maximumFileSize) {
@@ -979,7 +1002,8 @@ ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVe
     // The sizes the data declares are measured before its checksum: both read all of it,
     // and a file over a limit is refused without working the checksum out first.
     // A packed payload is measured once unpacked (decodeDocumentPayload).
-    const QByteArray unchecked = reason.isEmpty() && header.major < 2 ? ECArchiveFormat::uncheckedPayloadView(data) : QByteArray();
+    const QByteArray unchecked
+        = reason.isEmpty() && header.major < 2 ? ECArchiveFormat::uncheckedPayloadView(data) : QByteArray();
     const bool measured = !unchecked.isEmpty();
     if (measured)
         refuseDeclaredSizes(unchecked, &reason);

@@ -21,8 +21,8 @@ namespace {
 constexpr int kGuideSamples = 400;
 }
 
-ECAlignLettersToObjectSingleObjectToolsModeAdaptor* ECAlignLettersToObjectSingleObjectToolsModeAdaptor::adaptorForObject(ECDocumentCanvasView* canvas,
-                                                                                                                       ECBaseObject* object)
+ECAlignLettersToObjectSingleObjectToolsModeAdaptor*
+ECAlignLettersToObjectSingleObjectToolsModeAdaptor::adaptorForObject(ECDocumentCanvasView* canvas, ECBaseObject* object)
 {
     auto* text = qobject_cast<ECTextObject*>(object);
     // A text box wraps its text in its frame; its letters never follow an outline.
@@ -31,13 +31,17 @@ ECAlignLettersToObjectSingleObjectToolsModeAdaptor* ECAlignLettersToObjectSingle
     return text ? new ECAlignLettersToObjectSingleObjectToolsModeAdaptor(canvas, text) : nullptr;
 }
 
-ECAlignLettersToObjectSingleObjectToolsModeAdaptor::ECAlignLettersToObjectSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas, ECTextObject* text)
-    : m_canvas(canvas), m_text(text)
+ECAlignLettersToObjectSingleObjectToolsModeAdaptor::ECAlignLettersToObjectSingleObjectToolsModeAdaptor(
+    ECDocumentCanvasView* canvas, ECTextObject* text)
+    : m_canvas(canvas)
+    , m_text(text)
 {
-    m_tools << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("pickObject"), localized(QStringLiteral("_AlignLettersTool_PickObject")),
-                                                        QIcon(QStringLiteral(":/images/AlignLettersToolPickObject.svg")), this)
-            << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("moveAlong"), localized(QStringLiteral("_AlignLettersTool_MoveAlong")),
-                                                        QIcon(QStringLiteral(":/images/AlignLettersToolMoveAlong.svg")), this);
+    m_tools << new ECDocumentCanvasViewSingleObjectTool(
+        QStringLiteral("pickObject"), localized(QStringLiteral("_AlignLettersTool_PickObject")),
+        QIcon(QStringLiteral(":/images/AlignLettersToolPickObject.svg")), this)
+            << new ECDocumentCanvasViewSingleObjectTool(
+                   QStringLiteral("moveAlong"), localized(QStringLiteral("_AlignLettersTool_MoveAlong")),
+                   QIcon(QStringLiteral(":/images/AlignLettersToolMoveAlong.svg")), this);
     if (m_text) {
         connect(m_text->textContainer(), &ECTextContainer::valueChanged, this, [this](const QString& key) {
             if (key == QLatin1String("alignedToObjectIdentifier")) {
@@ -54,7 +58,10 @@ ECAlignLettersToObjectSingleObjectToolsModeAdaptor::ECAlignLettersToObjectSingle
 
 ECAlignLettersToObjectSingleObjectToolsModeAdaptor::~ECAlignLettersToObjectSingleObjectToolsModeAdaptor() { endDrag(); }
 
-QObject* ECAlignLettersToObjectSingleObjectToolsModeAdaptor::guideObject() const { return m_text ? m_text->alignedToObject() : nullptr; }
+QObject* ECAlignLettersToObjectSingleObjectToolsModeAdaptor::guideObject() const
+{
+    return m_text ? m_text->alignedToObject() : nullptr;
+}
 
 void ECAlignLettersToObjectSingleObjectToolsModeAdaptor::setGuideObject(QObject* object)
 {
@@ -66,7 +73,10 @@ void ECAlignLettersToObjectSingleObjectToolsModeAdaptor::setGuideObject(QObject*
     m_text->alignLettersToObject(guide);
 }
 
-double ECAlignLettersToObjectSingleObjectToolsModeAdaptor::alignmentOffset() const { return m_text ? m_text->textContainer()->alignmentOffset() : 0.0; }
+double ECAlignLettersToObjectSingleObjectToolsModeAdaptor::alignmentOffset() const
+{
+    return m_text ? m_text->textContainer()->alignmentOffset() : 0.0;
+}
 
 void ECAlignLettersToObjectSingleObjectToolsModeAdaptor::setAlignmentOffset(double offset)
 {
@@ -99,7 +109,8 @@ QPainterPath ECAlignLettersToObjectSingleObjectToolsModeAdaptor::guideInContaine
     return guide ? guide->transform().map(guide->outlinePath()) : QPainterPath();
 }
 
-double ECAlignLettersToObjectSingleObjectToolsModeAdaptor::guideOffsetNearestToPoint(const QPointF& containerPoint) const
+double ECAlignLettersToObjectSingleObjectToolsModeAdaptor::guideOffsetNearestToPoint(
+    const QPointF& containerPoint) const
 {
     const QPainterPath guide = guideInContainer();
     if (guide.isEmpty())
@@ -125,12 +136,16 @@ QList<ECDocumentCanvasViewSingleObjectTool*> ECAlignLettersToObjectSingleObjectT
 
 QVariantList ECAlignLettersToObjectSingleObjectToolsModeAdaptor::availableToolActions() const
 {
-    return { QVariantMap { { QStringLiteral("title"), localized(QStringLiteral("_AlignLettersAction_Detach")) },
-                           { QStringLiteral("actionString"), QStringLiteral("detachLetters") },
-                           { QStringLiteral("target"), QVariant::fromValue<QObject*>(const_cast<ECAlignLettersToObjectSingleObjectToolsModeAdaptor*>(this)) } } };
+    return { QVariantMap {
+        { QStringLiteral("title"), localized(QStringLiteral("_AlignLettersAction_Detach")) },
+        { QStringLiteral("actionString"), QStringLiteral("detachLetters") },
+        { QStringLiteral("target"),
+          QVariant::fromValue<QObject*>(const_cast<ECAlignLettersToObjectSingleObjectToolsModeAdaptor*>(this)) } } };
 }
 
-QVariantList ECAlignLettersToObjectSingleObjectToolsModeAdaptor::customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const
+QVariantList
+ECAlignLettersToObjectSingleObjectToolsModeAdaptor::customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(
+    ECDocumentCanvasView*) const
 {
     QVariantList list;
     if (!m_text)
@@ -143,18 +158,21 @@ QVariantList ECAlignLettersToObjectSingleObjectToolsModeAdaptor::customPropertyE
         candidates << QVariant::fromValue<QObject*>(container);
     for (ECBaseObject* object : candidateGuideObjects())
         candidates << QVariant::fromValue<QObject*>(object);
-    list << ECBaseObject::valueDescription(QStringLiteral("SelectObjectValueEditor"), QStringLiteral("AlignLetters.guideObject"), 100,
-                                           QStringLiteral("guideObject"), localized(QStringLiteral("_AlignLettersValue_GuideObject")),
-                                           { { QStringLiteral("ObjectsToSelect"), candidates },
-                                             { QStringLiteral("Document"), QVariant::fromValue<QObject*>(container ? container->document() : nullptr) } });
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("SelectObjectValueEditor"), QStringLiteral("AlignLetters.guideObject"), 100,
+        QStringLiteral("guideObject"), localized(QStringLiteral("_AlignLettersValue_GuideObject")),
+        { { QStringLiteral("ObjectsToSelect"), candidates },
+          { QStringLiteral("Document"), QVariant::fromValue<QObject*>(container ? container->document() : nullptr) } });
     if (m_text->alignedToObject())
-        list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), QStringLiteral("AlignLetters.alignmentOffset"), 90,
-                                               QStringLiteral("alignmentOffset"), localized(QStringLiteral("_AlignLettersValue_Offset")),
-                                               { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 1.0 } });
+        list << ECBaseObject::valueDescription(
+            QStringLiteral("SliderValueEditor"), QStringLiteral("AlignLetters.alignmentOffset"), 90,
+            QStringLiteral("alignmentOffset"), localized(QStringLiteral("_AlignLettersValue_Offset")),
+            { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 1.0 } });
     return list;
 }
 
-QList<QObject*> ECAlignLettersToObjectSingleObjectToolsModeAdaptor::objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const
+QList<QObject*> ECAlignLettersToObjectSingleObjectToolsModeAdaptor::
+    objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const
 {
     return { const_cast<ECAlignLettersToObjectSingleObjectToolsModeAdaptor*>(this) };
 }
@@ -176,7 +194,8 @@ bool ECAlignLettersToObjectSingleObjectToolsModeAdaptor::mousePress(ECDocumentCa
         if (stack)
             ECUndo::beginGroup(stack, localized(QStringLiteral("_AlignLettersUndo_MoveAlong")));
         m_dragging = true;
-        setAlignmentOffset(guideOffsetNearestToPoint(canvas->convertPointFromViewToObjectsContainer(point, m_text->objectsContainer())));
+        setAlignmentOffset(guideOffsetNearestToPoint(
+            canvas->convertPointFromViewToObjectsContainer(point, m_text->objectsContainer())));
         return true;
     }
     // Pick: the object under the click guides the letters; a click on nothing or on an
@@ -191,7 +210,8 @@ bool ECAlignLettersToObjectSingleObjectToolsModeAdaptor::mouseMove(ECDocumentCan
 {
     if (!m_dragging || !m_text)
         return false;
-    setAlignmentOffset(guideOffsetNearestToPoint(canvas->convertPointFromViewToObjectsContainer(event->position(), m_text->objectsContainer())));
+    setAlignmentOffset(guideOffsetNearestToPoint(
+        canvas->convertPointFromViewToObjectsContainer(event->position(), m_text->objectsContainer())));
     return true;
 }
 
@@ -220,7 +240,8 @@ void ECAlignLettersToObjectSingleObjectToolsModeAdaptor::paintOverlay(ECDocument
     const QPointF offset = m_text->objectsContainer()->position();
     const QPointF origin = canvas->scrollOrigin();
     const double zoom = canvas->zoomFactor();
-    const QTransform toView = QTransform::fromTranslate(offset.x() - origin.x(), offset.y() - origin.y()) * QTransform::fromScale(zoom, zoom);
+    const QTransform toView = QTransform::fromTranslate(offset.x() - origin.x(), offset.y() - origin.y())
+        * QTransform::fromScale(zoom, zoom);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QPen pen(QColor(0, 122, 255), 1.0, Qt::DashLine);

@@ -16,15 +16,18 @@ class ECDocumentCanvasView;
  * "moveAlong" (drag along the guide to move where the letters start). The action detaches
  * the letters again. Each click and each drag is one undo step.
  */
-class ECAlignLettersToObjectSingleObjectToolsModeAdaptor : public QObject, public ECDocumentCanvasViewSingleObjectToolsModeProtocol {
+class ECAlignLettersToObjectSingleObjectToolsModeAdaptor : public QObject,
+                                                           public ECDocumentCanvasViewSingleObjectToolsModeProtocol {
     Q_OBJECT
     Q_PROPERTY(QObject* guideObject READ guideObject WRITE setGuideObject)
     Q_PROPERTY(double alignmentOffset READ alignmentOffset WRITE setAlignmentOffset)
-    Q_PROPERTY(QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas READ customPropertyEditDictionary)
+    Q_PROPERTY(
+        QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas READ customPropertyEditDictionary)
 
 public:
     // nullptr unless the object is a text object.
-    static ECAlignLettersToObjectSingleObjectToolsModeAdaptor* adaptorForObject(ECDocumentCanvasView* canvas, ECBaseObject* object);
+    static ECAlignLettersToObjectSingleObjectToolsModeAdaptor* adaptorForObject(ECDocumentCanvasView* canvas,
+                                                                                ECBaseObject* object);
     ECAlignLettersToObjectSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas, ECTextObject* text);
     ~ECAlignLettersToObjectSingleObjectToolsModeAdaptor() override;
 
@@ -47,9 +50,14 @@ public:
     QList<ECDocumentCanvasViewSingleObjectTool*> availableTools() const override;
     QString toolIdentifierToSelectFirst() const override { return QStringLiteral("pickObject"); }
     QVariantList availableToolActions() const override;
-    QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView* canvas) const override;
-    QList<QObject*> objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView* canvas) const override;
-    QVariantList customPropertyEditDictionary() const { return customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(m_canvas); }
+    QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(
+        ECDocumentCanvasView* canvas) const override;
+    QList<QObject*> objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(
+        ECDocumentCanvasView* canvas) const override;
+    QVariantList customPropertyEditDictionary() const
+    {
+        return customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(m_canvas);
+    }
 
     bool mousePress(ECDocumentCanvasView* canvas, QMouseEvent* event) override;
     bool mouseMove(ECDocumentCanvasView* canvas, QMouseEvent* event) override;

@@ -5,7 +5,10 @@
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 
-ECCanvasFocusMode::ECCanvasFocusMode(ShownTest isShown) : m_isShown(std::move(isShown)) { }
+ECCanvasFocusMode::ECCanvasFocusMode(ShownTest isShown)
+    : m_isShown(std::move(isShown))
+{
+}
 
 QList<ECBaseObject*> ECCanvasFocusMode::roots() const
 {
@@ -59,7 +62,8 @@ bool ECCanvasFocusMode::addRoots(const QList<ECBaseObject*>& objects)
     QList<ECBaseObject*> combined = roots();
     bool added = false;
     for (ECBaseObject* object : objects) {
-        if (!object || object->objectsContainer() != m_container || !m_container->containsObject(object) || combined.contains(object))
+        if (!object || object->objectsContainer() != m_container || !m_container->containsObject(object)
+            || combined.contains(object))
             continue;
         combined.append(object);
         added = true;
@@ -86,7 +90,8 @@ ECCanvasFocusMode::Validation ECCanvasFocusMode::validate()
     if (!m_isShown(m_container))
         return Validation::Lost;
     const qsizetype before = m_roots.size();
-    m_roots.removeIf([this](const QPointer<ECBaseObject>& root) { return !root || !m_container->containsObject(root); });
+    m_roots.removeIf(
+        [this](const QPointer<ECBaseObject>& root) { return !root || !m_container->containsObject(root); });
     if (m_roots.isEmpty())
         return Validation::Lost;
     return m_roots.size() != before ? Validation::RootsDropped : Validation::Unchanged;

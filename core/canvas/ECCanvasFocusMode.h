@@ -35,7 +35,7 @@ public:
     enum class Validation {
         Unchanged,
         RootsDropped, // some roots left the artboard
-        Lost,         // no root or artboard is left: the caller exits
+        Lost, // no root or artboard is left: the caller exits
         ArtboardGone, // the artboard itself went away; the mode is over already
     };
     Validation validate();

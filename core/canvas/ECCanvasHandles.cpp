@@ -18,7 +18,8 @@
 
 namespace {
 
-constexpr int gripDirections[8][2] = { { -1, -1 }, { 0, -1 }, { 1, -1 }, { 1, 0 }, { 1, 1 }, { 0, 1 }, { -1, 1 }, { -1, 0 } };
+constexpr int gripDirections[8][2]
+    = { { -1, -1 }, { 0, -1 }, { 1, -1 }, { 1, 0 }, { 1, 1 }, { 0, 1 }, { -1, 1 }, { -1, 0 } };
 // How far above the frame's top edge the rotate grip sits, in view points.
 constexpr double rotateGripDistance = 24.0;
 constexpr double resizeGripSize = 8.0;
@@ -75,8 +76,8 @@ bool ECCanvasHandles::refresh()
     const ECCanvasViewTransform transform = m_host.handlesViewTransform();
     QList<ECDocumentCanvasViewHandle*> old = m_handles;
     QList<ECDocumentCanvasViewHandle*> handles;
-    const auto take = [&](ECDocumentCanvasViewHandle::Kind kind, int index, ECBaseObject* object, ECColorHandle* colorHandle,
-                          QObject* associated, const QPointF& viewPoint) {
+    const auto take = [&](ECDocumentCanvasViewHandle::Kind kind, int index, ECBaseObject* object,
+                          ECColorHandle* colorHandle, QObject* associated, const QPointF& viewPoint) {
         ECDocumentCanvasViewHandle* handle = nullptr;
         for (auto it = old.begin(); it != old.end(); ++it) {
             if ((*it)->isSameGrip(kind, index, object, associated) && (*it)->colorHandle() == colorHandle) {
@@ -94,25 +95,30 @@ bool ECCanvasHandles::refresh()
     if (g.valid) {
         ECBaseObject* object = m_host.handlesTransformableObjects().first();
         for (int i = 0; i < 8; ++i)
-            take(ECDocumentCanvasViewHandle::Resize, i, object, nullptr, nullptr, transform.toView(g.points[i] + g.containerOffset));
+            take(ECDocumentCanvasViewHandle::Resize, i, object, nullptr, nullptr,
+                 transform.toView(g.points[i] + g.containerOffset));
         take(ECDocumentCanvasViewHandle::Rotate, 0, object, nullptr, nullptr, g.rotateGrip);
     }
     if (ECBaseObject* object = m_host.handlesColorStopsObject()) {
         const QRectF bounds = object->outlinePath().boundingRect();
         const QPointF offset = object->objectsContainer()->position();
         const QTransform toView = object->transform() * QTransform::fromTranslate(offset.x(), offset.y())
-            * QTransform::fromTranslate(-transform.origin.x(), -transform.origin.y()) * QTransform::fromScale(transform.zoom, transform.zoom);
+            * QTransform::fromTranslate(-transform.origin.x(), -transform.origin.y())
+            * QTransform::fromScale(transform.zoom, transform.zoom);
         for (QObject* filterObject : object->filters()) {
             auto* filter = qobject_cast<ECFillWithGradientFilter*>(filterObject);
             if (!filter || !filter->gradient())
                 continue;
             ECGradient* gradient = filter->gradient();
-            const QPointF start = bounds.topLeft() + QPointF(gradient->startPoint().x() * bounds.width(), gradient->startPoint().y() * bounds.height());
-            const QPointF end = bounds.topLeft() + QPointF(gradient->endPoint().x() * bounds.width(), gradient->endPoint().y() * bounds.height());
+            const QPointF start = bounds.topLeft()
+                + QPointF(gradient->startPoint().x() * bounds.width(), gradient->startPoint().y() * bounds.height());
+            const QPointF end = bounds.topLeft()
+                + QPointF(gradient->endPoint().x() * bounds.width(), gradient->endPoint().y() * bounds.height());
             const QList<ECGradientStep*> steps = gradient->gradientSteps();
             for (int i = 0; i < steps.size(); ++i) {
                 const QPointF at = start + (end - start) * steps.at(i)->position();
-                take(ECDocumentCanvasViewHandle::Color, i, object, steps.at(i)->colorHandle(), steps.at(i), toView.map(at));
+                take(ECDocumentCanvasViewHandle::Color, i, object, steps.at(i)->colorHandle(), steps.at(i),
+                     toView.map(at));
             }
         }
     }
@@ -153,7 +159,8 @@ Qt::CursorShape ECCanvasHandles::cursorFor(const ECDocumentCanvasViewHandle* han
     const QPointF direction = rotation.map(gripDirection(handle->index()));
     double angle = std::atan2(direction.y(), direction.x()) * 180.0 / M_PI;
     angle = std::fmod(angle + 180.0 + 22.5, 180.0);
-    static constexpr Qt::CursorShape shapes[4] = { Qt::SizeHorCursor, Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor };
+    static constexpr Qt::CursorShape shapes[4]
+        = { Qt::SizeHorCursor, Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor };
     return shapes[std::clamp(int(angle / 45.0), 0, 3)];
 }
 
@@ -197,8 +204,12 @@ void ECCanvasHandles::paint(QPainter* painter, bool withGrips) const
             painter->setBrush(Qt::white);
             painter->drawEllipse(c, colorGripRadius, colorGripRadius);
             painter->setBrush(QColor(200, 200, 200));
-            painter->drawPie(QRectF(c.x() - colorGripRadius, c.y() - colorGripRadius, 2 * colorGripRadius, 2 * colorGripRadius), 0, 90 * 16);
-            painter->drawPie(QRectF(c.x() - colorGripRadius, c.y() - colorGripRadius, 2 * colorGripRadius, 2 * colorGripRadius), 180 * 16, 90 * 16);
+            painter->drawPie(
+                QRectF(c.x() - colorGripRadius, c.y() - colorGripRadius, 2 * colorGripRadius, 2 * colorGripRadius), 0,
+                90 * 16);
+            painter->drawPie(
+                QRectF(c.x() - colorGripRadius, c.y() - colorGripRadius, 2 * colorGripRadius, 2 * colorGripRadius),
+                180 * 16, 90 * 16);
         }
         painter->setPen(QPen(QColor(0, 0, 0, 140), 1));
         painter->setBrush(Qt::NoBrush);

@@ -34,19 +34,23 @@ public:
 
     struct GripGeometry {
         bool valid = false;
-        QPointF centre;          // container points
-        QSizeF size;             // unrotated frame
-        double rotation = 0;     // degrees
-        QPointF points[8];       // resize grips, container points
+        QPointF centre; // container points
+        QSizeF size; // unrotated frame
+        double rotation = 0; // degrees
+        QPointF points[8]; // resize grips, container points
         QPointF containerOffset; // the artboard's place in the document
-        QPointF rotateGrip;      // view points
+        QPointF rotateGrip; // view points
         QPointF topCentreInView;
     };
     // Unit direction of a resize grip (0 top left, clockwise to 7 left) in the frame's axes.
     static QPointF gripDirection(int grip);
 
     // The handles are children of owner.
-    ECCanvasHandles(const Host& host, QObject* owner) : m_host(host), m_owner(owner) { }
+    ECCanvasHandles(const Host& host, QObject* owner)
+        : m_host(host)
+        , m_owner(owner)
+    {
+    }
 
     GripGeometry gripGeometry() const;
     // Follows the selection and the view; true when the shown grips changed.

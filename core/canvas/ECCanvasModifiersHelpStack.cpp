@@ -6,7 +6,8 @@
 #include <QGuiApplication>
 
 ECCanvasModifiersHelpStack::ECCanvasModifiersHelpStack(QObject* owner, std::function<void()> didChange)
-    : m_owner(owner), m_didChange(std::move(didChange))
+    : m_owner(owner)
+    , m_didChange(std::move(didChange))
 {
 }
 

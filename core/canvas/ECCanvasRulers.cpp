@@ -221,7 +221,8 @@ void ECCanvasRulers::paintGuides(QPainter* painter) const
         QColor dragColor = color;
         if (m_drag.overRuler)
             dragColor.setAlphaF(0.35);
-        drawGuide(m_drag.isHorizontal, std::round(m_drag.position), dragColor, m_drag.overRuler ? Qt::DashLine : Qt::SolidLine);
+        drawGuide(m_drag.isHorizontal, std::round(m_drag.position), dragColor,
+                  m_drag.overRuler ? Qt::DashLine : Qt::SolidLine);
     }
     painter->restore();
 }
@@ -232,7 +233,8 @@ void ECCanvasRulers::paintRulers(QPainter* painter) const
         return;
     ECObjectsContainer* container = m_host.rulersObjectsContainer();
     const ECCanvasViewTransform transform = m_host.rulersViewTransform();
-    const ECMeasurementUnit unit = ECMeasurementUnits::unitFromInt(m_host.rulersMeasurementUnit()).value_or(ECMeasurementUnit::Points);
+    const ECMeasurementUnit unit
+        = ECMeasurementUnits::unitFromInt(m_host.rulersMeasurementUnit()).value_or(ECMeasurementUnit::Points);
     const double pixelsPerUnit = ECMeasurementUnits::pointsPerUnit(unit) * transform.zoom;
     const QPointF originInView = transform.toView(container->position());
 

@@ -56,7 +56,10 @@ public:
     // `origin`.
     static QList<Tick> ticks(double from, double to, double origin, double pixelsPerUnit);
 
-    explicit ECCanvasRulers(const Host& host) : m_host(host) { }
+    explicit ECCanvasRulers(const Host& host)
+        : m_host(host)
+    {
+    }
 
     bool isShown() const;
     QRectF horizontalRect() const;

@@ -58,7 +58,8 @@ QRectF ECCanvasSnapper::boundsOfObject(const ECBaseObject* object, const ECCompo
     return object->transformedBoundingRect();
 }
 
-ECCanvasSnapper::ECCanvasSnapper(const ECObjectsContainer* container, const QSet<const ECBaseObject*>& excluded, const ECCompositor* compositor)
+ECCanvasSnapper::ECCanvasSnapper(const ECObjectsContainer* container, const QSet<const ECBaseObject*>& excluded,
+                                 const ECCompositor* compositor)
 {
     if (!container || !container->snappingEnabled())
         return;
@@ -96,8 +97,8 @@ double ECCanvasSnapper::gridSpacing(const ECObjectsContainer* container)
     return 10.0;
 }
 
-void ECCanvasSnapper::best(const QList<double>& values, const QList<double>& lines, double grid, double threshold, bool* found, double* delta,
-                           double* line)
+void ECCanvasSnapper::best(const QList<double>& values, const QList<double>& lines, double grid, double threshold,
+                           bool* found, double* delta, double* line)
 {
     double bestDistance = threshold;
     *found = false;

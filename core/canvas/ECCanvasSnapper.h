@@ -19,17 +19,18 @@ class ECObjectsContainer;
 class ECCanvasSnapper {
 public:
     struct Result {
-        QPointF offset;          // add to the dragged geometry
+        QPointF offset; // add to the dragged geometry
         bool snappedX = false;
         bool snappedY = false;
-        double lineX = 0;        // the vertical line it snapped to (artboard points)
-        double lineY = 0;        // the horizontal line
+        double lineX = 0; // the vertical line it snapped to (artboard points)
+        double lineY = 0; // the horizontal line
     };
 
     // The lines are gathered once; a drag keeps one snapper for all its steps. With the
     // artboard's compositor, object bounds come from its current representations instead of
     // outlines made anew (a boolean group's outline is costly).
-    ECCanvasSnapper(const ECObjectsContainer* container, const QSet<const ECBaseObject*>& excluded, const ECCompositor* compositor = nullptr);
+    ECCanvasSnapper(const ECObjectsContainer* container, const QSet<const ECBaseObject*>& excluded,
+                    const ECCompositor* compositor = nullptr);
     // The object's transformedBoundingRect, from the compositor's cached outline when that
     // outline is current and equals the object's own (no distorter in it).
     static QRectF boundsOfObject(const ECBaseObject* object, const ECCompositor* compositor);
@@ -41,8 +42,8 @@ public:
     static double gridSpacing(const ECObjectsContainer* container);
 
 private:
-    static void best(const QList<double>& values, const QList<double>& lines, double grid, double threshold, bool* found, double* delta,
-                     double* line);
+    static void best(const QList<double>& values, const QList<double>& lines, double grid, double threshold,
+                     bool* found, double* delta, double* line);
 
     bool m_enabled = false;
     double m_grid = 0; // 0: no grid snapping

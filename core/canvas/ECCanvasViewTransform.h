@@ -12,5 +12,8 @@ struct ECCanvasViewTransform {
 
     QPointF toView(const QPointF& documentPoint) const { return (documentPoint - origin) * zoom; }
     QPointF toDocument(const QPointF& viewPoint) const { return origin + viewPoint / zoom; }
-    QRectF toView(const QRectF& documentRect) const { return QRectF(toView(documentRect.topLeft()), documentRect.size() * zoom); }
+    QRectF toView(const QRectF& documentRect) const
+    {
+        return QRectF(toView(documentRect.topLeft()), documentRect.size() * zoom);
+    }
 };

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/canvas/ECDocumentCanvasView.h"
-#include "platform/foundation/UserDefaults.h"
 #include "core/support/ECDrawingContextProvider.h"
 #include "core/support/ECPreferenceController.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include "core/canvas/ECDocumentCanvasViewCustomExternalLayer.h"
 #include "core/canvas/ECDocumentCanvasViewDelegate.h"
@@ -36,19 +36,25 @@ double asZoomValue(double zoom) { return double(float(zoom)); }
 
 } // namespace
 
-const QString ECDocumentCanvasView::ShouldSelectObjectsNotification = QStringLiteral("ECDocumentCanvasView_ShouldSelectObjectsNotification");
+const QString ECDocumentCanvasView::ShouldSelectObjectsNotification
+    = QStringLiteral("ECDocumentCanvasView_ShouldSelectObjectsNotification");
 
 ECDocumentCanvasView::ECDocumentCanvasView(QWidget* parent)
-    : QWidget(parent), m_focusMode([this](const ECObjectsContainer* container) { return objectsContainerLayerForObjectsContainer(container) != nullptr; }),
-      m_modifiersHelp(this, [this] {
-          emit valueChanged(QStringLiteral("topmostModifiersHelpToDisplay"));
-          forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidChangeModifierHelpStack(this); });
-      })
+    : QWidget(parent)
+    , m_focusMode([this](const ECObjectsContainer* container) {
+        return objectsContainerLayerForObjectsContainer(container) != nullptr;
+    })
+    , m_modifiersHelp(this, [this] {
+        emit valueChanged(QStringLiteral("topmostModifiersHelpToDisplay"));
+        forEachDelegate(
+            [this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidChangeModifierHelpStack(this); });
+    })
 {
     // A changed anti-aliasing choice renders the artboards again (their state differs).
     if (UserDefaults* defaults = ECPreferenceController::userDefaults()) {
         connect(defaults, &UserDefaults::valueChanged, this, [this](const QString& key) {
-            if (key == ECPreferenceController::AntiAliasingModeStandardDensityKey || key == ECPreferenceController::AntiAliasingModeHighDensityKey)
+            if (key == ECPreferenceController::AntiAliasingModeStandardDensityKey
+                || key == ECPreferenceController::AntiAliasingModeHighDensityKey)
                 scheduleLayerUpdate();
         });
     }
@@ -131,7 +137,9 @@ void ECDocumentCanvasView::rebuildLayers()
     m_layers.clear();
     if (m_document && !m_tornDown) {
         for (ECObjectsContainer* container : m_document->objectsContainers()) {
-            auto it = std::find_if(old.begin(), old.end(), [container](ECObjectsContainerLayer* layer) { return layer->objectsContainer() == container; });
+            auto it = std::find_if(old.begin(), old.end(), [container](ECObjectsContainerLayer* layer) {
+                return layer->objectsContainer() == container;
+            });
             if (it != old.end()) {
                 m_layers.append(*it);
                 old.erase(it);
@@ -155,14 +163,14 @@ void ECDocumentCanvasView::rebuildLayers()
 
 void ECDocumentCanvasView::observeContainer(ECObjectsContainer* container)
 {
-    m_containerConnections.append(connect(container, &ECObjectsContainer::valueChanged, this, [this, container](const QString&) {
-        containerDidChange(container);
-    }));
+    m_containerConnections.append(connect(container, &ECObjectsContainer::valueChanged, this,
+                                          [this, container](const QString&) { containerDidChange(container); }));
     // A removed object leaves the selection before anyone can ask for it.
-    m_containerConnections.append(connect(container, &ECObjectsContainer::objectsWereRemoved, this, [this](const QList<ECBaseObject*>&) {
-        pruneSelection();
-        validateFocusMode();
-    }));
+    m_containerConnections.append(
+        connect(container, &ECObjectsContainer::objectsWereRemoved, this, [this](const QList<ECBaseObject*>&) {
+            pruneSelection();
+            validateFocusMode();
+        }));
 }
 
 void ECDocumentCanvasView::containerDidChange(ECObjectsContainer* container)
@@ -190,7 +198,8 @@ void ECDocumentCanvasView::documentDidRemoveObjectsContainer(ECDocument*, ECObje
     rebuildLayers();
 }
 
-void ECDocumentCanvasView::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument*, const QList<ECBaseObject*>& objects, ECChangeAspects)
+void ECDocumentCanvasView::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument*,
+                                                     const QList<ECBaseObject*>& objects, ECChangeAspects)
 {
     if (changeConcernsOnlyLiveDrawnObjects(container, objects)) {
         // The picture of the rest stays; the objects are drawn as they are now.
@@ -201,7 +210,8 @@ void ECDocumentCanvasView::objectsInObjectsContainer(ECObjectsContainer* contain
     containerDidChange(container);
 }
 
-void ECDocumentCanvasView::objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument*, ECBaseObject*)
+void ECDocumentCanvasView::objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument*,
+                                                                            ECBaseObject*)
 {
     if (container)
         containerDidChange(container);
@@ -232,7 +242,8 @@ void ECDocumentCanvasView::installInteraction(ECDocumentCanvasViewInteraction* i
     if (!interaction)
         return;
     removeInteraction(interaction);
-    auto it = std::find_if(m_interactions.begin(), m_interactions.end(), [priority](const InstalledInteraction& i) { return i.priority < priority; });
+    auto it = std::find_if(m_interactions.begin(), m_interactions.end(),
+                           [priority](const InstalledInteraction& i) { return i.priority < priority; });
     m_interactions.insert(it, { interaction, priority });
     update();
 }
@@ -270,7 +281,8 @@ void ECDocumentCanvasView::setIsUserEditable(bool flag)
 
 // MARK: layers
 
-ECObjectsContainerLayer* ECDocumentCanvasView::objectsContainerLayerForObjectsContainer(const ECObjectsContainer* container) const
+ECObjectsContainerLayer* ECDocumentCanvasView::objectsContainerLayerForObjectsContainer(
+    const ECObjectsContainer* container) const
 {
     if (!container)
         return nullptr;
@@ -314,7 +326,8 @@ void ECDocumentCanvasView::scheduleLayerUpdate()
     updateRebuildingState();
 }
 
-ECObjectsContainerLayer::RenderState ECDocumentCanvasView::renderStateForLayer(const ECObjectsContainerLayer* layer) const
+ECObjectsContainerLayer::RenderState ECDocumentCanvasView::renderStateForLayer(
+    const ECObjectsContainerLayer* layer) const
 {
     ECObjectsContainerLayer::RenderState state;
     state.pixelsPerPoint = m_zoom * devicePixelRatioF();
@@ -373,7 +386,8 @@ void ECDocumentCanvasView::layerDidFinishRendering(ECObjectsContainerLayer*)
 
 // MARK: geometry
 
-QRectF ECDocumentCanvasView::requiredRectOfAllObjectContainerLayersZoomed(bool zoomed, bool includingMargins, bool includingOverlappingObjects) const
+QRectF ECDocumentCanvasView::requiredRectOfAllObjectContainerLayersZoomed(bool zoomed, bool includingMargins,
+                                                                          bool includingOverlappingObjects) const
 {
     QRectF rect;
     for (ECObjectsContainerLayer* layer : m_layers) {
@@ -434,9 +448,15 @@ double ECDocumentCanvasView::placementZoomFactor() const { return zoomFactor(); 
 
 QList<ECBaseObject*> ECDocumentCanvasView::placementSelectedObjects() const { return selectedObjects(); }
 
-QPointF ECDocumentCanvasView::convertPointFromDocumentToView(const QPointF& point) const { return (point - m_origin) * m_zoom; }
+QPointF ECDocumentCanvasView::convertPointFromDocumentToView(const QPointF& point) const
+{
+    return (point - m_origin) * m_zoom;
+}
 
-QPointF ECDocumentCanvasView::convertPointFromViewToDocument(const QPointF& point) const { return m_origin + point / m_zoom; }
+QPointF ECDocumentCanvasView::convertPointFromViewToDocument(const QPointF& point) const
+{
+    return m_origin + point / m_zoom;
+}
 
 QRectF ECDocumentCanvasView::convertRectFromDocumentToView(const QRectF& rect) const
 {
@@ -448,7 +468,8 @@ QRectF ECDocumentCanvasView::convertRectFromViewToDocument(const QRectF& rect) c
     return QRectF(convertPointFromViewToDocument(rect.topLeft()), rect.size() / m_zoom);
 }
 
-QPointF ECDocumentCanvasView::convertPointFromViewToObjectsContainer(const QPointF& point, const ECObjectsContainer* container) const
+QPointF ECDocumentCanvasView::convertPointFromViewToObjectsContainer(const QPointF& point,
+                                                                     const ECObjectsContainer* container) const
 {
     const QPointF document = convertPointFromViewToDocument(point);
     return container ? document - container->position() : document;
@@ -475,14 +496,16 @@ QColor ECDocumentCanvasView::pasteboardColor() { return QColor(0xD9, 0xDA, 0xDC)
 
 QPointF ECDocumentCanvasView::clampedOrigin(const QPointF& origin) const
 {
-    const QRectF required = requiredRectOfAllObjectContainerLayersZoomed(false, true, m_overlappingObjectsExtendScrollableSize);
+    const QRectF required
+        = requiredRectOfAllObjectContainerLayersZoomed(false, true, m_overlappingObjectsExtendScrollableSize);
     if (required.isNull())
         return origin;
     const QSizeF visible = viewportRect().size() / m_zoom;
     // Bigger than the view: the view stays inside; smaller: the content stays inside.
     const double ax = required.left(), bx = required.right() - visible.width();
     const double ay = required.top(), by = required.bottom() - visible.height();
-    return QPointF(std::clamp(origin.x(), std::min(ax, bx), std::max(ax, bx)), std::clamp(origin.y(), std::min(ay, by), std::max(ay, by)));
+    return QPointF(std::clamp(origin.x(), std::min(ax, bx), std::max(ax, bx)),
+                   std::clamp(origin.y(), std::min(ay, by), std::max(ay, by)));
 }
 
 void ECDocumentCanvasView::scrollToOrigin(const QPointF& documentPoint) { setOriginAndNotify(documentPoint, true); }
@@ -501,7 +524,8 @@ void ECDocumentCanvasView::setOriginAndNotify(const QPointF& origin, bool clamp)
     updateScrollBars();
     scheduleLayerUpdate();
     viewGeometryDidChange();
-    forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->scrollOffsetOfDocumentsCanvasViewDidChange(this); });
+    forEachDelegate(
+        [this](ECDocumentCanvasViewDelegate* delegate) { delegate->scrollOffsetOfDocumentsCanvasViewDidChange(this); });
     update();
 }
 
@@ -510,7 +534,8 @@ void ECDocumentCanvasView::updateScrollBars()
     if (m_updatingScrollBars)
         return;
     m_updatingScrollBars = true;
-    const QRectF required = requiredRectOfAllObjectContainerLayersZoomed(false, true, m_overlappingObjectsExtendScrollableSize);
+    const QRectF required
+        = requiredRectOfAllObjectContainerLayersZoomed(false, true, m_overlappingObjectsExtendScrollableSize);
     const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     // Whether a bar is needed depends on the other bar's room; two passes settle it.
     bool needH = false, needV = false;
@@ -527,14 +552,17 @@ void ECDocumentCanvasView::updateScrollBars()
 
     const QRectF visible = visibleRectInDocument();
     m_scrollableRect = required.isNull() ? visible : (required | visible);
-    const auto setBar = [](QScrollBar* bar, double start, double length, double visibleStart, double visibleLength, double zoom) {
-        bar->setRange(0, std::max(0, int(std::lround((length - visibleLength) * zoom))));
-        bar->setPageStep(std::max(1, int(visibleLength * zoom)));
-        bar->setSingleStep(20);
-        bar->setValue(int(std::lround((visibleStart - start) * zoom)));
-    };
-    setBar(m_horizontalScrollBar, m_scrollableRect.left(), m_scrollableRect.width(), visible.left(), visible.width(), m_zoom);
-    setBar(m_verticalScrollBar, m_scrollableRect.top(), m_scrollableRect.height(), visible.top(), visible.height(), m_zoom);
+    const auto setBar
+        = [](QScrollBar* bar, double start, double length, double visibleStart, double visibleLength, double zoom) {
+              bar->setRange(0, std::max(0, int(std::lround((length - visibleLength) * zoom))));
+              bar->setPageStep(std::max(1, int(visibleLength * zoom)));
+              bar->setSingleStep(20);
+              bar->setValue(int(std::lround((visibleStart - start) * zoom)));
+          };
+    setBar(m_horizontalScrollBar, m_scrollableRect.left(), m_scrollableRect.width(), visible.left(), visible.width(),
+           m_zoom);
+    setBar(m_verticalScrollBar, m_scrollableRect.top(), m_scrollableRect.height(), visible.top(), visible.height(),
+           m_zoom);
     m_updatingScrollBars = false;
 }
 
@@ -557,7 +585,10 @@ void ECDocumentCanvasView::viewGeometryDidChange()
 
 // MARK: zoom
 
-QList<double> ECDocumentCanvasView::zoomLevels() { return { 0.125, 0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 6.0, 8.0, 10.0 }; }
+QList<double> ECDocumentCanvasView::zoomLevels()
+{
+    return { 0.125, 0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 6.0, 8.0, 10.0 };
+}
 
 void ECDocumentCanvasView::setZoomFactor(double zoom) { setZoomFactor(zoom, viewportRect().center()); }
 
@@ -575,13 +606,15 @@ void ECDocumentCanvasView::setZoomFactor(double zoom, const QPointF& keepingView
     scheduleLayerUpdate();
     viewGeometryDidChange();
     emit valueChanged(QStringLiteral("zoomFactor"));
-    forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->zoomFactorOfDocumentsCanvasViewDidChange(this); });
+    forEachDelegate(
+        [this](ECDocumentCanvasViewDelegate* delegate) { delegate->zoomFactorOfDocumentsCanvasViewDidChange(this); });
     update();
 }
 
 double ECDocumentCanvasView::fitZoomFactor() const
 {
-    const QRectF required = requiredRectOfAllObjectContainerLayersZoomed(false, false, m_overlappingObjectsExtendScrollableSize);
+    const QRectF required
+        = requiredRectOfAllObjectContainerLayersZoomed(false, false, m_overlappingObjectsExtendScrollableSize);
     if (required.isEmpty())
         return 1.0;
     // The room without scroll bars: a fitted document needs none.
@@ -624,7 +657,10 @@ void ECDocumentCanvasView::canvasZoomSizeToFit(QObject*)
     zoomToFactorAndCenter(fitZoomFactor());
 }
 
-void ECDocumentCanvasView::canvasZoomSizeToFitButNotOver100Percent(QObject*) { zoomToFactorAndCenter(std::min(1.0, fitZoomFactor())); }
+void ECDocumentCanvasView::canvasZoomSizeToFitButNotOver100Percent(QObject*)
+{
+    zoomToFactorAndCenter(std::min(1.0, fitZoomFactor()));
+}
 
 void ECDocumentCanvasView::canvasZoomSizeToFitToNearestLevel(QObject*)
 {
@@ -639,7 +675,8 @@ void ECDocumentCanvasView::canvasZoomSizeToFitToNearestLevel(QObject*)
 
 void ECDocumentCanvasView::canvasCenter(QObject*)
 {
-    const QRectF required = requiredRectOfAllObjectContainerLayersZoomed(false, false, m_overlappingObjectsExtendScrollableSize);
+    const QRectF required
+        = requiredRectOfAllObjectContainerLayersZoomed(false, false, m_overlappingObjectsExtendScrollableSize);
     const QSizeF visible = viewportRect().size() / m_zoom;
     const QPointF centre = required.isNull() ? QPointF() : required.center();
     setOriginAndNotify(centre - QPointF(visible.width() / 2, visible.height() / 2), false);
@@ -734,7 +771,8 @@ void ECDocumentCanvasView::paintEvent(QPaintEvent*)
     // A new density (another screen) needs new pictures.
     const double ppp = m_zoom * devicePixelRatioF();
     for (ECObjectsContainerLayer* layer : std::as_const(m_layers)) {
-        if (!layer->cachedImage().isNull() && layer->cachedState().pixelsPerPoint != ppp && m_liveZoomDepth == 0 && !m_layerUpdateScheduled) {
+        if (!layer->cachedImage().isNull() && layer->cachedState().pixelsPerPoint != ppp && m_liveZoomDepth == 0
+            && !m_layerUpdateScheduled) {
             scheduleLayerUpdate();
             break;
         }
@@ -777,13 +815,15 @@ void ECDocumentCanvasView::wheelEvent(QWheelEvent* event)
     const QPointF at = event->position();
     if (event->modifiers() & Qt::ControlModifier) {
         if (m_isUserZoomable) {
-            const double steps = event->angleDelta().y() != 0 ? event->angleDelta().y() / 120.0 : event->pixelDelta().y() / 40.0;
+            const double steps
+                = event->angleDelta().y() != 0 ? event->angleDelta().y() / 120.0 : event->pixelDelta().y() / 40.0;
             setZoomFactor(m_zoom * std::pow(1.2, steps), at);
         }
         event->accept();
         return;
     }
-    QPointF pixels = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0 * 48.0;
+    QPointF pixels
+        = !event->pixelDelta().isNull() ? QPointF(event->pixelDelta()) : QPointF(event->angleDelta()) / 120.0 * 48.0;
     if (event->modifiers() & Qt::ShiftModifier && pixels.x() == 0)
         pixels = QPointF(pixels.y(), 0);
     setOriginAndNotify(m_origin - pixels / m_zoom, true);

@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "core/model/ECBaseObject.h"
-#include "core/model/ECDocument.h"
 #include "core/canvas/ECCanvasFocusMode.h"
 #include "core/canvas/ECCanvasHandles.h"
 #include "core/canvas/ECCanvasModifiersHelpStack.h"
 #include "core/canvas/ECCanvasRulers.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
-#include "core/model/ECObjectsContainerRulerGuide.h"
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECDocument.h"
 #include "core/model/ECDocumentDelegate.h"
-#include "core/model/ECObjectsContainer.h"
 #include "core/model/ECObjectPlacementHost.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/model/ECObjectsContainerRulerGuide.h"
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QList>
@@ -87,7 +87,8 @@ class ECDocumentCanvasView : public QWidget,
     Q_PROPERTY(int renderingMode READ renderingMode WRITE setRenderingMode)
     Q_PROPERTY(QList<ECBaseObject*> selectedObjects READ selectedObjects WRITE setSelectedObjects)
     Q_PROPERTY(ECObjectsContainer* activeObjectsContainer READ activeObjectsContainer)
-    Q_PROPERTY(ECObjectsContainer* directlySelectedObjectsContainer READ directlySelectedObjectsContainer WRITE setDirectlySelectedObjectsContainer)
+    Q_PROPERTY(ECObjectsContainer* directlySelectedObjectsContainer READ directlySelectedObjectsContainer WRITE
+                   setDirectlySelectedObjectsContainer)
     Q_PROPERTY(bool isUserEditable READ isUserEditable WRITE setIsUserEditable)
     Q_PROPERTY(bool isUserZoomable READ isUserZoomable WRITE setIsUserZoomable)
     Q_PROPERTY(bool isInFocusMode READ isInFocusMode)
@@ -96,10 +97,12 @@ class ECDocumentCanvasView : public QWidget,
     Q_PROPERTY(bool isInSingleObjectToolMode READ isInSingleObjectToolMode)
     Q_PROPERTY(bool isNotInSingleObjectToolMode READ isNotInSingleObjectToolMode)
     Q_PROPERTY(QObject* objectForSingleObjectToolMode READ objectForSingleObjectToolMode)
-    Q_PROPERTY(int requestedSingleObjectToolsMode READ requestedSingleObjectToolsMode WRITE setRequestedSingleObjectToolsMode)
+    Q_PROPERTY(
+        int requestedSingleObjectToolsMode READ requestedSingleObjectToolsMode WRITE setRequestedSingleObjectToolsMode)
     Q_PROPERTY(QObject* currentTool READ currentToolObject)
     Q_PROPERTY(QObject* topmostModifiersHelpToDisplay READ topmostModifiersHelpObject)
-    Q_PROPERTY(bool autoAdjustZoomSizeToFitIfViewIsResized READ autoAdjustZoomSizeToFitIfViewIsResized WRITE setAutoAdjustZoomSizeToFitIfViewIsResized)
+    Q_PROPERTY(bool autoAdjustZoomSizeToFitIfViewIsResized READ autoAdjustZoomSizeToFitIfViewIsResized WRITE
+                   setAutoAdjustZoomSizeToFitIfViewIsResized)
 
 public:
     static const QString ShouldSelectObjectsNotification; // "ECDocumentCanvasView_ShouldSelectObjectsNotification"
@@ -134,7 +137,8 @@ public:
     void setRenderingMode(int mode); // 0 full, 1 pixel aligned, 2 wireframe; others refused
 
     // Geometry
-    QRectF requiredRectOfAllObjectContainerLayersZoomed(bool zoomed, bool includingMargins, bool includingOverlappingObjects) const;
+    QRectF requiredRectOfAllObjectContainerLayersZoomed(bool zoomed, bool includingMargins,
+                                                        bool includingOverlappingObjects) const;
     bool overlappingObjectsExtendScrollableSize() const { return m_overlappingObjectsExtendScrollableSize; }
     void setOverlappingObjectsExtendScrollableSize(bool flag);
     QRectF viewportRect() const; // the area left of and above the scroll bars
@@ -188,7 +192,10 @@ public:
     QList<ECBaseObject*> allSelectedRootObjects() const;
     ECObjectsContainer* activeObjectsContainer() const;
     ECObjectsContainer* directlySelectedObjectsContainer() const { return m_directlySelectedContainer.data(); }
-    void setDirectlySelectedObjectsContainer(ECObjectsContainer* container) { setDirectlySelectedObjectsContainer(container, false); }
+    void setDirectlySelectedObjectsContainer(ECObjectsContainer* container)
+    {
+        setDirectlySelectedObjectsContainer(container, false);
+    }
     void setDirectlySelectedObjectsContainer(ECObjectsContainer* container, bool andScrollToVisible);
     void deleteSelection(); // one undo step
 
@@ -240,7 +247,8 @@ public:
     // container, 6 clipart, 7 align letters) decides which mode object entering makes.
     // The subject is the object, or for the filter-editing modes (2 gradient, 3 freeform
     // gradient, 4 pattern) the filter, which edits its object.
-    using SingleObjectToolsModeFactory = std::function<ECDocumentCanvasViewSingleObjectToolsModeProtocol*(ECDocumentCanvasView*, QObject*)>;
+    using SingleObjectToolsModeFactory
+        = std::function<ECDocumentCanvasViewSingleObjectToolsModeProtocol*(ECDocumentCanvasView*, QObject*)>;
     // The factory answers nullptr for a subject the mode cannot edit; that alone refuses
     // the mode (a mode without tools is fine).
     static void registerSingleObjectToolsMode(int mode, SingleObjectToolsModeFactory factory);
@@ -288,7 +296,8 @@ public:
     void documentDidReorderObjectsContainers(ECDocument* document) override;
     void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
                                    const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects aspects) override;
-    void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
+    void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container,
+                                                          ECDocument* inDocumentDidChange,
                                                           ECBaseObject* withChangedObject) override;
 
     // Called by a layer whose picture is ready.
@@ -318,8 +327,7 @@ private:
         int priority;
     };
     // Over a copy, so that a delegate may remove itself (or another) during the call.
-    template <class F>
-    void forEachDelegate(F&& call)
+    template <class F> void forEachDelegate(F&& call)
     {
         const QList<ECDocumentCanvasViewDelegate*> delegates = m_delegates;
         for (ECDocumentCanvasViewDelegate* delegate : delegates) {
@@ -330,8 +338,7 @@ private:
     bool delegatesAllowEvent(QEvent* event);
     // The first installed interaction (in priority order, over a copy) for which `handles` is
     // true, or nullptr when none takes the event.
-    template <class F>
-    ECDocumentCanvasViewInteraction* interactionHandling(F&& handles)
+    template <class F> ECDocumentCanvasViewInteraction* interactionHandling(F&& handles)
     {
         const QList<InstalledInteraction> interactions = m_interactions;
         for (const InstalledInteraction& i : interactions) {
@@ -388,7 +395,8 @@ private:
     void paintSnapLines(QPainter* painter);
     // Dragged objects are drawn live over a picture of the rest.
     void setLiveDrawnObjects(const QList<QPointer<ECBaseObject>>& objects);
-    bool changeConcernsOnlyLiveDrawnObjects(const ECObjectsContainer* container, const QList<ECBaseObject*>& objects) const;
+    bool changeConcernsOnlyLiveDrawnObjects(const ECObjectsContainer* container,
+                                            const QList<ECBaseObject*>& objects) const;
     void paintLiveDrawnObjects(QPainter* painter, ECObjectsContainerLayer* layer);
 
     // Rulers and guides (ECDocumentCanvasView_Rulers.cpp)
@@ -480,8 +488,8 @@ private:
         QList<QPointF> startPositions;
         QList<QSizeF> startScales;
         QList<double> startRotations;
-        QRectF startBounds;    // container points (move)
-        QPointF startCentre;   // container points (resize, rotate): the frame the grips were on
+        QRectF startBounds; // container points (move)
+        QPointF startCentre; // container points (resize, rotate): the frame the grips were on
         QSizeF startSize;
         double startRotation = 0;
         bool severalObjects = false;

@@ -14,7 +14,10 @@ class ECDocumentCanvasViewCustomExternalLayer : public QObject {
     Q_OBJECT
 
 public:
-    explicit ECDocumentCanvasViewCustomExternalLayer(QObject* parent = nullptr) : QObject(parent) {}
+    explicit ECDocumentCanvasViewCustomExternalLayer(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     // The area the layer covers, in view coordinates.
     virtual QRectF frameInView(const ECDocumentCanvasView* canvas) const = 0;

@@ -36,8 +36,8 @@ public:
         (void)event;
         return true;
     }
-    virtual bool canvasRequestsEditOfColorHandle(ECDocumentCanvasView* canvas, ECColorHandle* colorHandle, const QPointF& atViewPoint,
-                                                 QObject* withAssociatedHandle)
+    virtual bool canvasRequestsEditOfColorHandle(ECDocumentCanvasView* canvas, ECColorHandle* colorHandle,
+                                                 const QPointF& atViewPoint, QObject* withAssociatedHandle)
     {
         (void)canvas;
         (void)colorHandle;

@@ -21,8 +21,8 @@ class ECDocumentCanvasViewHandle : public QObject {
 public:
     enum Kind { Resize = 0, Rotate = 1, Color = 2 };
 
-    ECDocumentCanvasViewHandle(Kind kind, int index, ECBaseObject* object, ECColorHandle* colorHandle, QObject* associatedObject,
-                               QObject* parent = nullptr);
+    ECDocumentCanvasViewHandle(Kind kind, int index, ECBaseObject* object, ECColorHandle* colorHandle,
+                               QObject* associatedObject, QObject* parent = nullptr);
 
     int kind() const { return m_kind; }
     // Resize grips: 0 top left, 1 top, 2 top right, 3 right, 4 bottom right, 5 bottom,

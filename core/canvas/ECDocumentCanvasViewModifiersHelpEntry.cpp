@@ -9,8 +9,12 @@ namespace {
 std::atomic<qint64> nextEntryNumber { 1 };
 }
 
-ECDocumentCanvasViewModifiersHelpEntry::ECDocumentCanvasViewModifiersHelpEntry(int modifierMask, const QString& label, QObject* parent)
-    : QObject(parent), m_mask(modifierMask), m_label(label), m_number(nextEntryNumber++)
+ECDocumentCanvasViewModifiersHelpEntry::ECDocumentCanvasViewModifiersHelpEntry(int modifierMask, const QString& label,
+                                                                               QObject* parent)
+    : QObject(parent)
+    , m_mask(modifierMask)
+    , m_label(label)
+    , m_number(nextEntryNumber++)
 {
 }
 
@@ -29,7 +33,8 @@ QString ECDocumentCanvasViewModifiersHelpEntry::stringForModifierMask(int mask)
 }
 
 ECDocumentCanvasViewModifiersHelp::ECDocumentCanvasViewModifiersHelp(const QString& identifier, QObject* parent)
-    : QObject(parent), m_identifier(identifier)
+    : QObject(parent)
+    , m_identifier(identifier)
 {
 }
 

@@ -7,10 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-ECDocumentCanvasViewPointOfInterestExternalCustomLayer::ECDocumentCanvasViewPointOfInterestExternalCustomLayer(const QPointF& position,
-                                                                                                               const QVariant& userData,
-                                                                                                               const QSizeF& size,
-                                                                                                               ECDocumentCanvasView* view)
+ECDocumentCanvasViewPointOfInterestExternalCustomLayer::ECDocumentCanvasViewPointOfInterestExternalCustomLayer(
+    const QPointF& position, const QVariant& userData, const QSizeF& size, ECDocumentCanvasView* view)
     : ECDocumentCanvasViewCustomExternalLayer(view)
     , m_position(position)
     , m_userData(userData)
@@ -39,7 +37,8 @@ void ECDocumentCanvasViewPointOfInterestExternalCustomLayer::paint(ECDocumentCan
     painter->restore();
 }
 
-bool ECDocumentCanvasViewPointOfInterestExternalCustomLayer::handleClick(ECDocumentCanvasView* canvas, const QPointF& viewPoint)
+bool ECDocumentCanvasViewPointOfInterestExternalCustomLayer::handleClick(ECDocumentCanvasView* canvas,
+                                                                         const QPointF& viewPoint)
 {
     QPainterPath disc;
     disc.addEllipse(frameInView(canvas));

@@ -15,8 +15,8 @@ class ECDocumentCanvasViewPointOfInterestExternalCustomLayer : public ECDocument
 
 public:
     // position in document points, size in view points.
-    ECDocumentCanvasViewPointOfInterestExternalCustomLayer(const QPointF& position, const QVariant& andUserData, const QSizeF& andSize,
-                                                           ECDocumentCanvasView* andView);
+    ECDocumentCanvasViewPointOfInterestExternalCustomLayer(const QPointF& position, const QVariant& andUserData,
+                                                           const QSizeF& andSize, ECDocumentCanvasView* andView);
 
     QPointF position() const { return m_position; }
     QVariant userData() const { return m_userData; }

@@ -13,7 +13,8 @@ class ECDocumentCanvasViewSingleObjectTool : public QObject {
     Q_PROPERTY(QIcon icon READ icon CONSTANT)
 
 public:
-    ECDocumentCanvasViewSingleObjectTool(const QString& identifier, const QString& label, const QIcon& icon, QObject* parent = nullptr);
+    ECDocumentCanvasViewSingleObjectTool(const QString& identifier, const QString& label, const QIcon& icon,
+                                         QObject* parent = nullptr);
 
     QString identifier() const { return m_identifier; }
     QString label() const { return m_label; }

@@ -43,19 +43,20 @@ public:
     virtual QList<ECDocumentCanvasViewSingleObjectTool*> availableTools() const { return {}; }
     virtual QString toolIdentifierToSelectFirst() const { return {}; }
     virtual QVariantList availableToolActions() const { return {}; }
-    virtual QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView* canvas) const
+    virtual QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(
+        ECDocumentCanvasView* canvas) const
     {
         (void)canvas;
         return {};
     }
-    virtual QList<QObject*> objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView* canvas) const
+    virtual QList<QObject*> objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(
+        ECDocumentCanvasView* canvas) const
     {
         (void)canvas;
         return {};
     }
-    virtual QVariantList alternateCustomPropertyEditDictionaryForSingleObjectEditSelectionForAdditionalValueTargets(const QVariantList& descriptions,
-                                                                                                                  QObject* forTarget,
-                                                                                                                  ECDocumentCanvasView* inCanvas) const
+    virtual QVariantList alternateCustomPropertyEditDictionaryForSingleObjectEditSelectionForAdditionalValueTargets(
+        const QVariantList& descriptions, QObject* forTarget, ECDocumentCanvasView* inCanvas) const
     {
         (void)descriptions;
         (void)forTarget;

@@ -13,7 +13,8 @@ QList<ECBaseObject*> ECDocumentCanvasView::addObjectsFromPasteboard(const QMimeD
 {
     if (!canAddObjectsFromPasteboard(pasteboard))
         return {};
-    const QList<ECBaseObject*> added = ECEditingOperations::addObjectsFromPasteboard(pasteboard, activeObjectsContainer());
+    const QList<ECBaseObject*> added
+        = ECEditingOperations::addObjectsFromPasteboard(pasteboard, activeObjectsContainer());
     if (!added.isEmpty())
         setSelectedObjects(added);
     return added;

@@ -14,7 +14,10 @@ void ECDocumentCanvasView::redrawForFocusMode(const ECObjectsContainer* containe
     scheduleLayerUpdate();
 }
 
-bool ECDocumentCanvasView::canEnterFocusModeForObjects(const QList<ECBaseObject*>& objects) const { return m_focusMode.canEnter(objects); }
+bool ECDocumentCanvasView::canEnterFocusModeForObjects(const QList<ECBaseObject*>& objects) const
+{
+    return m_focusMode.canEnter(objects);
+}
 
 void ECDocumentCanvasView::enterFocusModeForObjects(const QList<ECBaseObject*>& objects)
 {
@@ -31,7 +34,8 @@ void ECDocumentCanvasView::enterFocusModeForObjects(const QList<ECBaseObject*>& 
     kept.removeIf([this](ECBaseObject* object) { return !objectIsSelectableInFocusMode(object); });
     setSelectedObjects(kept);
     emit valueChanged(QStringLiteral("isInFocusMode"));
-    forEachDelegate([&](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidEnterFocusMode(this, container, roots); });
+    forEachDelegate(
+        [&](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidEnterFocusMode(this, container, roots); });
     update();
 }
 
@@ -51,7 +55,9 @@ void ECDocumentCanvasView::addToObjectFocusModeRootObjects(const QList<ECBaseObj
     if (!m_focusMode.addRoots(objects))
         return;
     redrawForFocusMode(m_focusMode.container());
-    forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidChangeRootLevelObjectsForFocusMode(this); });
+    forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) {
+        delegate->canvasDidChangeRootLevelObjectsForFocusMode(this);
+    });
     update();
 }
 
@@ -61,14 +67,17 @@ void ECDocumentCanvasView::validateFocusMode()
     case ECCanvasFocusMode::Validation::Unchanged:
         break;
     case ECCanvasFocusMode::Validation::RootsDropped:
-        forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidChangeRootLevelObjectsForFocusMode(this); });
+        forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) {
+            delegate->canvasDidChangeRootLevelObjectsForFocusMode(this);
+        });
         break;
     case ECCanvasFocusMode::Validation::Lost:
         exitFocusMode();
         break;
     case ECCanvasFocusMode::Validation::ArtboardGone:
         emit valueChanged(QStringLiteral("isInFocusMode"));
-        forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidExitFocusMode(this, nullptr); });
+        forEachDelegate(
+            [this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidExitFocusMode(this, nullptr); });
         break;
     }
 }

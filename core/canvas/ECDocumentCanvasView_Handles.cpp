@@ -38,7 +38,8 @@ ECBaseObject* ECDocumentCanvasView::handlesColorStopsObject() const
 {
     // Of a single selected object that may be edited, also in tool modes.
     const QList<ECBaseObject*> selection = selectedObjects();
-    if (m_isUserEditable && selection.size() == 1 && selection.first()->objectsContainer() && !selection.first()->locked())
+    if (m_isUserEditable && selection.size() == 1 && selection.first()->objectsContainer()
+        && !selection.first()->locked())
         return selection.first();
     return nullptr;
 }
@@ -53,7 +54,10 @@ void ECDocumentCanvasView::updateHandles()
 
 QList<ECDocumentCanvasViewHandle*> ECDocumentCanvasView::currentHandles() const { return m_handles.handles(); }
 
-ECDocumentCanvasViewHandle* ECDocumentCanvasView::handleAtViewPoint(const QPointF& point) const { return m_handles.handleAt(point); }
+ECDocumentCanvasViewHandle* ECDocumentCanvasView::handleAtViewPoint(const QPointF& point) const
+{
+    return m_handles.handleAt(point);
+}
 
 bool ECDocumentCanvasView::handlesMousePress(QMouseEvent* event)
 {
@@ -68,7 +72,8 @@ bool ECDocumentCanvasView::handlesMousePress(QMouseEvent* event)
         QPointer<ECDocumentCanvasViewHandle> guard(handle);
         forEachDelegate([&](ECDocumentCanvasViewDelegate* delegate) {
             if (!accepted && guard && guard->colorHandle())
-                accepted = delegate->canvasRequestsEditOfColorHandle(this, guard->colorHandle(), event->position(), guard);
+                accepted
+                    = delegate->canvasRequestsEditOfColorHandle(this, guard->colorHandle(), event->position(), guard);
         });
         return accepted;
     }

@@ -31,7 +31,8 @@ void ECDocumentCanvasView::setLiveDrawnObjects(const QList<QPointer<ECBaseObject
     update();
 }
 
-bool ECDocumentCanvasView::changeConcernsOnlyLiveDrawnObjects(const ECObjectsContainer* container, const QList<ECBaseObject*>& objects) const
+bool ECDocumentCanvasView::changeConcernsOnlyLiveDrawnObjects(const ECObjectsContainer* container,
+                                                              const QList<ECBaseObject*>& objects) const
 {
     if (!m_liveContainer || container != m_liveContainer || objects.isEmpty() || m_liveObjects.isEmpty())
         return false;
@@ -78,7 +79,8 @@ void ECDocumentCanvasView::paintLiveDrawnObjects(QPainter* painter, ECObjectsCon
         return;
     // Back to front, as the artboard stacks them.
     const QList<ECBaseObject*> order = container->allObjectsIncludingSubObjects();
-    std::sort(objects.begin(), objects.end(), [&order](ECBaseObject* a, ECBaseObject* b) { return order.indexOf(a) < order.indexOf(b); });
+    std::sort(objects.begin(), objects.end(),
+              [&order](ECBaseObject* a, ECBaseObject* b) { return order.indexOf(a) < order.indexOf(b); });
     ECCompositor* compositor = layer->compositor();
     if (!compositor)
         return;
@@ -90,6 +92,7 @@ void ECDocumentCanvasView::paintLiveDrawnObjects(QPainter* painter, ECObjectsCon
     if (container->clipsToBounds())
         painter->setClipRect(QRectF(QPointF(), container->size()), Qt::IntersectClip);
     const QRectF visible = visibleRectInDocument().translated(-container->position());
-    compositor->drawObjectRepresentationsOnlyIncludingObjects(objects, visible, true, QColor(), painter, false, m_zoom * devicePixelRatioF());
+    compositor->drawObjectRepresentationsOnlyIncludingObjects(objects, visible, true, QColor(), painter, false,
+                                                              m_zoom * devicePixelRatioF());
     painter->restore();
 }

@@ -23,7 +23,10 @@
 
 namespace {
 
-bool isModifierKey(int key) { return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta; }
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+}
 
 // The modifiers after a modifier key went down or up (some platforms report them from
 // before the event).
@@ -60,7 +63,10 @@ QColor defaultSelectionColor() { return QColor(0, 122, 255); }
 
 QPainterPath outlineInContainer(const ECBaseObject* object) { return object->transform().map(object->outlinePath()); }
 
-QPolygonF frameInContainer(const ECBaseObject* object) { return object->transform().map(QPolygonF(QRectF(QPointF(), object->scale()))); }
+QPolygonF frameInContainer(const ECBaseObject* object)
+{
+    return object->transform().map(QPolygonF(QRectF(QPointF(), object->scale())));
+}
 
 } // namespace
 
@@ -81,7 +87,8 @@ void ECDocumentCanvasView::setSelectedObjects(const QList<ECBaseObject*>& object
     QList<QPointer<ECBaseObject>> selection;
     ECObjectsContainer* container = nullptr;
     for (ECBaseObject* object : objects) {
-        if (!object || !object->objectsContainer() || !objectsContainerLayerForObjectsContainer(object->objectsContainer()))
+        if (!object || !object->objectsContainer()
+            || !objectsContainerLayerForObjectsContainer(object->objectsContainer()))
             continue;
         if (!object->objectsContainer()->containsObject(object))
             continue;
@@ -90,7 +97,8 @@ void ECDocumentCanvasView::setSelectedObjects(const QList<ECBaseObject*>& object
             container = object->objectsContainer();
         if (object->objectsContainer() != container)
             continue;
-        if (!std::any_of(selection.cbegin(), selection.cend(), [object](const QPointer<ECBaseObject>& o) { return o == object; }))
+        if (!std::any_of(selection.cbegin(), selection.cend(),
+                         [object](const QPointer<ECBaseObject>& o) { return o == object; }))
             selection.append(object);
     }
     if (selection == m_selection)
@@ -111,7 +119,8 @@ void ECDocumentCanvasView::addObjectsToSelectedObjects(const QList<ECBaseObject*
             combined.append(object);
     }
     // Objects of another artboard than the selection's replace it.
-    if (!combined.isEmpty() && !objects.isEmpty() && objects.first() && combined.first()->objectsContainer() != objects.first()->objectsContainer())
+    if (!combined.isEmpty() && !objects.isEmpty() && objects.first()
+        && combined.first()->objectsContainer() != objects.first()->objectsContainer())
         combined = objects;
     setSelectedObjects(combined);
 }
@@ -123,7 +132,10 @@ void ECDocumentCanvasView::removeObjectsFromSelectedObjects(const QSet<ECBaseObj
     setSelectedObjects(remaining);
 }
 
-QList<ECBaseObject*> ECDocumentCanvasView::allSelectedRootObjects() const { return ECObjectsContainer::rootObjectsOfObjects(selectedObjects()); }
+QList<ECBaseObject*> ECDocumentCanvasView::allSelectedRootObjects() const
+{
+    return ECObjectsContainer::rootObjectsOfObjects(selectedObjects());
+}
 
 ECObjectsContainer* ECDocumentCanvasView::activeObjectsContainer() const
 {
@@ -187,8 +199,11 @@ void ECDocumentCanvasView::pruneSelection()
         return !object || !object->objectsContainer() || !object->objectsContainer()->containsObject(object)
             || !objectsContainerLayerForObjectsContainer(object->objectsContainer());
     });
-    m_highlightIfNoneUnderMouse.removeIf([](const QPointer<ECBaseObject>& object) { return !object || !object->objectsContainer(); });
-    if (m_objectUnderMouse && (!m_objectUnderMouse->objectsContainer() || !m_objectUnderMouse->objectsContainer()->containsObject(m_objectUnderMouse)))
+    m_highlightIfNoneUnderMouse.removeIf(
+        [](const QPointer<ECBaseObject>& object) { return !object || !object->objectsContainer(); });
+    if (m_objectUnderMouse
+        && (!m_objectUnderMouse->objectsContainer()
+            || !m_objectUnderMouse->objectsContainer()->containsObject(m_objectUnderMouse)))
         m_objectUnderMouse = nullptr;
     if (m_directlySelectedContainer && !objectsContainerLayerForObjectsContainer(m_directlySelectedContainer))
         m_directlySelectedContainer = nullptr;
@@ -201,7 +216,9 @@ void ECDocumentCanvasView::selectionDidChange()
     updateHandles();
     emit valueChanged(QStringLiteral("selectedObjects"));
     emit valueChanged(QStringLiteral("activeObjectsContainer"));
-    forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->selectedObjectsDidChangeInDocumentCanvasView(this); });
+    forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) {
+        delegate->selectedObjectsDidChangeInDocumentCanvasView(this);
+    });
     update();
 }
 
@@ -221,7 +238,8 @@ void ECDocumentCanvasView::observeShouldSelectNotification()
                         objects.append(object);
                 }
             }
-            objects.removeIf([container](ECBaseObject* object) { return !object || object->objectsContainer() != container; });
+            objects.removeIf(
+                [container](ECBaseObject* object) { return !object || object->objectsContainer() != container; });
             setSelectedObjects(objects);
         },
         this);
@@ -252,7 +270,9 @@ QList<ECBaseObject*> ECDocumentCanvasView::objectsToHighlightIfNoneIsUnderMouse(
 void ECDocumentCanvasView::updateObjectUnderMouse(const QPointF& viewPoint)
 {
     // Only an editable canvas outlines what lies under the pointer.
-    ECBaseObject* object = m_isUserEditable && viewportRect().contains(viewPoint) ? objectForClickAtViewPoint(viewPoint, false) : nullptr;
+    ECBaseObject* object = m_isUserEditable && viewportRect().contains(viewPoint)
+        ? objectForClickAtViewPoint(viewPoint, false)
+        : nullptr;
     if (object != m_objectUnderMouse) {
         m_objectUnderMouse = object;
         update();
@@ -297,7 +317,8 @@ QList<ECBaseObject*> ECDocumentCanvasView::hitObjectsAtViewPoint(const QPointF& 
     if (container)
         containers.append(container);
     for (auto it = m_layers.crbegin(); it != m_layers.crend(); ++it) {
-        if ((*it)->objectsContainer() && (*it)->objectsContainer() != container && !(*it)->objectsContainer()->clipsToBounds())
+        if ((*it)->objectsContainer() && (*it)->objectsContainer() != container
+            && !(*it)->objectsContainer()->clipsToBounds())
             containers.append((*it)->objectsContainer());
     }
     const double tolerance = hitTolerance / m_zoom;
@@ -348,7 +369,8 @@ ECBaseObject* ECDocumentCanvasView::objectForClickAtViewPoint(const QPointF& vie
             continue;
         if (!intoGroups && object->enclosingGroupObject()) {
             // A root of focus mode inside a group is picked itself; otherwise the outermost group.
-            if (!(isInFocusMode() && objectIsSelectableInFocusMode(object) && !objectIsSelectableInFocusMode(object->enclosingGroupObject())))
+            if (!(isInFocusMode() && objectIsSelectableInFocusMode(object)
+                  && !objectIsSelectableInFocusMode(object->enclosingGroupObject())))
                 continue;
         }
         return object;
@@ -374,7 +396,8 @@ void ECDocumentCanvasView::mousePressEvent(QMouseEvent* event)
     if (!m_isUserEditable)
         return;
     setFocus(Qt::MouseFocusReason);
-    if (auto* taker = interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return i->mousePress(this, event); })) {
+    if (auto* taker
+        = interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return i->mousePress(this, event); })) {
         m_capturingInteraction = taker;
         return;
     }
@@ -446,7 +469,9 @@ bool ECDocumentCanvasView::keyEventAnswered(QKeyEvent* event, bool pressed)
         event->ignore();
         return true;
     }
-    if (interactionHandling([&](ECDocumentCanvasViewInteraction* i) { return pressed ? i->keyPress(this, event) : i->keyRelease(this, event); })) {
+    if (interactionHandling([&](ECDocumentCanvasViewInteraction* i) {
+            return pressed ? i->keyPress(this, event) : i->keyRelease(this, event);
+        })) {
         event->accept();
         return true;
     }
@@ -544,7 +569,8 @@ void ECDocumentCanvasView::requestMenuAtViewPoint(const QPointF& viewPoint, cons
 {
     const QList<ECBaseObject*> hits = hitObjectsAtViewPoint(viewPoint);
     // The object under the mouse becomes the selection unless it already belongs to it.
-    if (ECBaseObject* object = objectForClickAtViewPoint(viewPoint, false); object && !selectedObjects().contains(object))
+    if (ECBaseObject* object = objectForClickAtViewPoint(viewPoint, false);
+        object && !selectedObjects().contains(object))
         setSelectedObjects({ object });
     QMenu* menu = nullptr;
     forEachDelegate([&](ECDocumentCanvasViewDelegate* delegate) {
@@ -631,7 +657,8 @@ void ECDocumentCanvasView::selectionMouseMove(QMouseEvent* event)
     QList<ECBaseObject*> picked = m_rubberBandAdds ? m_selectionAtPress : QList<ECBaseObject*>();
     if (container && (picked.isEmpty() || picked.first()->objectsContainer() == container)) {
         const QRectF bandInContainer = convertRectFromViewToDocument(band).translated(-container->position());
-        const QList<ECBaseObject*> candidates = m_focusMode.container() == container ? rootLevelObjectsForFocusMode() : container->objects();
+        const QList<ECBaseObject*> candidates
+            = m_focusMode.container() == container ? rootLevelObjectsForFocusMode() : container->objects();
         for (ECBaseObject* object : candidates) {
             if (!objectIsShown(object) || object->locked() || picked.contains(object))
                 continue;
@@ -671,8 +698,8 @@ void ECDocumentCanvasView::paintSelection(QPainter* painter)
     painter->setRenderHint(QPainter::Antialiasing);
     const auto toView = [this](const ECBaseObject* object) {
         const QPointF origin = object->objectsContainer() ? object->objectsContainer()->position() : QPointF();
-        return QTransform::fromTranslate(origin.x(), origin.y()) * QTransform::fromTranslate(-m_origin.x(), -m_origin.y())
-            * QTransform::fromScale(m_zoom, m_zoom);
+        return QTransform::fromTranslate(origin.x(), origin.y())
+            * QTransform::fromTranslate(-m_origin.x(), -m_origin.y()) * QTransform::fromScale(m_zoom, m_zoom);
     };
     // Hover and requested highlights: the outline.
     QList<ECBaseObject*> highlighted;
@@ -701,7 +728,8 @@ void ECDocumentCanvasView::paintSelection(QPainter* painter)
     // A directly selected artboard: its edge.
     if (m_directlySelectedContainer) {
         painter->setPen(QPen(defaultSelectionColor(), 2));
-        painter->drawRect(convertRectFromDocumentToView(m_directlySelectedContainer->rectInDocument()).adjusted(-1, -1, 1, 1));
+        painter->drawRect(
+            convertRectFromDocumentToView(m_directlySelectedContainer->rectInDocument()).adjusted(-1, -1, 1, 1));
     }
     if (m_rubberBandActive) {
         QColor fill = defaultSelectionColor();

@@ -9,10 +9,10 @@
 #include "core/canvas/ECFreeformGradientSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECGradientSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECPathClipartSingleObjectToolsModeAdaptor.h"
-#include "core/canvas/ECTextContainerFontSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECPathObjectEditSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECPatternSingleObjectToolsModeAdaptor.h"
+#include "core/canvas/ECTextContainerFontSingleObjectToolsModeAdaptor.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
@@ -29,30 +29,51 @@ QHash<int, ECDocumentCanvasView::SingleObjectToolsModeFactory>& toolsModeFactori
 {
     static QHash<int, ECDocumentCanvasView::SingleObjectToolsModeFactory> factories = [] {
         QHash<int, ECDocumentCanvasView::SingleObjectToolsModeFactory> built;
-        built.insert(0, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
-            return ECPathObjectEditSingleObjectToolsModeAdaptor::adaptorForObject(canvas, qobject_cast<ECBaseObject*>(subject));
-        });
-        built.insert(1, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
-            return ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor::adaptorForObject(canvas, qobject_cast<ECBaseObject*>(subject));
-        });
-        built.insert(2, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
-            return ECGradientSingleObjectToolsModeAdaptor::adaptorForSubject(canvas, subject);
-        });
-        built.insert(3, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
-            return ECFreeformGradientSingleObjectToolsModeAdaptor::adaptorForSubject(canvas, subject);
-        });
-        built.insert(4, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
-            return ECPatternSingleObjectToolsModeAdaptor::adaptorForSubject(canvas, subject);
-        });
-        built.insert(5, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
-            return ECTextContainerFontSingleObjectToolsModeAdaptor::adaptorForObject(canvas, qobject_cast<ECBaseObject*>(subject));
-        });
-        built.insert(6, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
-            return ECPathClipartSingleObjectToolsModeAdaptor::adaptorForObject(canvas, qobject_cast<ECBaseObject*>(subject));
-        });
-        built.insert(7, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
-            return ECAlignLettersToObjectSingleObjectToolsModeAdaptor::adaptorForObject(canvas, qobject_cast<ECBaseObject*>(subject));
-        });
+        built.insert(
+            0,
+            [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+                return ECPathObjectEditSingleObjectToolsModeAdaptor::adaptorForObject(
+                    canvas, qobject_cast<ECBaseObject*>(subject));
+            });
+        built.insert(
+            1,
+            [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+                return ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor::adaptorForObject(
+                    canvas, qobject_cast<ECBaseObject*>(subject));
+            });
+        built.insert(
+            2,
+            [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+                return ECGradientSingleObjectToolsModeAdaptor::adaptorForSubject(canvas, subject);
+            });
+        built.insert(
+            3,
+            [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+                return ECFreeformGradientSingleObjectToolsModeAdaptor::adaptorForSubject(canvas, subject);
+            });
+        built.insert(
+            4,
+            [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+                return ECPatternSingleObjectToolsModeAdaptor::adaptorForSubject(canvas, subject);
+            });
+        built.insert(
+            5,
+            [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+                return ECTextContainerFontSingleObjectToolsModeAdaptor::adaptorForObject(
+                    canvas, qobject_cast<ECBaseObject*>(subject));
+            });
+        built.insert(
+            6,
+            [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+                return ECPathClipartSingleObjectToolsModeAdaptor::adaptorForObject(
+                    canvas, qobject_cast<ECBaseObject*>(subject));
+            });
+        built.insert(
+            7,
+            [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+                return ECAlignLettersToObjectSingleObjectToolsModeAdaptor::adaptorForObject(
+                    canvas, qobject_cast<ECBaseObject*>(subject));
+            });
         return built;
     }();
     return factories;
@@ -94,7 +115,8 @@ bool ECDocumentCanvasView::enterSingleObjectToolModeForObject(QObject* subject, 
     auto* filter = qobject_cast<ECBaseFilter*>(subject);
     ECBaseObject* object = filter ? filter->object() : qobject_cast<ECBaseObject*>(subject);
     if (!m_isUserEditable || !object || object->locked() || !object->objectsContainer()
-        || !objectsContainerLayerForObjectsContainer(object->objectsContainer()) || !object->objectsContainer()->containsObject(object)) {
+        || !objectsContainerLayerForObjectsContainer(object->objectsContainer())
+        || !object->objectsContainer()->containsObject(object)) {
         qCInfo(ecCore) << "canvas: tool mode" << modeNumber << "refused for" << subject;
         return false;
     }
@@ -122,17 +144,22 @@ bool ECDocumentCanvasView::enterSingleObjectToolModeForObject(QObject* subject, 
     m_toolsModeObject = object;
     installInteraction(mode, toolsModePriority);
     // Removal of the object ends the mode.
-    m_toolsModeEndings << connect(object, &ECBaseObject::wasRemovedFromObjectsContainer, mode->modeLifetimeObject(), [this] { exitSingleObjectToolMode(); });
-    m_toolsModeEndings << connect(object, &QObject::destroyed, mode->modeLifetimeObject(), [this] { exitSingleObjectToolMode(); });
+    m_toolsModeEndings << connect(object, &ECBaseObject::wasRemovedFromObjectsContainer, mode->modeLifetimeObject(),
+                                  [this] { exitSingleObjectToolMode(); });
+    m_toolsModeEndings << connect(object, &QObject::destroyed, mode->modeLifetimeObject(),
+                                  [this] { exitSingleObjectToolMode(); });
     if (filter) {
         // So does the filter leaving its object (undo of adding it, removal in the styles).
         QPointer<ECBaseFilter> edited(filter);
         QPointer<ECBaseObject> holder(object);
-        m_toolsModeEndings << connect(object, &ECBaseObject::valueChanged, mode->modeLifetimeObject(), [this, edited, holder](const QString& key) {
-            if (key == QLatin1String("filters") && (!edited || !holder || edited->object() != holder))
-                exitSingleObjectToolMode();
-        });
-        m_toolsModeEndings << connect(filter, &QObject::destroyed, mode->modeLifetimeObject(), [this] { exitSingleObjectToolMode(); });
+        m_toolsModeEndings << connect(object, &ECBaseObject::valueChanged, mode->modeLifetimeObject(),
+                                      [this, edited, holder](const QString& key) {
+                                          if (key == QLatin1String("filters")
+                                              && (!edited || !holder || edited->object() != holder))
+                                              exitSingleObjectToolMode();
+                                      });
+        m_toolsModeEndings << connect(filter, &QObject::destroyed, mode->modeLifetimeObject(),
+                                      [this] { exitSingleObjectToolMode(); });
     }
     // The first tool the mode asks for, so that the canvas works before any tools bar is
     // built.
@@ -146,7 +173,8 @@ bool ECDocumentCanvasView::enterSingleObjectToolModeForObject(QObject* subject, 
     emit valueChanged(QStringLiteral("isInSingleObjectToolMode"));
     emit valueChanged(QStringLiteral("isNotInSingleObjectToolMode"));
     emit valueChanged(QStringLiteral("objectForSingleObjectToolMode"));
-    forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidEnterSingleObjectToolMode(this); });
+    forEachDelegate(
+        [this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidEnterSingleObjectToolMode(this); });
     update();
     return true;
 }
@@ -174,7 +202,8 @@ void ECDocumentCanvasView::exitSingleObjectToolMode()
         emit valueChanged(QStringLiteral("isInSingleObjectToolMode"));
         emit valueChanged(QStringLiteral("isNotInSingleObjectToolMode"));
         emit valueChanged(QStringLiteral("objectForSingleObjectToolMode"));
-        forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidExitSingleObjectToolMode(this); });
+        forEachDelegate(
+            [this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidExitSingleObjectToolMode(this); });
     }
     // Others (the panel) may still hold the mode object for the rest of this event.
     if (modeObject)
@@ -182,7 +211,10 @@ void ECDocumentCanvasView::exitSingleObjectToolMode()
     update();
 }
 
-QObject* ECDocumentCanvasView::objectForSingleObjectToolMode() const { return m_toolsMode ? m_toolsMode->modeObject() : nullptr; }
+QObject* ECDocumentCanvasView::objectForSingleObjectToolMode() const
+{
+    return m_toolsMode ? m_toolsMode->modeObject() : nullptr;
+}
 
 QObject* ECDocumentCanvasView::currentToolObject() const { return m_currentTool.data(); }
 
@@ -212,15 +244,17 @@ int ECDocumentCanvasView::singleObjectToolsModeForObject(const ECBaseObject* obj
 {
     if (!object)
         return -1;
-    const QVariant mode = ECObjectKindRegistry::instance().info(object->className(), QStringLiteral("singleObjectToolsMode"));
+    const QVariant mode
+        = ECObjectKindRegistry::instance().info(object->className(), QStringLiteral("singleObjectToolsMode"));
     return mode.isValid() ? mode.toInt() : -1;
 }
 
 bool ECDocumentCanvasView::canEnterSingleObjectToolModeForObject(ECBaseObject* object)
 {
     const int modeNumber = singleObjectToolsModeForObject(object);
-    if (modeNumber < 0 || modeNumber > 7 || !m_isUserEditable || !object || object->locked() || !object->objectsContainer()
-        || !objectsContainerLayerForObjectsContainer(object->objectsContainer()) || !object->objectsContainer()->containsObject(object))
+    if (modeNumber < 0 || modeNumber > 7 || !m_isUserEditable || !object || object->locked()
+        || !object->objectsContainer() || !objectsContainerLayerForObjectsContainer(object->objectsContainer())
+        || !object->objectsContainer()->containsObject(object))
         return false;
     const auto factory = toolsModeFactories().value(modeNumber);
     if (!factory)

@@ -3,8 +3,8 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 
 #include "core/canvas/ECCanvasSnapper.h"
-#include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/canvas/ECDocumentCanvasViewModifiersHelpEntry.h"
+#include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
@@ -188,7 +188,8 @@ void ECDocumentCanvasView::applyDrag()
     // bounds from it instead of remaking each outline at the first step.
     const auto makeDragSnapper = [this](ECObjectsContainer* forContainer) {
         ECObjectsContainerLayer* layer = objectsContainerLayerForObjectsContainer(forContainer);
-        return std::make_shared<ECCanvasSnapper>(forContainer, asConstSet(m_drag.objects), layer ? layer->compositor() : nullptr);
+        return std::make_shared<ECCanvasSnapper>(forContainer, asConstSet(m_drag.objects),
+                                                 layer ? layer->compositor() : nullptr);
     };
     if (!container || !m_document) {
         endDrag(true);
@@ -213,8 +214,9 @@ void ECDocumentCanvasView::applyDrag()
             if (!m_drag.snapper)
                 m_drag.snapper = makeDragSnapper(container);
             const QRectF r = m_drag.startBounds.translated(delta);
-            const ECCanvasSnapper::Result snap = m_drag.snapper->snap({ r.left(), r.center().x(), r.right() }, { r.top(), r.center().y(), r.bottom() },
-                                                                      snappingThresholdInPoints());
+            const ECCanvasSnapper::Result snap
+                = m_drag.snapper->snap({ r.left(), r.center().x(), r.right() }, { r.top(), r.center().y(), r.bottom() },
+                                       snappingThresholdInPoints());
             if (snap.snappedX && !verticalOnly) {
                 delta.rx() += snap.offset.x();
                 m_drag.snappedX = true;
@@ -244,8 +246,9 @@ void ECDocumentCanvasView::applyDrag()
         if (snapping && axisAligned) {
             if (!m_drag.snapper)
                 m_drag.snapper = makeDragSnapper(container);
-            const ECCanvasSnapper::Result snap = m_drag.snapper->snap(sx ? QList<double> { p.x() } : QList<double>(),
-                                                                      sy ? QList<double> { p.y() } : QList<double>(), snappingThresholdInPoints());
+            const ECCanvasSnapper::Result snap
+                = m_drag.snapper->snap(sx ? QList<double> { p.x() } : QList<double>(),
+                                       sy ? QList<double> { p.y() } : QList<double>(), snappingThresholdInPoints());
             p += snap.offset;
             m_drag.snappedX = snap.snappedX;
             m_drag.snappedY = snap.snappedY;

@@ -16,7 +16,8 @@ QTransform objectToView(const ECBaseObject* object, const ECDocumentCanvasView* 
     const QPointF offset = object->objectsContainer()->position();
     const QPointF origin = canvas->scrollOrigin();
     const double zoom = canvas->zoomFactor();
-    return object->transform() * QTransform::fromTranslate(offset.x() - origin.x(), offset.y() - origin.y()) * QTransform::fromScale(zoom, zoom);
+    return object->transform() * QTransform::fromTranslate(offset.x() - origin.x(), offset.y() - origin.y())
+        * QTransform::fromScale(zoom, zoom);
 }
 
 QPointF unitToView(const ECBaseObject* object, const ECDocumentCanvasView* canvas, const QPointF& unit)

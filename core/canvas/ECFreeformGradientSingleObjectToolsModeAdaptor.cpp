@@ -2,8 +2,8 @@
 #include "core/canvas/ECFreeformGradientSingleObjectToolsModeAdaptor.h"
 
 #include "core/canvas/ECDocumentCanvasView.h"
-#include "core/canvas/ECFillToolsModeGeometry.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
+#include "core/canvas/ECFillToolsModeGeometry.h"
 #include "core/filters/ECFillWithFreeformGradientFilter.h"
 #include "core/filters/ECFreeformGradient.h"
 #include "core/filters/ECFreeformGradientGeometry.h"
@@ -40,7 +40,8 @@ double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
 
 } // namespace
 
-ECFreeformGradientSingleObjectToolsModeAdaptor* ECFreeformGradientSingleObjectToolsModeAdaptor::adaptorForSubject(ECDocumentCanvasView* canvas, QObject* subject)
+ECFreeformGradientSingleObjectToolsModeAdaptor* ECFreeformGradientSingleObjectToolsModeAdaptor::adaptorForSubject(
+    ECDocumentCanvasView* canvas, QObject* subject)
 {
     auto* filter = qobject_cast<ECFillWithFreeformGradientFilter*>(subject);
     if (!filter || !filter->object() || !filter->gradient())
@@ -48,16 +49,21 @@ ECFreeformGradientSingleObjectToolsModeAdaptor* ECFreeformGradientSingleObjectTo
     return new ECFreeformGradientSingleObjectToolsModeAdaptor(canvas, filter);
 }
 
-ECFreeformGradientSingleObjectToolsModeAdaptor::ECFreeformGradientSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas,
-                                                                                               ECFillWithFreeformGradientFilter* filter)
-    : m_canvas(canvas), m_filter(filter), m_gradient(filter ? filter->gradient() : nullptr)
+ECFreeformGradientSingleObjectToolsModeAdaptor::ECFreeformGradientSingleObjectToolsModeAdaptor(
+    ECDocumentCanvasView* canvas, ECFillWithFreeformGradientFilter* filter)
+    : m_canvas(canvas)
+    , m_filter(filter)
+    , m_gradient(filter ? filter->gradient() : nullptr)
 {
-    m_tools << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("select"), localized(QStringLiteral("_FreeformGradientEditTool_Select")),
+    m_tools << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("select"),
+                                                        localized(QStringLiteral("_FreeformGradientEditTool_Select")),
                                                         QIcon(QStringLiteral(":/images/ToolModeSelectTool.svg")), this)
-            << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("addPoint"), localized(QStringLiteral("_FreeformGradientEditTool_AddPoint")),
-                                                        QIcon(QStringLiteral(":/images/FreeformGradientToolAddPoint.svg")), this)
-            << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("addLine"), localized(QStringLiteral("_FreeformGradientEditTool_AddLine")),
-                                                        QIcon(QStringLiteral(":/images/FreeformGradientToolAddLine.svg")), this);
+            << new ECDocumentCanvasViewSingleObjectTool(
+                   QStringLiteral("addPoint"), localized(QStringLiteral("_FreeformGradientEditTool_AddPoint")),
+                   QIcon(QStringLiteral(":/images/FreeformGradientToolAddPoint.svg")), this)
+            << new ECDocumentCanvasViewSingleObjectTool(
+                   QStringLiteral("addLine"), localized(QStringLiteral("_FreeformGradientEditTool_AddLine")),
+                   QIcon(QStringLiteral(":/images/FreeformGradientToolAddLine.svg")), this);
     if (m_gradient)
         connect(m_gradient, &ECFreeformGradient::valueChanged, this, [this] {
             pruneSelection();
@@ -75,7 +81,10 @@ ECFreeformGradientSingleObjectToolsModeAdaptor::~ECFreeformGradientSingleObjectT
 
 ECFreeformGradient* ECFreeformGradientSingleObjectToolsModeAdaptor::gradient() const { return m_gradient.data(); }
 
-ECBaseObject* ECFreeformGradientSingleObjectToolsModeAdaptor::editedObject() const { return m_filter ? m_filter->object() : nullptr; }
+ECBaseObject* ECFreeformGradientSingleObjectToolsModeAdaptor::editedObject() const
+{
+    return m_filter ? m_filter->object() : nullptr;
+}
 
 // MARK: selection
 
@@ -109,7 +118,8 @@ QList<ECFreeformGradientPoint*> ECFreeformGradientSingleObjectToolsModeAdaptor::
     return result;
 }
 
-QList<ECFreeformGradientPoint*> ECFreeformGradientSingleObjectToolsModeAdaptor::allSubGeometriesFromSelectedGeometries() const
+QList<ECFreeformGradientPoint*> ECFreeformGradientSingleObjectToolsModeAdaptor::allSubGeometriesFromSelectedGeometries()
+    const
 {
     QList<ECFreeformGradientPoint*> result;
     for (ECFreeformGradientGeometry* geometry : selectedGeometriesFromHandles())
@@ -127,13 +137,14 @@ QList<QObject*> ECFreeformGradientSingleObjectToolsModeAdaptor::selectedHandles(
     return result;
 }
 
-void ECFreeformGradientSingleObjectToolsModeAdaptor::setSelectedGeometries(const QList<ECFreeformGradientGeometry*>& geometries,
-                                                                           const QList<ECFreeformGradientPoint*>& subGeometries)
+void ECFreeformGradientSingleObjectToolsModeAdaptor::setSelectedGeometries(
+    const QList<ECFreeformGradientGeometry*>& geometries, const QList<ECFreeformGradientPoint*>& subGeometries)
 {
     const QList<QObject*> before = selectedHandles();
     m_selectedGeometries.clear();
     m_selectedPoints.clear();
-    const QList<ECFreeformGradientGeometry*> all = m_gradient ? m_gradient->gradientGeometries() : QList<ECFreeformGradientGeometry*>();
+    const QList<ECFreeformGradientGeometry*> all
+        = m_gradient ? m_gradient->gradientGeometries() : QList<ECFreeformGradientGeometry*>();
     for (ECFreeformGradientGeometry* geometry : geometries) {
         if (geometry && all.contains(geometry) && !m_selectedGeometries.contains(geometry))
             m_selectedGeometries.append(geometry);
@@ -182,7 +193,8 @@ void ECFreeformGradientSingleObjectToolsModeAdaptor::removeSelectedGeometries(bo
     if (!m_gradient || geometries.isEmpty())
         return;
     {
-        KTUndoGroupGuard group(m_gradient->undoManager(), localized(QStringLiteral("_FreeformGradientEditTool_UndoRemove")));
+        KTUndoGroupGuard group(m_gradient->undoManager(),
+                               localized(QStringLiteral("_FreeformGradientEditTool_UndoRemove")));
         for (ECFreeformGradientGeometry* geometry : geometries)
             m_gradient->removeGeometry(geometry);
     }
@@ -198,7 +210,8 @@ void ECFreeformGradientSingleObjectToolsModeAdaptor::removeSelectedSubGeometries
     for (ECFreeformGradientPoint* point : points)
         guarded.append(point);
     {
-        KTUndoGroupGuard group(m_gradient->undoManager(), localized(QStringLiteral("_FreeformGradientEditTool_UndoRemove")));
+        KTUndoGroupGuard group(m_gradient->undoManager(),
+                               localized(QStringLiteral("_FreeformGradientEditTool_UndoRemove")));
         for (const QPointer<ECFreeformGradientPoint>& point : guarded) {
             for (ECFreeformGradientGeometry* geometry : m_gradient->gradientGeometries()) {
                 if (point && geometry->subGeometries().contains(point.data())) {
@@ -215,18 +228,23 @@ void ECFreeformGradientSingleObjectToolsModeAdaptor::removeSelectedSubGeometries
 
 // MARK: descriptions
 
-QVariantList ECFreeformGradientSingleObjectToolsModeAdaptor::customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const
+QVariantList
+ECFreeformGradientSingleObjectToolsModeAdaptor::customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(
+    ECDocumentCanvasView*) const
 {
     if (selectedSubGeometriesFromHandles().isEmpty())
         return {};
-    return { ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"), QStringLiteral("ECFreeformGradientPoint.color"), 20, QStringLiteral("color"),
-                                            localized(QStringLiteral("_FreeformGradientEditTool_Color"))),
-             ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), QStringLiteral("ECFreeformGradientPoint.spread"), 10, QStringLiteral("spread"),
-                                            localized(QStringLiteral("_FreeformGradientEditTool_Spread")),
-                                            { { K::MinValue, 0.05 }, { K::MaxValue, 1.0 } }) };
+    return { ECBaseObject::valueDescription(
+                 QStringLiteral("ColorValueEditor"), QStringLiteral("ECFreeformGradientPoint.color"), 20,
+                 QStringLiteral("color"), localized(QStringLiteral("_FreeformGradientEditTool_Color"))),
+             ECBaseObject::valueDescription(
+                 QStringLiteral("SliderValueEditor"), QStringLiteral("ECFreeformGradientPoint.spread"), 10,
+                 QStringLiteral("spread"), localized(QStringLiteral("_FreeformGradientEditTool_Spread")),
+                 { { K::MinValue, 0.05 }, { K::MaxValue, 1.0 } }) };
 }
 
-QList<QObject*> ECFreeformGradientSingleObjectToolsModeAdaptor::objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const
+QList<QObject*> ECFreeformGradientSingleObjectToolsModeAdaptor::
+    objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const
 {
     QList<QObject*> result;
     for (ECFreeformGradientPoint* point : selectedSubGeometriesFromHandles())
@@ -236,15 +254,28 @@ QList<QObject*> ECFreeformGradientSingleObjectToolsModeAdaptor::objectsForCustom
 
 // MARK: geometry
 
-QRectF ECFreeformGradientSingleObjectToolsModeAdaptor::fillBounds() const { return ECFillToolsModeGeometry::fillBounds(editedObject()); }
+QRectF ECFreeformGradientSingleObjectToolsModeAdaptor::fillBounds() const
+{
+    return ECFillToolsModeGeometry::fillBounds(editedObject());
+}
 
-QTransform ECFreeformGradientSingleObjectToolsModeAdaptor::objectToView() const { return ECFillToolsModeGeometry::objectToView(editedObject(), m_canvas); }
+QTransform ECFreeformGradientSingleObjectToolsModeAdaptor::objectToView() const
+{
+    return ECFillToolsModeGeometry::objectToView(editedObject(), m_canvas);
+}
 
-QPointF ECFreeformGradientSingleObjectToolsModeAdaptor::unitToView(const QPointF& unit) const { return ECFillToolsModeGeometry::unitToView(editedObject(), m_canvas, unit); }
+QPointF ECFreeformGradientSingleObjectToolsModeAdaptor::unitToView(const QPointF& unit) const
+{
+    return ECFillToolsModeGeometry::unitToView(editedObject(), m_canvas, unit);
+}
 
-QPointF ECFreeformGradientSingleObjectToolsModeAdaptor::viewToUnit(const QPointF& view) const { return ECFillToolsModeGeometry::viewToUnit(editedObject(), m_canvas, view); }
+QPointF ECFreeformGradientSingleObjectToolsModeAdaptor::viewToUnit(const QPointF& view) const
+{
+    return ECFillToolsModeGeometry::viewToUnit(editedObject(), m_canvas, view);
+}
 
-ECFreeformGradientPoint* ECFreeformGradientSingleObjectToolsModeAdaptor::pointAtViewPoint(const QPointF& view, ECFreeformGradientGeometry** geometry) const
+ECFreeformGradientPoint* ECFreeformGradientSingleObjectToolsModeAdaptor::pointAtViewPoint(
+    const QPointF& view, ECFreeformGradientGeometry** geometry) const
 {
     if (!m_gradient)
         return nullptr;
@@ -270,7 +301,8 @@ ECFreeformGradientGeometry* ECFreeformGradientSingleObjectToolsModeAdaptor::line
     for (auto g = geometries.crbegin(); g != geometries.crend(); ++g) {
         const QList<ECFreeformGradientPoint*> points = (*g)->subGeometries();
         for (int i = 1; i < points.size(); ++i) {
-            if (distanceToSegment(view, unitToView(points.at(i - 1)->position()), unitToView(points.at(i)->position())) <= lineHitDistance)
+            if (distanceToSegment(view, unitToView(points.at(i - 1)->position()), unitToView(points.at(i)->position()))
+                <= lineHitDistance)
                 return *g;
         }
     }
@@ -345,10 +377,12 @@ bool ECFreeformGradientSingleObjectToolsModeAdaptor::mousePress(ECDocumentCanvas
         }
         m_dragging = true;
     } else if (ECFreeformGradientGeometry* line = lineAtViewPoint(view)) {
-        QList<ECFreeformGradientGeometry*> geometries = adding ? selectedGeometriesFromHandles() : QList<ECFreeformGradientGeometry*>();
+        QList<ECFreeformGradientGeometry*> geometries
+            = adding ? selectedGeometriesFromHandles() : QList<ECFreeformGradientGeometry*>();
         if (!geometries.contains(line))
             geometries.append(line);
-        setSelectedGeometries(geometries, adding ? selectedSubGeometriesFromHandles() : QList<ECFreeformGradientPoint*>());
+        setSelectedGeometries(geometries,
+                              adding ? selectedSubGeometriesFromHandles() : QList<ECFreeformGradientPoint*>());
     } else if (!adding) {
         setSelectedGeometries({}, {});
     }
@@ -431,7 +465,8 @@ bool ECFreeformGradientSingleObjectToolsModeAdaptor::handleEscape(ECDocumentCanv
     return false;
 }
 
-void ECFreeformGradientSingleObjectToolsModeAdaptor::currentToolDidChange(ECDocumentCanvasView* canvas, ECDocumentCanvasViewSingleObjectTool* tool)
+void ECFreeformGradientSingleObjectToolsModeAdaptor::currentToolDidChange(ECDocumentCanvasView* canvas,
+                                                                          ECDocumentCanvasViewSingleObjectTool* tool)
 {
     (void)canvas;
     (void)tool;
@@ -463,7 +498,8 @@ void ECFreeformGradientSingleObjectToolsModeAdaptor::paintOverlay(ECDocumentCanv
             painter->setBrush(Qt::NoBrush);
             painter->setPen(QPen(QColor(255, 255, 255, 220), 3));
             painter->drawPolyline(polyline);
-            painter->setPen(QPen(selectedGeometries.contains(geometry) ? editColor() : QColor(0, 0, 0, 160), selectedGeometries.contains(geometry) ? 2 : 1));
+            painter->setPen(QPen(selectedGeometries.contains(geometry) ? editColor() : QColor(0, 0, 0, 160),
+                                 selectedGeometries.contains(geometry) ? 2 : 1));
             painter->drawPolyline(polyline);
         }
         for (ECFreeformGradientPoint* point : points) {
@@ -475,7 +511,8 @@ void ECFreeformGradientSingleObjectToolsModeAdaptor::paintOverlay(ECDocumentCanv
             // Points of a selected geometry get a thin ring, selected points a bold one.
             const bool inSelectedGeometry = selectedGeometries.contains(geometry);
             painter->setBrush(Qt::NoBrush);
-            painter->setPen(QPen(selected || inSelectedGeometry ? editColor() : QColor(0, 0, 0, 160), selected ? 3 : 1));
+            painter->setPen(
+                QPen(selected || inSelectedGeometry ? editColor() : QColor(0, 0, 0, 160), selected ? 3 : 1));
             painter->drawEllipse(at, dotRadius + (selected ? 2 : 1), dotRadius + (selected ? 2 : 1));
         }
     }

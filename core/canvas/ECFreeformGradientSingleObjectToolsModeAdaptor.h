@@ -25,15 +25,19 @@ class ECDocumentCanvasViewSingleObjectTool;
  * to one new line; Return or Escape ends it). The selected points' colour and spread are
  * handed to the panel's editor.
  */
-class ECFreeformGradientSingleObjectToolsModeAdaptor : public QObject, public ECDocumentCanvasViewSingleObjectToolsModeProtocol {
+class ECFreeformGradientSingleObjectToolsModeAdaptor : public QObject,
+                                                       public ECDocumentCanvasViewSingleObjectToolsModeProtocol {
     Q_OBJECT
     Q_PROPERTY(QList<QObject*> selectedHandles READ selectedHandles)
-    Q_PROPERTY(QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas READ customPropertyEditDictionary)
+    Q_PROPERTY(
+        QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas READ customPropertyEditDictionary)
 
 public:
     // nullptr unless the subject is a freeform gradient fill that belongs to an object.
-    static ECFreeformGradientSingleObjectToolsModeAdaptor* adaptorForSubject(ECDocumentCanvasView* canvas, QObject* subject);
-    ECFreeformGradientSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas, ECFillWithFreeformGradientFilter* filter);
+    static ECFreeformGradientSingleObjectToolsModeAdaptor* adaptorForSubject(ECDocumentCanvasView* canvas,
+                                                                             QObject* subject);
+    ECFreeformGradientSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas,
+                                                   ECFillWithFreeformGradientFilter* filter);
     ~ECFreeformGradientSingleObjectToolsModeAdaptor() override;
 
     ECFillWithFreeformGradientFilter* filter() const { return m_filter.data(); }
@@ -46,7 +50,8 @@ public:
     // The points of the selected geometries, in gradient then point order.
     QList<ECFreeformGradientPoint*> allSubGeometriesFromSelectedGeometries() const;
     // Points outside the given geometries (or not in the gradient) are dropped.
-    void setSelectedGeometries(const QList<ECFreeformGradientGeometry*>& geometries, const QList<ECFreeformGradientPoint*>& subGeometries);
+    void setSelectedGeometries(const QList<ECFreeformGradientGeometry*>& geometries,
+                               const QList<ECFreeformGradientPoint*>& subGeometries);
     // One undo step each.
     Q_INVOKABLE void removeSelectedGeometries(bool flag = true);
     Q_INVOKABLE void removeSelectedSubGeometries();
@@ -59,9 +64,14 @@ public:
     ECBaseObject* editedObject() const override;
     QList<ECDocumentCanvasViewSingleObjectTool*> availableTools() const override { return m_tools; }
     QString toolIdentifierToSelectFirst() const override { return QStringLiteral("select"); }
-    QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView* canvas) const override;
-    QList<QObject*> objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView* canvas) const override;
-    QVariantList customPropertyEditDictionary() const { return customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(m_canvas); }
+    QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(
+        ECDocumentCanvasView* canvas) const override;
+    QList<QObject*> objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(
+        ECDocumentCanvasView* canvas) const override;
+    QVariantList customPropertyEditDictionary() const
+    {
+        return customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(m_canvas);
+    }
 
     bool mousePress(ECDocumentCanvasView* canvas, QMouseEvent* event) override;
     bool mouseMove(ECDocumentCanvasView* canvas, QMouseEvent* event) override;

@@ -2,8 +2,8 @@
 #include "core/canvas/ECGradientSingleObjectToolsModeAdaptor.h"
 
 #include "core/canvas/ECDocumentCanvasView.h"
-#include "core/canvas/ECFillToolsModeGeometry.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
+#include "core/canvas/ECFillToolsModeGeometry.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECGradientStep.h"
@@ -31,7 +31,8 @@ QColor editColor() { return QColor(0, 122, 255); }
 
 } // namespace
 
-ECGradientSingleObjectToolsModeAdaptor* ECGradientSingleObjectToolsModeAdaptor::adaptorForSubject(ECDocumentCanvasView* canvas, QObject* subject)
+ECGradientSingleObjectToolsModeAdaptor* ECGradientSingleObjectToolsModeAdaptor::adaptorForSubject(
+    ECDocumentCanvasView* canvas, QObject* subject)
 {
     auto* filter = qobject_cast<ECFillWithGradientFilter*>(subject);
     if (!filter || !filter->object() || !filter->gradient())
@@ -39,13 +40,18 @@ ECGradientSingleObjectToolsModeAdaptor* ECGradientSingleObjectToolsModeAdaptor::
     return new ECGradientSingleObjectToolsModeAdaptor(canvas, filter);
 }
 
-ECGradientSingleObjectToolsModeAdaptor::ECGradientSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas, ECFillWithGradientFilter* filter)
-    : m_canvas(canvas), m_filter(filter), m_gradient(filter ? filter->gradient() : nullptr)
+ECGradientSingleObjectToolsModeAdaptor::ECGradientSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas,
+                                                                               ECFillWithGradientFilter* filter)
+    : m_canvas(canvas)
+    , m_filter(filter)
+    , m_gradient(filter ? filter->gradient() : nullptr)
 {
-    m_tools << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("select"), localized(QStringLiteral("_GradientEditTool_Select")),
+    m_tools << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("select"),
+                                                        localized(QStringLiteral("_GradientEditTool_Select")),
                                                         QIcon(QStringLiteral(":/images/ToolModeSelectTool.svg")), this)
-            << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("addStep"), localized(QStringLiteral("_GradientEditTool_AddStep")),
-                                                        QIcon(QStringLiteral(":/images/GradientToolAddStep.svg")), this);
+            << new ECDocumentCanvasViewSingleObjectTool(
+                   QStringLiteral("addStep"), localized(QStringLiteral("_GradientEditTool_AddStep")),
+                   QIcon(QStringLiteral(":/images/GradientToolAddStep.svg")), this);
     if (m_gradient)
         connect(m_gradient, &ECGradient::valueChanged, this, [this] { gradientDidChange(); });
     // The object moving or changing its outline moves the line.
@@ -60,7 +66,10 @@ ECGradientSingleObjectToolsModeAdaptor::~ECGradientSingleObjectToolsModeAdaptor(
 
 ECGradient* ECGradientSingleObjectToolsModeAdaptor::gradient() const { return m_gradient.data(); }
 
-ECBaseObject* ECGradientSingleObjectToolsModeAdaptor::editedObject() const { return m_filter ? m_filter->object() : nullptr; }
+ECBaseObject* ECGradientSingleObjectToolsModeAdaptor::editedObject() const
+{
+    return m_filter ? m_filter->object() : nullptr;
+}
 
 void ECGradientSingleObjectToolsModeAdaptor::setSelectedGradientStep(ECGradientStep* step)
 {
@@ -96,17 +105,35 @@ bool ECGradientSingleObjectToolsModeAdaptor::removeSelectedGradientStep()
 
 // MARK: geometry
 
-QRectF ECGradientSingleObjectToolsModeAdaptor::fillBounds() const { return ECFillToolsModeGeometry::fillBounds(editedObject()); }
+QRectF ECGradientSingleObjectToolsModeAdaptor::fillBounds() const
+{
+    return ECFillToolsModeGeometry::fillBounds(editedObject());
+}
 
-QTransform ECGradientSingleObjectToolsModeAdaptor::objectToView() const { return ECFillToolsModeGeometry::objectToView(editedObject(), m_canvas); }
+QTransform ECGradientSingleObjectToolsModeAdaptor::objectToView() const
+{
+    return ECFillToolsModeGeometry::objectToView(editedObject(), m_canvas);
+}
 
-QPointF ECGradientSingleObjectToolsModeAdaptor::unitToView(const QPointF& unit) const { return ECFillToolsModeGeometry::unitToView(editedObject(), m_canvas, unit); }
+QPointF ECGradientSingleObjectToolsModeAdaptor::unitToView(const QPointF& unit) const
+{
+    return ECFillToolsModeGeometry::unitToView(editedObject(), m_canvas, unit);
+}
 
-QPointF ECGradientSingleObjectToolsModeAdaptor::viewToUnit(const QPointF& view) const { return ECFillToolsModeGeometry::viewToUnit(editedObject(), m_canvas, view); }
+QPointF ECGradientSingleObjectToolsModeAdaptor::viewToUnit(const QPointF& view) const
+{
+    return ECFillToolsModeGeometry::viewToUnit(editedObject(), m_canvas, view);
+}
 
-QPointF ECGradientSingleObjectToolsModeAdaptor::startPointInView() const { return m_gradient ? unitToView(m_gradient->startPoint()) : QPointF(); }
+QPointF ECGradientSingleObjectToolsModeAdaptor::startPointInView() const
+{
+    return m_gradient ? unitToView(m_gradient->startPoint()) : QPointF();
+}
 
-QPointF ECGradientSingleObjectToolsModeAdaptor::endPointInView() const { return m_gradient ? unitToView(m_gradient->endPoint()) : QPointF(); }
+QPointF ECGradientSingleObjectToolsModeAdaptor::endPointInView() const
+{
+    return m_gradient ? unitToView(m_gradient->endPoint()) : QPointF();
+}
 
 QPointF ECGradientSingleObjectToolsModeAdaptor::stepPointInView(ECGradientStep* step) const
 {

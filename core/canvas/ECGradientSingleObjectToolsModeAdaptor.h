@@ -23,11 +23,13 @@ class ECDocumentCanvasViewSingleObjectTool;
  * there). Each drag is one undo step; Delete removes the selected step while at least
  * three remain. The selected step is shared with the panel's strip.
  */
-class ECGradientSingleObjectToolsModeAdaptor : public QObject, public ECDocumentCanvasViewSingleObjectToolsModeProtocol {
+class ECGradientSingleObjectToolsModeAdaptor : public QObject,
+                                               public ECDocumentCanvasViewSingleObjectToolsModeProtocol {
     Q_OBJECT
     Q_PROPERTY(ECGradientStep* selectedGradientStep READ selectedGradientStep WRITE setSelectedGradientStep)
     // Always empty: the panel's strip and picker take the whole space.
-    Q_PROPERTY(QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas READ customPropertyEditDictionary)
+    Q_PROPERTY(
+        QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas READ customPropertyEditDictionary)
 
 public:
     // nullptr unless the subject is a gradient fill that belongs to an object.

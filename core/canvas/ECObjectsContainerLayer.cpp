@@ -132,7 +132,10 @@ ECCompositor* ECObjectsContainerLayer::compositor()
     return m_compositor;
 }
 
-QRectF ECObjectsContainerLayer::rectInDocument() const { return m_container ? m_container->rectInDocument() : QRectF(); }
+QRectF ECObjectsContainerLayer::rectInDocument() const
+{
+    return m_container ? m_container->rectInDocument() : QRectF();
+}
 
 QRectF ECObjectsContainerLayer::contentRectInDocument() const
 {
@@ -149,7 +152,8 @@ QRectF ECObjectsContainerLayer::contentRectInDocument() const
     for (ECBaseObject* object : m_container->objects()) {
         if (!object->visible())
             continue;
-        const QRectF bounds = compositor ? compositor->drawingBoundsOfObject(object) : ECObjectRenderer::drawingBounds(object, ECObjectRenderer::Options());
+        const QRectF bounds = compositor ? compositor->drawingBoundsOfObject(object)
+                                         : ECObjectRenderer::drawingBounds(object, ECObjectRenderer::Options());
         if (bounds.isValid() && std::isfinite(bounds.width()) && std::isfinite(bounds.height()))
             rect |= bounds.translated(origin);
     }
@@ -188,7 +192,8 @@ bool ECObjectsContainerLayer::needsRenderFor(const QRectF& visibleDocumentRect, 
     // error inside the wanted area; a sliver under a pixel wide counts as covered, or the
     // layer would render the same picture again and again.
     const double slack = state.pixelsPerPoint > 0 ? 0.5 / state.pixelsPerPoint : 0.0;
-    const bool covered = !m_image.isNull() && m_imageArea.adjusted(-slack, -slack, slack, slack).contains(wanted) && m_imageState == state;
+    const bool covered = !m_image.isNull() && m_imageArea.adjusted(-slack, -slack, slack, slack).contains(wanted)
+        && m_imageState == state;
     return m_dirty || !covered;
 }
 
@@ -222,8 +227,9 @@ bool ECObjectsContainerLayer::updateIfNeeded(const QRectF& visibleDocumentRect, 
     return true;
 }
 
-std::shared_ptr<const ECRenderRecording> ECObjectsContainerLayer::recordingOfObject(ECBaseObject* object, const RenderState& state,
-                                                                                   const QRectF& area)
+std::shared_ptr<const ECRenderRecording> ECObjectsContainerLayer::recordingOfObject(ECBaseObject* object,
+                                                                                    const RenderState& state,
+                                                                                    const QRectF& area)
 {
     const double ppp = state.pixelsPerPoint;
     // Pixel-aligned drawing snaps to the device grid: the phase of the picture's origin on it.
@@ -234,7 +240,8 @@ std::shared_ptr<const ECRenderRecording> ECObjectsContainerLayer::recordingOfObj
     }
     const auto it = m_recordings.constFind(object);
     if (it != m_recordings.constEnd() && it->object == object && it->magic == object->contentIsDirtyMagicNumber()
-        && it->renderingMode == state.renderingMode && (it->pixelsPerPoint == 0 || it->pixelsPerPoint == ppp) && it->devicePhase == phase)
+        && it->renderingMode == state.renderingMode && (it->pixelsPerPoint == 0 || it->pixelsPerPoint == ppp)
+        && it->devicePhase == phase)
         return it->recording;
     ECCompositor* compositor = this->compositor();
     const int mode = state.renderingMode;
@@ -275,7 +282,8 @@ ECCanvasRenderSnapshot ECObjectsContainerLayer::makeSnapshot(const QRectF& area,
     const QList<ECBaseObject*> roots = m_container->objects();
     snapshot.items.reserve(roots.size());
     for (ECBaseObject* object : roots) {
-        if (!object->enabled() || object->opacity() <= 0.0 || state.excludedRootIdentifiers.contains(object->uniqueIdentifier()))
+        if (!object->enabled() || object->opacity() <= 0.0
+            || state.excludedRootIdentifiers.contains(object->uniqueIdentifier()))
             continue;
         if (visibleLabels && !ECObjectsContainer::objectIsShownForVisibleLabels(object, *visibleLabels))
             continue;
@@ -291,8 +299,10 @@ ECCanvasRenderSnapshot ECObjectsContainerLayer::makeSnapshot(const QRectF& area,
             if (!copy)
                 continue;
             if (visibleLabels && qobject_cast<ECGroupObject*>(object)) {
-                const QList<ECBaseObject*> originals = qobject_cast<ECGroupObject*>(object)->collectAllSubObjectsRecursively();
-                const QList<ECBaseObject*> twins = qobject_cast<ECGroupObject*>(copy.get())->collectAllSubObjectsRecursively();
+                const QList<ECBaseObject*> originals
+                    = qobject_cast<ECGroupObject*>(object)->collectAllSubObjectsRecursively();
+                const QList<ECBaseObject*> twins
+                    = qobject_cast<ECGroupObject*>(copy.get())->collectAllSubObjectsRecursively();
                 for (int i = 0; i < originals.size() && i < twins.size(); ++i) {
                     if (memberIsHiddenByLabel(originals.at(i), *visibleLabels))
                         twins.at(i)->setEnabled(false);
@@ -312,7 +322,8 @@ ECCanvasRenderSnapshot ECObjectsContainerLayer::makeSnapshot(const QRectF& area,
                     ECObjectRenderer::drawObject(painter, copy.get(), options);
                 },
                 QTransform::fromScale(ppp, ppp));
-            snapshot.items.append({ recording, ECObjectRenderer::drawingBounds(copy.get(), ECObjectRenderer::Options()) | bounds, 1.0 });
+            snapshot.items.append(
+                { recording, ECObjectRenderer::drawingBounds(copy.get(), ECObjectRenderer::Options()) | bounds, 1.0 });
             continue;
         }
         const double opacity = focus && !isFocusRoot ? focusModeFadedOpacity : 1.0;
@@ -347,7 +358,8 @@ void ECObjectsContainerLayer::startRender(const QRectF& area, const RenderState&
     const double factor = std::sqrt(double(samplesFor(state)));
     RenderState renderState = state;
     renderState.pixelsPerPoint = state.pixelsPerPoint * factor;
-    const QSize viewPixels(int(std::ceil(area.width() * state.pixelsPerPoint - 1e-6)), int(std::ceil(area.height() * state.pixelsPerPoint - 1e-6)));
+    const QSize viewPixels(int(std::ceil(area.width() * state.pixelsPerPoint - 1e-6)),
+                           int(std::ceil(area.height() * state.pixelsPerPoint - 1e-6)));
 
     // Taken here, on the main thread: recordings of the objects, no live object crosses.
     auto snapshot = std::make_shared<const ECCanvasRenderSnapshot>(makeSnapshot(area, renderState));
@@ -369,7 +381,8 @@ void ECObjectsContainerLayer::startRender(const QRectF& area, const RenderState&
     });
 }
 
-void ECObjectsContainerLayer::renderDidFinish(quint64 generation, const QImage& image, const QRectF& area, const RenderState& state)
+void ECObjectsContainerLayer::renderDidFinish(quint64 generation, const QImage& image, const QRectF& area,
+                                              const RenderState& state)
 {
     if (generation != m_generation || m_tornDown)
         return;
@@ -411,7 +424,8 @@ void ECObjectsContainerLayer::paint(QPainter* painter, const QRectF& visibleDocu
 }
 
 // The grid draws in artboard points; its lines stay one view pixel wide at any zoom.
-void ECObjectsContainerLayer::drawSmartGrid(QPainter* painter, const ECBaseSmartGrid* grid, const QRectF& artboardInView) const
+void ECObjectsContainerLayer::drawSmartGrid(QPainter* painter, const ECBaseSmartGrid* grid,
+                                            const QRectF& artboardInView) const
 {
     const double zoom = m_canvas->zoomFactor();
     if (zoom <= 0)

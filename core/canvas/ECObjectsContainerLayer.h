@@ -83,7 +83,8 @@ private:
     ECCanvasRenderSnapshot makeSnapshot(const QRectF& area, const RenderState& state);
     // The object's recording for this state: the kept one while the object and what it
     // depends on (density when it paints pixels) are unchanged, else a new one.
-    std::shared_ptr<const ECRenderRecording> recordingOfObject(ECBaseObject* object, const RenderState& state, const QRectF& area);
+    std::shared_ptr<const ECRenderRecording> recordingOfObject(ECBaseObject* object, const RenderState& state,
+                                                               const QRectF& area);
 
     struct Recorded {
         QPointer<ECBaseObject> object; // a later object at the same address is another one

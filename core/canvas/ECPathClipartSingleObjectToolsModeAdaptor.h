@@ -14,12 +14,17 @@ class ECDocumentCanvasView;
  * object (the panel gives it the chosen piece's path); the mode adds no tools and no values.
  * The adaptor is what the canvas deletes when the mode ends; the clipart stays.
  */
-class ECPathClipartSingleObjectToolsModeAdaptor : public QObject, public ECDocumentCanvasViewSingleObjectToolsModeProtocol {
+class ECPathClipartSingleObjectToolsModeAdaptor : public QObject,
+                                                  public ECDocumentCanvasViewSingleObjectToolsModeProtocol {
     Q_OBJECT
 public:
     // nullptr unless the object is a clipart object.
-    static ECPathClipartSingleObjectToolsModeAdaptor* adaptorForObject(ECDocumentCanvasView* canvas, ECBaseObject* object);
-    explicit ECPathClipartSingleObjectToolsModeAdaptor(ECPathClipartObject* clipart) : m_clipart(clipart) { }
+    static ECPathClipartSingleObjectToolsModeAdaptor* adaptorForObject(ECDocumentCanvasView* canvas,
+                                                                       ECBaseObject* object);
+    explicit ECPathClipartSingleObjectToolsModeAdaptor(ECPathClipartObject* clipart)
+        : m_clipart(clipart)
+    {
+    }
 
     QObject* modeObject() override { return m_clipart.data(); }
     QObject* modeLifetimeObject() override { return this; }

@@ -2,8 +2,8 @@
 #include "core/canvas/ECPathObjectEditSingleObjectToolsModeAdaptor.h"
 
 #include "core/canvas/ECDocumentCanvasView.h"
-#include "core/canvas/ECFillToolsModeGeometry.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
+#include "core/canvas/ECFillToolsModeGeometry.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
@@ -57,7 +57,8 @@ QPointF runStart(const QList<ECPathElement>& elements, int closeIndex)
 
 int nodeCount(const QList<ECPathElement>& elements)
 {
-    return int(std::count_if(elements.cbegin(), elements.cend(), [](const ECPathElement& e) { return e.type != ECPathElement::Close; }));
+    return int(std::count_if(elements.cbegin(), elements.cend(),
+                             [](const ECPathElement& e) { return e.type != ECPathElement::Close; }));
 }
 
 QVariantList dataOf(const QList<ECPathElement>& elements)
@@ -70,26 +71,35 @@ QVariantList dataOf(const QList<ECPathElement>& elements)
 
 } // namespace
 
-ECPathObjectEditSingleObjectToolsModeAdaptor* ECPathObjectEditSingleObjectToolsModeAdaptor::adaptorForObject(ECDocumentCanvasView* canvas, ECBaseObject* object)
+ECPathObjectEditSingleObjectToolsModeAdaptor* ECPathObjectEditSingleObjectToolsModeAdaptor::adaptorForObject(
+    ECDocumentCanvasView* canvas, ECBaseObject* object)
 {
     auto* path = qobject_cast<ECPathObject*>(object);
     return path ? new ECPathObjectEditSingleObjectToolsModeAdaptor(canvas, path) : nullptr;
 }
 
-ECPathObjectEditSingleObjectToolsModeAdaptor::ECPathObjectEditSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas, ECPathObject* path)
-    : m_canvas(canvas), m_path(path)
+ECPathObjectEditSingleObjectToolsModeAdaptor::ECPathObjectEditSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas,
+                                                                                           ECPathObject* path)
+    : m_canvas(canvas)
+    , m_path(path)
 {
-    m_tools << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("select"), localized(QStringLiteral("_PathEditTool_Select")),
+    m_tools << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("select"),
+                                                        localized(QStringLiteral("_PathEditTool_Select")),
                                                         QIcon(QStringLiteral(":/images/ToolModeSelectTool.svg")), this)
-            << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("addNode"), localized(QStringLiteral("_PathEditTool_AddNode")),
+            << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("addNode"),
+                                                        localized(QStringLiteral("_PathEditTool_AddNode")),
                                                         QIcon(QStringLiteral(":/images/PathToolAddNode.svg")), this)
-            << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("deleteNode"), localized(QStringLiteral("_PathEditTool_DeleteNode")),
+            << new ECDocumentCanvasViewSingleObjectTool(QStringLiteral("deleteNode"),
+                                                        localized(QStringLiteral("_PathEditTool_DeleteNode")),
                                                         QIcon(QStringLiteral(":/images/PathToolDeleteNode.svg")), this);
     // Node indices change with the path; selections that no longer fit are dropped.
     connect(path, &ECBaseObject::valueChanged, this, [this](const QString& key) {
         if (key == QLatin1String("pathElementsData")) {
             QList<int> kept = m_selected;
-            kept.removeIf([this](int i) { return !m_path || i >= m_path->elementCount() || m_path->pathElements().at(i).type == ECPathElement::Close; });
+            kept.removeIf([this](int i) {
+                return !m_path || i >= m_path->elementCount()
+                    || m_path->pathElements().at(i).type == ECPathElement::Close;
+            });
             if (kept != m_selected)
                 setSelectedNodeIndexes(kept);
         }
@@ -136,11 +146,14 @@ QVariantList ECPathObjectEditSingleObjectToolsModeAdaptor::availableToolActions(
                              { QStringLiteral("actionString"), QString::fromLatin1(method) },
                              { QStringLiteral("target"), QVariant::fromValue<QObject*>(self) } };
     };
-    return { action("_PathEditAction_DeleteNodes", "deleteSelectedNodes"), action("_PathEditAction_MakeCorner", "makeSelectedNodesCorner"),
+    return { action("_PathEditAction_DeleteNodes", "deleteSelectedNodes"),
+             action("_PathEditAction_MakeCorner", "makeSelectedNodesCorner"),
              action("_PathEditAction_MakeSmooth", "makeSelectedNodesSmooth") };
 }
 
-QVariantList ECPathObjectEditSingleObjectToolsModeAdaptor::customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const
+QVariantList
+ECPathObjectEditSingleObjectToolsModeAdaptor::customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(
+    ECDocumentCanvasView*) const
 {
     // The path's own values (fill rule and the like) while no node is selected; buttons that
     // enter a mode (this one among them) have no place inside a mode.
@@ -150,14 +163,16 @@ QVariantList ECPathObjectEditSingleObjectToolsModeAdaptor::customPropertyEditDic
     for (const QVariant& entry : m_path->propertyEditDictionaries()) {
         const QVariantMap map = entry.toMap();
         if (map.contains(QStringLiteral("PlaceholderType"))
-            || map.value(QStringLiteral("PropertyEditorClassName")).toString() == QLatin1String("EnterSingleObjectsToolsModeValueEditor"))
+            || map.value(QStringLiteral("PropertyEditorClassName")).toString()
+                == QLatin1String("EnterSingleObjectsToolsModeValueEditor"))
             continue;
         list << entry;
     }
     return list;
 }
 
-QList<QObject*> ECPathObjectEditSingleObjectToolsModeAdaptor::objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const
+QList<QObject*> ECPathObjectEditSingleObjectToolsModeAdaptor::
+    objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const
 {
     if (!m_path)
         return {};
@@ -180,7 +195,10 @@ QPointF ECPathObjectEditSingleObjectToolsModeAdaptor::viewToPath(const QPointF& 
     return invertible ? inverse.map(viewPoint) : QPointF();
 }
 
-QPointF ECPathObjectEditSingleObjectToolsModeAdaptor::pathPointInView(const QPointF& pathPoint) const { return pathToView().map(pathPoint); }
+QPointF ECPathObjectEditSingleObjectToolsModeAdaptor::pathPointInView(const QPointF& pathPoint) const
+{
+    return pathToView().map(pathPoint);
+}
 
 QPointF ECPathObjectEditSingleObjectToolsModeAdaptor::nodeInView(int index) const
 {
@@ -209,7 +227,8 @@ int ECPathObjectEditSingleObjectToolsModeAdaptor::nodeAtViewPoint(const QPointF&
     return found;
 }
 
-bool ECPathObjectEditSingleObjectToolsModeAdaptor::controlAtViewPoint(const QPointF& point, int* element, int* which) const
+bool ECPathObjectEditSingleObjectToolsModeAdaptor::controlAtViewPoint(const QPointF& point, int* element,
+                                                                      int* which) const
 {
     if (!m_path)
         return false;
@@ -239,7 +258,8 @@ bool ECPathObjectEditSingleObjectToolsModeAdaptor::controlAtViewPoint(const QPoi
     return found;
 }
 
-bool ECPathObjectEditSingleObjectToolsModeAdaptor::segmentAtViewPoint(const QPointF& point, int* element, double* t) const
+bool ECPathObjectEditSingleObjectToolsModeAdaptor::segmentAtViewPoint(const QPointF& point, int* element,
+                                                                      double* t) const
 {
     if (!m_path)
         return false;
@@ -452,7 +472,9 @@ bool ECPathObjectEditSingleObjectToolsModeAdaptor::mousePress(ECDocumentCanvasVi
         m_controlWhich = which;
     } else if (node >= 0) {
         if (event->type() == QEvent::MouseButtonDblClick) {
-            const ECPathElement::NodeType type = m_path->pathElements().at(node).nodeType == ECPathElement::Smooth ? ECPathElement::Corner : ECPathElement::Smooth;
+            const ECPathElement::NodeType type = m_path->pathElements().at(node).nodeType == ECPathElement::Smooth
+                ? ECPathElement::Corner
+                : ECPathElement::Smooth;
             m_path->setNodeTypeAtIndex(node, type);
             setSelectedNodeIndexes({ node });
             return true;
@@ -511,7 +533,8 @@ bool ECPathObjectEditSingleObjectToolsModeAdaptor::mouseMove(ECDocumentCanvasVie
             // A smooth node turns its other control with it, keeping that one's length.
             const QPointF node = elements.at(nodeIndex).point;
             QPointF* other = nullptr;
-            if (m_controlWhich == 2 && nodeIndex + 1 < elements.size() && elements.at(nodeIndex + 1).type == ECPathElement::CurveTo)
+            if (m_controlWhich == 2 && nodeIndex + 1 < elements.size()
+                && elements.at(nodeIndex + 1).type == ECPathElement::CurveTo)
                 other = &elements[nodeIndex + 1].control1;
             else if (m_controlWhich == 1 && elements.at(nodeIndex).type == ECPathElement::CurveTo)
                 other = &elements[nodeIndex].control2;

@@ -21,15 +21,18 @@ class ECDocumentCanvasViewSingleObjectTool;
  * "deleteNode" (click a node). Delete or Backspace removes the selected nodes. Every drag
  * and every click that changes the path is one undo step.
  */
-class ECPathObjectEditSingleObjectToolsModeAdaptor : public QObject, public ECDocumentCanvasViewSingleObjectToolsModeProtocol {
+class ECPathObjectEditSingleObjectToolsModeAdaptor : public QObject,
+                                                     public ECDocumentCanvasViewSingleObjectToolsModeProtocol {
     Q_OBJECT
     Q_PROPERTY(ECPathObject* pathObject READ pathObject CONSTANT)
     Q_PROPERTY(QList<int> selectedNodeIndexes READ selectedNodeIndexes WRITE setSelectedNodeIndexes)
-    Q_PROPERTY(QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas READ customPropertyEditDictionary)
+    Q_PROPERTY(
+        QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas READ customPropertyEditDictionary)
 
 public:
     // nullptr unless the object is a path object.
-    static ECPathObjectEditSingleObjectToolsModeAdaptor* adaptorForObject(ECDocumentCanvasView* canvas, ECBaseObject* object);
+    static ECPathObjectEditSingleObjectToolsModeAdaptor* adaptorForObject(ECDocumentCanvasView* canvas,
+                                                                          ECBaseObject* object);
     ECPathObjectEditSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas, ECPathObject* path);
     ~ECPathObjectEditSingleObjectToolsModeAdaptor() override;
 
@@ -59,9 +62,14 @@ public:
     QList<ECDocumentCanvasViewSingleObjectTool*> availableTools() const override;
     QString toolIdentifierToSelectFirst() const override { return QStringLiteral("select"); }
     QVariantList availableToolActions() const override;
-    QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView* canvas) const override;
-    QList<QObject*> objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView* canvas) const override;
-    QVariantList customPropertyEditDictionary() const { return customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(m_canvas); }
+    QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(
+        ECDocumentCanvasView* canvas) const override;
+    QList<QObject*> objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(
+        ECDocumentCanvasView* canvas) const override;
+    QVariantList customPropertyEditDictionary() const
+    {
+        return customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(m_canvas);
+    }
 
     bool mousePress(ECDocumentCanvasView* canvas, QMouseEvent* event) override;
     bool mouseMove(ECDocumentCanvasView* canvas, QMouseEvent* event) override;

@@ -9,15 +9,18 @@
 
 #include <limits>
 
-ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor* ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor::adaptorForObject(ECDocumentCanvasView* canvas,
-                                                                                                                                   ECBaseObject* object)
+ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor*
+ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor::adaptorForObject(ECDocumentCanvasView* canvas,
+                                                                          ECBaseObject* object)
 {
     auto* path = qobject_cast<ECPathObject*>(object);
     return path ? new ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor(canvas, path) : nullptr;
 }
 
-ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor::ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas, ECPathObject* path)
-    : m_canvas(canvas), m_path(path)
+ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor::ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor(
+    ECDocumentCanvasView* canvas, ECPathObject* path)
+    : m_canvas(canvas)
+    , m_path(path)
 {
     if (m_path) {
         // Whatever chose the run (the panel, undo of the path), the preview follows.
@@ -63,7 +66,8 @@ QPainterPath ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor::previewPat
 {
     if (!m_path || m_path->selectedRunIndexToMirror() < 0)
         return {};
-    return pathToView().map(ECPathObject::painterPathFromElements(m_path->mirroredPathElements(), m_path->windingFill()));
+    return pathToView().map(
+        ECPathObject::painterPathFromElements(m_path->mirroredPathElements(), m_path->windingFill()));
 }
 
 QLineF ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor::axisInView() const
@@ -82,7 +86,8 @@ QLineF ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor::axisInView() con
     }
     if (!std::isfinite(axis))
         return {};
-    const QRectF bounds = ECPathObject::painterPathFromElements(m_path->mirroredPathElements(), m_path->windingFill()).boundingRect();
+    const QRectF bounds
+        = ECPathObject::painterPathFromElements(m_path->mirroredPathElements(), m_path->windingFill()).boundingRect();
     const double margin = std::max(4.0, bounds.height() * 0.1);
     return pathToView().map(QLineF(axis, bounds.top() - margin, axis, bounds.bottom() + margin));
 }

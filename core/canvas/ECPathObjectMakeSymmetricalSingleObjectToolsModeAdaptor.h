@@ -15,14 +15,17 @@ class ECDocumentCanvasView;
  * until incorporateMirroredPathElements() makes it the path's own in one undo step. The
  * choice is reset when the mode ends, so a cancelled mode leaves the path as it was.
  */
-class ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor : public QObject, public ECDocumentCanvasViewSingleObjectToolsModeProtocol {
+class ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor
+    : public QObject,
+      public ECDocumentCanvasViewSingleObjectToolsModeProtocol {
     Q_OBJECT
     Q_PROPERTY(ECPathObject* pathObject READ pathObject CONSTANT)
     Q_PROPERTY(int selectedRunIndexToMirror READ selectedRunIndexToMirror WRITE setSelectedRunIndexToMirror)
 
 public:
     // nullptr unless the object is a path object.
-    static ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor* adaptorForObject(ECDocumentCanvasView* canvas, ECBaseObject* object);
+    static ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor* adaptorForObject(ECDocumentCanvasView* canvas,
+                                                                                     ECBaseObject* object);
     ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas, ECPathObject* path);
     ~ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor() override;
 

@@ -5,7 +5,8 @@
 #include "core/model/ECBaseObject.h"
 #include "platform/foundation/StringTables.h"
 
-ECPatternSingleObjectToolsModeAdaptor* ECPatternSingleObjectToolsModeAdaptor::adaptorForSubject(ECDocumentCanvasView* canvas, QObject* subject)
+ECPatternSingleObjectToolsModeAdaptor* ECPatternSingleObjectToolsModeAdaptor::adaptorForSubject(
+    ECDocumentCanvasView* canvas, QObject* subject)
 {
     auto* filter = qobject_cast<ECFillWithPatternFilter*>(subject);
     if (!filter || !filter->object())
@@ -13,8 +14,10 @@ ECPatternSingleObjectToolsModeAdaptor* ECPatternSingleObjectToolsModeAdaptor::ad
     return new ECPatternSingleObjectToolsModeAdaptor(canvas, filter);
 }
 
-ECPatternSingleObjectToolsModeAdaptor::ECPatternSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas, ECFillWithPatternFilter* filter)
-    : m_canvas(canvas), m_filter(filter)
+ECPatternSingleObjectToolsModeAdaptor::ECPatternSingleObjectToolsModeAdaptor(ECDocumentCanvasView* canvas,
+                                                                             ECFillWithPatternFilter* filter)
+    : m_canvas(canvas)
+    , m_filter(filter)
 {
     if (m_filter) {
         // Undo and other editors change the pattern too; the panel's selection follows.
@@ -25,7 +28,10 @@ ECPatternSingleObjectToolsModeAdaptor::ECPatternSingleObjectToolsModeAdaptor(ECD
     }
 }
 
-ECBaseObject* ECPatternSingleObjectToolsModeAdaptor::editedObject() const { return m_filter ? m_filter->object() : nullptr; }
+ECBaseObject* ECPatternSingleObjectToolsModeAdaptor::editedObject() const
+{
+    return m_filter ? m_filter->object() : nullptr;
+}
 
 std::shared_ptr<ECPattern> ECPatternSingleObjectToolsModeAdaptor::currentPattern() const
 {
@@ -52,7 +58,10 @@ void ECPatternSingleObjectToolsModeAdaptor::importImageAsPattern()
 
 QVariantList ECPatternSingleObjectToolsModeAdaptor::availableToolActions() const
 {
-    return { QVariantMap { { QStringLiteral("title"), localized(QStringLiteral("_ECPatternSingleObjectToolsModeAdaptor_ImportImageAsPattern")) },
-                           { QStringLiteral("actionString"), QStringLiteral("importImageAsPattern") },
-                           { QStringLiteral("target"), QVariant::fromValue<QObject*>(const_cast<ECPatternSingleObjectToolsModeAdaptor*>(this)) } } };
+    return { QVariantMap {
+        { QStringLiteral("title"),
+          localized(QStringLiteral("_ECPatternSingleObjectToolsModeAdaptor_ImportImageAsPattern")) },
+        { QStringLiteral("actionString"), QStringLiteral("importImageAsPattern") },
+        { QStringLiteral("target"),
+          QVariant::fromValue<QObject*>(const_cast<ECPatternSingleObjectToolsModeAdaptor*>(this)) } } };
 }

@@ -15,12 +15,17 @@ class ECDocumentCanvasView;
  * object (the panel observes its "font"); the adaptor only lives as long as the mode. The
  * other selected text objects stay selected so that a chosen font reaches them too.
  */
-class ECTextContainerFontSingleObjectToolsModeAdaptor : public QObject, public ECDocumentCanvasViewSingleObjectToolsModeProtocol {
+class ECTextContainerFontSingleObjectToolsModeAdaptor : public QObject,
+                                                        public ECDocumentCanvasViewSingleObjectToolsModeProtocol {
     Q_OBJECT
 public:
     // nullptr unless the object is a text object.
-    static ECTextContainerFontSingleObjectToolsModeAdaptor* adaptorForObject(ECDocumentCanvasView* canvas, ECBaseObject* object);
-    explicit ECTextContainerFontSingleObjectToolsModeAdaptor(ECTextObject* text) : m_text(text) { }
+    static ECTextContainerFontSingleObjectToolsModeAdaptor* adaptorForObject(ECDocumentCanvasView* canvas,
+                                                                             ECBaseObject* object);
+    explicit ECTextContainerFontSingleObjectToolsModeAdaptor(ECTextObject* text)
+        : m_text(text)
+    {
+    }
 
     ECTextContainer* textContainer() const { return m_text ? m_text->textContainer() : nullptr; }
 
@@ -28,8 +33,10 @@ public:
     QObject* modeLifetimeObject() override { return this; }
     ECBaseObject* editedObject() const override { return m_text.data(); }
     QList<ECBaseObject*> objectsToKeepSelected(const QList<ECBaseObject*>& selection) const override;
-    QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView* canvas) const override;
-    QList<QObject*> objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView* canvas) const override;
+    QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(
+        ECDocumentCanvasView* canvas) const override;
+    QList<QObject*> objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(
+        ECDocumentCanvasView* canvas) const override;
 
 private:
     QPointer<ECTextObject> m_text;

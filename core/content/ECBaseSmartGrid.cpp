@@ -51,20 +51,24 @@ bool ECBaseSmartGrid::registerSmartGridClass(const QString& className, const QSt
         }
         registry().append({ className, titleKey, factory });
     }
-    return ECValueObjectRegistry::instance().registerClass(className, [factory](QObject* owner) -> QObject* { return factory(owner); },
-                                                           { { QStringLiteral("smartGrid"), true } });
+    return ECValueObjectRegistry::instance().registerClass(
+        className, [factory](QObject* owner) -> QObject* { return factory(owner); },
+        { { QStringLiteral("smartGrid"), true } });
 }
 
 QStringList ECBaseSmartGrid::availableSmartGridClasses()
 {
     // Display order: from the fine-grained grids to the composition guides.
-    static const QStringList order { QStringLiteral("ECSquareSmartGrid"), QStringLiteral("ECColumnsSmartGrid"),
-                                     QStringLiteral("ECGoldenRatioSmartGrid"), QStringLiteral("ECRuleOfThirdsSmartGrid"),
-                                     QStringLiteral("ECIsometricSmartGrid"), QStringLiteral("ECRadialSmartGrid") };
+    static const QStringList order {
+        QStringLiteral("ECSquareSmartGrid"),      QStringLiteral("ECColumnsSmartGrid"),
+        QStringLiteral("ECGoldenRatioSmartGrid"), QStringLiteral("ECRuleOfThirdsSmartGrid"),
+        QStringLiteral("ECIsometricSmartGrid"),   QStringLiteral("ECRadialSmartGrid")
+    };
     QMutexLocker locker(&g_registryMutex);
     QStringList names;
     for (const QString& name : order) {
-        if (std::any_of(registry().cbegin(), registry().cend(), [&](const GridClass& c) { return c.className == name; }))
+        if (std::any_of(registry().cbegin(), registry().cend(),
+                        [&](const GridClass& c) { return c.className == name; }))
             names << name;
     }
     for (const GridClass& c : registry()) {
@@ -103,13 +107,16 @@ ECBaseSmartGrid* ECBaseSmartGrid::createSmartGridOfClass(const QString& classNam
 QImage ECBaseSmartGrid::noGridImage(const QSize& size, double contentsScale)
 {
     const double scale = std::clamp(finiteOr(contentsScale, 1.0), 0.25, 8.0);
-    const QSize pixels(std::clamp(int(std::ceil(size.width() * scale)), 1, 4096), std::clamp(int(std::ceil(size.height() * scale)), 1, 4096));
+    const QSize pixels(std::clamp(int(std::ceil(size.width() * scale)), 1, 4096),
+                       std::clamp(int(std::ceil(size.height() * scale)), 1, 4096));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(scale);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    const QRectF board = QRectF(QPointF(), QSizeF(size)).adjusted(size.width() * 0.12, size.height() * 0.12, -size.width() * 0.12, -size.height() * 0.12);
+    const QRectF board
+        = QRectF(QPointF(), QSizeF(size))
+              .adjusted(size.width() * 0.12, size.height() * 0.12, -size.width() * 0.12, -size.height() * 0.12);
     p.setPen(QPen(QColor(0, 0, 0, 60), 1));
     p.setBrush(Qt::white);
     p.drawRoundedRect(board, 3, 3);
@@ -122,7 +129,10 @@ QString ECBaseSmartGrid::className() const { return QString::fromLatin1(metaObje
 
 QString ECBaseSmartGrid::title() const { return titleForSmartGridClass(className()); }
 
-void ECBaseSmartGrid::setFloatsAboveObjects(bool flag) { setWithUndo("floatsAboveObjects", m_floatsAboveObjects, flag); }
+void ECBaseSmartGrid::setFloatsAboveObjects(bool flag)
+{
+    setWithUndo("floatsAboveObjects", m_floatsAboveObjects, flag);
+}
 
 void ECBaseSmartGrid::setGridColor(const QColor& color)
 {
@@ -145,9 +155,16 @@ void ECBaseSmartGrid::recordUndo(const char* key, const QVariant& oldValue, cons
         return;
     QPointer<ECBaseSmartGrid> self(this);
     const QByteArray name(key);
-    ECUndo::record(stack, tr("Change Grid"),
-                   [self, name, oldValue] { if (self) self->setProperty(name.constData(), oldValue); },
-                   [self, name, newValue] { if (self) self->setProperty(name.constData(), newValue); });
+    ECUndo::record(
+        stack, tr("Change Grid"),
+        [self, name, oldValue] {
+            if (self)
+                self->setProperty(name.constData(), oldValue);
+        },
+        [self, name, newValue] {
+            if (self)
+                self->setProperty(name.constData(), newValue);
+        });
 }
 
 void ECBaseSmartGrid::didChange(const QString& key)
@@ -157,29 +174,32 @@ void ECBaseSmartGrid::didChange(const QString& key)
         container->didChangeValue(QStringLiteral("grid"));
 }
 
-QVariantMap ECBaseSmartGrid::sliderDescription(const QString& key, const QString& textKey, int order, double minimum, double maximum,
-                                               bool isLength, bool round) const
+QVariantMap ECBaseSmartGrid::sliderDescription(const QString& key, const QString& textKey, int order, double minimum,
+                                               double maximum, bool isLength, bool round) const
 {
     QVariantMap extra { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } };
     if (isLength)
         extra.insert(ECValueDescriptionKeys::UsageIdentifier, ECValueDescriptionKeys::UsageLength);
     if (round)
         extra.insert(ECValueDescriptionKeys::RoundValue, true);
-    return ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), className() + QLatin1Char('.') + key, order, key,
-                                          localized(textKey), extra);
+    return ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), className() + QLatin1Char('.') + key,
+                                          order, key, localized(textKey), extra);
 }
 
 QVariantMap ECBaseSmartGrid::boolDescription(const QString& key, const QString& textKey, int order) const
 {
-    return ECBaseObject::valueDescription(QStringLiteral("BoolValueEditor"), className() + QLatin1Char('.') + key, order, key, localized(textKey));
+    return ECBaseObject::valueDescription(QStringLiteral("BoolValueEditor"), className() + QLatin1Char('.') + key,
+                                          order, key, localized(textKey));
 }
 
 QVariantList ECBaseSmartGrid::propertyEditorDictionaries() const
 {
-    return { boolDescription(QStringLiteral("floatsAboveObjects"), QStringLiteral("_SmartGrid_FloatsAboveObjects"), 10),
-             ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"), className() + QStringLiteral(".gridColor"), 20,
-                                            QStringLiteral("gridColor"), localized(QStringLiteral("_SmartGrid_Color"))),
-             sliderDescription(QStringLiteral("gridOpacity"), QStringLiteral("_SmartGrid_Opacity"), 30, 0.05, 1.0, false) };
+    return {
+        boolDescription(QStringLiteral("floatsAboveObjects"), QStringLiteral("_SmartGrid_FloatsAboveObjects"), 10),
+        ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"), className() + QStringLiteral(".gridColor"),
+                                       20, QStringLiteral("gridColor"), localized(QStringLiteral("_SmartGrid_Color"))),
+        sliderDescription(QStringLiteral("gridOpacity"), QStringLiteral("_SmartGrid_Opacity"), 30, 0.05, 1.0, false)
+    };
 }
 
 void ECBaseSmartGrid::drawInRect(QPainter* painter, const QRectF& artboardRect, double lineWidth) const
@@ -204,7 +224,8 @@ QImage ECBaseSmartGrid::generatePreviewImageWithSize(const QSizeF& size, double 
     const double scale = std::clamp(finiteOr(contentsScale, 1.0), 0.25, 8.0);
     if (!(size.width() >= 1) || !(size.height() >= 1) || size.width() > 4096 || size.height() > 4096)
         return {};
-    QImage image(QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))), QImage::Format_ARGB32_Premultiplied);
+    QImage image(QSize(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale))),
+                 QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(scale);
     QPainter p(&image);

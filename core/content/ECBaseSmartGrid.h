@@ -78,8 +78,7 @@ protected:
                                   bool isLength, bool round = false) const;
     QVariantMap boolDescription(const QString& key, const QString& textKey, int order) const;
 
-    template <class T>
-    bool setWithUndo(const char* key, T& member, const T& value)
+    template <class T> bool setWithUndo(const char* key, T& member, const T& value)
     {
         if (member == value)
             return false;

@@ -14,7 +14,8 @@ namespace {
 }
 
 static const bool registered = ECBaseSmartGrid::registerSmartGridClass(
-    QStringLiteral("ECColumnsSmartGrid"), QStringLiteral("_SmartGrid_Columns"), [](QObject* owner) -> ECBaseSmartGrid* { return new ECColumnsSmartGrid(owner); });
+    QStringLiteral("ECColumnsSmartGrid"), QStringLiteral("_SmartGrid_Columns"),
+    [](QObject* owner) -> ECBaseSmartGrid* { return new ECColumnsSmartGrid(owner); });
 
 ECColumnsSmartGrid::ECColumnsSmartGrid(QObject* owner)
     : ECBaseSmartGrid(owner)
@@ -22,8 +23,14 @@ ECColumnsSmartGrid::ECColumnsSmartGrid(QObject* owner)
 }
 
 void ECColumnsSmartGrid::setColumns(int columns) { setWithUndo("columns", m_columns, std::clamp(columns, 1, 48)); }
-void ECColumnsSmartGrid::setGutter(double gutter) { setWithUndo("gutter", m_gutter, std::clamp(finiteOr(gutter, 12.0), 0.0, 500.0)); }
-void ECColumnsSmartGrid::setMargin(double margin) { setWithUndo("margin", m_margin, std::clamp(finiteOr(margin, 24.0), 0.0, 1000.0)); }
+void ECColumnsSmartGrid::setGutter(double gutter)
+{
+    setWithUndo("gutter", m_gutter, std::clamp(finiteOr(gutter, 12.0), 0.0, 500.0));
+}
+void ECColumnsSmartGrid::setMargin(double margin)
+{
+    setWithUndo("margin", m_margin, std::clamp(finiteOr(margin, 24.0), 0.0, 1000.0));
+}
 
 QVariantList ECColumnsSmartGrid::propertyEditorDictionaries() const
 {

@@ -20,8 +20,8 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringTables.h"
 
-#include <QClipboard>
 #include <QCborValue>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -42,7 +42,8 @@
 #include <cmath>
 #include <memory>
 
-const QString ECFilterPreset_UserFilterPresetsChangedNotification = QStringLiteral("ECFilterPreset_UserFilterPresetsChangedNotification");
+const QString ECFilterPreset_UserFilterPresetsChangedNotification
+    = QStringLiteral("ECFilterPreset_UserFilterPresetsChangedNotification");
 
 namespace {
 
@@ -115,7 +116,8 @@ QList<ECFilterPresetRef> loadBuiltInPresets()
             continue;
         }
         QString reason;
-        const QList<ECFilterPresetRef> loaded = ECFilterPreset::presetsFromCategoryJson(file.readAll(), category.key, &reason);
+        const QList<ECFilterPresetRef> loaded
+            = ECFilterPreset::presetsFromCategoryJson(file.readAll(), category.key, &reason);
         if (!reason.isEmpty())
             qCWarning(ecCore).noquote() << "filter presets:" << category.file << reason;
         presets << loaded;
@@ -123,10 +125,7 @@ QList<ECFilterPresetRef> loadBuiltInPresets()
     return presets;
 }
 
-QString userFolder()
-{
-    return ECPreferenceController::userDataDirectory() + QStringLiteral("/FilterPresets");
-}
+QString userFolder() { return ECPreferenceController::userDataDirectory() + QStringLiteral("/FilterPresets"); }
 
 QMutex g_userMutex;
 bool g_userLoaded = false;
@@ -136,8 +135,8 @@ QList<ECFilterPresetRef> readUserPresets()
 {
     QList<ECFilterPresetRef> presets;
     const QDir dir(userFolder());
-    const QFileInfoList files = dir.entryInfoList({ QStringLiteral("*.") + QLatin1String(ECFilterPreset::fileExtension) },
-                                                  QDir::Files, QDir::Name);
+    const QFileInfoList files = dir.entryInfoList(
+        { QStringLiteral("*.") + QLatin1String(ECFilterPreset::fileExtension) }, QDir::Files, QDir::Name);
     for (const QFileInfo& info : files) {
         if (info.size() > kMaximumFileSize) {
             qCWarning(ecCore) << "user filter preset too large, skipped:" << info.filePath();
@@ -261,7 +260,8 @@ std::unique_ptr<ECBaseObject> makeSampleImageObject()
     near.lineTo(0, 160);
     p.fillPath(near, QColor(40, 85, 55));
     p.end();
-    auto object = std::unique_ptr<ECBaseObject>(ECObjectKindRegistry::instance().create(QStringLiteral("ECImageObject"), nullptr));
+    auto object = std::unique_ptr<ECBaseObject>(
+        ECObjectKindRegistry::instance().create(QStringLiteral("ECImageObject"), nullptr));
     if (auto* imageObject = qobject_cast<ECImageObject*>(object.get())) {
         imageObject->setImageRef(image);
         imageObject->setScale(QSizeF(240, 160));
@@ -271,7 +271,8 @@ std::unique_ptr<ECBaseObject> makeSampleImageObject()
 
 } // namespace
 
-ECFilterPreset::ECFilterPreset(QString identifier, QString name, QString categoryKey, QCborArray archivedFilters, bool isUserPreset)
+ECFilterPreset::ECFilterPreset(QString identifier, QString name, QString categoryKey, QCborArray archivedFilters,
+                               bool isUserPreset)
     : m_identifier(std::move(identifier))
     , m_name(std::move(name))
     , m_categoryKey(std::move(categoryKey))
@@ -295,11 +296,14 @@ QList<ECBaseFilter*> ECFilterPreset::createFilters(QString* reason) const
     QList<ECBaseFilter*> filters;
     for (const QCborValue& value : m_filters) {
         QString why;
-        std::unique_ptr<QObject> decoded(value.isMap() ? ECUnarchiver::decodeValueObject(value.toMap(), nullptr, nullptr, 0, &why) : nullptr);
+        std::unique_ptr<QObject> decoded(
+            value.isMap() ? ECUnarchiver::decodeValueObject(value.toMap(), nullptr, nullptr, 0, &why) : nullptr);
         auto* filter = qobject_cast<ECBaseFilter*>(decoded.get());
         if (!filter) {
             qDeleteAll(filters);
-            fail(reason, QStringLiteral("preset \"%1\": a filter cannot be read (%2)").arg(m_name, why.isEmpty() ? QStringLiteral("not a filter") : why));
+            fail(reason,
+                 QStringLiteral("preset \"%1\": a filter cannot be read (%2)")
+                     .arg(m_name, why.isEmpty() ? QStringLiteral("not a filter") : why));
             return {};
         }
         decoded.release();
@@ -341,7 +345,8 @@ bool ECFilterPreset::applyToObject(ECBaseObject* object) const
     return true;
 }
 
-QImage ECFilterPreset::renderWithObject(ECBaseObject* object, double contentsScale, const QSizeF& maximumSize, const QColorSpace& colorSpace) const
+QImage ECFilterPreset::renderWithObject(ECBaseObject* object, double contentsScale, const QSizeF& maximumSize,
+                                        const QColorSpace& colorSpace) const
 {
     if (!object || !(maximumSize.width() > 0) || !(maximumSize.height() > 0))
         return {};
@@ -354,18 +359,22 @@ QImage ECFilterPreset::renderWithObject(ECBaseObject* object, double contentsSca
     QString reason;
     for (ECBaseFilter* filter : createFilters(&reason))
         object->addFilter(filter);
-    return ECCompositor::imageFromObject(object, maximumSize, contentsScale, false, false, colorSpace).createCGImageRef();
+    return ECCompositor::imageFromObject(object, maximumSize, contentsScale, false, false, colorSpace)
+        .createCGImageRef();
 }
 
-QImage ECFilterPreset::sampleImageThumbnailWithContentsScale(double contentsScale, const QSizeF& maximumSize, const QColorSpace& colorSpace) const
+QImage ECFilterPreset::sampleImageThumbnailWithContentsScale(double contentsScale, const QSizeF& maximumSize,
+                                                             const QColorSpace& colorSpace) const
 {
     std::unique_ptr<ECBaseObject> sample(createSampleObjectOfKind(sampleKindForCategory(m_categoryKey)));
     return renderWithObject(sample.get(), contentsScale, maximumSize, colorSpace);
 }
 
-QImage ECFilterPreset::rectThumbnailWithContentsScale(double contentsScale, const QSizeF& maximumSize, const QColorSpace& colorSpace) const
+QImage ECFilterPreset::rectThumbnailWithContentsScale(double contentsScale, const QSizeF& maximumSize,
+                                                      const QColorSpace& colorSpace) const
 {
-    std::unique_ptr<ECBaseObject> rect(ECObjectKindRegistry::instance().create(QStringLiteral("ECRectObject"), nullptr));
+    std::unique_ptr<ECBaseObject> rect(
+        ECObjectKindRegistry::instance().create(QStringLiteral("ECRectObject"), nullptr));
     if (!rect)
         return {};
     const double aspect = maximumSize.height() > 0 ? maximumSize.width() / maximumSize.height() : 1.0;
@@ -373,7 +382,8 @@ QImage ECFilterPreset::rectThumbnailWithContentsScale(double contentsScale, cons
     return renderWithObject(rect.get(), contentsScale, maximumSize, colorSpace);
 }
 
-ECFilterPreset::ThumbnailKind ECFilterPreset::thumbnailKindForCategory(const QString& categoryName, bool objectHasValidMaskRect)
+ECFilterPreset::ThumbnailKind ECFilterPreset::thumbnailKindForCategory(const QString& categoryName,
+                                                                       bool objectHasValidMaskRect)
 {
     if (categoryName.startsWith(QLatin1String("Image")))
         return SampleImageThumbnail;
@@ -382,7 +392,8 @@ ECFilterPreset::ThumbnailKind ECFilterPreset::thumbnailKindForCategory(const QSt
     return ObjectThumbnail;
 }
 
-QImage ECFilterPreset::thumbnailForPreviewObject(const ECBaseObject* object, double contentsScale, const QSizeF& maximumSize) const
+QImage ECFilterPreset::thumbnailForPreviewObject(const ECBaseObject* object, double contentsScale,
+                                                 const QSizeF& maximumSize) const
 {
     std::unique_ptr<ECBaseObject> copy(object ? object->copy() : nullptr);
     if (!copy)
@@ -408,7 +419,8 @@ QImage ECFilterPreset::thumbnailForPreviewObject(const ECBaseObject* object, dou
     return image;
 }
 
-QImage ECFilterPreset::thumbnailWithObject(const ECBaseObject* object, double contentsScale, const QSizeF& maximumSize, const QColorSpace& colorSpace) const
+QImage ECFilterPreset::thumbnailWithObject(const ECBaseObject* object, double contentsScale, const QSizeF& maximumSize,
+                                           const QColorSpace& colorSpace) const
 {
     if (!object)
         return {};
@@ -458,9 +470,9 @@ ECFilterPresetRef ECFilterPreset::presetFromFileData(const QByteArray& data, boo
         fail(reason, QStringLiteral("the filter list is missing or too long"));
         return nullptr;
     }
-    auto preset = std::make_shared<ECFilterPreset>(map.value(QStringLiteral("identifier")).toString(),
-                                                   map.value(QStringLiteral("name")).toString(),
-                                                   map.value(QStringLiteral("categoryKey")).toString(), filters.toArray(), isUserPreset);
+    auto preset = std::make_shared<ECFilterPreset>(
+        map.value(QStringLiteral("identifier")).toString(), map.value(QStringLiteral("name")).toString(),
+        map.value(QStringLiteral("categoryKey")).toString(), filters.toArray(), isUserPreset);
     QString why;
     const QList<ECBaseFilter*> created = preset->createFilters(&why);
     const bool ok = created.size() == preset->filterCount();
@@ -500,7 +512,8 @@ ECBaseFilter* ECFilterPreset::createFilterFromJson(const QJsonObject& descriptio
                 return nullptr;
             continue;
         }
-        if (auto* brushFilter = qobject_cast<ECPathBrushFilter*>(filter.get()); brushFilter && it.key() == QLatin1String("brush")) {
+        if (auto* brushFilter = qobject_cast<ECPathBrushFilter*>(filter.get());
+            brushFilter && it.key() == QLatin1String("brush")) {
             // A brush of the brush library, by its identifier.
             std::shared_ptr<ECPathBrush> brush;
             for (const auto& candidate : ECPathBrushPresets::builtInBrushes()) {
@@ -543,7 +556,8 @@ ECBaseFilter* ECFilterPreset::createFilterFromJson(const QJsonObject& descriptio
     return filter.release();
 }
 
-QList<ECFilterPresetRef> ECFilterPreset::presetsFromCategoryJson(const QByteArray& json, const QString& categoryKey, QString* reason)
+QList<ECFilterPresetRef> ECFilterPreset::presetsFromCategoryJson(const QByteArray& json, const QString& categoryKey,
+                                                                 QString* reason)
 {
     QList<ECFilterPresetRef> presets;
     QStringList problems;
@@ -580,7 +594,8 @@ QList<ECFilterPresetRef> ECFilterPreset::presetsFromCategoryJson(const QByteArra
             archived.append(ECArchiver::encodeValueObject(filter.get()));
         }
         if (ok)
-            presets << std::make_shared<ECFilterPreset>(categoryKey + QLatin1Char('.') + identifier, name, categoryKey, archived, false);
+            presets << std::make_shared<ECFilterPreset>(categoryKey + QLatin1Char('.') + identifier, name, categoryKey,
+                                                        archived, false);
     }
     if (!problems.isEmpty())
         fail(reason, problems.join(QStringLiteral("; ")));
@@ -710,11 +725,12 @@ QVariantList ECFilterPreset::allFilterPresetsValidForObjects(const QList<ECBaseO
         for (const ECFilterPresetRef& preset : all)
             presets << QVariant::fromValue(preset);
         const QString name = localizedNameForCategory(QLatin1String(allCategoryKey));
-        result.prepend(QVariantMap { { QStringLiteral("name"), name },
-                                     { QStringLiteral("localizedCategoryName"), name },
-                                     { QStringLiteral("categoryKey"), QLatin1String(allCategoryKey) },
-                                     { QStringLiteral("sortingOrder"), sortingOrderForCategory(QLatin1String(allCategoryKey)) },
-                                     { QStringLiteral("filterPresets"), presets } });
+        result.prepend(
+            QVariantMap { { QStringLiteral("name"), name },
+                          { QStringLiteral("localizedCategoryName"), name },
+                          { QStringLiteral("categoryKey"), QLatin1String(allCategoryKey) },
+                          { QStringLiteral("sortingOrder"), sortingOrderForCategory(QLatin1String(allCategoryKey)) },
+                          { QStringLiteral("filterPresets"), presets } });
     }
     return result;
 }
@@ -759,7 +775,8 @@ bool ECFilterPreset::saveFilterPresetToUserPresets(const ECFilterPresetRef& pres
         return fail(reason, QStringLiteral("cannot create %1").arg(folder));
     // Always a new file: saving never replaces another preset.
     QString identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const ECFilterPreset stored(identifier, preset->name(), QLatin1String(userPresetsCategoryKey), preset->archivedFilters(), true);
+    const ECFilterPreset stored(identifier, preset->name(), QLatin1String(userPresetsCategoryKey),
+                                preset->archivedFilters(), true);
     QSaveFile file(folder + QLatin1Char('/') + identifier + QLatin1Char('.') + QLatin1String(fileExtension));
     if (!file.open(QIODevice::WriteOnly))
         return fail(reason, file.errorString());
@@ -775,8 +792,10 @@ bool ECFilterPreset::deleteUserPreset(const ECFilterPresetRef& preset, QString* 
 {
     if (!preset || !preset->isUserPreset())
         return fail(reason, QStringLiteral("only user presets can be deleted"));
-    const QString path = userFolder() + QLatin1Char('/') + preset->fileIdentifier() + QLatin1Char('.') + QLatin1String(fileExtension);
-    if (preset->fileIdentifier().isEmpty() || preset->fileIdentifier().contains(QLatin1Char('/')) || !QFile::exists(path))
+    const QString path
+        = userFolder() + QLatin1Char('/') + preset->fileIdentifier() + QLatin1Char('.') + QLatin1String(fileExtension);
+    if (preset->fileIdentifier().isEmpty() || preset->fileIdentifier().contains(QLatin1Char('/'))
+        || !QFile::exists(path))
         return fail(reason, QStringLiteral("the preset's file does not exist"));
     if (!QFile::remove(path))
         return fail(reason, QStringLiteral("cannot remove %1").arg(path));
@@ -809,7 +828,8 @@ bool ECFilterPreset::applyFilterPresetFromPasteboardFromObject(ECBaseObject* obj
     if (!object || !canApplyFiltersFromPasteboard())
         return false;
     QString reason;
-    const ECFilterPresetRef preset = presetFromFileData(QGuiApplication::clipboard()->mimeData()->data(QLatin1String(pasteboardMimeType)), false, &reason);
+    const ECFilterPresetRef preset = presetFromFileData(
+        QGuiApplication::clipboard()->mimeData()->data(QLatin1String(pasteboardMimeType)), false, &reason);
     if (!preset) {
         qCWarning(ecCore).noquote() << "filters on the pasteboard cannot be used:" << reason;
         return false;

@@ -44,7 +44,8 @@ public:
     static constexpr const char* userPresetsCategoryKey = "UserPresets";
     static constexpr const char* allCategoryKey = "All";
 
-    ECFilterPreset(QString identifier, QString name, QString categoryKey, QCborArray archivedFilters, bool isUserPreset);
+    ECFilterPreset(QString identifier, QString name, QString categoryKey, QCborArray archivedFilters,
+                   bool isUserPreset);
 
     QString fileIdentifier() const { return m_identifier; }
     QString name() const { return m_name; }
@@ -66,9 +67,12 @@ public:
     bool applyToObject(ECBaseObject* object) const;
 
     // Thumbnails; safe on any thread. Null image when nothing can be drawn.
-    QImage sampleImageThumbnailWithContentsScale(double contentsScale, const QSizeF& maximumSize, const QColorSpace& colorSpace = {}) const;
-    QImage rectThumbnailWithContentsScale(double contentsScale, const QSizeF& maximumSize, const QColorSpace& colorSpace = {}) const;
-    QImage thumbnailWithObject(const ECBaseObject* object, double contentsScale, const QSizeF& maximumSize, const QColorSpace& colorSpace = {}) const;
+    QImage sampleImageThumbnailWithContentsScale(double contentsScale, const QSizeF& maximumSize,
+                                                 const QColorSpace& colorSpace = {}) const;
+    QImage rectThumbnailWithContentsScale(double contentsScale, const QSizeF& maximumSize,
+                                          const QColorSpace& colorSpace = {}) const;
+    QImage thumbnailWithObject(const ECBaseObject* object, double contentsScale, const QSizeF& maximumSize,
+                               const QColorSpace& colorSpace = {}) const;
 
     // What a browser cell shows of a preset: the sample image for image presets, a plain
     // rectangle for backgrounds and for objects without a mask rectangle, else the object.
@@ -115,12 +119,14 @@ public:
     static bool canApplyFiltersFromPasteboard();
 
     // A built-in category file (JSON) turned into presets; errors name the file and entry.
-    static QList<ECFilterPresetRef> presetsFromCategoryJson(const QByteArray& json, const QString& categoryKey, QString* reason);
+    static QList<ECFilterPresetRef> presetsFromCategoryJson(const QByteArray& json, const QString& categoryKey,
+                                                            QString* reason);
     // One filter from its JSON description ({"class": …, property: value…}); nullptr with a reason.
     static ECBaseFilter* createFilterFromJson(const QJsonObject& description, QString* reason);
 
 private:
-    QImage renderWithObject(ECBaseObject* object, double contentsScale, const QSizeF& maximumSize, const QColorSpace& colorSpace) const;
+    QImage renderWithObject(ECBaseObject* object, double contentsScale, const QSizeF& maximumSize,
+                            const QColorSpace& colorSpace) const;
 
     QString m_identifier;
     QString m_name;

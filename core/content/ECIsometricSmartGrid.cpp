@@ -14,15 +14,22 @@ namespace {
 }
 
 static const bool registered = ECBaseSmartGrid::registerSmartGridClass(
-    QStringLiteral("ECIsometricSmartGrid"), QStringLiteral("_SmartGrid_Isometric"), [](QObject* owner) -> ECBaseSmartGrid* { return new ECIsometricSmartGrid(owner); });
+    QStringLiteral("ECIsometricSmartGrid"), QStringLiteral("_SmartGrid_Isometric"),
+    [](QObject* owner) -> ECBaseSmartGrid* { return new ECIsometricSmartGrid(owner); });
 
 ECIsometricSmartGrid::ECIsometricSmartGrid(QObject* owner)
     : ECBaseSmartGrid(owner)
 {
 }
 
-void ECIsometricSmartGrid::setSpacing(double spacing) { setWithUndo("spacing", m_spacing, std::clamp(finiteOr(spacing, 24.0), 4.0, 1000.0)); }
-void ECIsometricSmartGrid::setAngle(double degrees) { setWithUndo("angle", m_angle, std::clamp(finiteOr(degrees, 30.0), 10.0, 80.0)); }
+void ECIsometricSmartGrid::setSpacing(double spacing)
+{
+    setWithUndo("spacing", m_spacing, std::clamp(finiteOr(spacing, 24.0), 4.0, 1000.0));
+}
+void ECIsometricSmartGrid::setAngle(double degrees)
+{
+    setWithUndo("angle", m_angle, std::clamp(finiteOr(degrees, 30.0), 10.0, 80.0));
+}
 void ECIsometricSmartGrid::setShowsVerticals(bool flag) { setWithUndo("showsVerticals", m_showsVerticals, flag); }
 
 QVariantList ECIsometricSmartGrid::propertyEditorDictionaries() const
@@ -38,7 +45,8 @@ void ECIsometricSmartGrid::drawGrid(QPainter* painter, const QRectF& rect, doubl
     const double step = std::max(m_spacing, (rect.width() + rect.height()) / kMaximumLines);
     if (m_showsVerticals) {
         for (int i = 0; i * step <= rect.width() + 1e-9 && i <= kMaximumLines; ++i)
-            painter->drawLine(QPointF(rect.left() + i * step, rect.top()), QPointF(rect.left() + i * step, rect.bottom()));
+            painter->drawLine(QPointF(rect.left() + i * step, rect.top()),
+                              QPointF(rect.left() + i * step, rect.bottom()));
     }
     // Slanted families: lines y = ±tan(angle)·x + c, spaced so they meet on the verticals.
     const double slope = std::tan(m_angle * M_PI / 180.0);

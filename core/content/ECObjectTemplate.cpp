@@ -24,7 +24,10 @@ bool fail(QString* reason, const QString& text)
 } // namespace
 
 ECObjectTemplate::ECObjectTemplate(QString identifier, QString name, QByteArray objectsData, bool isUserTemplate)
-    : m_identifier(std::move(identifier)), m_name(std::move(name)), m_objectsData(std::move(objectsData)), m_isUserTemplate(isUserTemplate)
+    : m_identifier(std::move(identifier))
+    , m_name(std::move(name))
+    , m_objectsData(std::move(objectsData))
+    , m_isUserTemplate(isUserTemplate)
 {
 }
 
@@ -44,7 +47,8 @@ ECBaseObject* ECObjectTemplate::createObject(QString* reason) const
     return group;
 }
 
-QImage ECObjectTemplate::createThumbnailWithMaximumSize(const QSizeF& maximumSize, double contentsScaleFactor, const QColorSpace& colorSpace) const
+QImage ECObjectTemplate::createThumbnailWithMaximumSize(const QSizeF& maximumSize, double contentsScaleFactor,
+                                                        const QColorSpace& colorSpace) const
 {
     if (!(maximumSize.width() > 0) || !(maximumSize.height() > 0))
         return {};
@@ -55,7 +59,9 @@ QImage ECObjectTemplate::createThumbnailWithMaximumSize(const QSizeF& maximumSiz
     for (ECBaseObject* object : objects)
         scratch.addObject(object);
     scratch.sizeToFitWithBorderSpacing(4);
-    const QImage image = ECCompositor::imageFromObjectsContainer(&scratch, maximumSize, contentsScaleFactor, false, false, colorSpace).createCGImageRef();
+    const QImage image
+        = ECCompositor::imageFromObjectsContainer(&scratch, maximumSize, contentsScaleFactor, false, false, colorSpace)
+              .createCGImageRef();
     scratch.teardown();
     return image;
 }
@@ -69,12 +75,14 @@ QByteArray ECObjectTemplate::fileData() const
     return QCborValue(map).toCbor();
 }
 
-ECObjectTemplateRef ECObjectTemplate::templateFromFileData(const QByteArray& data, const QString& identifier, bool isUserTemplate, QString* reason)
+ECObjectTemplateRef ECObjectTemplate::templateFromFileData(const QByteArray& data, const QString& identifier,
+                                                           bool isUserTemplate, QString* reason)
 {
     QCborParserError error;
     const QCborValue value = QCborValue::fromCbor(data, &error);
     const QCborMap map = value.toMap();
-    if (error.error != QCborError::NoError || !value.isMap() || map.value(QStringLiteral("format")).toString() != kFormatName) {
+    if (error.error != QCborError::NoError || !value.isMap()
+        || map.value(QStringLiteral("format")).toString() != kFormatName) {
         fail(reason, QStringLiteral("not a template file"));
         return nullptr;
     }
@@ -82,8 +90,9 @@ ECObjectTemplateRef ECObjectTemplate::templateFromFileData(const QByteArray& dat
         fail(reason, QStringLiteral("written by a newer version"));
         return nullptr;
     }
-    auto result = std::make_shared<ECObjectTemplate>(identifier, map.value(QStringLiteral("name")).toString(),
-                                                     map.value(QStringLiteral("objects")).toByteArray(), isUserTemplate);
+    auto result
+        = std::make_shared<ECObjectTemplate>(identifier, map.value(QStringLiteral("name")).toString(),
+                                             map.value(QStringLiteral("objects")).toByteArray(), isUserTemplate);
     QString why;
     const QList<ECBaseObject*> objects = result->createObjects(&why);
     const bool ok = !objects.isEmpty();

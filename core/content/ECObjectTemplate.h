@@ -36,12 +36,13 @@ public:
     ECBaseObject* createObject(QString* reason = nullptr) const;
 
     // The objects fitted into maximumSize × scale pixels; safe on any thread.
-    QImage createThumbnailWithMaximumSize(const QSizeF& maximumSize, double contentsScaleFactor, const QColorSpace& colorSpace = {}) const;
+    QImage createThumbnailWithMaximumSize(const QSizeF& maximumSize, double contentsScaleFactor,
+                                          const QColorSpace& colorSpace = {}) const;
 
     // File form (CBOR) and back; fromFileData answers nullptr with a reason.
     QByteArray fileData() const;
-    static ECObjectTemplateRef templateFromFileData(const QByteArray& data, const QString& identifier, bool isUserTemplate,
-                                                    QString* reason = nullptr);
+    static ECObjectTemplateRef templateFromFileData(const QByteArray& data, const QString& identifier,
+                                                    bool isUserTemplate, QString* reason = nullptr);
 
 private:
     QString m_identifier;

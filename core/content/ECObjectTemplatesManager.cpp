@@ -22,7 +22,8 @@
 
 #include <algorithm>
 
-const QString ECObjectTemplatesManager_TemplatesDidChangeNotificationName = QStringLiteral("ECObjectTemplatesManager_TemplatesDidChangeNotificationName");
+const QString ECObjectTemplatesManager_TemplatesDidChangeNotificationName
+    = QStringLiteral("ECObjectTemplatesManager_TemplatesDidChangeNotificationName");
 
 namespace {
 
@@ -112,7 +113,8 @@ QList<ECObjectTemplateRef> ECObjectTemplatesManager::predefinedObjectTemplates()
 QList<ECObjectTemplateRef> ECObjectTemplatesManager::readFolder(const QString& folder, bool isUser) const
 {
     QList<ECObjectTemplateRef> templates;
-    QFileInfoList files = QDir(folder).entryInfoList({ QStringLiteral("*.") + QLatin1String(ECObjectTemplate::fileExtension) }, QDir::Files);
+    QFileInfoList files = QDir(folder).entryInfoList(
+        { QStringLiteral("*.") + QLatin1String(ECObjectTemplate::fileExtension) }, QDir::Files);
     std::sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
         return a.lastModified() == b.lastModified() ? a.fileName() < b.fileName() : a.lastModified() < b.lastModified();
     });
@@ -123,7 +125,8 @@ QList<ECObjectTemplateRef> ECObjectTemplatesManager::readFolder(const QString& f
             continue;
         }
         QString reason;
-        ECObjectTemplateRef objectTemplate = ECObjectTemplate::templateFromFileData(file.readAll(), info.completeBaseName(), isUser, &reason);
+        ECObjectTemplateRef objectTemplate
+            = ECObjectTemplate::templateFromFileData(file.readAll(), info.completeBaseName(), isUser, &reason);
         if (!objectTemplate) {
             qCWarning(ecCore).noquote() << "object template" << info.filePath() << "skipped:" << reason;
             continue;
@@ -147,20 +150,27 @@ void ECObjectTemplatesManager::reload()
         QStringList order;
         for (const ECObjectTemplateRef& t : templatesFromLibraryJson(bundledLibrary(), &reason))
             order << t->identifier();
-        std::stable_sort(predefined.begin(), predefined.end(), [&order](const ECObjectTemplateRef& a, const ECObjectTemplateRef& b) {
-            const qsizetype ia = order.indexOf(a->identifier()), ib = order.indexOf(b->identifier());
-            return (ia < 0 ? order.size() : ia) < (ib < 0 ? order.size() : ib);
-        });
+        std::stable_sort(predefined.begin(), predefined.end(),
+                         [&order](const ECObjectTemplateRef& a, const ECObjectTemplateRef& b) {
+                             const qsizetype ia = order.indexOf(a->identifier()), ib = order.indexOf(b->identifier());
+                             return (ia < 0 ? order.size() : ia) < (ib < 0 ? order.size() : ib);
+                         });
     }
     QMutexLocker locker(&m_mutex);
     m_user = user;
     m_predefined = predefined;
 }
 
-void ECObjectTemplatesManager::announce() { NotificationCenter::defaultCenter().post(ECObjectTemplatesManager_TemplatesDidChangeNotificationName, this); }
+void ECObjectTemplatesManager::announce()
+{
+    NotificationCenter::defaultCenter().post(ECObjectTemplatesManager_TemplatesDidChangeNotificationName, this);
+}
 
 QUrl ECObjectTemplatesManager::userObjectTemplatesDirectoryURL() const { return QUrl::fromLocalFile(userFolder()); }
-QUrl ECObjectTemplatesManager::predefinedObjectTemplatesDirectoryURL() const { return QUrl::fromLocalFile(predefinedFolder()); }
+QUrl ECObjectTemplatesManager::predefinedObjectTemplatesDirectoryURL() const
+{
+    return QUrl::fromLocalFile(predefinedFolder());
+}
 
 bool ECObjectTemplatesManager::createDirectoriesIfNecessary() const
 {
@@ -180,16 +190,20 @@ bool ECObjectTemplatesManager::copyPredefinedObjectTemplatesIfNecessary()
     if (!reason.isEmpty())
         qCWarning(ecCore).noquote() << "template library:" << reason;
     QFile marker(predefinedFolder() + QLatin1Char('/') + kVersionMarker);
-    if (marker.open(QIODevice::ReadOnly) && marker.readAll().trimmed().toInt() >= version && !readFolder(predefinedFolder(), false).isEmpty())
+    if (marker.open(QIODevice::ReadOnly) && marker.readAll().trimmed().toInt() >= version
+        && !readFolder(predefinedFolder(), false).isEmpty())
         return true;
     marker.close();
     // Replace the installed set: templates of an older library go, the user's stay untouched.
-    for (const QFileInfo& info : QDir(predefinedFolder()).entryInfoList({ QStringLiteral("*.") + QLatin1String(ECObjectTemplate::fileExtension) }, QDir::Files))
+    for (const QFileInfo& info :
+         QDir(predefinedFolder())
+             .entryInfoList({ QStringLiteral("*.") + QLatin1String(ECObjectTemplate::fileExtension) }, QDir::Files))
         QFile::remove(info.filePath());
     bool ok = true;
     for (const ECObjectTemplateRef& t : bundled) {
         QString why;
-        if (!writeFile(predefinedFolder() + QLatin1Char('/') + t->identifier() + QLatin1Char('.') + QLatin1String(ECObjectTemplate::fileExtension),
+        if (!writeFile(predefinedFolder() + QLatin1Char('/') + t->identifier() + QLatin1Char('.')
+                           + QLatin1String(ECObjectTemplate::fileExtension),
                        t->fileData(), &why)) {
             qCWarning(ecCore).noquote() << why;
             ok = false;
@@ -202,7 +216,8 @@ bool ECObjectTemplatesManager::copyPredefinedObjectTemplatesIfNecessary()
     return ok;
 }
 
-ECBaseObject* ECObjectTemplatesManager::addTemplate(const ECObjectTemplateRef& objectTemplate, ECObjectsContainer* container)
+ECBaseObject* ECObjectTemplatesManager::addTemplate(const ECObjectTemplateRef& objectTemplate,
+                                                    ECObjectsContainer* container)
 {
     if (!objectTemplate || !container)
         return nullptr;
@@ -218,7 +233,8 @@ ECBaseObject* ECObjectTemplatesManager::addTemplate(const ECObjectTemplateRef& o
     return object;
 }
 
-ECBaseObject* ECObjectTemplatesManager::addTemplate(const ECObjectTemplateRef& objectTemplate, QWidget* documentCanvasView)
+ECBaseObject* ECObjectTemplatesManager::addTemplate(const ECObjectTemplateRef& objectTemplate,
+                                                    QWidget* documentCanvasView)
 {
     auto* canvas = qobject_cast<ECDocumentCanvasView*>(documentCanvasView);
     ECObjectsContainer* container = canvas ? canvas->activeObjectsContainer() : nullptr;
@@ -238,7 +254,8 @@ bool ECObjectTemplatesManager::removeTemplate(const ECObjectTemplateRef& objectT
 {
     if (!objectTemplate || !objectTemplate->isUserTemplate() || objectTemplate->identifier().contains(QLatin1Char('/')))
         return false;
-    const QString path = userFolder() + QLatin1Char('/') + objectTemplate->identifier() + QLatin1Char('.') + QLatin1String(ECObjectTemplate::fileExtension);
+    const QString path = userFolder() + QLatin1Char('/') + objectTemplate->identifier() + QLatin1Char('.')
+        + QLatin1String(ECObjectTemplate::fileExtension);
     if (!QFile::exists(path) || !QFile::remove(path)) {
         qCWarning(ecCore) << "cannot remove the template file" << path;
         return false;
@@ -248,7 +265,8 @@ bool ECObjectTemplatesManager::removeTemplate(const ECObjectTemplateRef& objectT
     return true;
 }
 
-ECObjectTemplateRef ECObjectTemplatesManager::createUserTemplateForObjects(const QList<ECBaseObject*>& objects, const QString& name)
+ECObjectTemplateRef ECObjectTemplatesManager::createUserTemplateForObjects(const QList<ECBaseObject*>& objects,
+                                                                           const QString& name)
 {
     QList<ECBaseObject*> present;
     for (ECBaseObject* object : objects) {
@@ -259,7 +277,8 @@ ECObjectTemplateRef ECObjectTemplatesManager::createUserTemplateForObjects(const
         return nullptr;
     // The container of the first object orders them; loose objects go through a scratch one.
     ECObjectsContainer scratch;
-    ECObjectsContainer* container = present.first()->objectsContainer() ? present.first()->objectsContainer() : &scratch;
+    ECObjectsContainer* container
+        = present.first()->objectsContainer() ? present.first()->objectsContainer() : &scratch;
     const QByteArray data = container->dataToWriteToPasteboardForCopyingObjects(present);
     scratch.teardown();
     if (data.isEmpty())
@@ -272,7 +291,9 @@ ECObjectTemplateRef ECObjectTemplatesManager::createUserTemplateForObjects(const
         title = present.size() == 1 ? present.first()->displayName() : QStringLiteral("%1 objects").arg(present.size());
     auto created = std::make_shared<ECObjectTemplate>(identifier, title, data, true);
     QString reason;
-    if (!writeFile(userFolder() + QLatin1Char('/') + identifier + QLatin1Char('.') + QLatin1String(ECObjectTemplate::fileExtension), created->fileData(), &reason)) {
+    if (!writeFile(userFolder() + QLatin1Char('/') + identifier + QLatin1Char('.')
+                       + QLatin1String(ECObjectTemplate::fileExtension),
+                   created->fileData(), &reason)) {
         qCWarning(ecCore).noquote() << reason;
         return nullptr;
     }
@@ -332,14 +353,17 @@ ECBaseObject* ECObjectTemplatesManager::createObjectFromJson(const QJsonObject& 
     return object.release();
 }
 
-QList<ECObjectTemplateRef> ECObjectTemplatesManager::templatesFromLibraryJson(const QByteArray& json, QString* reason, int* version)
+QList<ECObjectTemplateRef> ECObjectTemplatesManager::templatesFromLibraryJson(const QByteArray& json, QString* reason,
+                                                                              int* version)
 {
     QList<ECObjectTemplateRef> templates;
     QStringList problems;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (!doc.isObject() || !doc.object().value(QStringLiteral("templates")).isArray()) {
-        fail(reason, doc.isObject() ? QStringLiteral("no \"templates\" list") : QStringLiteral("not a JSON object (%1)").arg(error.errorString()));
+        fail(reason,
+             doc.isObject() ? QStringLiteral("no \"templates\" list")
+                            : QStringLiteral("not a JSON object (%1)").arg(error.errorString()));
         return templates;
     }
     if (version)

@@ -50,7 +50,8 @@ public:
     bool createDirectoriesIfNecessary() const;
 
     // The bundled library (JSON) turned into templates; problems are named in reason.
-    static QList<ECObjectTemplateRef> templatesFromLibraryJson(const QByteArray& json, QString* reason, int* version = nullptr);
+    static QList<ECObjectTemplateRef> templatesFromLibraryJson(const QByteArray& json, QString* reason,
+                                                               int* version = nullptr);
     // One object from its JSON description; nullptr with a reason.
     static ECBaseObject* createObjectFromJson(const QJsonObject& description, QString* reason, int depth = 0);
 

@@ -20,7 +20,8 @@
 #include <QThread>
 #include <QUuid>
 
-const QString ECPathBrush_UserBrushPresetsChangedNotification = QStringLiteral("ECPathBrush_UserBrushPresetsChangedNotification");
+const QString ECPathBrush_UserBrushPresetsChangedNotification
+    = QStringLiteral("ECPathBrush_UserBrushPresetsChangedNotification");
 
 namespace {
 
@@ -63,7 +64,10 @@ QString pathForIdentifier(const QString& identifier)
 
 } // namespace
 
-QString ECPathBrushPresets::userBrushPresetsDirectory() { return ECPreferenceController::userDataDirectory() + QStringLiteral("/Brushes"); }
+QString ECPathBrushPresets::userBrushPresetsDirectory()
+{
+    return ECPreferenceController::userDataDirectory() + QStringLiteral("/Brushes");
+}
 
 QList<std::shared_ptr<ECPathBrush>> ECPathBrushPresets::brushesFromLibraryJson(const QByteArray& json, QString* reason)
 {
@@ -72,15 +76,20 @@ QList<std::shared_ptr<ECPathBrush>> ECPathBrushPresets::brushesFromLibraryJson(c
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
     if (!doc.isObject() || !doc.object().value(QStringLiteral("brushes")).isArray()) {
-        fail(reason, doc.isObject() ? QStringLiteral("no \"brushes\" list") : QStringLiteral("not a JSON object (%1)").arg(error.errorString()));
+        fail(reason,
+             doc.isObject() ? QStringLiteral("no \"brushes\" list")
+                            : QStringLiteral("not a JSON object (%1)").arg(error.errorString()));
         return brushes;
     }
     for (const QJsonValue& value : doc.object().value(QStringLiteral("brushes")).toArray()) {
         const QJsonObject o = value.toObject();
         const QString identifier = o.value(QStringLiteral("id")).toString();
-        auto brush = identifier.isEmpty() ? nullptr : brushFromArchive(QStringLiteral("ECPathStrokesBrush"), QCborMap::fromJsonObject(o));
+        auto brush = identifier.isEmpty()
+            ? nullptr
+            : brushFromArchive(QStringLiteral("ECPathStrokesBrush"), QCborMap::fromJsonObject(o));
         if (!brush) {
-            problems << QStringLiteral("brush \"%1\" skipped: needs an id and segments of 2 or more [x, y] points").arg(identifier);
+            problems << QStringLiteral("brush \"%1\" skipped: needs an id and segments of 2 or more [x, y] points")
+                            .arg(identifier);
             continue;
         }
         brush->setPresetIdentity(identifier, false);
@@ -106,7 +115,8 @@ std::shared_ptr<ECPathBrush> ECPathBrushPresets::brushFromFileData(const QByteAr
 {
     QCborParserError error;
     const QCborValue value = QCborValue::fromCbor(data, &error);
-    if (error.error != QCborError::NoError || !value.isMap() || value.toMap().value(QStringLiteral("format")).toString() != kFormatName) {
+    if (error.error != QCborError::NoError || !value.isMap()
+        || value.toMap().value(QStringLiteral("format")).toString() != kFormatName) {
         fail(reason, QStringLiteral("not a brush file"));
         return nullptr;
     }
@@ -115,7 +125,8 @@ std::shared_ptr<ECPathBrush> ECPathBrushPresets::brushFromFileData(const QByteAr
         fail(reason, QStringLiteral("written by a newer version"));
         return nullptr;
     }
-    auto brush = brushFromArchive(map.value(QStringLiteral("class")).toString(), map.value(QStringLiteral("brush")).toMap());
+    auto brush
+        = brushFromArchive(map.value(QStringLiteral("class")).toString(), map.value(QStringLiteral("brush")).toMap());
     if (!brush)
         fail(reason, QStringLiteral("the brush cannot be read"));
     return brush;
@@ -179,7 +190,8 @@ bool ECPathBrushPresets::saveBrushPresetToUserPresets(const ECPathBrush* brush, 
 
 bool ECPathBrushPresets::deleteBrushUserPreset(const ECPathBrush* brush, QString* reason)
 {
-    if (!brush || !brush->isUserPreset() || brush->presetIdentifier().isEmpty() || brush->presetIdentifier().contains(QLatin1Char('/')))
+    if (!brush || !brush->isUserPreset() || brush->presetIdentifier().isEmpty()
+        || brush->presetIdentifier().contains(QLatin1Char('/')))
         return fail(reason, QStringLiteral("only user presets can be deleted"));
     const QString path = pathForIdentifier(brush->presetIdentifier());
     if (!QFile::exists(path))

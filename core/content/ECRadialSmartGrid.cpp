@@ -14,7 +14,8 @@ namespace {
 }
 
 static const bool registered = ECBaseSmartGrid::registerSmartGridClass(
-    QStringLiteral("ECRadialSmartGrid"), QStringLiteral("_SmartGrid_Radial"), [](QObject* owner) -> ECBaseSmartGrid* { return new ECRadialSmartGrid(owner); });
+    QStringLiteral("ECRadialSmartGrid"), QStringLiteral("_SmartGrid_Radial"),
+    [](QObject* owner) -> ECBaseSmartGrid* { return new ECRadialSmartGrid(owner); });
 
 ECRadialSmartGrid::ECRadialSmartGrid(QObject* owner)
     : ECBaseSmartGrid(owner)

@@ -14,7 +14,8 @@ namespace {
 }
 
 static const bool registered = ECBaseSmartGrid::registerSmartGridClass(
-    QStringLiteral("ECRuleOfThirdsSmartGrid"), QStringLiteral("_SmartGrid_RuleOfThirds"), [](QObject* owner) -> ECBaseSmartGrid* { return new ECRuleOfThirdsSmartGrid(owner); });
+    QStringLiteral("ECRuleOfThirdsSmartGrid"), QStringLiteral("_SmartGrid_RuleOfThirds"),
+    [](QObject* owner) -> ECBaseSmartGrid* { return new ECRuleOfThirdsSmartGrid(owner); });
 
 ECRuleOfThirdsSmartGrid::ECRuleOfThirdsSmartGrid(QObject* owner)
     : ECBaseSmartGrid(owner)
@@ -22,7 +23,10 @@ ECRuleOfThirdsSmartGrid::ECRuleOfThirdsSmartGrid(QObject* owner)
 }
 
 void ECRuleOfThirdsSmartGrid::setShowsDiagonals(bool flag) { setWithUndo("showsDiagonals", m_showsDiagonals, flag); }
-void ECRuleOfThirdsSmartGrid::setMarksIntersections(bool flag) { setWithUndo("marksIntersections", m_marksIntersections, flag); }
+void ECRuleOfThirdsSmartGrid::setMarksIntersections(bool flag)
+{
+    setWithUndo("marksIntersections", m_marksIntersections, flag);
+}
 
 QVariantList ECRuleOfThirdsSmartGrid::propertyEditorDictionaries() const
 {
@@ -47,7 +51,8 @@ void ECRuleOfThirdsSmartGrid::drawGrid(QPainter* painter, const QRectF& rect, do
         const double r = std::max(lineWidth * 3, std::min(rect.width(), rect.height()) / 80.0);
         for (int i = 1; i <= 2; ++i) {
             for (int j = 1; j <= 2; ++j)
-                painter->drawEllipse(QPointF(rect.left() + rect.width() * i / 3.0, rect.top() + rect.height() * j / 3.0), r, r);
+                painter->drawEllipse(
+                    QPointF(rect.left() + rect.width() * i / 3.0, rect.top() + rect.height() * j / 3.0), r, r);
         }
     }
 }

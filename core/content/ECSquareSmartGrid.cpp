@@ -14,21 +14,26 @@ namespace {
 }
 
 static const bool registered = ECBaseSmartGrid::registerSmartGridClass(
-    QStringLiteral("ECSquareSmartGrid"), QStringLiteral("_SmartGrid_Square"), [](QObject* owner) -> ECBaseSmartGrid* { return new ECSquareSmartGrid(owner); });
+    QStringLiteral("ECSquareSmartGrid"), QStringLiteral("_SmartGrid_Square"),
+    [](QObject* owner) -> ECBaseSmartGrid* { return new ECSquareSmartGrid(owner); });
 
 ECSquareSmartGrid::ECSquareSmartGrid(QObject* owner)
     : ECBaseSmartGrid(owner)
 {
 }
 
-void ECSquareSmartGrid::setSpacing(double spacing) { setWithUndo("spacing", m_spacing, std::clamp(finiteOr(spacing, 20.0), 2.0, 1000.0)); }
+void ECSquareSmartGrid::setSpacing(double spacing)
+{
+    setWithUndo("spacing", m_spacing, std::clamp(finiteOr(spacing, 20.0), 2.0, 1000.0));
+}
 void ECSquareSmartGrid::setMajorEvery(int count) { setWithUndo("majorEvery", m_majorEvery, std::clamp(count, 0, 20)); }
 
 QVariantList ECSquareSmartGrid::propertyEditorDictionaries() const
 {
     return ECBaseSmartGrid::propertyEditorDictionaries()
         << sliderDescription(QStringLiteral("spacing"), QStringLiteral("_SmartGrid_Spacing"), 100, 2, 200, true)
-        << sliderDescription(QStringLiteral("majorEvery"), QStringLiteral("_SmartGrid_MajorEvery"), 110, 0, 20, false, true);
+        << sliderDescription(QStringLiteral("majorEvery"), QStringLiteral("_SmartGrid_MajorEvery"), 110, 0, 20, false,
+                             true);
 }
 
 void ECSquareSmartGrid::drawGrid(QPainter* painter, const QRectF& rect, double lineWidth) const

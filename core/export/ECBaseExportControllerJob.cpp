@@ -51,14 +51,16 @@ QImage ECBaseExportControllerJob::jobPlatformIcon() const
     font.setPixelSize(11);
     font.setBold(true);
     painter.setFont(font);
-    const QString extension = resultPathExtension().isEmpty() ? QStringLiteral("PNG+") : resultPathExtension().toUpper();
+    const QString extension
+        = resultPathExtension().isEmpty() ? QStringLiteral("PNG+") : resultPathExtension().toUpper();
     painter.drawText(QRectF(12, 24, 40, 20), Qt::AlignCenter, extension);
     return image;
 }
 
 ECBaseExportControllerJob* ECBaseExportControllerJob::copy() const
 {
-    QObject* created = ECValueObjectRegistry::instance().create(QString::fromLatin1(metaObject()->className()), nullptr);
+    QObject* created
+        = ECValueObjectRegistry::instance().create(QString::fromLatin1(metaObject()->className()), nullptr);
     auto* job = qobject_cast<ECBaseExportControllerJob*>(created);
     if (!job) {
         delete created;
@@ -144,7 +146,8 @@ bool ECBaseExportControllerJob::checkIfURLToFinallySaveToIsWriteable() const
     return true;
 }
 
-bool ECBaseExportControllerJob::urlToFinallySaveToIsDuplicateInAllJobs(const QList<ECBaseExportControllerJob*>& jobs) const
+bool ECBaseExportControllerJob::urlToFinallySaveToIsDuplicateInAllJobs(
+    const QList<ECBaseExportControllerJob*>& jobs) const
 {
     const QString path = normalizedPathOfURL(m_url);
     if (path.isEmpty())
@@ -170,12 +173,14 @@ QString ECBaseExportControllerJob::infoStringForUserDisplayForDocument(const ECD
     const QLocale locale;
     if (producesRasterImage()) {
         const QSize size = pixelSizeForObjectsContainer(first);
-        parts << localized(QStringLiteral("_ExportJob_Info_Pixels")).arg(locale.toString(size.width()), locale.toString(size.height()));
+        parts << localized(QStringLiteral("_ExportJob_Info_Pixels"))
+                     .arg(locale.toString(size.width()), locale.toString(size.height()));
         if (metaObject()->indexOfProperty("dpi") >= 0)
             parts << localized(QStringLiteral("_ExportJob_Info_DPI")).arg(locale.toString(qRound(resolutionDPI())));
     } else {
         const QSizeF size = outputSizeForObjectsContainer(first);
-        parts << localized(QStringLiteral("_ExportJob_Info_Points")).arg(locale.toString(size.width(), 'g', 6), locale.toString(size.height(), 'g', 6));
+        parts << localized(QStringLiteral("_ExportJob_Info_Points"))
+                     .arg(locale.toString(size.width(), 'g', 6), locale.toString(size.height(), 'g', 6));
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -185,8 +190,8 @@ void ECBaseExportControllerJob::setObjectContainerIdentifiersToExport(const QStr
     setSetting("objectContainerIdentifiersToExport", m_containerIdentifiers, identifiers);
 }
 
-QList<ECObjectsContainer*> ECBaseExportControllerJob::objectsContainersToExportInDocument(const ECDocument* document,
-                                                                                        bool returnReplacementIfNoneSelected) const
+QList<ECObjectsContainer*> ECBaseExportControllerJob::objectsContainersToExportInDocument(
+    const ECDocument* document, bool returnReplacementIfNoneSelected) const
 {
     QList<ECObjectsContainer*> result;
     if (!document)
@@ -202,8 +207,8 @@ QList<ECObjectsContainer*> ECBaseExportControllerJob::objectsContainersToExportI
     return result;
 }
 
-ECObjectsContainer* ECBaseExportControllerJob::objectsContainerToExportInDocument(const ECDocument* document,
-                                                                                bool returnReplacementIfNoneSelected) const
+ECObjectsContainer* ECBaseExportControllerJob::objectsContainerToExportInDocument(
+    const ECDocument* document, bool returnReplacementIfNoneSelected) const
 {
     return objectsContainersToExportInDocument(document, returnReplacementIfNoneSelected).value(0);
 }
@@ -275,11 +280,17 @@ static double clampedFactor(double value, double low, double high, double fallba
 
 double ECBaseExportControllerJob::clampedDpi(double value) { return clampedFactor(value, 1.0, 65535.0, 72.0); }
 
-double ECBaseExportControllerJob::clampedSupersamplingFactor(double value) { return clampedFactor(value, 1.0, 8.0, 1.0); }
+double ECBaseExportControllerJob::clampedSupersamplingFactor(double value)
+{
+    return clampedFactor(value, 1.0, 8.0, 1.0);
+}
 
 double ECBaseExportControllerJob::clampedCompression(double value) { return clampedFactor(value, 0.0, 1.0, 0.8); }
 
-double ECBaseExportControllerJob::clampedImageScaleFactor(double value) { return clampedFactor(value, 0.25, 16.0, 2.0); }
+double ECBaseExportControllerJob::clampedImageScaleFactor(double value)
+{
+    return clampedFactor(value, 0.25, 16.0, 2.0);
+}
 
 void ECBaseExportControllerJob::setZoomFactor(double zoom)
 {
@@ -360,8 +371,8 @@ bool isExported(const ECBaseObject* object, bool showBackgroundObjects, const st
     return true;
 }
 
-void collectLeftOut(const QList<ECBaseObject*>& objects, bool showBackgroundObjects, const std::optional<QStringList>& labels,
-                    QList<ECBaseObject*>* leftOut)
+void collectLeftOut(const QList<ECBaseObject*>& objects, bool showBackgroundObjects,
+                    const std::optional<QStringList>& labels, QList<ECBaseObject*>* leftOut)
 {
     for (ECBaseObject* object : objects) {
         if (!isExported(object, showBackgroundObjects, labels)) {

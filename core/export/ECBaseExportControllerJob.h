@@ -30,13 +30,16 @@ class ECObjectsContainer;
 class ECBaseExportControllerJob : public QObject {
     Q_OBJECT
     Q_PROPERTY(QUrl urlToFinallySaveTo READ urlToFinallySaveTo WRITE setUrlToFinallySaveTo)
-    Q_PROPERTY(QStringList objectContainerIdentifiersToExport READ objectContainerIdentifiersToExport WRITE setObjectContainerIdentifiersToExport)
+    Q_PROPERTY(QStringList objectContainerIdentifiersToExport READ objectContainerIdentifiersToExport WRITE
+                   setObjectContainerIdentifiersToExport)
     // nil (allLabelsEnabled) = every label; otherwise only objects whose label is listed.
     Q_PROPERTY(bool allLabelsEnabled READ allLabelsEnabled WRITE setAllLabelsEnabled)
-    Q_PROPERTY(QStringList enabledLabelsIdentifiers READ enabledLabelsIdentifiersList WRITE setEnabledLabelsIdentifiersList)
+    Q_PROPERTY(
+        QStringList enabledLabelsIdentifiers READ enabledLabelsIdentifiersList WRITE setEnabledLabelsIdentifiersList)
     Q_PROPERTY(bool showBackgroundObjects READ showBackgroundObjects WRITE setShowBackgroundObjects)
     Q_PROPERTY(int backgroundColorMode READ backgroundColorMode WRITE setBackgroundColorMode)
-    Q_PROPERTY(QColor platformCustomBackgroundColor READ platformCustomBackgroundColor WRITE setPlatformCustomBackgroundColor)
+    Q_PROPERTY(
+        QColor platformCustomBackgroundColor READ platformCustomBackgroundColor WRITE setPlatformCustomBackgroundColor)
     Q_PROPERTY(double zoomFactor READ zoomFactor WRITE setZoomFactor)
     Q_PROPERTY(double previewZoomFactor READ previewZoomFactor WRITE setPreviewZoomFactor)
     Q_PROPERTY(int previewBackgroundMode READ previewBackgroundMode WRITE setPreviewBackgroundMode)
@@ -80,8 +83,10 @@ public:
     // The selected artboards in document order; with none selected (or none left), the
     // primary artboard when asked for a replacement. Formats of one artboard per file answer
     // only the first.
-    QList<ECObjectsContainer*> objectsContainersToExportInDocument(const ECDocument* document, bool returnReplacementIfNoneSelected) const;
-    ECObjectsContainer* objectsContainerToExportInDocument(const ECDocument* document, bool returnReplacementIfNoneSelected) const;
+    QList<ECObjectsContainer*> objectsContainersToExportInDocument(const ECDocument* document,
+                                                                   bool returnReplacementIfNoneSelected) const;
+    ECObjectsContainer* objectsContainerToExportInDocument(const ECDocument* document,
+                                                           bool returnReplacementIfNoneSelected) const;
 
     std::optional<QStringList> enabledLabelsIdentifiers() const;
     void setEnabledLabelsIdentifiers(const std::optional<QStringList>& identifiers);
@@ -148,10 +153,10 @@ protected:
     void didChange(const QString& key, ChangeKind kind);
     // The settings several formats share, clamped to their ranges; a value that is not a
     // number gives the setting's default.
-    static double clampedDpi(double value);                 // 1..65535, 72
+    static double clampedDpi(double value); // 1..65535, 72
     static double clampedSupersamplingFactor(double value); // 1..8, 1 (anti-aliasing, layer scale)
-    static double clampedCompression(double value);         // 0..1, 0.8
-    static double clampedImageScaleFactor(double value);    // 0.25..16, 2 (images in vector files)
+    static double clampedCompression(double value); // 0..1, 0.8
+    static double clampedImageScaleFactor(double value); // 0.25..16, 2 (images in vector files)
     template <typename T>
     void setSetting(const char* key, T& member, const T& value, ChangeKind kind = ChangeKind::Compositor)
     {

@@ -10,9 +10,12 @@ class ECBaseExportControllerJobDelegate {
 public:
     virtual ~ECBaseExportControllerJobDelegate() = default;
     // Anything that changes the rendered picture (zoom, artboards, labels, background…).
-    virtual void exportControllerJobDidChangePropertiesAffectingCompositor(ECBaseExportControllerJob*) {}
+    virtual void exportControllerJobDidChangePropertiesAffectingCompositor(ECBaseExportControllerJob*) { }
     // Only the encoder's quality changed: the rendered picture can be reused.
-    virtual void exportControllerJobDidChangePropertiesAffectingOnlyCompressionAfterCompositorIsDone(ECBaseExportControllerJob*) {}
-    virtual void exportControllerJobDidChangePropertiesAffectingURLs(ECBaseExportControllerJob*) {}
-    virtual void exportControllerHasFinishedExecution(ECExportController*) {}
+    virtual void exportControllerJobDidChangePropertiesAffectingOnlyCompressionAfterCompositorIsDone(
+        ECBaseExportControllerJob*)
+    {
+    }
+    virtual void exportControllerJobDidChangePropertiesAffectingURLs(ECBaseExportControllerJob*) { }
+    virtual void exportControllerHasFinishedExecution(ECExportController*) { }
 };

@@ -6,7 +6,8 @@
 #include "platform/foundation/StringTables.h"
 
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
-    QStringLiteral("ECEPSExportControllerJob"), [](QObject* owner) -> QObject* { return new ECEPSExportControllerJob(owner); },
+    QStringLiteral("ECEPSExportControllerJob"),
+    [](QObject* owner) -> QObject* { return new ECEPSExportControllerJob(owner); },
     { { QStringLiteral("mode"), 21 },
       { QStringLiteral("modeKey"), QStringLiteral("EPS") },
       { QStringLiteral("resultPathExtension"), QStringLiteral("eps") } });
@@ -18,20 +19,11 @@ ECEPSExportControllerJob::ECEPSExportControllerJob(QObject* parent)
     setBackgroundColorMode(BackgroundArtboardColor);
 }
 
-QString ECEPSExportControllerJob::jobDisplayName() const
-{
-    return localized(QStringLiteral("_ExportJob_EPS_Name"));
-}
+QString ECEPSExportControllerJob::jobDisplayName() const { return localized(QStringLiteral("_ExportJob_EPS_Name")); }
 
-QString ECEPSExportControllerJob::resultPathExtension() const
-{
-    return QStringLiteral("eps");
-}
+QString ECEPSExportControllerJob::resultPathExtension() const { return QStringLiteral("eps"); }
 
-int ECEPSExportControllerJob::exportControllerMode() const
-{
-    return 21;
-}
+int ECEPSExportControllerJob::exportControllerMode() const { return 21; }
 
 void ECEPSExportControllerJob::setBackgroundColorMode(int mode)
 {

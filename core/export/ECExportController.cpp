@@ -33,7 +33,9 @@ QString modeKey(int mode)
     if (mode == ECExportController::ECExportControllerModeBatch)
         return QStringLiteral("Batch");
     const QString className = ECExportControllerJobContainer::defaultJobClassNameForMode(mode);
-    return className.isEmpty() ? QString() : ECValueObjectRegistry::instance().info(className, QStringLiteral("modeKey")).toString();
+    return className.isEmpty()
+        ? QString()
+        : ECValueObjectRegistry::instance().info(className, QStringLiteral("modeKey")).toString();
 }
 
 Error exportError(const QString& reason)
@@ -116,19 +118,15 @@ QList<ECExportController::JobClass> ECExportController::allAvailableExportJobCla
 }
 
 ECExportController::ECExportController(ECDocument* document, int mode, QObject* parent)
-    : QObject(parent), m_document(document), m_mode(mode)
+    : QObject(parent)
+    , m_document(document)
+    , m_mode(mode)
 {
 }
 
-ECExportController::~ECExportController()
-{
-    teardown();
-}
+ECExportController::~ECExportController() { teardown(); }
 
-bool ECExportController::isExecutingJobs() const
-{
-    return m_run && !m_run->finished && !m_run->cancelled;
-}
+bool ECExportController::isExecutingJobs() const { return m_run && !m_run->finished && !m_run->cancelled; }
 
 void ECExportController::teardown()
 {
@@ -138,19 +136,22 @@ void ECExportController::teardown()
     m_tornDown = true;
 }
 
-bool ECExportController::moveResultIntoPlace(const QString& temporaryPath, const QString& targetPath, QString* errorMessage)
+bool ECExportController::moveResultIntoPlace(const QString& temporaryPath, const QString& targetPath,
+                                             QString* errorMessage)
 {
     const QFileInfo source(temporaryPath);
     const QFileInfo target(targetPath);
     const QString folder = target.absolutePath();
     if (!QFileInfo(folder).isDir()) {
         if (errorMessage)
-            *errorMessage = localized(QStringLiteral("_ExportError_FolderMissing")).arg(QDir::toNativeSeparators(folder));
+            *errorMessage
+                = localized(QStringLiteral("_ExportError_FolderMissing")).arg(QDir::toNativeSeparators(folder));
         return false;
     }
     if (source.isDir()) {
         // Copy into a sibling first (the temporary folder may be on another disk), then swap.
-        const QString staging = QDir(folder).filePath(QStringLiteral(".%1.%2.partial").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+        const QString staging = QDir(folder).filePath(
+            QStringLiteral(".%1.%2.partial").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
         if (!QDir().mkpath(staging))
             goto folderFailed;
         for (const QFileInfo& file : QDir(temporaryPath).entryInfoList(QDir::Files | QDir::Hidden)) {
@@ -162,7 +163,8 @@ bool ECExportController::moveResultIntoPlace(const QString& temporaryPath, const
         {
             QString backup;
             if (target.exists() || target.isSymLink()) {
-                backup = QDir(folder).filePath(QStringLiteral(".%1.%2.old").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
+                backup = QDir(folder).filePath(
+                    QStringLiteral(".%1.%2.old").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128)));
                 if (!QFile::rename(targetPath, backup)) {
                     QDir(staging).removeRecursively();
                     goto folderFailed;
@@ -180,7 +182,8 @@ bool ECExportController::moveResultIntoPlace(const QString& temporaryPath, const
         return true;
     folderFailed:
         if (errorMessage)
-            *errorMessage = localized(QStringLiteral("_ExportError_WriteFailed")).arg(QDir::toNativeSeparators(targetPath));
+            *errorMessage
+                = localized(QStringLiteral("_ExportError_WriteFailed")).arg(QDir::toNativeSeparators(targetPath));
         return false;
     }
     QFile input(temporaryPath);
@@ -191,13 +194,15 @@ bool ECExportController::moveResultIntoPlace(const QString& temporaryPath, const
     }
     if (target.isDir()) {
         if (errorMessage)
-            *errorMessage = localized(QStringLiteral("_ExportError_WriteFailed")).arg(QDir::toNativeSeparators(targetPath));
+            *errorMessage
+                = localized(QStringLiteral("_ExportError_WriteFailed")).arg(QDir::toNativeSeparators(targetPath));
         return false;
     }
     QSaveFile output(targetPath);
     if (!output.open(QIODevice::WriteOnly)) {
         if (errorMessage)
-            *errorMessage = localized(QStringLiteral("_ExportError_WriteFailed")).arg(QDir::toNativeSeparators(targetPath));
+            *errorMessage
+                = localized(QStringLiteral("_ExportError_WriteFailed")).arg(QDir::toNativeSeparators(targetPath));
         return false;
     }
     QByteArray chunk;
@@ -211,7 +216,8 @@ bool ECExportController::moveResultIntoPlace(const QString& temporaryPath, const
         output.cancelWriting();
     if (!output.commit()) {
         if (errorMessage)
-            *errorMessage = localized(QStringLiteral("_ExportError_WriteFailed")).arg(QDir::toNativeSeparators(targetPath));
+            *errorMessage
+                = localized(QStringLiteral("_ExportError_WriteFailed")).arg(QDir::toNativeSeparators(targetPath));
         return false;
     }
     return true;
@@ -300,11 +306,14 @@ void ECExportController::executeJobs(const QList<ECBaseExportControllerJob*>& jo
         for (int index = 0; index < count && !run->cancelled; ++index) {
             const Task& task = tasks->at(index);
             if (progressBlock)
-                onMain([progressBlock, index, count, name = task.displayName] { progressBlock(double(index) / count, index, count, name); });
+                onMain([progressBlock, index, count, name = task.displayName] {
+                    progressBlock(double(index) / count, index, count, name);
+                });
             // Each run writes beside the job's temporary location and takes it over only when
             // it is still wanted, so a cancelled run can never overwrite a newer result.
             const QFileInfo temporary(task.temporaryPath);
-            QString runPath = temporary.absoluteDir().filePath(QStringLiteral("run-%1-%2").arg(QUuid::createUuid().toString(QUuid::Id128), temporary.fileName()));
+            QString runPath = temporary.absoluteDir().filePath(
+                QStringLiteral("run-%1-%2").arg(QUuid::createUuid().toString(QUuid::Id128), temporary.fileName()));
             QString reason;
             if (!task.snapshot.job->writeSnapshot(task.snapshot, runPath, &reason)) {
                 removePath(runPath);
@@ -321,14 +330,16 @@ void ECExportController::executeJobs(const QList<ECBaseExportControllerJob*>& jo
                 error = exportError(localized(QStringLiteral("_ExportError_ResultMissing")));
                 break;
             }
-            if (copyToFinalURLWhenDone && !ECExportController::moveResultIntoPlace(task.temporaryPath, task.finalPath, &reason)) {
+            if (copyToFinalURLWhenDone
+                && !ECExportController::moveResultIntoPlace(task.temporaryPath, task.finalPath, &reason)) {
                 error = exportError(reason);
                 break;
             }
         }
         const QString lastName = tasks->last().displayName;
         // Snapshots hold objects made on the main thread; they go away there too.
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [tasks] { tasks->clear(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [tasks] { tasks->clear(); }, Qt::QueuedConnection);
         if (run->cancelled)
             return;
         if (progressBlock && !error)

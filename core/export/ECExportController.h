@@ -37,7 +37,8 @@ public:
     };
 
     // progress 0..1 of the whole run, the job's index and count, the job's display name.
-    using ProgressBlock = std::function<void(double progress, int jobIndex, int jobCount, const QString& jobDisplayName)>;
+    using ProgressBlock
+        = std::function<void(double progress, int jobIndex, int jobCount, const QString& jobDisplayName)>;
     // A null Error on success.
     using CompletionBlock = std::function<void(const Error& error)>;
 
@@ -60,8 +61,8 @@ public:
 
     // Writes every job's result to its temporary location and, with copyToFinalURLWhenDone,
     // moves it into place atomically. Stops at the first failure ("Export" code 100).
-    void executeJobs(const QList<ECBaseExportControllerJob*>& jobs, bool copyToFinalURLWhenDone, ProgressBlock progressBlock,
-                     CompletionBlock completionBlock);
+    void executeJobs(const QList<ECBaseExportControllerJob*>& jobs, bool copyToFinalURLWhenDone,
+                     ProgressBlock progressBlock, CompletionBlock completionBlock);
     bool isExecutingJobs() const;
     // Cancels any run; no block is called afterwards. Safe to call twice.
     void teardown();

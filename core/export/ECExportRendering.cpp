@@ -10,13 +10,14 @@
 
 #include <cmath>
 
-void ECExportRendering::paintObjectsContainer(ECObjectsContainer* container, QPainter* painter, const QColor& background,
-                                              bool vector, double imageScale)
+void ECExportRendering::paintObjectsContainer(ECObjectsContainer* container, QPainter* painter,
+                                              const QColor& background, bool vector, double imageScale)
 {
     if (!container || !painter)
         return;
     ECCompositor compositor(container, nullptr, 2);
-    compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, background, painter, vector, imageScale);
+    compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, background, painter, vector,
+                                                             imageScale);
     compositor.teardown();
 }
 
@@ -39,14 +40,15 @@ QImage ECExportRendering::renderImage(ECObjectsContainer* container, const QSize
     ECStripRenderer::Options options;
     options.supersampling = supersampling;
     options.cancelled = cancelled;
-    const QImage image = ECStripRenderer::renderImage(size, paintCallback(&compositor, size, background, supersampling), options,
-                                                      errorMessage);
+    const QImage image = ECStripRenderer::renderImage(size, paintCallback(&compositor, size, background, supersampling),
+                                                      options, errorMessage);
     compositor.teardown();
     return image;
 }
 
-ECStripRenderer::PaintCallback ECExportRendering::paintCallback(ECCompositor* compositor, const QSize& size, const QColor& background,
-                                                               int supersampling, const QList<ECBaseObject*>& only)
+ECStripRenderer::PaintCallback ECExportRendering::paintCallback(ECCompositor* compositor, const QSize& size,
+                                                                const QColor& background, int supersampling,
+                                                                const QList<ECBaseObject*>& only)
 {
     ECObjectsContainer* container = compositor->objectsContainer();
     const QSizeF points = container ? container->size() : QSizeF(1, 1);
@@ -70,6 +72,7 @@ ECStripRenderer::PaintCallback ECExportRendering::paintCallback(ECCompositor* co
             if (area.isEmpty())
                 return;
         }
-        compositor->drawObjectRepresentationsOnlyIncludingObjects(only, area, false, background, painter, false, density);
+        compositor->drawObjectRepresentationsOnlyIncludingObjects(only, area, false, background, painter, false,
+                                                                  density);
     };
 }

@@ -23,10 +23,11 @@ public:
                                       bool vector, double imageScale);
     // The whole artboard at the given pixel size (premultiplied ARGB), rendered in strips
     // and supersampled; null with a reason.
-    static QImage renderImage(ECObjectsContainer* container, const QSize& size, const QColor& background, int supersampling,
-                              QString* errorMessage, const std::atomic_bool* cancelled = nullptr);
+    static QImage renderImage(ECObjectsContainer* container, const QSize& size, const QColor& background,
+                              int supersampling, QString* errorMessage, const std::atomic_bool* cancelled = nullptr);
     // Draws the compositor's artboard scaled to size pixels for the strip renderer.
-    static ECStripRenderer::PaintCallback paintCallback(ECCompositor* compositor, const QSize& size, const QColor& background,
-                                                        int supersampling, const QList<ECBaseObject*>& only = {});
+    static ECStripRenderer::PaintCallback paintCallback(ECCompositor* compositor, const QSize& size,
+                                                        const QColor& background, int supersampling,
+                                                        const QList<ECBaseObject*>& only = {});
     static int supersamplingForFactor(double factor);
 };

@@ -70,8 +70,8 @@ QSize checkedPixelSize(const ECBaseExportControllerJob& job, ECObjectsContainer*
 // representations are built before `draw` runs, so that the threads drawing strips and
 // layers only read them.
 template <class Draw>
-bool drawFirstArtboard(const ECBaseExportControllerJob& job, const ECBaseExportControllerJob::Snapshot& snapshot, double supersamplingFactor,
-                       QString* errorMessage, Draw draw)
+bool drawFirstArtboard(const ECBaseExportControllerJob& job, const ECBaseExportControllerJob::Snapshot& snapshot,
+                       double supersamplingFactor, QString* errorMessage, Draw draw)
 {
     ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
     if (!container)
@@ -91,20 +91,26 @@ bool drawFirstArtboard(const ECBaseExportControllerJob& job, const ECBaseExportC
 
 // PNG and JPEG render the first artboard in strips the same way; only the strip writer differs.
 template <class Job, class Write>
-bool writeRasterInStrips(const Job& job, const ECBaseExportControllerJob::Snapshot& snapshot, QString* errorMessage, Write write)
+bool writeRasterInStrips(const Job& job, const ECBaseExportControllerJob::Snapshot& snapshot, QString* errorMessage,
+                         Write write)
 {
-    return drawFirstArtboard(job, snapshot, job.antiAliasingFactor(), errorMessage, [&](ECObjectsContainer* container, const QSize& size, ECCompositor& compositor, ECStripRenderer::Options& options) {
-        options.threads = ECStripRenderer::defaultThreadCount();
-        return write(size,
-                     ECExportRendering::paintCallback(&compositor, size, job.backgroundColorForObjectsContainer(container), options.supersampling),
-                     options);
-    });
+    return drawFirstArtboard(job, snapshot, job.antiAliasingFactor(), errorMessage,
+                             [&](ECObjectsContainer* container, const QSize& size, ECCompositor& compositor,
+                                 ECStripRenderer::Options& options) {
+                                 options.threads = ECStripRenderer::defaultThreadCount();
+                                 return write(size,
+                                              ECExportRendering::paintCallback(
+                                                  &compositor, size, job.backgroundColorForObjectsContainer(container),
+                                                  options.supersampling),
+                                              options);
+                             });
 }
 
 // One full-canvas PNG of a layer whose pixels lie in rect: only the rectangle is rendered,
 // the rows around it are written transparent (cheap to deflate), so the files still stack.
-bool writeCanvasSizedLayerPNG(const QString& path, const QSize& size, const QRect& rect, const ECStripRenderer::PaintCallback& paint,
-                              const ECStripRenderer::Options& options, QString* errorMessage)
+bool writeCanvasSizedLayerPNG(const QString& path, const QSize& size, const QRect& rect,
+                              const ECStripRenderer::PaintCallback& paint, const ECStripRenderer::Options& options,
+                              QString* errorMessage)
 {
     if (!ECPNGStreamWriter::isAvailable())
         return ECStripRenderer::renderToPNG(path, size, 72.0, paint, options, errorMessage);
@@ -144,26 +150,29 @@ bool writeCanvasSizedLayerPNG(const QString& path, const QSize& size, const QRec
             paint(painter, region.translated(origin));
         };
         ok = transparentRows(rect.top())
-            && ECStripRenderer::renderStrips(rect.size(), cropped, [&](const QImage& strip, int) {
-                   // Only the object's columns change; the rest of the block stays transparent.
-                   for (int first = 0; first < strip.height(); first += blockRows) {
-                       const int rows = qMin(blockRows, strip.height() - first);
-                       for (int y = 0; y < rows; ++y) {
-                           const QRgb* source = reinterpret_cast<const QRgb*>(strip.constScanLine(first + y));
-                           uchar* target = block.scanLine(y) + qsizetype(rect.left()) * 4;
-                           for (int x = 0; x < rect.width(); ++x) {
-                               const QRgb p = qUnpremultiply(source[x]);
-                               target[4 * x] = uchar(qRed(p));
-                               target[4 * x + 1] = uchar(qGreen(p));
-                               target[4 * x + 2] = uchar(qBlue(p));
-                               target[4 * x + 3] = uchar(qAlpha(p));
-                           }
-                       }
-                       if (!append(rows))
-                           return false;
-                   }
-                   return true;
-               }, options, errorMessage)
+            && ECStripRenderer::renderStrips(
+                 rect.size(), cropped,
+                 [&](const QImage& strip, int) {
+                     // Only the object's columns change; the rest of the block stays transparent.
+                     for (int first = 0; first < strip.height(); first += blockRows) {
+                         const int rows = qMin(blockRows, strip.height() - first);
+                         for (int y = 0; y < rows; ++y) {
+                             const QRgb* source = reinterpret_cast<const QRgb*>(strip.constScanLine(first + y));
+                             uchar* target = block.scanLine(y) + qsizetype(rect.left()) * 4;
+                             for (int x = 0; x < rect.width(); ++x) {
+                                 const QRgb p = qUnpremultiply(source[x]);
+                                 target[4 * x] = uchar(qRed(p));
+                                 target[4 * x + 1] = uchar(qGreen(p));
+                                 target[4 * x + 2] = uchar(qBlue(p));
+                                 target[4 * x + 3] = uchar(qAlpha(p));
+                             }
+                         }
+                         if (!append(rows))
+                             return false;
+                     }
+                     return true;
+                 },
+                 options, errorMessage)
             && transparentRows(size.height() - rect.bottom() - 1);
     }
     if (!ok || !writer.finish(errorMessage)) {
@@ -175,15 +184,16 @@ bool writeCanvasSizedLayerPNG(const QString& path, const QSize& size, const QRec
 
 } // namespace
 
-std::optional<QRect> ECExportWriting::layerRectForObject(const ECCompositor& compositor, const ECBaseObject* object, const QSize& size)
+std::optional<QRect> ECExportWriting::layerRectForObject(const ECCompositor& compositor, const ECBaseObject* object,
+                                                         const QSize& size)
 {
     const ECObjectRepresentation* representation = compositor.findObjectRepresentationForObject(object);
     ECObjectsContainer* container = compositor.objectsContainer();
     if (!representation || !container || container->size().isEmpty())
         return std::nullopt;
     const QRectF bounds = representation->drawingBounds();
-    if (bounds.isEmpty() || !std::isfinite(bounds.left()) || !std::isfinite(bounds.top()) || !std::isfinite(bounds.right())
-        || !std::isfinite(bounds.bottom()))
+    if (bounds.isEmpty() || !std::isfinite(bounds.left()) || !std::isfinite(bounds.top())
+        || !std::isfinite(bounds.right()) || !std::isfinite(bounds.bottom()))
         return QRect();
     const double scaleX = size.width() / container->size().width();
     const double scaleY = size.height() / container->size().height();
@@ -196,21 +206,29 @@ std::optional<QRect> ECExportWriting::layerRectForObject(const ECCompositor& com
     return pixels.intersected(canvas);
 }
 
-bool ECExportWriting::writePNG(const ECPNGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
+bool ECExportWriting::writePNG(const ECPNGExportControllerJob& job, const Snapshot& snapshot, const QString& path,
+                               QString* errorMessage)
 {
-    return writeRasterInStrips(job, snapshot, errorMessage, [&](const QSize& size, const ECStripRenderer::PaintCallback& paint, const ECStripRenderer::Options& options) {
-        return ECStripRenderer::renderToPNG(path, size, job.dpi(), paint, options, errorMessage);
-    });
+    return writeRasterInStrips(
+        job, snapshot, errorMessage,
+        [&](const QSize& size, const ECStripRenderer::PaintCallback& paint, const ECStripRenderer::Options& options) {
+            return ECStripRenderer::renderToPNG(path, size, job.dpi(), paint, options, errorMessage);
+        });
 }
 
-bool ECExportWriting::writeJPG(const ECJPGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
+bool ECExportWriting::writeJPG(const ECJPGExportControllerJob& job, const Snapshot& snapshot, const QString& path,
+                               QString* errorMessage)
 {
-    return writeRasterInStrips(job, snapshot, errorMessage, [&](const QSize& size, const ECStripRenderer::PaintCallback& paint, const ECStripRenderer::Options& options) {
-        return ECStripRenderer::renderToJPEG(path, size, job.compression(), job.dpi(), paint, options, errorMessage);
-    });
+    return writeRasterInStrips(
+        job, snapshot, errorMessage,
+        [&](const QSize& size, const ECStripRenderer::PaintCallback& paint, const ECStripRenderer::Options& options) {
+            return ECStripRenderer::renderToJPEG(path, size, job.compression(), job.dpi(), paint, options,
+                                                 errorMessage);
+        });
 }
 
-bool ECExportWriting::writeHEIF(const ECHEIFExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
+bool ECExportWriting::writeHEIF(const ECHEIFExportControllerJob& job, const Snapshot& snapshot, const QString& path,
+                                QString* errorMessage)
 {
     ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
     if (!container)
@@ -223,15 +241,16 @@ bool ECExportWriting::writeHEIF(const ECHEIFExportControllerJob& job, const Snap
     const QSize size = checkedPixelSize(job, container, errorMessage);
     if (size.isEmpty())
         return false;
-    const QImage image = ECExportRendering::renderImage(container, size, job.backgroundColorForObjectsContainer(container),
-                                                        ECExportRendering::supersamplingForFactor(job.antiAliasingFactor()), errorMessage,
-                                                        snapshot.cancelled.get());
+    const QImage image = ECExportRendering::renderImage(
+        container, size, job.backgroundColorForObjectsContainer(container),
+        ECExportRendering::supersamplingForFactor(job.antiAliasingFactor()), errorMessage, snapshot.cancelled.get());
     if (image.isNull())
         return false;
     return ECHEIFWriter::writeImage(image, path, job.compression(), errorMessage);
 }
 
-bool ECExportWriting::writeEPS(const ECEPSExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
+bool ECExportWriting::writeEPS(const ECEPSExportControllerJob& job, const Snapshot& snapshot, const QString& path,
+                               QString* errorMessage)
 {
     ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
     if (!container)
@@ -241,15 +260,18 @@ bool ECExportWriting::writeEPS(const ECEPSExportControllerJob& job, const Snapsh
     if (!background.isValid())
         background = container->backgroundColor();
     const double zoom = job.zoomFactor();
-    return ECEPSWriter::write(path, size, background, [&](QPainter* painter) {
-        painter->scale(zoom, zoom);
-        // The writer has filled the page; the objects go on top.
-        ECExportRendering::paintObjectsContainer(container, painter, QColor(), true, job.imageScaleFactor() * zoom);
-    }, errorMessage, job.imageScaleFactor() * 72.0, snapshot.title);
+    return ECEPSWriter::write(
+        path, size, background,
+        [&](QPainter* painter) {
+            painter->scale(zoom, zoom);
+            // The writer has filled the page; the objects go on top.
+            ECExportRendering::paintObjectsContainer(container, painter, QColor(), true, job.imageScaleFactor() * zoom);
+        },
+        errorMessage, job.imageScaleFactor() * 72.0, snapshot.title);
 }
 
-QByteArray ECExportWriting::svgData(ECObjectsContainer* container, double zoom, const QColor& background, double imageScale,
-                                    QString* errorMessage)
+QByteArray ECExportWriting::svgData(ECObjectsContainer* container, double zoom, const QColor& background,
+                                    double imageScale, QString* errorMessage)
 {
     const QSizeF size = container->size() * zoom;
     QBuffer buffer;
@@ -277,14 +299,17 @@ QByteArray ECExportWriting::svgData(ECObjectsContainer* container, double zoom, 
     const qsizetype rootEnd = rootStart < 0 ? -1 : data.indexOf('>', rootStart);
     if (rootStart >= 0 && rootEnd > rootStart) {
         QString root = QString::fromUtf8(data.mid(rootStart, rootEnd - rootStart));
-        root.replace(QRegularExpression(QStringLiteral("\\bwidth=\"[^\"]*\"")), QStringLiteral("width=\"%1pt\"").arg(size.width(), 0, 'g', 10));
-        root.replace(QRegularExpression(QStringLiteral("\\bheight=\"[^\"]*\"")), QStringLiteral("height=\"%1pt\"").arg(size.height(), 0, 'g', 10));
+        root.replace(QRegularExpression(QStringLiteral("\\bwidth=\"[^\"]*\"")),
+                     QStringLiteral("width=\"%1pt\"").arg(size.width(), 0, 'g', 10));
+        root.replace(QRegularExpression(QStringLiteral("\\bheight=\"[^\"]*\"")),
+                     QStringLiteral("height=\"%1pt\"").arg(size.height(), 0, 'g', 10));
         data.replace(rootStart, rootEnd - rootStart, root.toUtf8());
     }
     return data;
 }
 
-bool ECExportWriting::writeSVG(const ECSVGExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
+bool ECExportWriting::writeSVG(const ECSVGExportControllerJob& job, const Snapshot& snapshot, const QString& path,
+                               QString* errorMessage)
 {
     ECObjectsContainer* container = firstContainer(snapshot, errorMessage);
     if (!container)
@@ -296,81 +321,96 @@ bool ECExportWriting::writeSVG(const ECSVGExportControllerJob& job, const Snapsh
     return ECWriterSupport::saveData(path, data, errorMessage);
 }
 
-bool ECExportWriting::writePSD(const ECPSDExportControllerJob& job, const Snapshot& snapshot, const QString& path, QString* errorMessage)
+bool ECExportWriting::writePSD(const ECPSDExportControllerJob& job, const Snapshot& snapshot, const QString& path,
+                               QString* errorMessage)
 {
     // Layers and the merged image are rendered in strips and packed as they come, so memory
     // stays bounded at the largest sizes. Each layer covers its object's drawing bounds only;
     // layers and strips are drawn on several threads.
-    return drawFirstArtboard(job, snapshot, job.additionalContentScaleFactor(), errorMessage, [&](ECObjectsContainer* container, const QSize& size, ECCompositor& compositor, ECStripRenderer::Options& options) {
-        options.threads = ECStripRenderer::defaultThreadCount();
-        QList<ECPSDWriter::RenderedLayer> layers;
-        // Index 0 is the back, so the layers come bottom first.
-        for (ECBaseObject* object : container->objects()) {
-            if (object->enabled())
-                layers.append({ object->displayName(),
-                                ECExportRendering::paintCallback(&compositor, size, QColor(), options.supersampling, { object }),
-                                layerRectForObject(compositor, object, size) });
-        }
-        const QColor background = job.backgroundColorForObjectsContainer(container);
-        // The merged image is the compositor's own picture, not a re-blend of the layers.
-        return ECPSDWriter::writeRendered(path, size, layers, background,
-                                          ECExportRendering::paintCallback(&compositor, size, background, options.supersampling),
-                                          options, localized(QStringLiteral("_ExportJob_BackgroundLayerName")), errorMessage);
-    });
+    return drawFirstArtboard(
+        job, snapshot, job.additionalContentScaleFactor(), errorMessage,
+        [&](ECObjectsContainer* container, const QSize& size, ECCompositor& compositor,
+            ECStripRenderer::Options& options) {
+            options.threads = ECStripRenderer::defaultThreadCount();
+            QList<ECPSDWriter::RenderedLayer> layers;
+            // Index 0 is the back, so the layers come bottom first.
+            for (ECBaseObject* object : container->objects()) {
+                if (object->enabled())
+                    layers.append({ object->displayName(),
+                                    ECExportRendering::paintCallback(&compositor, size, QColor(), options.supersampling,
+                                                                     { object }),
+                                    layerRectForObject(compositor, object, size) });
+            }
+            const QColor background = job.backgroundColorForObjectsContainer(container);
+            // The merged image is the compositor's own picture, not a re-blend of the layers.
+            return ECPSDWriter::writeRendered(
+                path, size, layers, background,
+                ECExportRendering::paintCallback(&compositor, size, background, options.supersampling), options,
+                localized(QStringLiteral("_ExportJob_BackgroundLayerName")), errorMessage);
+        });
 }
 
-bool ECExportWriting::writePNGLayers(const ECPNGLayersExportControllerJob& job, const Snapshot& snapshot, const QString& path,
-                                     QString* errorMessage)
+bool ECExportWriting::writePNGLayers(const ECPNGLayersExportControllerJob& job, const Snapshot& snapshot,
+                                     const QString& path, QString* errorMessage)
 {
     // Every file keeps the canvas size (they stack in other programs), but only the part an
     // object covers is rendered. Layers are drawn at once on several threads, each in strips
     // of its share of the budget, so memory stays bounded.
-    return drawFirstArtboard(job, snapshot, job.additionalContentScaleFactor(), errorMessage, [&](ECObjectsContainer* container, const QSize& size, ECCompositor& compositor, ECStripRenderer::Options& options) {
-        if (!ECPNGLayersWriter::prepareFolder(path, size, errorMessage))
-            return false;
-        const int threads = ECStripRenderer::defaultThreadCount();
-        options.maximumStripBytes = qMax<qsizetype>(options.maximumStripBytes / threads, 1 << 20);
-        struct Layer {
-            QString name;
-            ECStripRenderer::PaintCallback paint;
-            QRect rect;
-        };
-        QList<Layer> layers;
-        const QRect canvas(QPoint(), size);
-        const QColor background = job.backgroundColorForObjectsContainer(container);
-        if (background.isValid() && background.alpha() > 0) {
-            layers.append({ localized(QStringLiteral("_ExportJob_BackgroundLayerName")),
-                            [background, size](QPainter* painter, const QRectF&) { painter->fillRect(QRect(QPoint(), size), background); }, canvas });
-        }
-        // Index 0 is the back, so the layers come bottom first.
-        for (ECBaseObject* object : container->objects()) {
-            if (object->enabled())
-                layers.append({ object->displayName(), ECExportRendering::paintCallback(&compositor, size, QColor(), options.supersampling, { object }),
-                                layerRectForObject(compositor, object, size).value_or(canvas) });
-        }
-        const QDir folder(path);
-        std::atomic_bool failed { false };
-        QMutex failureLock;
-        QString failure;
-        QThreadPool pool;
-        pool.setMaxThreadCount(threads);
-        for (int i = 0; i < layers.size(); ++i) {
-            pool.start([&, i] {
-                if (failed.load())
-                    return;
-                const Layer& layer = layers.at(i);
-                const QString file = folder.absoluteFilePath(ECPNGLayersWriter::fileNameForLayer(i, int(layers.size()), layer.name));
-                QString reason;
-                if (!writeCanvasSizedLayerPNG(file, size, layer.rect, layer.paint, options, &reason)) {
-                    const QMutexLocker locker(&failureLock);
-                    if (!failed.exchange(true))
-                        failure = reason;
-                }
-            });
-        }
-        pool.waitForDone();
-        if (failed.load())
-            return ECWriterSupport::fail(errorMessage, failure);
-        return true;
-    });
+    return drawFirstArtboard(
+        job, snapshot, job.additionalContentScaleFactor(), errorMessage,
+        [&](ECObjectsContainer* container, const QSize& size, ECCompositor& compositor,
+            ECStripRenderer::Options& options) {
+            if (!ECPNGLayersWriter::prepareFolder(path, size, errorMessage))
+                return false;
+            const int threads = ECStripRenderer::defaultThreadCount();
+            options.maximumStripBytes = qMax<qsizetype>(options.maximumStripBytes / threads, 1 << 20);
+            struct Layer {
+                QString name;
+                ECStripRenderer::PaintCallback paint;
+                QRect rect;
+            };
+            QList<Layer> layers;
+            const QRect canvas(QPoint(), size);
+            const QColor background = job.backgroundColorForObjectsContainer(container);
+            if (background.isValid() && background.alpha() > 0) {
+                layers.append({ localized(QStringLiteral("_ExportJob_BackgroundLayerName")),
+                                [background, size](QPainter* painter, const QRectF&) {
+                                    painter->fillRect(QRect(QPoint(), size), background);
+                                },
+                                canvas });
+            }
+            // Index 0 is the back, so the layers come bottom first.
+            for (ECBaseObject* object : container->objects()) {
+                if (object->enabled())
+                    layers.append({ object->displayName(),
+                                    ECExportRendering::paintCallback(&compositor, size, QColor(), options.supersampling,
+                                                                     { object }),
+                                    layerRectForObject(compositor, object, size).value_or(canvas) });
+            }
+            const QDir folder(path);
+            std::atomic_bool failed { false };
+            QMutex failureLock;
+            QString failure;
+            QThreadPool pool;
+            pool.setMaxThreadCount(threads);
+            for (int i = 0; i < layers.size(); ++i) {
+                pool.start([&, i] {
+                    if (failed.load())
+                        return;
+                    const Layer& layer = layers.at(i);
+                    const QString file = folder.absoluteFilePath(
+                        ECPNGLayersWriter::fileNameForLayer(i, int(layers.size()), layer.name));
+                    QString reason;
+                    if (!writeCanvasSizedLayerPNG(file, size, layer.rect, layer.paint, options, &reason)) {
+                        const QMutexLocker locker(&failureLock);
+                        if (!failed.exchange(true))
+                            failure = reason;
+                    }
+                });
+            }
+            pool.waitForDone();
+            if (failed.load())
+                return ECWriterSupport::fail(errorMessage, failure);
+            return true;
+        });
 }

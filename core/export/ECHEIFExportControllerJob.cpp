@@ -6,7 +6,8 @@
 #include "platform/foundation/StringTables.h"
 
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
-    QStringLiteral("ECHEIFExportControllerJob"), [](QObject* owner) -> QObject* { return new ECHEIFExportControllerJob(owner); },
+    QStringLiteral("ECHEIFExportControllerJob"),
+    [](QObject* owner) -> QObject* { return new ECHEIFExportControllerJob(owner); },
     { { QStringLiteral("mode"), 12 },
       { QStringLiteral("modeKey"), QStringLiteral("HEIF") },
       { QStringLiteral("resultPathExtension"), QStringLiteral("heic") } });
@@ -17,20 +18,11 @@ ECHEIFExportControllerJob::ECHEIFExportControllerJob(QObject* parent)
     (void)registered;
 }
 
-QString ECHEIFExportControllerJob::jobDisplayName() const
-{
-    return localized(QStringLiteral("_ExportJob_HEIF_Name"));
-}
+QString ECHEIFExportControllerJob::jobDisplayName() const { return localized(QStringLiteral("_ExportJob_HEIF_Name")); }
 
-QString ECHEIFExportControllerJob::resultPathExtension() const
-{
-    return QStringLiteral("heic");
-}
+QString ECHEIFExportControllerJob::resultPathExtension() const { return QStringLiteral("heic"); }
 
-int ECHEIFExportControllerJob::exportControllerMode() const
-{
-    return 12;
-}
+int ECHEIFExportControllerJob::exportControllerMode() const { return 12; }
 
 void ECHEIFExportControllerJob::setAntiAliasingFactor(double value)
 {
@@ -42,7 +34,8 @@ void ECHEIFExportControllerJob::setCompression(double value)
     setSetting("compression", m_compression, clampedCompression(value), ChangeKind::Compression);
 }
 
-bool ECHEIFExportControllerJob::writeSnapshot(const Snapshot& snapshot, const QString& path, QString* errorMessage) const
+bool ECHEIFExportControllerJob::writeSnapshot(const Snapshot& snapshot, const QString& path,
+                                              QString* errorMessage) const
 {
     return ECExportWriting::writeHEIF(*this, snapshot, path, errorMessage);
 }

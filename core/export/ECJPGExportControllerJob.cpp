@@ -6,7 +6,8 @@
 #include "platform/foundation/StringTables.h"
 
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
-    QStringLiteral("ECJPGExportControllerJob"), [](QObject* owner) -> QObject* { return new ECJPGExportControllerJob(owner); },
+    QStringLiteral("ECJPGExportControllerJob"),
+    [](QObject* owner) -> QObject* { return new ECJPGExportControllerJob(owner); },
     { { QStringLiteral("mode"), 11 },
       { QStringLiteral("modeKey"), QStringLiteral("JPG") },
       { QStringLiteral("resultPathExtension"), QStringLiteral("jpg") } });
@@ -18,25 +19,13 @@ ECJPGExportControllerJob::ECJPGExportControllerJob(QObject* parent)
     setBackgroundColorMode(BackgroundArtboardColor);
 }
 
-QString ECJPGExportControllerJob::jobDisplayName() const
-{
-    return localized(QStringLiteral("_ExportJob_JPG_Name"));
-}
+QString ECJPGExportControllerJob::jobDisplayName() const { return localized(QStringLiteral("_ExportJob_JPG_Name")); }
 
-QString ECJPGExportControllerJob::resultPathExtension() const
-{
-    return QStringLiteral("jpg");
-}
+QString ECJPGExportControllerJob::resultPathExtension() const { return QStringLiteral("jpg"); }
 
-int ECJPGExportControllerJob::exportControllerMode() const
-{
-    return 11;
-}
+int ECJPGExportControllerJob::exportControllerMode() const { return 11; }
 
-void ECJPGExportControllerJob::setDpi(double value)
-{
-    setSetting("dpi", m_dpi, clampedDpi(value));
-}
+void ECJPGExportControllerJob::setDpi(double value) { setSetting("dpi", m_dpi, clampedDpi(value)); }
 
 void ECJPGExportControllerJob::setAntiAliasingFactor(double value)
 {

@@ -5,8 +5,8 @@
 #include "core/export/writers/ECPDFWriter.h"
 #include "core/export/writers/ECStripRenderer.h"
 #include "core/export/writers/ECWriterSupport.h"
-#include "core/model/ECObjectsContainer.h"
 #include "core/model/ECBaseObject.h"
+#include "core/model/ECObjectsContainer.h"
 #include "platform/foundation/StringTables.h"
 
 #include <QPainter>
@@ -14,7 +14,8 @@
 #include <cmath>
 
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
-    QStringLiteral("ECPDFExportControllerJob"), [](QObject* owner) -> QObject* { return new ECPDFExportControllerJob(owner); },
+    QStringLiteral("ECPDFExportControllerJob"),
+    [](QObject* owner) -> QObject* { return new ECPDFExportControllerJob(owner); },
     { { QStringLiteral("mode"), 20 },
       { QStringLiteral("modeKey"), QStringLiteral("PDF") },
       { QStringLiteral("resultPathExtension"), QStringLiteral("pdf") } });
@@ -25,20 +26,11 @@ ECPDFExportControllerJob::ECPDFExportControllerJob(QObject* parent)
     (void)registered;
 }
 
-QString ECPDFExportControllerJob::jobDisplayName() const
-{
-    return localized(QStringLiteral("_ExportJob_PDF_Name"));
-}
+QString ECPDFExportControllerJob::jobDisplayName() const { return localized(QStringLiteral("_ExportJob_PDF_Name")); }
 
-QString ECPDFExportControllerJob::resultPathExtension() const
-{
-    return QStringLiteral("pdf");
-}
+QString ECPDFExportControllerJob::resultPathExtension() const { return QStringLiteral("pdf"); }
 
-int ECPDFExportControllerJob::exportControllerMode() const
-{
-    return 20;
-}
+int ECPDFExportControllerJob::exportControllerMode() const { return 20; }
 
 void ECPDFExportControllerJob::setImageScaleFactor(double value)
 {
@@ -60,8 +52,10 @@ bool ECPDFExportControllerJob::writeSnapshot(const Snapshot& snapshot, const QSt
         }
     }
     if (pages.isEmpty()) {
-        return ECWriterSupport::fail(errorMessage, localized(snapshot.containers.isEmpty() ? QStringLiteral("_ExportError_NoArtboard")
-                                                                                            : QStringLiteral("_ExportError_EmptyArtboard")));
+        return ECWriterSupport::fail(errorMessage,
+                                     localized(snapshot.containers.isEmpty()
+                                                   ? QStringLiteral("_ExportError_NoArtboard")
+                                                   : QStringLiteral("_ExportError_EmptyArtboard")));
     }
     ECPDFWriter::Options options;
     options.title = snapshot.title;
@@ -70,9 +64,13 @@ bool ECPDFExportControllerJob::writeSnapshot(const Snapshot& snapshot, const QSt
     options.cancelledReason = ECStripRenderer::cancelledReason();
     const double zoom = zoomFactor();
     const double imageScale = imageScaleFactor() * zoom;
-    return ECPDFWriter::write(path, sizes, [&](int index, QPainter* painter) {
-        ECObjectsContainer* container = pages.at(index);
-        painter->scale(zoom, zoom);
-        ECExportRendering::paintObjectsContainer(container, painter, backgroundColorForObjectsContainer(container), true, imageScale);
-    }, options, errorMessage);
+    return ECPDFWriter::write(
+        path, sizes,
+        [&](int index, QPainter* painter) {
+            ECObjectsContainer* container = pages.at(index);
+            painter->scale(zoom, zoom);
+            ECExportRendering::paintObjectsContainer(container, painter, backgroundColorForObjectsContainer(container),
+                                                     true, imageScale);
+        },
+        options, errorMessage);
 }

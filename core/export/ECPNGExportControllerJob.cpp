@@ -6,7 +6,8 @@
 #include "platform/foundation/StringTables.h"
 
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
-    QStringLiteral("ECPNGExportControllerJob"), [](QObject* owner) -> QObject* { return new ECPNGExportControllerJob(owner); },
+    QStringLiteral("ECPNGExportControllerJob"),
+    [](QObject* owner) -> QObject* { return new ECPNGExportControllerJob(owner); },
     { { QStringLiteral("mode"), 10 },
       { QStringLiteral("modeKey"), QStringLiteral("PNG") },
       { QStringLiteral("resultPathExtension"), QStringLiteral("png") } });
@@ -17,25 +18,13 @@ ECPNGExportControllerJob::ECPNGExportControllerJob(QObject* parent)
     (void)registered;
 }
 
-QString ECPNGExportControllerJob::jobDisplayName() const
-{
-    return localized(QStringLiteral("_ExportJob_PNG_Name"));
-}
+QString ECPNGExportControllerJob::jobDisplayName() const { return localized(QStringLiteral("_ExportJob_PNG_Name")); }
 
-QString ECPNGExportControllerJob::resultPathExtension() const
-{
-    return QStringLiteral("png");
-}
+QString ECPNGExportControllerJob::resultPathExtension() const { return QStringLiteral("png"); }
 
-int ECPNGExportControllerJob::exportControllerMode() const
-{
-    return 10;
-}
+int ECPNGExportControllerJob::exportControllerMode() const { return 10; }
 
-void ECPNGExportControllerJob::setDpi(double value)
-{
-    setSetting("dpi", m_dpi, clampedDpi(value));
-}
+void ECPNGExportControllerJob::setDpi(double value) { setSetting("dpi", m_dpi, clampedDpi(value)); }
 
 void ECPNGExportControllerJob::setAntiAliasingFactor(double value)
 {

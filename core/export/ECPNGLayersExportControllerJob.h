@@ -5,7 +5,8 @@
 
 class ECPNGLayersExportControllerJob : public ECBaseExportControllerJob {
     Q_OBJECT
-    Q_PROPERTY(double additionalContentScaleFactor READ additionalContentScaleFactor WRITE setAdditionalContentScaleFactor)
+    Q_PROPERTY(
+        double additionalContentScaleFactor READ additionalContentScaleFactor WRITE setAdditionalContentScaleFactor)
 
 public:
     explicit ECPNGLayersExportControllerJob(QObject* parent = nullptr);

@@ -6,7 +6,8 @@
 #include "platform/foundation/StringTables.h"
 
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
-    QStringLiteral("ECPSDExportControllerJob"), [](QObject* owner) -> QObject* { return new ECPSDExportControllerJob(owner); },
+    QStringLiteral("ECPSDExportControllerJob"),
+    [](QObject* owner) -> QObject* { return new ECPSDExportControllerJob(owner); },
     { { QStringLiteral("mode"), 40 },
       { QStringLiteral("modeKey"), QStringLiteral("PSD") },
       { QStringLiteral("resultPathExtension"), QStringLiteral("psd") } });
@@ -17,20 +18,11 @@ ECPSDExportControllerJob::ECPSDExportControllerJob(QObject* parent)
     (void)registered;
 }
 
-QString ECPSDExportControllerJob::jobDisplayName() const
-{
-    return localized(QStringLiteral("_ExportJob_PSD_Name"));
-}
+QString ECPSDExportControllerJob::jobDisplayName() const { return localized(QStringLiteral("_ExportJob_PSD_Name")); }
 
-QString ECPSDExportControllerJob::resultPathExtension() const
-{
-    return QStringLiteral("psd");
-}
+QString ECPSDExportControllerJob::resultPathExtension() const { return QStringLiteral("psd"); }
 
-int ECPSDExportControllerJob::exportControllerMode() const
-{
-    return 40;
-}
+int ECPSDExportControllerJob::exportControllerMode() const { return 40; }
 
 void ECPSDExportControllerJob::setAdditionalContentScaleFactor(double value)
 {

@@ -189,8 +189,8 @@ QList<ECPrintView::Page> ECPrintView::pageLayout(const QVariantMap& settings, co
             } else {
                 size = QSizeF();
             }
-            const QRectF artwork(inner.center().x() - size.width() / 2, inner.center().y() - size.height() / 2, size.width(),
-                                 size.height());
+            const QRectF artwork(inner.center().x() - size.width() / 2, inner.center().y() - size.height() / 2,
+                                 size.width(), size.height());
             const auto toPage = [&](const QRectF& r) {
                 return QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale);
             };
@@ -259,8 +259,8 @@ void ECPrintView::drawCell(const Cell& cell, const Options& options, QPainter* p
         painter->setClipRect(QRectF(QPointF(), container->size()), Qt::IntersectClip);
         const QColor background = options.backgroundObjects ? container->backgroundColor() : QColor();
         // Effects that become pixels get the chosen density on paper (the printer is set to it).
-        compositorFor(container)->drawObjectRepresentationsOnlyIncludingObjects(objects, QRectF(), true, background, painter, true,
-                                                                              options.rasterDPI / 72.0 * artworkScale);
+        compositorFor(container)->drawObjectRepresentationsOnlyIncludingObjects(
+            objects, QRectF(), true, background, painter, true, options.rasterDPI / 72.0 * artworkScale);
         painter->restore();
     }
 
@@ -275,7 +275,8 @@ void ECPrintView::drawCell(const Cell& cell, const Options& options, QPainter* p
     if (options.cutMarks) {
         const double gap = kCutMarkGap;
         const double end = kCutMarkGap + kCutMarkLength;
-        const QPointF corners[] = { artwork.topLeft(), artwork.topRight(), artwork.bottomLeft(), artwork.bottomRight() };
+        const QPointF corners[]
+            = { artwork.topLeft(), artwork.topRight(), artwork.bottomLeft(), artwork.bottomRight() };
         for (const QPointF& corner : corners) {
             const double dx = corner.x() <= artwork.center().x() ? -1 : 1;
             const double dy = corner.y() <= artwork.center().y() ? -1 : 1;

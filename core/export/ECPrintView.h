@@ -22,16 +22,16 @@ class QPainter;
 class ECPrintView : public QObject {
     Q_OBJECT
 public:
-    static const QString cutMarksKey;          // "emblaraPrintCutMarks"
-    static const QString canvasBorderKey;      // "emblaraPrintCanvasBorder"
+    static const QString cutMarksKey; // "emblaraPrintCutMarks"
+    static const QString canvasBorderKey; // "emblaraPrintCanvasBorder"
     static const QString backgroundObjectsKey; // "emblaraPrintBackgroundObjects"
-    static const QString rasterDPIKey;         // "emblaraRasterDPI"
-    static const QString copiesKey;            // "emblaraCopiesPerObjectContainer"
-    static const QString columnsKey;           // "emblaraColumnsPerPage"
-    static const QString rowsKey;              // "emblaraRowsPerPage"
-    static const QString marginsFactorKey;     // "emblaraMarginsFactor"
-    static const QString identifiersKey;       // "emblaraObjectContainerIdentifiersToPrint"
-    static const QString scaleKey;             // "Scale"
+    static const QString rasterDPIKey; // "emblaraRasterDPI"
+    static const QString copiesKey; // "emblaraCopiesPerObjectContainer"
+    static const QString columnsKey; // "emblaraColumnsPerPage"
+    static const QString rowsKey; // "emblaraRowsPerPage"
+    static const QString marginsFactorKey; // "emblaraMarginsFactor"
+    static const QString identifiersKey; // "emblaraObjectContainerIdentifiersToPrint"
+    static const QString scaleKey; // "Scale"
 
     struct Options {
         bool cutMarks = true;
@@ -49,11 +49,14 @@ public:
     static Options optionsFromSettings(const QVariantMap& settings);
     // The device resolution to print at: the raster resolution, so effects that become pixels
     // get exactly that density on paper.
-    static int printerResolution(const QVariantMap& settings) { return int(std::lround(optionsFromSettings(settings).rasterDPI)); }
+    static int printerResolution(const QVariantMap& settings)
+    {
+        return int(std::lround(optionsFromSettings(settings).rasterDPI));
+    }
 
     struct Cell {
         ECObjectsContainer* objectsContainer = nullptr;
-        QRectF cellRect;    // page points, relative to the printable rectangle's origin
+        QRectF cellRect; // page points, relative to the printable rectangle's origin
         QRectF artworkRect; // where the artboard lands, same coordinates
         // The artboard's printed size against its true size: the chosen scale, or less where
         // the artboard had to be reduced to fit its cell.

@@ -6,7 +6,8 @@
 #include "platform/foundation/StringTables.h"
 
 static const bool registered = ECValueObjectRegistry::instance().registerClass(
-    QStringLiteral("ECSVGExportControllerJob"), [](QObject* owner) -> QObject* { return new ECSVGExportControllerJob(owner); },
+    QStringLiteral("ECSVGExportControllerJob"),
+    [](QObject* owner) -> QObject* { return new ECSVGExportControllerJob(owner); },
     { { QStringLiteral("mode"), 30 },
       { QStringLiteral("modeKey"), QStringLiteral("SVG") },
       { QStringLiteral("resultPathExtension"), QStringLiteral("svg") } });
@@ -17,20 +18,11 @@ ECSVGExportControllerJob::ECSVGExportControllerJob(QObject* parent)
     (void)registered;
 }
 
-QString ECSVGExportControllerJob::jobDisplayName() const
-{
-    return localized(QStringLiteral("_ExportJob_SVG_Name"));
-}
+QString ECSVGExportControllerJob::jobDisplayName() const { return localized(QStringLiteral("_ExportJob_SVG_Name")); }
 
-QString ECSVGExportControllerJob::resultPathExtension() const
-{
-    return QStringLiteral("svg");
-}
+QString ECSVGExportControllerJob::resultPathExtension() const { return QStringLiteral("svg"); }
 
-int ECSVGExportControllerJob::exportControllerMode() const
-{
-    return 30;
-}
+int ECSVGExportControllerJob::exportControllerMode() const { return 30; }
 
 void ECSVGExportControllerJob::setImageScaleFactor(double value)
 {

@@ -44,11 +44,16 @@ ECFilterClassDescription descriptionFor(const QString& className)
 
 bool registerDefaultCategories()
 {
-    ECBaseFilter::registerPrincipalCategory(ECBaseFilter::CategoryFill, QStringLiteral("_FilterCategory_Fill"), QStringLiteral("fill"));
-    ECBaseFilter::registerPrincipalCategory(ECBaseFilter::CategoryStroke, QStringLiteral("_FilterCategory_Stroke"), QStringLiteral("stroke"));
-    ECBaseFilter::registerPrincipalCategory(ECBaseFilter::CategoryLightAndShadow, QStringLiteral("_FilterCategory_LightAndShadow"), QStringLiteral("light"));
-    ECBaseFilter::registerPrincipalCategory(ECBaseFilter::CategoryDistort, QStringLiteral("_FilterCategory_Distort"), QStringLiteral("distort"));
-    ECBaseFilter::registerPrincipalCategory(ECBaseFilter::CategoryImageAdjustment, QStringLiteral("_FilterCategory_Image"), QStringLiteral("image"));
+    ECBaseFilter::registerPrincipalCategory(ECBaseFilter::CategoryFill, QStringLiteral("_FilterCategory_Fill"),
+                                            QStringLiteral("fill"));
+    ECBaseFilter::registerPrincipalCategory(ECBaseFilter::CategoryStroke, QStringLiteral("_FilterCategory_Stroke"),
+                                            QStringLiteral("stroke"));
+    ECBaseFilter::registerPrincipalCategory(ECBaseFilter::CategoryLightAndShadow,
+                                            QStringLiteral("_FilterCategory_LightAndShadow"), QStringLiteral("light"));
+    ECBaseFilter::registerPrincipalCategory(ECBaseFilter::CategoryDistort, QStringLiteral("_FilterCategory_Distort"),
+                                            QStringLiteral("distort"));
+    ECBaseFilter::registerPrincipalCategory(ECBaseFilter::CategoryImageAdjustment,
+                                            QStringLiteral("_FilterCategory_Image"), QStringLiteral("image"));
     return true;
 }
 
@@ -79,8 +84,8 @@ void drawCategoryIcon(QPainter* p, const QString& iconName, const QRectF& r, con
     } else if (iconName == QLatin1String("distort")) {
         QPainterPath wave;
         wave.moveTo(inner.left(), inner.center().y());
-        wave.cubicTo(inner.left() + inner.width() * 0.33, inner.top(), inner.left() + inner.width() * 0.66, inner.bottom(),
-                     inner.right(), inner.center().y());
+        wave.cubicTo(inner.left() + inner.width() * 0.33, inner.top(), inner.left() + inner.width() * 0.66,
+                     inner.bottom(), inner.right(), inner.center().y());
         p->setPen(QPen(color, line * 1.5, Qt::SolidLine, Qt::RoundCap));
         p->drawPath(wave);
     } else {
@@ -308,10 +313,7 @@ int ECBaseFilter::principalCategory() const { return principalCategoryForFilterC
 
 bool ECBaseFilter::dependsOnCompositorImages() const { return filterClassDependsOnCompositorImages(className()); }
 
-void ECBaseFilter::setEnabled(bool enabled)
-{
-    setValueWithUndo("enabled", m_enabled, enabled);
-}
+void ECBaseFilter::setEnabled(bool enabled) { setValueWithUndo("enabled", m_enabled, enabled); }
 
 ECBaseObject* ECBaseFilter::object() const
 {
@@ -332,16 +334,19 @@ QString ECBaseFilter::descriptionIdentifier(const QString& key) const { return c
 
 QVariantList ECBaseFilter::baseEditDictionaries() const
 {
-    return { ECBaseObject::valueDescription(QStringLiteral("BoolValueEditor"), descriptionIdentifier(QStringLiteral("enabled")),
-                                            1000, QStringLiteral("enabled"), localized(QStringLiteral("_Filter_Enabled"))) };
+    return { ECBaseObject::valueDescription(QStringLiteral("BoolValueEditor"),
+                                            descriptionIdentifier(QStringLiteral("enabled")), 1000,
+                                            QStringLiteral("enabled"), localized(QStringLiteral("_Filter_Enabled"))) };
 }
 
-QVariantMap ECBaseFilter::toolsModeEditDictionary(const QString& key, int order, int toolsMode, const QString& titleKey) const
+QVariantMap ECBaseFilter::toolsModeEditDictionary(const QString& key, int order, int toolsMode,
+                                                  const QString& titleKey) const
 {
-    return ECBaseObject::valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), descriptionIdentifier(key), order, QString(),
-                                          QString(),
+    return ECBaseObject::valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"),
+                                          descriptionIdentifier(key), order, QString(), QString(),
                                           { { ECValueDescriptionKeys::ToolsMode, toolsMode },
-                                            { ECValueDescriptionKeys::ObjectForToolsMode, QVariant::fromValue<QObject*>(const_cast<ECBaseFilter*>(this)) },
+                                            { ECValueDescriptionKeys::ObjectForToolsMode,
+                                              QVariant::fromValue<QObject*>(const_cast<ECBaseFilter*>(this)) },
                                             { ECValueDescriptionKeys::Title, localized(titleKey) } });
 }
 
@@ -350,14 +355,16 @@ QVariantList ECBaseFilter::sliderDescriptions(const QList<std::tuple<QString, QS
     QVariantList list = baseEditDictionaries();
     int order = 900;
     for (const auto& [key, titleKey, minimum, maximum] : sliders) {
-        list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(key), order, key, localized(titleKey),
-                                               { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } });
+        list << ECBaseObject::valueDescription(
+            QStringLiteral("SliderValueEditor"), descriptionIdentifier(key), order, key, localized(titleKey),
+            { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } });
         order -= 10;
     }
     return list;
 }
 
-bool ECBaseFilter::restoreOptionalMap(const QCborMap& map, const QString& key, const std::function<bool(const QCborMap&)>& restore)
+bool ECBaseFilter::restoreOptionalMap(const QCborMap& map, const QString& key,
+                                      const std::function<bool(const QCborMap&)>& restore)
 {
     const QCborValue value = map.value(key);
     if (value.isUndefined())

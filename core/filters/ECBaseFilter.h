@@ -88,8 +88,7 @@ public:
     ~ECBaseFilter() override;
 
     // Registration
-    template <class Filter>
-    static bool registerFilterClass(ECFilterClassDescription description)
+    template <class Filter> static bool registerFilterClass(ECFilterClassDescription description)
     {
         description.className = QString::fromLatin1(Filter::staticMetaObject.className());
         if (!description.factory)
@@ -180,8 +179,7 @@ signals:
     void valueChanged(const QString& key);
 
 protected:
-    template <class T>
-    bool setValueWithUndo(const char* key, T& member, const T& value)
+    template <class T> bool setValueWithUndo(const char* key, T& member, const T& value)
     {
         if (member == value)
             return false;
@@ -203,7 +201,8 @@ protected:
     QVariantMap toolsModeEditDictionary(const QString& key, int order, int toolsMode, const QString& titleKey) const;
     // Restores the map archiveAdditionalData stored under key; a file written before the key
     // existed lacks it and keeps the defaults.
-    static bool restoreOptionalMap(const QCborMap& map, const QString& key, const std::function<bool(const QCborMap&)>& restore);
+    static bool restoreOptionalMap(const QCborMap& map, const QString& key,
+                                   const std::function<bool(const QCborMap&)>& restore);
 
 private:
     bool m_enabled = true;

@@ -5,8 +5,8 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
-#include "platform/foundation/StringTables.h"
 #include "core/model/ECValueDescriptionKeys.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QPainter>
 
@@ -36,7 +36,8 @@ const bool registered = ECBaseFilter::registerFilterClass<ECFillWithColorFilter>
 } // namespace
 
 ECFillWithColorFilter::ECFillWithColorFilter(QObject* owner)
-    : ECBaseFilter(owner), m_colorHandle(new ECColorHandle(nullptr, nullptr, this))
+    : ECBaseFilter(owner)
+    , m_colorHandle(new ECColorHandle(nullptr, nullptr, this))
 {
     m_colorHandle->color()->setFromPlatformColor(QColor(0, 122, 255));
     m_colorHandle->setDelegate(this);
@@ -69,9 +70,11 @@ void ECFillWithColorFilter::setColor(const QColor& color)
 QVariantList ECFillWithColorFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
-    list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"), descriptionIdentifier(QStringLiteral("colorHandle")),
-                                           900, QStringLiteral("colorHandle"), localized(QStringLiteral("_Filter_Color")),
-                                           { { ECValueDescriptionKeys::ValueTargetKeyForAdditionalValueTargets, QStringLiteral("colorHandle.colorString") } });
+    list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"),
+                                           descriptionIdentifier(QStringLiteral("colorHandle")), 900,
+                                           QStringLiteral("colorHandle"), localized(QStringLiteral("_Filter_Color")),
+                                           { { ECValueDescriptionKeys::ValueTargetKeyForAdditionalValueTargets,
+                                               QStringLiteral("colorHandle.colorString") } });
     return list;
 }
 

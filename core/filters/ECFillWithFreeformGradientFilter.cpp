@@ -44,9 +44,11 @@ const bool registered = ECBaseFilter::registerFilterClass<ECFillWithFreeformGrad
 } // namespace
 
 ECFillWithFreeformGradientFilter::ECFillWithFreeformGradientFilter(QObject* owner)
-    : ECBaseFilter(owner), m_gradient(new ECFreeformGradient(this))
+    : ECBaseFilter(owner)
+    , m_gradient(new ECFreeformGradient(this))
 {
-    connect(m_gradient, &ECFreeformGradient::valueChanged, this, [this](const QString&) { didChangeValue(QStringLiteral("gradient")); });
+    connect(m_gradient, &ECFreeformGradient::valueChanged, this,
+            [this](const QString&) { didChangeValue(QStringLiteral("gradient")); });
 }
 
 ECFillWithFreeformGradientFilter::~ECFillWithFreeformGradientFilter() = default;
@@ -54,7 +56,8 @@ ECFillWithFreeformGradientFilter::~ECFillWithFreeformGradientFilter() = default;
 QVariantList ECFillWithFreeformGradientFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
-    list << toolsModeEditDictionary(QStringLiteral("editFreeformGradient"), 900, 3, QStringLiteral("_ECFillWithFreeformGradientFilter_Edit"));
+    list << toolsModeEditDictionary(QStringLiteral("editFreeformGradient"), 900, 3,
+                                    QStringLiteral("_ECFillWithFreeformGradientFilter_Edit"));
     return list;
 }
 

@@ -5,8 +5,8 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
-#include "platform/foundation/StringTables.h"
 #include "core/model/ECValueDescriptionKeys.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QCborArray>
 #include <QPainter>
@@ -125,8 +125,10 @@ QPainterPath unarchivePath(const QCborArray& elements)
 } // namespace
 
 ECFillWithGeneratedPatternFilter::ECFillWithGeneratedPatternFilter(QObject* owner)
-    : ECBaseFilter(owner), m_foreground(new ECColorHandle(nullptr, nullptr, this)), m_background(new ECColorHandle(nullptr, nullptr, this)),
-      m_motif(defaultMotif())
+    : ECBaseFilter(owner)
+    , m_foreground(new ECColorHandle(nullptr, nullptr, this))
+    , m_background(new ECColorHandle(nullptr, nullptr, this))
+    , m_motif(defaultMotif())
 {
     setHandleColor(m_foreground, QColor(30, 30, 30));
     setHandleColor(m_background, QColor(245, 245, 245));
@@ -140,7 +142,10 @@ ECFillWithGeneratedPatternFilter::ECFillWithGeneratedPatternFilter(QObject* owne
 
 ECFillWithGeneratedPatternFilter::~ECFillWithGeneratedPatternFilter() = default;
 
-void ECFillWithGeneratedPatternFilter::setGeneratedPattern(int kind) { setValueWithUndo("generatedPattern", m_kind, std::clamp(kind, 0, 4)); }
+void ECFillWithGeneratedPatternFilter::setGeneratedPattern(int kind)
+{
+    setValueWithUndo("generatedPattern", m_kind, std::clamp(kind, 0, 4));
+}
 
 void ECFillWithGeneratedPatternFilter::setPathRef(const QPainterPath& path)
 {
@@ -177,29 +182,39 @@ QVariantList ECFillWithGeneratedPatternFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
     list << ECBaseObject::valueDescription(
-        QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("generatedPattern")), 900, QStringLiteral("generatedPattern"),
-        localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Kind")),
-        { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Stripes")),
-                                                             localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Dots")),
-                                                             localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Checks")),
-                                                             localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Waves")),
-                                                             localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Motif")) } },
+        QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("generatedPattern")), 900,
+        QStringLiteral("generatedPattern"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Kind")),
+        { { ECValueDescriptionKeys::PopUpMenuTitles,
+            QStringList { localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Stripes")),
+                          localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Dots")),
+                          localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Checks")),
+                          localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Waves")),
+                          localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Motif")) } },
           { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2, 3, 4 } } });
-    list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"), descriptionIdentifier(QStringLiteral("foreground")), 890,
-                                           QStringLiteral("foregroundColorHandle"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Foreground")),
-                                           { { ECValueDescriptionKeys::ValueTargetKeyForAdditionalValueTargets, QStringLiteral("foregroundColorHandle.colorString") } });
-    list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"), descriptionIdentifier(QStringLiteral("background")), 880,
-                                           QStringLiteral("backgroundColorHandle"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Background")),
-                                           { { ECValueDescriptionKeys::ValueTargetKeyForAdditionalValueTargets, QStringLiteral("backgroundColorHandle.colorString") } });
-    list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("spacing")), 870,
-                                           QStringLiteral("spacing"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Spacing")),
-                                           { { ECValueDescriptionKeys::MinValue, 2.0 }, { ECValueDescriptionKeys::MaxValue, 200.0 } });
-    list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("thickness")), 860,
-                                           QStringLiteral("thickness"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Thickness")),
-                                           { { ECValueDescriptionKeys::MinValue, 0.05 }, { ECValueDescriptionKeys::MaxValue, 0.95 } });
-    list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("angle")), 850,
-                                           QStringLiteral("angle"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Angle")),
-                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 360.0 } });
+    list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"),
+                                           descriptionIdentifier(QStringLiteral("foreground")), 890,
+                                           QStringLiteral("foregroundColorHandle"),
+                                           localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Foreground")),
+                                           { { ECValueDescriptionKeys::ValueTargetKeyForAdditionalValueTargets,
+                                               QStringLiteral("foregroundColorHandle.colorString") } });
+    list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"),
+                                           descriptionIdentifier(QStringLiteral("background")), 880,
+                                           QStringLiteral("backgroundColorHandle"),
+                                           localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Background")),
+                                           { { ECValueDescriptionKeys::ValueTargetKeyForAdditionalValueTargets,
+                                               QStringLiteral("backgroundColorHandle.colorString") } });
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("spacing")), 870,
+        QStringLiteral("spacing"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Spacing")),
+        { { ECValueDescriptionKeys::MinValue, 2.0 }, { ECValueDescriptionKeys::MaxValue, 200.0 } });
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("thickness")), 860,
+        QStringLiteral("thickness"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Thickness")),
+        { { ECValueDescriptionKeys::MinValue, 0.05 }, { ECValueDescriptionKeys::MaxValue, 0.95 } });
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("angle")), 850,
+        QStringLiteral("angle"), localized(QStringLiteral("_ECFillWithGeneratedPatternFilter_Angle")),
+        { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 360.0 } });
     return list;
 }
 
@@ -258,7 +273,8 @@ void ECFillWithGeneratedPatternFilter::drawFill(QPainter* painter, const ECFilte
             const double y = row * period;
             wave.moveTo(-reach, y);
             for (double x = -reach; x < reach; x += period) {
-                wave.cubicTo(x + period * 0.25, y - period * 0.35, x + period * 0.25, y - period * 0.35, x + period * 0.5, y);
+                wave.cubicTo(x + period * 0.25, y - period * 0.35, x + period * 0.25, y - period * 0.35,
+                             x + period * 0.5, y);
                 wave.cubicTo(x + period * 0.75, y + period * 0.35, x + period * 0.75, y + period * 0.35, x + period, y);
             }
             QPainterPathStroker stroker;

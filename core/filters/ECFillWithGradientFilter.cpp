@@ -5,8 +5,8 @@
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECGradientStep.h"
 #include "core/model/ECBaseObject.h"
-#include "platform/foundation/StringTables.h"
 #include "core/model/ECValueDescriptionKeys.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QPainter>
 
@@ -54,7 +54,8 @@ const bool registered = ECBaseFilter::registerFilterClass<ECFillWithGradientFilt
 } // namespace
 
 ECFillWithGradientFilter::ECFillWithGradientFilter(QObject* owner)
-    : ECBaseFilter(owner), m_gradient(new ECGradient(this))
+    : ECBaseFilter(owner)
+    , m_gradient(new ECGradient(this))
 {
     connect(m_gradient, &ECGradient::valueChanged, this, [this](const QString& key) {
         didChangeValue(QStringLiteral("gradient"));
@@ -92,27 +93,33 @@ QVariantList ECFillWithGradientFilter::propertyEditDictionaries() const
     list << ECBaseObject::valueDescription(
         QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("gradientType")), 900,
         QStringLiteral("gradientType"), localized(QStringLiteral("_ECFillWithGradientFilter_Kind")),
-        { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { localized(QStringLiteral("_ECFillWithGradientFilter_Linear")),
-                                                             localized(QStringLiteral("_ECFillWithGradientFilter_Radial")),
-                                                             localized(QStringLiteral("_ECFillWithGradientFilter_Angular")) } },
+        { { ECValueDescriptionKeys::PopUpMenuTitles,
+            QStringList { localized(QStringLiteral("_ECFillWithGradientFilter_Linear")),
+                          localized(QStringLiteral("_ECFillWithGradientFilter_Radial")),
+                          localized(QStringLiteral("_ECFillWithGradientFilter_Angular")) } },
           { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2 } } });
-    list << ECBaseObject::valueDescription(QStringLiteral("PointValueEditor"), descriptionIdentifier(QStringLiteral("startPoint")), 890,
-                                           QStringLiteral("startPoint"), localized(QStringLiteral("_ECFillWithGradientFilter_Start")));
-    list << ECBaseObject::valueDescription(QStringLiteral("PointValueEditor"), descriptionIdentifier(QStringLiteral("endPoint")), 880,
-                                           QStringLiteral("endPoint"), localized(QStringLiteral("_ECFillWithGradientFilter_End")));
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("PointValueEditor"), descriptionIdentifier(QStringLiteral("startPoint")), 890,
+        QStringLiteral("startPoint"), localized(QStringLiteral("_ECFillWithGradientFilter_Start")));
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("PointValueEditor"), descriptionIdentifier(QStringLiteral("endPoint")), 880,
+        QStringLiteral("endPoint"), localized(QStringLiteral("_ECFillWithGradientFilter_End")));
     if (m_gradient->gradientType() != ECGradient::Angular) {
         list << ECBaseObject::valueDescription(
-            QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("spreadMethod")), 875, QStringLiteral("spreadMethod"),
-            localized(QStringLiteral("_ECFillWithGradientFilter_Spread")),
-            { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { localized(QStringLiteral("_ECFillWithGradientFilter_SpreadPad")),
-                                                                 localized(QStringLiteral("_ECFillWithGradientFilter_SpreadReflect")),
-                                                                 localized(QStringLiteral("_ECFillWithGradientFilter_SpreadRepeat")) } },
+            QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("spreadMethod")), 875,
+            QStringLiteral("spreadMethod"), localized(QStringLiteral("_ECFillWithGradientFilter_Spread")),
+            { { ECValueDescriptionKeys::PopUpMenuTitles,
+                QStringList { localized(QStringLiteral("_ECFillWithGradientFilter_SpreadPad")),
+                              localized(QStringLiteral("_ECFillWithGradientFilter_SpreadReflect")),
+                              localized(QStringLiteral("_ECFillWithGradientFilter_SpreadRepeat")) } },
               { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2 } } });
     }
     if (m_gradient->gradientType() == ECGradient::Radial)
-        list << ECBaseObject::valueDescription(QStringLiteral("PointValueEditor"), descriptionIdentifier(QStringLiteral("focalPoint")), 872,
-                                               QStringLiteral("focalPoint"), localized(QStringLiteral("_ECFillWithGradientFilter_Focal")));
-    list << toolsModeEditDictionary(QStringLiteral("editGradient"), 870, 2, QStringLiteral("_ECFillWithGradientFilter_EditSteps"));
+        list << ECBaseObject::valueDescription(
+            QStringLiteral("PointValueEditor"), descriptionIdentifier(QStringLiteral("focalPoint")), 872,
+            QStringLiteral("focalPoint"), localized(QStringLiteral("_ECFillWithGradientFilter_Focal")));
+    list << toolsModeEditDictionary(QStringLiteral("editGradient"), 870, 2,
+                                    QStringLiteral("_ECFillWithGradientFilter_EditSteps"));
     return list;
 }
 
@@ -128,7 +135,8 @@ void ECFillWithGradientFilter::archiveAdditionalData(QCborMap& map) const
 
 bool ECFillWithGradientFilter::unarchiveAdditionalData(const QCborMap& map)
 {
-    return restoreOptionalMap(map, QStringLiteral("gradient"), [this](const QCborMap& steps) { return m_gradient->restoreStepsFromArchive(steps); });
+    return restoreOptionalMap(map, QStringLiteral("gradient"),
+                              [this](const QCborMap& steps) { return m_gradient->restoreStepsFromArchive(steps); });
 }
 
 void ECFillWithGradientFilter::copyAdditionalDataFrom(const ECBaseFilter& source)

@@ -41,7 +41,8 @@ const bool registered = ECBaseFilter::registerFilterClass<ECFillWithPatternFilte
 } // namespace
 
 ECFillWithPatternFilter::ECFillWithPatternFilter(QObject* owner)
-    : ECBaseFilter(owner), m_pattern(ECPattern::allPatternPresets().value(0))
+    : ECBaseFilter(owner)
+    , m_pattern(ECPattern::allPatternPresets().value(0))
 {
 }
 
@@ -56,9 +57,20 @@ void ECFillWithPatternFilter::setCurrentPattern(const std::shared_ptr<ECPattern>
     const std::shared_ptr<ECPattern> old = m_pattern;
     m_pattern = pattern;
     QPointer<ECFillWithPatternFilter> self = this;
-    ECUndo::record(undoManager(), localized(QStringLiteral("_ECFillWithPatternFilter_ChangePattern")),
-        [self, old] { if (self) { self->m_pattern = old; self->didChangeValue(QStringLiteral("patternIdentifier")); } },
-        [self, pattern] { if (self) { self->m_pattern = pattern; self->didChangeValue(QStringLiteral("patternIdentifier")); } });
+    ECUndo::record(
+        undoManager(), localized(QStringLiteral("_ECFillWithPatternFilter_ChangePattern")),
+        [self, old] {
+            if (self) {
+                self->m_pattern = old;
+                self->didChangeValue(QStringLiteral("patternIdentifier"));
+            }
+        },
+        [self, pattern] {
+            if (self) {
+                self->m_pattern = pattern;
+                self->didChangeValue(QStringLiteral("patternIdentifier"));
+            }
+        });
     didChangeValue(QStringLiteral("patternIdentifier"));
 }
 
@@ -84,13 +96,16 @@ void ECFillWithPatternFilter::setPatternRotation(double degrees)
 QVariantList ECFillWithPatternFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
-    list << toolsModeEditDictionary(QStringLiteral("choosePattern"), 900, 4, QStringLiteral("_ECFillWithPatternFilter_Choose"));
-    list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("patternScale")), 890,
-                                           QStringLiteral("patternScale"), localized(QStringLiteral("_ECFillWithPatternFilter_Scale")),
-                                           { { ECValueDescriptionKeys::MinValue, 0.05 }, { ECValueDescriptionKeys::MaxValue, 20.0 } });
-    list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("patternRotation")), 880,
-                                           QStringLiteral("patternRotation"), localized(QStringLiteral("_ECFillWithPatternFilter_Rotation")),
-                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 360.0 } });
+    list << toolsModeEditDictionary(QStringLiteral("choosePattern"), 900, 4,
+                                    QStringLiteral("_ECFillWithPatternFilter_Choose"));
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("patternScale")), 890,
+        QStringLiteral("patternScale"), localized(QStringLiteral("_ECFillWithPatternFilter_Scale")),
+        { { ECValueDescriptionKeys::MinValue, 0.05 }, { ECValueDescriptionKeys::MaxValue, 20.0 } });
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("patternRotation")), 880,
+        QStringLiteral("patternRotation"), localized(QStringLiteral("_ECFillWithPatternFilter_Rotation")),
+        { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 360.0 } });
     return list;
 }
 
@@ -100,7 +115,8 @@ void ECFillWithPatternFilter::drawFill(QPainter* painter, const ECFilterRenderCo
         return;
     QBrush brush(m_pattern->tile());
     const QPointF origin = context.outline.boundingRect().topLeft();
-    brush.setTransform(QTransform::fromScale(m_scale, m_scale) * QTransform().rotate(m_rotation) * QTransform::fromTranslate(origin.x(), origin.y()));
+    brush.setTransform(QTransform::fromScale(m_scale, m_scale) * QTransform().rotate(m_rotation)
+                       * QTransform::fromTranslate(origin.x(), origin.y()));
     painter->fillPath(context.outline, brush);
 }
 

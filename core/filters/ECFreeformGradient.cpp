@@ -109,8 +109,10 @@ ECFreeformGradient::ECFreeformGradient(QObject* owner)
     const struct {
         QPointF position;
         QColor color;
-    } corners[] = { { { 0.2, 0.2 }, QColor(255, 94, 58) }, { { 0.8, 0.2 }, QColor(255, 204, 0) },
-                    { { 0.2, 0.8 }, QColor(90, 200, 250) }, { { 0.8, 0.8 }, QColor(175, 82, 222) } };
+    } corners[] = { { { 0.2, 0.2 }, QColor(255, 94, 58) },
+                    { { 0.8, 0.2 }, QColor(255, 204, 0) },
+                    { { 0.2, 0.8 }, QColor(90, 200, 250) },
+                    { { 0.8, 0.8 }, QColor(175, 82, 222) } };
     for (const auto& corner : corners) {
         auto* geometry = new ECFreeformGradientGeometry(ECFreeformGradientGeometry::PointGeometry, this);
         auto* point = new ECFreeformGradientPoint(nullptr);
@@ -152,11 +154,13 @@ void ECFreeformGradient::detachGeometry(ECFreeformGradientGeometry* geometry)
     geometryDidChange();
 }
 
-ECFreeformGradientGeometry* ECFreeformGradient::addGeometry(ECFreeformGradientGeometry* geometry, const QString& stepText)
+ECFreeformGradientGeometry* ECFreeformGradient::addGeometry(ECFreeformGradientGeometry* geometry,
+                                                            const QString& stepText)
 {
     const int index = int(m_geometries.size());
     attachGeometry(geometry, index);
-    ECAttachStep::recordAdded(this, geometry, index, stepText, &ECFreeformGradient::attachGeometry, &ECFreeformGradient::detachGeometry);
+    ECAttachStep::recordAdded(this, geometry, index, stepText, &ECFreeformGradient::attachGeometry,
+                              &ECFreeformGradient::detachGeometry);
     return geometry;
 }
 
@@ -170,7 +174,8 @@ ECFreeformGradientGeometry* ECFreeformGradient::addPointGeometry(const QPointF& 
     return addGeometry(geometry, tr("Add Gradient Point"));
 }
 
-ECFreeformGradientGeometry* ECFreeformGradient::addLineGeometry(const QList<QPointF>& positions, const QList<QColor>& colors)
+ECFreeformGradientGeometry* ECFreeformGradient::addLineGeometry(const QList<QPointF>& positions,
+                                                                const QList<QColor>& colors)
 {
     if (positions.isEmpty())
         return nullptr;
@@ -190,8 +195,8 @@ void ECFreeformGradient::removeGeometry(ECFreeformGradientGeometry* geometry)
     if (index < 0)
         return;
     detachGeometry(geometry);
-    ECAttachStep::recordRemoved(this, geometry, index, tr("Remove Gradient Geometry"), &ECFreeformGradient::attachGeometry,
-                                &ECFreeformGradient::detachGeometry);
+    ECAttachStep::recordRemoved(this, geometry, index, tr("Remove Gradient Geometry"),
+                                &ECFreeformGradient::attachGeometry, &ECFreeformGradient::detachGeometry);
 }
 
 void ECFreeformGradient::removeAllGeometries()
@@ -205,11 +210,12 @@ QColor ECFreeformGradient::colorAt(const QPointF& unitPosition, const QSizeF& ar
     const std::vector<Source> sources = sourcesFor(m_geometries, areaSize);
     const double diagonal = std::hypot(areaSize.width(), areaSize.height());
     float c[4];
-    blendAt(sources, QPointF(unitPosition.x() * areaSize.width(), unitPosition.y() * areaSize.height()), 1e-10 * diagonal * diagonal + 1e-12, c);
+    blendAt(sources, QPointF(unitPosition.x() * areaSize.width(), unitPosition.y() * areaSize.height()),
+            1e-10 * diagonal * diagonal + 1e-12, c);
     if (c[3] <= 0)
         return QColor(0, 0, 0, 0);
-    return QColor::fromRgbF(std::clamp(c[0] / c[3], 0.0f, 1.0f), std::clamp(c[1] / c[3], 0.0f, 1.0f), std::clamp(c[2] / c[3], 0.0f, 1.0f),
-                            std::clamp(c[3], 0.0f, 1.0f));
+    return QColor::fromRgbF(std::clamp(c[0] / c[3], 0.0f, 1.0f), std::clamp(c[1] / c[3], 0.0f, 1.0f),
+                            std::clamp(c[2] / c[3], 0.0f, 1.0f), std::clamp(c[3], 0.0f, 1.0f));
 }
 
 QImage ECFreeformGradient::renderImage(const QSize& pixels, const QSizeF& areaSize) const
@@ -232,7 +238,8 @@ QImage ECFreeformGradient::renderImage(const QSize& pixels, const QSizeF& areaSi
                 blendAt(sources, QPointF((x + 0.5) * sx, (y + 0.5) * sy), epsilon, c);
                 auto byte = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
                 const int alpha = byte(c[3]);
-                row[x] = qRgba(std::min(byte(c[0]), alpha), std::min(byte(c[1]), alpha), std::min(byte(c[2]), alpha), alpha);
+                row[x] = qRgba(std::min(byte(c[0]), alpha), std::min(byte(c[1]), alpha), std::min(byte(c[2]), alpha),
+                               alpha);
             }
         }
     };
@@ -270,7 +277,8 @@ QCborMap ECFreeformGradient::archive() const
         QCborArray points;
         for (const ECFreeformGradientPoint* point : geometry->subGeometries()) {
             const QColor c = point->color();
-            points.append(QCborArray { point->position().x(), point->position().y(), c.redF(), c.greenF(), c.blueF(), c.alphaF(), point->spread() });
+            points.append(QCborArray { point->position().x(), point->position().y(), c.redF(), c.greenF(), c.blueF(),
+                                       c.alphaF(), point->spread() });
         }
         geometries.append(QCborArray { geometry->geometryType(), geometry->enabled(), points });
     }
@@ -326,8 +334,8 @@ bool ECFreeformGradient::restoreFromArchive(const QCborMap& map)
         for (const auto& v : r.points) {
             auto* point = new ECFreeformGradientPoint(nullptr);
             point->setPosition({ v[0], v[1] });
-            point->setColor(QColor::fromRgbF(float(std::clamp(v[2], 0.0, 1.0)), float(std::clamp(v[3], 0.0, 1.0)), float(std::clamp(v[4], 0.0, 1.0)),
-                                             float(std::clamp(v[5], 0.0, 1.0))));
+            point->setColor(QColor::fromRgbF(float(std::clamp(v[2], 0.0, 1.0)), float(std::clamp(v[3], 0.0, 1.0)),
+                                             float(std::clamp(v[4], 0.0, 1.0)), float(std::clamp(v[5], 0.0, 1.0))));
             point->setSpread(v[6]);
             point->setParent(geometry);
             geometry->m_points.append(point);

@@ -13,7 +13,8 @@
 #include <algorithm>
 
 ECFreeformGradientGeometry::ECFreeformGradientGeometry(int type, QObject* owner)
-    : QObject(owner), m_type(std::clamp(type, 0, 1))
+    : QObject(owner)
+    , m_type(std::clamp(type, 0, 1))
 {
 }
 
@@ -64,9 +65,16 @@ ECFreeformGradientPoint* ECFreeformGradientGeometry::addSubGeometry(const QPoint
     attachPoint(point, index);
     ECFreeformGradient* owner = gradient();
     QPointer<ECFreeformGradientGeometry> self = this;
-    ECAttachStep::record(owner ? owner->undoManager() : nullptr, point, tr("Add Gradient Point"),
-        [self, point] { if (self) self->detachPoint(point); },
-        [self, point, index] { if (self) self->attachPoint(point, index); });
+    ECAttachStep::record(
+        owner ? owner->undoManager() : nullptr, point, tr("Add Gradient Point"),
+        [self, point] {
+            if (self)
+                self->detachPoint(point);
+        },
+        [self, point, index] {
+            if (self)
+                self->attachPoint(point, index);
+        });
     return point;
 }
 
@@ -82,16 +90,25 @@ void ECFreeformGradientGeometry::removeSubGeometry(ECFreeformGradientPoint* poin
     }
     detachPoint(point);
     QPointer<ECFreeformGradientGeometry> self = this;
-    ECAttachStep::record(owner ? owner->undoManager() : nullptr, point, tr("Remove Gradient Point"),
-        [self, point, index] { if (self) self->attachPoint(point, index); },
-        [self, point] { if (self) self->detachPoint(point); });
+    ECAttachStep::record(
+        owner ? owner->undoManager() : nullptr, point, tr("Remove Gradient Point"),
+        [self, point, index] {
+            if (self)
+                self->attachPoint(point, index);
+        },
+        [self, point] {
+            if (self)
+                self->detachPoint(point);
+        });
 }
 
 QString ECFreeformGradientGeometry::title() const
 {
     ECFreeformGradient* owner = gradient();
-    const int index = owner ? int(owner->gradientGeometries().indexOf(const_cast<ECFreeformGradientGeometry*>(this))) : 0;
-    return localized(m_type == LineGeometry ? QStringLiteral("_ECFreeformGradient_LineTitle") : QStringLiteral("_ECFreeformGradient_PointTitle"))
+    const int index
+        = owner ? int(owner->gradientGeometries().indexOf(const_cast<ECFreeformGradientGeometry*>(this))) : 0;
+    return localized(m_type == LineGeometry ? QStringLiteral("_ECFreeformGradient_LineTitle")
+                                            : QStringLiteral("_ECFreeformGradient_PointTitle"))
         .arg(index + 1);
 }
 

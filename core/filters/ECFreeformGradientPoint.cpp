@@ -18,8 +18,7 @@ ECFreeformGradientPoint::ECFreeformGradientPoint(QObject* owner)
 
 ECFreeformGradientPoint::~ECFreeformGradientPoint() = default;
 
-template <class T>
-void ECFreeformGradientPoint::setWithUndo(const char* key, T& member, const T& value)
+template <class T> void ECFreeformGradientPoint::setWithUndo(const char* key, T& member, const T& value)
 {
     if (member == value)
         return;
@@ -27,7 +26,8 @@ void ECFreeformGradientPoint::setWithUndo(const char* key, T& member, const T& v
     member = value;
     auto* geometry = qobject_cast<ECFreeformGradientGeometry*>(parent());
     ECFreeformGradient* gradient = geometry ? geometry->gradient() : nullptr;
-    ECPropertyUndo::record(gradient ? gradient->undoManager() : nullptr, this, QString::fromLatin1(key), old, QVariant::fromValue(value));
+    ECPropertyUndo::record(gradient ? gradient->undoManager() : nullptr, this, QString::fromLatin1(key), old,
+                           QVariant::fromValue(value));
     emit valueChanged(QString::fromLatin1(key));
     if (geometry)
         geometry->pointDidChange();

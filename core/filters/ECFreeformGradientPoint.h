@@ -36,8 +36,7 @@ signals:
     void valueChanged(const QString& key);
 
 private:
-    template <class T>
-    void setWithUndo(const char* key, T& member, const T& value);
+    template <class T> void setWithUndo(const char* key, T& member, const T& value);
 
     QPointF m_position { 0.5, 0.5 };
     QColor m_color { Qt::white };

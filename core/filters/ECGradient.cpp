@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filters/ECGradient.h"
 
+#include "core/archive/ECDocumentLimits.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECGradientDelegate.h"
-#include "core/archive/ECDocumentLimits.h"
 #include "core/filters/ECGradientStep.h"
 #include "core/model/ECAttachStep.h"
 #include "core/model/ECBaseObject.h"
@@ -49,8 +49,7 @@ QUndoStack* ECGradient::undoManager() const
     return nullptr;
 }
 
-template <class T>
-void ECGradient::setWithUndo(const char* key, T& member, const T& value)
+template <class T> void ECGradient::setWithUndo(const char* key, T& member, const T& value)
 {
     if (member == value)
         return;
@@ -115,7 +114,8 @@ bool ECGradient::unarchiveAdditionalData(const QCborMap& map)
     QPointF point(qQNaN(), qQNaN());
     if (!focal.isUndefined()) {
         const QCborArray a = focal.toArray();
-        if (!focal.isArray() || a.size() != 2 || !(a.at(0).isDouble() || a.at(0).isInteger()) || !(a.at(1).isDouble() || a.at(1).isInteger()))
+        if (!focal.isArray() || a.size() != 2 || !(a.at(0).isDouble() || a.at(0).isInteger())
+            || !(a.at(1).isDouble() || a.at(1).isInteger()))
             return false;
         point = QPointF(a.at(0).toDouble(), a.at(1).toDouble());
         if (!finitePoint(point))
@@ -195,7 +195,8 @@ ECGradientStep* ECGradient::addGradientStep(double position, const QColor& color
     }
     const int index = int(m_steps.size());
     attachStep(step, index);
-    ECAttachStep::recordAdded(this, step, index, tr("Add Gradient Step"), &ECGradient::attachStep, &ECGradient::detachStep);
+    ECAttachStep::recordAdded(this, step, index, tr("Add Gradient Step"), &ECGradient::attachStep,
+                              &ECGradient::detachStep);
     return step;
 }
 
@@ -205,7 +206,8 @@ void ECGradient::removeGradientStep(ECGradientStep* step)
     if (index < 0)
         return;
     detachStep(step);
-    ECAttachStep::recordRemoved(this, step, index, tr("Remove Gradient Step"), &ECGradient::attachStep, &ECGradient::detachStep);
+    ECAttachStep::recordRemoved(this, step, index, tr("Remove Gradient Step"), &ECGradient::attachStep,
+                                &ECGradient::detachStep);
 }
 
 void ECGradient::removeAllGradientSteps()
@@ -219,7 +221,8 @@ QGradientStops ECGradient::stops() const
     QGradientStops result;
     for (const ECGradientStep* step : m_steps)
         result.append({ step->position(), step->color() });
-    std::stable_sort(result.begin(), result.end(), [](const QGradientStop& a, const QGradientStop& b) { return a.first < b.first; });
+    std::stable_sort(result.begin(), result.end(),
+                     [](const QGradientStop& a, const QGradientStop& b) { return a.first < b.first; });
     if (result.isEmpty())
         result.append({ 0.0, QColor(Qt::transparent) });
     // QGradient ignores a second stop at an equal position; nudge so both colours show.
@@ -242,8 +245,9 @@ QColor ECGradient::colorAtPosition(double position) const
             const double span = s.at(i).first - s.at(i - 1).first;
             const double t = span > 0 ? (position - s.at(i - 1).first) / span : 1.0;
             const QColor a = s.at(i - 1).second, b = s.at(i).second;
-            return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                                    float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+            return QColor::fromRgbF(
+                float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                float(a.blueF() + (b.blueF() - a.blueF()) * t), float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
         }
     }
     return s.last().second;
@@ -272,7 +276,7 @@ QBrush ECGradient::brushForRect(const QRectF& rect) const
         break;
     }
     gradient.setStops(stops());
-    gradient.setSpread(m_spread == SpreadReflect ? QGradient::ReflectSpread
+    gradient.setSpread(m_spread == SpreadReflect      ? QGradient::ReflectSpread
                            : m_spread == SpreadRepeat ? QGradient::RepeatSpread
                                                       : QGradient::PadSpread);
     return QBrush(gradient);
@@ -286,7 +290,8 @@ void ECGradient::drawInRect(const QRectF& rect, double withAngle, QPainter* cont
         return;
     const double radians = withAngle * M_PI / 180.0;
     const QPointF c = rect.center();
-    const double half = (std::abs(std::cos(radians)) * rect.width() + std::abs(std::sin(radians)) * rect.height()) / 2.0;
+    const double half
+        = (std::abs(std::cos(radians)) * rect.width() + std::abs(std::sin(radians)) * rect.height()) / 2.0;
     const QPointF d(std::cos(radians) * half, std::sin(radians) * half);
     QLinearGradient gradient(c - d, c + d);
     gradient.setStops(stops());
@@ -368,8 +373,9 @@ bool ECGradient::restoreStepsFromArchive(const QCborMap& map)
             if (!std::isfinite(v[i]))
                 return false;
         }
-        read.append({ v[0], QColor::fromRgbF(float(std::clamp(v[1], 0.0, 1.0)), float(std::clamp(v[2], 0.0, 1.0)),
-                                             float(std::clamp(v[3], 0.0, 1.0)), float(std::clamp(v[4], 0.0, 1.0))) });
+        read.append({ v[0],
+                      QColor::fromRgbF(float(std::clamp(v[1], 0.0, 1.0)), float(std::clamp(v[2], 0.0, 1.0)),
+                                       float(std::clamp(v[3], 0.0, 1.0)), float(std::clamp(v[4], 0.0, 1.0))) });
     }
     qDeleteAll(m_steps);
     m_steps.clear();

@@ -110,8 +110,7 @@ private:
     void attachStep(ECGradientStep* step, int index);
     void detachStep(ECGradientStep* step);
     void didChange(const QString& key);
-    template <class T>
-    void setWithUndo(const char* key, T& member, const T& value);
+    template <class T> void setWithUndo(const char* key, T& member, const T& value);
 
     int m_type = Linear;
     QPointF m_start { 0.0, 0.5 };

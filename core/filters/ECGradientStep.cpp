@@ -10,7 +10,8 @@
 #include <cmath>
 
 ECGradientStep::ECGradientStep(ECGradient* gradient)
-    : QObject(gradient), m_colorHandle(new ECColorHandle(nullptr, nullptr, this))
+    : QObject(gradient)
+    , m_colorHandle(new ECColorHandle(nullptr, nullptr, this))
 {
     connect(m_colorHandle, &ECColorHandle::valueChanged, this, [this](const QString& key) {
         if (key != QLatin1String("color"))

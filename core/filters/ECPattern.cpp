@@ -100,7 +100,9 @@ QList<std::shared_ptr<ECPattern>> makePresets()
 } // namespace
 
 ECPattern::ECPattern(QImage tile, QString identifier, bool isPreset)
-    : m_tile(std::move(tile)), m_identifier(std::move(identifier)), m_isPreset(isPreset)
+    : m_tile(std::move(tile))
+    , m_identifier(std::move(identifier))
+    , m_isPreset(isPreset)
 {
 }
 
@@ -108,8 +110,9 @@ std::shared_ptr<ECPattern> ECPattern::patternWithImage(const QImage& tile, const
 {
     if (tile.isNull() || tile.width() > kMaximumTileSide || tile.height() > kMaximumTileSide)
         return nullptr;
-    return std::make_shared<ECPattern>(tile.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                                       identifier.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : identifier, false);
+    return std::make_shared<ECPattern>(
+        tile.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        identifier.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : identifier, false);
 }
 
 std::shared_ptr<ECPattern> ECPattern::patternWithImageURL(const QUrl& url)

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/filters/ECStrokeFilter.h"
 
+#include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFilterSuggestions.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
-#include "core/filters/ECFillWithColorFilter.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECValueDescriptionKeys.h"
@@ -16,8 +16,8 @@
 #include "platform/foundation/StringTables.h"
 
 #include <QCoreApplication>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 #include <QPainterPathStroker>
 
 #include <algorithm>
@@ -56,7 +56,8 @@ double finiteOr(double value, double fallback) { return std::isfinite(value) ? v
 } // namespace
 
 ECStrokeFilter::ECStrokeFilter(QObject* owner)
-    : ECBaseFilter(owner), m_colorHandle(new ECColorHandle(nullptr, nullptr, this))
+    : ECBaseFilter(owner)
+    , m_colorHandle(new ECColorHandle(nullptr, nullptr, this))
 {
     m_colorHandle->setDelegate(this);
 }
@@ -85,7 +86,10 @@ void ECStrokeFilter::setColor(const QColor& color)
         c->setR(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()), m_colorHandle);
 }
 
-void ECStrokeFilter::setWidth(double width) { setValueWithUndo("width", m_width, std::clamp(finiteOr(width, 0.0), 0.0, 1000.0)); }
+void ECStrokeFilter::setWidth(double width)
+{
+    setValueWithUndo("width", m_width, std::clamp(finiteOr(width, 0.0), 0.0, 1000.0));
+}
 
 void ECStrokeFilter::setLineJoin(int join) { setValueWithUndo("lineJoin", m_lineJoin, std::clamp(join, 0, 2)); }
 
@@ -129,7 +133,8 @@ QVariant ECStrokeFilter::lineDashDescriptorVariant() const
 
 void ECStrokeFilter::setLineDashDescriptorVariant(const QVariant& descriptor)
 {
-    if (descriptor.canConvert<ECLineDashDescriptor>() && descriptor.metaType() == QMetaType::fromType<ECLineDashDescriptor>())
+    if (descriptor.canConvert<ECLineDashDescriptor>()
+        && descriptor.metaType() == QMetaType::fromType<ECLineDashDescriptor>())
         setLineDashDescriptor(descriptor.value<ECLineDashDescriptor>());
     else
         setLineDashDescriptor(std::nullopt);
@@ -154,35 +159,42 @@ QPen ECStrokeFilter::pen() const
 QVariantList ECStrokeFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
-    list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"), descriptionIdentifier(QStringLiteral("colorHandle")),
-                                           900, QStringLiteral("colorHandle"), localized(QStringLiteral("_Filter_Color")),
-                                           { { ECValueDescriptionKeys::ValueTargetKeyForAdditionalValueTargets, QStringLiteral("colorHandle.colorString") } });
-    list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("width")), 890,
-                                           QStringLiteral("width"), localized(QStringLiteral("_ECStrokeFilter_Width")),
-                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
+    list << ECBaseObject::valueDescription(QStringLiteral("ColorHandleValueEditor"),
+                                           descriptionIdentifier(QStringLiteral("colorHandle")), 900,
+                                           QStringLiteral("colorHandle"), localized(QStringLiteral("_Filter_Color")),
+                                           { { ECValueDescriptionKeys::ValueTargetKeyForAdditionalValueTargets,
+                                               QStringLiteral("colorHandle.colorString") } });
     list << ECBaseObject::valueDescription(
-        QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("lineJoin")), 880, QStringLiteral("lineJoin"),
-        localized(QStringLiteral("_ECStrokeFilter_Join")),
-        { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { localized(QStringLiteral("_ECStrokeFilter_JoinMiter")),
-                                                             localized(QStringLiteral("_ECStrokeFilter_JoinRound")),
-                                                             localized(QStringLiteral("_ECStrokeFilter_JoinBevel")) } },
+        QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("width")), 890,
+        QStringLiteral("width"), localized(QStringLiteral("_ECStrokeFilter_Width")),
+        { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("lineJoin")), 880,
+        QStringLiteral("lineJoin"), localized(QStringLiteral("_ECStrokeFilter_Join")),
+        { { ECValueDescriptionKeys::PopUpMenuTitles,
+            QStringList { localized(QStringLiteral("_ECStrokeFilter_JoinMiter")),
+                          localized(QStringLiteral("_ECStrokeFilter_JoinRound")),
+                          localized(QStringLiteral("_ECStrokeFilter_JoinBevel")) } },
           { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2 } } });
-    list << ECBaseObject::valueDescription(
-        QStringLiteral("PopUpValueEditor"), descriptionIdentifier(QStringLiteral("lineCap")), 870, QStringLiteral("lineCap"),
-        localized(QStringLiteral("_ECStrokeFilter_Cap")),
-        { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { localized(QStringLiteral("_ECStrokeFilter_CapButt")),
+    list << ECBaseObject::valueDescription(QStringLiteral("PopUpValueEditor"),
+                                           descriptionIdentifier(QStringLiteral("lineCap")), 870,
+                                           QStringLiteral("lineCap"), localized(QStringLiteral("_ECStrokeFilter_Cap")),
+                                           { { ECValueDescriptionKeys::PopUpMenuTitles,
+                                               QStringList { localized(QStringLiteral("_ECStrokeFilter_CapButt")),
                                                              localized(QStringLiteral("_ECStrokeFilter_CapRound")),
                                                              localized(QStringLiteral("_ECStrokeFilter_CapSquare")) } },
-          { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2 } } });
+                                             { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2 } } });
     if (m_lineJoin == JoinMiter) {
-        list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("miterLimit")),
-                                               860, QStringLiteral("miterLimit"), localized(QStringLiteral("_ECStrokeFilter_MiterLimit")),
-                                               { { ECValueDescriptionKeys::MinValue, 1.0 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
+        list << ECBaseObject::valueDescription(
+            QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("miterLimit")), 860,
+            QStringLiteral("miterLimit"), localized(QStringLiteral("_ECStrokeFilter_MiterLimit")),
+            { { ECValueDescriptionKeys::MinValue, 1.0 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
     }
-    list << ECBaseObject::valueDescription(QStringLiteral("ButtonValueEditor"), descriptionIdentifier(QStringLiteral("lineDash")), 850,
-                                           QStringLiteral("lineDashDescriptor"), QString(),
-                                           { { ECValueDescriptionKeys::PlaceholderType, QStringLiteral("EditLineDashButtonPlaceholder") },
-                                             { ECValueDescriptionKeys::Title, localized(QStringLiteral("_ECStrokeFilter_Dash")) } });
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("ButtonValueEditor"), descriptionIdentifier(QStringLiteral("lineDash")), 850,
+        QStringLiteral("lineDashDescriptor"), QString(),
+        { { ECValueDescriptionKeys::PlaceholderType, QStringLiteral("EditLineDashButtonPlaceholder") },
+          { ECValueDescriptionKeys::Title, localized(QStringLiteral("_ECStrokeFilter_Dash")) } });
     return list;
 }
 
@@ -195,7 +207,8 @@ void ECStrokeFilter::drawAfterFill(QPainter* painter, const ECFilterRenderContex
     // picture drawn in strips would show its dashes shifted; on pixels the dashed outline is
     // filled as a shape instead. Vector devices keep real dashed strokes.
     const int device = painter->device() ? painter->device()->devType() : QInternal::Image;
-    if (stroke.style() == Qt::CustomDashLine && (device == QInternal::Image || device == QInternal::Pixmap || device == QInternal::Widget)) {
+    if (stroke.style() == Qt::CustomDashLine
+        && (device == QInternal::Image || device == QInternal::Pixmap || device == QInternal::Widget)) {
         QPainterPathStroker stroker(stroke);
         painter->fillPath(stroker.createStroke(context.outline), stroke.brush());
         return;
@@ -207,7 +220,8 @@ QRectF ECStrokeFilter::drawingBounds(const QRectF& outlineBounds, const ECFilter
 {
     (void)context;
     // Miter joins reach out to half the miter limit times the width.
-    const double reach = m_width / 2.0 * (m_lineJoin == JoinMiter ? std::max(1.0, m_miterLimit) : (m_lineCap == CapSquare ? M_SQRT2 : 1.0));
+    const double reach = m_width / 2.0
+        * (m_lineJoin == JoinMiter ? std::max(1.0, m_miterLimit) : (m_lineCap == CapSquare ? M_SQRT2 : 1.0));
     return outlineBounds.adjusted(-reach, -reach, reach, reach);
 }
 
@@ -232,8 +246,10 @@ bool ECStrokeFilter::convertToPathObjectUsingCompositor(ECCompositor* compositor
         return false;
     ECBaseObject* owner = object();
     ECObjectsContainer* container = owner->objectsContainer();
-    const ECObjectRepresentation* representation = compositor ? compositor->findObjectRepresentationForObject(owner) : nullptr;
-    const QPainterPath outline = representation && representation->contentMagicNumber() == owner->contentIsDirtyMagicNumber()
+    const ECObjectRepresentation* representation
+        = compositor ? compositor->findObjectRepresentationForObject(owner) : nullptr;
+    const QPainterPath outline
+        = representation && representation->contentMagicNumber() == owner->contentIsDirtyMagicNumber()
         ? representation->outline()
         : ECObjectRenderer::filteredOutline(owner, {});
     const QPainterPath stroke = QPainterPathStroker(pen()).createStroke(outline).simplified();
@@ -245,7 +261,8 @@ bool ECStrokeFilter::convertToPathObjectUsingCompositor(ECCompositor* compositor
     path->addFilter(fill);
     path->setOpacity(owner->opacity());
     path->setAssignedLabelIdentifier(owner->assignedLabelIdentifier());
-    KTUndoGroupGuard undo(container->undoManager(), QCoreApplication::translate("ECStrokeFilter", "Convert Stroke to Path"));
+    KTUndoGroupGuard undo(container->undoManager(),
+                          QCoreApplication::translate("ECStrokeFilter", "Convert Stroke to Path"));
     container->insertObject(path, owner->enclosingGroupObject(), owner->indexInParent() + 1);
     return true;
 }

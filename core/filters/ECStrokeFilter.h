@@ -2,8 +2,8 @@
 #pragma once
 
 #include "core/filters/ECBaseFilter.h"
-#include "core/model/ECColorHandleDelegate.h"
 #include "core/filters/ECLineDashDescriptor.h"
+#include "core/model/ECColorHandleDelegate.h"
 
 #include <QColor>
 #include <QPen>
@@ -25,7 +25,8 @@ class ECStrokeFilter : public ECBaseFilter, public ECColorHandleDelegate {
     // [phase, length, length, …]; empty = solid. The stored form of lineDashDescriptor.
     Q_PROPERTY(QVariantList lineDash READ lineDash WRITE setLineDash)
     // An ECLineDashDescriptor, or an invalid QVariant for a solid line.
-    Q_PROPERTY(QVariant lineDashDescriptor READ lineDashDescriptorVariant WRITE setLineDashDescriptorVariant STORED false)
+    Q_PROPERTY(
+        QVariant lineDashDescriptor READ lineDashDescriptorVariant WRITE setLineDashDescriptorVariant STORED false)
 
 public:
     enum LineJoin { JoinMiter = 0, JoinRound = 1, JoinBevel = 2 };

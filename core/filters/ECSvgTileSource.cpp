@@ -4,7 +4,6 @@
 #include "core/support/ECLogging.h"
 #include "core/support/ECModuleLoader.h"
 
-
 namespace {
 
 ECSvgRenderTileFunction renderTileFunction()

@@ -21,7 +21,8 @@ QImage ECImageDescriptor::maskImageFromGrey(const QImage& source, double maximum
 {
     if (source.isNull())
         return {};
-    const QImage grey = source.format() == QImage::Format_Grayscale8 ? source : source.convertToFormat(QImage::Format_Grayscale8);
+    const QImage grey
+        = source.format() == QImage::Format_Grayscale8 ? source : source.convertToFormat(QImage::Format_Grayscale8);
     const double opacity = std::isfinite(maximumOpacity) ? std::clamp(maximumOpacity, 0.0, 1.0) : 1.0;
     std::array<uchar, 256> table {};
     for (int v = 0; v < 256; ++v)

@@ -6,8 +6,8 @@
 
 #include <QLoggingCategory>
 #include <QMutex>
-#include <QWaitCondition>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 Q_LOGGING_CATEGORY(imageEnhance, "emblara.imaging.enhance")
 
@@ -34,10 +34,7 @@ ECImageEnhanceController::ECImageEnhanceController(const ECImageDescriptor& orig
 
 ECImageEnhanceController::~ECImageEnhanceController() { stop(); }
 
-void ECImageEnhanceController::setDelegate(ECImageEnhanceControllerDelegate* delegate)
-{
-    m_delegate.set(delegate);
-}
+void ECImageEnhanceController::setDelegate(ECImageEnhanceControllerDelegate* delegate) { m_delegate.set(delegate); }
 
 int ECImageEnhanceController::maximumScaleForSize(const QSize& size)
 {

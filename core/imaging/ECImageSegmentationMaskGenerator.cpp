@@ -11,12 +11,12 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <climits>
-#include <limits>
 #include <array>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -181,17 +181,18 @@ struct ECImageSegmentationMaskGenerator::Private {
         const QRect r = tileRect(index);
         QByteArray bytes(qsizetype(r.width()) * r.height(), Qt::Uninitialized);
         for (int y = 0; y < r.height(); ++y)
-            memcpy(bytes.data() + qsizetype(y) * r.width(), mask.constScanLine(r.top() + y) + r.left(), size_t(r.width()));
+            memcpy(bytes.data() + qsizetype(y) * r.width(), mask.constScanLine(r.top() + y) + r.left(),
+                   size_t(r.width()));
         return bytes;
     }
     void writeTile(int index, const QByteArray& bytes)
     {
         const QRect r = tileRect(index);
         for (int y = 0; y < r.height(); ++y)
-            memcpy(mask.scanLine(r.top() + y) + r.left(), bytes.constData() + qsizetype(y) * r.width(), size_t(r.width()));
+            memcpy(mask.scanLine(r.top() + y) + r.left(), bytes.constData() + qsizetype(y) * r.width(),
+                   size_t(r.width()));
     }
-    template <class F>
-    void forTilesIn(const QRect& rect, F f) const
+    template <class F> void forTilesIn(const QRect& rect, F f) const
     {
         const QRect r = rect.intersected(mask.rect());
         if (r.isEmpty())
@@ -238,9 +239,9 @@ ECImageSegmentationMaskGenerator::ECImageSegmentationMaskGenerator(QObject* pare
 {
 }
 
-ECImageSegmentationMaskGenerator::ECImageSegmentationMaskGenerator(const std::shared_ptr<const ECImageDescriptor>& image,
-                                                                   const std::shared_ptr<const ECImageDescriptor>& mask,
-                                                                   int detailLevels, QObject* parent)
+ECImageSegmentationMaskGenerator::ECImageSegmentationMaskGenerator(
+    const std::shared_ptr<const ECImageDescriptor>& image, const std::shared_ptr<const ECImageDescriptor>& mask,
+    int detailLevels, QObject* parent)
     : QObject(parent)
     , d(std::make_unique<Private>())
     , m_detailLevels(std::clamp(detailLevels, 1, int(ecSegmentationRegionSizes.size())))
@@ -270,10 +271,7 @@ void ECImageSegmentationMaskGenerator::setDelegate(ECImageSegmentationGeneratorD
     d->delegate.set(delegate);
 }
 
-ECImageSegmentationGeneratorDelegate* ECImageSegmentationMaskGenerator::delegate() const
-{
-    return d->delegate.live();
-}
+ECImageSegmentationGeneratorDelegate* ECImageSegmentationMaskGenerator::delegate() const { return d->delegate.live(); }
 
 // MARK: - Preparation
 
@@ -285,10 +283,13 @@ void ECImageSegmentationMaskGenerator::startWithCompletionBlock(std::function<vo
     QPointer<ECImageSegmentationMaskGenerator> guard(this);
     auto cancelled = d->cancelled;
     if (!d->image) {
-        QMetaObject::invokeMethod(this, [guard, completion] {
-            if (guard && !guard->d->tornDown && completion)
-                completion();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [guard, completion] {
+                if (guard && !guard->d->tornDown && completion)
+                    completion();
+            },
+            Qt::QueuedConnection);
         return;
     }
     const QImage original = d->image->image();
@@ -299,38 +300,45 @@ void ECImageSegmentationMaskGenerator::startWithCompletionBlock(std::function<vo
     auto report = [this, guard, cancelled](double progress) {
         if (cancelled->load())
             return;
-        QMetaObject::invokeMethod(this, [guard, progress] {
-            if (!guard || guard->d->tornDown || progress <= guard->d->lastProgress)
-                return;
-            guard->d->lastProgress = progress;
-            if (auto* delegate = guard->delegate())
-                delegate->imageSegmentationGeneratorRenderProgressChangedTo(guard.data(), progress);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [guard, progress] {
+                if (!guard || guard->d->tornDown || progress <= guard->d->lastProgress)
+                    return;
+                guard->d->lastProgress = progress;
+                if (auto* delegate = guard->delegate())
+                    delegate->imageSegmentationGeneratorRenderProgressChangedTo(guard.data(), progress);
+            },
+            Qt::QueuedConnection);
     };
 
     d->preparation = QtConcurrent::run(&d->pool, [this, guard, cancelled, original, levels, report, completion] {
         const ECImagingModule::Functions* module = ECImagingModule::functions();
         if (!module)
             return;
-        auto prepared = module->segmentationLevels(original, levels, MaximumWorkingPixels, MaximumLabelPixels, *cancelled, report);
+        auto prepared = module->segmentationLevels(original, levels, MaximumWorkingPixels, MaximumLabelPixels,
+                                                   *cancelled, report);
         if (!prepared)
             return;
         if (cancelled->load())
             return;
-        QMetaObject::invokeMethod(this, [guard, prepared, completion] {
-            if (!guard || guard->d->tornDown)
-                return;
-            guard->d->prepared = prepared;
-            if (guard->d->lastProgress < 1.0) {
-                guard->d->lastProgress = 1.0;
-                if (auto* delegate = guard->delegate())
-                    delegate->imageSegmentationGeneratorRenderProgressChangedTo(guard.data(), 1.0);
-            }
-            if (completion)
-                completion();
-            if (guard && !guard->d->tornDown)
-                guard->scheduleResultNotification();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [guard, prepared, completion] {
+                if (!guard || guard->d->tornDown)
+                    return;
+                guard->d->prepared = prepared;
+                if (guard->d->lastProgress < 1.0) {
+                    guard->d->lastProgress = 1.0;
+                    if (auto* delegate = guard->delegate())
+                        delegate->imageSegmentationGeneratorRenderProgressChangedTo(guard.data(), 1.0);
+                }
+                if (completion)
+                    completion();
+                if (guard && !guard->d->tornDown)
+                    guard->scheduleResultNotification();
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -365,7 +373,10 @@ std::shared_ptr<const ECImageDescriptor> ECImageSegmentationMaskGenerator::maskI
     return std::make_shared<const ECImageDescriptor>(d->mask);
 }
 
-QImage ECImageSegmentationMaskGenerator::maskImageInRect(const QRect& rect) const { return d->mask.copy(rect.intersected(d->mask.rect())); }
+QImage ECImageSegmentationMaskGenerator::maskImageInRect(const QRect& rect) const
+{
+    return d->mask.copy(rect.intersected(d->mask.rect()));
+}
 
 const QImage& ECImageSegmentationMaskGenerator::mask() const { return d->mask; }
 
@@ -410,10 +421,13 @@ void ECImageSegmentationMaskGenerator::scheduleResultNotification()
         return;
     d->notificationScheduled = true;
     QPointer<ECImageSegmentationMaskGenerator> guard(this);
-    QMetaObject::invokeMethod(this, [guard] {
-        if (guard)
-            guard->deliverResult();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [guard] {
+            if (guard)
+                guard->deliverResult();
+        },
+        Qt::QueuedConnection);
 }
 
 void ECImageSegmentationMaskGenerator::deliverResult()
@@ -553,17 +567,20 @@ void ECImageSegmentationMaskGenerator::discardLastUndoStep()
 
 // MARK: - Wand, brush and shapes
 
-void ECImageSegmentationMaskGenerator::addLabelsAtPointsToMask(const QList<QPointF>& points, int radius, int detailLevel)
+void ECImageSegmentationMaskGenerator::addLabelsAtPointsToMask(const QList<QPointF>& points, int radius,
+                                                               int detailLevel)
 {
     applyLabels(points, radius, detailLevel, 0);
 }
 
-void ECImageSegmentationMaskGenerator::removeLabelsAtPointsFromMask(const QList<QPointF>& points, int radius, int detailLevel)
+void ECImageSegmentationMaskGenerator::removeLabelsAtPointsFromMask(const QList<QPointF>& points, int radius,
+                                                                    int detailLevel)
 {
     applyLabels(points, radius, detailLevel, 255);
 }
 
-void ECImageSegmentationMaskGenerator::applyLabels(const QList<QPointF>& points, int radius, int detailLevel, uchar value)
+void ECImageSegmentationMaskGenerator::applyLabels(const QList<QPointF>& points, int radius, int detailLevel,
+                                                   uchar value)
 {
     if (!d->prepared || d->mask.isNull() || points.isEmpty())
         return;
@@ -617,8 +634,8 @@ void ECImageSegmentationMaskGenerator::applyLabels(const QList<QPointF>& points,
     changed(changedRect);
 }
 
-void ECImageSegmentationMaskGenerator::brushWithTargetPointFromPoint(const QPointF& target, const QPointF& from, int radius,
-                                                                     bool makeTransparent)
+void ECImageSegmentationMaskGenerator::brushWithTargetPointFromPoint(const QPointF& target, const QPointF& from,
+                                                                     int radius, bool makeTransparent)
 {
     if (d->mask.isNull() || !std::isfinite(target.x()) || !std::isfinite(target.y()) || !std::isfinite(from.x())
         || !std::isfinite(from.y()))
@@ -652,7 +669,8 @@ void ECImageSegmentationMaskGenerator::brushWithTargetPointFromPoint(const QPoin
     changed(rect);
 }
 
-void ECImageSegmentationMaskGenerator::createShapeWithPoints(const QList<QPointF>& points, int shapeType, int combineMode)
+void ECImageSegmentationMaskGenerator::createShapeWithPoints(const QList<QPointF>& points, int shapeType,
+                                                             int combineMode)
 {
     if (d->mask.isNull() || points.size() < 2 || combineMode < 0 || combineMode > 2)
         return;
@@ -810,10 +828,13 @@ void ECImageSegmentationMaskGenerator::runPreviewRequest(std::function<QImage(co
     d->pendingSerial = serial;
     d->pending = QtConcurrent::run(&d->pool, [this, guard, serial, input, work]() -> QImage {
         QImage result = work(input);
-        QMetaObject::invokeMethod(this, [guard, serial, result] {
-            if (guard)
-                guard->applyPreviewResult(serial, result);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [guard, serial, result] {
+                if (guard)
+                    guard->applyPreviewResult(serial, result);
+            },
+            Qt::QueuedConnection);
         return result;
     });
 }

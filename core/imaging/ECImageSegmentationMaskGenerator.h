@@ -20,7 +20,9 @@ class ECImageSegmentationGeneratorDelegate {
 public:
     virtual ~ECImageSegmentationGeneratorDelegate() = default;
     virtual void imageSegmentationGeneratorDidUpdateResult(ECImageSegmentationMaskGenerator* generator) = 0;
-    virtual void imageSegmentationGeneratorRenderProgressChangedTo(ECImageSegmentationMaskGenerator* generator, double progress) = 0;
+    virtual void imageSegmentationGeneratorRenderProgressChangedTo(ECImageSegmentationMaskGenerator* generator,
+                                                                   double progress)
+        = 0;
 };
 
 /*
@@ -83,7 +85,8 @@ public:
     virtual void addLabelsAtPointsToMask(const QList<QPointF>& points, int radius, int detailLevel);
     virtual void removeLabelsAtPointsFromMask(const QList<QPointF>& points, int radius, int detailLevel);
     // Anti-aliased discs along the segment.
-    virtual void brushWithTargetPointFromPoint(const QPointF& target, const QPointF& from, int radius, bool makeTransparent);
+    virtual void brushWithTargetPointFromPoint(const QPointF& target, const QPointF& from, int radius,
+                                               bool makeTransparent);
     // Shape types: 0 rectangle (two corners), 1 ellipse (two corners), 2 closed polygon.
     // Combine modes: 0 hide inside, 1 hide everything outside, 2 show inside.
     virtual void createShapeWithPoints(const QList<QPointF>& points, int shapeType, int combineMode);

@@ -13,10 +13,7 @@ const ECImagingModule::Functions* ECImagingModule::functions(QString* reason)
     return function ? function() : nullptr;
 }
 
-bool ECImagingModule::isAvailable(QString* reason)
-{
-    return functions(reason) != nullptr;
-}
+bool ECImagingModule::isAvailable(QString* reason) { return functions(reason) != nullptr; }
 
 QString ECImagingModule::unavailableMessage()
 {

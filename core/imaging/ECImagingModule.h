@@ -25,14 +25,16 @@ public:
     // What the module exports, as one table (looked up by ECImagingModule::symbol()).
     struct Functions {
         // See ECImageEnhanceController::enhancedImage.
-        QImage (*enhancedImage)(const QImage& image, int scale, int denoise, const std::function<bool(double)>& progress, QString* error);
+        QImage (*enhancedImage)(const QImage& image, int scale, int denoise,
+                                const std::function<bool(double)>& progress, QString* error);
         // See ECVectorizationController::vectorizeImage and layerBitmapsForImage.
         ECVectorizationResult (*vectorizeImage)(const QImage& image, const ECVectorizationParameters& parameters,
                                                 const std::function<bool(double)>& progress, QString* error);
         QList<QImage> (*layerBitmapsForImage)(const QImage& image, const ECVectorizationParameters& parameters);
         // The regions of an image at `levels` levels of detail; null when cancelled.
-        std::shared_ptr<ECSegmentationLevels> (*segmentationLevels)(const QImage& image, int levels, int maximumWorkingPixels,
-                                                                    int maximumLabelPixels, const std::atomic<bool>& cancelled,
+        std::shared_ptr<ECSegmentationLevels> (*segmentationLevels)(const QImage& image, int levels,
+                                                                    int maximumWorkingPixels, int maximumLabelPixels,
+                                                                    const std::atomic<bool>& cancelled,
                                                                     const std::function<void(double)>& progress);
         // Up to `count` typical colours of the samples.
         std::vector<ECSegmentationLab> (*typicalColors)(const std::vector<QRgb>& samples, int count);

@@ -27,8 +27,7 @@ public:
 
     // Cancels the previous run and queues work(cancelled, post) on the worker thread.
     // post(call) calls call(owner) later on the owner's thread, unless a newer run started.
-    template <class Owner, class Work>
-    void start(Owner* owner, Work work)
+    template <class Owner, class Work> void start(Owner* owner, Work work)
     {
         cancel();
         auto cancelled = std::make_shared<std::atomic_bool>(false);
@@ -36,10 +35,13 @@ public:
         const quint64 generation = m_generation;
         const ECLatestRunWorker* self = this;
         auto post = [owner, self, generation](auto call) {
-            QMetaObject::invokeMethod(owner, [owner, self, generation, call] {
-                if (self->m_generation == generation)
-                    call(owner);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                owner,
+                [owner, self, generation, call] {
+                    if (self->m_generation == generation)
+                        call(owner);
+                },
+                Qt::QueuedConnection);
         };
         m_pool.start([work, cancelled, post] { work(*cancelled, post); });
     }

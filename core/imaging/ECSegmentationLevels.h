@@ -24,7 +24,10 @@ inline float ecSegmentationLabDistance(const ECSegmentationLab& x, const ECSegme
 }
 
 // 8-bit Lab (L × 255/100, a + 128, b + 128) in real units.
-inline ECSegmentationLab ecSegmentationLabFrom8Bit(const uchar* p) { return { p[0] * (100.0f / 255.0f), p[1] - 128.0f, p[2] - 128.0f }; }
+inline ECSegmentationLab ecSegmentationLabFrom8Bit(const uchar* p)
+{
+    return { p[0] * (100.0f / 255.0f), p[1] - 128.0f, p[2] - 128.0f };
+}
 
 // One level of regions of an image on the label grid, with each region's box and mean colour.
 struct ECSegmentationLevel {

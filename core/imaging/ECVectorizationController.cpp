@@ -45,8 +45,10 @@ int ECVectorizationController::numberOfColorsForSimplificationFactor(double s)
     return std::max(2, int(std::lround(48.0 * std::pow(16.0, -s / MaximumSimplificationFactor))));
 }
 
-ECVectorizationResult ECVectorizationController::vectorizeImage(const QImage& image, const ECVectorizationParameters& parameters,
-                                                                 const std::function<bool(double)>& progress, QString* error)
+ECVectorizationResult ECVectorizationController::vectorizeImage(const QImage& image,
+                                                                const ECVectorizationParameters& parameters,
+                                                                const std::function<bool(double)>& progress,
+                                                                QString* error)
 {
     const ECImagingModule::Functions* module = ECImagingModule::functions();
     if (!module) {
@@ -57,7 +59,8 @@ ECVectorizationResult ECVectorizationController::vectorizeImage(const QImage& im
     return module->vectorizeImage(image, parameters, progress, error);
 }
 
-QList<QImage> ECVectorizationController::layerBitmapsForImage(const QImage& image, const ECVectorizationParameters& parameters)
+QList<QImage> ECVectorizationController::layerBitmapsForImage(const QImage& image,
+                                                              const ECVectorizationParameters& parameters)
 {
     const ECImagingModule::Functions* module = ECImagingModule::functions();
     return module ? module->layerBitmapsForImage(image, parameters) : QList<QImage>();
@@ -65,17 +68,20 @@ QList<QImage> ECVectorizationController::layerBitmapsForImage(const QImage& imag
 
 // ---------------------------------------------------------------------------------------
 
-ECVectorizationController::ECVectorizationController(ECDocument* document, ECImageObject* imageObject, const QString& proposedGroupName, QObject* parent)
+ECVectorizationController::ECVectorizationController(ECDocument* document, ECImageObject* imageObject,
+                                                     const QString& proposedGroupName, QObject* parent)
     : QObject(parent)
     , m_document(document)
     , m_imageObject(imageObject)
-    , m_image(std::make_shared<const ECImageDescriptor>(imageObject ? imageObject->createImageRefWithAppliedMask() : QImage()))
+    , m_image(std::make_shared<const ECImageDescriptor>(imageObject ? imageObject->createImageRefWithAppliedMask()
+                                                                    : QImage()))
     , m_proposedGroupName(proposedGroupName)
     , m_worker(std::make_unique<ECLatestRunWorker>())
 {
 }
 
-ECVectorizationController::ECVectorizationController(ECDocument* document, const ECImageDescriptor& image, const QString& proposedGroupName, QObject* parent)
+ECVectorizationController::ECVectorizationController(ECDocument* document, const ECImageDescriptor& image,
+                                                     const QString& proposedGroupName, QObject* parent)
     : QObject(parent)
     , m_document(document)
     , m_image(std::make_shared<const ECImageDescriptor>(image))
@@ -91,10 +97,7 @@ ECVectorizationController::~ECVectorizationController()
     delete m_previousPreviewDocument.data();
 }
 
-void ECVectorizationController::setDelegate(ECVectorizationControllerDelegate* delegate)
-{
-    m_delegate.set(delegate);
-}
+void ECVectorizationController::setDelegate(ECVectorizationControllerDelegate* delegate) { m_delegate.set(delegate); }
 
 void ECVectorizationController::notifyState()
 {
@@ -139,16 +142,17 @@ void ECVectorizationController::cancelCurrentUpdate()
         m_state = StateIdle;
 }
 
-#define EC_RESTART_IF_CHANGED(member, value) \
-    if (member == value)                     \
-        return;                              \
-    member = value;                          \
-    if (m_started)                           \
+#define EC_RESTART_IF_CHANGED(member, value)                                                                           \
+    if (member == value)                                                                                               \
+        return;                                                                                                        \
+    member = value;                                                                                                    \
+    if (m_started)                                                                                                     \
         launch();
 
 void ECVectorizationController::setSegmentationSimplificationFactor(double value)
 {
-    value = std::isfinite(value) ? std::clamp(value, 0.0, MaximumSimplificationFactor) : m_parameters.segmentationSimplificationFactor;
+    value = std::isfinite(value) ? std::clamp(value, 0.0, MaximumSimplificationFactor)
+                                 : m_parameters.segmentationSimplificationFactor;
     EC_RESTART_IF_CHANGED(m_parameters.segmentationSimplificationFactor, value)
 }
 
@@ -159,7 +163,8 @@ void ECVectorizationController::setUseGradientsForVectorization(bool flag)
 
 void ECVectorizationController::setCurveSmoothingFactorForVectorization(double value)
 {
-    value = std::isfinite(value) ? std::clamp(value, 0.0, MaximumCurveSmoothingFactor) : m_parameters.curveSmoothingFactorForVectorization;
+    value = std::isfinite(value) ? std::clamp(value, 0.0, MaximumCurveSmoothingFactor)
+                                 : m_parameters.curveSmoothingFactorForVectorization;
     EC_RESTART_IF_CHANGED(m_parameters.curveSmoothingFactorForVectorization, value)
 }
 
@@ -170,21 +175,25 @@ void ECVectorizationController::setSegmentationUseWaifuImageEnhancement(bool fla
 #undef EC_RESTART_IF_CHANGED
 
 // Contours and grouping change only how the traced paths become objects.
-#define EC_REBUILD_IF_CHANGED(member, value)          \
-    if (member == value)                              \
-        return;                                       \
-    member = value;                                   \
-    if (m_started && m_result && m_state == StateReady) { \
-        setStateAndNotify(StateUpdating);             \
-        rebuildResultObjects();                       \
-        setStateAndNotify(StateReady);                \
+#define EC_REBUILD_IF_CHANGED(member, value)                                                                           \
+    if (member == value)                                                                                               \
+        return;                                                                                                        \
+    member = value;                                                                                                    \
+    if (m_started && m_result && m_state == StateReady) {                                                              \
+        setStateAndNotify(StateUpdating);                                                                              \
+        rebuildResultObjects();                                                                                        \
+        setStateAndNotify(StateReady);                                                                                 \
     }
 
-void ECVectorizationController::setShouldAddContoursToRuns(bool flag) { EC_REBUILD_IF_CHANGED(m_shouldAddContours, flag) }
+void ECVectorizationController::setShouldAddContoursToRuns(bool flag)
+{
+    EC_REBUILD_IF_CHANGED(m_shouldAddContours, flag)
+}
 
 void ECVectorizationController::setRunContoursBaseLineWidth(double width)
 {
-    width = std::isfinite(width) ? std::clamp(width, MinimumContoursLineWidth, MaximumContoursLineWidth) : m_contoursWidth;
+    width = std::isfinite(width) ? std::clamp(width, MinimumContoursLineWidth, MaximumContoursLineWidth)
+                                 : m_contoursWidth;
     EC_REBUILD_IF_CHANGED(m_contoursWidth, width)
 }
 
@@ -212,7 +221,8 @@ void ECVectorizationController::launch()
             return true;
         };
         QString error;
-        auto result = std::make_shared<const ECVectorizationResult>(vectorizeImage(source, parameters, progress, &error));
+        auto result
+            = std::make_shared<const ECVectorizationResult>(vectorizeImage(source, parameters, progress, &error));
         if (cancel.load())
             return;
         post([result, error](ECVectorizationController* c) {
@@ -308,7 +318,8 @@ ECGroupObject* ECVectorizationController::copyOfResultGroup() const
     return qobject_cast<ECGroupObject*>(m_resultGroup->copy());
 }
 
-ECGroupObject* ECVectorizationController::addToActiveObjectsContainerInDocumentForDocumentCanvasView(ECDocumentCanvasView* canvasView)
+ECGroupObject* ECVectorizationController::addToActiveObjectsContainerInDocumentForDocumentCanvasView(
+    ECDocumentCanvasView* canvasView)
 {
     ECDocument* document = canvasView ? canvasView->document() : m_document.data();
     if (!document)
@@ -325,7 +336,8 @@ ECGroupObject* ECVectorizationController::addToActiveObjectsContainerInDocumentF
         group->setFrame(image->frame());
         group->setRotation(image->rotation());
         auto* parentGroup = qobject_cast<ECGroupObject*>(image->parent());
-        const int index = parentGroup ? int(parentGroup->subObjects().indexOf(image)) : int(container->objects().indexOf(image));
+        const int index
+            = parentGroup ? int(parentGroup->subObjects().indexOf(image)) : int(container->objects().indexOf(image));
         container->insertObject(group, parentGroup, index + 1);
     } else {
         container = canvasView ? canvasView->activeObjectsContainer() : document->primaryObjectsContainer();
@@ -334,12 +346,15 @@ ECGroupObject* ECVectorizationController::addToActiveObjectsContainerInDocumentF
             delete group;
             return nullptr;
         }
-        QRectF visible = canvasView ? canvasView->visibleRectInObjectsContainer(QVariant::fromValue<QObject*>(container)).toRectF() : QRectF();
+        QRectF visible = canvasView
+            ? canvasView->visibleRectInObjectsContainer(QVariant::fromValue<QObject*>(container)).toRectF()
+            : QRectF();
         if (visible.isEmpty())
             visible = QRectF(QPointF(), container->size());
         // Fitted into the visible area, never enlarged.
         QSizeF size = group->frame().size();
-        const double fit = std::min({ 1.0, 0.9 * visible.width() / std::max(1.0, size.width()), 0.9 * visible.height() / std::max(1.0, size.height()) });
+        const double fit = std::min({ 1.0, 0.9 * visible.width() / std::max(1.0, size.width()),
+                                      0.9 * visible.height() / std::max(1.0, size.height()) });
         size *= fit;
         group->setFrame(QRectF(visible.center() - QPointF(size.width() / 2, size.height() / 2), size));
         container->insertObject(group, nullptr, container->objectsCount());
@@ -351,7 +366,8 @@ ECGroupObject* ECVectorizationController::addToActiveObjectsContainerInDocumentF
     return group;
 }
 
-ECObjectsContainer* ECVectorizationController::addToNewObjectsContainerInDocumentInDocumentForDocumentCanvasView(ECDocumentCanvasView* canvasView)
+ECObjectsContainer* ECVectorizationController::addToNewObjectsContainerInDocumentInDocumentForDocumentCanvasView(
+    ECDocumentCanvasView* canvasView)
 {
     ECDocument* document = canvasView ? canvasView->document() : m_document.data();
     if (!document || !m_result)

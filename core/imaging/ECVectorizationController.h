@@ -67,13 +67,17 @@ struct ECVectorizationResult {
  */
 class ECVectorizationController : public QObject {
     Q_OBJECT
-    Q_PROPERTY(double segmentationSimplificationFactor READ segmentationSimplificationFactor WRITE setSegmentationSimplificationFactor)
-    Q_PROPERTY(bool useGradientsForVectorization READ useGradientsForVectorization WRITE setUseGradientsForVectorization)
-    Q_PROPERTY(double curveSmoothingFactorForVectorization READ curveSmoothingFactorForVectorization WRITE setCurveSmoothingFactorForVectorization)
+    Q_PROPERTY(double segmentationSimplificationFactor READ segmentationSimplificationFactor WRITE
+                   setSegmentationSimplificationFactor)
+    Q_PROPERTY(
+        bool useGradientsForVectorization READ useGradientsForVectorization WRITE setUseGradientsForVectorization)
+    Q_PROPERTY(double curveSmoothingFactorForVectorization READ curveSmoothingFactorForVectorization WRITE
+                   setCurveSmoothingFactorForVectorization)
     Q_PROPERTY(bool shouldAddContoursToRuns READ shouldAddContoursToRuns WRITE setShouldAddContoursToRuns)
     Q_PROPERTY(double runContoursBaseLineWidth READ runContoursBaseLineWidth WRITE setRunContoursBaseLineWidth)
     Q_PROPERTY(bool groupMatchingPathObjects READ groupMatchingPathObjects WRITE setGroupMatchingPathObjects)
-    Q_PROPERTY(bool segmentationUseWaifuImageEnhancement READ segmentationUseWaifuImageEnhancement WRITE setSegmentationUseWaifuImageEnhancement)
+    Q_PROPERTY(bool segmentationUseWaifuImageEnhancement READ segmentationUseWaifuImageEnhancement WRITE
+                   setSegmentationUseWaifuImageEnhancement)
 
 public:
     enum State { StateIdle = 0, StatePreparing = 1, StateUpdating = 2, StateReady = 3, StateFailed = 4 };
@@ -83,8 +87,10 @@ public:
     static constexpr double MaximumContoursLineWidth = 10.0;
     static constexpr qint64 MaximumWorkingPixels = 2'000'000;
 
-    ECVectorizationController(ECDocument* document, ECImageObject* imageObject, const QString& proposedGroupName, QObject* parent = nullptr);
-    ECVectorizationController(ECDocument* document, const ECImageDescriptor& image, const QString& proposedGroupName, QObject* parent = nullptr);
+    ECVectorizationController(ECDocument* document, ECImageObject* imageObject, const QString& proposedGroupName,
+                              QObject* parent = nullptr);
+    ECVectorizationController(ECDocument* document, const ECImageDescriptor& image, const QString& proposedGroupName,
+                              QObject* parent = nullptr);
     ~ECVectorizationController() override;
 
     void setDelegate(ECVectorizationControllerDelegate* delegate);
@@ -111,7 +117,10 @@ public:
     virtual void setSegmentationSimplificationFactor(double value);
     virtual bool useGradientsForVectorization() const { return m_parameters.useGradientsForVectorization; }
     virtual void setUseGradientsForVectorization(bool flag);
-    virtual double curveSmoothingFactorForVectorization() const { return m_parameters.curveSmoothingFactorForVectorization; }
+    virtual double curveSmoothingFactorForVectorization() const
+    {
+        return m_parameters.curveSmoothingFactorForVectorization;
+    }
     virtual void setCurveSmoothingFactorForVectorization(double value);
     virtual bool shouldAddContoursToRuns() const { return m_shouldAddContours; }
     virtual void setShouldAddContoursToRuns(bool flag);
@@ -119,12 +128,16 @@ public:
     virtual void setRunContoursBaseLineWidth(double width);
     virtual bool groupMatchingPathObjects() const { return m_groupMatching; }
     virtual void setGroupMatchingPathObjects(bool flag);
-    virtual bool segmentationUseWaifuImageEnhancement() const { return m_parameters.segmentationUseWaifuImageEnhancement; }
+    virtual bool segmentationUseWaifuImageEnhancement() const
+    {
+        return m_parameters.segmentationUseWaifuImageEnhancement;
+    }
     virtual void setSegmentationUseWaifuImageEnhancement(bool flag);
 
     // Results. Each is one undo step; the added group is selected / the artboard made active.
     virtual ECGroupObject* addToActiveObjectsContainerInDocumentForDocumentCanvasView(ECDocumentCanvasView* canvasView);
-    virtual ECObjectsContainer* addToNewObjectsContainerInDocumentInDocumentForDocumentCanvasView(ECDocumentCanvasView* canvasView);
+    virtual ECObjectsContainer* addToNewObjectsContainerInDocumentInDocumentForDocumentCanvasView(
+        ECDocumentCanvasView* canvasView);
     // A new document (owned by the caller) whose one artboard holds the group.
     virtual ECDocument* documentToUseAsNewDocumentForVectorization() const;
 
@@ -133,7 +146,8 @@ public:
     // The tracing itself (benchmarks and tests): progress answers false to cancel; failure
     // answers an empty result with the reason.
     static ECVectorizationResult vectorizeImage(const QImage& image, const ECVectorizationParameters& parameters,
-                                                const std::function<bool(double)>& progress = {}, QString* error = nullptr);
+                                                const std::function<bool(double)>& progress = {},
+                                                QString* error = nullptr);
     // The traced layers' bitmaps of the last call for one image (benchmark peer): 1 = ink.
     static QList<QImage> layerBitmapsForImage(const QImage& image, const ECVectorizationParameters& parameters);
 

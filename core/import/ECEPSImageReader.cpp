@@ -6,7 +6,8 @@
 #include <QCoreApplication>
 
 extern "C" {
-using ECEPSReadImageFunction = void (*)(const QString* path, double pixelsPerPoint, QSizeF* boundingBox, QString* reason, QImage* image);
+using ECEPSReadImageFunction
+    = void (*)(const QString* path, double pixelsPerPoint, QSizeF* boundingBox, QString* reason, QImage* image);
 }
 
 QImage ECEPSImageReader::readImage(const QString& path, QString* reason)

@@ -32,7 +32,8 @@ QImage readImage(const QString& path, double pixelsPerPoint, QSizeF* boundingBox
     if (!document)
         return fail(localized(QStringLiteral("_AddImage_CannotReadEPS")));
     spectre_document_load(document.get(), QFile::encodeName(path).constData());
-    if (spectre_document_status(document.get()) != SPECTRE_STATUS_SUCCESS || spectre_document_get_n_pages(document.get()) < 1)
+    if (spectre_document_status(document.get()) != SPECTRE_STATUS_SUCCESS
+        || spectre_document_get_n_pages(document.get()) < 1)
         return fail(localized(QStringLiteral("_AddImage_CannotReadEPS")));
     int width = 0;
     int height = 0;
@@ -41,7 +42,8 @@ QImage readImage(const QString& path, double pixelsPerPoint, QSizeF* boundingBox
         return fail(localized(QStringLiteral("_AddImage_CannotReadEPS")));
     if (boundingBox)
         *boundingBox = QSizeF(width, height);
-    const double scale = std::min(pixelsPerPoint > 0 ? pixelsPerPoint : 2.0, double(maximumSide) / std::max(width, height));
+    const double scale
+        = std::min(pixelsPerPoint > 0 ? pixelsPerPoint : 2.0, double(maximumSide) / std::max(width, height));
     std::unique_ptr<SpectreRenderContext, RenderContextDeleter> context(spectre_render_context_new());
     spectre_render_context_set_scale(context.get(), scale, scale);
     spectre_render_context_set_antialias_bits(context.get(), 4, 2);
@@ -65,7 +67,8 @@ QImage readImage(const QString& path, double pixelsPerPoint, QSizeF* boundingBox
 
 // The entry point has C linkage, so it passes everything through pointers: a C++ class
 // returned by value is not part of a C signature, and clang refuses it.
-extern "C" Q_DECL_EXPORT void ecEPSReadImage(const QString* path, double pixelsPerPoint, QSizeF* boundingBox, QString* reason, QImage* image)
+extern "C" Q_DECL_EXPORT void ecEPSReadImage(const QString* path, double pixelsPerPoint, QSizeF* boundingBox,
+                                             QString* reason, QImage* image)
 {
     *image = readImage(*path, pixelsPerPoint, boundingBox, reason);
 }

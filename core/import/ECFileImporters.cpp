@@ -69,8 +69,10 @@ QImage readWithImageReader(const QString& path, QString* reason)
     }
     // Placed as far as it could be read; the caller tells the user once.
     if ((format == "jpeg" || format == "jpg") && isCutOffJPEG(path))
-        image.setText(ECImporter::damageTextKey, QCoreApplication::translate("ECImporter", "The picture “%1” is damaged: only the part that could be read is shown.")
-                                                    .arg(fileName(path)));
+        image.setText(ECImporter::damageTextKey,
+                      QCoreApplication::translate(
+                          "ECImporter", "The picture “%1” is damaged: only the part that could be read is shown.")
+                          .arg(fileName(path)));
     return image;
 }
 
@@ -93,7 +95,8 @@ public:
     Capabilities capabilities() const override
     {
         // Vectorizing an SVG file reads it as Qt draws it, when Qt can.
-        return QImageReader::supportedImageFormats().contains("svg") ? OpensAsDocument | ReadsPicture : Capabilities(OpensAsDocument);
+        return QImageReader::supportedImageFormats().contains("svg") ? OpensAsDocument | ReadsPicture
+                                                                     : Capabilities(OpensAsDocument);
     }
     bool recognizesContent(const QByteArray& head) const override
     {
@@ -114,7 +117,10 @@ public:
         importer.teardown();
         return result;
     }
-    QImage readPicture(const QString& path, QString* reason) const override { return readWithImageReader(path, reason); }
+    QImage readPicture(const QString& path, QString* reason) const override
+    {
+        return readWithImageReader(path, reason);
+    }
 };
 
 class ECPDFFileImporter : public ECImporter {
@@ -134,7 +140,8 @@ public:
             return failed(check);
         QFile file(QFileInfo(path).canonicalFilePath());
         if (!file.open(QIODevice::ReadOnly))
-            return failed(Error(errorDomain, ErrorCodeUnreadableFile, localized(QStringLiteral("_AddImage_CannotReadFile")).arg(fileName(path))));
+            return failed(Error(errorDomain, ErrorCodeUnreadableFile,
+                                localized(QStringLiteral("_AddImage_CannotReadFile")).arg(fileName(path))));
         auto* pdf = new ECPDFObject(container);
         pdf->setPdfData(file.read(ECDocumentLimits::maximumFileSize));
         if (!pdf->isValid()) {
@@ -156,8 +163,14 @@ class ECEPSFileImporter : public ECImporter {
 public:
     QString identifier() const override { return QStringLiteral("eps"); }
     QString displayNameKey() const override { return QStringLiteral("_Import_EPS_Name"); }
-    QStringList extensions() const override { return { QStringLiteral("eps"), QStringLiteral("epsf"), QStringLiteral("ps") }; }
-    QStringList mimeTypes() const override { return { QStringLiteral("application/postscript"), QStringLiteral("image/x-eps") }; }
+    QStringList extensions() const override
+    {
+        return { QStringLiteral("eps"), QStringLiteral("epsf"), QStringLiteral("ps") };
+    }
+    QStringList mimeTypes() const override
+    {
+        return { QStringLiteral("application/postscript"), QStringLiteral("image/x-eps") };
+    }
     Capabilities capabilities() const override { return ReadsPicture; }
     bool recognizesContent(const QByteArray& head) const override
     {
@@ -216,7 +229,10 @@ public:
         const QImage image = readPicture(path, &reason);
         return pictureResult(image, reason, container);
     }
-    QImage readPicture(const QString& path, QString* reason) const override { return readWithImageReader(path, reason); }
+    QImage readPicture(const QString& path, QString* reason) const override
+    {
+        return readWithImageReader(path, reason);
+    }
 };
 
 const ECImporterRegistration<ECSVGFileImporter> svgRegistration;

@@ -24,10 +24,12 @@ Error ECImporter::checkRegularFile(const QString& path, qint64 maximumSize)
     const QFileInfo given(path);
     const QFileInfo target(given.canonicalFilePath());
     if (given.canonicalFilePath().isEmpty() || !target.isFile() || !target.isReadable())
-        return Error(errorDomain, ErrorCodeUnreadableFile, localized(QStringLiteral("_AddImage_CannotReadFile")).arg(given.fileName()));
+        return Error(errorDomain, ErrorCodeUnreadableFile,
+                     localized(QStringLiteral("_AddImage_CannotReadFile")).arg(given.fileName()));
     if (target.size() > maximumSize)
-        return Error(errorDomain, ErrorCodeFileTooLarge,
-                     localized(QStringLiteral("_AddImage_FileTooLarge")).arg(given.fileName()).arg(maximumSize / (1024 * 1024)));
+        return Error(
+            errorDomain, ErrorCodeFileTooLarge,
+            localized(QStringLiteral("_AddImage_FileTooLarge")).arg(given.fileName()).arg(maximumSize / (1024 * 1024)));
     return {};
 }
 
@@ -43,11 +45,14 @@ void ECImporterRegistry::registerImporter(std::unique_ptr<ECImporter> importer)
         return;
     const QString identifier = importer->identifier();
     m_importers.erase(std::remove_if(m_importers.begin(), m_importers.end(),
-                                     [&identifier](const std::unique_ptr<ECImporter>& known) { return known->identifier() == identifier; }),
+                                     [&identifier](const std::unique_ptr<ECImporter>& known) {
+                                         return known->identifier() == identifier;
+                                     }),
                       m_importers.end());
     // Stable: importers of one rank keep the order they came in.
-    const auto position = std::upper_bound(m_importers.begin(), m_importers.end(), importer->rank(),
-                                           [](int rank, const std::unique_ptr<ECImporter>& known) { return rank < known->rank(); });
+    const auto position
+        = std::upper_bound(m_importers.begin(), m_importers.end(), importer->rank(),
+                           [](int rank, const std::unique_ptr<ECImporter>& known) { return rank < known->rank(); });
     m_importers.insert(position, std::move(importer));
 }
 
@@ -117,7 +122,8 @@ QString ECImporterRegistry::nameFilter(const ECImporter* importer) const
 {
     if (!importer)
         return {};
-    return QStringLiteral("%1 (%2)").arg(localized(importer->displayNameKey()), patterns(importer).join(QLatin1Char(' ')));
+    return QStringLiteral("%1 (%2)").arg(localized(importer->displayNameKey()),
+                                         patterns(importer).join(QLatin1Char(' ')));
 }
 
 QStringList ECImporterRegistry::nameFilters(const QString& allLabel, ECImporter::Capabilities required) const

@@ -113,7 +113,6 @@ private:
 };
 
 // Registers an importer while the library loads.
-template <typename Importer>
-struct ECImporterRegistration {
+template <typename Importer> struct ECImporterRegistration {
     ECImporterRegistration() { ECImporterRegistry::shared().registerImporter(std::make_unique<Importer>()); }
 };

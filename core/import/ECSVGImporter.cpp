@@ -24,7 +24,8 @@ ECSVGImporter::ECSVGImporter(const QByteArray& data, ECObjectsContainer* objects
 {
 }
 
-ECSVGImporter::ECSVGImporter(const QByteArray& data, const QString& folder, ECObjectsContainer* objectsContainerToImportInto, QObject* parent)
+ECSVGImporter::ECSVGImporter(const QByteArray& data, const QString& folder,
+                             ECObjectsContainer* objectsContainerToImportInto, QObject* parent)
     : QObject(parent)
     , m_data(data)
     , m_folder(folder)
@@ -40,10 +41,7 @@ ECSVGImporter::ECSVGImporter(const QUrl& fileURL, ECObjectsContainer* objectsCon
 {
 }
 
-ECSVGImporter::~ECSVGImporter()
-{
-    teardown();
-}
+ECSVGImporter::~ECSVGImporter() { teardown(); }
 
 void ECSVGImporter::teardown()
 {
@@ -84,7 +82,8 @@ QString ECSVGImporter::imagesLeftOutMessage(const QStringList& warnings)
             largeNames << warning.section(QLatin1Char('"'), 1, 1);
         } else if (warning.endsWith(QLatin1String("was not fetched.")))
             ++remote;
-        else if (warning.endsWith(QLatin1String("has no folder.")) || warning.endsWith(QLatin1String("missing and was left out.")))
+        else if (warning.endsWith(QLatin1String("has no folder."))
+                 || warning.endsWith(QLatin1String("missing and was left out.")))
             ++outside;
         else
             ++unreadable;
@@ -98,7 +97,8 @@ QString ECSVGImporter::imagesLeftOutMessage(const QStringList& warnings)
     };
     QStringList why;
     if (outside > 0)
-        why << count(outside, tr("it is not a file inside the drawing’s own folder, the only place pictures are read from"),
+        why << count(outside,
+                     tr("it is not a file inside the drawing’s own folder, the only place pictures are read from"),
                      tr("1 is not a file inside the drawing’s own folder, the only place pictures are read from"),
                      tr("%1 are not files inside the drawing’s own folder, the only place pictures are read from"));
     if (remote > 0)
@@ -108,19 +108,24 @@ QString ECSVGImporter::imagesLeftOutMessage(const QStringList& warnings)
     if (unreadable > 0)
         why << count(unreadable, tr("it could not be read"), tr("1 could not be read"), tr("%1 could not be read"));
     if (large > 0) {
-        const QString names = largeNames.mid(0, 10).join(QStringLiteral(", ")) + (largeNames.size() > 10 ? QStringLiteral(", …") : QString());
+        const QString names = largeNames.mid(0, 10).join(QStringLiteral(", "))
+            + (largeNames.size() > 10 ? QStringLiteral(", …") : QString());
         const qint64 megapixels = ECSVGParser::maximumImagePixels / 1000000;
-        why << (total == 1   ? tr("it (%1) is larger than the limit of %2 megapixels").arg(names).arg(megapixels)
-                : large == 1 ? tr("1 (%1) is larger than the limit of %2 megapixels").arg(names).arg(megapixels)
-                             : tr("%1 (%2) are larger than the limit of %3 megapixels").arg(large).arg(names).arg(megapixels));
+        why << (total == 1 ? tr("it (%1) is larger than the limit of %2 megapixels").arg(names).arg(megapixels)
+                    : large == 1
+                    ? tr("1 (%1) is larger than the limit of %2 megapixels").arg(names).arg(megapixels)
+                    : tr("%1 (%2) are larger than the limit of %3 megapixels").arg(large).arg(names).arg(megapixels));
     }
-    const QString head = total == 1 ? tr("1 image of the drawing was left out") : tr("%1 images of the drawing were left out").arg(total);
+    const QString head = total == 1 ? tr("1 image of the drawing was left out")
+                                    : tr("%1 images of the drawing were left out").arg(total);
     return head + QStringLiteral(": ") + why.join(QStringLiteral("; ")) + QLatin1Char('.');
 }
 
 QString ECSVGImporter::textCutWarning(qint64 length)
 {
-    return tr("A text of %1 characters was cut to the limit of %2 characters.").arg(length).arg(ECDocumentLimits::maximumTextLength);
+    return tr("A text of %1 characters was cut to the limit of %2 characters.")
+        .arg(length)
+        .arg(ECDocumentLimits::maximumTextLength);
 }
 
 QString ECSVGImporter::leftOutMessage(const QStringList& warnings)
@@ -139,7 +144,9 @@ QString ECSVGImporter::leftOutMessage(const QStringList& warnings)
                 parts << warning;
         }
     } else if (cut > 1) {
-        parts << tr("%1 texts were longer than the limit of %2 characters and were cut to it.").arg(cut).arg(ECDocumentLimits::maximumTextLength);
+        parts << tr("%1 texts were longer than the limit of %2 characters and were cut to it.")
+                     .arg(cut)
+                     .arg(ECDocumentLimits::maximumTextLength);
     }
     return parts.join(QLatin1Char(' '));
 }
@@ -155,7 +162,8 @@ Error ECSVGImporter::import()
     QByteArray data = m_data;
     if (m_fromFile) {
         if (!m_fileURL.isLocalFile())
-            return failure(ErrorCodeUnreadableFile, localized(QStringLiteral("_SVGImport_NotAFile")).arg(m_fileURL.toString()));
+            return failure(ErrorCodeUnreadableFile,
+                           localized(QStringLiteral("_SVGImport_NotAFile")).arg(m_fileURL.toString()));
         const QString path = m_fileURL.toLocalFile();
         // Measured before reading: a device or a pipe reports no size and reads without end.
         const QFileInfo target(QFileInfo(path).canonicalFilePath());
@@ -163,9 +171,12 @@ Error ECSVGImporter::import()
             return failure(ErrorCodeUnreadableFile, localized(QStringLiteral("_SVGImport_NotRegularFile")).arg(path));
         QFile file(target.isFile() ? target.filePath() : path);
         if (file.size() > ECSVGParser::maximumInputBytes)
-            return failure(ErrorCodeUnreadableFile, localized(QStringLiteral("_SVGImport_FileTooLarge")).arg(ECSVGParser::maximumInputBytes / (1024 * 1024)));
+            return failure(ErrorCodeUnreadableFile,
+                           localized(QStringLiteral("_SVGImport_FileTooLarge"))
+                               .arg(ECSVGParser::maximumInputBytes / (1024 * 1024)));
         if (!file.open(QIODevice::ReadOnly))
-            return failure(ErrorCodeUnreadableFile, localized(QStringLiteral("_SVGImport_Unreadable")).arg(path, file.errorString()));
+            return failure(ErrorCodeUnreadableFile,
+                           localized(QStringLiteral("_SVGImport_Unreadable")).arg(path, file.errorString()));
         // As much as the file holds: a buffer of the largest size allowed would stay
         // reserved through the whole import.
         data = file.read(std::min<qint64>(file.size(), ECSVGParser::maximumInputBytes) + 1);

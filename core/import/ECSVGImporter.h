@@ -32,7 +32,8 @@ public:
     ECSVGImporter(const QByteArray& data, ECObjectsContainer* objectsContainerToImportInto, QObject* parent = nullptr);
     // The data of a file already read: images are read from folder and below, as for the
     // file itself.
-    ECSVGImporter(const QByteArray& data, const QString& folder, ECObjectsContainer* objectsContainerToImportInto, QObject* parent = nullptr);
+    ECSVGImporter(const QByteArray& data, const QString& folder, ECObjectsContainer* objectsContainerToImportInto,
+                  QObject* parent = nullptr);
     // initWithFileURL:andObjectsContainerToImportInto: — images are read from the file's
     // folder and below.
     ECSVGImporter(const QUrl& fileURL, ECObjectsContainer* objectsContainerToImportInto, QObject* parent = nullptr);

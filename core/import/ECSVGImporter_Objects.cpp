@@ -38,7 +38,8 @@ bool placeFrame(ECBaseObject* object, const QRectF& rect, const QTransform& t)
 {
     const QPointF a(t.m11(), t.m12()), b(t.m21(), t.m22());
     const double la = std::hypot(a.x(), a.y()), lb = std::hypot(b.x(), b.y());
-    if (la <= 0 || lb <= 0 || std::abs(a.x() * b.x() + a.y() * b.y()) > 1e-9 * la * lb || t.type() == QTransform::TxProject)
+    if (la <= 0 || lb <= 0 || std::abs(a.x() * b.x() + a.y() * b.y()) > 1e-9 * la * lb
+        || t.type() == QTransform::TxProject)
         return false;
     object->setScale(QSizeF(rect.width() * la, rect.height() * lb));
     object->setRotation(qRadiansToDegrees(std::atan2(a.y(), a.x())));
@@ -53,14 +54,17 @@ bool placeFrame(ECBaseObject* object, const QRectF& rect, const QTransform& t)
 // A pattern as the tile of a pattern fill: drawn at a few pixels per point, shifted so that
 // the fill's tiles (anchored at the outline's top-left corner, `anchor` in artboard
 // coordinates) fall where the drawing has them.
-ECFillWithPatternFilter* patternFill(ECBaseObject* object, const ECSVGPattern& pattern, double opacity, const QTransform& t, const QRectF& area)
+ECFillWithPatternFilter* patternFill(ECBaseObject* object, const ECSVGPattern& pattern, double opacity,
+                                     const QTransform& t, const QRectF& area)
 {
     const QPointF anchor = area.topLeft();
     const QTransform toArtboard = pattern.transform * t;
     // Tiles scaled and turned (no skew, no mirror) are the fill's own tiles turned.
-    const double sx = std::hypot(toArtboard.m11(), toArtboard.m12()), sy = std::hypot(toArtboard.m21(), toArtboard.m22());
+    const double sx = std::hypot(toArtboard.m11(), toArtboard.m12()),
+                 sy = std::hypot(toArtboard.m21(), toArtboard.m22());
     const bool turnedOnly = toArtboard.determinant() > 0
-        && std::abs(toArtboard.m11() * toArtboard.m21() + toArtboard.m12() * toArtboard.m22()) <= 1e-9 * std::max(1.0, sx * sy);
+        && std::abs(toArtboard.m11() * toArtboard.m21() + toArtboard.m12() * toArtboard.m22())
+            <= 1e-9 * std::max(1.0, sx * sy);
     if (!turnedOnly) {
         // Skewed or mirrored tiles have no form in a pattern fill: one tile covers the
         // whole fill instead.
@@ -72,7 +76,8 @@ ECFillWithPatternFilter* patternFill(ECBaseObject* object, const ECSVGPattern& p
         tile.fill(Qt::transparent);
         QPainter p(&tile);
         p.setRenderHint(QPainter::Antialiasing);
-        const QTransform device = t * QTransform::fromTranslate(-area.x(), -area.y()) * QTransform::fromScale(pixels.width() / area.width(), pixels.height() / area.height());
+        const QTransform device = t * QTransform::fromTranslate(-area.x(), -area.y())
+            * QTransform::fromScale(pixels.width() / area.width(), pixels.height() / area.height());
         p.setTransform(device);
         ECSVGPaint paint;
         paint.kind = ECSVGPaint::Pattern;
@@ -131,8 +136,9 @@ ECFillWithPatternFilter* patternFill(ECBaseObject* object, const ECSVGPattern& p
     return filter;
 }
 
-void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function<QPointF(QPointF)>& toUnit, const QRectF& nodeBounds, double scale,
-    const QTransform& t, const QRectF& area, QStringList& warnings, bool withStroke = true)
+void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function<QPointF(QPointF)>& toUnit,
+                const QRectF& nodeBounds, double scale, const QTransform& t, const QRectF& area, QStringList& warnings,
+                bool withStroke = true)
 {
     auto withOpacity = [](QColor c, double opacity) {
         c.setAlphaF(float(c.alphaF() * opacity));
@@ -152,7 +158,8 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
         if (inwards) {
             const double inner = g.r / g.fr;
             for (qsizetype i = g.stops.size() - 1; i >= 0; --i)
-                gradient->addGradientStep(1 - g.stops[i].first * (1 - inner), withOpacity(g.stops[i].second, node.fillOpacity));
+                gradient->addGradientStep(1 - g.stops[i].first * (1 - inner),
+                                          withOpacity(g.stops[i].second, node.fillOpacity));
         } else {
             if (start > 0 && !g.stops.isEmpty())
                 gradient->addGradientStep(0, withOpacity(g.stops.first().second, node.fillOpacity));
@@ -160,7 +167,8 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
                 gradient->addGradientStep(start + stop.first * (1 - start), withOpacity(stop.second, node.fillOpacity));
         }
         if (radial && !concentric && g.fr > 0) {
-            const QString note = QStringLiteral("Radial gradients with a focal circle away from their centre were imported with a focal point.");
+            const QString note = QStringLiteral(
+                "Radial gradients with a focal circle away from their centre were imported with a focal point.");
             if (!warnings.contains(note))
                 warnings.append(note);
         }
@@ -175,7 +183,8 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
             const double ax = std::hypot(m.m11(), m.m12()), ay = std::hypot(m.m21(), m.m22());
             const double dot = m.m11() * m.m21() + m.m12() * m.m22();
             if (std::abs(ax - ay) > 0.01 * std::max(ax, ay) || std::abs(dot) > 0.01 * ax * ay) {
-                const QString note = QStringLiteral("Radial gradients drawn as ellipses were imported as circles: gradient fills draw circles.");
+                const QString note = QStringLiteral(
+                    "Radial gradients drawn as ellipses were imported as circles: gradient fills draw circles.");
                 if (!warnings.contains(note))
                     warnings.append(note);
             }
@@ -191,9 +200,9 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
             if (g.fx != g.cx || g.fy != g.cy)
                 gradient->setFocalPoint(toUnit(space.map(QPointF(g.fx, g.fy))));
         }
-        gradient->setSpreadMethod(g.spread == QGradient::ReflectSpread ? ECGradient::SpreadReflect
-                                  : g.spread == QGradient::RepeatSpread ? ECGradient::SpreadRepeat
-                                                                        : ECGradient::SpreadPad);
+        gradient->setSpreadMethod(g.spread == QGradient::ReflectSpread      ? ECGradient::SpreadReflect
+                                      : g.spread == QGradient::RepeatSpread ? ECGradient::SpreadRepeat
+                                                                            : ECGradient::SpreadPad);
         object->addFilter(filter);
     } else if (node.fill.kind == ECSVGPaint::Pattern && node.fill.pattern) {
         if (auto* filter = patternFill(object, *node.fill.pattern, node.fillOpacity, t, area)) {
@@ -214,7 +223,8 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
     auto* stroke = new ECStrokeFilter(object);
     // A stroke carries one colour: a gradient stroke keeps its first colour, and says so.
     if (node.stroke.kind == ECSVGPaint::Gradient) {
-        const QString note = QStringLiteral("Gradient strokes were imported in their first colour: strokes carry a single colour.");
+        const QString note
+            = QStringLiteral("Gradient strokes were imported in their first colour: strokes carry a single colour.");
         if (!warnings.contains(note))
             warnings.append(note);
     } else if (node.stroke.kind == ECSVGPaint::Pattern) {
@@ -225,8 +235,12 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
     }
     stroke->setColor(withOpacity(node.stroke.color, node.strokeOpacity));
     stroke->setWidth(node.strokeWidth * scale);
-    stroke->setLineJoin(node.lineJoin == Qt::RoundJoin ? ECStrokeFilter::JoinRound : node.lineJoin == Qt::BevelJoin ? ECStrokeFilter::JoinBevel : ECStrokeFilter::JoinMiter);
-    stroke->setLineCap(node.lineCap == Qt::RoundCap ? ECStrokeFilter::CapRound : node.lineCap == Qt::SquareCap ? ECStrokeFilter::CapSquare : ECStrokeFilter::CapButt);
+    stroke->setLineJoin(node.lineJoin == Qt::RoundJoin       ? ECStrokeFilter::JoinRound
+                            : node.lineJoin == Qt::BevelJoin ? ECStrokeFilter::JoinBevel
+                                                             : ECStrokeFilter::JoinMiter);
+    stroke->setLineCap(node.lineCap == Qt::RoundCap        ? ECStrokeFilter::CapRound
+                           : node.lineCap == Qt::SquareCap ? ECStrokeFilter::CapSquare
+                                                           : ECStrokeFilter::CapButt);
     stroke->setMiterLimit(node.miterLimit);
     if (!node.dashArray.isEmpty()) {
         ECLineDashDescriptor dash;
@@ -244,22 +258,38 @@ void applyPaint(ECBaseObject* object, const ECSVGNode& node, const std::function
 int objectBlendMode(int nodeMode)
 {
     switch (nodeMode) {
-    case QPainter::CompositionMode_Multiply: return ECBaseObject::BlendMultiply;
-    case QPainter::CompositionMode_Screen: return ECBaseObject::BlendScreen;
-    case QPainter::CompositionMode_Overlay: return ECBaseObject::BlendOverlay;
-    case QPainter::CompositionMode_Darken: return ECBaseObject::BlendDarken;
-    case QPainter::CompositionMode_Lighten: return ECBaseObject::BlendLighten;
-    case QPainter::CompositionMode_ColorDodge: return ECBaseObject::BlendColorDodge;
-    case QPainter::CompositionMode_ColorBurn: return ECBaseObject::BlendColorBurn;
-    case QPainter::CompositionMode_HardLight: return ECBaseObject::BlendHardLight;
-    case QPainter::CompositionMode_SoftLight: return ECBaseObject::BlendSoftLight;
-    case QPainter::CompositionMode_Difference: return ECBaseObject::BlendDifference;
-    case QPainter::CompositionMode_Exclusion: return ECBaseObject::BlendExclusion;
-    case ECSVGNode::BlendHue: return ECBaseObject::BlendHue;
-    case ECSVGNode::BlendSaturation: return ECBaseObject::BlendSaturation;
-    case ECSVGNode::BlendColor: return ECBaseObject::BlendColor;
-    case ECSVGNode::BlendLuminosity: return ECBaseObject::BlendLuminosity;
-    default: return ECBaseObject::BlendNormal;
+    case QPainter::CompositionMode_Multiply:
+        return ECBaseObject::BlendMultiply;
+    case QPainter::CompositionMode_Screen:
+        return ECBaseObject::BlendScreen;
+    case QPainter::CompositionMode_Overlay:
+        return ECBaseObject::BlendOverlay;
+    case QPainter::CompositionMode_Darken:
+        return ECBaseObject::BlendDarken;
+    case QPainter::CompositionMode_Lighten:
+        return ECBaseObject::BlendLighten;
+    case QPainter::CompositionMode_ColorDodge:
+        return ECBaseObject::BlendColorDodge;
+    case QPainter::CompositionMode_ColorBurn:
+        return ECBaseObject::BlendColorBurn;
+    case QPainter::CompositionMode_HardLight:
+        return ECBaseObject::BlendHardLight;
+    case QPainter::CompositionMode_SoftLight:
+        return ECBaseObject::BlendSoftLight;
+    case QPainter::CompositionMode_Difference:
+        return ECBaseObject::BlendDifference;
+    case QPainter::CompositionMode_Exclusion:
+        return ECBaseObject::BlendExclusion;
+    case ECSVGNode::BlendHue:
+        return ECBaseObject::BlendHue;
+    case ECSVGNode::BlendSaturation:
+        return ECBaseObject::BlendSaturation;
+    case ECSVGNode::BlendColor:
+        return ECBaseObject::BlendColor;
+    case ECSVGNode::BlendLuminosity:
+        return ECBaseObject::BlendLuminosity;
+    default:
+        return ECBaseObject::BlendNormal;
     }
 }
 
@@ -276,7 +306,8 @@ bool isFinite(const QTransform& t)
 // changes made while nothing records for an undo and leaves its frame alone.)
 class UnrecordedScope {
 public:
-    explicit UnrecordedScope(QUndoStack* stack) : m_stack(stack)
+    explicit UnrecordedScope(QUndoStack* stack)
+        : m_stack(stack)
     {
         if (m_stack)
             ECUndo::disableRegistration(m_stack);
@@ -295,14 +326,18 @@ private:
 
 class ObjectMapper {
 public:
-    ObjectMapper(ECObjectsContainer* container, QStringList& warnings) : m_container(container), m_warnings(warnings) {}
+    ObjectMapper(ECObjectsContainer* container, QStringList& warnings)
+        : m_container(container)
+        , m_warnings(warnings)
+    {
+    }
 
     // Adds the object for a node to `group` (the artboard's top level when null) and
     // answers it, or nullptr when the node draws nothing; `parentTransform` maps the
     // node's parent coordinates to the artboard. Groups join their parent before their
     // members join them, so every edit goes through the artboard.
     ECBaseObject* map(const ECSVGNode& node, const QTransform& parentTransform, ECGroupObject* group,
-        const std::optional<QPainterPath>& parentClip = std::nullopt)
+                      const std::optional<QPainterPath>& parentClip = std::nullopt)
     {
         const QTransform t = node.transform * parentTransform;
         if (!isFinite(t)) {
@@ -349,8 +384,8 @@ public:
             if (!drawsSomething(node))
                 return nullptr;
             // A marker of one shape is that shape, named after its marker.
-            if (node.elementName == QLatin1String("marker") && node.children.size() == 1 && !clip.has_value() && node.opacity >= 1
-                && node.blendMode == 0 && !node.mask) {
+            if (node.elementName == QLatin1String("marker") && node.children.size() == 1 && !clip.has_value()
+                && node.opacity >= 1 && node.blendMode == 0 && !node.mask) {
                 ECBaseObject* only = map(*node.children.front(), t, group, clip);
                 if (only && only->userName().isEmpty())
                     only->setUserName(node.id);
@@ -365,7 +400,8 @@ public:
             // A stroke that is clipped, or painted with more than one colour, becomes an
             // outline of its own: a stroke filter would follow the clip's edge, and carries
             // one colour.
-            if (!node.stroke.isNone() && (clip || node.stroke.kind != ECSVGPaint::Color || (node.strokeBelowFill && !node.fill.isNone()))
+            if (!node.stroke.isNone()
+                && (clip || node.stroke.kind != ECSVGPaint::Color || (node.strokeBelowFill && !node.fill.isNone()))
                 && !node.placeholder) {
                 if (node.fill.isNone()) {
                     object = strokeObject(node, t, clip);
@@ -400,7 +436,8 @@ public:
             m_withStroke = true;
             ECBaseObject* stroke = strokeObject(node, t, clip);
             // The first member added is the back one.
-            for (ECBaseObject* member : node.strokeBelowFill ? QList<ECBaseObject*> { stroke, fill } : QList<ECBaseObject*> { fill, stroke })
+            for (ECBaseObject* member :
+                 node.strokeBelowFill ? QList<ECBaseObject*> { stroke, fill } : QList<ECBaseObject*> { fill, stroke })
                 if (member)
                     pair->addSubObject(member);
             if (pair->subObjectsCount() == 0) {
@@ -476,13 +513,15 @@ private:
         auto toUnit = [bounds, t](QPointF p) {
             const QPointF q = t.map(p);
             return QPointF(bounds.width() > 0 ? (q.x() - bounds.x()) / bounds.width() : 0.5,
-                bounds.height() > 0 ? (q.y() - bounds.y()) / bounds.height() : 0.5);
+                           bounds.height() > 0 ? (q.y() - bounds.y()) / bounds.height() : 0.5);
         };
-        applyPaint(path, node, toUnit, node.outline().boundingRect(), std::sqrt(std::abs(t.determinant())), t, bounds, m_warnings, m_withStroke);
+        applyPaint(path, node, toUnit, node.outline().boundingRect(), std::sqrt(std::abs(t.determinant())), t, bounds,
+                   m_warnings, m_withStroke);
         return path;
     }
 
-    ECBaseObject* mapMasked(const ECSVGNode& node, const QTransform& parentTransform, const std::optional<QPainterPath>& clip)
+    ECBaseObject* mapMasked(const ECSVGNode& node, const QTransform& parentTransform,
+                            const std::optional<QPainterPath>& clip)
     {
         const QTransform t = node.transform * parentTransform;
         QRectF area = t.mapRect(paintedBounds(node).intersected(node.mask->region));
@@ -492,7 +531,8 @@ private:
             return nullptr;
         const double density = std::min(3.0, 4096 / std::max(area.width(), area.height()));
         const QSize pixels = (area.size() * density).toSize().expandedTo(QSize(1, 1));
-        const QTransform toPixels = QTransform::fromTranslate(-area.x(), -area.y()) * QTransform::fromScale(pixels.width() / area.width(), pixels.height() / area.height());
+        const QTransform toPixels = QTransform::fromTranslate(-area.x(), -area.y())
+            * QTransform::fromScale(pixels.width() / area.width(), pixels.height() / area.height());
         QImage drawn(pixels, QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::transparent);
         {
@@ -551,7 +591,8 @@ private:
     {
         const double scale = std::sqrt(std::abs(t.determinant()));
         const QRectF box = node.rect;
-        auto unitOfRect = [box](QPointF p) { return QPointF((p.x() - box.x()) / box.width(), (p.y() - box.y()) / box.height()); };
+        auto unitOfRect
+            = [box](QPointF p) { return QPointF((p.x() - box.x()) / box.width(), (p.y() - box.y()) / box.height()); };
         ECBaseObject* object = nullptr;
         if (clip) {
             // The clip becomes part of the outline.
@@ -595,7 +636,8 @@ private:
             outline.setFillRule(node.fillRule);
             return pathObject(node, outline, t);
         }
-        applyPaint(object, node, unitOfRect, node.path.boundingRect(), scale, t, t.mapRect(node.rect), m_warnings, m_withStroke);
+        applyPaint(object, node, unitOfRect, node.path.boundingRect(), scale, t, t.mapRect(node.rect), m_warnings,
+                   m_withStroke);
         return object;
     }
 
@@ -603,7 +645,8 @@ private:
     {
         const QPointF a(t.m11(), t.m12()), b(t.m21(), t.m22());
         const double la = std::hypot(a.x(), a.y()), lb = std::hypot(b.x(), b.y());
-        const bool conformal = std::abs(la - lb) <= 1e-6 * la && std::abs(a.x() * b.x() + a.y() * b.y()) <= 1e-9 * la * lb && t.determinant() > 0;
+        const bool conformal = std::abs(la - lb) <= 1e-6 * la
+            && std::abs(a.x() * b.x() + a.y() * b.y()) <= 1e-9 * la * lb && t.determinant() > 0;
         const double fontSize = node.fontSize * la;
         // Text stays text where its font exists and it is neither clipped nor distorted;
         // otherwise its letters become a path.
@@ -646,7 +689,8 @@ private:
         const QPointF rotated = QTransform().rotate(text->rotation()).map(offset);
         text->setPosition(t.map(drawn.center()) - rotated);
         const QRectF box = drawn;
-        auto toUnit = [box](QPointF p) { return QPointF((p.x() - box.x()) / box.width(), (p.y() - box.y()) / box.height()); };
+        auto toUnit
+            = [box](QPointF p) { return QPointF((p.x() - box.x()) / box.width(), (p.y() - box.y()) / box.height()); };
         applyPaint(text, node, toUnit, drawn, la, t, t.mapRect(drawn), m_warnings, m_withStroke);
         return text;
     }
@@ -660,8 +704,9 @@ private:
             // in whole squares to about the size it is shown at, so that smoothing blurs
             // only the hair between them.
             const QRectF shown = t.mapRect(node.imageRect);
-            const int factor = int(std::clamp(std::ceil(std::max(shown.width() / pixels.width(), shown.height() / pixels.height())) * 2, 1.0,
-                std::floor(4096.0 / std::max(pixels.width(), pixels.height()))));
+            const int factor = int(
+                std::clamp(std::ceil(std::max(shown.width() / pixels.width(), shown.height() / pixels.height())) * 2,
+                           1.0, std::floor(4096.0 / std::max(pixels.width(), pixels.height()))));
             if (factor > 1)
                 pixels = pixels.scaled(pixels.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         }
@@ -689,7 +734,9 @@ private:
             p.setRenderHint(QPainter::Antialiasing);
             // Artboard → image pixels.
             const QRectF r = node.imageRect;
-            const QTransform pixelToNode = QTransform::fromScale(r.width() / maskSize.width(), r.height() / maskSize.height()) * QTransform::fromTranslate(r.x(), r.y());
+            const QTransform pixelToNode
+                = QTransform::fromScale(r.width() / maskSize.width(), r.height() / maskSize.height())
+                * QTransform::fromTranslate(r.x(), r.y());
             p.setTransform((pixelToNode * imageToArtboard).inverted());
             p.fillPath(*clip, Qt::white);
             p.end();
@@ -718,7 +765,8 @@ QList<ECBaseObject*> ECSVGImporter::createObjects(ECSVGDocument& document)
     } else {
         // Into a used artboard the drawing goes as one group in the middle.
         const QSizeF free = m_container->size();
-        placement = QTransform::fromTranslate((free.width() - document.size.width()) / 2, (free.height() - document.size.height()) / 2);
+        placement = QTransform::fromTranslate((free.width() - document.size.width()) / 2,
+                                              (free.height() - document.size.height()) / 2);
     }
     QList<ECBaseObject*> objects;
     // A clip on the drawing itself cuts every object.

@@ -10,7 +10,8 @@ namespace {
 
 QPainter::CompositionMode qtMode(int blendMode)
 {
-    return blendMode >= ECSVGNode::BlendHue ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode(blendMode);
+    return blendMode >= ECSVGNode::BlendHue ? QPainter::CompositionMode_SourceOver
+                                            : QPainter::CompositionMode(blendMode);
 }
 
 // Patterns that paint with patterns nest; the parser refuses cycles, this bounds the rest.
@@ -33,7 +34,8 @@ QImage ECSVGNodePainter::paintPatternTile(const ECSVGPattern& pattern, const QSi
     return tile;
 }
 
-QBrush ECSVGNodePainter::brushFor(const ECSVGPaint& paint, double opacity, const QRectF& box, const QTransform& deviceTransform, int depth)
+QBrush ECSVGNodePainter::brushFor(const ECSVGPaint& paint, double opacity, const QRectF& box,
+                                  const QTransform& deviceTransform, int depth)
 {
     if (paint.kind == ECSVGPaint::Color) {
         QColor c = paint.color;
@@ -45,7 +47,8 @@ QBrush ECSVGNodePainter::brushFor(const ECSVGPaint& paint, double opacity, const
         // Draw the tile at the resolution it reaches the device with.
         const QTransform toDevice = pattern.transform * deviceTransform;
         const double sx = std::hypot(toDevice.m11(), toDevice.m12()), sy = std::hypot(toDevice.m21(), toDevice.m22());
-        const QSize pixels(std::max(1, int(std::ceil(pattern.tile.width() * sx))), std::max(1, int(std::ceil(pattern.tile.height() * sy))));
+        const QSize pixels(std::max(1, int(std::ceil(pattern.tile.width() * sx))),
+                           std::max(1, int(std::ceil(pattern.tile.height() * sy))));
         QImage tile = paintPatternTile(pattern, pixels, depth);
         if (tile.isNull())
             return Qt::NoBrush;
@@ -55,7 +58,8 @@ QBrush ECSVGNodePainter::brushFor(const ECSVGPaint& paint, double opacity, const
             fade.fillRect(tile.rect(), QColor(0, 0, 0, int(std::lround(opacity * 255))));
         }
         QBrush brush(tile);
-        brush.setTransform(QTransform::fromScale(pattern.tile.width() / pixels.width(), pattern.tile.height() / pixels.height())
+        brush.setTransform(
+            QTransform::fromScale(pattern.tile.width() / pixels.width(), pattern.tile.height() / pixels.height())
             * QTransform::fromTranslate(pattern.tile.x(), pattern.tile.y()) * pattern.transform);
         return brush;
     }
@@ -93,7 +97,8 @@ void ECSVGNodePainter::paintNode(QPainter& p, const ECSVGNode& node, int depth, 
     if (node.clipPath)
         p.setClipPath(*node.clipPath, Qt::IntersectClip);
     const bool masked = ownEffects && node.mask;
-    const bool layered = masked || (ownEffects && node.kind == ECSVGNode::Group && (node.opacity < 1 || node.blendMode != 0 || node.isolate));
+    const bool layered = masked
+        || (ownEffects && node.kind == ECSVGNode::Group && (node.opacity < 1 || node.blendMode != 0 || node.isolate));
     QImage layer;
     QPainter* target = &p;
     QPainter layerPainter;
@@ -121,7 +126,8 @@ void ECSVGNodePainter::paintNode(QPainter& p, const ECSVGNode& node, int depth, 
         if (!node.fill.isNone())
             q.fillPath(outline, brushFor(node.fill, node.fillOpacity, box, q.deviceTransform(), depth));
         if (!node.stroke.isNone()) {
-            QPen pen(brushFor(node.stroke, node.strokeOpacity, box, q.deviceTransform(), depth), node.strokeWidth, Qt::SolidLine, node.lineCap, node.lineJoin);
+            QPen pen(brushFor(node.stroke, node.strokeOpacity, box, q.deviceTransform(), depth), node.strokeWidth,
+                     Qt::SolidLine, node.lineCap, node.lineJoin);
             pen.setMiterLimit(node.miterLimit);
             if (!node.dashArray.isEmpty()) {
                 QList<qreal> pattern;
@@ -149,7 +155,8 @@ void ECSVGNodePainter::paintNode(QPainter& p, const ECSVGNode& node, int depth, 
                 const uchar* m = mask.constScanLine(y);
                 for (int x = 0; x < layer.width(); ++x) {
                     const QRgb c = row[x];
-                    row[x] = qRgba(qRed(c) * m[x] / 255, qGreen(c) * m[x] / 255, qBlue(c) * m[x] / 255, qAlpha(c) * m[x] / 255);
+                    row[x] = qRgba(qRed(c) * m[x] / 255, qGreen(c) * m[x] / 255, qBlue(c) * m[x] / 255,
+                                   qAlpha(c) * m[x] / 255);
                 }
             }
         }
@@ -165,7 +172,8 @@ QImage ECSVGNodePainter::paintMask(const ECSVGMask& mask, const QTransform& node
 {
     QImage gray(size, QImage::Format_Grayscale8);
     gray.fill(0);
-    if (!mask.content || size.isEmpty() || qint64(size.width()) * size.height() > 4 * maximumPixels || depth > maximumDepth)
+    if (!mask.content || size.isEmpty() || qint64(size.width()) * size.height() > 4 * maximumPixels
+        || depth > maximumDepth)
         return gray;
     QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
     drawn.fill(Qt::transparent);
@@ -195,11 +203,13 @@ QImage ECSVGNodePainter::paintMask(const ECSVGMask& mask, const QTransform& node
             if (mask.linearRGB) {
                 const int a = qAlpha(c);
                 const QRgb straight = qUnpremultiply(c);
-                const double l = 0.2125 * linear[qRed(straight)] + 0.7154 * linear[qGreen(straight)] + 0.0721 * linear[qBlue(straight)];
+                const double l = 0.2125 * linear[qRed(straight)] + 0.7154 * linear[qGreen(straight)]
+                    + 0.0721 * linear[qBlue(straight)];
                 out[x] = uchar(std::clamp(int(std::lround(l * a / 255)), 0, 255));
                 continue;
             }
-            out[x] = uchar(std::clamp(int(std::lround(0.2125 * qRed(c) + 0.7154 * qGreen(c) + 0.0721 * qBlue(c))), 0, 255));
+            out[x] = uchar(
+                std::clamp(int(std::lround(0.2125 * qRed(c) + 0.7154 * qGreen(c) + 0.0721 * qBlue(c))), 0, 255));
         }
     }
     return gray;

@@ -25,7 +25,8 @@ public:
     static QImage paintDocument(const ECSVGDocument& document, const QSize& size);
     // A brush for a paint on a shape whose outline bounds are `box`, for a painter with
     // `deviceTransform` (patterns are drawn at that resolution).
-    static QBrush brushFor(const ECSVGPaint& paint, double opacity, const QRectF& box, const QTransform& deviceTransform, int depth = 0);
+    static QBrush brushFor(const ECSVGPaint& paint, double opacity, const QRectF& box,
+                           const QTransform& deviceTransform, int depth = 0);
     // One pattern tile drawn into `pixelSize` pixels (the tile's pattern-space rectangle
     // stretched over it); null when too large.
     static QImage paintPatternTile(const ECSVGPattern& pattern, const QSize& pixelSize, int depth = 0);

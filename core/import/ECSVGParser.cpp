@@ -12,15 +12,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QFontMetricsF>
-#include <QRegularExpression>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
 #include <QLibrary>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
-#include <QPainter>
 #include <QXmlStreamReader>
 #include <QtMath>
 
@@ -144,19 +144,42 @@ bool keepsCharacters(Tag tag)
 const QHash<QString, bool>& knownProperties()
 {
     static const QHash<QString, bool> properties {
-        { QStringLiteral("fill"), true }, { QStringLiteral("fill-opacity"), true }, { QStringLiteral("fill-rule"), true },
-        { QStringLiteral("stroke"), true }, { QStringLiteral("stroke-width"), true }, { QStringLiteral("stroke-opacity"), true },
-        { QStringLiteral("stroke-linecap"), true }, { QStringLiteral("stroke-linejoin"), true },
-        { QStringLiteral("stroke-miterlimit"), true }, { QStringLiteral("stroke-dasharray"), true },
-        { QStringLiteral("stroke-dashoffset"), true }, { QStringLiteral("color"), true },
-        { QStringLiteral("font-family"), true }, { QStringLiteral("font-size"), true }, { QStringLiteral("font-weight"), true },
-        { QStringLiteral("font-style"), true }, { QStringLiteral("text-anchor"), true }, { QStringLiteral("visibility"), true },
-        { QStringLiteral("clip-rule"), true }, { QStringLiteral("opacity"), false }, { QStringLiteral("display"), false },
-        { QStringLiteral("clip-path"), false }, { QStringLiteral("mask"), false }, { QStringLiteral("stop-color"), false },
-        { QStringLiteral("stop-opacity"), false }, { QStringLiteral("transform"), false },
-        { QStringLiteral("transform-origin"), false }, { QStringLiteral("paint-order"), true },
-        { QStringLiteral("marker-start"), true }, { QStringLiteral("marker-mid"), true }, { QStringLiteral("marker-end"), true },
-        { QStringLiteral("marker"), true }, { QStringLiteral("image-rendering"), true }, { QStringLiteral("mix-blend-mode"), false }, { QStringLiteral("isolation"), false }, { QStringLiteral("mask-type"), false },
+        { QStringLiteral("fill"), true },
+        { QStringLiteral("fill-opacity"), true },
+        { QStringLiteral("fill-rule"), true },
+        { QStringLiteral("stroke"), true },
+        { QStringLiteral("stroke-width"), true },
+        { QStringLiteral("stroke-opacity"), true },
+        { QStringLiteral("stroke-linecap"), true },
+        { QStringLiteral("stroke-linejoin"), true },
+        { QStringLiteral("stroke-miterlimit"), true },
+        { QStringLiteral("stroke-dasharray"), true },
+        { QStringLiteral("stroke-dashoffset"), true },
+        { QStringLiteral("color"), true },
+        { QStringLiteral("font-family"), true },
+        { QStringLiteral("font-size"), true },
+        { QStringLiteral("font-weight"), true },
+        { QStringLiteral("font-style"), true },
+        { QStringLiteral("text-anchor"), true },
+        { QStringLiteral("visibility"), true },
+        { QStringLiteral("clip-rule"), true },
+        { QStringLiteral("opacity"), false },
+        { QStringLiteral("display"), false },
+        { QStringLiteral("clip-path"), false },
+        { QStringLiteral("mask"), false },
+        { QStringLiteral("stop-color"), false },
+        { QStringLiteral("stop-opacity"), false },
+        { QStringLiteral("transform"), false },
+        { QStringLiteral("transform-origin"), false },
+        { QStringLiteral("paint-order"), true },
+        { QStringLiteral("marker-start"), true },
+        { QStringLiteral("marker-mid"), true },
+        { QStringLiteral("marker-end"), true },
+        { QStringLiteral("marker"), true },
+        { QStringLiteral("image-rendering"), true },
+        { QStringLiteral("mix-blend-mode"), false },
+        { QStringLiteral("isolation"), false },
+        { QStringLiteral("mask-type"), false },
         { QStringLiteral("color-interpolation"), true },
     };
     return properties;
@@ -231,7 +254,8 @@ ViewBox parseViewBox(const QString& text)
 }
 
 // viewBox → viewport, following preserveAspectRatio.
-QTransform viewBoxTransform(const QRectF& viewBox, const QRectF& viewport, const QString& preserveAspectRatio, bool* slice = nullptr)
+QTransform viewBoxTransform(const QRectF& viewBox, const QRectF& viewport, const QString& preserveAspectRatio,
+                            bool* slice = nullptr)
 {
     const QStringList parts = preserveAspectRatio.simplified().split(u' ', Qt::SkipEmptyParts);
     QString align = QStringLiteral("xMidYMid");
@@ -275,7 +299,10 @@ QTransform viewBoxTransform(const QRectF& viewBox, const QRectF& viewport, const
 std::optional<double> angleInDegrees(const QString& text)
 {
     static const std::pair<QLatin1String, double> units[] = {
-        { QLatin1String("deg"), 1.0 }, { QLatin1String("grad"), 0.9 }, { QLatin1String("rad"), 180 / M_PI }, { QLatin1String("turn"), 360.0 },
+        { QLatin1String("deg"), 1.0 },
+        { QLatin1String("grad"), 0.9 },
+        { QLatin1String("rad"), 180 / M_PI },
+        { QLatin1String("turn"), 360.0 },
     };
     const QString value = text.trimmed();
     for (const auto& [unit, factor] : units)
@@ -400,7 +427,12 @@ std::optional<QByteArray> gunzip(const QByteArray& data, qint64 limit)
 class Builder {
 public:
     Builder(const QString& baseDirectory, const QString& rootDirectory, int imageDepth, QStringList& warnings)
-        : m_baseDirectory(baseDirectory), m_rootDirectory(rootDirectory), m_warnings(warnings), m_imageDepth(imageDepth) {}
+        : m_baseDirectory(baseDirectory)
+        , m_rootDirectory(rootDirectory)
+        , m_warnings(warnings)
+        , m_imageDepth(imageDepth)
+    {
+    }
 
     QString error;
 
@@ -444,7 +476,9 @@ private:
     double percentBase(int axis) const
     {
         const QSizeF v = m_viewports.last();
-        return axis == 0 ? v.width() : axis == 1 ? v.height() : std::sqrt((v.width() * v.width() + v.height() * v.height()) / 2);
+        return axis == 0 ? v.width()
+            : axis == 1  ? v.height()
+                         : std::sqrt((v.width() * v.width() + v.height() * v.height()) / 2);
     }
 
     std::unique_ptr<ECSVGNode> buildElement(const Element* e, const Style& parentStyle);
@@ -465,7 +499,8 @@ private:
     std::shared_ptr<const ECSVGGradient> resolveGradient(const Element* e);
     void applyClipAndMask(const Element* e, ECSVGNode& node, const Style& style);
     std::optional<QPainterPath> clipPathOutline(const QString& id, const QRectF& bbox, int depth);
-    void collectOutline(const Element* e, const Style& parentStyle, const QTransform& t, QPainterPath& into, int depth, bool useClipRule);
+    void collectOutline(const Element* e, const Style& parentStyle, const QTransform& t, QPainterPath& into, int depth,
+                        bool useClipRule);
     struct ImageSource {
         QImage image;
         std::shared_ptr<ECSVGDocument> drawing; // an SVG placed as an image
@@ -506,11 +541,15 @@ public:
     {
         QStringList notes;
         if (m_markersLeftOut > 0)
-            notes << QCoreApplication::translate("ECSVGParser", "%1 markers were left out: the copies of markers may hold at most %2 points in all.")
+            notes << QCoreApplication::translate(
+                         "ECSVGParser",
+                         "%1 markers were left out: the copies of markers may hold at most %2 points in all.")
                          .arg(m_markersLeftOut)
                          .arg(ECSVGParser::maximumMarkerPoints);
         if (m_textRunsLeftOut > 0)
-            notes << QCoreApplication::translate("ECSVGParser", "%1 parts of texts were left out: a text may have at most %2 separately styled parts.")
+            notes << QCoreApplication::translate(
+                         "ECSVGParser",
+                         "%1 parts of texts were left out: a text may have at most %2 separately styled parts.")
                          .arg(m_textRunsLeftOut)
                          .arg(ECSVGParser::maximumTextRuns);
         return notes;
@@ -720,8 +759,8 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
             return;
         }
         static const QHash<QString, double> named {
-            { QStringLiteral("xx-small"), 9 }, { QStringLiteral("x-small"), 10 }, { QStringLiteral("small"), 13 },
-            { QStringLiteral("medium"), 16 }, { QStringLiteral("large"), 18 }, { QStringLiteral("x-large"), 24 },
+            { QStringLiteral("xx-small"), 9 },  { QStringLiteral("x-small"), 10 }, { QStringLiteral("small"), 13 },
+            { QStringLiteral("medium"), 16 },   { QStringLiteral("large"), 18 },   { QStringLiteral("x-large"), 24 },
             { QStringLiteral("xx-large"), 32 },
         };
         if (named.contains(value))
@@ -749,7 +788,10 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
     } else if (name == QLatin1String("font-style")) {
         s.italic = inherit ? parent.italic : (value == QLatin1String("italic") || value == QLatin1String("oblique"));
     } else if (name == QLatin1String("text-anchor")) {
-        s.textAnchor = inherit ? parent.textAnchor : value == QLatin1String("middle") ? 1 : value == QLatin1String("end") ? 2 : 0;
+        s.textAnchor = inherit                 ? parent.textAnchor
+            : value == QLatin1String("middle") ? 1
+            : value == QLatin1String("end")    ? 2
+                                               : 0;
     } else if (name == QLatin1String("visibility")) {
         s.visible = inherit ? parent.visible : value == QLatin1String("visible");
     } else if (name == QLatin1String("display")) {
@@ -781,12 +823,14 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
             s.markersLayer = 2;
         } else {
             const QStringList parts = value.simplified().split(u' ');
-            static const QStringList known { QStringLiteral("fill"), QStringLiteral("stroke"), QStringLiteral("markers") };
+            static const QStringList known { QStringLiteral("fill"), QStringLiteral("stroke"),
+                                             QStringLiteral("markers") };
             bool valid = !parts.isEmpty() && parts.size() <= 3;
             for (const QString& part : parts)
                 valid = valid && known.contains(part) && parts.count(part) == 1;
             if (valid) {
-                const qsizetype fill = parts.indexOf(QStringLiteral("fill")), stroke = parts.indexOf(QStringLiteral("stroke"));
+                const qsizetype fill = parts.indexOf(QStringLiteral("fill")),
+                                stroke = parts.indexOf(QStringLiteral("stroke"));
                 s.strokeBelowFill = stroke >= 0 && (fill < 0 || stroke < fill);
                 // Layers not named follow those named, in their usual order.
                 QStringList order = parts;
@@ -800,20 +844,30 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
         const QString v = value.trimmed().toLower();
         if (inherit)
             s.pixelated = parent.pixelated;
-        else if (v == QLatin1String("optimizespeed") || v == QLatin1String("pixelated") || v == QLatin1String("crisp-edges"))
+        else if (v == QLatin1String("optimizespeed") || v == QLatin1String("pixelated")
+                 || v == QLatin1String("crisp-edges"))
             s.pixelated = true;
-        else if (v == QLatin1String("auto") || v == QLatin1String("optimizequality") || v == QLatin1String("smooth") || v == QLatin1String("high-quality"))
+        else if (v == QLatin1String("auto") || v == QLatin1String("optimizequality") || v == QLatin1String("smooth")
+                 || v == QLatin1String("high-quality"))
             s.pixelated = false;
     } else if (name == QLatin1String("mix-blend-mode")) {
         static const QHash<QString, int> modes {
-            { QStringLiteral("normal"), QPainter::CompositionMode_SourceOver }, { QStringLiteral("multiply"), QPainter::CompositionMode_Multiply },
-            { QStringLiteral("screen"), QPainter::CompositionMode_Screen }, { QStringLiteral("overlay"), QPainter::CompositionMode_Overlay },
-            { QStringLiteral("darken"), QPainter::CompositionMode_Darken }, { QStringLiteral("lighten"), QPainter::CompositionMode_Lighten },
-            { QStringLiteral("color-dodge"), QPainter::CompositionMode_ColorDodge }, { QStringLiteral("color-burn"), QPainter::CompositionMode_ColorBurn },
-            { QStringLiteral("hard-light"), QPainter::CompositionMode_HardLight }, { QStringLiteral("soft-light"), QPainter::CompositionMode_SoftLight },
-            { QStringLiteral("difference"), QPainter::CompositionMode_Difference }, { QStringLiteral("exclusion"), QPainter::CompositionMode_Exclusion },
-            { QStringLiteral("hue"), ECSVGNode::BlendHue }, { QStringLiteral("saturation"), ECSVGNode::BlendSaturation },
-            { QStringLiteral("color"), ECSVGNode::BlendColor }, { QStringLiteral("luminosity"), ECSVGNode::BlendLuminosity },
+            { QStringLiteral("normal"), QPainter::CompositionMode_SourceOver },
+            { QStringLiteral("multiply"), QPainter::CompositionMode_Multiply },
+            { QStringLiteral("screen"), QPainter::CompositionMode_Screen },
+            { QStringLiteral("overlay"), QPainter::CompositionMode_Overlay },
+            { QStringLiteral("darken"), QPainter::CompositionMode_Darken },
+            { QStringLiteral("lighten"), QPainter::CompositionMode_Lighten },
+            { QStringLiteral("color-dodge"), QPainter::CompositionMode_ColorDodge },
+            { QStringLiteral("color-burn"), QPainter::CompositionMode_ColorBurn },
+            { QStringLiteral("hard-light"), QPainter::CompositionMode_HardLight },
+            { QStringLiteral("soft-light"), QPainter::CompositionMode_SoftLight },
+            { QStringLiteral("difference"), QPainter::CompositionMode_Difference },
+            { QStringLiteral("exclusion"), QPainter::CompositionMode_Exclusion },
+            { QStringLiteral("hue"), ECSVGNode::BlendHue },
+            { QStringLiteral("saturation"), ECSVGNode::BlendSaturation },
+            { QStringLiteral("color"), ECSVGNode::BlendColor },
+            { QStringLiteral("luminosity"), ECSVGNode::BlendLuminosity },
         };
         if (const auto it = modes.constFind(value.trimmed().toLower()); it != modes.constEnd())
             s.blendMode = it.value();
@@ -824,7 +878,8 @@ void Builder::applyProperty(Style& s, const QString& name, const QString& value,
     } else if (name == QLatin1String("stop-color")) {
         if (inherit)
             s.stopColor = parent.stopColor;
-        else if (value.compare(QLatin1String("currentColor"), Qt::CaseInsensitive) == 0 || ECSVGValueParser::parseColor(value))
+        else if (value.compare(QLatin1String("currentColor"), Qt::CaseInsensitive) == 0
+                 || ECSVGValueParser::parseColor(value))
             s.stopColor = value;
     } else if (name == QLatin1String("stop-opacity")) {
         if (const auto v = parseOpacity(inherit ? QString::number(parent.stopOpacity) : value))
@@ -840,7 +895,8 @@ QPointF Builder::transformOrigin(const QString& text, const Style& style)
         parts.append(QStringLiteral("center"));
     // "top left" names the vertical one first.
     if (parts.size() >= 2 && (parts[0] == QLatin1String("top") || parts[0] == QLatin1String("bottom"))
-        && (parts[1] == QLatin1String("left") || parts[1] == QLatin1String("right") || parts[1] == QLatin1String("center")))
+        && (parts[1] == QLatin1String("left") || parts[1] == QLatin1String("right")
+            || parts[1] == QLatin1String("center")))
         std::swap(parts[0], parts[1]);
     auto value = [&](const QString& part, int axis) {
         if (part == QLatin1String("left") || part == QLatin1String("top"))
@@ -900,7 +956,8 @@ std::optional<ECSVGDocument> Builder::build(Element* root)
             error = localized(QStringLiteral("_SVGImport_BadLength")).arg(key, text.left(40));
             return false;
         }
-        out = ECSVGValueParser::lengthToUserUnits(*l, axis == 0 ? fallbackSize.width() : fallbackSize.height(), rootStyle.fontSize);
+        out = ECSVGValueParser::lengthToUserUnits(*l, axis == 0 ? fallbackSize.width() : fallbackSize.height(),
+                                                  rootStyle.fontSize);
         // A negative size is an error the drawing survives: it takes its natural size.
         if (out < 0)
             out = axis == 0 ? fallbackSize.width() : fallbackSize.height();
@@ -929,7 +986,9 @@ std::optional<ECSVGDocument> Builder::build(Element* root)
     }
     if (width > ECSVGParser::maximumSideLength || height > ECSVGParser::maximumSideLength) {
         error = localized(QStringLiteral("_SVGImport_TooLarge"))
-                    .arg(width, 0, 'g', 6).arg(height, 0, 'g', 6).arg(ECSVGParser::maximumSideLength, 0, 'g', 7);
+                    .arg(width, 0, 'g', 6)
+                    .arg(height, 0, 'g', 6)
+                    .arg(ECSVGParser::maximumSideLength, 0, 'g', 7);
         return std::nullopt;
     }
 
@@ -944,7 +1003,8 @@ std::optional<ECSVGDocument> Builder::build(Element* root)
             document.root = std::move(rootNode);
             return document;
         }
-        rootNode->transform = viewBoxTransform(viewBox.rect, QRectF(0, 0, width, height), root->attribute(QStringLiteral("preserveAspectRatio")));
+        rootNode->transform = viewBoxTransform(viewBox.rect, QRectF(0, 0, width, height),
+                                               root->attribute(QStringLiteral("preserveAspectRatio")));
         if (!finiteTransform(rootNode->transform) || !rootNode->transform.isInvertible()) {
             error = localized(QStringLiteral("_SVGImport_BadViewBox"));
             return std::nullopt;
@@ -972,7 +1032,8 @@ bool Builder::passesConditions(const Element* e)
         return false;
     if (e->has(QStringLiteral("systemLanguage"))) {
         const QString languages = e->attribute(QStringLiteral("systemLanguage"));
-        if (languages.trimmed().isEmpty() || !languages.split(u',').filter(QRegularExpression(QStringLiteral("^\\s*en"))).size())
+        if (languages.trimmed().isEmpty()
+            || !languages.split(u',').filter(QRegularExpression(QStringLiteral("^\\s*en"))).size())
             return false;
     }
     return true;
@@ -1024,9 +1085,10 @@ std::unique_ptr<ECSVGNode> Builder::buildElement(const Element* e, const Style& 
         break;
     }
     const bool isGroup = tag == Tag::G || tag == Tag::A || tag == Tag::Switch;
-    const bool isShape = tag == Tag::Path || tag == Tag::Rect || tag == Tag::Circle || tag == Tag::Ellipse || tag == Tag::Line
-        || tag == Tag::Polyline || tag == Tag::Polygon;
-    const bool known = isGroup || isShape || tag == Tag::Use || tag == Tag::Svg || tag == Tag::Text || tag == Tag::Image;
+    const bool isShape = tag == Tag::Path || tag == Tag::Rect || tag == Tag::Circle || tag == Tag::Ellipse
+        || tag == Tag::Line || tag == Tag::Polyline || tag == Tag::Polygon;
+    const bool known
+        = isGroup || isShape || tag == Tag::Use || tag == Tag::Svg || tag == Tag::Text || tag == Tag::Image;
     if (!known) {
         warn(QStringLiteral("<%1> is not supported and was left out.").arg(name));
         return nullptr;
@@ -1050,7 +1112,8 @@ std::unique_ptr<ECSVGNode> Builder::buildElement(const Element* e, const Style& 
         node = buildUse(e, style);
     } else if (tag == Tag::Svg) {
         const QRectF viewport(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style),
-            length(e, QStringLiteral("width"), 0, percentBase(0), style), length(e, QStringLiteral("height"), 1, percentBase(1), style));
+                              length(e, QStringLiteral("width"), 0, percentBase(0), style),
+                              length(e, QStringLiteral("height"), 1, percentBase(1), style));
         node = buildViewport(e, style, viewport);
     } else if (tag == Tag::Text) {
         node = buildText(e, style);
@@ -1072,7 +1135,8 @@ std::unique_ptr<ECSVGNode> Builder::buildElement(const Element* e, const Style& 
                 return nullptr; // a singular transform collapses the element to nothing
             if (!style.transformOrigin.isEmpty()) {
                 const QPointF origin = transformOrigin(style.transformOrigin, style);
-                *t = QTransform::fromTranslate(-origin.x(), -origin.y()) * *t * QTransform::fromTranslate(origin.x(), origin.y());
+                *t = QTransform::fromTranslate(-origin.x(), -origin.y()) * *t
+                    * QTransform::fromTranslate(origin.x(), origin.y());
             }
             node->transform = node->transform * *t;
         } else {
@@ -1088,12 +1152,15 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
     auto node = std::make_unique<ECSVGNode>();
     node->kind = ECSVGNode::Shape;
     const Tag tag = e->tag;
-    auto len = [&](const char* key, int axis, double fallback = 0) { return length(e, QString::fromLatin1(key), axis, fallback, style); };
+    auto len = [&](const char* key, int axis, double fallback = 0) {
+        return length(e, QString::fromLatin1(key), axis, fallback, style);
+    };
     if (tag == Tag::Path) {
         node->shapeType = ECSVGNode::ShapePath;
         bool ok = true;
         bool tooLarge = false;
-        node->path = ECSVGPathParser::parsePathData(e->attribute(QStringLiteral("d")), &ok, ECDocumentLimits::maximumPathElements, &tooLarge);
+        node->path = ECSVGPathParser::parsePathData(e->attribute(QStringLiteral("d")), &ok,
+                                                    ECDocumentLimits::maximumPathElements, &tooLarge);
         if (tooLarge) {
             refusePathOverLimit();
             return nullptr;
@@ -1214,7 +1281,8 @@ std::unique_ptr<ECSVGNode> Builder::buildShape(const Element* e, const Style& st
         else if ((over = buildShape(e, overStyle)))
             (style.strokeBelowFill ? node->fill : node->stroke) = ECSVGPaint();
     }
-    const bool markersUnder = style.markersLayer == 0 || (style.markersLayer == 1 && node->fill.isNone() != style.strokeBelowFill);
+    const bool markersUnder
+        = style.markersLayer == 0 || (style.markersLayer == 1 && node->fill.isNone() != style.strokeBelowFill);
     if (!markersUnder)
         group->children.push_back(std::move(node));
     for (auto& marker : markers)
@@ -1234,7 +1302,8 @@ ECSVGPaint Builder::paintSeenFrom(const ECSVGPaint& paint, const QRectF& shapeBo
     if (paint.kind == ECSVGPaint::Gradient && paint.gradient) {
         auto gradient = std::make_shared<ECSVGGradient>(*paint.gradient);
         if (gradient->objectBoundingBox)
-            gradient->transform = gradient->transform * QTransform(shapeBox.width(), 0, 0, shapeBox.height(), shapeBox.x(), shapeBox.y());
+            gradient->transform = gradient->transform
+                * QTransform(shapeBox.width(), 0, 0, shapeBox.height(), shapeBox.x(), shapeBox.y());
         gradient->objectBoundingBox = false;
         gradient->transform = gradient->transform * shapeToOwn;
         seen.gradient = std::move(gradient);
@@ -1294,7 +1363,9 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
     if (vertices.isEmpty())
         return result;
     // The box the shape's own paint servers span.
-    const QRectF shapeBox = shape.fill.kind > ECSVGPaint::Color || shape.stroke.kind > ECSVGPaint::Color ? shape.outline().boundingRect() : QRectF();
+    const QRectF shapeBox = shape.fill.kind > ECSVGPaint::Color || shape.stroke.kind > ECSVGPaint::Color
+        ? shape.outline().boundingRect()
+        : QRectF();
     auto bisect = [](const Vertex& v) {
         if (!v.hasIn)
             return v.out;
@@ -1350,10 +1421,12 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
         if (box.valid) {
             if (!(box.rect.width() > 0) || !(box.rect.height() > 0))
                 return;
-            content = viewBoxTransform(box.rect, QRectF(0, 0, width, height), marker->attribute(QStringLiteral("preserveAspectRatio")));
+            content = viewBoxTransform(box.rect, QRectF(0, 0, width, height),
+                                       marker->attribute(QStringLiteral("preserveAspectRatio")));
         }
         // refX/refY are in the marker's content coordinates and land on the vertex.
-        const QPointF ref = content.map(QPointF(length(marker, QStringLiteral("refX"), 0, 0, markerStyle), length(marker, QStringLiteral("refY"), 1, 0, markerStyle)));
+        const QPointF ref = content.map(QPointF(length(marker, QStringLiteral("refX"), 0, 0, markerStyle),
+                                                length(marker, QStringLiteral("refY"), 1, 0, markerStyle)));
         auto node = std::make_unique<ECSVGNode>();
         node->elementName = QStringLiteral("marker");
         node->id = marker->attribute(QStringLiteral("id"));
@@ -1374,7 +1447,11 @@ std::vector<std::unique_ptr<ECSVGNode>> Builder::buildMarkers(const ECSVGNode& s
         // as context-fill and context-stroke: a gradient or pattern keeps the shape's
         // space and box, seen from the marker's content.
         const QTransform shapeToContent = node->transform.inverted();
-        m_contextPaint.append({ paintSeenFrom(shape.fill, shapeBox, shapeToContent), paintSeenFrom(shape.stroke, shapeBox, shapeToContent), {}, {}, {} });
+        m_contextPaint.append({ paintSeenFrom(shape.fill, shapeBox, shapeToContent),
+                                paintSeenFrom(shape.stroke, shapeBox, shapeToContent),
+                                {},
+                                {},
+                                {} });
         for (const auto& child : marker->children) {
             if (!error.isEmpty())
                 break;
@@ -1422,7 +1499,9 @@ void Builder::applyPaint(ECSVGNode& node, const Style& style)
 {
     // Paint servers in bounding-box units need the outline's bounds.
     QRectF box;
-    auto needsBox = [](const QString& spec) { return spec.startsWith(QLatin1String("url(")) || spec.startsWith(QLatin1String("context-")); };
+    auto needsBox = [](const QString& spec) {
+        return spec.startsWith(QLatin1String("url(")) || spec.startsWith(QLatin1String("context-"));
+    };
     if (needsBox(style.fill) || needsBox(style.stroke))
         box = node.outline().boundingRect();
     node.fill = style.visible ? resolvePaint(style.fill, style.color, box) : ECSVGPaint();
@@ -1490,7 +1569,9 @@ ECSVGPaint Builder::resolvePaint(const QString& spec, const QColor& currentColor
         const qsizetype close = value.indexOf(u')');
         const QString fallbackText = close < 0 ? QString() : value.mid(close + 1).trimmed();
         auto fallback = [&]() {
-            return fallbackText.isEmpty() || fallbackText.startsWith(QLatin1String("url(")) ? ECSVGPaint() : resolvePaint(fallbackText, currentColor, box);
+            return fallbackText.isEmpty() || fallbackText.startsWith(QLatin1String("url("))
+                ? ECSVGPaint()
+                : resolvePaint(fallbackText, currentColor, box);
         };
         const Element* target = m_ids.value(id);
         const bool emptyBox = !(box.width() > 0) || !(box.height() > 0);
@@ -1592,7 +1673,10 @@ std::shared_ptr<const ECSVGPattern> Builder::resolvePattern(const Element* e, co
             l = ECSVGValueParser::Length();
         if (boxUnits) {
             const double f = l->unit == ECSVGValueParser::UnitPercent ? l->value / 100 : l->value;
-            return axis == 0 ? box.x() + f * box.width() : axis == 1 ? box.y() + f * box.height() : axis == 2 ? f * box.width() : f * box.height();
+            return axis == 0 ? box.x() + f * box.width()
+                : axis == 1  ? box.y() + f * box.height()
+                : axis == 2  ? f * box.width()
+                             : f * box.height();
         }
         return ECSVGValueParser::lengthToUserUnits(*l, percentBase(axis % 2), 16);
     };
@@ -1654,7 +1738,8 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
     if (const auto it = m_gradients.constFind(e); it != m_gradients.constEnd())
         return it.value();
     // The chain of gradients this one takes missing attributes and stops from.
-    const QList<const Element*> chain = hrefChain(e, [](Tag tag) { return tag == Tag::LinearGradient || tag == Tag::RadialGradient; });
+    const QList<const Element*> chain
+        = hrefChain(e, [](Tag tag) { return tag == Tag::LinearGradient || tag == Tag::RadialGradient; });
     auto attribute = [&](const QString& key) { return inheritedAttribute(chain, key); };
     auto gradient = std::make_shared<ECSVGGradient>();
     gradient->type = e->tag == Tag::RadialGradient ? ECSVGGradient::Radial : ECSVGGradient::Linear;
@@ -1668,8 +1753,8 @@ std::shared_ptr<const ECSVGGradient> Builder::resolveGradient(const Element* e)
             gradient->transform = aboutOrigin(e, *transform);
     const QString spread = attribute(QStringLiteral("spreadMethod"));
     gradient->spread = spread == QLatin1String("reflect") ? QGradient::ReflectSpread
-        : spread == QLatin1String("repeat")              ? QGradient::RepeatSpread
-                                                         : QGradient::PadSpread;
+        : spread == QLatin1String("repeat")               ? QGradient::RepeatSpread
+                                                          : QGradient::PadSpread;
     // Points and radii come only from gradients of this one's own kind; units, transform,
     // spread and stops from any gradient it names.
     auto geometry = [&](const QString& key) {
@@ -1765,7 +1850,8 @@ std::unique_ptr<ECSVGNode> Builder::buildUse(const Element* e, const Style& styl
         return nullptr;
     }
     auto node = std::make_unique<ECSVGNode>();
-    node->transform = QTransform::fromTranslate(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style));
+    node->transform = QTransform::fromTranslate(length(e, QStringLiteral("x"), 0, 0, style),
+                                                length(e, QStringLiteral("y"), 1, 0, style));
     m_active.insert(target);
     ++m_depth;
     {
@@ -1786,11 +1872,12 @@ std::unique_ptr<ECSVGNode> Builder::buildUse(const Element* e, const Style& styl
         const Style targetStyle = computeStyle(target, style);
         if (targetStyle.displayed && spend()) {
             auto side = [&](const QString& key, int axis) {
-                return e->has(key) ? length(e, key, axis, 0, style) : length(target, key, axis, percentBase(axis), style);
+                return e->has(key) ? length(e, key, axis, 0, style)
+                                   : length(target, key, axis, percentBase(axis), style);
             };
             const QRectF viewport(target->tag == Tag::Svg ? length(target, QStringLiteral("x"), 0, 0, style) : 0,
-                target->tag == Tag::Svg ? length(target, QStringLiteral("y"), 1, 0, style) : 0,
-                side(QStringLiteral("width"), 0), side(QStringLiteral("height"), 1));
+                                  target->tag == Tag::Svg ? length(target, QStringLiteral("y"), 1, 0, style) : 0,
+                                  side(QStringLiteral("width"), 0), side(QStringLiteral("height"), 1));
             child = buildViewport(target, targetStyle, viewport);
             if (child) {
                 child->elementName = target->name;
@@ -1858,11 +1945,13 @@ std::unique_ptr<ECSVGNode> Builder::buildText(const Element* e, const Style& sty
         const QString text = el->attribute(key).trimmed();
         if (text.isEmpty())
             return fallback;
-        return lengthValue(text.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts).value(0), axis, fallback, s.fontSize);
+        return lengthValue(text.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts).value(0), axis,
+                           fallback, s.fontSize);
     };
     auto advanceFont = [](const Style& s) {
         QFont font;
-        font.setFamily(installedFamily(s.fontFamily).isEmpty() ? QStringLiteral("DejaVu Sans") : installedFamily(s.fontFamily));
+        font.setFamily(installedFamily(s.fontFamily).isEmpty() ? QStringLiteral("DejaVu Sans")
+                                                               : installedFamily(s.fontFamily));
         font.setPixelSize(1000);
         font.setWeight(QFont::Weight(s.fontWeight));
         font.setItalic(s.italic);
@@ -1984,7 +2073,9 @@ std::unique_ptr<ECSVGNode> Builder::buildText(const Element* e, const Style& sty
             font.setPixelSize(1000);
             font.setWeight(QFont::Weight(runs[i]->fontWeight));
             font.setItalic(runs[i]->italic);
-            right = std::max(right, runs[i]->textOrigin.x() + QFontMetricsF(font).horizontalAdvance(runs[i]->text) * runs[i]->fontSize / 1000.0);
+            right = std::max(right,
+                             runs[i]->textOrigin.x()
+                                 + QFontMetricsF(font).horizontalAdvance(runs[i]->text) * runs[i]->fontSize / 1000.0);
         }
         const double shift = chunks[c].anchor == 1 ? (right - left) / 2 : right - left;
         for (int i = begin; i < end && i < int(runs.size()); ++i)
@@ -2009,7 +2100,8 @@ Builder::ImageSource Builder::loadImage(const QString& href, const QString& name
             return source;
         const QString header = href.mid(5, comma - 5).toLower();
         const QByteArray payload = href.mid(comma + 1).toLatin1();
-        bytes = header.endsWith(QLatin1String(";base64")) ? QByteArray::fromBase64(QByteArray(payload).replace(' ', "").replace('\n', "").replace('\r', "").replace('\t', ""))
+        bytes = header.endsWith(QLatin1String(";base64")) ? QByteArray::fromBase64(
+                    QByteArray(payload).replace(' ', "").replace('\n', "").replace('\r', "").replace('\t', ""))
                                                           : QByteArray::fromPercentEncoding(payload);
         svg = header.startsWith(QLatin1String("image/svg"));
         folder = m_baseDirectory;
@@ -2020,16 +2112,21 @@ Builder::ImageSource Builder::loadImage(const QString& href, const QString& name
             return source;
         }
         if (m_baseDirectory.isEmpty()) {
-            warn(QStringLiteral("The image \"%1\" refers to a file, but the drawing has no folder.").arg(href.left(80)));
+            warn(
+                QStringLiteral("The image \"%1\" refers to a file, but the drawing has no folder.").arg(href.left(80)));
             return source;
         }
-        const QString path = url.scheme() == QLatin1String("file") ? url.toLocalFile() : QUrl::fromPercentEncoding(href.toUtf8());
+        const QString path
+            = url.scheme() == QLatin1String("file") ? url.toLocalFile() : QUrl::fromPercentEncoding(href.toUtf8());
         // Only files below the folder the user opened: the drawing's own, or for an SVG
         // placed as an image, its outermost drawing's.
-        const QString base = QFileInfo(m_rootDirectory.isEmpty() ? m_baseDirectory : m_rootDirectory).canonicalFilePath();
+        const QString base
+            = QFileInfo(m_rootDirectory.isEmpty() ? m_baseDirectory : m_rootDirectory).canonicalFilePath();
         const QString resolved = QFileInfo(QDir(m_baseDirectory).filePath(path)).canonicalFilePath();
-        if (base.isEmpty() || resolved.isEmpty() || !resolved.startsWith(base + u'/') || !QFileInfo(resolved).isFile()) {
-            warn(QStringLiteral("The image \"%1\" is outside the drawing's folder or missing and was left out.").arg(href.left(80)));
+        if (base.isEmpty() || resolved.isEmpty() || !resolved.startsWith(base + u'/')
+            || !QFileInfo(resolved).isFile()) {
+            warn(QStringLiteral("The image \"%1\" is outside the drawing's folder or missing and was left out.")
+                     .arg(href.left(80)));
             return source;
         }
         QFile file(resolved);
@@ -2038,7 +2135,8 @@ Builder::ImageSource Builder::loadImage(const QString& href, const QString& name
             return source;
         }
         bytes = file.readAll();
-        svg = resolved.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive) || resolved.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive);
+        svg = resolved.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)
+            || resolved.endsWith(QLatin1String(".svgz"), Qt::CaseInsensitive);
         folder = QFileInfo(resolved).absolutePath();
     }
     source.found = !bytes.isEmpty();
@@ -2072,7 +2170,8 @@ Builder::ImageSource Builder::loadImage(const QString& href, const QString& name
     const QSize size = reader.size();
     if (size.isValid() && !size.isEmpty() && qint64(size.width()) * size.height() > ECSVGParser::maximumImagePixels) {
         // Named, so that many left out are told apart (and not said once for all).
-        warn(QStringLiteral("The image \"%1\" of %2 × %3 pixels is larger than the limit of %4 megapixels and was left out.")
+        warn(QStringLiteral(
+                 "The image \"%1\" of %2 × %3 pixels is larger than the limit of %4 megapixels and was left out.")
                  .arg(name.left(80))
                  .arg(size.width())
                  .arg(size.height())
@@ -2110,8 +2209,10 @@ std::unique_ptr<ECSVGNode> Builder::buildImage(const Element* e, const Style& st
         height = width * natural.height() / natural.width();
     else if (hasHeight && !hasWidth && natural.height() > 0)
         width = height * natural.width() / natural.height();
-    const QRectF viewport(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style), width, height);
-    if (!(viewport.width() > 0) || !(viewport.height() > 0) || !std::isfinite(viewport.width()) || !std::isfinite(viewport.height()))
+    const QRectF viewport(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style),
+                          width, height);
+    if (!(viewport.width() > 0) || !(viewport.height() > 0) || !std::isfinite(viewport.width())
+        || !std::isfinite(viewport.height()))
         return nullptr;
     if (!source.drawing && source.image.isNull()) {
         // What could not be read keeps its place as an empty frame, so that it can be found
@@ -2164,7 +2265,8 @@ std::unique_ptr<ECSVGNode> Builder::buildImage(const Element* e, const Style& st
     return node;
 }
 
-void Builder::collectOutline(const Element* e, const Style& parentStyle, const QTransform& t, QPainterPath& into, int depth, bool useClipRule)
+void Builder::collectOutline(const Element* e, const Style& parentStyle, const QTransform& t, QPainterPath& into,
+                             int depth, bool useClipRule)
 {
     if (depth > 32 || !spend())
         return;
@@ -2179,11 +2281,16 @@ void Builder::collectOutline(const Element* e, const Style& parentStyle, const Q
         if (!target || m_active.contains(target))
             return;
         // In a clip path a use may only stand for a shape or text.
-        if (useClipRule && target->tag != Tag::Path && target->tag != Tag::Rect && target->tag != Tag::Circle && target->tag != Tag::Ellipse
-            && target->tag != Tag::Line && target->tag != Tag::Polygon && target->tag != Tag::Polyline && target->tag != Tag::Text)
+        if (useClipRule && target->tag != Tag::Path && target->tag != Tag::Rect && target->tag != Tag::Circle
+            && target->tag != Tag::Ellipse && target->tag != Tag::Line && target->tag != Tag::Polygon
+            && target->tag != Tag::Polyline && target->tag != Tag::Text)
             return;
         m_active.insert(target);
-        collectOutline(target, style, QTransform::fromTranslate(length(e, QStringLiteral("x"), 0, 0, style), length(e, QStringLiteral("y"), 1, 0, style)) * transform, into, depth + 1, useClipRule);
+        collectOutline(target, style,
+                       QTransform::fromTranslate(length(e, QStringLiteral("x"), 0, 0, style),
+                                                 length(e, QStringLiteral("y"), 1, 0, style))
+                           * transform,
+                       into, depth + 1, useClipRule);
         m_active.remove(target);
         return;
     }
@@ -2195,8 +2302,8 @@ void Builder::collectOutline(const Element* e, const Style& parentStyle, const Q
     std::unique_ptr<ECSVGNode> node;
     if (e->tag == Tag::Text)
         node = buildText(e, style);
-    else if (e->tag == Tag::Path || e->tag == Tag::Rect || e->tag == Tag::Circle
-        || e->tag == Tag::Ellipse || e->tag == Tag::Polygon || e->tag == Tag::Polyline)
+    else if (e->tag == Tag::Path || e->tag == Tag::Rect || e->tag == Tag::Circle || e->tag == Tag::Ellipse
+             || e->tag == Tag::Polygon || e->tag == Tag::Polyline)
         node = buildShape(e, style);
     if (!node)
         return;
@@ -2204,7 +2311,8 @@ void Builder::collectOutline(const Element* e, const Style& parentStyle, const Q
     outline.setFillRule(useClipRule ? style.clipRule : style.fillRule);
     // Each child's own rule decides its inside; the union joins them.
     outline = transform.map(outline).simplified();
-    if (const auto own = clipPathOutline(ECSVGValueParser::parseUrlReference(style.clipPath), transform.mapRect(outline.boundingRect()), depth + 1))
+    if (const auto own = clipPathOutline(ECSVGValueParser::parseUrlReference(style.clipPath),
+                                         transform.mapRect(outline.boundingRect()), depth + 1))
         outline = outline.intersected(*own);
     into = into.isEmpty() ? outline : into.united(outline);
 }
@@ -2243,9 +2351,8 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
     if (style.clipPath.isEmpty() && style.mask.isEmpty())
         return;
     const QRectF bbox = node.outline().boundingRect();
-    auto intersect = [&](const QPainterPath& clip) {
-        node.clipPath = node.clipPath ? node.clipPath->intersected(clip) : clip;
-    };
+    auto intersect
+        = [&](const QPainterPath& clip) { node.clipPath = node.clipPath ? node.clipPath->intersected(clip) : clip; };
     // Clip and mask apply in the element's user space, inside its transform.
     Q_UNUSED(e);
     if (auto clip = clipPathOutline(ECSVGValueParser::parseUrlReference(style.clipPath), bbox, 0))
@@ -2267,16 +2374,21 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
         if (boxUnits) {
             const auto l = ECSVGValueParser::parseLength(text);
             const double f = l ? (l->unit == ECSVGValueParser::UnitPercent ? l->value / 100 : l->value) : fraction;
-            return axis == 0 ? bbox.x() + f * bbox.width() : axis == 1 ? bbox.y() + f * bbox.height() : axis == 2 ? f * bbox.width() : f * bbox.height();
+            return axis == 0 ? bbox.x() + f * bbox.width()
+                : axis == 1  ? bbox.y() + f * bbox.height()
+                : axis == 2  ? f * bbox.width()
+                             : f * bbox.height();
         }
         const double base = axis % 2 == 0 ? percentBase(0) : percentBase(1);
         return lengthValue(text, axis % 2, base * fraction, maskStyle.fontSize);
     };
-    const QRectF regionRect(region("x", 0, -0.1), region("y", 1, -0.1), region("width", 2, 1.2), region("height", 3, 1.2));
+    const QRectF regionRect(region("x", 0, -0.1), region("y", 1, -0.1), region("width", 2, 1.2),
+                            region("height", 3, 1.2));
     QPainterPath regionPath;
     regionPath.addRect(regionRect);
     QTransform contentTransform;
-    const bool contentBoxUnits = mask->attribute(QStringLiteral("maskContentUnits")) == QLatin1String("objectBoundingBox");
+    const bool contentBoxUnits
+        = mask->attribute(QStringLiteral("maskContentUnits")) == QLatin1String("objectBoundingBox");
     if (contentBoxUnits)
         contentTransform = QTransform(bbox.width(), 0, 0, bbox.height(), bbox.x(), bbox.y());
     QString type = mask->attribute(QStringLiteral("mask-type"));
@@ -2289,7 +2401,9 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
     }
     const bool luminance = type.trimmed() != QLatin1String("alpha");
     const bool linearRGB = interpolation == QLatin1String("linearRGB");
-    auto linear = [linearRGB](double v) { return !linearRGB ? v : v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    auto linear = [linearRGB](double v) {
+        return !linearRGB ? v : v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
     auto content = std::make_shared<ECSVGNode>();
     content->transform = contentTransform;
     // A mask of shapes in one plain colour is their outline at one opacity; anything else
@@ -2316,8 +2430,9 @@ void Builder::applyClipAndMask(const Element* e, ECSVGNode& node, const Style& s
             return;
         }
         const QColor c = n.fill.color;
-        const double own = (luminance ? 0.2125 * linear(c.redF()) + 0.7154 * linear(c.greenF()) + 0.0721 * linear(c.blueF()) : 1.0) * c.alphaF()
-            * n.fillOpacity * opacity;
+        const double own
+            = (luminance ? 0.2125 * linear(c.redF()) + 0.7154 * linear(c.greenF()) + 0.0721 * linear(c.blueF()) : 1.0)
+            * c.alphaF() * n.fillOpacity * opacity;
         if (level >= 0 && std::abs(level - own) > 1e-3)
             plain = false;
         level = own;
@@ -2441,10 +2556,15 @@ int ECSVGNode::subtreeCount() const
     return count;
 }
 
-ECSVGParser::ECSVGParser(const QString& baseDirectory) : m_baseDirectory(baseDirectory) {}
+ECSVGParser::ECSVGParser(const QString& baseDirectory)
+    : m_baseDirectory(baseDirectory)
+{
+}
 
 ECSVGParser::ECSVGParser(const QString& baseDirectory, const QString& rootDirectory, int imageDepth)
-    : m_baseDirectory(baseDirectory), m_rootDirectory(rootDirectory), m_imageDepth(imageDepth)
+    : m_baseDirectory(baseDirectory)
+    , m_rootDirectory(rootDirectory)
+    , m_imageDepth(imageDepth)
 {
 }
 

@@ -9,7 +9,10 @@ namespace {
 
 class Scanner {
 public:
-    explicit Scanner(QStringView text) : m_text(text) {}
+    explicit Scanner(QStringView text)
+        : m_text(text)
+    {
+    }
 
     void skipSpaces()
     {
@@ -104,8 +107,8 @@ private:
 
 } // namespace
 
-void ECSVGPathParser::appendArc(QPainterPath& path, const QPointF& from, double rx, double ry, double xAxisRotationDegrees,
-    bool largeArc, bool sweep, const QPointF& to)
+void ECSVGPathParser::appendArc(QPainterPath& path, const QPointF& from, double rx, double ry,
+                                double xAxisRotationDegrees, bool largeArc, bool sweep, const QPointF& to)
 {
     if (from == to)
         return;
@@ -137,9 +140,8 @@ void ECSVGPathParser::appendArc(QPainterPath& path, const QPointF& from, double 
     const double cx = cosPhi * cxp - sinPhi * cyp + (from.x() + to.x()) / 2;
     const double cy = sinPhi * cxp + cosPhi * cyp + (from.y() + to.y()) / 2;
 
-    auto angle = [](double ux, double uy, double vx, double vy) {
-        return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy);
-    };
+    auto angle
+        = [](double ux, double uy, double vx, double vy) { return std::atan2(ux * vy - uy * vx, ux * vx + uy * vy); };
     const double theta1 = angle(1, 0, (x1p - cxp) / rx, (y1p - cyp) / ry);
     double delta = angle((x1p - cxp) / rx, (y1p - cyp) / ry, (-x1p - cxp) / rx, (-y1p - cyp) / ry);
     if (!sweep && delta > 0)
@@ -202,7 +204,10 @@ QPainterPath ECSVGPathParser::parsePathData(QStringView data, bool* ok, qint64 m
         bool complete = true;
         switch (c) {
         case u'M':
-            if (!(s.number(a) && s.number(b))) { complete = false; break; }
+            if (!(s.number(a) && s.number(b))) {
+                complete = false;
+                break;
+            }
             current = base + QPointF(a, b);
             path.moveTo(current);
             subpathStart = current;
@@ -210,22 +215,34 @@ QPainterPath ECSVGPathParser::parsePathData(QStringView data, bool* ok, qint64 m
             haveMove = true;
             break;
         case u'L':
-            if (!(s.number(a) && s.number(b))) { complete = false; break; }
+            if (!(s.number(a) && s.number(b))) {
+                complete = false;
+                break;
+            }
             current = base + QPointF(a, b);
             path.lineTo(current);
             break;
         case u'H':
-            if (!s.number(a)) { complete = false; break; }
+            if (!s.number(a)) {
+                complete = false;
+                break;
+            }
             current.setX(rel ? current.x() + a : a);
             path.lineTo(current);
             break;
         case u'V':
-            if (!s.number(a)) { complete = false; break; }
+            if (!s.number(a)) {
+                complete = false;
+                break;
+            }
             current.setY(rel ? current.y() + a : a);
             path.lineTo(current);
             break;
         case u'C': {
-            if (!(s.number(a) && s.number(b) && s.number(c1) && s.number(d1) && s.number(e) && s.number(f))) { complete = false; break; }
+            if (!(s.number(a) && s.number(b) && s.number(c1) && s.number(d1) && s.number(e) && s.number(f))) {
+                complete = false;
+                break;
+            }
             const QPointF p1 = base + QPointF(a, b), p2 = base + QPointF(c1, d1), p3 = base + QPointF(e, f);
             path.cubicTo(p1, p2, p3);
             lastControl = p2;
@@ -233,7 +250,10 @@ QPainterPath ECSVGPathParser::parsePathData(QStringView data, bool* ok, qint64 m
             break;
         }
         case u'S': {
-            if (!(s.number(c1) && s.number(d1) && s.number(e) && s.number(f))) { complete = false; break; }
+            if (!(s.number(c1) && s.number(d1) && s.number(e) && s.number(f))) {
+                complete = false;
+                break;
+            }
             const QChar prev = lastCommand.toUpper();
             const QPointF p1 = (prev == u'C' || prev == u'S') ? 2 * current - lastControl : current;
             const QPointF p2 = base + QPointF(c1, d1), p3 = base + QPointF(e, f);
@@ -243,7 +263,10 @@ QPainterPath ECSVGPathParser::parsePathData(QStringView data, bool* ok, qint64 m
             break;
         }
         case u'Q': {
-            if (!(s.number(a) && s.number(b) && s.number(e) && s.number(f))) { complete = false; break; }
+            if (!(s.number(a) && s.number(b) && s.number(e) && s.number(f))) {
+                complete = false;
+                break;
+            }
             const QPointF p1 = base + QPointF(a, b), p2 = base + QPointF(e, f);
             path.quadTo(p1, p2);
             lastControl = p1;
@@ -251,7 +274,10 @@ QPainterPath ECSVGPathParser::parsePathData(QStringView data, bool* ok, qint64 m
             break;
         }
         case u'T': {
-            if (!(s.number(e) && s.number(f))) { complete = false; break; }
+            if (!(s.number(e) && s.number(f))) {
+                complete = false;
+                break;
+            }
             const QChar prev = lastCommand.toUpper();
             const QPointF p1 = (prev == u'Q' || prev == u'T') ? 2 * current - lastControl : current;
             const QPointF p2 = base + QPointF(e, f);
@@ -262,7 +288,11 @@ QPainterPath ECSVGPathParser::parsePathData(QStringView data, bool* ok, qint64 m
         }
         case u'A': {
             bool large = false, sweep = false;
-            if (!(s.number(a) && s.number(b) && s.number(c1) && s.flag(large) && s.flag(sweep) && s.number(e) && s.number(f))) { complete = false; break; }
+            if (!(s.number(a) && s.number(b) && s.number(c1) && s.flag(large) && s.flag(sweep) && s.number(e)
+                  && s.number(f))) {
+                complete = false;
+                break;
+            }
             const QPointF to = base + QPointF(e, f);
             appendArc(path, current, a, b, c1, large, sweep, to);
             current = to;

@@ -14,8 +14,9 @@
 class ECSVGPathParser {
 public:
     static QPainterPath parsePathData(QStringView data, bool* ok = nullptr,
-                                      qint64 maximumElements = std::numeric_limits<qint64>::max(), bool* exceeded = nullptr);
+                                      qint64 maximumElements = std::numeric_limits<qint64>::max(),
+                                      bool* exceeded = nullptr);
     // An elliptical arc from `from` to `to` appended to `path` as cubic Béziers.
     static void appendArc(QPainterPath& path, const QPointF& from, double rx, double ry, double xAxisRotationDegrees,
-        bool largeArc, bool sweep, const QPointF& to);
+                          bool largeArc, bool sweep, const QPointF& to);
 };

@@ -43,7 +43,8 @@ ECSVGStyleSheet::Declarations ECSVGStyleSheet::parseDeclarations(QStringView tex
         const QString name = part.left(colon).trimmed().toLower();
         QString value = part.mid(colon + 1).trimmed();
         bool isImportant = false;
-        static const QRegularExpression bang(QStringLiteral("!\\s*important\\s*$"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression bang(QStringLiteral("!\\s*important\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch match = bang.match(value);
         if (match.hasMatch()) {
             value = value.left(match.capturedStart()).trimmed();
@@ -105,7 +106,8 @@ void ECSVGStyleSheet::addSheet(QStringView css)
                     ++i;
                 else if (isIdentChar(selector[i]))
                     compound.type = ident();
-                while (supported && i < selector.size() && selector[i] != u' ' && selector[i] != u'>' && selector[i] != u'+' && selector[i] != u'~') {
+                while (supported && i < selector.size() && selector[i] != u' ' && selector[i] != u'>'
+                       && selector[i] != u'+' && selector[i] != u'~') {
                     const QChar c = selector[i++];
                     if (c == u'.') {
                         const QString name = ident();
@@ -121,11 +123,13 @@ void ECSVGStyleSheet::addSheet(QStringView css)
                             supported = false;
                             break;
                         }
-                        static const QRegularExpression test(QStringLiteral("^\\s*([\\w:-]+)\\s*(?:([~|^$*]?=)\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"']+)))?\\s*$"));
+                        static const QRegularExpression test(QStringLiteral(
+                            "^\\s*([\\w:-]+)\\s*(?:([~|^$*]?=)\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s\"']+)))?\\s*$"));
                         const QRegularExpressionMatch m = test.match(selector.mid(i, end - i));
                         supported = m.hasMatch();
                         if (supported)
-                            compound.attributes.append({ m.captured(1), m.captured(2), m.captured(3) + m.captured(4) + m.captured(5) });
+                            compound.attributes.append(
+                                { m.captured(1), m.captured(2), m.captured(3) + m.captured(4) + m.captured(5) });
                         i = end + 1;
                     } else if (c == u':') {
                         supported = ident() == QLatin1String("first-child");
@@ -141,11 +145,14 @@ void ECSVGStyleSheet::addSheet(QStringView css)
                 leftToRight.append(compound);
                 combinator = Compound::Descendant;
                 bool pending = false;
-                while (i < selector.size() && (selector[i] == u' ' || selector[i] == u'>' || selector[i] == u'+' || selector[i] == u'~')) {
+                while (i < selector.size()
+                       && (selector[i] == u' ' || selector[i] == u'>' || selector[i] == u'+' || selector[i] == u'~')) {
                     if (selector[i] != u' ') {
                         supported = supported && !pending;
                         pending = true;
-                        combinator = selector[i] == u'>' ? Compound::Child : selector[i] == u'+' ? Compound::Adjacent : Compound::Sibling;
+                        combinator = selector[i] == u'>' ? Compound::Child
+                            : selector[i] == u'+'        ? Compound::Adjacent
+                                                         : Compound::Sibling;
                     }
                     ++i;
                 }
@@ -155,7 +162,8 @@ void ECSVGStyleSheet::addSheet(QStringView css)
             if (!supported || leftToRight.isEmpty())
                 continue;
             for (const Compound& c : leftToRight)
-                m_usesSiblings = m_usesSiblings || c.combinator == Compound::Adjacent || c.combinator == Compound::Sibling;
+                m_usesSiblings
+                    = m_usesSiblings || c.combinator == Compound::Adjacent || c.combinator == Compound::Sibling;
             int ids = 0, classes = 0, types = 0;
             for (const Compound& c : leftToRight) {
                 ids += c.id.isEmpty() ? 0 : 1;
@@ -235,7 +243,8 @@ bool ECSVGStyleSheet::matches(const Rule& rule, int index, const Subject& subjec
     return false;
 }
 
-ECSVGStyleSheet::Declarations ECSVGStyleSheet::declarationsForElement(const Subject& subject, Declarations* important) const
+ECSVGStyleSheet::Declarations ECSVGStyleSheet::declarationsForElement(const Subject& subject,
+                                                                      Declarations* important) const
 {
     QList<const Rule*> matching;
     for (const Rule& rule : m_rules)
@@ -253,7 +262,8 @@ ECSVGStyleSheet::Declarations ECSVGStyleSheet::declarationsForElement(const Subj
     return result;
 }
 
-ECSVGStyleSheet::Declarations ECSVGStyleSheet::declarationsForElement(const QString& type, const QStringList& classes, const QString& id) const
+ECSVGStyleSheet::Declarations ECSVGStyleSheet::declarationsForElement(const QString& type, const QStringList& classes,
+                                                                      const QString& id) const
 {
     Subject subject;
     subject.type = type;

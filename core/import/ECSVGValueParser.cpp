@@ -83,9 +83,9 @@ std::optional<ECSVGValueParser::Length> ECSVGValueParser::parseLength(QStringVie
         return std::nullopt;
     rest = rest.trimmed();
     static const QHash<QString, LengthUnit> units {
-        { QString(), UnitNone }, { QStringLiteral("%"), UnitPercent }, { QStringLiteral("em"), UnitEm },
-        { QStringLiteral("ex"), UnitEx }, { QStringLiteral("px"), UnitPx }, { QStringLiteral("pt"), UnitPt },
-        { QStringLiteral("pc"), UnitPc }, { QStringLiteral("mm"), UnitMm }, { QStringLiteral("cm"), UnitCm },
+        { QString(), UnitNone },          { QStringLiteral("%"), UnitPercent }, { QStringLiteral("em"), UnitEm },
+        { QStringLiteral("ex"), UnitEx }, { QStringLiteral("px"), UnitPx },     { QStringLiteral("pt"), UnitPt },
+        { QStringLiteral("pc"), UnitPc }, { QStringLiteral("mm"), UnitMm },     { QStringLiteral("cm"), UnitCm },
         { QStringLiteral("in"), UnitIn },
     };
     const auto it = units.constFind(rest.toString().toLower());
@@ -100,15 +100,24 @@ double ECSVGValueParser::lengthToUserUnits(const Length& length, double percentB
     // One user unit is one CSS pixel: 96 per inch.
     switch (length.unit) {
     case UnitNone:
-    case UnitPx: return length.value;
-    case UnitPercent: return length.value * percentBase / 100.0;
-    case UnitEm: return length.value * fontSize;
-    case UnitEx: return length.value * fontSize / 2;
-    case UnitPt: return length.value * 96.0 / 72.0;
-    case UnitPc: return length.value * 16.0;
-    case UnitMm: return length.value * 96.0 / 25.4;
-    case UnitCm: return length.value * 96.0 / 2.54;
-    case UnitIn: return length.value * 96.0;
+    case UnitPx:
+        return length.value;
+    case UnitPercent:
+        return length.value * percentBase / 100.0;
+    case UnitEm:
+        return length.value * fontSize;
+    case UnitEx:
+        return length.value * fontSize / 2;
+    case UnitPt:
+        return length.value * 96.0 / 72.0;
+    case UnitPc:
+        return length.value * 16.0;
+    case UnitMm:
+        return length.value * 96.0 / 25.4;
+    case UnitCm:
+        return length.value * 96.0 / 2.54;
+    case UnitIn:
+        return length.value * 96.0;
     }
     return length.value;
 }
@@ -155,11 +164,16 @@ std::optional<QColor> ECSVGValueParser::parseColor(QStringView text)
         auto nibble = [&](int shift) { return int((value >> shift) & 0xf) * 17; };
         auto byte = [&](int shift) { return int((value >> shift) & 0xff); };
         switch (hex.size()) {
-        case 3: return QColor(nibble(8), nibble(4), nibble(0));
-        case 4: return QColor(nibble(12), nibble(8), nibble(4), nibble(0));
-        case 6: return QColor(byte(16), byte(8), byte(0));
-        case 8: return QColor(byte(24), byte(16), byte(8), byte(0));
-        default: return std::nullopt;
+        case 3:
+            return QColor(nibble(8), nibble(4), nibble(0));
+        case 4:
+            return QColor(nibble(12), nibble(8), nibble(4), nibble(0));
+        case 6:
+            return QColor(byte(16), byte(8), byte(0));
+        case 8:
+            return QColor(byte(24), byte(16), byte(8), byte(0));
+        default:
+            return std::nullopt;
         }
     }
     const QString lower = text.toString().toLower();

@@ -14,7 +14,9 @@
 class ECAttachStep : public ECUndoStep {
 public:
     ECAttachStep(QObject* item, const QString& stepText, std::function<void()> undoFn, std::function<void()> redoFn)
-        : m_item(item), m_undo(std::move(undoFn)), m_redo(std::move(redoFn))
+        : m_item(item)
+        , m_undo(std::move(undoFn))
+        , m_redo(std::move(redoFn))
     {
         text = stepText;
     }
@@ -46,14 +48,14 @@ public:
     // detach(item) method: records that `item` was just put in at `index`, or just taken out
     // from there. Undo and redo call the owner's methods only while the owner lives.
     template <typename Owner, typename Item>
-    static void recordAdded(Owner* owner, Item* item, int index, const QString& stepText, void (Owner::*attach)(Item*, int),
-                            void (Owner::*detach)(Item*))
+    static void recordAdded(Owner* owner, Item* item, int index, const QString& stepText,
+                            void (Owner::*attach)(Item*, int), void (Owner::*detach)(Item*))
     {
         record(owner->undoManager(), item, stepText, calling(owner, item, detach), calling(owner, item, index, attach));
     }
     template <typename Owner, typename Item>
-    static void recordRemoved(Owner* owner, Item* item, int index, const QString& stepText, void (Owner::*attach)(Item*, int),
-                              void (Owner::*detach)(Item*))
+    static void recordRemoved(Owner* owner, Item* item, int index, const QString& stepText,
+                              void (Owner::*attach)(Item*, int), void (Owner::*detach)(Item*))
     {
         record(owner->undoManager(), item, stepText, calling(owner, item, index, attach), calling(owner, item, detach));
     }

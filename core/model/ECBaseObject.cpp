@@ -41,7 +41,8 @@ bool isFill(const ECBaseFilter* filter) { return filter->filterType() == ECBaseF
 } // namespace
 
 ECBaseObject::ECBaseObject(ECObjectsContainer* container)
-    : m_uniqueIdentifier(newIdentifier()), m_container(container)
+    : m_uniqueIdentifier(newIdentifier())
+    , m_container(container)
 {
 }
 
@@ -85,10 +86,7 @@ void ECBaseObject::setUserName(const QString& name)
         didChangeValue(QStringLiteral("displayName"));
 }
 
-QString ECBaseObject::displayName() const
-{
-    return m_userName.isEmpty() ? kindDisplayName(className()) : m_userName;
-}
+QString ECBaseObject::displayName() const { return m_userName.isEmpty() ? kindDisplayName(className()) : m_userName; }
 
 void ECBaseObject::setEnabled(bool enabled)
 {
@@ -114,7 +112,10 @@ bool ECBaseObject::visible() const
 
 void ECBaseObject::setLocked(bool locked) { setValueWithUndo("locked", m_locked, locked); }
 
-void ECBaseObject::setIsBackgroundObject(bool flag) { setValueWithUndo("isBackgroundObject", m_isBackgroundObject, flag); }
+void ECBaseObject::setIsBackgroundObject(bool flag)
+{
+    setValueWithUndo("isBackgroundObject", m_isBackgroundObject, flag);
+}
 
 void ECBaseObject::setOpacity(double opacity)
 {
@@ -177,9 +178,15 @@ void ECBaseObject::setScale(const QSizeF& size)
     }
 }
 
-void ECBaseObject::setMirroredHorizontally(bool flag) { setValueWithUndo("mirroredHorizontally", m_mirroredHorizontally, flag); }
+void ECBaseObject::setMirroredHorizontally(bool flag)
+{
+    setValueWithUndo("mirroredHorizontally", m_mirroredHorizontally, flag);
+}
 
-void ECBaseObject::setMirroredVertically(bool flag) { setValueWithUndo("mirroredVertically", m_mirroredVertically, flag); }
+void ECBaseObject::setMirroredVertically(bool flag)
+{
+    setValueWithUndo("mirroredVertically", m_mirroredVertically, flag);
+}
 
 void ECBaseObject::mirrorHorizontal()
 {
@@ -195,17 +202,22 @@ void ECBaseObject::mirrorVertical()
 
 bool ECBaseObject::canMirrorObject(const ECBaseObject* object)
 {
-    return object && ECObjectKindRegistry::instance().info(object->className(), QStringLiteral("canMirrorObject"), true).toBool();
+    return object
+        && ECObjectKindRegistry::instance().info(object->className(), QStringLiteral("canMirrorObject"), true).toBool();
 }
 
 bool ECBaseObject::supportsDistorter(const ECBaseObject* object)
 {
-    return object && ECObjectKindRegistry::instance().info(object->className(), QStringLiteral("supportsDistorter"), true).toBool();
+    return object
+        && ECObjectKindRegistry::instance()
+               .info(object->className(), QStringLiteral("supportsDistorter"), true)
+               .toBool();
 }
 
 QRectF ECBaseObject::frame() const
 {
-    return QRectF(m_position.x() - m_scale.width() / 2, m_position.y() - m_scale.height() / 2, m_scale.width(), m_scale.height());
+    return QRectF(m_position.x() - m_scale.width() / 2, m_position.y() - m_scale.height() / 2, m_scale.width(),
+                  m_scale.height());
 }
 
 void ECBaseObject::setFrame(const QRectF& rect)
@@ -217,10 +229,7 @@ void ECBaseObject::setFrame(const QRectF& rect)
 
 void ECBaseObject::moveByDelta(const QPointF& delta) { setPosition(m_position + delta); }
 
-void ECBaseObject::scaleByDelta(double sx, double sy)
-{
-    setScale(QSizeF(m_scale.width() * sx, m_scale.height() * sy));
-}
+void ECBaseObject::scaleByDelta(double sx, double sy) { setScale(QSizeF(m_scale.width() * sx, m_scale.height() * sy)); }
 
 QTransform ECBaseObject::transform() const
 {
@@ -232,10 +241,7 @@ QTransform ECBaseObject::transform() const
     return t;
 }
 
-QRectF ECBaseObject::transformedBoundingRect() const
-{
-    return transform().map(outlinePath()).boundingRect();
-}
+QRectF ECBaseObject::transformedBoundingRect() const { return transform().map(outlinePath()).boundingRect(); }
 
 bool ECBaseObject::hasValidMaskRect() const
 {
@@ -243,7 +249,8 @@ bool ECBaseObject::hasValidMaskRect() const
     return rect.isValid() && std::isfinite(rect.width()) && std::isfinite(rect.height());
 }
 
-QRectF ECBaseObject::transformedMaskRectWithAdditionalTransformToApply(const std::optional<QTransform>& additional) const
+QRectF ECBaseObject::transformedMaskRectWithAdditionalTransformToApply(
+    const std::optional<QTransform>& additional) const
 {
     const QRectF rect = transformedBoundingRect();
     return additional ? additional->mapRect(rect) : rect;
@@ -342,7 +349,10 @@ ECLabel* ECBaseObject::assignedLabel() const
     return m_container->labelWithUniqueIdentifier(m_assignedLabelIdentifier);
 }
 
-void ECBaseObject::setAssignedLabel(ECLabel* label) { setAssignedLabelIdentifier(label ? label->uniqueIdentifier() : QString()); }
+void ECBaseObject::setAssignedLabel(ECLabel* label)
+{
+    setAssignedLabelIdentifier(label ? label->uniqueIdentifier() : QString());
+}
 
 ECLabel* ECBaseObject::assignedLabelOrNearestLabelFromSuperObject() const
 {
@@ -385,7 +395,8 @@ void ECBaseObject::insertFilter(ECBaseFilter* filter, int index)
         return;
     // A filter belongs to one stack: one already in another object's stack is copied, so
     // adding a filter to several objects never shares (or steals) it.
-    if (ECBaseObject* owner = qobject_cast<ECBaseObject*>(filter->parent()); owner && owner != this && owner->m_filters.contains(filter)) {
+    if (ECBaseObject* owner = qobject_cast<ECBaseObject*>(filter->parent());
+        owner && owner != this && owner->m_filters.contains(filter)) {
         filter = filter->copyWithOwner(this);
         if (!filter)
             return;
@@ -393,9 +404,16 @@ void ECBaseObject::insertFilter(ECBaseFilter* filter, int index)
     index = int(std::clamp<qsizetype>(index, 0, m_filters.size()));
     attachFilter(filter, index);
     QPointer<ECBaseObject> self = this;
-    ECAttachStep::record(undoManager(), filter, filterUndoText(QStringLiteral("_Undo_AddFilter"), filter),
-        [self, filter] { if (self) self->detachFilter(filter); },
-        [self, filter, index] { if (self) self->attachFilter(filter, index); });
+    ECAttachStep::record(
+        undoManager(), filter, filterUndoText(QStringLiteral("_Undo_AddFilter"), filter),
+        [self, filter] {
+            if (self)
+                self->detachFilter(filter);
+        },
+        [self, filter, index] {
+            if (self)
+                self->attachFilter(filter, index);
+        });
 }
 
 void ECBaseObject::removeFilter(ECBaseFilter* filter)
@@ -405,9 +423,16 @@ void ECBaseObject::removeFilter(ECBaseFilter* filter)
         return;
     detachFilter(filter);
     QPointer<ECBaseObject> self = this;
-    ECAttachStep::record(undoManager(), filter, filterUndoText(QStringLiteral("_Undo_RemoveFilter"), filter),
-        [self, filter, index] { if (self) self->attachFilter(filter, index); },
-        [self, filter] { if (self) self->detachFilter(filter); });
+    ECAttachStep::record(
+        undoManager(), filter, filterUndoText(QStringLiteral("_Undo_RemoveFilter"), filter),
+        [self, filter, index] {
+            if (self)
+                self->attachFilter(filter, index);
+        },
+        [self, filter] {
+            if (self)
+                self->detachFilter(filter);
+        });
 }
 
 void ECBaseObject::addNewlyCreatedFilterAndInsertWhereAppropriate(ECBaseFilter* filter)
@@ -445,8 +470,9 @@ void ECBaseObject::moveFilter(ECBaseFilter* filter, int toIndex)
             self->didChangeValue(QStringLiteral("filters"));
         }
     };
-    ECUndo::record(undoManager(), tr("Move Filter"), [move, from, toIndex] { move(toIndex, from); },
-                   [move, from, toIndex] { move(from, toIndex); });
+    ECUndo::record(
+        undoManager(), tr("Move Filter"), [move, from, toIndex] { move(toIndex, from); },
+        [move, from, toIndex] { move(from, toIndex); });
 }
 
 void ECBaseObject::flushFilters()
@@ -458,12 +484,14 @@ void ECBaseObject::flushFilters()
 
 bool ECBaseObject::hasMaskReplaceFilters() const
 {
-    return std::any_of(m_filters.cbegin(), m_filters.cend(), [](const ECBaseFilter* f) { return isFill(f) && f->enabled(); });
+    return std::any_of(m_filters.cbegin(), m_filters.cend(),
+                       [](const ECBaseFilter* f) { return isFill(f) && f->enabled(); });
 }
 
 bool ECBaseObject::hasFiltersDependingOnCompositorImages() const
 {
-    return std::any_of(m_filters.cbegin(), m_filters.cend(), [](const ECBaseFilter* f) { return f->dependsOnCompositorImages(); });
+    return std::any_of(m_filters.cbegin(), m_filters.cend(),
+                       [](const ECBaseFilter* f) { return f->dependsOnCompositorImages(); });
 }
 
 bool ECBaseObject::supportsFilterClass(const QString& filterClassName) const
@@ -495,7 +523,8 @@ QObject* ECBaseObject::copyValueObject(const QObject* source, QObject* owner)
     // A filter copies itself (deep state that is not a property).
     if (auto* filter = qobject_cast<const ECBaseFilter*>(source))
         return filter->copyWithOwner(owner);
-    QObject* copy = ECValueObjectRegistry::instance().create(QString::fromLatin1(source->metaObject()->className()), owner);
+    QObject* copy
+        = ECValueObjectRegistry::instance().create(QString::fromLatin1(source->metaObject()->className()), owner);
     if (!copy) {
         qCWarning(ecCore) << "Cannot copy value object of unregistered class" << source->metaObject()->className();
         return nullptr;
@@ -516,34 +545,40 @@ QVariantList ECBaseObject::propertyEditDictionaries() const
     list << valueDescription(QStringLiteral("PointValueEditor"), prefix + QStringLiteral("scale"), 980,
                              QStringLiteral("scale"), tr("Size"),
                              { { ECValueDescriptionKeys::UsageIdentifier, ECValueDescriptionKeys::UsageScale } });
-    list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("rotation"), 970,
-                             QStringLiteral("rotation"), tr("Rotation"),
-                             { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 360.0 } });
+    list << valueDescription(
+        QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("rotation"), 970, QStringLiteral("rotation"),
+        tr("Rotation"), { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 360.0 } });
     list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("opacity"), 960,
                              QStringLiteral("opacity"), tr("Opacity"),
                              { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 1.0 } });
-    list << valueDescription(QStringLiteral("PopUpValueEditor"), prefix + QStringLiteral("blendMode"), 955,
-                             QStringLiteral("blendMode"), tr("Blend Mode"),
-                             { { ECValueDescriptionKeys::PopUpMenuTitles,
-                                 QStringList { tr("Normal"), tr("Multiply"), tr("Screen"), tr("Overlay"), tr("Darken"), tr("Lighten"),
-                                     tr("Color Dodge"), tr("Color Burn"), tr("Hard Light"), tr("Soft Light"), tr("Difference"),
-                                     tr("Exclusion"), tr("Hue"), tr("Saturation"), tr("Color"), tr("Luminosity") } },
-                               { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 } } });
+    list << valueDescription(
+        QStringLiteral("PopUpValueEditor"), prefix + QStringLiteral("blendMode"), 955, QStringLiteral("blendMode"),
+        tr("Blend Mode"),
+        { { ECValueDescriptionKeys::PopUpMenuTitles,
+            QStringList { tr("Normal"), tr("Multiply"), tr("Screen"), tr("Overlay"), tr("Darken"), tr("Lighten"),
+                          tr("Color Dodge"), tr("Color Burn"), tr("Hard Light"), tr("Soft Light"), tr("Difference"),
+                          tr("Exclusion"), tr("Hue"), tr("Saturation"), tr("Color"), tr("Luminosity") } },
+          { ECValueDescriptionKeys::PopUpMenuTags,
+            QVariantList { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15 } } });
     list << valueDescription(QStringLiteral("BoolValueEditor"), prefix + QStringLiteral("enabled"), 950,
                              QStringLiteral("enabled"), tr("Visible"));
     list << valueDescription(QStringLiteral("BoolValueEditor"), prefix + QStringLiteral("locked"), 940,
                              QStringLiteral("locked"), tr("Locked"));
     QVariantMap labelExtra;
     if (m_container)
-        labelExtra.insert(QStringLiteral("ObjectsContainer"), QVariant::fromValue(static_cast<QObject*>(m_container.data())));
+        labelExtra.insert(QStringLiteral("ObjectsContainer"),
+                          QVariant::fromValue(static_cast<QObject*>(m_container.data())));
     list << valueDescription(QStringLiteral("AssignedLabelValueEditor"), prefix + QStringLiteral("assignedLabel"), 930,
                              QStringLiteral("assignedLabel"), tr("Label"), labelExtra);
     if (enclosingGroupObject()) {
-        list << valueDescription(QStringLiteral("PopUpValueEditor"), prefix + QStringLiteral("enclosingGroupObjectCombineMode"), 920,
+        list << valueDescription(QStringLiteral("PopUpValueEditor"),
+                                 prefix + QStringLiteral("enclosingGroupObjectCombineMode"), 920,
                                  QStringLiteral("enclosingGroupObjectCombineMode"), tr("Combine"),
-                                 { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { tr("Add"), tr("Subtract"), tr("Intersect"), tr("Exclude") } },
+                                 { { ECValueDescriptionKeys::PopUpMenuTitles,
+                                     QStringList { tr("Add"), tr("Subtract"), tr("Intersect"), tr("Exclude") } },
                                    { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2, 3 } },
-                                   { ECValueDescriptionKeys::ValueEnabledKey, QStringLiteral("canAssignEnclosingGroupObjectCombineMode") } });
+                                   { ECValueDescriptionKeys::ValueEnabledKey,
+                                     QStringLiteral("canAssignEnclosingGroupObjectCombineMode") } });
     }
     return list;
 }
@@ -675,7 +710,8 @@ QList<ECBaseObject*> ECBaseObject::recursivelyCollectAllReferencingInstanceObjec
     QMultiHash<QString, ECBaseObject*> instancesByRoot;
     for (ECObjectsContainer* c : document->objectsContainers())
         for (ECBaseObject* object : c->allObjectsIncludingSubObjects())
-            if (auto* instance = qobject_cast<ECInstanceObject*>(object); instance && !instance->rootObjectIdentifier().isEmpty())
+            if (auto* instance = qobject_cast<ECInstanceObject*>(object);
+                instance && !instance->rootObjectIdentifier().isEmpty())
                 instancesByRoot.insert(instance->rootObjectIdentifier(), instance);
     if (instancesByRoot.isEmpty())
         return result;

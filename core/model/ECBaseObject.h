@@ -118,7 +118,8 @@ class ECBaseObject : public QObject, public ECArchivable {
     Q_PROPERTY(bool mirroredHorizontally READ mirroredHorizontally WRITE setMirroredHorizontally)
     Q_PROPERTY(bool mirroredVertically READ mirroredVertically WRITE setMirroredVertically)
     Q_PROPERTY(QRectF frame READ frame WRITE setFrame STORED false)
-    Q_PROPERTY(int enclosingGroupObjectCombineMode READ enclosingGroupObjectCombineMode WRITE setEnclosingGroupObjectCombineMode)
+    Q_PROPERTY(int enclosingGroupObjectCombineMode READ enclosingGroupObjectCombineMode WRITE
+                   setEnclosingGroupObjectCombineMode)
     Q_PROPERTY(bool canAssignEnclosingGroupObjectCombineMode READ canAssignEnclosingGroupObjectCombineMode STORED false)
     Q_PROPERTY(QString assignedLabelIdentifier READ assignedLabelIdentifier WRITE setAssignedLabelIdentifier)
     Q_PROPERTY(ECLabel* assignedLabel READ assignedLabel WRITE setAssignedLabel STORED false)
@@ -173,8 +174,22 @@ public:
     void setOpacity(double opacity); // clamped to 0..1
     // How the object mixes with what lies below it; unknown values are refused.
     enum BlendMode {
-        BlendNormal, BlendMultiply, BlendScreen, BlendOverlay, BlendDarken, BlendLighten, BlendColorDodge, BlendColorBurn,
-        BlendHardLight, BlendSoftLight, BlendDifference, BlendExclusion, BlendHue, BlendSaturation, BlendColor, BlendLuminosity,
+        BlendNormal,
+        BlendMultiply,
+        BlendScreen,
+        BlendOverlay,
+        BlendDarken,
+        BlendLighten,
+        BlendColorDodge,
+        BlendColorBurn,
+        BlendHardLight,
+        BlendSoftLight,
+        BlendDifference,
+        BlendExclusion,
+        BlendHue,
+        BlendSaturation,
+        BlendColor,
+        BlendLuminosity,
         BlendModeCount
     };
     int blendMode() const { return m_blendMode; }
@@ -208,7 +223,8 @@ public:
     // Bounds of the transformed outline in container coordinates.
     virtual QRectF transformedBoundingRect() const;
     virtual bool hasValidMaskRect() const;
-    QRectF transformedMaskRectWithAdditionalTransformToApply(const std::optional<QTransform>& additional = std::nullopt) const;
+    QRectF transformedMaskRectWithAdditionalTransformToApply(const std::optional<QTransform>& additional
+                                                             = std::nullopt) const;
 
     // Kind hooks (see the contract above).
     virtual QPainterPath outlinePath() const;
@@ -247,15 +263,15 @@ public:
     // Filters, owned by this object, drawn in stack order.
     QList<ECBaseFilter*> filters() const { return m_filters; }
     bool hasFilters() const { return !m_filters.isEmpty(); }
-    void addFilter(ECBaseFilter* filter);                 // appends, undoable
-    void insertFilter(ECBaseFilter* filter, int index);   // undoable
-    void removeFilter(ECBaseFilter* filter);              // undoable; kept alive by the step
+    void addFilter(ECBaseFilter* filter); // appends, undoable
+    void insertFilter(ECBaseFilter* filter, int index); // undoable
+    void removeFilter(ECBaseFilter* filter); // undoable; kept alive by the step
     // Fills (they replace the object's own fill) go after the existing fills, before the
     // other filters; the rest at the end.
     void addNewlyCreatedFilterAndInsertWhereAppropriate(ECBaseFilter* filter);
     bool canMoveFilter(ECBaseFilter* filter, int toIndex) const;
-    void moveFilter(ECBaseFilter* filter, int toIndex);   // final index, undoable
-    void flushFilters();                             // removes all, undoable
+    void moveFilter(ECBaseFilter* filter, int toIndex); // final index, undoable
+    void flushFilters(); // removes all, undoable
     bool hasMaskReplaceFilters() const;
     bool hasFiltersDependingOnCompositorImages() const;
     virtual bool supportsFilterClass(const QString& filterClassName) const;
@@ -291,7 +307,7 @@ public:
     // Bumps the content number without announcing (caches only).
     void markContentDirty();
 
-    virtual void teardown() {}
+    virtual void teardown() { }
 
 signals:
     void valueChanged(const QString& key);
@@ -300,8 +316,7 @@ signals:
     void wasRemovedFromObjectsContainer(ECBaseObject* object);
 
 protected:
-    template <class T>
-    bool setValueWithUndo(const char* key, T& member, const T& value)
+    template <class T> bool setValueWithUndo(const char* key, T& member, const T& value)
     {
         if (member == value)
             return false;

@@ -29,7 +29,8 @@ QString newIdentifier()
     std::memcpy(bytes, words, sizeof bytes);
     bytes[6] = uchar((bytes[6] & 0x0f) | 0x40);
     bytes[8] = uchar((bytes[8] & 0x3f) | 0x80);
-    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), sizeof bytes)).toString(QUuid::WithoutBraces);
+    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes), sizeof bytes))
+        .toString(QUuid::WithoutBraces);
 }
 
 } // namespace
@@ -38,7 +39,8 @@ QString newIdentifier()
 constexpr qsizetype handlesListedPlainly = 16;
 
 ECColor::ECColor(ECColorsContainer* container)
-    : m_uniqueIdentifier(newIdentifier()), m_container(container)
+    : m_uniqueIdentifier(newIdentifier())
+    , m_container(container)
 {
 }
 
@@ -54,7 +56,8 @@ QUndoStack* ECColor::undoManager() const { return m_container ? m_container->und
 
 void ECColor::setComponentsRaw(float r, float g, float b, float a)
 {
-    const ECColorsContainer::ComponentsKey old = m_container ? ECColorsContainer::componentsKeyOf(this) : ECColorsContainer::ComponentsKey();
+    const ECColorsContainer::ComponentsKey old
+        = m_container ? ECColorsContainer::componentsKeyOf(this) : ECColorsContainer::ComponentsKey();
     m_r = clamp01(r);
     m_g = clamp01(g);
     m_b = clamp01(b);
@@ -84,17 +87,33 @@ void ECColor::setR(float r, float g, float b, float a, ECColorHandle* fromColorH
     const float or_ = m_r, og = m_g, ob = m_b, oa = m_a;
     setComponentsRaw(nr, ng, nb, na);
     QPointer<ECColor> self = this;
-    ECUndo::record(undoManager(), tr("Change Color"),
-        [self, or_, og, ob, oa] { if (self) { self->setComponentsRaw(or_, og, ob, oa); self->announceComponents(); } },
-        [self, nr, ng, nb, na] { if (self) { self->setComponentsRaw(nr, ng, nb, na); self->announceComponents(); } });
+    ECUndo::record(
+        undoManager(), tr("Change Color"),
+        [self, or_, og, ob, oa] {
+            if (self) {
+                self->setComponentsRaw(or_, og, ob, oa);
+                self->announceComponents();
+            }
+        },
+        [self, nr, ng, nb, na] {
+            if (self) {
+                self->setComponentsRaw(nr, ng, nb, na);
+                self->announceComponents();
+            }
+        });
     announceComponents();
 }
 
 void ECColor::announceComponents()
 {
     // Made once: a document being read sets the components of thousands of colours.
-    static const QStringList keys { QStringLiteral("r"), QStringLiteral("g"), QStringLiteral("b"), QStringLiteral("a"),
-                                    QStringLiteral("colorHash"), QStringLiteral("isOpaque"), QStringLiteral("generatedColorDescription") };
+    static const QStringList keys { QStringLiteral("r"),
+                                    QStringLiteral("g"),
+                                    QStringLiteral("b"),
+                                    QStringLiteral("a"),
+                                    QStringLiteral("colorHash"),
+                                    QStringLiteral("isOpaque"),
+                                    QStringLiteral("generatedColorDescription") };
     for (const QString& key : keys)
         emit valueChanged(key);
     const QList<ECColorHandle*> handles = colorHandles();
@@ -134,9 +153,14 @@ QString ECColor::generatedColorDescription() const
     QColor::fromRgbF(m_r, m_g, m_b, m_a).getHslF(&h, &s, &l, &alpha);
     QString name;
     if (s < 0.12f || h < 0) {
-        name = l < 0.08f ? tr("Black") : l > 0.92f ? tr("White") : l < 0.4f ? tr("Dark Grey") : l > 0.7f ? tr("Light Grey") : tr("Grey");
+        name = l < 0.08f ? tr("Black")
+            : l > 0.92f  ? tr("White")
+            : l < 0.4f   ? tr("Dark Grey")
+            : l > 0.7f   ? tr("Light Grey")
+                         : tr("Grey");
     } else {
-        static const char* hues[] = { "Red", "Orange", "Yellow", "Lime", "Green", "Mint", "Cyan", "Azure", "Blue", "Violet", "Purple", "Magenta", "Red" };
+        static const char* hues[] = { "Red",   "Orange", "Yellow", "Lime",   "Green",   "Mint", "Cyan",
+                                      "Azure", "Blue",   "Violet", "Purple", "Magenta", "Red" };
         const int index = int(std::lround(h * 12.0f)) % 13;
         name = tr(hues[index]);
         if (l < 0.3f)
@@ -160,7 +184,8 @@ QList<ECColorHandle*> ECColor::colorHandles() const
     QSet<ECColorHandle*> seen;
     for (const QPointer<ECColorHandle>& handle : m_handles) {
         // Entries not yet swept may repeat a handle or name one that left.
-        if (handle && handle->m_color == this && (!m_indexed || m_handleIndex.contains(handle.data())) && !seen.contains(handle.data())) {
+        if (handle && handle->m_color == this && (!m_indexed || m_handleIndex.contains(handle.data()))
+            && !seen.contains(handle.data())) {
             seen.insert(handle.data());
             handles.append(handle);
         }
@@ -207,8 +232,8 @@ bool ECColor::hasSameComponents(const ECColor* other) const
     return other && other->m_r == m_r && other->m_g == m_g && other->m_b == m_b && other->m_a == m_a;
 }
 
-void ECColor::drawColorIndicatorOfColor(const ECColor* color, QPainter* painter, const QRectF& frame, bool withDarkerBorder,
-                                        bool drawDescription)
+void ECColor::drawColorIndicatorOfColor(const ECColor* color, QPainter* painter, const QRectF& frame,
+                                        bool withDarkerBorder, bool drawDescription)
 {
     if (!painter || frame.isEmpty())
         return;
@@ -238,7 +263,8 @@ void ECColor::drawColorIndicatorOfColor(const ECColor* color, QPainter* painter,
             const QColor opaque = color->opaquePlatformColor();
             painter->setPen(opaque.lightnessF() > 0.55 ? Qt::black : Qt::white);
             painter->drawText(inner.adjusted(2, 0, -2, 0), Qt::AlignCenter | Qt::TextSingleLine,
-                              painter->fontMetrics().elidedText(color->userColorDescription(), Qt::ElideRight, int(inner.width()) - 4));
+                              painter->fontMetrics().elidedText(color->userColorDescription(), Qt::ElideRight,
+                                                                int(inner.width()) - 4));
         }
     }
     const QColor border = withDarkerBorder ? QColor(0, 0, 0, 110) : QColor(0, 0, 0, 50);
@@ -305,7 +331,8 @@ void ECColor::sweepHandles()
         kept.insert(raw);
         return false;
     });
-    m_handleIndex.removeIf([](const QHash<ECColorHandle*, QPointer<ECColorHandle>>::iterator it) { return it.value().isNull(); });
+    m_handleIndex.removeIf(
+        [](const QHash<ECColorHandle*, QPointer<ECColorHandle>>::iterator it) { return it.value().isNull(); });
 }
 
 ECColorsContainer* ECColor::colorsContainer() const { return m_container.data(); }

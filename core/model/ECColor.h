@@ -2,9 +2,9 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QObject>
-#include <QHash>
 #include <QPointer>
 #include <QSet>
 

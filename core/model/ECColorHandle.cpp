@@ -7,7 +7,9 @@
 #include "core/support/ECUndo.h"
 
 ECColorHandle::ECColorHandle(ECColorsContainer* container, ECColorHandleDelegate* delegate, QObject* owner)
-    : QObject(owner), m_container(container), m_delegate(delegate)
+    : QObject(owner)
+    , m_container(container)
+    , m_delegate(delegate)
 {
     if (container) {
         pointAtRaw(container->colorMatchingOrAdding(0, 0, 0, 1));
@@ -79,9 +81,16 @@ void ECColorHandle::setColor(ECColor* color)
     QPointer<ECColor> next = target;
     pointAtRaw(target);
     QPointer<ECColorHandle> self = this;
-    ECUndo::record(undoManager(), tr("Change Color"),
-        [self, old] { if (self && old) self->pointAtRaw(old); },
-        [self, next] { if (self && next) self->pointAtRaw(next); });
+    ECUndo::record(
+        undoManager(), tr("Change Color"),
+        [self, old] {
+            if (self && old)
+                self->pointAtRaw(old);
+        },
+        [self, next] {
+            if (self && next)
+                self->pointAtRaw(next);
+        });
 }
 
 QString ECColorHandle::colorString() const
@@ -113,7 +122,8 @@ void ECColorHandle::setColorString(const QString& text)
         if (!ok)
             return;
     }
-    m_color->setR(((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f, (rgb & 0xff) / 255.0f, alpha / 255.0f, this);
+    m_color->setR(((rgb >> 16) & 0xff) / 255.0f, ((rgb >> 8) & 0xff) / 255.0f, (rgb & 0xff) / 255.0f, alpha / 255.0f,
+                  this);
 }
 
 QString ECColorHandle::userColorDescription() const { return m_color ? m_color->userColorDescription() : QString(); }

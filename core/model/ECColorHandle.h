@@ -23,7 +23,8 @@ class ECColorHandle : public QObject {
     Q_PROPERTY(ECColorsContainer* colorsContainer READ colorsContainer STORED false)
 
 public:
-    explicit ECColorHandle(ECColorsContainer* container = nullptr, ECColorHandleDelegate* delegate = nullptr, QObject* owner = nullptr);
+    explicit ECColorHandle(ECColorsContainer* container = nullptr, ECColorHandleDelegate* delegate = nullptr,
+                           QObject* owner = nullptr);
     ~ECColorHandle() override;
 
     ECColor* color() const;

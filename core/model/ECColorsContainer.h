@@ -61,7 +61,10 @@ public:
     struct ComponentsKey {
         float r = 0, g = 0, b = 0, a = 1;
         bool operator==(const ComponentsKey&) const = default;
-        friend size_t qHash(const ComponentsKey& key, size_t seed = 0) noexcept { return qHashMulti(seed, key.r, key.g, key.b, key.a); }
+        friend size_t qHash(const ComponentsKey& key, size_t seed = 0) noexcept
+        {
+            return qHashMulti(seed, key.r, key.g, key.b, key.a);
+        }
     };
     static ComponentsKey componentsKeyOf(const ECColor* color);
 

@@ -68,13 +68,16 @@ void removeTempPathAtExit()
 
 bool processIsGone(qint64 pid)
 {
-    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() && ::kill(static_cast<pid_t>(pid), 0) != 0
+        && errno == ESRCH;
 }
 
 } // namespace
 
 ECDocument::ECDocument(QObject* parent)
-    : QObject(parent), m_documentVersion(currentDocumentVersion()), m_jobContainer(new ECExportControllerJobContainer(this))
+    : QObject(parent)
+    , m_documentVersion(currentDocumentVersion())
+    , m_jobContainer(new ECExportControllerJobContainer(this))
 {
     ensureOwnStack();
 }
@@ -108,7 +111,8 @@ int ECDocument::removeStaleTemporaryDirectories(const QString& base, qint64 unus
     const QDateTime cutoff = QDateTime::currentDateTimeUtc().addSecs(-unusedForSeconds);
     const uint me = ::getuid();
     int removed = 0;
-    QDirIterator it(base, { QStringLiteral("emblara-*") }, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    QDirIterator it(base, { QStringLiteral("emblara-*") },
+                    QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     while (it.hasNext()) {
         it.next();
         const QFileInfo info = it.fileInfo();
@@ -200,8 +204,7 @@ QString ECDocument::displayName() const
     return localized(QStringLiteral("_Common_Untitled"));
 }
 
-template <class F>
-void ECDocument::forEachDelegate(F&& call)
+template <class F> void ECDocument::forEachDelegate(F&& call)
 {
     // A copy, so that a delegate may remove itself or another during its call; one removed
     // meanwhile is not called.
@@ -262,9 +265,16 @@ void ECDocument::insertObjectsContainer(ECObjectsContainer* container, int index
     index = int(std::clamp<qsizetype>(index, 0, m_containers.size()));
     insertObjectsContainerRaw(container, index);
     QPointer<ECDocument> self = this;
-    ECAttachStep::record(undoManager(), container, tr("Add Artboard"),
-        [self, container] { if (self) self->takeObjectsContainerRaw(container); },
-        [self, container, index] { if (self) self->insertObjectsContainerRaw(container, index); });
+    ECAttachStep::record(
+        undoManager(), container, tr("Add Artboard"),
+        [self, container] {
+            if (self)
+                self->takeObjectsContainerRaw(container);
+        },
+        [self, container, index] {
+            if (self)
+                self->insertObjectsContainerRaw(container, index);
+        });
 }
 
 void ECDocument::removeObjectsContainer(ECObjectsContainer* container)
@@ -274,9 +284,16 @@ void ECDocument::removeObjectsContainer(ECObjectsContainer* container)
         return;
     takeObjectsContainerRaw(container);
     QPointer<ECDocument> self = this;
-    ECAttachStep::record(undoManager(), container, tr("Delete Artboard"),
-        [self, container, index] { if (self) self->insertObjectsContainerRaw(container, index); },
-        [self, container] { if (self) self->takeObjectsContainerRaw(container); });
+    ECAttachStep::record(
+        undoManager(), container, tr("Delete Artboard"),
+        [self, container, index] {
+            if (self)
+                self->insertObjectsContainerRaw(container, index);
+        },
+        [self, container] {
+            if (self)
+                self->takeObjectsContainerRaw(container);
+        });
 }
 
 ECObjectsContainer* ECDocument::duplicateAndAddObjectsContainer(ECObjectsContainer* container)
@@ -313,9 +330,11 @@ void ECDocument::reorderObjectsContainer(ECObjectsContainer* container, qint64 t
         self->m_containers.move(current, index);
         emit self->valueChanged(QStringLiteral("objectsContainers"));
         ECDocument* document = self.data();
-        document->forEachDelegate([document](ECDocumentDelegate* d) { d->documentDidReorderObjectsContainers(document); });
+        document->forEachDelegate(
+            [document](ECDocumentDelegate* d) { d->documentDidReorderObjectsContainers(document); });
     };
-    ECUndo::record(undoManager(), tr("Change Artboard Order"), [move, from] { move(from); }, [move, to] { move(to); });
+    ECUndo::record(
+        undoManager(), tr("Change Artboard Order"), [move, from] { move(from); }, [move, to] { move(to); });
 }
 
 QList<ECObjectsContainer*> ECDocument::objectsContainersWithUniqueIdentifiers(const QStringList& identifiers) const
@@ -353,7 +372,8 @@ QPointF ECDocument::freePositionForObjectsContainerOfSize(const QSizeF& size, do
     return QPointF(right + spacing, top);
 }
 
-void ECDocument::makeSureThatNoObjectsContainerAreOverlappingKeepingObjectsContainerAtTheSamePlace(ECObjectsContainer* keep, double withSpacing)
+void ECDocument::makeSureThatNoObjectsContainerAreOverlappingKeepingObjectsContainerAtTheSamePlace(
+    ECObjectsContainer* keep, double withSpacing)
 {
     withSpacing = std::max(0.0, withSpacing);
     // Place the others one by one: each moves right until it is clear of those already placed.
@@ -383,17 +403,20 @@ void ECDocument::makeSureThatNoObjectsContainerAreOverlappingKeepingObjectsConta
 
 bool ECDocument::anyObjectInAnyObjectsContainerPresent() const
 {
-    return std::any_of(m_containers.cbegin(), m_containers.cend(), [](ECObjectsContainer* c) { return c->anyObjectPresent(); });
+    return std::any_of(m_containers.cbegin(), m_containers.cend(),
+                       [](ECObjectsContainer* c) { return c->anyObjectPresent(); });
 }
 
-QList<QPair<ECObjectsContainer*, QList<ECBaseObject*>>> ECDocument::sortObjectsToMapTableByObjectsContainer(const QList<ECBaseObject*>& objects)
+QList<QPair<ECObjectsContainer*, QList<ECBaseObject*>>> ECDocument::sortObjectsToMapTableByObjectsContainer(
+    const QList<ECBaseObject*>& objects)
 {
     QList<QPair<ECObjectsContainer*, QList<ECBaseObject*>>> table;
     for (ECBaseObject* object : objects) {
         ECObjectsContainer* container = object ? object->objectsContainer() : nullptr;
         if (!container)
             continue;
-        auto it = std::find_if(table.begin(), table.end(), [container](const auto& entry) { return entry.first == container; });
+        auto it = std::find_if(table.begin(), table.end(),
+                               [container](const auto& entry) { return entry.first == container; });
         if (it == table.end())
             table.append({ container, { object } });
         else if (!it->second.contains(object))
@@ -434,7 +457,8 @@ void ECDocument::setPrintInfoData(const QVariantMap& data)
 
 void ECDocument::markEditedWithoutUndoRegistration(ECObjectsContainer* container, ECBaseObject* object)
 {
-    forEachDelegate([&](ECDocumentDelegate* d) { d->objectsInObjectsContainerWithoutUndoRegistration(container, this, object); });
+    forEachDelegate(
+        [&](ECDocumentDelegate* d) { d->objectsInObjectsContainerWithoutUndoRegistration(container, this, object); });
     emit editedWithoutUndoRegistration();
 }
 
@@ -444,7 +468,8 @@ void ECDocument::objectsDidChange(ECObjectsContainer* container, const QList<ECB
     if (m_delegates.isEmpty())
         return;
     if (withUndo) {
-        forEachDelegate([&](ECDocumentDelegate* d) { d->objectsInObjectsContainer(container, this, objects, aspects); });
+        forEachDelegate(
+            [&](ECDocumentDelegate* d) { d->objectsInObjectsContainer(container, this, objects, aspects); });
     } else {
         forEachDelegate([&](ECDocumentDelegate* d) {
             d->objectsInObjectsContainerWithoutUndoRegistration(container, this, objects.value(0));

@@ -28,7 +28,8 @@ class ECDocument : public QObject {
     Q_PROPERTY(int measurementUnit READ measurementUnit WRITE setMeasurementUnit)
     Q_PROPERTY(QVariantMap printInfoData READ printInfoData WRITE setPrintInfoData)
     Q_PROPERTY(int documentVersion READ documentVersion STORED false)
-    Q_PROPERTY(ECExportControllerJobContainer* exportControllerJobContainer READ exportControllerJobContainer STORED false)
+    Q_PROPERTY(
+        ECExportControllerJobContainer* exportControllerJobContainer READ exportControllerJobContainer STORED false)
 
 public:
     explicit ECDocument(QObject* parent = nullptr);
@@ -68,21 +69,23 @@ public:
     QList<ECObjectsContainer*> objectsContainers() const { return m_containers; }
     int objectsContainersCount() const { return int(m_containers.size()); }
     ECObjectsContainer* primaryObjectsContainer() const { return m_containers.value(0); }
-    ECObjectsContainer* addNewObjectsContainer();                    // undoable, free space
+    ECObjectsContainer* addNewObjectsContainer(); // undoable, free space
     void addObjectsContainer(ECObjectsContainer* container, bool andFindFreeSpaceForObjectContainer); // undoable
     void insertObjectsContainer(ECObjectsContainer* container, int index); // undoable
-    void removeObjectsContainer(ECObjectsContainer* container);       // undoable; kept alive by the step
+    void removeObjectsContainer(ECObjectsContainer* container); // undoable; kept alive by the step
     ECObjectsContainer* duplicateAndAddObjectsContainer(ECObjectsContainer* container); // undoable
     void reorderObjectsContainer(ECObjectsContainer* container, qint64 toIndex); // final index, undoable
     QList<ECObjectsContainer*> objectsContainersWithUniqueIdentifiers(const QStringList& identifiers) const;
     ECObjectsContainer* objectsContainerWithUniqueIdentifier(const QString& identifier) const;
     // Moves the other artboards (undoably) so that none overlaps another, by at least spacing.
-    void makeSureThatNoObjectsContainerAreOverlappingKeepingObjectsContainerAtTheSamePlace(ECObjectsContainer* keep, double withSpacing);
+    void makeSureThatNoObjectsContainerAreOverlappingKeepingObjectsContainerAtTheSamePlace(ECObjectsContainer* keep,
+                                                                                           double withSpacing);
     // A free place right of the existing artboards for a container of this size.
     QPointF freePositionForObjectsContainerOfSize(const QSizeF& size, double spacing = 40) const;
     bool anyObjectInAnyObjectsContainerPresent() const;
     // Objects grouped by their container, in document order of the containers.
-    static QList<QPair<ECObjectsContainer*, QList<ECBaseObject*>>> sortObjectsToMapTableByObjectsContainer(const QList<ECBaseObject*>& objects);
+    static QList<QPair<ECObjectsContainer*, QList<ECBaseObject*>>> sortObjectsToMapTableByObjectsContainer(
+        const QList<ECBaseObject*>& objects);
 
     // Measurement unit (ECMeasurementUnits values; 0 = points).
     int measurementUnit() const { return m_measurementUnit; }
@@ -118,8 +121,7 @@ signals:
     void editedWithoutUndoRegistration();
 
 private:
-    template <class F>
-    void forEachDelegate(F&& call);
+    template <class F> void forEachDelegate(F&& call);
     void ensureOwnStack();
 
     QList<ECObjectsContainer*> m_containers;

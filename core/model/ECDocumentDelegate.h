@@ -45,7 +45,8 @@ public:
     }
     // A change that records no undo step but still edits the document (export jobs,
     // interface state); object may be null.
-    virtual void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
+    virtual void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container,
+                                                                  ECDocument* inDocumentDidChange,
                                                                   ECBaseObject* withChangedObject)
     {
         (void)container;

@@ -71,7 +71,8 @@ bool ECEditingOperations::canConvertObjectToPathObject(const ECBaseObject* objec
 
 bool ECEditingOperations::canConvertObjectsToPathObjects(const QList<ECBaseObject*>& objects)
 {
-    return std::any_of(objects.cbegin(), objects.cend(), [](const ECBaseObject* o) { return canConvertObjectToPathObject(o); });
+    return std::any_of(objects.cbegin(), objects.cend(),
+                       [](const ECBaseObject* o) { return canConvertObjectToPathObject(o); });
 }
 
 QList<ECBaseObject*> ECEditingOperations::convertObjectsToPathObjects(const QList<ECBaseObject*>& objects)
@@ -110,11 +111,13 @@ bool ECEditingOperations::canAddObjectsFromPasteboard(const QMimeData* pasteboar
         && !pasteboard->data(ECObjectsContainer::objectsPasteboardMimeType).isEmpty();
 }
 
-QList<ECBaseObject*> ECEditingOperations::addObjectsFromPasteboard(const QMimeData* pasteboard, ECObjectsContainer* container, QString* reason)
+QList<ECBaseObject*> ECEditingOperations::addObjectsFromPasteboard(const QMimeData* pasteboard,
+                                                                   ECObjectsContainer* container, QString* reason)
 {
     if (!container || !canAddObjectsFromPasteboard(pasteboard))
         return {};
-    QList<ECBaseObject*> objects = ECObjectsContainer::objectsFromPasteboardData(pasteboard->data(ECObjectsContainer::objectsPasteboardMimeType));
+    QList<ECBaseObject*> objects = ECObjectsContainer::objectsFromPasteboardData(
+        pasteboard->data(ECObjectsContainer::objectsPasteboardMimeType));
     if (objects.isEmpty())
         return {};
     // Read as a document of their own; in an embedded document they sit deeper.

@@ -27,7 +27,8 @@ public:
     // were when copied; one undo step. Answers them (empty when nothing could be read).
     // Refused whole (nothing added, the reason said) when the objects would nest deeper than a
     // document may.
-    static QList<ECBaseObject*> addObjectsFromPasteboard(const QMimeData* pasteboard, ECObjectsContainer* container, QString* reason = nullptr);
+    static QList<ECBaseObject*> addObjectsFromPasteboard(const QMimeData* pasteboard, ECObjectsContainer* container,
+                                                         QString* reason = nullptr);
     // Puts the objects' pasteboard data into mimeData; false when there is nothing to copy.
     static bool writeObjectsToPasteboard(const QList<ECBaseObject*>& objects, QMimeData* pasteboard);
 
@@ -35,8 +36,7 @@ public:
     // items whose bit is set in m, in list order. Lists longer than maximumSubArraysItems
     // answer nothing, as the result would grow beyond use.
     static constexpr int maximumSubArraysItems = 16;
-    template <class T>
-    static QList<QList<T>> allSubArraysEmittingObjects(const QList<T>& items)
+    template <class T> static QList<QList<T>> allSubArraysEmittingObjects(const QList<T>& items)
     {
         QList<QList<T>> subsets;
         if (items.size() > maximumSubArraysItems)

@@ -5,7 +5,8 @@
 #include "core/model/ECDocument.h"
 
 ECExportControllerJobContainer::ECExportControllerJobContainer(ECDocument* document)
-    : QObject(document), m_document(document)
+    : QObject(document)
+    , m_document(document)
 {
 }
 

@@ -332,7 +332,9 @@ bool ECGroupObject::hasAnyContentToPreview() const
 
 bool ECGroupObject::canBeIncludedAsSubObjectInGroup(const ECGroupObject* group) const
 {
-    return !group || (group != this && !containsObjectRecursively(group) && !ECInstanceObject::wouldCloseCycleInGroup(this, group));
+    return !group
+        || (group != this && !containsObjectRecursively(group)
+            && !ECInstanceObject::wouldCloseCycleInGroup(this, group));
 }
 
 void ECGroupObject::setObjectsContainer(ECObjectsContainer* container)
@@ -364,17 +366,22 @@ QVariantList ECGroupObject::propertyEditDictionaries() const
     QVariantList list = ECBaseObject::propertyEditDictionaries();
     if (combinedStyleMember()) {
         // Otherwise nothing tells that the result's look is changed on one member.
-        list << valueDescription(QStringLiteral("HelpLabelValueEditor"), QStringLiteral("ECGroupObject.combinedStyleHelp"), 997, {}, {},
-                                 { { ECValueDescriptionKeys::LabelString, localized(QStringLiteral("_ECGroupObject_CombinedStyleHelp")) } });
-        list << valueDescription(QStringLiteral("ObjectRelationValueEditor"), QStringLiteral("ECGroupObject.combinedStyleMember"), 996,
-                                 QStringLiteral("combinedStyleMember"), localized(QStringLiteral("_ECGroupObject_CombinedStyleMember")));
+        list << valueDescription(
+            QStringLiteral("HelpLabelValueEditor"), QStringLiteral("ECGroupObject.combinedStyleHelp"), 997, {}, {},
+            { { ECValueDescriptionKeys::LabelString, localized(QStringLiteral("_ECGroupObject_CombinedStyleHelp")) } });
+        list << valueDescription(
+            QStringLiteral("ObjectRelationValueEditor"), QStringLiteral("ECGroupObject.combinedStyleMember"), 996,
+            QStringLiteral("combinedStyleMember"), localized(QStringLiteral("_ECGroupObject_CombinedStyleMember")));
     }
     list << valueDescription(QStringLiteral("BoolValueEditor"), QStringLiteral("ECGroupObject.isolatesBlending"), 954,
                              QStringLiteral("isolatesBlending"), tr("Isolate Blending"));
     return list;
 }
 
-void ECGroupObject::setIsolatesBlending(bool isolates) { setValueWithUndo("isolatesBlending", m_isolatesBlending, isolates); }
+void ECGroupObject::setIsolatesBlending(bool isolates)
+{
+    setValueWithUndo("isolatesBlending", m_isolatesBlending, isolates);
+}
 
 bool ECGroupObject::hasBlendingMember() const
 {

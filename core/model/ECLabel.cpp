@@ -9,7 +9,8 @@
 #include <QUuid>
 
 ECLabel::ECLabel(QObject* parent)
-    : QObject(parent), m_uniqueIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    : QObject(parent)
+    , m_uniqueIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
 

@@ -40,7 +40,7 @@ public:
 
     // The labels of the objects; contains nullptr when any object has none.
     static QSet<ECLabel*> allAssignedLabelsOfObjects(const QList<ECBaseObject*>& objects);
-    void assignLabelToObject(ECBaseObject* object);  // undoable
+    void assignLabelToObject(ECBaseObject* object); // undoable
     void removeLabelFromObject(ECBaseObject* object); // undoable; only if it carries this label
 
     ECLabel* copy() const;

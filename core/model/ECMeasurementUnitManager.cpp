@@ -7,7 +7,10 @@
 
 namespace {
 
-ECMeasurementUnit unitOf(int value) { return ECMeasurementUnits::unitFromInt(value).value_or(ECMeasurementUnit::Points); }
+ECMeasurementUnit unitOf(int value)
+{
+    return ECMeasurementUnits::unitFromInt(value).value_or(ECMeasurementUnit::Points);
+}
 
 } // namespace
 
@@ -34,7 +37,10 @@ void ECMeasurementUnitManager::teardown()
 
 ECDocument* ECMeasurementUnitManager::document() const { return m_document.data(); }
 
-int ECMeasurementUnitManager::measurementUnit() const { return m_document ? m_document->measurementUnit() : m_fallbackUnit; }
+int ECMeasurementUnitManager::measurementUnit() const
+{
+    return m_document ? m_document->measurementUnit() : m_fallbackUnit;
+}
 
 void ECMeasurementUnitManager::setMeasurementUnit(int unit)
 {
@@ -64,17 +70,21 @@ QPointF ECMeasurementUnitManager::convertPositionFromCanvasToMeasurementUnit(con
 
 QPointF ECMeasurementUnitManager::convertPositionToCanvasFromMeasurementUnit(const QPointF& point) const
 {
-    return QPointF(convertLengthToCanvasFromMeasurementUnit(point.x()), convertLengthToCanvasFromMeasurementUnit(point.y())) + m_origin;
+    return QPointF(convertLengthToCanvasFromMeasurementUnit(point.x()),
+                   convertLengthToCanvasFromMeasurementUnit(point.y()))
+        + m_origin;
 }
 
 QSizeF ECMeasurementUnitManager::convertScaleFromCanvasToMeasurementUnit(const QSizeF& size) const
 {
-    return QSizeF(convertLengthFromCanvasToMeasurementUnit(size.width()), convertLengthFromCanvasToMeasurementUnit(size.height()));
+    return QSizeF(convertLengthFromCanvasToMeasurementUnit(size.width()),
+                  convertLengthFromCanvasToMeasurementUnit(size.height()));
 }
 
 QSizeF ECMeasurementUnitManager::convertScaleToCanvasFromMeasurementUnit(const QSizeF& size) const
 {
-    return QSizeF(convertLengthToCanvasFromMeasurementUnit(size.width()), convertLengthToCanvasFromMeasurementUnit(size.height()));
+    return QSizeF(convertLengthToCanvasFromMeasurementUnit(size.width()),
+                  convertLengthToCanvasFromMeasurementUnit(size.height()));
 }
 
 double ECMeasurementUnitManager::convertLengthFromCanvasToMeasurementUnit(double length) const
@@ -130,7 +140,10 @@ void ECMeasurementUnitManager::addDelegate(ECMeasurementUnitManagerDelegate* del
         m_delegates.append(delegate);
 }
 
-void ECMeasurementUnitManager::removeDelegate(ECMeasurementUnitManagerDelegate* delegate) { m_delegates.removeAll(delegate); }
+void ECMeasurementUnitManager::removeDelegate(ECMeasurementUnitManagerDelegate* delegate)
+{
+    m_delegates.removeAll(delegate);
+}
 
 void ECMeasurementUnitManager::documentUnitDidChange()
 {

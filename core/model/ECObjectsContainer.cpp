@@ -28,8 +28,8 @@
 
 #include <cmath>
 
-const QString ECObjectsContainer::didRemoveEmbeddedDocumentObjectNotificationName =
-    QStringLiteral("ECObjectsContainerDidRemoveEmbeddedDocumentObjectNotificationName");
+const QString ECObjectsContainer::didRemoveEmbeddedDocumentObjectNotificationName
+    = QStringLiteral("ECObjectsContainerDidRemoveEmbeddedDocumentObjectNotificationName");
 
 namespace {
 
@@ -122,8 +122,9 @@ QHash<QString, QPointer<ECBaseObject>>& recentObjectsByKind()
 } // namespace
 
 ECObjectsContainer::ECObjectsContainer(ECDocument* document)
-    : m_document(document), m_uniqueIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces)),
-      m_colorsContainer(new ECColorsContainer(this))
+    : m_document(document)
+    , m_uniqueIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces))
+    , m_colorsContainer(new ECColorsContainer(this))
 {
 }
 
@@ -139,8 +140,7 @@ void ECObjectsContainer::setDocument(ECDocument* document) { m_document = docume
 
 QUndoStack* ECObjectsContainer::undoManager() const { return m_document ? m_document->undoManager() : nullptr; }
 
-template <class T>
-bool ECObjectsContainer::setValueWithUndo(const char* key, T& member, const T& value)
+template <class T> bool ECObjectsContainer::setValueWithUndo(const char* key, T& member, const T& value)
 {
     if (member == value)
         return false;
@@ -159,7 +159,10 @@ void ECObjectsContainer::didChangeValue(const QString& key)
         m_document->objectsDidChange(this, {}, true);
 }
 
-void ECObjectsContainer::setUniqueIdentifier(const QString& identifier) { setValueWithUndo("uniqueIdentifier", m_uniqueIdentifier, identifier); }
+void ECObjectsContainer::setUniqueIdentifier(const QString& identifier)
+{
+    setValueWithUndo("uniqueIdentifier", m_uniqueIdentifier, identifier);
+}
 
 void ECObjectsContainer::setTitle(const QString& title) { setValueWithUndo("title", m_title, title); }
 
@@ -213,7 +216,9 @@ void ECObjectsContainer::sizeToFitWithBorderSpacing(double spacing)
 QVariantList ECObjectsContainer::allSizeSuggestionDictionaries()
 {
     auto entry = [](const QString& name, double w, double h) {
-        return QVariantMap { { QStringLiteral("name"), name }, { QStringLiteral("width"), w }, { QStringLiteral("height"), h } };
+        return QVariantMap { { QStringLiteral("name"), name },
+                             { QStringLiteral("width"), w },
+                             { QStringLiteral("height"), h } };
     };
     const QVariantMap separator { { QStringLiteral("name"), QStringLiteral("----") } };
     return {
@@ -233,10 +238,16 @@ QVariantList ECObjectsContainer::allSizeSuggestionDictionaries()
     };
 }
 
-void ECObjectsContainer::setBackgroundColor(const QColor& color) { setValueWithUndo("backgroundColor", m_backgroundColor, color); }
+void ECObjectsContainer::setBackgroundColor(const QColor& color)
+{
+    setValueWithUndo("backgroundColor", m_backgroundColor, color);
+}
 void ECObjectsContainer::setShowRulers(bool flag) { setValueWithUndo("showRulers", m_showRulers, flag); }
 void ECObjectsContainer::setShowRulerGuides(bool flag) { setValueWithUndo("showRulerGuides", m_showRulerGuides, flag); }
-void ECObjectsContainer::setRulerGuideColor(const QColor& color) { setValueWithUndo("rulerGuideColor", m_rulerGuideColor, color); }
+void ECObjectsContainer::setRulerGuideColor(const QColor& color)
+{
+    setValueWithUndo("rulerGuideColor", m_rulerGuideColor, color);
+}
 void ECObjectsContainer::setRulerOpacity(double opacity)
 {
     if (std::isfinite(opacity))
@@ -244,8 +255,14 @@ void ECObjectsContainer::setRulerOpacity(double opacity)
 }
 void ECObjectsContainer::setSnappingEnabled(bool flag) { setValueWithUndo("snappingEnabled", m_snappingEnabled, flag); }
 void ECObjectsContainer::setSnapToObjects(bool flag) { setValueWithUndo("snapToObjects", m_snapToObjects, flag); }
-void ECObjectsContainer::setSnapToRulerGuides(bool flag) { setValueWithUndo("snapToRulerGuides", m_snapToRulerGuides, flag); }
-void ECObjectsContainer::setSnapToObjectsContainerBounds(bool flag) { setValueWithUndo("snapToObjectsContainerBounds", m_snapToBounds, flag); }
+void ECObjectsContainer::setSnapToRulerGuides(bool flag)
+{
+    setValueWithUndo("snapToRulerGuides", m_snapToRulerGuides, flag);
+}
+void ECObjectsContainer::setSnapToObjectsContainerBounds(bool flag)
+{
+    setValueWithUndo("snapToObjectsContainerBounds", m_snapToBounds, flag);
+}
 void ECObjectsContainer::setSnapToGrid(bool flag) { setValueWithUndo("snapToGrid", m_snapToGrid, flag); }
 void ECObjectsContainer::setClipsToBounds(bool flag) { setValueWithUndo("clipsToBounds", m_clipsToBounds, flag); }
 void ECObjectsContainer::setLocked(bool flag) { setValueWithUndo("locked", m_locked, flag); }
@@ -288,8 +305,9 @@ void ECObjectsContainer::setGrid(QObject* grid)
         self->didChangeValue(QStringLiteral("grid"));
     };
     // The step keeps whichever grid is out of the container alive.
-    auto step = std::make_unique<ECAttachStep>(old, tr("Change Grid"), [put, oldGuard, newGuard] { put(newGuard, oldGuard); },
-                                               [put, oldGuard, newGuard] { put(oldGuard, newGuard); });
+    auto step = std::make_unique<ECAttachStep>(
+        old, tr("Change Grid"), [put, oldGuard, newGuard] { put(newGuard, oldGuard); },
+        [put, oldGuard, newGuard] { put(oldGuard, newGuard); });
     auto keepNew = std::make_unique<ECAttachStep>(grid, QString(), nullptr, nullptr);
     ECUndo::record(undoManager(), std::move(step));
     ECUndo::record(undoManager(), std::move(keepNew));
@@ -309,14 +327,18 @@ ECBaseObject* ECObjectsContainer::objectWithUniqueIdentifier(const QString& iden
     return nullptr;
 }
 
-QList<ECBaseObject*> ECObjectsContainer::allObjectsIncludingSubObjects() const { return collectAllObjectsAndSubObjectsFromObjects(m_objects); }
+QList<ECBaseObject*> ECObjectsContainer::allObjectsIncludingSubObjects() const
+{
+    return collectAllObjectsAndSubObjectsFromObjects(m_objects);
+}
 
 QList<ECBaseObject*> ECObjectsContainer::allUnlockedObjectsIncludingSubObjects() const
 {
     QList<ECBaseObject*> result;
     for (ECBaseObject* object : allObjectsIncludingSubObjects()) {
         bool locked = object->locked();
-        for (ECGroupObject* group = object->enclosingGroupObject(); group && !locked; group = group->enclosingGroupObject())
+        for (ECGroupObject* group = object->enclosingGroupObject(); group && !locked;
+             group = group->enclosingGroupObject())
             locked = group->locked();
         if (!locked)
             result.append(object);
@@ -417,8 +439,9 @@ void ECObjectsContainer::unplaceObjectRaw(ECBaseObject* object)
     emit objectsWereRemoved({ object });
     for (ECBaseObject* removed : collectAllObjectsAndSubObjectsFromObjects({ object })) {
         if (qobject_cast<ECEmbeddedDocumentObject*>(removed)) {
-            NotificationCenter::defaultCenter().post(didRemoveEmbeddedDocumentObjectNotificationName, this,
-                                                     { { QStringLiteral("deletedObject"), QVariant::fromValue(static_cast<QObject*>(removed)) } });
+            NotificationCenter::defaultCenter().post(
+                didRemoveEmbeddedDocumentObjectNotificationName, this,
+                { { QStringLiteral("deletedObject"), QVariant::fromValue(static_cast<QObject*>(removed)) } });
         }
     }
     notifyChanged({ object });
@@ -434,7 +457,8 @@ void ECObjectsContainer::recordStructureChange(ECBaseObject* object, QPointer<EC
     from.attached = fromContainer || fromGroup;
     const Slot to = slotOf(object);
     QPointer<ECBaseObject> guard = object;
-    ECAttachStep::record(undoManager(), object, text,
+    ECAttachStep::record(
+        undoManager(), object, text,
         [guard, from] {
             if (!guard)
                 return;
@@ -472,9 +496,15 @@ void ECObjectsContainer::insertObject(ECBaseObject* object, ECGroupObject* group
     recordStructureChange(object, from.container, from.group, from.index, tr("Add Object"));
 }
 
-void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object) { addNewlyCreatedObject(object, nullptr, false, false, false, false, false); }
+void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object)
+{
+    addNewlyCreatedObject(object, nullptr, false, false, false, false, false);
+}
 
-void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object, QWidget* canvas) { addNewlyCreatedObject(object, canvas, true, false, true, false, false); }
+void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object, QWidget* canvas)
+{
+    addNewlyCreatedObject(object, canvas, true, false, true, false, false);
+}
 
 void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object, QWidget* canvas, bool setStandardSize)
 {
@@ -484,7 +514,8 @@ void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object, QWidget* ca
 void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object, QWidget* canvas, bool addToSelectionsSuperObject,
                                                bool setStandardSize, bool centerInVisibleRect, bool copyFromRecent)
 {
-    addNewlyCreatedObject(object, canvas, addToSelectionsSuperObject, setStandardSize, centerInVisibleRect, copyFromRecent, false);
+    addNewlyCreatedObject(object, canvas, addToSelectionsSuperObject, setStandardSize, centerInVisibleRect,
+                          copyFromRecent, false);
 }
 
 void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object, QWidget* canvas, bool addToSelectionsSuperObject,
@@ -518,7 +549,8 @@ void ECObjectsContainer::addNewlyCreatedObject(ECBaseObject* object, QWidget* ca
     if (setStandardSize)
         object->setScale(ECBaseObject::standardSizeForKind(kind));
     // Through QObject: the cast then needs no widget library at run time, only its header.
-    const auto* host = canvas ? dynamic_cast<const ECObjectPlacementHost*>(static_cast<const QObject*>(canvas)) : nullptr;
+    const auto* host
+        = canvas ? dynamic_cast<const ECObjectPlacementHost*>(static_cast<const QObject*>(canvas)) : nullptr;
     if (scaleAccordingToCanvasZoom && host) {
         const double zoom = host->placementZoomFactor();
         if (zoom > 0)
@@ -733,8 +765,8 @@ private:
             if (guard)
                 guard->endAlteringObjectStructure();
         };
-        ECUndo::record(container->undoManager(), ECObjectsContainer::tr("Change Order"), closing ? std::function<void()>(begin) : end,
-                       closing ? std::function<void()>(end) : begin);
+        ECUndo::record(container->undoManager(), ECObjectsContainer::tr("Change Order"),
+                       closing ? std::function<void()>(begin) : end, closing ? std::function<void()>(end) : begin);
     }
     QList<QPointer<ECObjectsContainer>> m_containers;
 };
@@ -833,11 +865,20 @@ bool hasUnlistedSiblingBeside(const QList<ECBaseObject*>& objects, bool inFront)
 
 } // namespace
 
-bool ECObjectsContainer::canBringToFront(const QList<ECBaseObject*>& objects) { return hasUnlistedSiblingBeside(objects, true); }
+bool ECObjectsContainer::canBringToFront(const QList<ECBaseObject*>& objects)
+{
+    return hasUnlistedSiblingBeside(objects, true);
+}
 
-bool ECObjectsContainer::canSendToBack(const QList<ECBaseObject*>& objects) { return hasUnlistedSiblingBeside(objects, false); }
+bool ECObjectsContainer::canSendToBack(const QList<ECBaseObject*>& objects)
+{
+    return hasUnlistedSiblingBeside(objects, false);
+}
 
-bool ECObjectsContainer::canMoveOneCloserToFront(const QList<ECBaseObject*>& objects) { return canBringToFront(objects); }
+bool ECObjectsContainer::canMoveOneCloserToFront(const QList<ECBaseObject*>& objects)
+{
+    return canBringToFront(objects);
+}
 
 bool ECObjectsContainer::canMoveOneCloserToBack(const QList<ECBaseObject*>& objects) { return canSendToBack(objects); }
 
@@ -880,7 +921,10 @@ void ECObjectsContainer::notifyChanged(const QList<ECBaseObject*>& objects, bool
         m_document->objectsDidChange(this, objects, withUndo, aspects);
 }
 
-void ECObjectsContainer::objectDidChange(ECBaseObject* object, ECChangeAspects aspects) { notifyChanged({ object }, true, aspects); }
+void ECObjectsContainer::objectDidChange(ECBaseObject* object, ECChangeAspects aspects)
+{
+    notifyChanged({ object }, true, aspects);
+}
 
 // Ruler guides
 
@@ -907,9 +951,16 @@ void ECObjectsContainer::addRulerGuide(ECObjectsContainerRulerGuide* guide)
     const int index = int(m_rulerGuides.size());
     attachGuideRaw(guide, index);
     QPointer<ECObjectsContainer> self = this;
-    ECAttachStep::record(undoManager(), guide, tr("Add Guide"),
-        [self, guide] { if (self) self->detachGuideRaw(guide); },
-        [self, guide, index] { if (self) self->attachGuideRaw(guide, index); });
+    ECAttachStep::record(
+        undoManager(), guide, tr("Add Guide"),
+        [self, guide] {
+            if (self)
+                self->detachGuideRaw(guide);
+        },
+        [self, guide, index] {
+            if (self)
+                self->attachGuideRaw(guide, index);
+        });
 }
 
 void ECObjectsContainer::removeRulerGuide(ECObjectsContainerRulerGuide* guide)
@@ -919,9 +970,16 @@ void ECObjectsContainer::removeRulerGuide(ECObjectsContainerRulerGuide* guide)
         return;
     detachGuideRaw(guide);
     QPointer<ECObjectsContainer> self = this;
-    ECAttachStep::record(undoManager(), guide, tr("Remove Guide"),
-        [self, guide, index] { if (self) self->attachGuideRaw(guide, index); },
-        [self, guide] { if (self) self->detachGuideRaw(guide); });
+    ECAttachStep::record(
+        undoManager(), guide, tr("Remove Guide"),
+        [self, guide, index] {
+            if (self)
+                self->attachGuideRaw(guide, index);
+        },
+        [self, guide] {
+            if (self)
+                self->detachGuideRaw(guide);
+        });
 }
 
 // Labels
@@ -960,9 +1018,16 @@ void ECObjectsContainer::addLabel(ECLabel* label)
     const int index = int(m_labels.size());
     attachLabelRaw(label, index);
     QPointer<ECObjectsContainer> self = this;
-    ECAttachStep::record(undoManager(), label, tr("Add Label"),
-        [self, label] { if (self) self->detachLabelRaw(label); },
-        [self, label, index] { if (self) self->attachLabelRaw(label, index); });
+    ECAttachStep::record(
+        undoManager(), label, tr("Add Label"),
+        [self, label] {
+            if (self)
+                self->detachLabelRaw(label);
+        },
+        [self, label, index] {
+            if (self)
+                self->attachLabelRaw(label, index);
+        });
 }
 
 void ECObjectsContainer::removeLabel(ECLabel* label)
@@ -980,9 +1045,16 @@ void ECObjectsContainer::removeLabel(ECLabel* label)
     }
     detachLabelRaw(label);
     QPointer<ECObjectsContainer> self = this;
-    ECAttachStep::record(undoManager(), label, tr("Remove Label"),
-        [self, label, index] { if (self) self->attachLabelRaw(label, index); },
-        [self, label] { if (self) self->detachLabelRaw(label); });
+    ECAttachStep::record(
+        undoManager(), label, tr("Remove Label"),
+        [self, label, index] {
+            if (self)
+                self->attachLabelRaw(label, index);
+        },
+        [self, label] {
+            if (self)
+                self->detachLabelRaw(label);
+        });
 }
 
 ECLabel* ECObjectsContainer::labelWithUniqueIdentifier(const QString& identifier) const
@@ -1096,7 +1168,8 @@ void ECObjectsContainer::setUnknownArchiveValues(const QCborMap& values)
     // A mode this version does not know keeps its key for newer readers and reads as the older
     // meaning here.
     const QCborValue mode = values.value(archivePropertiesKey).toMap().value(visibleLabelsModeKey);
-    m_visibleLabelsMode = mode.isInteger() && mode.toInteger() == VisibleLabelsModeExact ? VisibleLabelsModeExact : VisibleLabelsModeLegacy;
+    m_visibleLabelsMode = mode.isInteger() && mode.toInteger() == VisibleLabelsModeExact ? VisibleLabelsModeExact
+                                                                                         : VisibleLabelsModeLegacy;
 }
 
 namespace {

@@ -51,13 +51,16 @@ class ECObjectsContainer : public QObject {
     Q_PROPERTY(bool snappingEnabled READ snappingEnabled WRITE setSnappingEnabled)
     Q_PROPERTY(bool snapToObjects READ snapToObjects WRITE setSnapToObjects)
     Q_PROPERTY(bool snapToRulerGuides READ snapToRulerGuides WRITE setSnapToRulerGuides)
-    Q_PROPERTY(bool snapToObjectsContainerBounds READ snapToObjectsContainerBounds WRITE setSnapToObjectsContainerBounds)
+    Q_PROPERTY(
+        bool snapToObjectsContainerBounds READ snapToObjectsContainerBounds WRITE setSnapToObjectsContainerBounds)
     Q_PROPERTY(bool snapToGrid READ snapToGrid WRITE setSnapToGrid)
     Q_PROPERTY(bool clipsToBounds READ clipsToBounds WRITE setClipsToBounds)
     Q_PROPERTY(bool locked READ locked WRITE setLocked)
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled)
     Q_PROPERTY(bool isCollapsed READ isCollapsed WRITE setIsCollapsed)
-    Q_PROPERTY(bool tintSelectionAndHighlightColorsAccordingToAssignedLabels READ tintSelectionAndHighlightColorsAccordingToAssignedLabels WRITE setTintSelectionAndHighlightColorsAccordingToAssignedLabels)
+    Q_PROPERTY(bool tintSelectionAndHighlightColorsAccordingToAssignedLabels READ
+                   tintSelectionAndHighlightColorsAccordingToAssignedLabels WRITE
+                       setTintSelectionAndHighlightColorsAccordingToAssignedLabels)
     Q_PROPERTY(QStringList visibleLabelIdentifiers READ visibleLabelIdentifiers WRITE setVisibleLabelIdentifiers)
     Q_PROPERTY(int visibleLabelsMode READ visibleLabelsMode WRITE setVisibleLabelsMode STORED false)
     Q_PROPERTY(QObject* grid READ grid WRITE setGrid)
@@ -229,13 +232,13 @@ public:
 
     // Ruler guides (owned)
     QList<ECObjectsContainerRulerGuide*> rulerGuides() const { return m_rulerGuides; }
-    void addRulerGuide(ECObjectsContainerRulerGuide* guide);    // undoable
+    void addRulerGuide(ECObjectsContainerRulerGuide* guide); // undoable
     void removeRulerGuide(ECObjectsContainerRulerGuide* guide); // undoable
 
     // Labels (owned, ordered)
     QList<ECLabel*> availableLabels() const { return m_labels; }
     ECLabel* addNewLabel(const QString& title, const QColor& color);
-    void addLabel(ECLabel* label);    // undoable
+    void addLabel(ECLabel* label); // undoable
     void removeLabel(ECLabel* label); // undoable; objects lose it and get it back on undo
     ECLabel* labelWithUniqueIdentifier(const QString& identifier) const;
     QList<ECLabel*> labelsForUniqueIdentifiers(const QStringList& identifiers) const;
@@ -291,11 +294,11 @@ signals:
 private:
     friend class ECLabel;
     friend class ECUnarchiver;
-    template <class T>
-    bool setValueWithUndo(const char* key, T& member, const T& value);
+    template <class T> bool setValueWithUndo(const char* key, T& member, const T& value);
     void recordStructureChange(ECBaseObject* object, QPointer<ECObjectsContainer> fromContainer,
                                QPointer<ECGroupObject> fromGroup, int fromIndex, const QString& text);
-    void notifyChanged(const QList<ECBaseObject*>& objects, bool withUndo = true, ECChangeAspects aspects = ECAllChangeAspects);
+    void notifyChanged(const QList<ECBaseObject*>& objects, bool withUndo = true,
+                       ECChangeAspects aspects = ECAllChangeAspects);
     void attachLabelRaw(ECLabel* label, int index);
     void writeVisibleLabelsModeToArchiveValues();
     void detachLabelRaw(ECLabel* label);

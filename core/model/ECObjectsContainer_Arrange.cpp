@@ -70,7 +70,8 @@ QList<Placed> placedSortedBy(const QList<ECBaseObject*>& objects, const std::fun
     QList<Placed> placed;
     for (ECBaseObject* object : objects)
         placed.append({ object, object->transformedBoundingRect() });
-    std::stable_sort(placed.begin(), placed.end(), [&](const Placed& a, const Placed& b) { return key(a.bounds) < key(b.bounds); });
+    std::stable_sort(placed.begin(), placed.end(),
+                     [&](const Placed& a, const Placed& b) { return key(a.bounds) < key(b.bounds); });
     return placed;
 }
 
@@ -112,8 +113,8 @@ QList<double> gapsEvenlySpaced(const QList<Placed>& sorted, bool horizontal)
     return starts;
 }
 
-void distribute(ECObjectsContainer* container, const QList<ECBaseObject*>& given, const QString& undoName, bool horizontal,
-                bool vertical, bool byGaps)
+void distribute(ECObjectsContainer* container, const QList<ECBaseObject*>& given, const QString& undoName,
+                bool horizontal, bool vertical, bool byGaps)
 {
     const QList<ECBaseObject*> objects = arrangeableObjects(container, given);
     if (objects.size() < 3)
@@ -124,7 +125,8 @@ void distribute(ECObjectsContainer* container, const QList<ECBaseObject*>& given
     for (const bool axisX : { true, false }) {
         if ((axisX && !horizontal) || (!axisX && !vertical))
             continue;
-        const QList<Placed> sorted = placedSortedBy(objects, [axisX](const QRectF& r) { return axisX ? r.center().x() : r.center().y(); });
+        const QList<Placed> sorted
+            = placedSortedBy(objects, [axisX](const QRectF& r) { return axisX ? r.center().x() : r.center().y(); });
         const QList<double> starts = byGaps ? gapsEvenlySpaced(sorted, axisX) : centresEvenlySpaced(sorted, axisX);
         for (qsizetype i = 0; i < sorted.size(); ++i) {
             QPointF& target = targets[sorted.at(i).object];
@@ -154,7 +156,8 @@ bool ECObjectsContainer::canDistributeObjects(const QList<ECBaseObject*>& object
 
 void ECObjectsContainer::alignObjectsToLeft(const QList<ECBaseObject*>& objects)
 {
-    alignAll(this, objects, tr("Align Left"), [](const QRectF& r, const QRectF& all) { return QPointF(all.left(), r.top()); });
+    alignAll(this, objects, tr("Align Left"),
+             [](const QRectF& r, const QRectF& all) { return QPointF(all.left(), r.top()); });
 }
 
 void ECObjectsContainer::alignObjectsToCenter(const QList<ECBaseObject*>& objects)
@@ -165,12 +168,14 @@ void ECObjectsContainer::alignObjectsToCenter(const QList<ECBaseObject*>& object
 
 void ECObjectsContainer::alignObjectsToRight(const QList<ECBaseObject*>& objects)
 {
-    alignAll(this, objects, tr("Align Right"), [](const QRectF& r, const QRectF& all) { return QPointF(all.right() - r.width(), r.top()); });
+    alignAll(this, objects, tr("Align Right"),
+             [](const QRectF& r, const QRectF& all) { return QPointF(all.right() - r.width(), r.top()); });
 }
 
 void ECObjectsContainer::alignObjectsToTop(const QList<ECBaseObject*>& objects)
 {
-    alignAll(this, objects, tr("Align Top"), [](const QRectF& r, const QRectF& all) { return QPointF(r.left(), all.top()); });
+    alignAll(this, objects, tr("Align Top"),
+             [](const QRectF& r, const QRectF& all) { return QPointF(r.left(), all.top()); });
 }
 
 void ECObjectsContainer::alignObjectsToMiddle(const QList<ECBaseObject*>& objects)
@@ -253,7 +258,8 @@ QList<ECBaseObject*> ECObjectsContainer::objectsFromPasteboardData(const QByteAr
     if (version < 1 || version > pasteboardFormatVersion)
         return refuse(QStringLiteral("unknown version %1").arg(version));
     QString why;
-    std::unique_ptr<ECObjectsContainer> scratch(ECUnarchiver::decodeObjectsContainer(map.value(QStringLiteral("artboard")).toMap(), &why));
+    std::unique_ptr<ECObjectsContainer> scratch(
+        ECUnarchiver::decodeObjectsContainer(map.value(QStringLiteral("artboard")).toMap(), &why));
     if (!scratch)
         return refuse(why.isEmpty() ? QStringLiteral("damaged artboard") : why);
     QList<ECBaseObject*> objects = scratch->objects();

@@ -12,7 +12,11 @@ namespace {
 QString currentMergeKey;
 } // namespace
 
-ECPropertyUndo::MergeScope::MergeScope(const QString& mergeKey) : m_previous(currentMergeKey) { currentMergeKey = mergeKey; }
+ECPropertyUndo::MergeScope::MergeScope(const QString& mergeKey)
+    : m_previous(currentMergeKey)
+{
+    currentMergeKey = mergeKey;
+}
 
 ECPropertyUndo::MergeScope::~MergeScope() { currentMergeKey = m_previous; }
 

@@ -16,8 +16,10 @@ inline const QString GroupKeys = QStringLiteral("GroupKeys"); // QStringList use
 inline const QString ValueTarget = QStringLiteral("ValueTarget"); // QObject*
 inline const QString ValueTargetKey = QStringLiteral("ValueTargetKey");
 inline const QString ValueEnabledKey = QStringLiteral("ValueEnabledKey");
-inline const QString ValueTargetKeyForAdditionalValueTargets = QStringLiteral("ValueTargetKeyForAdditionalValueTargets");
-inline const QString UsesDeltaValuesForAdditionalValueTargets = QStringLiteral("UsesDeltaValuesForAdditionalValueTargets");
+inline const QString ValueTargetKeyForAdditionalValueTargets
+    = QStringLiteral("ValueTargetKeyForAdditionalValueTargets");
+inline const QString UsesDeltaValuesForAdditionalValueTargets
+    = QStringLiteral("UsesDeltaValuesForAdditionalValueTargets");
 inline const QString HasAdditionalSpacingToPrevious = QStringLiteral("HasAdditionalSpacingToPrevious");
 inline const QString TextDescription = QStringLiteral("TextDescription");
 inline const QString UsageIdentifier = QStringLiteral("UsageIdentifier");

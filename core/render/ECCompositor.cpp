@@ -5,8 +5,8 @@
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECBaseObject.h"
-#include "core/model/ECGroupObject.h"
 #include "core/model/ECDocument.h"
+#include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/render/ECCompositorDelegate.h"
@@ -78,7 +78,9 @@ bool isOpaqueFilterSet(const ECBaseObject* object)
 } // namespace
 
 ECCompositor::ECCompositor(ECObjectsContainer* container, ECCompositorDelegate* delegate, int optimizationMode)
-    : m_container(container), m_delegate(delegate), m_optimizationMode(optimizationMode)
+    : m_container(container)
+    , m_delegate(delegate)
+    , m_optimizationMode(optimizationMode)
 {
 }
 
@@ -117,13 +119,14 @@ void ECCompositor::teardown()
 const QPainterPath* ECCompositor::currentOutlineOfObject(const ECBaseObject* object) const
 {
     const auto it = m_representations.constFind(object);
-    if (it == m_representations.constEnd() || !object || (*it)->contentMagicNumber() != object->contentIsDirtyMagicNumber())
+    if (it == m_representations.constEnd() || !object
+        || (*it)->contentMagicNumber() != object->contentIsDirtyMagicNumber())
         return nullptr;
     return &(*it)->outline();
 }
 
-const ECObjectRepresentation* ECCompositor::findObjectRepresentationForObject(const ECBaseObject* object,
-                                                                              const QList<const ECObjectRepresentation*>& fromInstanceObjectRepresentations) const
+const ECObjectRepresentation* ECCompositor::findObjectRepresentationForObject(
+    const ECBaseObject* object, const QList<const ECObjectRepresentation*>& fromInstanceObjectRepresentations) const
 {
     for (const ECObjectRepresentation* rep : fromInstanceObjectRepresentations) {
         if (rep && rep->object() == object)
@@ -227,7 +230,8 @@ void ECCompositor::buildRepresentation(const ECBaseObject* object)
     auto rep = std::make_shared<ECObjectRepresentation>(object, object->contentIsDirtyMagicNumber(), outline, QRectF());
     m_representations.insert(object, rep);
     const QRectF bounds = ECObjectRenderer::drawingBounds(object, options);
-    auto finished = std::make_shared<ECObjectRepresentation>(object, object->contentIsDirtyMagicNumber(), outline, bounds);
+    auto finished
+        = std::make_shared<ECObjectRepresentation>(object, object->contentIsDirtyMagicNumber(), outline, bounds);
     m_representations.insert(object, finished);
 }
 
@@ -245,7 +249,8 @@ void ECCompositor::rebuildRepresentations(bool force)
         present.insert(object);
     for (const ECBaseObject* object : m_container->objects()) {
         const auto it = m_representations.constFind(object);
-        if (force || it == m_representations.constEnd() || (*it)->contentMagicNumber() != object->contentIsDirtyMagicNumber()) {
+        if (force || it == m_representations.constEnd()
+            || (*it)->contentMagicNumber() != object->contentIsDirtyMagicNumber()) {
             if (force) {
                 if (auto* group = qobject_cast<const ECGroupObject*>(object)) {
                     for (const ECBaseObject* sub : group->collectAllSubObjectsRecursively())
@@ -320,7 +325,8 @@ QList<ECBaseObject*> ECCompositor::drawList(const QList<ECBaseObject*>& only) co
     return ordered;
 }
 
-void ECCompositor::drawList(QPainter* painter, const QList<ECBaseObject*>& list, const QRectF& area, bool isVector, double imageScale) const
+void ECCompositor::drawList(QPainter* painter, const QList<ECBaseObject*>& list, const QRectF& area, bool isVector,
+                            double imageScale) const
 {
     ECObjectRenderer::Options options;
     options.imageScale = imageScale;
@@ -357,7 +363,8 @@ void ECCompositor::drawList(QPainter* painter, const QList<ECBaseObject*>& list,
         }
         if (!area.isNull()) {
             const auto it = m_representations.constFind(object);
-            const QRectF bounds = (it != m_representations.constEnd() && (*it)->contentMagicNumber() == object->contentIsDirtyMagicNumber())
+            const QRectF bounds = (it != m_representations.constEnd()
+                                   && (*it)->contentMagicNumber() == object->contentIsDirtyMagicNumber())
                 ? (*it)->drawingBounds()
                 : ECObjectRenderer::drawingBounds(object, options);
             // Antialiased edges reach up to a pixel beyond the geometry.
@@ -369,16 +376,17 @@ void ECCompositor::drawList(QPainter* painter, const QList<ECBaseObject*>& list,
     }
 }
 
-void ECCompositor::drawObjectRepresentationsOnlyIncludingObjects(const QList<ECBaseObject*>& objects, const QRectF& withRect,
-                                                                 bool rebuildObjectRepresentationsBeforeDraw, const QColor& andBackgroundColorToDraw,
-                                                                 QPainter* inDrawingContext, bool isVectorContext, double andImageScale)
+void ECCompositor::drawObjectRepresentationsOnlyIncludingObjects(
+    const QList<ECBaseObject*>& objects, const QRectF& withRect, bool rebuildObjectRepresentationsBeforeDraw,
+    const QColor& andBackgroundColorToDraw, QPainter* inDrawingContext, bool isVectorContext, double andImageScale)
 {
     ECDrawingCallScope scope;
     if (!scope || m_tornDown || !inDrawingContext || !inDrawingContext->isActive())
         return;
     (void)rebuildObjectRepresentationsBeforeDraw; // changed objects are always rebuilt
     rebuildRepresentations(false);
-    const QRectF area = !withRect.isEmpty() ? withRect : (m_container ? QRectF(QPointF(), m_container->size()) : QRectF());
+    const QRectF area
+        = !withRect.isEmpty() ? withRect : (m_container ? QRectF(QPointF(), m_container->size()) : QRectF());
     inDrawingContext->save();
     inDrawingContext->setRenderHint(QPainter::Antialiasing, m_renderingMode != RenderingModePixelAligned);
     inDrawingContext->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -394,8 +402,9 @@ void ECCompositor::drawObjectRepresentationsOnlyIncludingObjects(const QList<ECB
         return nonSeparable(object) || std::any_of(all.cbegin(), all.cend(), nonSeparable);
     });
     QPaintDevice* device = inDrawingContext->device();
-    if (mixedByHand && !isVectorContext && device && device->devType() != QInternal::Image && inDrawingContext->paintEngine()
-        && inDrawingContext->paintEngine()->type() == QPaintEngine::Raster && !area.isEmpty()) {
+    if (mixedByHand && !isVectorContext && device && device->devType() != QInternal::Image
+        && inDrawingContext->paintEngine() && inDrawingContext->paintEngine()->type() == QPaintEngine::Raster
+        && !area.isEmpty()) {
         const double ratio = device->devicePixelRatioF();
         const QRect pixels = inDrawingContext->deviceTransform().mapRect(area).toAlignedRect().intersected(
             QRect(0, 0, int(device->width() * ratio), int(device->height() * ratio)));
@@ -405,13 +414,15 @@ void ECCompositor::drawObjectRepresentationsOnlyIncludingObjects(const QList<ECB
             {
                 QPainter offscreen(&image);
                 offscreen.setRenderHints(inDrawingContext->renderHints());
-                offscreen.setTransform(inDrawingContext->deviceTransform() * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
+                offscreen.setTransform(inDrawingContext->deviceTransform()
+                                       * QTransform::fromTranslate(-pixels.x(), -pixels.y()));
                 if (andBackgroundColorToDraw.isValid() && andBackgroundColorToDraw.alpha() > 0)
                     offscreen.fillRect(area, andBackgroundColorToDraw);
                 drawList(&offscreen, list, area, false, andImageScale > 0 ? andImageScale : 1.0);
             }
             inDrawingContext->resetTransform();
-            inDrawingContext->drawImage(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio), image);
+            inDrawingContext->drawImage(QRectF(QPointF(pixels.topLeft()) / ratio, QSizeF(pixels.size()) / ratio),
+                                        image);
             inDrawingContext->restore();
             return;
         }
@@ -422,20 +433,23 @@ void ECCompositor::drawObjectRepresentationsOnlyIncludingObjects(const QList<ECB
     inDrawingContext->restore();
 }
 
-void ECCompositor::drawObjectRepresentationsOnlyIncludingObjects(const QList<ECBaseObject*>& objects, const QRectF& withRect,
-                                                                 bool rebuildObjectRepresentationsBeforeDraw, const QColor& andBackgroundColorToDraw,
+void ECCompositor::drawObjectRepresentationsOnlyIncludingObjects(const QList<ECBaseObject*>& objects,
+                                                                 const QRectF& withRect,
+                                                                 bool rebuildObjectRepresentationsBeforeDraw,
+                                                                 const QColor& andBackgroundColorToDraw,
                                                                  ECDrawingContext* inDrawingContext)
 {
     if (!inDrawingContext || !inDrawingContext->beginDrawingToExternalCGContext())
         return;
-    drawObjectRepresentationsOnlyIncludingObjects(objects, withRect, rebuildObjectRepresentationsBeforeDraw, andBackgroundColorToDraw,
-                                                  inDrawingContext->painter(), inDrawingContext->isVectorContext(), inDrawingContext->contentsScale());
+    drawObjectRepresentationsOnlyIncludingObjects(
+        objects, withRect, rebuildObjectRepresentationsBeforeDraw, andBackgroundColorToDraw,
+        inDrawingContext->painter(), inDrawingContext->isVectorContext(), inDrawingContext->contentsScale());
     inDrawingContext->endDrawingToExternalCGContext();
 }
 
-ECCompositorImage ECCompositor::compositeImageFromObjectRepresentationsOnlyIncludingObjects(const QList<ECBaseObject*>& objects, const QRectF& withRect,
-                                                                                            bool rebuildObjectRepresentationsBeforeDraw,
-                                                                                            const QColor& andBackgroundColorToDraw, double andImageScale)
+ECCompositorImage ECCompositor::compositeImageFromObjectRepresentationsOnlyIncludingObjects(
+    const QList<ECBaseObject*>& objects, const QRectF& withRect, bool rebuildObjectRepresentationsBeforeDraw,
+    const QColor& andBackgroundColorToDraw, double andImageScale)
 {
     ECDrawingCallScope scope;
     if (!scope || m_tornDown)
@@ -444,7 +458,8 @@ ECCompositorImage ECCompositor::compositeImageFromObjectRepresentationsOnlyInclu
         qCWarning(ecRender) << "Refusing to composite at image scale" << andImageScale;
         return {};
     }
-    const QRectF area = !withRect.isEmpty() ? withRect : (m_container ? QRectF(QPointF(), m_container->size()) : QRectF());
+    const QRectF area
+        = !withRect.isEmpty() ? withRect : (m_container ? QRectF(QPointF(), m_container->size()) : QRectF());
     if (area.isEmpty())
         return {};
     const double scale = andImageScale * m_contentsScale;
@@ -460,16 +475,18 @@ ECCompositorImage ECCompositor::compositeImageFromObjectRepresentationsOnlyInclu
     entries.reserve(list.size());
     for (const ECBaseObject* object : list) {
         const auto it = m_representations.constFind(object);
-        const QRectF bounds = it != m_representations.constEnd() ? (*it)->drawingBounds()
-                                                                 : ECObjectRenderer::drawingBounds(object, ECObjectRenderer::Options());
+        const QRectF bounds = it != m_representations.constEnd()
+            ? (*it)->drawingBounds()
+            : ECObjectRenderer::drawingBounds(object, ECObjectRenderer::Options());
         entries.append({ object, object->contentIsDirtyMagicNumber(), bounds });
     }
     const QSizeF containerSize = m_container ? m_container->size() : QSizeF();
     const QTransform toDevice(scale, 0, 0, scale, -area.left() * scale, -area.top() * scale);
 
-    bool reuse = m_optimizationMode != 2 && !m_cache.image.isNull() && m_cache.image.size() == pixels && m_cache.area == area
-        && m_cache.scale == scale && m_cache.background == andBackgroundColorToDraw && m_cache.renderingMode == m_renderingMode
-        && m_cache.only == objects && m_cache.containerSize == containerSize && m_cache.entries.size() == entries.size();
+    bool reuse = m_optimizationMode != 2 && !m_cache.image.isNull() && m_cache.image.size() == pixels
+        && m_cache.area == area && m_cache.scale == scale && m_cache.background == andBackgroundColorToDraw
+        && m_cache.renderingMode == m_renderingMode && m_cache.only == objects && m_cache.containerSize == containerSize
+        && m_cache.entries.size() == entries.size();
     QRectF dirty;
     if (reuse) {
         for (int i = 0; i < entries.size() && reuse; ++i) {
@@ -499,7 +516,8 @@ ECCompositorImage ECCompositor::compositeImageFromObjectRepresentationsOnlyInclu
         QPainter painter(&image);
         painter.setClipRect(deviceDirty);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(deviceDirty, andBackgroundColorToDraw.isValid() ? andBackgroundColorToDraw : QColor(Qt::transparent));
+        painter.fillRect(deviceDirty,
+                         andBackgroundColorToDraw.isValid() ? andBackgroundColorToDraw : QColor(Qt::transparent));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         painter.setRenderHint(QPainter::Antialiasing, m_renderingMode != RenderingModePixelAligned);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -526,10 +544,10 @@ ECCompositorImage ECCompositor::compositeImageFromObjectRepresentationsOnlyInclu
     return ECCompositorImage(result);
 }
 
-std::optional<ECPathDescriptor> ECCompositor::combinePlanesInPathDescriptor(const QList<ECCompositorPlane>& planes, bool andReturnRectFromAllPlanes,
-                                                                            bool andSubstituteCombinePlanesWithApproximateOutline,
-                                                                            bool andSubstituteOtherPlanesWithOutline, bool onlyUseFullyOpaquePlanes,
-                                                                            double withFlatnessIfRequired)
+std::optional<ECPathDescriptor> ECCompositor::combinePlanesInPathDescriptor(
+    const QList<ECCompositorPlane>& planes, bool andReturnRectFromAllPlanes,
+    bool andSubstituteCombinePlanesWithApproximateOutline, bool andSubstituteOtherPlanesWithOutline,
+    bool onlyUseFullyOpaquePlanes, double withFlatnessIfRequired)
 {
     (void)andSubstituteOtherPlanesWithOutline; // planes are outlines already
     const bool hasCombine = std::any_of(planes.cbegin(), planes.cend(), [](const ECCompositorPlane& p) {
@@ -546,7 +564,8 @@ std::optional<ECPathDescriptor> ECCompositor::combinePlanesInPathDescriptor(cons
         if (onlyUseFullyOpaquePlanes && !plane.fullyOpaque)
             continue;
         QPainterPath path = plane.path;
-        if ((plane.typeFlags & ECCompositorPlane::TypeCombine) && andSubstituteCombinePlanesWithApproximateOutline && path.isEmpty()) {
+        if ((plane.typeFlags & ECCompositorPlane::TypeCombine) && andSubstituteCombinePlanesWithApproximateOutline
+            && path.isEmpty()) {
             path = QPainterPath();
             path.addRect(plane.path.boundingRect());
         }
@@ -565,18 +584,21 @@ std::optional<ECPathDescriptor> ECCompositor::combinePlanesInPathDescriptor(cons
     return descriptor;
 }
 
-ECCompositorImage ECCompositor::fittedImage(const ECObjectsContainer* container, const QList<ECBaseObject*>& only, const QRectF& area,
-                                            const QSizeF& maximumSize, double contentsScale, const QColor& background, const QColor& fallback,
+ECCompositorImage ECCompositor::fittedImage(const ECObjectsContainer* container, const QList<ECBaseObject*>& only,
+                                            const QRectF& area, const QSizeF& maximumSize, double contentsScale,
+                                            const QColor& background, const QColor& fallback,
                                             const QColorSpace& colorSpace)
 {
-    if (area.isEmpty() || !maximumSize.isValid() || maximumSize.isEmpty() || !std::isfinite(contentsScale) || contentsScale <= 0)
+    if (area.isEmpty() || !maximumSize.isValid() || maximumSize.isEmpty() || !std::isfinite(contentsScale)
+        || contentsScale <= 0)
         return {};
     const double fit = std::min(maximumSize.width() / area.width(), maximumSize.height() / area.height());
     if (!std::isfinite(fit) || fit <= 0)
         return {};
     ECCompositor compositor(const_cast<ECObjectsContainer*>(container), nullptr, 2);
     compositor.m_fallbackColor = fallback;
-    ECCompositorImage image = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects(only, area, true, background, fit * contentsScale);
+    ECCompositorImage image = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects(
+        only, area, true, background, fit * contentsScale);
     compositor.teardown();
     if (image.isNull())
         return image;
@@ -587,8 +609,10 @@ ECCompositorImage ECCompositor::fittedImage(const ECObjectsContainer* container,
     return ECCompositorImage(result);
 }
 
-ECCompositorImage ECCompositor::imageFromObjectsContainer(const ECObjectsContainer* container, const QSizeF& withMaximumSize, double andContentsScale,
-                                                          bool andIncludeBackgroundColor, bool andUseAppearanceBasedFallbackColor,
+ECCompositorImage ECCompositor::imageFromObjectsContainer(const ECObjectsContainer* container,
+                                                          const QSizeF& withMaximumSize, double andContentsScale,
+                                                          bool andIncludeBackgroundColor,
+                                                          bool andUseAppearanceBasedFallbackColor,
                                                           const QColorSpace& withColorSpace)
 {
     if (!container || refuseLiveObjectOffMainThread(container))
@@ -599,8 +623,9 @@ ECCompositorImage ECCompositor::imageFromObjectsContainer(const ECObjectsContain
                        fallbackColorFor(andUseAppearanceBasedFallbackColor), withColorSpace);
 }
 
-ECCompositorImage ECCompositor::imageFromObject(const ECBaseObject* object, const QSizeF& withMaximumSize, double andContentsScale,
-                                                bool andIncludeBackgroundColor, bool andUseAppearanceBasedFallbackColor,
+ECCompositorImage ECCompositor::imageFromObject(const ECBaseObject* object, const QSizeF& withMaximumSize,
+                                                double andContentsScale, bool andIncludeBackgroundColor,
+                                                bool andUseAppearanceBasedFallbackColor,
                                                 const QColorSpace& withColorSpace)
 {
     if (!object || refuseLiveObjectOffMainThread(object->objectsContainer()))
@@ -612,8 +637,8 @@ ECCompositorImage ECCompositor::imageFromObject(const ECBaseObject* object, cons
     QColor background;
     if (andIncludeBackgroundColor)
         background = object->objectsContainer() ? object->objectsContainer()->backgroundColor() : QColor(Qt::white);
-    return fittedImage(nullptr, { const_cast<ECBaseObject*>(object) }, area, withMaximumSize, andContentsScale, background,
-                       fallbackColorFor(andUseAppearanceBasedFallbackColor), withColorSpace);
+    return fittedImage(nullptr, { const_cast<ECBaseObject*>(object) }, area, withMaximumSize, andContentsScale,
+                       background, fallbackColorFor(andUseAppearanceBasedFallbackColor), withColorSpace);
 }
 
 QVariantList ECCompositor::generateComplaintsForVectorExportAndReturnObjectsAndReasonDescriptions() const
@@ -626,17 +651,21 @@ QVariantList ECCompositor::generateComplaintsForVectorExportAndReturnObjectsAndR
             continue;
         // Outputs that cannot blend get such objects as images (see ECObjectRenderer).
         const auto* group = qobject_cast<const ECGroupObject*>(object);
-        if (object->blendMode() != ECBaseObject::BlendNormal || (group && object->opacity() < 1 && group->subObjectsCount() > 1)) {
-            complaints.append(QVariantMap {
-                { QStringLiteral("objectToSelect"), QVariant::fromValue(object) },
-                { QStringLiteral("reason"), localized(object->blendMode() != ECBaseObject::BlendNormal ? QStringLiteral("_VectorExportComplaint_Blending")
-                                                                                                       : QStringLiteral("_VectorExportComplaint_GroupOpacity")) } });
+        if (object->blendMode() != ECBaseObject::BlendNormal
+            || (group && object->opacity() < 1 && group->subObjectsCount() > 1)) {
+            complaints.append(
+                QVariantMap { { QStringLiteral("objectToSelect"), QVariant::fromValue(object) },
+                              { QStringLiteral("reason"),
+                                localized(object->blendMode() != ECBaseObject::BlendNormal
+                                              ? QStringLiteral("_VectorExportComplaint_Blending")
+                                              : QStringLiteral("_VectorExportComplaint_GroupOpacity")) } });
             continue;
         }
         // A bitmap stays a bitmap in any output.
         if (qobject_cast<const ECImageObject*>(object)) {
-            complaints.append(QVariantMap { { QStringLiteral("objectToSelect"), QVariant::fromValue(object) },
-                                            { QStringLiteral("reason"), localized(QStringLiteral("_VectorExportComplaint_Image")) } });
+            complaints.append(QVariantMap {
+                { QStringLiteral("objectToSelect"), QVariant::fromValue(object) },
+                { QStringLiteral("reason"), localized(QStringLiteral("_VectorExportComplaint_Image")) } });
             continue;
         }
         for (const ECBaseFilter* filter : object->filters()) {
@@ -644,7 +673,8 @@ QVariantList ECCompositor::generateComplaintsForVectorExportAndReturnObjectsAndR
                 continue;
             complaints.append(QVariantMap {
                 { QStringLiteral("objectToSelect"), QVariant::fromValue(object) },
-                { QStringLiteral("reason"), localized(QStringLiteral("_VectorExportComplaint_RasterFilter")).arg(filter->displayName()) } });
+                { QStringLiteral("reason"),
+                  localized(QStringLiteral("_VectorExportComplaint_RasterFilter")).arg(filter->displayName()) } });
             break;
         }
     }

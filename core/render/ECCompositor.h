@@ -45,7 +45,8 @@ public:
 
     // initWithObjectsContainer:andDelegate:andOptimizationMode: — mode 0 keeps every cache
     // (canvas tiles), mode 2 keeps no composite image between calls (one-off previews).
-    explicit ECCompositor(ECObjectsContainer* container, ECCompositorDelegate* delegate = nullptr, int optimizationMode = 0);
+    explicit ECCompositor(ECObjectsContainer* container, ECCompositorDelegate* delegate = nullptr,
+                          int optimizationMode = 0);
     ~ECCompositor() override;
 
     ECObjectsContainer* objectsContainer() const;
@@ -62,20 +63,23 @@ public:
     // pixels per point. objects empty = all; otherwise only those (and their members).
     // background invalid = transparent. rebuild = bring representations up to date first
     // (always done for objects that have none yet).
-    ECCompositorImage compositeImageFromObjectRepresentationsOnlyIncludingObjects(const QList<ECBaseObject*>& objects, const QRectF& withRect,
-                                                                                  bool rebuildObjectRepresentationsBeforeDraw,
-                                                                                  const QColor& andBackgroundColorToDraw, double andImageScale);
+    ECCompositorImage compositeImageFromObjectRepresentationsOnlyIncludingObjects(
+        const QList<ECBaseObject*>& objects, const QRectF& withRect, bool rebuildObjectRepresentationsBeforeDraw,
+        const QColor& andBackgroundColorToDraw, double andImageScale);
     // Draws the same into a painter whose coordinates are container points (raster image,
     // QPdfWriter, SVG generator, printer, EPS engine). Vector contexts keep paths; the
     // imageScale sets the density of what must be rasterized.
     void drawObjectRepresentationsOnlyIncludingObjects(const QList<ECBaseObject*>& objects, const QRectF& withRect,
-                                                       bool rebuildObjectRepresentationsBeforeDraw, const QColor& andBackgroundColorToDraw,
-                                                       QPainter* inDrawingContext, bool isVectorContext, double andImageScale);
+                                                       bool rebuildObjectRepresentationsBeforeDraw,
+                                                       const QColor& andBackgroundColorToDraw,
+                                                       QPainter* inDrawingContext, bool isVectorContext,
+                                                       double andImageScale);
     // The same through a drawing context: vector or not as the context says, rasterized
     // parts at its contents scale. Draws nothing when the context is torn down or drawing
     // is barred.
     void drawObjectRepresentationsOnlyIncludingObjects(const QList<ECBaseObject*>& objects, const QRectF& withRect,
-                                                       bool rebuildObjectRepresentationsBeforeDraw, const QColor& andBackgroundColorToDraw,
+                                                       bool rebuildObjectRepresentationsBeforeDraw,
+                                                       const QColor& andBackgroundColorToDraw,
                                                        ECDrawingContext* inDrawingContext);
     // Rebuilds every representation now.
     void rebuildAndRenderObjectRepresentationsSynchronously();
@@ -91,27 +95,31 @@ public:
     // representation is current; nullptr otherwise. Builds nothing.
     const QPainterPath* currentOutlineOfObject(const ECBaseObject* object) const;
     // nullptr when the object has no representation (not in the container, not built yet).
-    const ECObjectRepresentation* findObjectRepresentationForObject(const ECBaseObject* object,
-                                                                    const QList<const ECObjectRepresentation*>& fromInstanceObjectRepresentations = {}) const;
+    const ECObjectRepresentation* findObjectRepresentationForObject(
+        const ECBaseObject* object,
+        const QList<const ECObjectRepresentation*>& fromInstanceObjectRepresentations = {}) const;
     // The union of the planes' paths. Planes inside a combine plane are skipped when it is
     // present; substituteCombinePlanesWithApproximateOutline uses its bounds' rectangle;
     // onlyUseFullyOpaquePlanes skips translucent planes; flatness > 0 flattens curves to
     // that tolerance (points). nullopt when no plane contributes.
-    static std::optional<ECPathDescriptor> combinePlanesInPathDescriptor(const QList<ECCompositorPlane>& planes, bool andReturnRectFromAllPlanes,
-                                                                         bool andSubstituteCombinePlanesWithApproximateOutline,
-                                                                         bool andSubstituteOtherPlanesWithOutline, bool onlyUseFullyOpaquePlanes,
-                                                                         double withFlatnessIfRequired);
+    static std::optional<ECPathDescriptor> combinePlanesInPathDescriptor(
+        const QList<ECCompositorPlane>& planes, bool andReturnRectFromAllPlanes,
+        bool andSubstituteCombinePlanesWithApproximateOutline, bool andSubstituteOtherPlanesWithOutline,
+        bool onlyUseFullyOpaquePlanes, double withFlatnessIfRequired);
 
     // Thumbnails: the object (its drawing bounds) or the container aspect-fitted into
     // maximumSize × contentsScale pixels. includeBackgroundColor draws the artboard's
     // background (for an object: its container's, white without one). With
     // useAppearanceBasedFallbackColor, objects without any filter are drawn in the
     // interface's label colour. colorSpace is attached to the result when valid.
-    static ECCompositorImage imageFromObject(const ECBaseObject* object, const QSizeF& withMaximumSize, double andContentsScale,
-                                             bool andIncludeBackgroundColor, bool andUseAppearanceBasedFallbackColor,
+    static ECCompositorImage imageFromObject(const ECBaseObject* object, const QSizeF& withMaximumSize,
+                                             double andContentsScale, bool andIncludeBackgroundColor,
+                                             bool andUseAppearanceBasedFallbackColor,
                                              const QColorSpace& withColorSpace = {});
-    static ECCompositorImage imageFromObjectsContainer(const ECObjectsContainer* container, const QSizeF& withMaximumSize, double andContentsScale,
-                                                       bool andIncludeBackgroundColor, bool andUseAppearanceBasedFallbackColor,
+    static ECCompositorImage imageFromObjectsContainer(const ECObjectsContainer* container,
+                                                       const QSizeF& withMaximumSize, double andContentsScale,
+                                                       bool andIncludeBackgroundColor,
+                                                       bool andUseAppearanceBasedFallbackColor,
                                                        const QColorSpace& withColorSpace = {});
 
     // Objects of the container that will not stay vector in vector output, with a reason:
@@ -131,10 +139,12 @@ private:
     void buildRepresentation(const ECBaseObject* object);
     QList<ECCompositorPlane> buildPlanes(const ECBaseObject* object, bool insideCombine) const;
     QList<ECBaseObject*> drawList(const QList<ECBaseObject*>& only) const;
-    void drawList(QPainter* painter, const QList<ECBaseObject*>& list, const QRectF& area, bool isVector, double imageScale) const;
-    static ECCompositorImage fittedImage(const ECObjectsContainer* container, const QList<ECBaseObject*>& only, const QRectF& area,
-                                        const QSizeF& maximumSize, double contentsScale, const QColor& background, const QColor& fallback,
-                                        const QColorSpace& colorSpace);
+    void drawList(QPainter* painter, const QList<ECBaseObject*>& list, const QRectF& area, bool isVector,
+                  double imageScale) const;
+    static ECCompositorImage fittedImage(const ECObjectsContainer* container, const QList<ECBaseObject*>& only,
+                                         const QRectF& area, const QSizeF& maximumSize, double contentsScale,
+                                         const QColor& background, const QColor& fallback,
+                                         const QColorSpace& colorSpace);
 
     QPointer<ECObjectsContainer> m_container;
     ECCompositorDelegate* m_delegate;

@@ -9,7 +9,10 @@
 class ECCompositorImage {
 public:
     ECCompositorImage() = default;
-    explicit ECCompositorImage(QImage image) : m_image(std::move(image)) {}
+    explicit ECCompositorImage(QImage image)
+        : m_image(std::move(image))
+    {
+    }
 
     bool isNull() const { return m_image.isNull(); }
     explicit operator bool() const { return !isNull(); }

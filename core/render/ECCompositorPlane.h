@@ -7,9 +7,9 @@
 // One painted layer of an object's representation, in container coordinates.
 struct ECCompositorPlane {
     enum TypeFlag {
-        TypeFill = 1,    // the body (fills or the kind's own drawing)
-        TypeStroke = 2,  // a stroke around the outline
-        TypeEffect = 4,  // painted by an effect filter before or after the body
+        TypeFill = 1, // the body (fills or the kind's own drawing)
+        TypeStroke = 2, // a stroke around the outline
+        TypeEffect = 4, // painted by an effect filter before or after the body
         TypeCombine = 8, // the boolean outline of a combining group; members are sub-planes
     };
     int typeFlags = TypeFill;

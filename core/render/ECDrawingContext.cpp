@@ -9,15 +9,17 @@
 #include <cmath>
 
 ECDrawingContext::ECDrawingContext(QPainter* painter, double width, double height, double contentsScale)
-    : m_painter(painter), m_size(width, height), m_contentsScale(std::isfinite(contentsScale) && contentsScale > 0 ? contentsScale : 1.0),
-      m_isVector(paintDeviceIsVector(painter))
+    : m_painter(painter)
+    , m_size(width, height)
+    , m_contentsScale(std::isfinite(contentsScale) && contentsScale > 0 ? contentsScale : 1.0)
+    , m_isVector(paintDeviceIsVector(painter))
 {
 }
 
 ECDrawingContext::~ECDrawingContext() { teardown(); }
 
-std::unique_ptr<ECDrawingContext> ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(QPainter* painter, double andWidth,
-                                                                                                    double andHeight, double andContentsScale)
+std::unique_ptr<ECDrawingContext> ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(
+    QPainter* painter, double andWidth, double andHeight, double andContentsScale)
 {
     if (!painter || !painter->isActive())
         return nullptr;

@@ -47,15 +47,20 @@ thread_local const ECBaseObject* t_layerObject = nullptr;
 // luminosity) are mixed here.
 QPainter::CompositionMode compositionMode(int blendMode)
 {
-    static const QPainter::CompositionMode modes[] = { QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_Multiply,
-        QPainter::CompositionMode_Screen, QPainter::CompositionMode_Overlay, QPainter::CompositionMode_Darken,
-        QPainter::CompositionMode_Lighten, QPainter::CompositionMode_ColorDodge, QPainter::CompositionMode_ColorBurn,
-        QPainter::CompositionMode_HardLight, QPainter::CompositionMode_SoftLight, QPainter::CompositionMode_Difference,
-        QPainter::CompositionMode_Exclusion };
-    return blendMode >= 0 && blendMode < int(std::size(modes)) ? modes[blendMode] : QPainter::CompositionMode_SourceOver;
+    static const QPainter::CompositionMode modes[] = {
+        QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_Multiply,   QPainter::CompositionMode_Screen,
+        QPainter::CompositionMode_Overlay,    QPainter::CompositionMode_Darken,     QPainter::CompositionMode_Lighten,
+        QPainter::CompositionMode_ColorDodge, QPainter::CompositionMode_ColorBurn,  QPainter::CompositionMode_HardLight,
+        QPainter::CompositionMode_SoftLight,  QPainter::CompositionMode_Difference, QPainter::CompositionMode_Exclusion
+    };
+    return blendMode >= 0 && blendMode < int(std::size(modes)) ? modes[blendMode]
+                                                               : QPainter::CompositionMode_SourceOver;
 }
 
-bool isNonSeparable(int blendMode) { return blendMode >= ECBaseObject::BlendHue && blendMode <= ECBaseObject::BlendLuminosity; }
+bool isNonSeparable(int blendMode)
+{
+    return blendMode >= ECBaseObject::BlendHue && blendMode <= ECBaseObject::BlendLuminosity;
+}
 
 struct RGB {
     double r, g, b;
@@ -106,13 +111,22 @@ void blendNonSeparable(QImage& target, const QImage& source, const QPoint& origi
             const QRgb dp = dst[x];
             const double as = sa / 255.0, ab = qAlpha(dp) / 255.0;
             const RGB cs { qRed(sp) / 255.0 / as, qGreen(sp) / 255.0 / as, qBlue(sp) / 255.0 / as };
-            const RGB cb = ab > 0 ? RGB { qRed(dp) / 255.0 / ab, qGreen(dp) / 255.0 / ab, qBlue(dp) / 255.0 / ab } : RGB { 0, 0, 0 };
+            const RGB cb = ab > 0 ? RGB { qRed(dp) / 255.0 / ab, qGreen(dp) / 255.0 / ab, qBlue(dp) / 255.0 / ab }
+                                  : RGB { 0, 0, 0 };
             RGB b;
             switch (mode) {
-            case ECBaseObject::BlendHue: b = setLum(setSat(cs, sat(cb)), lum(cb)); break;
-            case ECBaseObject::BlendSaturation: b = setLum(setSat(cb, sat(cs)), lum(cb)); break;
-            case ECBaseObject::BlendColor: b = setLum(cs, lum(cb)); break;
-            default: b = setLum(cb, lum(cs)); break;
+            case ECBaseObject::BlendHue:
+                b = setLum(setSat(cs, sat(cb)), lum(cb));
+                break;
+            case ECBaseObject::BlendSaturation:
+                b = setLum(setSat(cb, sat(cs)), lum(cb));
+                break;
+            case ECBaseObject::BlendColor:
+                b = setLum(cs, lum(cb));
+                break;
+            default:
+                b = setLum(cb, lum(cs));
+                break;
             }
             // Premultiplied result of source-over with the blended colour where both show.
             const double ao = as + ab * (1 - as);
@@ -120,7 +134,8 @@ void blendNonSeparable(QImage& target, const QImage& source, const QPoint& origi
                 const double v = as * (1 - ab) * s + as * ab * m + (1 - as) * ab * d;
                 return int(std::lround(std::clamp(v, 0.0, 1.0) * 255));
             };
-            dst[x] = qRgba(channel(cs.r, cb.r, b.r), channel(cs.g, cb.g, b.g), channel(cs.b, cb.b, b.b), int(std::lround(ao * 255)));
+            dst[x] = qRgba(channel(cs.r, cb.r, b.r), channel(cs.g, cb.g, b.g), channel(cs.b, cb.b, b.b),
+                           int(std::lround(ao * 255)));
         }
     }
 }
@@ -140,7 +155,8 @@ const ECBaseObject* backMember(const ECGroupObject* group)
     return nullptr;
 }
 
-ECFilterRenderContext makeContext(const ECBaseObject* object, const QPainterPath& outline, const ECObjectRenderer::Options& options)
+ECFilterRenderContext makeContext(const ECBaseObject* object, const QPainterPath& outline,
+                                  const ECObjectRenderer::Options& options)
 {
     ECFilterRenderContext context;
     context.object = object;
@@ -155,15 +171,17 @@ ECFilterRenderContext makeContext(const ECBaseObject* object, const QPainterPath
 void drawWireframe(QPainter* painter, const ECBaseObject* object, const ECObjectRenderer::Options& options);
 // Fills that can paint the body another way (text as text) answer true from fillHook.
 using FillHook = std::function<bool(QPainter*, const ECBaseFilter*)>;
-void drawStyled(QPainter* painter, const ECBaseObject* object, const QPainterPath& outline, const ECObjectRenderer::Options& options,
-                const std::function<void(QPainter*)>& plainBody, const FillHook& fillHook = {});
+void drawStyled(QPainter* painter, const ECBaseObject* object, const QPainterPath& outline,
+                const ECObjectRenderer::Options& options, const std::function<void(QPainter*)>& plainBody,
+                const FillHook& fillHook = {});
 
 // PDF keeps text as text (with its font embedded); every other device gets outlines.
 bool keepsTextAsText(QPainter* painter)
 {
     // Engines that embed the fonts: Qt's PDF engine, the PDF writer's cairo engine.
     const QPaintEngine* engine = painter ? painter->paintEngine() : nullptr;
-    return engine && (engine->type() == ECCairoPaintEngine::textKeepingEngineType || engine->type() == QPaintEngine::Pdf);
+    return engine
+        && (engine->type() == ECCairoPaintEngine::textKeepingEngineType || engine->type() == QPaintEngine::Pdf);
 }
 
 // The body of a member-drawing group: each member with its own filters.
@@ -206,8 +224,9 @@ void drawMembers(QPainter* painter, const ECGroupObject* group, const ECObjectRe
     }
 }
 
-void drawStyled(QPainter* painter, const ECBaseObject* object, const QPainterPath& outline, const ECObjectRenderer::Options& options,
-                const std::function<void(QPainter*)>& plainBody, const FillHook& fillHook)
+void drawStyled(QPainter* painter, const ECBaseObject* object, const QPainterPath& outline,
+                const ECObjectRenderer::Options& options, const std::function<void(QPainter*)>& plainBody,
+                const FillHook& fillHook)
 {
     const QList<const ECBaseFilter*> filters = enabledFilters(object);
     ECFilterRenderContext context = makeContext(object, outline, options);
@@ -224,7 +243,8 @@ void drawStyled(QPainter* painter, const ECBaseObject* object, const QPainterPat
     };
     for (const ECBaseFilter* filter : filters)
         filter->drawBeforeFill(painter, context);
-    const bool altersBody = std::any_of(filters.cbegin(), filters.cend(), [](const ECBaseFilter* f) { return f->altersBodyImage(); });
+    const bool altersBody
+        = std::any_of(filters.cbegin(), filters.cend(), [](const ECBaseFilter* f) { return f->altersBodyImage(); });
     if (altersBody) {
         // Render the body at device resolution, let the filters change its pixels, then
         // place it back where it was drawn.
@@ -260,7 +280,8 @@ void drawStyled(QPainter* painter, const ECBaseObject* object, const QPainterPat
 
 void drawWireframe(QPainter* painter, const ECBaseObject* object, const ECObjectRenderer::Options& options)
 {
-    if (auto* group = qobject_cast<const ECGroupObject*>(object); group && !ECObjectRenderer::groupCombinesMembers(group)) {
+    if (auto* group = qobject_cast<const ECGroupObject*>(object);
+        group && !ECObjectRenderer::groupCombinesMembers(group)) {
         drawMembers(painter, group, options);
         return;
     }
@@ -272,7 +293,8 @@ void drawWireframe(QPainter* painter, const ECBaseObject* object, const ECObject
 
 bool ECObjectRenderer::kindHasOwnContent(const ECBaseObject* object)
 {
-    return object && ECObjectKindRegistry::instance().info(object->className(), QStringLiteral("hasOwnContent")).toBool();
+    return object
+        && ECObjectKindRegistry::instance().info(object->className(), QStringLiteral("hasOwnContent")).toBool();
 }
 
 bool ECObjectRenderer::groupCombinesMembers(const ECGroupObject* group) { return group && group->combinesMembers(); }
@@ -285,11 +307,11 @@ QPainterPath ECObjectRenderer::combinedOutlineOfGroup(const ECGroupObject* group
         return {};
     for (const ECBaseObject* sub : group->subObjects()) {
         if (sub->enabled())
-            members.append({ memberToGroup(sub, group).map(filteredOutline(sub, options)), sub->enclosingGroupObjectCombineMode() });
+            members.append({ memberToGroup(sub, group).map(filteredOutline(sub, options)),
+                             sub->enclosingGroupObjectCombineMode() });
     }
     return ECGroupObject::combineMemberOutlines(members);
 }
-
 
 QPainterPath ECObjectRenderer::filteredOutline(const ECBaseObject* object, const Options& options)
 {
@@ -371,8 +393,8 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
                 return;
             // The bounds allow for miter spikes; whether the shape itself is smaller than a
             // pixel is for drawAsPatch to tell.
-            if (options.renderingMode == 0 && onDevice.width() < kPatchCandidateSide && onDevice.height() < kPatchCandidateSide
-                && drawAsPatch(painter, object, options))
+            if (options.renderingMode == 0 && onDevice.width() < kPatchCandidateSide
+                && onDevice.height() < kPatchCandidateSide && drawAsPatch(painter, object, options))
                 return;
         }
     }
@@ -418,8 +440,9 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
     const auto* group = qobject_cast<const ECGroupObject*>(object);
     if (group && groupCombinesMembers(group)) {
         const QList<ECBaseFilter*> groupFilters = object->filters();
-        const bool groupHasFills = std::any_of(groupFilters.cbegin(), groupFilters.cend(),
-                                               [](const ECBaseFilter* filter) { return filter->enabled() && isFill(filter); });
+        const bool groupHasFills
+            = std::any_of(groupFilters.cbegin(), groupFilters.cend(),
+                          [](const ECBaseFilter* filter) { return filter->enabled() && isFill(filter); });
         const ECBaseObject* back = backMember(group);
         if (!groupHasFills && back) {
             // The back member's style on the combined shape, in the member's coordinates.
@@ -441,7 +464,8 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
             drawStyled(painter, object, outline, options, [](QPainter*) {});
         } else {
             drawStyled(painter, object, outline, options, [&](QPainter* p) {
-                p->fillPath(outline, options.fallbackColor.isValid() ? options.fallbackColor : object->plainFillColor());
+                p->fillPath(outline,
+                            options.fallbackColor.isValid() ? options.fallbackColor : object->plainFillColor());
             });
         }
     } else if (group) {
@@ -475,23 +499,27 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
                 return false; // patterns and shaded fills stay outlines
             };
         }
-        drawStyled(painter, object, outline, options, [&](QPainter* p) {
-            if (text && keepsTextAsText(p) && !kindHasOwnContent(object)) {
-                const bool fallback = options.fallbackColor.isValid() && object->filters().isEmpty();
-                text->drawLettersAsText(p, fallback ? options.fallbackColor : object->plainFillColor());
-            } else if (options.fallbackColor.isValid() && object->filters().isEmpty() && !kindHasOwnContent(object)) {
-                p->fillPath(outline, options.fallbackColor);
-            } else if (const bool isDistorted = distorted(); isDistorted && !kindHasOwnContent(object)) {
-                p->fillPath(outline, object->plainFillColor());
-            } else if (isDistorted) {
-                p->save();
-                p->setClipPath(outline, Qt::IntersectClip);
-                object->drawPlain(p);
-                p->restore();
-            } else {
-                object->drawPlain(p);
-            }
-        }, textFill);
+        drawStyled(
+            painter, object, outline, options,
+            [&](QPainter* p) {
+                if (text && keepsTextAsText(p) && !kindHasOwnContent(object)) {
+                    const bool fallback = options.fallbackColor.isValid() && object->filters().isEmpty();
+                    text->drawLettersAsText(p, fallback ? options.fallbackColor : object->plainFillColor());
+                } else if (options.fallbackColor.isValid() && object->filters().isEmpty()
+                           && !kindHasOwnContent(object)) {
+                    p->fillPath(outline, options.fallbackColor);
+                } else if (const bool isDistorted = distorted(); isDistorted && !kindHasOwnContent(object)) {
+                    p->fillPath(outline, object->plainFillColor());
+                } else if (isDistorted) {
+                    p->save();
+                    p->setClipPath(outline, Qt::IntersectClip);
+                    object->drawPlain(p);
+                    p->restore();
+                } else {
+                    object->drawPlain(p);
+                }
+            },
+            textFill);
     }
     painter->restore();
 }
@@ -583,7 +611,9 @@ bool ECObjectRenderer::drawAsPatch(QPainter* painter, const ECBaseObject* object
         return true; // nothing to draw
     area = (area + std::abs(subpath + last.x() * start.y() - start.x() * last.y())) / 2;
     // The shape with its stroke: what the patch may cover at most.
-    const QRectF onDevice = QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-widest * scale / 2, -widest * scale / 2, widest * scale / 2, widest * scale / 2);
+    const QRectF onDevice
+        = QRectF(QPointF(left, top), QPointF(right, bottom))
+              .adjusted(-widest * scale / 2, -widest * scale / 2, widest * scale / 2, widest * scale / 2);
     const double box = onDevice.width() * onDevice.height();
     painter->save();
     painter->resetTransform();
@@ -615,9 +645,14 @@ void ECObjectRenderer::drawObjectInLayer(QPainter* painter, const ECBaseObject* 
 {
     const double ratio = painter->device()->devicePixelRatioF();
     const QRect deviceArea(0, 0, int(painter->device()->width() * ratio), int(painter->device()->height() * ratio));
-    QRect area = painter->deviceTransform().mapRect(drawingBounds(object, options)).toAlignedRect().adjusted(-1, -1, 1, 1).intersected(deviceArea);
+    QRect area = painter->deviceTransform()
+                     .mapRect(drawingBounds(object, options))
+                     .toAlignedRect()
+                     .adjusted(-1, -1, 1, 1)
+                     .intersected(deviceArea);
     if (painter->hasClipping())
-        area = area.intersected(painter->deviceTransform().mapRect(painter->clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1));
+        area = area.intersected(
+            painter->deviceTransform().mapRect(painter->clipBoundingRect()).toAlignedRect().adjusted(-1, -1, 1, 1));
     if (area.isEmpty())
         return;
     QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -661,7 +696,8 @@ void ECObjectRenderer::drawGroupAsRecordedLayer(QPainter* painter, const ECBaseO
     // The device's density, bounded so that a deep zoom cannot ask for a huge image.
     constexpr double maximumPixels = 4096.0 * 1024.0;
     const double deviceScale = std::sqrt(std::abs(painter->deviceTransform().determinant()));
-    const double density = std::min(std::max(deviceScale, 1e-3), std::sqrt(maximumPixels / (bounds.width() * bounds.height())));
+    const double density
+        = std::min(std::max(deviceScale, 1e-3), std::sqrt(maximumPixels / (bounds.width() * bounds.height())));
     QSize pixels = (bounds.size() * density).toSize().expandedTo(QSize(1, 1));
     const QTransform device = painter->deviceTransform();
     if (device.type() <= QTransform::TxScale && density == deviceScale) {
@@ -675,7 +711,8 @@ void ECObjectRenderer::drawGroupAsRecordedLayer(QPainter* painter, const ECBaseO
     {
         QPainter p(&layer);
         p.setRenderHints(painter->renderHints());
-        p.setTransform(QTransform::fromTranslate(-bounds.x(), -bounds.y()) * QTransform::fromScale(pixels.width() / bounds.width(), pixels.height() / bounds.height()));
+        p.setTransform(QTransform::fromTranslate(-bounds.x(), -bounds.y())
+                       * QTransform::fromScale(pixels.width() / bounds.width(), pixels.height() / bounds.height()));
         Options raster = options;
         raster.imageScale = density;
         t_layerObject = object;
@@ -696,7 +733,8 @@ void ECObjectRenderer::drawObjectAsBlendedImage(QPainter* painter, const ECBaseO
         bounds = bounds.intersected(painter->clipBoundingRect());
     if (!(bounds.width() > 0) || !(bounds.height() > 0))
         return;
-    const double density = std::min(std::max(options.imageScale, 2.0), 4096 / std::max(bounds.width(), bounds.height()));
+    const double density
+        = std::min(std::max(options.imageScale, 2.0), 4096 / std::max(bounds.width(), bounds.height()));
     const QSize pixels = (bounds.size() * density).toSize().expandedTo(QSize(1, 1));
     const QTransform toPixels = QTransform::fromTranslate(-bounds.x(), -bounds.y())
         * QTransform::fromScale(pixels.width() / bounds.width(), pixels.height() / bounds.height());
@@ -746,7 +784,9 @@ void ECObjectRenderer::drawObjectAsBlendedImage(QPainter* painter, const ECBaseO
         for (int x = 0; x < pixels.width(); ++x) {
             const int a = qAlpha(src[x]);
             auto channel = [&](int f, int b) { return std::clamp(f - (255 - a) * b / 255, 0, a); };
-            out[x] = a == 0 ? 0 : qRgba(channel(qRed(out[x]), qRed(back[x])), channel(qGreen(out[x]), qGreen(back[x])), channel(qBlue(out[x]), qBlue(back[x])), a);
+            out[x] = a == 0 ? 0
+                            : qRgba(channel(qRed(out[x]), qRed(back[x])), channel(qGreen(out[x]), qGreen(back[x])),
+                                    channel(qBlue(out[x]), qBlue(back[x])), a);
         }
     }
     painter->save();

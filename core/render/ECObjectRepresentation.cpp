@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/render/ECObjectRepresentation.h"
 
-ECObjectRepresentation::ECObjectRepresentation(const ECBaseObject* object, quint64 magic, QPainterPath outline, QRectF drawingBounds)
-    : m_object(object), m_magic(magic), m_outline(std::move(outline)), m_drawingBounds(drawingBounds)
+ECObjectRepresentation::ECObjectRepresentation(const ECBaseObject* object, quint64 magic, QPainterPath outline,
+                                               QRectF drawingBounds)
+    : m_object(object)
+    , m_magic(magic)
+    , m_outline(std::move(outline))
+    , m_drawingBounds(drawingBounds)
 {
 }
 
 namespace {
 
-void collect(const QList<ECCompositorPlane>& planes, int typeFlags, bool onlyVisible, bool onlyUsed, QList<ECCompositorPlane>* out)
+void collect(const QList<ECCompositorPlane>& planes, int typeFlags, bool onlyVisible, bool onlyUsed,
+             QList<ECCompositorPlane>* out)
 {
     for (const ECCompositorPlane& plane : planes) {
         const bool matches = (typeFlags == 0 || (plane.typeFlags & typeFlags)) && (!onlyVisible || plane.visible)
@@ -21,8 +26,8 @@ void collect(const QList<ECCompositorPlane>& planes, int typeFlags, bool onlyVis
 
 } // namespace
 
-QList<ECCompositorPlane> ECObjectRepresentation::allOrderedPlanesAndSubPlanesMatchingTypeFlags(int typeFlags, bool onlyReturnVisible,
-                                                                                               bool onlyReturnUsedInTheCurrentRenderingPass) const
+QList<ECCompositorPlane> ECObjectRepresentation::allOrderedPlanesAndSubPlanesMatchingTypeFlags(
+    int typeFlags, bool onlyReturnVisible, bool onlyReturnUsedInTheCurrentRenderingPass) const
 {
     QList<ECCompositorPlane> result;
     collect(m_planes, typeFlags, onlyReturnVisible, onlyReturnUsedInTheCurrentRenderingPass, &result);

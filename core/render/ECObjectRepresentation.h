@@ -23,8 +23,8 @@ public:
     QRectF drawingBounds() const { return m_drawingBounds; }
 
     // Planes back to front, sub-planes following their plane. typeFlags 0 matches all.
-    QList<ECCompositorPlane> allOrderedPlanesAndSubPlanesMatchingTypeFlags(int typeFlags, bool onlyReturnVisible,
-                                                                           bool onlyReturnUsedInTheCurrentRenderingPass) const;
+    QList<ECCompositorPlane> allOrderedPlanesAndSubPlanesMatchingTypeFlags(
+        int typeFlags, bool onlyReturnVisible, bool onlyReturnUsedInTheCurrentRenderingPass) const;
     void setPlanes(const QList<ECCompositorPlane>& planes) { m_planes = planes; }
     const QList<ECCompositorPlane>& planes() const { return m_planes; }
 

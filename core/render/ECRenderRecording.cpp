@@ -35,7 +35,11 @@ QPen imageBacked(const QPen& pen)
 // ellipses, lines and text into paths or polygons before they arrive here.
 class ECRecordingPaintEngine : public QPaintEngine {
 public:
-    explicit ECRecordingPaintEngine(ECRenderRecording* recording) : QPaintEngine(QPaintEngine::AllFeatures), m_r(recording) {}
+    explicit ECRecordingPaintEngine(ECRenderRecording* recording)
+        : QPaintEngine(QPaintEngine::AllFeatures)
+        , m_r(recording)
+    {
+    }
 
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
@@ -151,7 +155,10 @@ public:
     void drawEllipse(const QRect& rect) override { drawEllipse(QRectF(rect)); }
 
     // Images, never pixmaps, cross threads.
-    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override { drawImage(r, pm.toImage(), sr, Qt::AutoColor); }
+    void drawPixmap(const QRectF& r, const QPixmap& pm, const QRectF& sr) override
+    {
+        drawImage(r, pm.toImage(), sr, Qt::AutoColor);
+    }
 
     void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags flags) override
     {
@@ -197,7 +204,10 @@ namespace {
 // whatever is measured against the device comes out as it would on pixels.
 class RecordingDevice : public QPaintDevice {
 public:
-    explicit RecordingDevice(ECRenderRecording* recording) : m_engine(recording) {}
+    explicit RecordingDevice(ECRenderRecording* recording)
+        : m_engine(recording)
+    {
+    }
     QPaintEngine* paintEngine() const override { return &m_engine; }
 
 protected:
@@ -218,7 +228,10 @@ protected:
 private:
     // QImage's metric() is protected; a subclass reaches it.
     struct Reference : QImage {
-        Reference() : QImage(1, 1, QImage::Format_ARGB32_Premultiplied) {}
+        Reference()
+            : QImage(1, 1, QImage::Format_ARGB32_Premultiplied)
+        {
+        }
         int metric(PaintDeviceMetric m) const { return QImage::metric(m); }
     };
     static const Reference& reference()
@@ -231,7 +244,8 @@ private:
 
 } // namespace
 
-std::shared_ptr<const ECRenderRecording> ECRenderRecording::record(const std::function<void(QPainter*)>& draw, const QTransform& recordingTransform)
+std::shared_ptr<const ECRenderRecording> ECRenderRecording::record(const std::function<void(QPainter*)>& draw,
+                                                                   const QTransform& recordingTransform)
 {
     auto recording = std::make_shared<ECRenderRecording>();
     recording->m_recordingTransform = recordingTransform;
@@ -255,7 +269,8 @@ void ECRenderRecording::replay(QPainter* painter, const QTransform& deviceTransf
     QList<const Op*> clips; // since the last replacing clip
     bool clipEnabled = false;
     QTransform current = m_recordingTransform * toTarget;
-    const auto transformAt = [&](int index) { return index >= 0 ? m_transforms.at(index) * toTarget : m_recordingTransform * toTarget; };
+    const auto transformAt
+        = [&](int index) { return index >= 0 ? m_transforms.at(index) * toTarget : m_recordingTransform * toTarget; };
     const auto applyClip = [&] {
         painter->setTransform(QTransform());
         painter->setClipRect(outerClip, Qt::ReplaceClip);

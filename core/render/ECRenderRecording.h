@@ -46,8 +46,23 @@ private:
     // Operations are small; what they carry lives in lists by kind and is found by index.
     struct Op {
         enum Kind : quint8 {
-            SetTransform, SetPen, SetBrush, SetBrushOrigin, SetOpacity, SetCompositionMode, SetHints, SetBackground,
-            SetBackgroundMode, ClipPath, ClipRegion, ClipEnabled, DrawPath, DrawPolygon, DrawImage, DrawRects, DrawLines,
+            SetTransform,
+            SetPen,
+            SetBrush,
+            SetBrushOrigin,
+            SetOpacity,
+            SetCompositionMode,
+            SetHints,
+            SetBackground,
+            SetBackgroundMode,
+            ClipPath,
+            ClipRegion,
+            ClipEnabled,
+            DrawPath,
+            DrawPolygon,
+            DrawImage,
+            DrawRects,
+            DrawLines,
             DrawEllipse
         };
         Kind kind;

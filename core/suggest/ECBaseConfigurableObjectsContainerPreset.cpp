@@ -29,7 +29,9 @@ std::optional<QStringList>& presetClassesOverride()
 ECBaseConfigurableObjectsContainerPreset::ECBaseConfigurableObjectsContainerPreset(const QString& categoryKey,
                                                                                    const QString& subCategoryKey,
                                                                                    const QString& titleKey)
-    : m_categoryKey(categoryKey), m_subCategoryKey(subCategoryKey), m_titleKey(titleKey)
+    : m_categoryKey(categoryKey)
+    , m_subCategoryKey(subCategoryKey)
+    , m_titleKey(titleKey)
 {
 }
 
@@ -64,7 +66,8 @@ void ECBaseConfigurableObjectsContainerPreset::setAvailablePresetClassesOverride
 
 void ECBaseConfigurableObjectsContainerPreset::resetAvailablePresetClasses() { presetClassesOverride().reset(); }
 
-ECBaseConfigurableObjectsContainerPreset* ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(const QString& className)
+ECBaseConfigurableObjectsContainerPreset* ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(
+    const QString& className)
 {
     registerBuiltInPresetClasses();
     ECBaseConfigurableObjectsContainerPreset* preset = Registry::instance().create(className);
@@ -105,7 +108,8 @@ void ECBaseConfigurableObjectsContainerPreset::addPointsOfInterestToCanvas(ECDoc
     if (!canvas)
         return;
     for (const auto& point : std::as_const(m_points)) {
-        auto* layer = new ECDocumentCanvasViewPointOfInterestExternalCustomLayer(point.position, point.identifier, QSizeF(24, 24), canvas);
+        auto* layer = new ECDocumentCanvasViewPointOfInterestExternalCustomLayer(point.position, point.identifier,
+                                                                                 QSizeF(24, 24), canvas);
         layer->setTarget(this);
         layer->setAction(QStringLiteral("pointOfInterestWasClicked:"));
         canvas->addCustomExternalLayer(layer);
@@ -160,32 +164,39 @@ QVariantMap withTarget(QVariantMap description, QObject* target)
 
 } // namespace
 
-QVariantMap ECBaseConfigurableObjectsContainerPreset::stringDescription(const QString& key, const QString& titleKey, int order)
+QVariantMap ECBaseConfigurableObjectsContainerPreset::stringDescription(const QString& key, const QString& titleKey,
+                                                                        int order)
 {
-    return withTarget(ECBaseObject::valueDescription(QStringLiteral("StringValueEditor"), presetClassName() + QLatin1Char('.') + key,
-                                                     order, key, localized(titleKey)),
+    return withTarget(ECBaseObject::valueDescription(QStringLiteral("StringValueEditor"),
+                                                     presetClassName() + QLatin1Char('.') + key, order, key,
+                                                     localized(titleKey)),
                       this);
 }
 
-QVariantMap ECBaseConfigurableObjectsContainerPreset::colorDescription(const QString& key, const QString& titleKey, int order)
+QVariantMap ECBaseConfigurableObjectsContainerPreset::colorDescription(const QString& key, const QString& titleKey,
+                                                                       int order)
 {
-    return withTarget(ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"), presetClassName() + QLatin1Char('.') + key,
-                                                     order, key, localized(titleKey)),
+    return withTarget(ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"),
+                                                     presetClassName() + QLatin1Char('.') + key, order, key,
+                                                     localized(titleKey)),
                       this);
 }
 
-QVariantMap ECBaseConfigurableObjectsContainerPreset::sliderDescription(const QString& key, const QString& titleKey, int order,
-                                                                        double min, double max)
+QVariantMap ECBaseConfigurableObjectsContainerPreset::sliderDescription(const QString& key, const QString& titleKey,
+                                                                        int order, double min, double max)
 {
-    return withTarget(ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), presetClassName() + QLatin1Char('.') + key,
-                                                     order, key, localized(titleKey),
-                                                     { { ECValueDescriptionKeys::MinValue, min }, { ECValueDescriptionKeys::MaxValue, max } }),
+    return withTarget(ECBaseObject::valueDescription(
+                          QStringLiteral("SliderValueEditor"), presetClassName() + QLatin1Char('.') + key, order, key,
+                          localized(titleKey),
+                          { { ECValueDescriptionKeys::MinValue, min }, { ECValueDescriptionKeys::MaxValue, max } }),
                       this);
 }
 
-QVariantMap ECBaseConfigurableObjectsContainerPreset::boolDescription(const QString& key, const QString& titleKey, int order)
+QVariantMap ECBaseConfigurableObjectsContainerPreset::boolDescription(const QString& key, const QString& titleKey,
+                                                                      int order)
 {
-    return withTarget(ECBaseObject::valueDescription(QStringLiteral("BoolValueEditor"), presetClassName() + QLatin1Char('.') + key,
-                                                     order, key, localized(titleKey)),
+    return withTarget(ECBaseObject::valueDescription(QStringLiteral("BoolValueEditor"),
+                                                     presetClassName() + QLatin1Char('.') + key, order, key,
+                                                     localized(titleKey)),
                       this);
 }

@@ -31,8 +31,11 @@ class ECBaseConfigurableObjectsContainerPresetDelegate {
 public:
     virtual ~ECBaseConfigurableObjectsContainerPresetDelegate() = default;
     virtual void configurableObjectsContainerPresetPointOfInterestHasBeenClicked(
-        ECBaseConfigurableObjectsContainerPreset* preset, const ECBaseConfigurableObjectsContainerPresetPointOfInterest& point) = 0;
-    virtual void configurableObjectsContainerPresetRequestsClipart(ECBaseConfigurableObjectsContainerPreset* preset) = 0;
+        ECBaseConfigurableObjectsContainerPreset* preset,
+        const ECBaseConfigurableObjectsContainerPresetPointOfInterest& point)
+        = 0;
+    virtual void configurableObjectsContainerPresetRequestsClipart(ECBaseConfigurableObjectsContainerPreset* preset)
+        = 0;
 };
 
 // A ready-made design whose texts, colours and sizes are edited through a few points of
@@ -68,7 +71,8 @@ public:
     ECBaseConfigurableObjectsContainerPresetDelegate* delegate() const { return m_delegate; }
 
     QList<ECBaseConfigurableObjectsContainerPresetPointOfInterest> pointsOfInterest() const { return m_points; }
-    ECBaseConfigurableObjectsContainerPresetPointOfInterest pointOfInterestWithIdentifier(const QString& identifier) const;
+    ECBaseConfigurableObjectsContainerPresetPointOfInterest pointOfInterestWithIdentifier(
+        const QString& identifier) const;
     void addPointsOfInterestToCanvas(ECDocumentCanvasView* canvas);
     // Value descriptions for the property editor; their target is the preset.
     virtual QVariantList propertyEditDictionariesForPointOfInterest(
@@ -82,7 +86,8 @@ public slots:
     void pointOfInterestWasClicked(const QVariant& identifier);
 
 protected:
-    ECBaseConfigurableObjectsContainerPreset(const QString& categoryKey, const QString& subCategoryKey, const QString& titleKey);
+    ECBaseConfigurableObjectsContainerPreset(const QString& categoryKey, const QString& subCategoryKey,
+                                             const QString& titleKey);
     void setDocument(ECDocument* document) { m_document = document; }
     void addPointOfInterest(const QString& identifier, const QString& titleKey, const QPointF& position,
                             int kind = ECBaseConfigurableObjectsContainerPresetPointOfInterest::Values);

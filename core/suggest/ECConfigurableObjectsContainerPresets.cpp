@@ -32,8 +32,7 @@ namespace {
 
 using namespace ECDrawingBuilder;
 
-template <class Filter>
-Filter* firstFilter(const ECBaseObject* object)
+template <class Filter> Filter* firstFilter(const ECBaseObject* object)
 {
     if (!object)
         return nullptr;
@@ -43,7 +42,8 @@ Filter* firstFilter(const ECBaseObject* object)
     return nullptr;
 }
 
-ECPathClipartObject* clipart(ECObjectsContainer* board, const QString& identifier, const QPointF& centre, const QSizeF& size)
+ECPathClipartObject* clipart(ECObjectsContainer* board, const QString& identifier, const QPointF& centre,
+                             const QSizeF& size)
 {
     auto* object = new ECPathClipartObject(board);
     object->setPosition(centre);
@@ -126,7 +126,8 @@ void ECBaseConfigurableObjectsContainerPreset::registerBuiltInPresetClasses()
         Registry& registry = Registry::instance();
         registry.registerClass(QStringLiteral("ECRoundEmblemPreset"), [] { return new ECRoundEmblemPreset; });
         registry.registerClass(QStringLiteral("ECShieldEmblemPreset"), [] { return new ECShieldEmblemPreset; });
-        registry.registerClass(QStringLiteral("ECMonogramProfilePicturePreset"), [] { return new ECMonogramProfilePicturePreset; });
+        registry.registerClass(QStringLiteral("ECMonogramProfilePicturePreset"),
+                               [] { return new ECMonogramProfilePicturePreset; });
         registry.registerClass(QStringLiteral("ECWaveBannerPreset"), [] { return new ECWaveBannerPreset; });
         registry.registerClass(QStringLiteral("ECBusinessCardPreset"), [] { return new ECBusinessCardPreset; });
         registry.registerClass(QStringLiteral("ECPriceStickerPreset"), [] { return new ECPriceStickerPreset; });
@@ -138,7 +139,8 @@ void ECBaseConfigurableObjectsContainerPreset::registerBuiltInPresetClasses()
 // --- Round emblem
 
 ECRoundEmblemPreset::ECRoundEmblemPreset()
-    : ECBaseConfigurableObjectsContainerPreset(QStringLiteral("_Preset_Category_Emblems"), QStringLiteral("_Preset_SubCategory_Round"),
+    : ECBaseConfigurableObjectsContainerPreset(QStringLiteral("_Preset_Category_Emblems"),
+                                               QStringLiteral("_Preset_SubCategory_Round"),
                                                QStringLiteral("_Preset_Title_RoundEmblem"))
 {
     ECObjectsContainer* b = nullptr;
@@ -195,7 +197,8 @@ QVariantList ECRoundEmblemPreset::descriptionsForPoint(const QString& identifier
 // --- Shield
 
 ECShieldEmblemPreset::ECShieldEmblemPreset()
-    : ECBaseConfigurableObjectsContainerPreset(QStringLiteral("_Preset_Category_Emblems"), QStringLiteral("_Preset_SubCategory_Shields"),
+    : ECBaseConfigurableObjectsContainerPreset(QStringLiteral("_Preset_Category_Emblems"),
+                                               QStringLiteral("_Preset_SubCategory_Shields"),
                                                QStringLiteral("_Preset_Title_ShieldEmblem"))
 {
     ECObjectsContainer* b = nullptr;
@@ -307,7 +310,8 @@ QVariantList ECMonogramProfilePicturePreset::descriptionsForPoint(const QString&
 {
     if (identifier == QLatin1String("initials"))
         return { stringDescription(QStringLiteral("initials"), QStringLiteral("_Preset_Value_Initials"), 100),
-                 sliderDescription(QStringLiteral("shadowLength"), QStringLiteral("_Preset_Value_ShadowLength"), 200, 0, 400) };
+                 sliderDescription(QStringLiteral("shadowLength"), QStringLiteral("_Preset_Value_ShadowLength"), 200, 0,
+                                   400) };
     if (identifier == QLatin1String("disc"))
         return { colorDescription(QStringLiteral("discColor"), QStringLiteral("_Preset_Value_BackgroundColor"), 100) };
     return {};
@@ -316,13 +320,15 @@ QVariantList ECMonogramProfilePicturePreset::descriptionsForPoint(const QString&
 // --- Banner
 
 ECWaveBannerPreset::ECWaveBannerPreset()
-    : ECBaseConfigurableObjectsContainerPreset(QStringLiteral("_Preset_Category_SocialMedia"), QStringLiteral("_Preset_SubCategory_Banners"),
+    : ECBaseConfigurableObjectsContainerPreset(QStringLiteral("_Preset_Category_SocialMedia"),
+                                               QStringLiteral("_Preset_SubCategory_Banners"),
                                                QStringLiteral("_Preset_Title_WaveBanner"))
 {
     ECObjectsContainer* b = nullptr;
     setDocument(newDocument(QSizeF(1500, 500), &b));
     auto* back = place<ECRectObject>(b, { 750, 250 }, { 1500, 500 });
-    gradient(back, { { 0, QColor(58, 12, 163) }, { 0.55, QColor(114, 9, 183) }, { 1, QColor(247, 37, 133) } }, { 0, 0.5 }, { 1, 0.5 });
+    gradient(back, { { 0, QColor(58, 12, 163) }, { 0.55, QColor(114, 9, 183) }, { 1, QColor(247, 37, 133) } },
+             { 0, 0.5 }, { 1, 0.5 });
     const QList<QColor> waveColors { QColor(255, 255, 255, 60), QColor(255, 255, 255, 90), QColor(255, 255, 255, 130) };
     for (int i = 0; i < 3; ++i) {
         auto* wave = place<ECWaveObject>(b, { 750, 400.0 + i * 26 }, { 1560, 120 });
@@ -335,7 +341,8 @@ ECWaveBannerPreset::ECWaveBannerPreset()
     m_headline = text(b, QStringLiteral("Make Something Bold"), { 750, 200 }, Spartan, QStringLiteral("Bold"), 96);
     fill(m_headline, QColor(255, 255, 255));
     shadow(m_headline, QColor(20, 0, 60), 0.35, 12, 6);
-    m_subline = text(b, QStringLiteral("STUDIO  ·  PODCAST  ·  NEWSLETTER"), { 750, 290 }, Lato, QStringLiteral("Bold"), 30, 6);
+    m_subline = text(b, QStringLiteral("STUDIO  ·  PODCAST  ·  NEWSLETTER"), { 750, 290 }, Lato, QStringLiteral("Bold"),
+                     30, 6);
     fill(m_subline, QColor(255, 226, 246));
     addPointOfInterest(QStringLiteral("headline"), QStringLiteral("_Preset_Point_Headline"), { 750, 200 });
     addPointOfInterest(QStringLiteral("subline"), QStringLiteral("_Preset_Point_Subline"), { 750, 290 });
@@ -362,7 +369,10 @@ void ECWaveBannerPreset::setWaveColor(const QColor& color)
         setFillColorOf(m_waves.at(i), shade);
     }
 }
-double ECWaveBannerPreset::waveHeight() const { return m_waves.isEmpty() || !m_waves.first() ? 0 : m_waves.first()->scale().height(); }
+double ECWaveBannerPreset::waveHeight() const
+{
+    return m_waves.isEmpty() || !m_waves.first() ? 0 : m_waves.first()->scale().height();
+}
 void ECWaveBannerPreset::setWaveHeight(double height)
 {
     for (const auto& wave : std::as_const(m_waves))
@@ -378,14 +388,16 @@ QVariantList ECWaveBannerPreset::descriptionsForPoint(const QString& identifier)
         return { stringDescription(QStringLiteral("subline"), QStringLiteral("_Preset_Value_Subline"), 100) };
     if (identifier == QLatin1String("waves"))
         return { colorDescription(QStringLiteral("waveColor"), QStringLiteral("_Preset_Value_WaveColor"), 100),
-                 sliderDescription(QStringLiteral("waveHeight"), QStringLiteral("_Preset_Value_WaveHeight"), 200, 20, 300) };
+                 sliderDescription(QStringLiteral("waveHeight"), QStringLiteral("_Preset_Value_WaveHeight"), 200, 20,
+                                   300) };
     return {};
 }
 
 // --- Business card
 
 ECBusinessCardPreset::ECBusinessCardPreset()
-    : ECBaseConfigurableObjectsContainerPreset(QStringLiteral("_Preset_Category_Print"), QStringLiteral("_Preset_SubCategory_BusinessCards"),
+    : ECBaseConfigurableObjectsContainerPreset(QStringLiteral("_Preset_Category_Print"),
+                                               QStringLiteral("_Preset_SubCategory_BusinessCards"),
                                                QStringLiteral("_Preset_Title_BusinessCard"))
 {
     ECObjectsContainer* b = nullptr;
@@ -403,7 +415,8 @@ ECBusinessCardPreset::ECBusinessCardPreset()
     fill(m_role, QColor(231, 111, 81));
     auto* rule = place<ECRectObject>(b, { 162, 80 }, { 110, 0.75 });
     fill(rule, QColor(200, 196, 190));
-    m_contact = text(b, QStringLiteral("alex@example.org\n+1 555 0100"), { 162, 102 }, Lato, QStringLiteral("Regular"), 8);
+    m_contact
+        = text(b, QStringLiteral("alex@example.org\n+1 555 0100"), { 162, 102 }, Lato, QStringLiteral("Regular"), 8);
     fill(m_contact, QColor(84, 96, 102));
     addPointOfInterest(QStringLiteral("mark"), QStringLiteral("_Preset_Point_Icon"), { 36, 72 },
                        ECBaseConfigurableObjectsContainerPresetPointOfInterest::Icon);
@@ -439,7 +452,8 @@ QVariantList ECBusinessCardPreset::descriptionsForPoint(const QString& identifie
 // --- Sticker
 
 ECPriceStickerPreset::ECPriceStickerPreset()
-    : ECBaseConfigurableObjectsContainerPreset(QStringLiteral("_Preset_Category_Print"), QStringLiteral("_Preset_SubCategory_Stickers"),
+    : ECBaseConfigurableObjectsContainerPreset(QStringLiteral("_Preset_Category_Print"),
+                                               QStringLiteral("_Preset_SubCategory_Stickers"),
                                                QStringLiteral("_Preset_Title_PriceSticker"))
 {
     ECObjectsContainer* b = nullptr;

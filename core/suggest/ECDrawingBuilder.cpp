@@ -23,7 +23,8 @@ ECFillWithColorFilter* fill(ECBaseObject* object, const QColor& color)
     return filter;
 }
 
-ECFillWithGradientFilter* gradient(ECBaseObject* object, const Stops& stops, const QPointF& start, const QPointF& end, int type)
+ECFillWithGradientFilter* gradient(ECBaseObject* object, const Stops& stops, const QPointF& start, const QPointF& end,
+                                   int type)
 {
     auto* filter = new ECFillWithGradientFilter();
     ECGradient* g = filter->gradient();

@@ -41,7 +41,8 @@ Kind* place(ECObjectsContainer* board, const QPointF& centre, const QSizeF& size
 
 // A shadow, glow or other light effect of the given kind.
 template <class Effect>
-void lightEffect(ECBaseObject* object, const QColor& color, double opacity, double radius, double angle = 270, double distance = 0)
+void lightEffect(ECBaseObject* object, const QColor& color, double opacity, double radius, double angle = 270,
+                 double distance = 0)
 {
     auto* filter = new Effect();
     filter->setColor(color);

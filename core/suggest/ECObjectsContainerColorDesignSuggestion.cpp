@@ -3,8 +3,11 @@
 
 #include "core/model/ECObjectsContainer.h"
 
-ECObjectsContainerColorDesignSuggestion::ECObjectsContainerColorDesignSuggestion(ECObjectsContainer* container, const QString& label, QObject* parent)
-    : QObject(parent), m_container(container), m_label(label)
+ECObjectsContainerColorDesignSuggestion::ECObjectsContainerColorDesignSuggestion(ECObjectsContainer* container,
+                                                                                 const QString& label, QObject* parent)
+    : QObject(parent)
+    , m_container(container)
+    , m_label(label)
 {
 }
 
@@ -35,7 +38,8 @@ void ECObjectsContainerColorDesignSuggestion::appendAdjustableColor(AdjustableCo
 
 ECObjectsContainerColorDesignSuggestion* ECObjectsContainerColorDesignSuggestion::copy(QObject* parent) const
 {
-    auto* twin = new ECObjectsContainerColorDesignSuggestion(m_container ? m_container->copy() : nullptr, m_label, parent);
+    auto* twin
+        = new ECObjectsContainerColorDesignSuggestion(m_container ? m_container->copy() : nullptr, m_label, parent);
     for (const AdjustableColor* color : m_adjustableColors)
         twin->appendAdjustableColor(color->copy());
     return twin;

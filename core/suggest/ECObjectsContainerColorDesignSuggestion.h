@@ -22,7 +22,8 @@ public:
     using AdjustableColor = ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor;
 
     // Takes ownership of the artboard.
-    ECObjectsContainerColorDesignSuggestion(ECObjectsContainer* container, const QString& label, QObject* parent = nullptr);
+    ECObjectsContainerColorDesignSuggestion(ECObjectsContainer* container, const QString& label,
+                                            QObject* parent = nullptr);
     ~ECObjectsContainerColorDesignSuggestion() override;
 
     ECObjectsContainer* objectsContainer() const { return m_container; }

@@ -26,7 +26,8 @@ struct HSV {
 HSV hsvOf(const QColor& color)
 {
     HSV out;
-    KTColorHelper::convertRGBtoHSV(float(color.redF()), float(color.greenF()), float(color.blueF()), out.h, out.s, out.v);
+    KTColorHelper::convertRGBtoHSV(float(color.redF()), float(color.greenF()), float(color.blueF()), out.h, out.s,
+                                   out.v);
     return out;
 }
 
@@ -70,9 +71,11 @@ QString hueName(const QColor& color)
     if (hsv.v < 0.12f)
         return ECObjectsContainerColorDesignSuggestionGenerator::tr("Black");
     if (hsv.s < 0.12f)
-        return hsv.v > 0.9f ? ECObjectsContainerColorDesignSuggestionGenerator::tr("White") : ECObjectsContainerColorDesignSuggestionGenerator::tr("Gray");
-    static const char* const names[] = { QT_TR_NOOP("Red"), QT_TR_NOOP("Orange"), QT_TR_NOOP("Yellow"), QT_TR_NOOP("Green"), QT_TR_NOOP("Teal"),
-        QT_TR_NOOP("Blue"), QT_TR_NOOP("Purple"), QT_TR_NOOP("Pink") };
+        return hsv.v > 0.9f ? ECObjectsContainerColorDesignSuggestionGenerator::tr("White")
+                            : ECObjectsContainerColorDesignSuggestionGenerator::tr("Gray");
+    static const char* const names[]
+        = { QT_TR_NOOP("Red"),  QT_TR_NOOP("Orange"), QT_TR_NOOP("Yellow"), QT_TR_NOOP("Green"),
+            QT_TR_NOOP("Teal"), QT_TR_NOOP("Blue"),   QT_TR_NOOP("Purple"), QT_TR_NOOP("Pink") };
     static const double starts[] = { 0.0, 0.042, 0.11, 0.19, 0.43, 0.53, 0.7, 0.83, 0.96 };
     const double h = hsv.h;
     for (int i = 0; i < 8; ++i)
@@ -121,9 +124,14 @@ QList<ECColor*> usedColors(const ECObjectsContainer* container)
 
 } // namespace
 
-ECObjectsContainerColorDesignSuggestionGenerator::ECObjectsContainerColorDesignSuggestionGenerator(ECDocument* document, ECObjectsContainer* container,
+ECObjectsContainerColorDesignSuggestionGenerator::ECObjectsContainerColorDesignSuggestionGenerator(
+    ECDocument* document, ECObjectsContainer* container,
     ECObjectsContainerColorDesignSuggestionGeneratorDelegate* delegate, QObject* parent)
-    : QObject(parent), m_document(document), m_container(container), m_delegate(delegate), m_random(KTRandomHelper::makeGenerator())
+    : QObject(parent)
+    , m_document(document)
+    , m_container(container)
+    , m_delegate(delegate)
+    , m_random(KTRandomHelper::makeGenerator())
 {
 }
 
@@ -134,7 +142,8 @@ ECObjectsContainerColorDesignSuggestionGenerator::~ECObjectsContainerColorDesign
     qDeleteAll(m_adjustableColors);
 }
 
-bool ECObjectsContainerColorDesignSuggestionGenerator::canGenerateSuggestionsForObjectsContainer(const ECObjectsContainer* container)
+bool ECObjectsContainerColorDesignSuggestionGenerator::canGenerateSuggestionsForObjectsContainer(
+    const ECObjectsContainer* container)
 {
     return !usedColors(container).isEmpty();
 }
@@ -142,7 +151,8 @@ bool ECObjectsContainerColorDesignSuggestionGenerator::canGenerateSuggestionsFor
 double ECObjectsContainerColorDesignSuggestionGenerator::perceptualDistance(const QColor& a, const QColor& b)
 {
     const auto x = lab(a), y = lab(b);
-    return std::clamp(std::sqrt(std::pow(x[0] - y[0], 2) + std::pow(x[1] - y[1], 2) + std::pow(x[2] - y[2], 2)) / 100.0, 0.0, 1.0);
+    return std::clamp(std::sqrt(std::pow(x[0] - y[0], 2) + std::pow(x[1] - y[1], 2) + std::pow(x[2] - y[2], 2)) / 100.0,
+                      0.0, 1.0);
 }
 
 void ECObjectsContainerColorDesignSuggestionGenerator::setSuggestionsCount(int count)
@@ -335,7 +345,8 @@ void ECObjectsContainerColorDesignSuggestionGenerator::cluster()
         }
         m_clusters.append(std::make_shared<const ECColorDesignCluster>(c));
     }
-    std::stable_sort(m_clusters.begin(), m_clusters.end(), [](const auto& a, const auto& b) { return a->usageCount > b->usageCount; });
+    std::stable_sort(m_clusters.begin(), m_clusters.end(),
+                     [](const auto& a, const auto& b) { return a->usageCount > b->usageCount; });
     m_plainColors = plain;
 }
 
@@ -352,7 +363,8 @@ void ECObjectsContainerColorDesignSuggestionGenerator::makeAdjustableColors()
             color->setShouldRandomizeAdjustedColor(true);
             color->setOriginalRandomizedColor(color->originalColor());
         }
-        connect(color, &AdjustableColor::adjustedColorChangedByUser, this, [this, color] { adjustableColorChangedByUser(color); });
+        connect(color, &AdjustableColor::adjustedColorChangedByUser, this,
+                [this, color] { adjustableColorChangedByUser(color); });
         connect(color, &AdjustableColor::valueChanged, this, [this, color](const QString& key) {
             if (key == QLatin1String("shouldRandomizeAdjustedColor"))
                 adjustableColorRandomizeChanged(color);
@@ -368,7 +380,8 @@ void ECObjectsContainerColorDesignSuggestionGenerator::clearSuggestions()
     m_baseHues.clear();
 }
 
-QColor ECObjectsContainerColorDesignSuggestionGenerator::randomizedColor(int clusterIndex, int rank, double baseHue, double shift)
+QColor ECObjectsContainerColorDesignSuggestionGenerator::randomizedColor(int clusterIndex, int rank, double baseHue,
+                                                                         double shift)
 {
     const ECColorDesignCluster& c = *m_clusters.at(clusterIndex);
     const QColor original = c.representative;
@@ -446,8 +459,9 @@ void ECObjectsContainerColorDesignSuggestionGenerator::generate()
         for (int i = 0; i < m_clusters.size(); ++i) {
             AdjustableColor* source = m_adjustableColors.value(i);
             const bool randomized = source && source->shouldRandomizeAdjustedColor();
-            const QColor color = randomized ? randomizedColor(i, m_clusters.at(i)->neutral ? 0 : rank++, baseHue, shift)
-                                            : (source ? source->adjustedPlatformColor() : m_clusters.at(i)->representative);
+            const QColor color = randomized
+                ? randomizedColor(i, m_clusters.at(i)->neutral ? 0 : rank++, baseHue, shift)
+                : (source ? source->adjustedPlatformColor() : m_clusters.at(i)->representative);
             auto* own = new AdjustableColor(m_clusters.at(i), m_plainColors);
             own->setShouldRandomizeAdjustedColor(randomized);
             if (randomized)
@@ -458,7 +472,9 @@ void ECObjectsContainerColorDesignSuggestionGenerator::generate()
                 mainColor = color;
         }
         if (!mainColor.isValid())
-            mainColor = suggestion->adjustableColors().value(0) ? suggestion->adjustableColors().first()->adjustedPlatformColor() : QColor(Qt::black);
+            mainColor = suggestion->adjustableColors().value(0)
+                ? suggestion->adjustableColors().first()->adjustedPlatformColor()
+                : QColor(Qt::black);
         suggestion->setLabel(tr("%1 %2").arg(schemeName(m_hueMode), hueName(mainColor)));
         m_suggestions.append(suggestion);
         m_baseHues.append(baseHue);
@@ -507,13 +523,15 @@ void ECObjectsContainerColorDesignSuggestionGenerator::adjustableColorRandomizeC
         const double baseHue = m_baseHues.value(k);
         const double mainHue = m_clusters.isEmpty() ? 0.0 : hsvOf(m_clusters.first()->representative).h;
         own->setShouldRandomizeAdjustedColor(true);
-        own->setAdjustedColorQuietly(randomizedColor(index, m_clusters.at(index)->neutral ? 0 : rank, baseHue, hueDelta(baseHue, mainHue)));
+        own->setAdjustedColorQuietly(
+            randomizedColor(index, m_clusters.at(index)->neutral ? 0 : rank, baseHue, hueDelta(baseHue, mainHue)));
     }
     m_applyingLiveChange = false;
     scheduleUpdate();
 }
 
-void ECObjectsContainerColorDesignSuggestionGenerator::applySuggestionToOriginalObjectsContainer(const Suggestion* suggestion)
+void ECObjectsContainerColorDesignSuggestionGenerator::applySuggestionToOriginalObjectsContainer(
+    const Suggestion* suggestion)
 {
     if (!suggestion || !m_container || !suggestion->objectsContainer())
         return;
@@ -550,7 +568,8 @@ void ECObjectsContainerColorDesignSuggestionGenerator::applySuggestionToOriginal
     ECUndo::endGroup(stack, QStringLiteral("ApplyColorSuggestion"));
 }
 
-ECObjectsContainer* ECObjectsContainerColorDesignSuggestionGenerator::applySuggestionToNewObjectsContainerInDocument(const Suggestion* suggestion)
+ECObjectsContainer* ECObjectsContainerColorDesignSuggestionGenerator::applySuggestionToNewObjectsContainerInDocument(
+    const Suggestion* suggestion)
 {
     if (!suggestion || !suggestion->objectsContainer() || !m_document)
         return nullptr;

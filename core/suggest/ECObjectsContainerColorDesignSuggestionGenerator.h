@@ -18,9 +18,15 @@ class ECObjectsContainerColorDesignSuggestionGeneratorDelegate {
 public:
     virtual ~ECObjectsContainerColorDesignSuggestionGeneratorDelegate() = default;
     // A new set: suggestions() and adjustableColors() are new objects.
-    virtual void designSuggestionGeneratorDelegateDidRegenerateAllSuggestions(ECObjectsContainerColorDesignSuggestionGenerator*) {}
+    virtual void designSuggestionGeneratorDelegateDidRegenerateAllSuggestions(
+        ECObjectsContainerColorDesignSuggestionGenerator*)
+    {
+    }
     // The same suggestions with changed colours.
-    virtual void designSuggestionGeneratorDelegateDidUpdateSuggestions(ECObjectsContainerColorDesignSuggestionGenerator*) {}
+    virtual void designSuggestionGeneratorDelegateDidUpdateSuggestions(
+        ECObjectsContainerColorDesignSuggestionGenerator*)
+    {
+    }
 };
 
 // Makes recoloured versions of an artboard from its own colours. The used colours are
@@ -41,7 +47,8 @@ public:
     using Suggestion = ECObjectsContainerColorDesignSuggestion;
 
     ECObjectsContainerColorDesignSuggestionGenerator(ECDocument* document, ECObjectsContainer* container,
-        ECObjectsContainerColorDesignSuggestionGeneratorDelegate* delegate, QObject* parent = nullptr);
+                                                     ECObjectsContainerColorDesignSuggestionGeneratorDelegate* delegate,
+                                                     QObject* parent = nullptr);
     ~ECObjectsContainerColorDesignSuggestionGenerator() override;
 
     // Whether a colour of the artboard's colours is used by one of its objects.

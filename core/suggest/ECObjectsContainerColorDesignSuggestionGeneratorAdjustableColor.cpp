@@ -24,8 +24,8 @@ ECColor* freeColor(const QColor& color)
 
 bool sameColor(const QColor& a, const QColor& b)
 {
-    return std::abs(a.redF() - b.redF()) < 1e-6 && std::abs(a.greenF() - b.greenF()) < 1e-6 && std::abs(a.blueF() - b.blueF()) < 1e-6
-        && std::abs(a.alphaF() - b.alphaF()) < 1e-6;
+    return std::abs(a.redF() - b.redF()) < 1e-6 && std::abs(a.greenF() - b.greenF()) < 1e-6
+        && std::abs(a.blueF() - b.blueF()) < 1e-6 && std::abs(a.alphaF() - b.alphaF()) < 1e-6;
 }
 
 } // namespace
@@ -101,15 +101,19 @@ QColor ECColorDesignPlainColor::valueIn(ECObjectsContainer* container, const QLi
     return holder ? holder->property(property.constData()).value<QColor>() : QColor();
 }
 
-void ECColorDesignPlainColor::write(ECObjectsContainer* container, const QList<ECBaseObject*>& objects, const QColor& color) const
+void ECColorDesignPlainColor::write(ECObjectsContainer* container, const QList<ECBaseObject*>& objects,
+                                    const QColor& color) const
 {
     if (QObject* holder = holderIn(container, objects))
         holder->setProperty(property.constData(), color);
 }
 
-ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor(
-    std::shared_ptr<const ECColorDesignCluster> cluster, PlainColors plainColors, QObject* parent)
-    : QObject(parent), m_cluster(std::move(cluster)), m_plainColors(std::move(plainColors))
+ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::
+    ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor(std::shared_ptr<const ECColorDesignCluster> cluster,
+                                                                    PlainColors plainColors, QObject* parent)
+    : QObject(parent)
+    , m_cluster(std::move(cluster))
+    , m_plainColors(std::move(plainColors))
 {
     const QColor representative = m_cluster ? m_cluster->representative : QColor(Qt::black);
     m_original = freeColor(representative);
@@ -118,7 +122,9 @@ ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::ECObjectsContai
     m_adjusted->setParent(this);
 }
 
-ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::~ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor() = default;
+ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::
+    ~ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor()
+    = default;
 
 void ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::setOriginalRandomizedColor(const ECColor* color)
 {
@@ -139,9 +145,15 @@ void ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::setShouldR
     emit valueChanged(QStringLiteral("shouldRandomizeAdjustedColor"));
 }
 
-int ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::usageCount() const { return m_cluster ? m_cluster->usageCount : 0; }
+int ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::usageCount() const
+{
+    return m_cluster ? m_cluster->usageCount : 0;
+}
 
-QColor ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::adjustedPlatformColor() const { return m_adjusted->platformColor(); }
+QColor ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::adjustedPlatformColor() const
+{
+    return m_adjusted->platformColor();
+}
 
 void ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::setAdjustedColorQuietly(const QColor& color)
 {
@@ -150,13 +162,16 @@ void ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::setAdjuste
     emit valueChanged(QStringLiteral("adjustedColor"));
 }
 
-void ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::setAdjustedAndSimilarColor(float r, float g, float b, float a)
+void ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::setAdjustedAndSimilarColor(float r, float g,
+                                                                                                 float b, float a)
 {
-    setAdjustedColorQuietly(QColor::fromRgbF(std::clamp(r, 0.0f, 1.0f), std::clamp(g, 0.0f, 1.0f), std::clamp(b, 0.0f, 1.0f), std::clamp(a, 0.0f, 1.0f)));
+    setAdjustedColorQuietly(QColor::fromRgbF(std::clamp(r, 0.0f, 1.0f), std::clamp(g, 0.0f, 1.0f),
+                                             std::clamp(b, 0.0f, 1.0f), std::clamp(a, 0.0f, 1.0f)));
     emit adjustedColorChangedByUser();
 }
 
-void ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::findAndSetAdjustedColorInObjectsContainer(ECObjectsContainer* container)
+void ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::findAndSetAdjustedColorInObjectsContainer(
+    ECObjectsContainer* container)
 {
     m_bound = container;
     writeIntoBoundContainer();
@@ -185,7 +200,8 @@ void ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::writeIntoB
     }
 }
 
-ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor* ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::copy(QObject* parent) const
+ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor*
+ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor::copy(QObject* parent) const
 {
     auto* twin = new ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor(m_cluster, m_plainColors, parent);
     twin->m_adjusted->setFromPlatformColor(m_adjusted->platformColor());

@@ -63,13 +63,14 @@ class ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor : public Q
     Q_PROPERTY(ECColor* originalColor READ originalColor STORED false)
     Q_PROPERTY(ECColor* adjustedColor READ adjustedColor STORED false)
     Q_PROPERTY(ECColor* originalRandomizedColor READ originalRandomizedColor STORED false)
-    Q_PROPERTY(bool shouldRandomizeAdjustedColor READ shouldRandomizeAdjustedColor WRITE setShouldRandomizeAdjustedColor STORED false)
+    Q_PROPERTY(bool shouldRandomizeAdjustedColor READ shouldRandomizeAdjustedColor WRITE setShouldRandomizeAdjustedColor
+                   STORED false)
     Q_PROPERTY(int usageCount READ usageCount STORED false)
 
 public:
     using PlainColors = std::shared_ptr<const QList<ECColorDesignPlainColor>>;
     ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor(std::shared_ptr<const ECColorDesignCluster> cluster,
-        PlainColors plainColors, QObject* parent = nullptr);
+                                                                    PlainColors plainColors, QObject* parent = nullptr);
     ~ECObjectsContainerColorDesignSuggestionGeneratorAdjustableColor() override;
 
     ECColor* originalColor() const { return m_original; }

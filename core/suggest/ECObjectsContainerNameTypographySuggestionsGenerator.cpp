@@ -49,7 +49,7 @@ struct TemplateRow {
     const char* category;
     const char* layout;
     const char* family;
-    const char* styles;      // first installed wins
+    const char* styles; // first installed wins
     const char* lightStyles; // the tagline's
     int caseMode;
     double tracking;
@@ -136,7 +136,8 @@ QSharedPointer<Input> preparedInput(const Input* input)
                 continue;
             }
             if (startsWord && copy->initialsComponent()->count() < 3) {
-                auto initial = QSharedPointer<ECObjectsContainerNameTypographySuggestionsGeneratorInputComponentTextLetter>::create();
+                auto initial = QSharedPointer<
+                    ECObjectsContainerNameTypographySuggestionsGeneratorInputComponentTextLetter>::create();
                 initial->setLetter(letter->letter().toUpper());
                 copy->initialsComponent()->addLetter(initial, copy->initialsComponent()->count());
             }
@@ -162,8 +163,8 @@ struct PlannedLine {
 
 void placeLine(PlannedLine& line, double centreX, double top);
 
-PlannedLine planLine(const QList<ECTypographyInputLetterPtr>& letters, const QString& family, const QString& style, double size,
-                     double trackingEm, int caseMode, const QColor& color)
+PlannedLine planLine(const QList<ECTypographyInputLetterPtr>& letters, const QString& family, const QString& style,
+                     double size, double trackingEm, int caseMode, const QColor& color)
 {
     PlannedLine line;
     line.family = family;
@@ -186,16 +187,16 @@ PlannedLine planLine(const QList<ECTypographyInputLetterPtr>& letters, const QSt
     return line;
 }
 
-PlannedLine planLine(const Component* component, const QString& family, const QString& style, double size, double trackingEm,
-                     int caseMode, const QColor& color)
+PlannedLine planLine(const Component* component, const QString& family, const QString& style, double size,
+                     double trackingEm, int caseMode, const QColor& color)
 {
     return planLine(component->letters(), family, style, size, trackingEm, caseMode, color);
 }
 
 // The name on one line, or a long name of several words on two, broken at the word break
 // nearest its middle; stacked and centred from y = 0.
-QList<PlannedLine> planNameLines(const Component* component, const QString& family, const QString& style, double size, double trackingEm,
-                                 int caseMode, const QColor& color)
+QList<PlannedLine> planNameLines(const Component* component, const QString& family, const QString& style, double size,
+                                 double trackingEm, int caseMode, const QColor& color)
 {
     const QList<ECTypographyInputLetterPtr> letters = component->letters();
     int textLetters = 0;
@@ -276,10 +277,10 @@ QPainterPath shieldPath(const QRectF& r)
     path.moveTo(r.left(), r.top() + r.height() * 0.08);
     path.quadTo(r.center().x(), r.top() - r.height() * 0.04, r.right(), r.top() + r.height() * 0.08);
     path.lineTo(r.right(), r.top() + r.height() * 0.5);
-    path.cubicTo(r.right(), r.top() + r.height() * 0.8, r.center().x() + r.width() * 0.2, r.bottom() - r.height() * 0.08,
-                 r.center().x(), r.bottom());
-    path.cubicTo(r.center().x() - r.width() * 0.2, r.bottom() - r.height() * 0.08, r.left(), r.top() + r.height() * 0.8, r.left(),
-                 r.top() + r.height() * 0.5);
+    path.cubicTo(r.right(), r.top() + r.height() * 0.8, r.center().x() + r.width() * 0.2,
+                 r.bottom() - r.height() * 0.08, r.center().x(), r.bottom());
+    path.cubicTo(r.center().x() - r.width() * 0.2, r.bottom() - r.height() * 0.08, r.left(), r.top() + r.height() * 0.8,
+                 r.left(), r.top() + r.height() * 0.5);
     path.closeSubpath();
     return path;
 }
@@ -332,7 +333,8 @@ ECDocument* Result::documentToUseForPreview() const
     return m_previewDocument;
 }
 
-ECTypographyAdditionalLetterInformation Result::additionalLetterInformationForInputComponentLetter(const ECTypographyInputLetterPtr& letter) const
+ECTypographyAdditionalLetterInformation Result::additionalLetterInformationForInputComponentLetter(
+    const ECTypographyInputLetterPtr& letter) const
 {
     if (!letter)
         return {};
@@ -350,7 +352,8 @@ ECTypographyResultPtr Result::resultWithObjectsContainer(ECObjectsContainer* con
     // Objects are found again by identifier in the new artboard.
     for (auto it = m_letterMap.cbegin(); it != m_letterMap.cend(); ++it) {
         LetterPlacement placement = it.value();
-        placement.object = placement.object ? container->objectWithUniqueIdentifier(placement.object->uniqueIdentifier()) : nullptr;
+        placement.object
+            = placement.object ? container->objectWithUniqueIdentifier(placement.object->uniqueIdentifier()) : nullptr;
         result->m_letterMap.insert(it.key(), placement);
     }
     return result;
@@ -363,7 +366,8 @@ ECTypographyResultPtr Result::build(const Input* sourceInput, const ECTypography
         return {};
     QSharedPointer<Input> input(sourceInput->copy());
     const Palette& colors = palette(t.palette);
-    const Component* name = input->nameComponent()->hasAnyTextLetters() ? input->nameComponent() : input->initialsComponent();
+    const Component* name
+        = input->nameComponent()->hasAnyTextLetters() ? input->nameComponent() : input->initialsComponent();
     const Component* initials = input->initialsComponent()->hasAnyTextLetters() ? input->initialsComponent() : nullptr;
     const Component* tagline = input->taglineComponent()->hasAnyTextLetters() ? input->taglineComponent() : nullptr;
     if (!name->hasAnyTextLetters())
@@ -377,17 +381,20 @@ ECTypographyResultPtr Result::build(const Input* sourceInput, const ECTypography
     const double gap = NameSize * 0.22;
 
     if (t.layout == QLatin1String("line") || t.layout == QLatin1String("caps")) {
-        const QList<PlannedLine> nameLines = planNameLines(name, t.family, t.style, NameSize, t.tracking, nameCase, colors.ink);
+        const QList<PlannedLine> nameLines
+            = planNameLines(name, t.family, t.style, NameSize, t.tracking, nameCase, colors.ink);
         const QRectF nameInk = inkOfLines(nameLines);
         lines << nameLines;
         if (tagline) {
-            PlannedLine tag = planLine(tagline, t.family, t.lightStyle, 20, t.layout == QLatin1String("caps") ? 0.3 : 0.22, 1, colors.accent);
+            PlannedLine tag = planLine(tagline, t.family, t.lightStyle, 20,
+                                       t.layout == QLatin1String("caps") ? 0.3 : 0.22, 1, colors.accent);
             fitLineToWidth(tag, nameInk.width() * 0.9, 11, NameSize * 0.3);
             placeLine(tag, 0, nameInk.bottom() + gap * 0.9);
             lines << tag;
         }
     } else if (t.layout == QLatin1String("stacked")) {
-        const QList<PlannedLine> nameLines = planNameLines(name, t.family, t.style, NameSize, t.tracking, nameCase, colors.ink);
+        const QList<PlannedLine> nameLines
+            = planNameLines(name, t.family, t.style, NameSize, t.tracking, nameCase, colors.ink);
         const QRectF nameInk = inkOfLines(nameLines);
         lines << nameLines;
         const double width = nameInk.width();
@@ -417,7 +424,8 @@ ECTypographyResultPtr Result::build(const Input* sourceInput, const ECTypography
             shape.addEllipse(centre, radius, radius);
         shapes << PlannedShape { shape, colors.ink };
         const QRectF bounds = shape.boundingRect();
-        const double markCentreY = t.layout == QLatin1String("monogram-shield") ? bounds.top() + radius * 1.05 : centre.y();
+        const double markCentreY
+            = t.layout == QLatin1String("monogram-shield") ? bounds.top() + radius * 1.05 : centre.y();
         placeLine(markLine, 0, markCentreY - markInk.height() / 2);
         lines << markLine;
         double below = bounds.bottom() + gap;
@@ -454,7 +462,8 @@ ECTypographyResultPtr Result::build(const Input* sourceInput, const ECTypography
         shapes << PlannedShape { shape, colors.ink };
         lines << nameLine;
         if (tagline) {
-            PlannedLine tag = planLine(tagline, t.family, t.lightStyle, 18, 0.25, 1, colors.accent == colors.ink ? colors.ink : colors.accent);
+            PlannedLine tag = planLine(tagline, t.family, t.lightStyle, 18, 0.25, 1,
+                                       colors.accent == colors.ink ? colors.ink : colors.accent);
             fitLineToWidth(tag, band.width() * 0.85, 11, NameSize * 0.28);
             placeLine(tag, 0, shape.boundingRect().bottom() + gap * 0.8);
             lines << tag;
@@ -486,9 +495,10 @@ ECTypographyResultPtr Result::build(const Input* sourceInput, const ECTypography
 
     for (PlannedLine& line : lines) {
         line.origin += shift;
-        const QList<ECBaseObject*> made = makeLineObjects(board, line.letters, line.strings, line.layout, line.family, line.style, line.size,
-                                                          line.trackingEm * line.size, line.color, line.origin, substitutions,
-                                                          [&result](quint64 id, const LetterPlacement& p) { result->m_letterMap.insert(id, p); });
+        const QList<ECBaseObject*> made
+            = makeLineObjects(board, line.letters, line.strings, line.layout, line.family, line.style, line.size,
+                              line.trackingEm * line.size, line.color, line.origin, substitutions,
+                              [&result](quint64 id, const LetterPlacement& p) { result->m_letterMap.insert(id, p); });
         Q_UNUSED(made);
         for (const ECTypographyInputLetterPtr& letter : std::as_const(line.letters))
             if (!result->m_shownLetters.contains(letter))
@@ -500,7 +510,8 @@ ECTypographyResultPtr Result::build(const Input* sourceInput, const ECTypography
 // --- Generator
 
 Generator::ECObjectsContainerNameTypographySuggestionsGenerator(const Input* input, QObject* parent)
-    : QObject(parent), m_input(input ? input->copy() : new Input)
+    : QObject(parent)
+    , m_input(input ? input->copy() : new Input)
 {
 }
 
@@ -511,15 +522,17 @@ bool Generator::fontIsInstalled(const QString& family, const QString& style)
     // Families that several foundries provide are listed as "Family [Foundry]".
     const QStringList families = QFontDatabase::families();
     const QString withFoundry = family + QStringLiteral(" [");
-    if (!std::any_of(families.cbegin(), families.cend(), [&](const QString& f) { return f == family || f.startsWith(withFoundry); }))
+    if (!std::any_of(families.cbegin(), families.cend(),
+                     [&](const QString& f) { return f == family || f.startsWith(withFoundry); }))
         return false;
     return style.isEmpty() || QFontDatabase::styles(family).contains(style);
 }
 
 QStringList Generator::categoryOrder()
 {
-    return { QStringLiteral("Classic"), QStringLiteral("Modern"), QStringLiteral("Friendly"), QStringLiteral("Script"),
-             QStringLiteral("Technical"), QStringLiteral("Stacked"), QStringLiteral("Monogram"), QStringLiteral("Badge") };
+    return { QStringLiteral("Classic"),  QStringLiteral("Modern"),    QStringLiteral("Friendly"),
+             QStringLiteral("Script"),   QStringLiteral("Technical"), QStringLiteral("Stacked"),
+             QStringLiteral("Monogram"), QStringLiteral("Badge") };
 }
 
 QList<ECTypographyDesignTemplate> Generator::availableTemplates()
@@ -533,8 +546,14 @@ QList<ECTypographyDesignTemplate> Generator::availableTemplates()
         QString light = firstInstalledStyle(family, QString::fromLatin1(row.lightStyles));
         if (light.isEmpty())
             light = style;
-        templates << ECTypographyDesignTemplate { QString::fromLatin1(row.category), QString::fromLatin1(row.layout), family, style, light,
-                                                  row.caseMode, row.tracking, row.palette };
+        templates << ECTypographyDesignTemplate { QString::fromLatin1(row.category),
+                                                  QString::fromLatin1(row.layout),
+                                                  family,
+                                                  style,
+                                                  light,
+                                                  row.caseMode,
+                                                  row.tracking,
+                                                  row.palette };
     }
     return templates;
 }

@@ -23,11 +23,11 @@ class QTimer;
 // type it is set in.
 struct ECTypographyDesignTemplate {
     QString category;
-    QString layout;     // line, stacked, monogram-disc, monogram-hexagon, monogram-shield, badge-…
+    QString layout; // line, stacked, monogram-disc, monogram-hexagon, monogram-shield, badge-…
     QString family;
-    QString style;      // the name's style
+    QString style; // the name's style
     QString lightStyle; // the tagline's style
-    int caseMode = 0;   // 0 as typed, 1 upper, 2 lower, 3 first letter of each word upper
+    int caseMode = 0; // 0 as typed, 1 upper, 2 lower, 3 first letter of each word upper
     double tracking = 0; // em
     int palette = 0;
 };
@@ -35,9 +35,9 @@ struct ECTypographyDesignTemplate {
 // What the flow knows of a letter of a design: where it is and how it is set.
 struct ECTypographyAdditionalLetterInformation {
     bool isValid = false;
-    QString character;   // as set (after the design's case)
-    QRectF box;          // its advance × the line's ascent and descent (artboard coordinates)
-    QRectF inkRect;      // its glyph's bounds
+    QString character; // as set (after the design's case)
+    QRectF box; // its advance × the line's ascent and descent (artboard coordinates)
+    QRectF inkRect; // its glyph's bounds
     double baseline = 0;
     QString fontFamily;
     QString fontStyleName;
@@ -57,8 +57,8 @@ class ECObjectsContainerNameTypographySuggestionsGeneratorResult {
 public:
     struct LetterPlacement {
         ECBaseObject* object = nullptr; // the text object (or replacement) that shows it
-        int index = -1;                 // its letter index in that text; -1 for a replacement
-        QRectF rect;                    // artboard coordinates
+        int index = -1; // its letter index in that text; -1 for a replacement
+        QRectF rect; // artboard coordinates
         ECTypographyAdditionalLetterInformation info;
     };
 
@@ -72,7 +72,8 @@ public:
     ECObjectsContainer* resultObjectsContainer() const { return m_container; }
     // A document around a copy of the artboard, made on first use (main thread).
     ECDocument* documentToUseForPreview() const;
-    ECTypographyAdditionalLetterInformation additionalLetterInformationForInputComponentLetter(const ECTypographyInputLetterPtr& letter) const;
+    ECTypographyAdditionalLetterInformation additionalLetterInformationForInputComponentLetter(
+        const ECTypographyInputLetterPtr& letter) const;
 
     const ECObjectsContainerNameTypographySuggestionsGeneratorInput* input() const { return m_input.data(); }
     ECTypographyDesignTemplate designTemplate() const { return m_template; }
@@ -103,8 +104,8 @@ public:
     using CompletionHandler = std::function<void(const QList<ECTypographyResultPtr>&)>;
 
     // Keeps a copy of the input: later typing does not change what is generated.
-    explicit ECObjectsContainerNameTypographySuggestionsGenerator(const ECObjectsContainerNameTypographySuggestionsGeneratorInput* input,
-                                                                  QObject* parent = nullptr);
+    explicit ECObjectsContainerNameTypographySuggestionsGenerator(
+        const ECObjectsContainerNameTypographySuggestionsGeneratorInput* input, QObject* parent = nullptr);
     ~ECObjectsContainerNameTypographySuggestionsGenerator() override;
 
     // Builds the designs a few at a time on the main thread and calls the handler there once

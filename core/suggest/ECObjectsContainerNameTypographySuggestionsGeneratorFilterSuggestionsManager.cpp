@@ -18,8 +18,8 @@
 
 #include <QElapsedTimer>
 #include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <memory>
 
@@ -53,8 +53,10 @@ QImage look(const ECObjectsContainer* board)
 
 } // namespace
 
-Manager::ECObjectsContainerNameTypographySuggestionsGeneratorFilterSuggestionsManager(const ECTypographyResultPtr& baseResult, QObject* parent)
-    : QObject(parent), m_base(baseResult)
+Manager::ECObjectsContainerNameTypographySuggestionsGeneratorFilterSuggestionsManager(
+    const ECTypographyResultPtr& baseResult, QObject* parent)
+    : QObject(parent)
+    , m_base(baseResult)
 {
 }
 
@@ -106,8 +108,8 @@ QList<Manager::Recipe> Manager::recipes() const
                         for (ECBaseObject* object : drawnObjects(board))
                             ECDrawingBuilder::glow(object, firstFillColor(object).lighter(160), 0.8, 12);
                     } };
-    static const QStringList presetCategories { QStringLiteral("Shadows"), QStringLiteral("Outlines"), QStringLiteral("Gradients"),
-                                                QStringLiteral("Glows") };
+    static const QStringList presetCategories { QStringLiteral("Shadows"), QStringLiteral("Outlines"),
+                                                QStringLiteral("Gradients"), QStringLiteral("Glows") };
     QList<ECBaseObject*> texts;
     if (m_base && m_base->resultObjectsContainer())
         for (ECBaseObject* object : drawnObjects(m_base->resultObjectsContainer()))
@@ -124,7 +126,8 @@ QList<Manager::Recipe> Manager::recipes() const
                                     // A preset of effects only keeps the letters' colour.
                                     bool fills = false;
                                     for (QObject* filter : object->filters())
-                                        fills = fills || QByteArray(filter->metaObject()->className()).startsWith("ECFillWith");
+                                        fills = fills
+                                            || QByteArray(filter->metaObject()->className()).startsWith("ECFillWith");
                                     if (!fills) {
                                         auto* fill = new ECFillWithColorFilter();
                                         fill->setColor(ink);

@@ -20,8 +20,8 @@ class ECObjectsContainerNameTypographySuggestionsGeneratorFilterSuggestionsManag
 public:
     using CompletionHandler = std::function<void(const QList<ECTypographyResultPtr>&)>;
 
-    explicit ECObjectsContainerNameTypographySuggestionsGeneratorFilterSuggestionsManager(const ECTypographyResultPtr& baseResult,
-                                                                                          QObject* parent = nullptr);
+    explicit ECObjectsContainerNameTypographySuggestionsGeneratorFilterSuggestionsManager(
+        const ECTypographyResultPtr& baseResult, QObject* parent = nullptr);
     ~ECObjectsContainerNameTypographySuggestionsGeneratorFilterSuggestionsManager() override;
     bool isGenerating() const;
 

@@ -82,7 +82,8 @@ void Component::removeAllLetters()
 
 bool Component::hasAnyTextLetters() const
 {
-    return std::any_of(m_letters.cbegin(), m_letters.cend(), [](const ECTypographyInputLetterPtr& l) { return l->isTextLetter(); });
+    return std::any_of(m_letters.cbegin(), m_letters.cend(),
+                       [](const ECTypographyInputLetterPtr& l) { return l->isTextLetter(); });
 }
 
 QString Component::stringOfTextLetterCharactersInRange(int location, int length) const
@@ -117,7 +118,8 @@ QList<ECTypographyInputLetterPtr> Component::lettersForString(const QString& str
             letters << QSharedPointer<SeparatorLetter>::create();
             continue;
         }
-        if (first.category() == QChar::Other_Control || (first.category() == QChar::Other_Format && cluster.size() == 1))
+        if (first.category() == QChar::Other_Control
+            || (first.category() == QChar::Other_Format && cluster.size() == 1))
             continue;
         auto letter = QSharedPointer<TextLetter>::create();
         letter->setLetter(cluster);
@@ -156,22 +158,23 @@ void Component::trimWhitespaces()
         announce();
 }
 
-void Component::teardown()
-{
-    m_letters.clear();
-}
+void Component::teardown() { m_letters.clear(); }
 
 using Input = ECObjectsContainerNameTypographySuggestionsGeneratorInput;
 
 Input::ECObjectsContainerNameTypographySuggestionsGeneratorInput(QObject* parent)
-    : QObject(parent), m_name(new Component(this)), m_initials(new Component(this)), m_tagline(new Component(this))
+    : QObject(parent)
+    , m_name(new Component(this))
+    , m_initials(new Component(this))
+    , m_tagline(new Component(this))
 {
 }
 
 Input* Input::copy(QObject* parent) const
 {
     auto* input = new Input(parent);
-    for (auto [from, to] : { std::pair { m_name, input->m_name }, std::pair { m_initials, input->m_initials }, std::pair { m_tagline, input->m_tagline } })
+    for (auto [from, to] : { std::pair { m_name, input->m_name }, std::pair { m_initials, input->m_initials },
+                             std::pair { m_tagline, input->m_tagline } })
         for (const ECTypographyInputLetterPtr& letter : from->letters())
             to->addLetter(letter->copy(), to->count());
     return input;

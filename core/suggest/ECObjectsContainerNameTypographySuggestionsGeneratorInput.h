@@ -27,7 +27,8 @@ public:
     virtual bool isTextLetter() const { return false; }
     // A replacement letter answers a new object (the caller owns it) fitted to the letter's box
     // on its baseline with the letter's fill and filters; others answer nullptr.
-    virtual ECBaseObject* objectToUseAsSubstitutionWithAdditionalLetterInformation(const ECTypographyAdditionalLetterInformation& information) const
+    virtual ECBaseObject* objectToUseAsSubstitutionWithAdditionalLetterInformation(
+        const ECTypographyAdditionalLetterInformation& information) const
     {
         (void)information;
         return nullptr;
@@ -41,7 +42,8 @@ private:
     QString m_letter;
     quint64 m_identifier;
 };
-using ECTypographyInputLetterPtr = QSharedPointer<ECObjectsContainerNameTypographySuggestionsGeneratorInputComponentLetter>;
+using ECTypographyInputLetterPtr
+    = QSharedPointer<ECObjectsContainerNameTypographySuggestionsGeneratorInputComponentLetter>;
 Q_DECLARE_METATYPE(ECTypographyInputLetterPtr)
 
 // A letter a user sees as one character: a grapheme cluster ("e" with a combining accent, an
@@ -49,7 +51,8 @@ Q_DECLARE_METATYPE(ECTypographyInputLetterPtr)
 class ECObjectsContainerNameTypographySuggestionsGeneratorInputComponentTextLetter
     : public ECObjectsContainerNameTypographySuggestionsGeneratorInputComponentLetter {
 public:
-    using ECObjectsContainerNameTypographySuggestionsGeneratorInputComponentLetter::ECObjectsContainerNameTypographySuggestionsGeneratorInputComponentLetter;
+    using ECObjectsContainerNameTypographySuggestionsGeneratorInputComponentLetter::
+        ECObjectsContainerNameTypographySuggestionsGeneratorInputComponentLetter;
     bool isTextLetter() const override { return true; }
     ECTypographyInputLetterPtr copy() const override;
 };

@@ -33,9 +33,14 @@ struct FontChoice {
     const char* styles;
 };
 const FontChoice fontChoices[] = {
-    { "C059", "Bold|Roman" },           { "League Spartan", "Bold|Regular" }, { "Comfortaa", "Bold|Regular" },
-    { "Lobster Two", "Bold Italic|Bold" }, { "Fira Code", "Bold|Regular" },  { "Roboto Condensed", "Bold|Regular" },
-    { "Z003", "Medium Italic|Regular" }, { "URW Bookman", "Demi|Light" },
+    { "C059", "Bold|Roman" },
+    { "League Spartan", "Bold|Regular" },
+    { "Comfortaa", "Bold|Regular" },
+    { "Lobster Two", "Bold Italic|Bold" },
+    { "Fira Code", "Bold|Regular" },
+    { "Roboto Condensed", "Bold|Regular" },
+    { "Z003", "Medium Italic|Regular" },
+    { "URW Bookman", "Demi|Light" },
 };
 
 QStringList shapesForCharacter(const QString& character)
@@ -46,7 +51,8 @@ QStringList shapesForCharacter(const QString& character)
     if (character.size() != 1)
         return {};
     if (round.contains(character))
-        return { QStringLiteral("ellipse"), QStringLiteral("ring"), QStringLiteral("star"), QStringLiteral("cogwheel"), QStringLiteral("flower") };
+        return { QStringLiteral("ellipse"), QStringLiteral("ring"), QStringLiteral("star"), QStringLiteral("cogwheel"),
+                 QStringLiteral("flower") };
     if (pointed.contains(character))
         return { QStringLiteral("triangle") };
     if (bar.contains(character))
@@ -80,10 +86,13 @@ void copyLook(ECBaseObject* object, const ECTypographyAdditionalLetterInformatio
 
 } // namespace
 
-SubstitutionLetter::ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionLetter(Kind kind, const QString& character,
-                                                                                               const QString& family, const QString& style,
-                                                                                               const QString& shape, quint64 replacedIdentifier)
-    : m_kind(kind), m_family(family), m_style(style), m_shape(shape)
+SubstitutionLetter::ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionLetter(
+    Kind kind, const QString& character, const QString& family, const QString& style, const QString& shape,
+    quint64 replacedIdentifier)
+    : m_kind(kind)
+    , m_family(family)
+    , m_style(style)
+    , m_shape(shape)
 {
     setLetter(character);
     setIdentifier(replacedIdentifier);
@@ -94,21 +103,25 @@ ECTypographyInputLetterPtr SubstitutionLetter::copy() const
     return QSharedPointer<SubstitutionLetter>::create(m_kind, letter(), m_family, m_style, m_shape, identifier());
 }
 
-ECBaseObject* SubstitutionLetter::objectToUseAsSubstitutionWithAdditionalLetterInformation(const ECTypographyAdditionalLetterInformation& information) const
+ECBaseObject* SubstitutionLetter::objectToUseAsSubstitutionWithAdditionalLetterInformation(
+    const ECTypographyAdditionalLetterInformation& information) const
 {
     if (!information.isValid)
         return nullptr;
     const double centreX = information.box.center().x();
     if (m_kind != ShapeKind) {
         const double spacing = 0;
-        const ECTypographyLayout::LineLayout layout = ECTypographyLayout::layoutLetters({ letter() }, m_family, m_style, information.fontSize, spacing);
-        ECTextObject* object = ECTypographyLayout::makeTextObject(nullptr, letter(), m_family, m_style, information.fontSize, spacing, information.fill);
+        const ECTypographyLayout::LineLayout layout
+            = ECTypographyLayout::layoutLetters({ letter() }, m_family, m_style, information.fontSize, spacing);
+        ECTextObject* object = ECTypographyLayout::makeTextObject(nullptr, letter(), m_family, m_style,
+                                                                  information.fontSize, spacing, information.fill);
         object->flushFilters();
         copyLook(object, information);
         const QSizeF natural = object->naturalSize();
         // The advance centred in the letter's box, the baselines level.
         const double left = centreX - (layout.x1.value(0) - layout.x0.value(0)) / 2;
-        object->setPosition(QPointF(left + natural.width() / 2, information.baseline - layout.ascent + natural.height() / 2));
+        object->setPosition(
+            QPointF(left + natural.width() / 2, information.baseline - layout.ascent + natural.height() / 2));
         return object;
     }
     const QRectF ink = information.inkRect.isEmpty() ? information.box : information.inkRect;
@@ -179,8 +192,10 @@ bool Manager::canUseTextSubstitutionInResult(const ECTypographyResultPtr& result
     return any;
 }
 
-Manager::ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManager(const ECTypographyResultPtr& result, QObject* parent)
-    : QObject(parent), m_result(result)
+Manager::ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManager(
+    const ECTypographyResultPtr& result, QObject* parent)
+    : QObject(parent)
+    , m_result(result)
 {
 }
 
@@ -192,7 +207,8 @@ QList<ECTypographySubstitutionInformationPtr> Manager::generateAllInputVisualiza
     if (!canUseTextSubstitutionInResult(m_result))
         return informations;
     ECDocument* document = m_result->documentToUseForPreview();
-    const QPointF offset = document && document->primaryObjectsContainer() ? document->primaryObjectsContainer()->position() : QPointF();
+    const QPointF offset
+        = document && document->primaryObjectsContainer() ? document->primaryObjectsContainer()->position() : QPointF();
     const auto map = m_result->letterMap();
     for (const ECTypographyInputLetterPtr& letter : m_result->shownLetters()) {
         if (!letter->isTextLetter() || !letterCanBeSubstituted(letter->letter()) || !map.contains(letter->identifier()))
@@ -205,8 +221,8 @@ QList<ECTypographySubstitutionInformationPtr> Manager::generateAllInputVisualiza
     return informations;
 }
 
-QMap<QString, QList<ECTypographyInputLetterPtr>> Manager::allSubstitutionLettersByCategoryForLetter(const ECTypographyInputLetterPtr& letter,
-                                                                                                   QStringList* sortedKeys) const
+QMap<QString, QList<ECTypographyInputLetterPtr>> Manager::allSubstitutionLettersByCategoryForLetter(
+    const ECTypographyInputLetterPtr& letter, QStringList* sortedKeys) const
 {
     QMap<QString, QList<ECTypographyInputLetterPtr>> categories;
     QStringList keys;
@@ -214,7 +230,8 @@ QMap<QString, QList<ECTypographyInputLetterPtr>> Manager::allSubstitutionLetters
         sortedKeys->clear();
     if (!m_result || !letter || !letter->isTextLetter() || !letterCanBeSubstituted(letter->letter()))
         return categories;
-    const ECTypographyAdditionalLetterInformation information = m_result->additionalLetterInformationForInputComponentLetter(letter);
+    const ECTypographyAdditionalLetterInformation information
+        = m_result->additionalLetterInformationForInputComponentLetter(letter);
     const QString character = information.isValid ? information.character : letter->letter();
     const quint64 id = letter->identifier();
 
@@ -225,10 +242,12 @@ QMap<QString, QList<ECTypographyInputLetterPtr>> Manager::allSubstitutionLetters
             continue;
         QString style;
         for (const QString& candidate : QString::fromLatin1(choice.styles).split(QLatin1Char('|')))
-            if (style.isEmpty() && ECObjectsContainerNameTypographySuggestionsGenerator::fontIsInstalled(family, candidate))
+            if (style.isEmpty()
+                && ECObjectsContainerNameTypographySuggestionsGenerator::fontIsInstalled(family, candidate))
                 style = candidate;
         if (!style.isEmpty())
-            fonts << QSharedPointer<SubstitutionLetter>::create(SubstitutionLetter::FontKind, character, family, style, QString(), id);
+            fonts << QSharedPointer<SubstitutionLetter>::create(SubstitutionLetter::FontKind, character, family, style,
+                                                                QString(), id);
     }
     if (!fonts.isEmpty()) {
         categories.insert(FontsCategory, fonts);
@@ -236,13 +255,16 @@ QMap<QString, QList<ECTypographyInputLetterPtr>> Manager::allSubstitutionLetters
     }
     const QString other = character.toUpper() != character ? character.toUpper() : character.toLower();
     if (other != character) {
-        categories.insert(CaseCategory, { QSharedPointer<SubstitutionLetter>::create(SubstitutionLetter::CaseKind, other, information.fontFamily,
-                                                                                       information.fontStyleName, QString(), id) });
+        categories.insert(
+            CaseCategory,
+            { QSharedPointer<SubstitutionLetter>::create(SubstitutionLetter::CaseKind, other, information.fontFamily,
+                                                         information.fontStyleName, QString(), id) });
         keys << CaseCategory;
     }
     QList<ECTypographyInputLetterPtr> shapes;
     for (const QString& shape : shapesForCharacter(character))
-        shapes << QSharedPointer<SubstitutionLetter>::create(SubstitutionLetter::ShapeKind, character, QString(), QString(), shape, id);
+        shapes << QSharedPointer<SubstitutionLetter>::create(SubstitutionLetter::ShapeKind, character, QString(),
+                                                             QString(), shape, id);
     if (!shapes.isEmpty()) {
         categories.insert(ShapesCategory, shapes);
         keys << ShapesCategory;
@@ -258,8 +280,8 @@ bool Manager::substituteLetterWithSameIdentifierInInputWithLetter(const ECTypogr
         return false;
     QHash<quint64, ECTypographyInputLetterPtr> substitutions = m_result->substitutions();
     substitutions.insert(letter->identifier(), letter->copy());
-    ECTypographyResultPtr rebuilt = ECObjectsContainerNameTypographySuggestionsGeneratorResult::build(m_result->input(), m_result->designTemplate(),
-                                                                                                      substitutions);
+    ECTypographyResultPtr rebuilt = ECObjectsContainerNameTypographySuggestionsGeneratorResult::build(
+        m_result->input(), m_result->designTemplate(), substitutions);
     if (!rebuilt)
         return false;
     m_result = rebuilt;
@@ -268,7 +290,4 @@ bool Manager::substituteLetterWithSameIdentifierInInputWithLetter(const ECTypogr
     return true;
 }
 
-void Manager::teardown()
-{
-    m_result.clear();
-}
+void Manager::teardown() { m_result.clear(); }

@@ -15,14 +15,18 @@ class ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionLetter
 public:
     enum Kind { FontKind, CaseKind, ShapeKind };
 
-    ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionLetter(Kind kind, const QString& character, const QString& family,
-                                                                               const QString& style, const QString& shape, quint64 replacedIdentifier);
+    ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionLetter(Kind kind, const QString& character,
+                                                                               const QString& family,
+                                                                               const QString& style,
+                                                                               const QString& shape,
+                                                                               quint64 replacedIdentifier);
     Kind kind() const { return m_kind; }
     QString fontFamily() const { return m_family; }
     QString fontStyleName() const { return m_style; }
     QString shapeKind() const { return m_shape; }
     ECTypographyInputLetterPtr copy() const override;
-    ECBaseObject* objectToUseAsSubstitutionWithAdditionalLetterInformation(const ECTypographyAdditionalLetterInformation& information) const override;
+    ECBaseObject* objectToUseAsSubstitutionWithAdditionalLetterInformation(
+        const ECTypographyAdditionalLetterInformation& information) const override;
 
 private:
     Kind m_kind;
@@ -37,7 +41,8 @@ public:
     ECTypographyInputLetterPtr letter;
     QRectF rectInCanvas;
 };
-using ECTypographySubstitutionInformationPtr = QSharedPointer<ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManagerInformation>;
+using ECTypographySubstitutionInformationPtr
+    = QSharedPointer<ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManagerInformation>;
 Q_DECLARE_METATYPE(ECTypographySubstitutionInformationPtr)
 
 // Replaces single letters of a result. Each replacement rebuilds the result and announces
@@ -52,16 +57,16 @@ public:
     static bool canUseTextSubstitutionInResult(const ECTypographyResultPtr& result);
     static bool letterCanBeSubstituted(const QString& character);
 
-    explicit ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManager(const ECTypographyResultPtr& result,
-                                                                                         QObject* parent = nullptr);
+    explicit ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManager(
+        const ECTypographyResultPtr& result, QObject* parent = nullptr);
     ~ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManager() override;
 
     ECTypographyResultPtr result() const { return m_result; }
     QList<ECTypographySubstitutionInformationPtr> generateAllInputVisualizationInformations() const;
     // Category → letters; `sortedKeys` gets the categories in display order (Fonts, Case,
     // Shapes), only those with letters.
-    QMap<QString, QList<ECTypographyInputLetterPtr>> allSubstitutionLettersByCategoryForLetter(const ECTypographyInputLetterPtr& letter,
-                                                                                              QStringList* sortedKeys) const;
+    QMap<QString, QList<ECTypographyInputLetterPtr>> allSubstitutionLettersByCategoryForLetter(
+        const ECTypographyInputLetterPtr& letter, QStringList* sortedKeys) const;
     // Rebuilds the result with the letter of the same identifier replaced; false (nothing
     // changes) for a letter the result does not show.
     bool substituteLetterWithSameIdentifierInInputWithLetter(const ECTypographyInputLetterPtr& letter);

@@ -35,7 +35,8 @@ int graphemeCount(const QString& text)
 
 } // namespace
 
-LineLayout layoutLetters(const QStringList& strings, const QString& family, const QString& style, double size, double letterSpacing)
+LineLayout layoutLetters(const QStringList& strings, const QString& family, const QString& style, double size,
+                         double letterSpacing)
 {
     LineLayout result;
     const double factor = size / LayoutSize;
@@ -86,8 +87,9 @@ LineLayout layoutLetters(const QStringList& strings, const QString& family, cons
                     glyphs.addPath(raw.pathForGlyph(indexes.at(i)).translated(positions.at(i)));
             }
         }
-        const QRectF ink = glyphs.isEmpty() ? QRectF()
-                                            : QRectF(glyphs.boundingRect().topLeft() * factor, glyphs.boundingRect().size() * factor);
+        const QRectF ink = glyphs.isEmpty()
+            ? QRectF()
+            : QRectF(glyphs.boundingRect().topLeft() * factor, glyphs.boundingRect().size() * factor);
         result.letterInk << ink;
         if (!ink.isEmpty())
             result.inkRect = result.inkRect.isNull() ? ink : result.inkRect.united(ink);
@@ -97,8 +99,8 @@ LineLayout layoutLetters(const QStringList& strings, const QString& family, cons
     return result;
 }
 
-ECTextObject* makeTextObject(ECObjectsContainer* board, const QString& text, const QString& family, const QString& style, double size,
-                             double letterSpacing, const QColor& color)
+ECTextObject* makeTextObject(ECObjectsContainer* board, const QString& text, const QString& family,
+                             const QString& style, double size, double letterSpacing, const QColor& color)
 {
     auto* object = new ECTextObject(board);
     ECTextContainer* container = object->textContainer();
@@ -111,23 +113,26 @@ ECTextObject* makeTextObject(ECObjectsContainer* board, const QString& text, con
     return object;
 }
 
-QList<ECBaseObject*> makeLineObjects(ECObjectsContainer* board, const QList<ECTypographyInputLetterPtr>& letters, const QStringList& strings,
-                                     const LineLayout& layout, const QString& family, const QString& style, double size, double letterSpacing,
-                                     const QColor& color, const QPointF& origin, const QHash<quint64, ECTypographyInputLetterPtr>& substitutions,
+QList<ECBaseObject*> makeLineObjects(ECObjectsContainer* board, const QList<ECTypographyInputLetterPtr>& letters,
+                                     const QStringList& strings, const LineLayout& layout, const QString& family,
+                                     const QString& style, double size, double letterSpacing, const QColor& color,
+                                     const QPointF& origin,
+                                     const QHash<quint64, ECTypographyInputLetterPtr>& substitutions,
                                      const PlacementSink& sink)
 {
     using Placement = ECObjectsContainerNameTypographySuggestionsGeneratorResult::LetterPlacement;
     // What a replacement copies its look from: the line's own style, detached.
-    ECTextObject* styleObject = makeTextObject(nullptr, strings.join(QString()), family, style, size, letterSpacing, color);
-    const QSharedPointer<const ECBaseObject> styleSource(styleObject, [](const ECBaseObject* object) {
-        const_cast<ECBaseObject*>(object)->deleteLater();
-    });
+    ECTextObject* styleObject
+        = makeTextObject(nullptr, strings.join(QString()), family, style, size, letterSpacing, color);
+    const QSharedPointer<const ECBaseObject> styleSource(
+        styleObject, [](const ECBaseObject* object) { const_cast<ECBaseObject*>(object)->deleteLater(); });
 
     auto informationFor = [&](int i) {
         ECTypographyAdditionalLetterInformation info;
         info.isValid = true;
         info.character = strings.at(i);
-        info.box = QRectF(origin.x() + layout.x0.at(i), origin.y(), layout.x1.at(i) - layout.x0.at(i), layout.ascent + layout.descent);
+        info.box = QRectF(origin.x() + layout.x0.at(i), origin.y(), layout.x1.at(i) - layout.x0.at(i),
+                          layout.ascent + layout.descent);
         info.inkRect = layout.letterInk.at(i).translated(origin);
         info.baseline = origin.y() + layout.ascent;
         info.fontFamily = family;
@@ -158,7 +163,8 @@ QList<ECBaseObject*> makeLineObjects(ECObjectsContainer* board, const QList<ECTy
             if (layout.letterInk.at(i).isEmpty() || letters.at(i)->isSeparator())
                 continue;
             sink(letters.at(i)->identifier(),
-                 Placement { object, layout.graphemeStart.at(i) - layout.graphemeStart.at(from), rectFor(i), informationFor(i) });
+                 Placement { object, layout.graphemeStart.at(i) - layout.graphemeStart.at(from), rectFor(i),
+                             informationFor(i) });
         }
         made << object;
         return object;
@@ -167,8 +173,9 @@ QList<ECBaseObject*> makeLineObjects(ECObjectsContainer* board, const QList<ECTy
     int runStart = 0;
     for (int i = 0; i <= int(letters.size()); ++i) {
         const bool end = i == int(letters.size());
-        const ECTypographyInputLetterPtr substitution =
-            end || !letters.at(i)->isTextLetter() ? ECTypographyInputLetterPtr() : substitutions.value(letters.at(i)->identifier());
+        const ECTypographyInputLetterPtr substitution = end || !letters.at(i)->isTextLetter()
+            ? ECTypographyInputLetterPtr()
+            : substitutions.value(letters.at(i)->identifier());
         if (!end && !substitution)
             continue;
         if (i > runStart)
@@ -184,7 +191,8 @@ QList<ECBaseObject*> makeLineObjects(ECObjectsContainer* board, const QList<ECTy
         }
         object->setObjectsContainer(board);
         made << object;
-        sink(letters.at(i)->identifier(), Placement { object, -1, object->transformedBoundingRect().united(rectFor(i)), info });
+        sink(letters.at(i)->identifier(),
+             Placement { object, -1, object->transformedBoundingRect().united(rectFor(i)), info });
     }
 
     if (made.size() == 1) {

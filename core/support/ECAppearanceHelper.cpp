@@ -109,7 +109,10 @@ QColor withAlpha(QColor c, double alpha)
     return c;
 }
 
-QColor grey(double white, double alpha = 1.0) { return QColor::fromRgbF(float(white), float(white), float(white), float(alpha)); }
+QColor grey(double white, double alpha = 1.0)
+{
+    return QColor::fromRgbF(float(white), float(white), float(white), float(alpha));
+}
 
 // An inactive window shows the same surfaces a little flatter: toward the window colour,
 // or, when they already are the window colour, a step toward grey.
@@ -124,10 +127,7 @@ QColor inactiveSurface(const Look& look, const QColor& active)
 }
 
 // The highlight without its hue, for emphasis in inactive windows.
-QColor inactiveHighlight(const Look& look)
-{
-    return look.dark ? grey(0.33) : grey(0.82);
-}
+QColor inactiveHighlight(const Look& look) { return look.dark ? grey(0.33) : grey(0.82); }
 
 using ColorFunction = std::function<QColor(const Look&, bool)>;
 
@@ -140,7 +140,9 @@ const std::map<QString, ColorEntry>& colorTable()
 {
     static const std::map<QString, ColorEntry> table = [] {
         std::map<QString, ColorEntry> t;
-        auto variant = [&t](const char* name, ColorFunction f) { t[QString::fromLatin1(name)] = { true, std::move(f) }; };
+        auto variant = [&t](const char* name, ColorFunction f) {
+            t[QString::fromLatin1(name)] = { true, std::move(f) };
+        };
         auto plain = [&t](const char* name, std::function<QColor(const Look&)> f) {
             t[QString::fromLatin1(name)] = { false, [f](const Look& l, bool) { return f(l); } };
         };
@@ -159,21 +161,19 @@ const std::map<QString, ColorEntry>& colorTable()
             const QColor c = l.dark ? mix(l.c(QPalette::Base), Qt::white, 0.06) : l.c(QPalette::Base);
             return a ? c : inactiveSurface(l, c);
         });
-        variant("backgroundSeparatorColor", [](const Look& l, bool a) {
-            return l.dark ? grey(0.0, a ? 0.6 : 0.4) : grey(0.0, a ? 0.2 : 0.12);
-        });
-        variant("secondLevelBackgroundSeparatorColor", [](const Look& l, bool a) {
-            return l.dark ? grey(1.0, a ? 0.12 : 0.07) : grey(0.0, a ? 0.1 : 0.06);
-        });
+        variant("backgroundSeparatorColor",
+                [](const Look& l, bool a) { return l.dark ? grey(0.0, a ? 0.6 : 0.4) : grey(0.0, a ? 0.2 : 0.12); });
+        variant("secondLevelBackgroundSeparatorColor",
+                [](const Look& l, bool a) { return l.dark ? grey(1.0, a ? 0.12 : 0.07) : grey(0.0, a ? 0.1 : 0.06); });
         // Emphasis sets a surface (a strip, a bar, an unselected cell) apart from the panel
         // around it; the highlight stays for the selection alone.
-        variant("emphasizedBackgroundColor", [](const Look& l, bool a) {
-            return l.dark ? grey(1.0, a ? 0.08 : 0.05) : grey(0.0, a ? 0.05 : 0.03);
-        });
-        variant("emphasizedHoveredBackgroundColor", [](const Look& l, bool a) {
-            return l.dark ? grey(1.0, a ? 0.14 : 0.10) : grey(0.0, a ? 0.10 : 0.07);
-        });
-        auto emphasizedSurface = [](const Look& l, bool a) { return mix(l.c(QPalette::Window), l.c(QPalette::WindowText), a ? 0.06 : 0.035); };
+        variant("emphasizedBackgroundColor",
+                [](const Look& l, bool a) { return l.dark ? grey(1.0, a ? 0.08 : 0.05) : grey(0.0, a ? 0.05 : 0.03); });
+        variant("emphasizedHoveredBackgroundColor",
+                [](const Look& l, bool a) { return l.dark ? grey(1.0, a ? 0.14 : 0.10) : grey(0.0, a ? 0.10 : 0.07); });
+        auto emphasizedSurface = [](const Look& l, bool a) {
+            return mix(l.c(QPalette::Window), l.c(QPalette::WindowText), a ? 0.06 : 0.035);
+        };
         variant("emphasizedOpaqueBackgroundColor", emphasizedSurface);
         variant("emphasizedOpaqueHoveredBackgroundColor", [emphasizedSurface](const Look& l, bool a) {
             return mix(emphasizedSurface(l, a), a ? l.c(QPalette::Highlight) : inactiveHighlight(l), 0.18);
@@ -200,22 +200,26 @@ const std::map<QString, ColorEntry>& colorTable()
             return (l.dark ? fusionLightPalette() : fusionDarkPalette()).color(QPalette::Window);
         });
         plain("emphasizedOpaqueBackgroundColorForLabels", [](const Look& l) { return l.c(QPalette::Highlight); });
-        plain("emphasizedBackgroundColorForLabels", [](const Look& l) { return withAlpha(l.c(QPalette::Highlight), 0.25); });
+        plain("emphasizedBackgroundColorForLabels",
+              [](const Look& l) { return withAlpha(l.c(QPalette::Highlight), 0.25); });
         // On the dark look text on a selection is softened a little so it does not glare.
         auto onSelection = [](const Look& l) {
             const QColor text = l.c(QPalette::HighlightedText);
             return l.dark ? mix(text, l.c(QPalette::Highlight), 0.08) : text;
         };
         plain("labelColorOnSelection", onSelection);
-        plain("secondaryLabelColorOnSelection", [onSelection](const Look& l) { return withAlpha(onSelection(l), 0.7); });
+        plain("secondaryLabelColorOnSelection",
+              [onSelection](const Look& l) { return withAlpha(onSelection(l), 0.7); });
         plain("vibrantLabelColor", [](const Look& l) { return withAlpha(l.c(QPalette::WindowText), 0.85); });
         plain("vibrantSecondaryLabelColor", [](const Look& l) { return withAlpha(l.c(QPalette::WindowText), 0.5); });
-        plain("opaqueLabelColor", [](const Look& l) { return mix(l.c(QPalette::WindowText), l.c(QPalette::Window), 0.1); });
-        plain("opaqueSecondaryLabelColor", [](const Look& l) { return mix(l.c(QPalette::WindowText), l.c(QPalette::Window), 0.45); });
-        plain("textFieldAdditionalInformationLabelColor", [](const Look& l) {
-            return mix(l.c(QPalette::Text), l.c(QPalette::Base), 0.55);
-        });
-        plain("lineArtworkColor", [](const Look& l) { return mix(l.c(QPalette::WindowText), l.c(QPalette::Window), 0.25); });
+        plain("opaqueLabelColor",
+              [](const Look& l) { return mix(l.c(QPalette::WindowText), l.c(QPalette::Window), 0.1); });
+        plain("opaqueSecondaryLabelColor",
+              [](const Look& l) { return mix(l.c(QPalette::WindowText), l.c(QPalette::Window), 0.45); });
+        plain("textFieldAdditionalInformationLabelColor",
+              [](const Look& l) { return mix(l.c(QPalette::Text), l.c(QPalette::Base), 0.55); });
+        plain("lineArtworkColor",
+              [](const Look& l) { return mix(l.c(QPalette::WindowText), l.c(QPalette::Window), 0.25); });
         plain("lineArtworkBackgroundColor", [](const Look& l) {
             return l.dark ? mix(l.c(QPalette::Window), Qt::black, 0.25) : mix(l.c(QPalette::Window), Qt::white, 0.6);
         });
@@ -330,7 +334,10 @@ bool ECAppearanceHelper::colorHasActiveVariant(const QString& name)
     return it != colorTable().end() && it->second.hasActiveVariant;
 }
 
-QColor ECAppearanceHelper::colorNamed(const QString& name, bool active) const { return colorNamed(name, active, generalTint()); }
+QColor ECAppearanceHelper::colorNamed(const QString& name, bool active) const
+{
+    return colorNamed(name, active, generalTint());
+}
 
 QColor ECAppearanceHelper::colorNamed(const QString& name, bool active, int tint) const
 {
@@ -342,9 +349,9 @@ QColor ECAppearanceHelper::colorNamed(const QString& name, bool active, int tint
     return it->second.function(lookForTint(this, tint), active);
 }
 
-#define EC_VARIANT_COLOR(name) \
+#define EC_VARIANT_COLOR(name)                                                                                         \
     QColor ECAppearanceHelper::name(bool active) const { return colorNamed(QStringLiteral(#name), active); }
-#define EC_PLAIN_COLOR(name) \
+#define EC_PLAIN_COLOR(name)                                                                                           \
     QColor ECAppearanceHelper::name() const { return colorNamed(QStringLiteral(#name), true); }
 
 EC_VARIANT_COLOR(opaqueBackgroundColorForControls)
@@ -397,7 +404,8 @@ QColor ECAppearanceHelper::materialColor(int material) const
     const Look look = lookForTint(this, generalTint());
     switch (material) {
     case 7: // sidebar follows the look
-        return look.dark ? mix(look.c(QPalette::Window), Qt::black, 0.15) : mix(look.c(QPalette::Window), Qt::white, 0.3);
+        return look.dark ? mix(look.c(QPalette::Window), Qt::black, 0.15)
+                         : mix(look.c(QPalette::Window), Qt::white, 0.3);
     case 1: // light
         return grey(0.96);
     case 8: // medium light
@@ -438,7 +446,8 @@ void ECAppearanceHelper::drawOpaqueHeaderGradientInRect(QPainter* painter, const
     painter->fillRect(rect, gradient);
 }
 
-void ECAppearanceHelper::drawSelectionGradientInRect(QPainter* painter, const QRectF& rect, double opacity, bool isMainWindow) const
+void ECAppearanceHelper::drawSelectionGradientInRect(QPainter* painter, const QRectF& rect, double opacity,
+                                                     bool isMainWindow) const
 {
     if (!painter || rect.isEmpty() || opacity <= 0.0)
         return;

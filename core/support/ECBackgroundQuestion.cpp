@@ -16,7 +16,8 @@ std::optional<bool> ECBackgroundQuestion::knownAnswer() const
     return m_known;
 }
 
-std::optional<bool> ECBackgroundQuestion::ask(QObject* context, std::function<void(bool)> done, bool afterEventLoopStarts)
+std::optional<bool> ECBackgroundQuestion::ask(QObject* context, std::function<void(bool)> done,
+                                              bool afterEventLoopStarts)
 {
     QMutexLocker locker(&m_mutex);
     if (m_known)
@@ -30,7 +31,8 @@ std::optional<bool> ECBackgroundQuestion::ask(QObject* context, std::function<vo
     locker.unlock();
     QCoreApplication* application = QCoreApplication::instance();
     if (afterEventLoopStarts && application)
-        QMetaObject::invokeMethod(application, [this, generation] { start(generation); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            application, [this, generation] { start(generation); }, Qt::QueuedConnection);
     else
         start(generation);
     return std::nullopt;
@@ -59,11 +61,14 @@ void ECBackgroundQuestion::start(quint64 generation)
         QCoreApplication* application = QCoreApplication::instance();
         if (!application || waiting.isEmpty())
             return;
-        QMetaObject::invokeMethod(application, [waiting, answer] {
-            for (const auto& [context, done] : waiting) {
-                if (context)
-                    done(answer);
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            application,
+            [waiting, answer] {
+                for (const auto& [context, done] : waiting) {
+                    if (context)
+                        done(answer);
+                }
+            },
+            Qt::QueuedConnection);
     });
 }

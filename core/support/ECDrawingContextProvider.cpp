@@ -5,8 +5,8 @@
 
 #include <QGuiApplication>
 #include <QMutex>
-#include <QScreen>
 #include <QMutexLocker>
+#include <QScreen>
 #include <QWaitCondition>
 
 namespace {
@@ -117,4 +117,7 @@ ECRenderingDevice ECDrawingContextProvider::metalDevice()
     return ECRenderingDevice(largest);
 }
 
-void ECDrawingContextProvider::setMetalDevice(const std::optional<ECRenderingDevice>& device) { injectedDevice() = device; }
+void ECDrawingContextProvider::setMetalDevice(const std::optional<ECRenderingDevice>& device)
+{
+    injectedDevice() = device;
+}

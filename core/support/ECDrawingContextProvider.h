@@ -11,7 +11,10 @@
 class ECRenderingDevice {
 public:
     static constexpr double layerPixelBudget = 6000.0 * 6000.0;
-    explicit ECRenderingDevice(const QSize& largestScreenPixels = QSize()) : m_largestScreenPixels(largestScreenPixels) {}
+    explicit ECRenderingDevice(const QSize& largestScreenPixels = QSize())
+        : m_largestScreenPixels(largestScreenPixels)
+    {
+    }
     QSize largestScreenPixels() const { return m_largestScreenPixels; }
     bool supportsTextureSampleCount(int count) const;
 
@@ -47,7 +50,10 @@ public:
 // Brackets one drawing call; check allowed() (or the bool) before drawing.
 class ECDrawingCallScope {
 public:
-    ECDrawingCallScope() : m_allowed(ECDrawingContextProvider::beginDrawingCall()) {}
+    ECDrawingCallScope()
+        : m_allowed(ECDrawingContextProvider::beginDrawingCall())
+    {
+    }
     ~ECDrawingCallScope()
     {
         if (m_allowed)

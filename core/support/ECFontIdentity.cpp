@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <limits>
 
-QString ECFontIdentity::identifier(const QString& family, const QString& style) { return family + QLatin1Char('|') + style; }
+QString ECFontIdentity::identifier(const QString& family, const QString& style)
+{
+    return family + QLatin1Char('|') + style;
+}
 
 QString ECFontIdentity::regularStyleOfFamily(const QString& family)
 {
@@ -23,7 +26,7 @@ QString ECFontIdentity::regularStyleOfFamily(const QString& family)
     for (const QString& style : styles) {
         const int weight = QFontDatabase::weight(family, style);
         const int score = std::abs(weight - int(QFont::Normal)) + (QFontDatabase::italic(family, style) ? 1000 : 0)
-                          + (style.contains(QLatin1String("Condensed"), Qt::CaseInsensitive) ? 500 : 0);
+            + (style.contains(QLatin1String("Condensed"), Qt::CaseInsensitive) ? 500 : 0);
         if (score < bestScore) {
             bestScore = score;
             best = style;

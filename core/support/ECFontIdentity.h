@@ -13,7 +13,7 @@
 struct ECInstalledFont {
     QString family;
     QString style;
-    QString identifier;  // "Family|Style"
+    QString identifier; // "Family|Style"
     QString displayName; // "Family" for the family's regular style, else "Family Style"
 };
 

@@ -6,8 +6,7 @@
 
 // A delegate that is not owned. One that is also a QObject is watched, so that it is never
 // called once destroyed; any other must outlive its caller.
-template <class Delegate>
-class ECGuardedDelegate {
+template <class Delegate> class ECGuardedDelegate {
 public:
     void set(Delegate* delegate)
     {

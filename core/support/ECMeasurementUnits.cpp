@@ -5,7 +5,7 @@ namespace ECMeasurementUnits {
 
 QList<ECMeasurementUnit> allUnits()
 {
-    return { ECMeasurementUnit::Points, ECMeasurementUnit::Pixels, ECMeasurementUnit::Millimeters,
+    return { ECMeasurementUnit::Points,      ECMeasurementUnit::Pixels, ECMeasurementUnit::Millimeters,
              ECMeasurementUnit::Centimeters, ECMeasurementUnit::Inches, ECMeasurementUnit::Picas };
 }
 

@@ -79,12 +79,16 @@ QString elfFault(const QString& path)
         return QStringLiteral("%1 is not a library").arg(path);
     Dl_info info {};
     const auto* own = dladdr(reinterpret_cast<const void*>(&ECModuleLoader::moduleFolder), &info) && info.dli_fbase
-        ? static_cast<const Elf64_Ehdr*>(info.dli_fbase) : nullptr;
-    if (header.e_ident[EI_CLASS] != ELFCLASS64 || (own && (header.e_machine != own->e_machine || header.e_ident[EI_DATA] != own->e_ident[EI_DATA])))
+        ? static_cast<const Elf64_Ehdr*>(info.dli_fbase)
+        : nullptr;
+    if (header.e_ident[EI_CLASS] != ELFCLASS64
+        || (own && (header.e_machine != own->e_machine || header.e_ident[EI_DATA] != own->e_ident[EI_DATA])))
         return QStringLiteral("%1 is a library for another kind of processor").arg(path);
     if (header.e_type != ET_DYN || header.e_phentsize != sizeof(Elf64_Phdr))
         return QStringLiteral("%1 is not a loadable library").arg(path);
-    const auto within = [size](quint64 offset, quint64 length) { return offset <= quint64(size) && length <= quint64(size) - offset; };
+    const auto within = [size](quint64 offset, quint64 length) {
+        return offset <= quint64(size) && length <= quint64(size) - offset;
+    };
     if (!within(header.e_phoff, quint64(header.e_phnum) * sizeof(Elf64_Phdr))
         || (header.e_shnum && !within(header.e_shoff, quint64(header.e_shnum) * header.e_shentsize)))
         return QStringLiteral("%1 is cut short").arg(path);

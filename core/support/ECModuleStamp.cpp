@@ -2,7 +2,4 @@
 // Built into every module: the loader refuses a module whose answer is not its own build's.
 #include <QtGlobal>
 
-extern "C" Q_DECL_EXPORT const char* ecModuleBuildStamp()
-{
-    return EMBLARA_MODULE_BUILD_STAMP;
-}
+extern "C" Q_DECL_EXPORT const char* ecModuleBuildStamp() { return EMBLARA_MODULE_BUILD_STAMP; }

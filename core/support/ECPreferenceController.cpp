@@ -20,7 +20,8 @@ const QString ECPreferenceController::LastSelectedClipartCategoryKey
 const QString ECPreferenceController::AppearanceKey = QStringLiteral("EmblaraCorePreference_Appearance");
 const QString ECPreferenceController::AntiAliasingModeStandardDensityKey
     = QStringLiteral("EmblaraCorePreference_AntiAliasingModeStandardDensity");
-const QString ECPreferenceController::AntiAliasingModeHighDensityKey = QStringLiteral("EmblaraCorePreference_AntiAliasingModeHighDensity");
+const QString ECPreferenceController::AntiAliasingModeHighDensityKey
+    = QStringLiteral("EmblaraCorePreference_AntiAliasingModeHighDensity");
 
 namespace {
 QString g_bundleName = QStringLiteral("Emblara");
@@ -42,10 +43,7 @@ void ECPreferenceController::setApplicationBundleName(const QString& name)
 
 QString ECPreferenceController::applicationBundleName() { return g_bundleName; }
 
-void ECPreferenceController::setStandardUserDefaults(UserDefaults* defaults)
-{
-    g_explicitDefaults = defaults;
-}
+void ECPreferenceController::setStandardUserDefaults(UserDefaults* defaults) { g_explicitDefaults = defaults; }
 
 UserDefaults* ECPreferenceController::userDefaults()
 {

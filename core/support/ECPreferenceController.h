@@ -12,13 +12,14 @@ class ECPreferenceController {
 public:
     // Interface animations run only while this is on.
     static const QString AnimateGUIKey; // "EmblaraCorePreference_AnimateGUI"
-    static const QString ShowHintsForModifiersWhenDraggingKey; // "EmblaraCorePreference_ShowHintsForModifiersWhenDragging"
+    static const QString
+        ShowHintsForModifiersWhenDraggingKey; // "EmblaraCorePreference_ShowHintsForModifiersWhenDragging"
     static const QString LastSelectedClipartCategoryKey; // "EmblaraPreference_LastSelectedClipartCategory"
     // The look: 0 follows the system, 2 light, 1 dark (the general tint's numbers).
     static const QString AppearanceKey; // "EmblaraCorePreference_Appearance"
     // Canvas anti-aliasing by screen density: 0 standard, 1 two samples, 2 four samples.
     static const QString AntiAliasingModeStandardDensityKey; // "EmblaraCorePreference_AntiAliasingModeStandardDensity"
-    static const QString AntiAliasingModeHighDensityKey;     // "EmblaraCorePreference_AntiAliasingModeHighDensity"
+    static const QString AntiAliasingModeHighDensityKey; // "EmblaraCorePreference_AntiAliasingModeHighDensity"
 
     static void setApplicationBundleName(const QString& name);
     static QString applicationBundleName();

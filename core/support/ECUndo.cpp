@@ -24,7 +24,12 @@ struct OpenGroup {
 // Per-stack bookkeeping, a child of the stack so it dies with it.
 class UndoState : public QObject {
 public:
-    explicit UndoState(QUndoStack* stack) : QObject(stack), stack(stack) { setObjectName(QStringLiteral("ECUndoState")); }
+    explicit UndoState(QUndoStack* stack)
+        : QObject(stack)
+        , stack(stack)
+    {
+        setObjectName(QStringLiteral("ECUndoState"));
+    }
     QUndoStack* stack;
     std::vector<OpenGroup> groups; // innermost last
     bool undoing = false;
@@ -46,7 +51,8 @@ UndoState* stateFor(QUndoStack* stack, bool create = true)
 class GroupCommand : public QUndoCommand {
 public:
     GroupCommand(UndoState* state, QString name, std::vector<std::unique_ptr<ECUndoStep>> steps, bool mergeable)
-        : m_state(state), m_steps(std::move(steps))
+        : m_state(state)
+        , m_steps(std::move(steps))
     {
         setText(name.isEmpty() && !m_steps.empty() ? m_steps.front()->text : ECUndo::textForGroupName(name));
         // A named group is a boundary the user chose: later typing never merges into it.
@@ -114,8 +120,16 @@ class LambdaStep : public ECUndoStep {
 public:
     std::function<void()> undoFn;
     std::function<void()> redoFn;
-    void undo() override { if (undoFn) undoFn(); }
-    void redo() override { if (redoFn) redoFn(); }
+    void undo() override
+    {
+        if (undoFn)
+            undoFn();
+    }
+    void redo() override
+    {
+        if (redoFn)
+            redoFn();
+    }
 };
 
 // Pushes a finished group; an empty one leaves no step. Answers whether it pushed.
@@ -168,8 +182,8 @@ void ECUndo::record(QUndoStack* stack, std::unique_ptr<ECUndoStep> step)
     state->groups.back().steps.push_back(std::move(step));
 }
 
-void ECUndo::record(QUndoStack* stack, const QString& text, std::function<void()> undo,
-                    std::function<void()> redo, const QString& mergeKey)
+void ECUndo::record(QUndoStack* stack, const QString& text, std::function<void()> undo, std::function<void()> redo,
+                    const QString& mergeKey)
 {
     auto step = std::make_unique<LambdaStep>();
     step->text = text;
@@ -297,10 +311,7 @@ bool onlyImplicitOpen(UndoState* state)
 {
     return state->groups.empty() || (state->groups.size() == 1 && state->groups.back().implicit);
 }
-bool pendingSteps(UndoState* state)
-{
-    return !state->groups.empty() && !state->groups.back().steps.empty();
-}
+bool pendingSteps(UndoState* state) { return !state->groups.empty() && !state->groups.back().steps.empty(); }
 }
 
 bool ECUndo::canUndo(QUndoStack* stack)

@@ -28,8 +28,8 @@ public:
     // Records a step; without a stack (scratch containers) or while undoing/redoing, or while
     // registration is disabled, the step is dropped.
     static void record(QUndoStack* stack, std::unique_ptr<ECUndoStep> step);
-    static void record(QUndoStack* stack, const QString& text, std::function<void()> undo,
-                       std::function<void()> redo, const QString& mergeKey = {});
+    static void record(QUndoStack* stack, const QString& text, std::function<void()> undo, std::function<void()> redo,
+                       const QString& mergeKey = {});
 
     // Whether a change made now would be recorded.
     static bool isRecording(QUndoStack* stack);

@@ -6,7 +6,8 @@
 
 QRectF KTGeometryHelper::centerRect(const QRectF& rect, const QRectF& inRect)
 {
-    return QRectF(inRect.center().x() - rect.width() / 2.0, inRect.center().y() - rect.height() / 2.0, rect.width(), rect.height());
+    return QRectF(inRect.center().x() - rect.width() / 2.0, inRect.center().y() - rect.height() / 2.0, rect.width(),
+                  rect.height());
 }
 
 namespace {
@@ -20,7 +21,8 @@ QSizeF KTGeometryHelper::proportionallyScaleSize(const QSizeF& size, const QSize
 {
     if (!usable(size) || !std::isfinite(toFitInSize.width()) || !std::isfinite(toFitInSize.height()))
         return QSizeF(0, 0);
-    const double scale = std::max(0.0, std::min(toFitInSize.width() / size.width(), toFitInSize.height() / size.height()));
+    const double scale
+        = std::max(0.0, std::min(toFitInSize.width() / size.width(), toFitInSize.height() / size.height()));
     return QSizeF(size.width() * scale, size.height() * scale);
 }
 

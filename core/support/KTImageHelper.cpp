@@ -83,10 +83,7 @@ ECBackgroundQuestion& heifQuestion()
 }
 }
 
-void KTImageHelper::setHEIFImageEncodeSupportProvider(bool (*provider)())
-{
-    s_heifEncodeProvider = provider;
-}
+void KTImageHelper::setHEIFImageEncodeSupportProvider(bool (*provider)()) { s_heifEncodeProvider = provider; }
 
 void KTImageHelper::setHEIFImageEncodeSupportOverride(std::optional<bool> supported)
 {

@@ -18,7 +18,10 @@ public:
     float z = 1;
 
     static KTNormalValue normalWithXYZ(float x, float y, float z) { return KTNormalValue { x, y, z }; }
-    friend bool operator==(const KTNormalValue& a, const KTNormalValue& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    friend bool operator==(const KTNormalValue& a, const KTNormalValue& b)
+    {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
     friend bool operator!=(const KTNormalValue& a, const KTNormalValue& b) { return !(a == b); }
 };
 

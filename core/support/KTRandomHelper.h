@@ -26,8 +26,7 @@ public:
     // stay repeatable whatever else draws numbers meanwhile.
     static QRandomGenerator makeGenerator();
 
-    template<typename T>
-    static const T* randomElement(const QList<T>& list)
+    template <typename T> static const T* randomElement(const QList<T>& list)
     {
         const int index = randomIndex(int(list.size()));
         return index < 0 ? nullptr : &list.at(index);

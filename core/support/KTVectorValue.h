@@ -17,7 +17,10 @@ public:
     float z = 0;
 
     static KTVectorValue vectorWithXYZ(float x, float y, float z) { return KTVectorValue { x, y, z }; }
-    friend bool operator==(const KTVectorValue& a, const KTVectorValue& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    friend bool operator==(const KTVectorValue& a, const KTVectorValue& b)
+    {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
     friend bool operator!=(const KTVectorValue& a, const KTVectorValue& b) { return !(a == b); }
 };
 

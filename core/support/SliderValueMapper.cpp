@@ -11,7 +11,8 @@ SliderValueMapper::SliderValueMapper(QObject* parent)
 {
 }
 
-void SliderValueMapper::addSliderRangeFromSliderValue(double fromSliderValue, double toSliderValue, double toValueFrom, double toValue)
+void SliderValueMapper::addSliderRangeFromSliderValue(double fromSliderValue, double toSliderValue, double toValueFrom,
+                                                      double toValue)
 {
     if (!std::isfinite(fromSliderValue) || !std::isfinite(toSliderValue) || !std::isfinite(toValueFrom)
         || !std::isfinite(toValue)) {
@@ -73,7 +74,8 @@ double SliderValueMapper::convertValueToSliderValue(double value) const
     double bestSlider = m_ranges.front().sliderFrom;
     double bestDistance = std::abs(value - m_ranges.front().valueFrom);
     for (const Range& range : m_ranges) {
-        for (const auto& [slider, v] : { std::pair { range.sliderFrom, range.valueFrom }, std::pair { range.sliderTo, range.valueTo } }) {
+        for (const auto& [slider, v] :
+             { std::pair { range.sliderFrom, range.valueFrom }, std::pair { range.sliderTo, range.valueTo } }) {
             const double distance = std::abs(value - v);
             if (distance < bestDistance) {
                 bestDistance = distance;

@@ -15,7 +15,8 @@ public:
 
     // Slider positions fromSlider..toSlider map linearly onto fromValue..toValue. Ranges are
     // kept ordered by slider position; values should rise (or fall) along the slider.
-    void addSliderRangeFromSliderValue(double fromSliderValue, double toSliderValue, double toValueFrom, double toValue);
+    void addSliderRangeFromSliderValue(double fromSliderValue, double toSliderValue, double toValueFrom,
+                                       double toValue);
     double convertSliderValueToValue(double sliderValue) const;
     double convertValueToSliderValue(double value) const;
     int rangeCount() const { return int(m_ranges.size()); }

@@ -10,9 +10,9 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositor.h"
 #include "core/support/ECAppearanceHelper.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/Alert.h"
 #include "platform/toolkit/InterfaceLibrary.h"
-#include "platform/foundation/StringTables.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,7 +76,8 @@ QWidget* controlsContent(const QList<QPair<TypographySuggestionsInputComponentCo
 void registerInterfaces()
 {
     auto& library = InterfaceLibrary::shared();
-    library.registerBuilderFor<TypographySuggestionsNameContentView>(QStringLiteral("TypographySuggestionsNameContentView"),
+    library.registerBuilderFor<TypographySuggestionsNameContentView>(
+        QStringLiteral("TypographySuggestionsNameContentView"),
         [](TypographySuggestionsNameContentView* owner) -> QWidget* {
             TypographySuggestionsInputComponentControl* name = nullptr;
             TypographySuggestionsInputComponentControl* initials = nullptr;
@@ -89,7 +90,8 @@ void registerInterfaces()
             owner->initialsComponentControl = initials;
             return content;
         });
-    library.registerBuilderFor<TypographySuggestionsTaglineContentView>(QStringLiteral("TypographySuggestionsTaglineContentView"),
+    library.registerBuilderFor<TypographySuggestionsTaglineContentView>(
+        QStringLiteral("TypographySuggestionsTaglineContentView"),
         [](TypographySuggestionsTaglineContentView* owner) -> QWidget* {
             TypographySuggestionsInputComponentControl* tagline = nullptr;
             QWidget* content = controlsContent({ { &tagline, 100 } });
@@ -97,14 +99,16 @@ void registerInterfaces()
             owner->taglineComponentControl = tagline;
             return content;
         });
-    library.registerBuilderFor<TypographySuggestionsSuggestionsContentView>(QStringLiteral("TypographySuggestionsSuggestionsContentView"),
+    library.registerBuilderFor<TypographySuggestionsSuggestionsContentView>(
+        QStringLiteral("TypographySuggestionsSuggestionsContentView"),
         [](TypographySuggestionsSuggestionsContentView* owner) -> QWidget* {
             ImageBrowserView* browser = nullptr;
             QWidget* content = browserContent(&browser, 24);
             owner->suggestionsImageBrowserView = browser;
             return content;
         });
-    library.registerBuilderFor<TypographySuggestionsTextSubstitutionsContentView>(QStringLiteral("TypographySuggestionsTextSubstitutionsContentView"),
+    library.registerBuilderFor<TypographySuggestionsTextSubstitutionsContentView>(
+        QStringLiteral("TypographySuggestionsTextSubstitutionsContentView"),
         [](TypographySuggestionsTextSubstitutionsContentView* owner) -> QWidget* {
             auto* content = new QWidget;
             auto* layout = new QVBoxLayout(content);
@@ -115,7 +119,8 @@ void registerInterfaces()
             owner->canvasViewContainerView = container;
             return content;
         });
-    library.registerBuilderFor<TypographySuggestionsFilterSuggestionsContentView>(QStringLiteral("TypographySuggestionsFilterSuggestionsContentView"),
+    library.registerBuilderFor<TypographySuggestionsFilterSuggestionsContentView>(
+        QStringLiteral("TypographySuggestionsFilterSuggestionsContentView"),
         [](TypographySuggestionsFilterSuggestionsContentView* owner) -> QWidget* {
             ImageBrowserView* browser = nullptr;
             QWidget* content = browserContent(&browser, 24);
@@ -133,7 +138,8 @@ QImage thumbnail(const ECTypographyResultPtr& result, ImageBrowserView* view, do
     const QSizeF size(cell.width() - 2 * padding, cell.height() - 2 * padding);
     if (size.isEmpty())
         return {};
-    return ECCompositor::imageFromObjectsContainer(result->resultObjectsContainer(), size, scale, false, fallbackColour).createCGImageRef();
+    return ECCompositor::imageFromObjectsContainer(result->resultObjectsContainer(), size, scale, false, fallbackColour)
+        .createCGImageRef();
 }
 
 } // namespace
@@ -143,21 +149,31 @@ void TypographySuggestionsBaseContentView::registerContentViewClasses()
     static const bool registered = [] {
         registerInterfaces();
         auto& registry = Registry::instance();
-        registry.registerClass(QStringLiteral("TypographySuggestionsNameContentView"), [](TypographySuggestionsMainView* m, QVariantMap i) {
-            return static_cast<TypographySuggestionsBaseContentView*>(new TypographySuggestionsNameContentView(m, i));
-        });
-        registry.registerClass(QStringLiteral("TypographySuggestionsTaglineContentView"), [](TypographySuggestionsMainView* m, QVariantMap i) {
-            return static_cast<TypographySuggestionsBaseContentView*>(new TypographySuggestionsTaglineContentView(m, i));
-        });
-        registry.registerClass(QStringLiteral("TypographySuggestionsSuggestionsContentView"), [](TypographySuggestionsMainView* m, QVariantMap i) {
-            return static_cast<TypographySuggestionsBaseContentView*>(new TypographySuggestionsSuggestionsContentView(m, i));
-        });
-        registry.registerClass(QStringLiteral("TypographySuggestionsTextSubstitutionsContentView"), [](TypographySuggestionsMainView* m, QVariantMap i) {
-            return static_cast<TypographySuggestionsBaseContentView*>(new TypographySuggestionsTextSubstitutionsContentView(m, i));
-        });
-        registry.registerClass(QStringLiteral("TypographySuggestionsFilterSuggestionsContentView"), [](TypographySuggestionsMainView* m, QVariantMap i) {
-            return static_cast<TypographySuggestionsBaseContentView*>(new TypographySuggestionsFilterSuggestionsContentView(m, i));
-        });
+        registry.registerClass(QStringLiteral("TypographySuggestionsNameContentView"),
+                               [](TypographySuggestionsMainView* m, QVariantMap i) {
+                                   return static_cast<TypographySuggestionsBaseContentView*>(
+                                       new TypographySuggestionsNameContentView(m, i));
+                               });
+        registry.registerClass(QStringLiteral("TypographySuggestionsTaglineContentView"),
+                               [](TypographySuggestionsMainView* m, QVariantMap i) {
+                                   return static_cast<TypographySuggestionsBaseContentView*>(
+                                       new TypographySuggestionsTaglineContentView(m, i));
+                               });
+        registry.registerClass(QStringLiteral("TypographySuggestionsSuggestionsContentView"),
+                               [](TypographySuggestionsMainView* m, QVariantMap i) {
+                                   return static_cast<TypographySuggestionsBaseContentView*>(
+                                       new TypographySuggestionsSuggestionsContentView(m, i));
+                               });
+        registry.registerClass(QStringLiteral("TypographySuggestionsTextSubstitutionsContentView"),
+                               [](TypographySuggestionsMainView* m, QVariantMap i) {
+                                   return static_cast<TypographySuggestionsBaseContentView*>(
+                                       new TypographySuggestionsTextSubstitutionsContentView(m, i));
+                               });
+        registry.registerClass(QStringLiteral("TypographySuggestionsFilterSuggestionsContentView"),
+                               [](TypographySuggestionsMainView* m, QVariantMap i) {
+                                   return static_cast<TypographySuggestionsBaseContentView*>(
+                                       new TypographySuggestionsFilterSuggestionsContentView(m, i));
+                               });
         canShowFunctions().insert(QStringLiteral("TypographySuggestionsTextSubstitutionsContentView"),
                                   &TypographySuggestionsTextSubstitutionsContentView::canShowForMainView);
         return true;
@@ -172,7 +188,8 @@ void TypographySuggestionsNameContentView::interfaceDidLoad()
     TypographySuggestionsBaseContentView::interfaceDidLoad();
     if (!nameComponentControl || !initialsComponentControl || !mainView() || !mainView()->input())
         return;
-    nameComponentControl->setPlaceholderStringIfNoCharactersArePresent(localized(QStringLiteral("_TypographySuggestionsNameContentView_NameComponent_Placeholder")));
+    nameComponentControl->setPlaceholderStringIfNoCharactersArePresent(
+        localized(QStringLiteral("_TypographySuggestionsNameContentView_NameComponent_Placeholder")));
     initialsComponentControl->setPlaceholderStringIfNoCharactersArePresent(
         localized(QStringLiteral("_TypographySuggestionsNameContentView_InitialsComponent_Placeholder")));
     nameComponentControl->setInputComponent(mainView()->input()->nameComponent());
@@ -192,23 +209,28 @@ bool TypographySuggestionsNameContentView::goNext()
 {
     if (!mainView() || !mainView()->input())
         return false;
-    QScopedPointer<ECObjectsContainerNameTypographySuggestionsGeneratorInputComponent> name(mainView()->input()->nameComponent()->copy());
-    QScopedPointer<ECObjectsContainerNameTypographySuggestionsGeneratorInputComponent> initials(mainView()->input()->initialsComponent()->copy());
+    QScopedPointer<ECObjectsContainerNameTypographySuggestionsGeneratorInputComponent> name(
+        mainView()->input()->nameComponent()->copy());
+    QScopedPointer<ECObjectsContainerNameTypographySuggestionsGeneratorInputComponent> initials(
+        mainView()->input()->initialsComponent()->copy());
     name->trimWhitespaces();
     initials->trimWhitespaces();
     if (!name->hasAnyLetters() && !initials->hasAnyLetters()) {
         Alert alert;
         alert.addButton(localized(QStringLiteral("_Common_OK")));
-        alert.setMessageText(localized(QStringLiteral("_TypographySuggestionsNameContentView_NoNameOrInitialsEnteredMessage")));
-        alert.setInformativeText(localized(QStringLiteral("_TypographySuggestionsNameContentView_NoNameOrInitialsEnteredInformative")));
+        alert.setMessageText(
+            localized(QStringLiteral("_TypographySuggestionsNameContentView_NoNameOrInitialsEnteredMessage")));
+        alert.setInformativeText(
+            localized(QStringLiteral("_TypographySuggestionsNameContentView_NoNameOrInitialsEnteredInformative")));
         alert.beginSheetModalForWindow(window(), nullptr);
         return false;
     }
     return TypographySuggestionsBaseContentView::goNext();
 }
 
-void TypographySuggestionsNameContentView::typographySuggestionsInputComponentControlWantedToSelectNextFirstResponderButNonePresent(
-    TypographySuggestionsInputComponentControl*)
+void TypographySuggestionsNameContentView::
+    typographySuggestionsInputComponentControlWantedToSelectNextFirstResponderButNonePresent(
+        TypographySuggestionsInputComponentControl*)
 {
     goNext();
 }
@@ -250,8 +272,9 @@ void TypographySuggestionsTaglineContentView::didBecomeVisible()
         taglineComponentControl->setFocus(Qt::OtherFocusReason);
 }
 
-void TypographySuggestionsTaglineContentView::typographySuggestionsInputComponentControlWantedToSelectNextFirstResponderButNonePresent(
-    TypographySuggestionsInputComponentControl*)
+void TypographySuggestionsTaglineContentView::
+    typographySuggestionsInputComponentControlWantedToSelectNextFirstResponderButNonePresent(
+        TypographySuggestionsInputComponentControl*)
 {
     goNext();
 }
@@ -265,13 +288,14 @@ void TypographySuggestionsTaglineContentView::teardown()
 
 // --- Suggestions
 
-TypographySuggestionsSuggestionsContentView::TypographySuggestionsSuggestionsContentView(TypographySuggestionsMainView* mainView,
-                                                                                         const QVariantMap& information)
+TypographySuggestionsSuggestionsContentView::TypographySuggestionsSuggestionsContentView(
+    TypographySuggestionsMainView* mainView, const QVariantMap& information)
     : TypographySuggestionsBaseContentView(mainView, information)
 {
     m_generator = new Generator(mainView ? mainView->input() : nullptr, this);
-    m_tintObservation = NotificationCenter::defaultCenter().addObserver(ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
-                                                                        [this](const Notification&) { appearanceChanged(); }, this);
+    m_tintObservation = NotificationCenter::defaultCenter().addObserver(
+        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
+        [this](const Notification&) { appearanceChanged(); }, this);
 }
 
 void TypographySuggestionsSuggestionsContentView::interfaceDidLoad()
@@ -346,21 +370,27 @@ double TypographySuggestionsSuggestionsContentView::cellBackgroundAlpha(int gene
     return hovered ? 0.8 : 0.4;
 }
 
-void TypographySuggestionsSuggestionsContentView::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item, ImageBrowserItemView*)
+void TypographySuggestionsSuggestionsContentView::imageBrowserViewDidClickOnItem(ImageBrowserView*,
+                                                                                 const ImageBrowserItemPtr& item,
+                                                                                 ImageBrowserItemView*)
 {
-    const ECTypographyResultPtr result = item ? item->representedObject().value<ECTypographyResultPtr>() : ECTypographyResultPtr();
+    const ECTypographyResultPtr result
+        = item ? item->representedObject().value<ECTypographyResultPtr>() : ECTypographyResultPtr();
     if (!result)
         return;
     m_selectedResult = result;
     goNext();
 }
 
-QImage TypographySuggestionsSuggestionsContentView::imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double scale)
+QImage TypographySuggestionsSuggestionsContentView::imageBrowserViewRequestsImageForItem(
+    ImageBrowserView* view, const ImageBrowserItemPtr& item, double scale)
 {
-    return thumbnail(item ? item->representedObject().value<ECTypographyResultPtr>() : ECTypographyResultPtr(), view, scale, true);
+    return thumbnail(item ? item->representedObject().value<ECTypographyResultPtr>() : ECTypographyResultPtr(), view,
+                     scale, true);
 }
 
-QColor TypographySuggestionsSuggestionsContentView::backgroundColorOfItem(const ImageBrowserItemPtr&, ImageBrowserView*, bool isHovered, bool)
+QColor TypographySuggestionsSuggestionsContentView::backgroundColorOfItem(const ImageBrowserItemPtr&, ImageBrowserView*,
+                                                                          bool isHovered, bool)
 {
     ECAppearanceHelper* helper = ECAppearanceHelper::sharedAppearanceHelper();
     QColor color = helper->opaqueBackgroundColor();
@@ -386,17 +416,20 @@ void TypographySuggestionsSuggestionsContentView::teardown()
 
 // --- Text substitutions
 
-TypographySuggestionsTextSubstitutionsContentView::TypographySuggestionsTextSubstitutionsContentView(TypographySuggestionsMainView* mainView,
-                                                                                                     const QVariantMap& information)
+TypographySuggestionsTextSubstitutionsContentView::TypographySuggestionsTextSubstitutionsContentView(
+    TypographySuggestionsMainView* mainView, const QVariantMap& information)
     : TypographySuggestionsBaseContentView(mainView, information)
 {
     m_manager = new SubstitutionManager(information.value(ResultKey).value<ECTypographyResultPtr>(), this);
-    connect(m_manager, &SubstitutionManager::resultChanged, this, &TypographySuggestionsTextSubstitutionsContentView::rebuild);
+    connect(m_manager, &SubstitutionManager::resultChanged, this,
+            &TypographySuggestionsTextSubstitutionsContentView::rebuild);
 }
 
-bool TypographySuggestionsTextSubstitutionsContentView::canShowForMainView(TypographySuggestionsMainView*, const QVariantMap& information)
+bool TypographySuggestionsTextSubstitutionsContentView::canShowForMainView(TypographySuggestionsMainView*,
+                                                                           const QVariantMap& information)
 {
-    return SubstitutionManager::canUseTextSubstitutionInResult(information.value(ResultKey).value<ECTypographyResultPtr>());
+    return SubstitutionManager::canUseTextSubstitutionInResult(
+        information.value(ResultKey).value<ECTypographyResultPtr>());
 }
 
 void TypographySuggestionsTextSubstitutionsContentView::interfaceDidLoad()
@@ -420,7 +453,8 @@ bool TypographySuggestionsTextSubstitutionsContentView::eventFilter(QObject* wat
     // The type first: the canvas sends events while it is destroyed, when the pointer to it
     // no longer points to a canvas.
     if (event->type() == QEvent::Resize && watched == m_canvasView)
-        QMetaObject::invokeMethod(this, &TypographySuggestionsTextSubstitutionsContentView::rebuildPointsOfInterest, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TypographySuggestionsTextSubstitutionsContentView::rebuildPointsOfInterest,
+                                  Qt::QueuedConnection);
     return TypographySuggestionsBaseContentView::eventFilter(watched, event);
 }
 
@@ -459,13 +493,14 @@ void TypographySuggestionsTextSubstitutionsContentView::rebuildPointsOfInterest(
     m_canvasView->removeAllCustomExternalLayers();
     // A marker sits on its letter; one the size of the letter in document points hid small
     // letters (the tagline, a name under a monogram) completely once the design was zoomed out.
-    for (const ECTypographySubstitutionInformationPtr& information : m_manager->generateAllInputVisualizationInformations()) {
+    for (const ECTypographySubstitutionInformationPtr& information :
+         m_manager->generateAllInputVisualizationInformations()) {
         const QRectF r = information->rectInCanvas;
         const double side = readableMarkerSideForViewRect(m_canvasView->convertRectFromDocumentToView(r));
         if (side <= 0)
             continue;
-        auto* layer = new ECDocumentCanvasViewPointOfInterestExternalCustomLayer(r.center(), QVariant::fromValue(information), QSizeF(side, side),
-                                                                                 m_canvasView);
+        auto* layer = new ECDocumentCanvasViewPointOfInterestExternalCustomLayer(
+            r.center(), QVariant::fromValue(information), QSizeF(side, side), m_canvasView);
         layer->setTarget(this);
         layer->setAction(QStringLiteral("pointOfInterestClickedWithUserInfo:"));
         m_canvasView->addCustomExternalLayer(layer);
@@ -481,8 +516,8 @@ void TypographySuggestionsTextSubstitutionsContentView::pointOfInterestClickedWi
     widget->showAtCursorPositionInView(m_canvasView);
 }
 
-void TypographySuggestionsTextSubstitutionsContentView::typographySuggestionsTextSubstitutionsWidgetDidSelectLetterForReplacement(
-    const ECTypographyInputLetterPtr& letter)
+void TypographySuggestionsTextSubstitutionsContentView::
+    typographySuggestionsTextSubstitutionsWidgetDidSelectLetterForReplacement(const ECTypographyInputLetterPtr& letter)
 {
     if (letter && m_manager)
         m_manager->substituteLetterWithSameIdentifierInInputWithLetter(letter);
@@ -510,8 +545,8 @@ void TypographySuggestionsTextSubstitutionsContentView::teardown()
 
 // --- Filter suggestions
 
-TypographySuggestionsFilterSuggestionsContentView::TypographySuggestionsFilterSuggestionsContentView(TypographySuggestionsMainView* mainView,
-                                                                                                     const QVariantMap& information)
+TypographySuggestionsFilterSuggestionsContentView::TypographySuggestionsFilterSuggestionsContentView(
+    TypographySuggestionsMainView* mainView, const QVariantMap& information)
     : TypographySuggestionsBaseContentView(mainView, information)
 {
     m_manager = new FilterManager(information.value(ResultKey).value<ECTypographyResultPtr>(), this);
@@ -580,8 +615,8 @@ void TypographySuggestionsFilterSuggestionsContentView::rebuildImageBrowserItems
     QList<ImageBrowserBaseItemPtr> items;
     if (!m_results.isEmpty()) {
         const ECObjectsContainer* first = m_results.first()->resultObjectsContainer();
-        suggestionsImageBrowserView->setCellSize(
-            cellSizeForFirstResultSize(first ? first->size() : QSizeF(), int(suggestionsImageBrowserView->innerCellPadding())));
+        suggestionsImageBrowserView->setCellSize(cellSizeForFirstResultSize(
+            first ? first->size() : QSizeF(), int(suggestionsImageBrowserView->innerCellPadding())));
         suggestionsImageBrowserView->enlargeCellSizeForCurrentWidthToFillWidth();
         for (const ECTypographyResultPtr& result : std::as_const(m_results)) {
             auto item = ImageBrowserItem::create();
@@ -592,21 +627,27 @@ void TypographySuggestionsFilterSuggestionsContentView::rebuildImageBrowserItems
     suggestionsImageBrowserView->setItems(items);
 }
 
-void TypographySuggestionsFilterSuggestionsContentView::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item, ImageBrowserItemView*)
+void TypographySuggestionsFilterSuggestionsContentView::imageBrowserViewDidClickOnItem(ImageBrowserView*,
+                                                                                       const ImageBrowserItemPtr& item,
+                                                                                       ImageBrowserItemView*)
 {
-    const ECTypographyResultPtr result = item ? item->representedObject().value<ECTypographyResultPtr>() : ECTypographyResultPtr();
+    const ECTypographyResultPtr result
+        = item ? item->representedObject().value<ECTypographyResultPtr>() : ECTypographyResultPtr();
     if (!result || !mainView())
         return;
     m_selectedResult = result;
     mainView()->handleSelectedResultForFurtherUse(result);
 }
 
-QImage TypographySuggestionsFilterSuggestionsContentView::imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double scale)
+QImage TypographySuggestionsFilterSuggestionsContentView::imageBrowserViewRequestsImageForItem(
+    ImageBrowserView* view, const ImageBrowserItemPtr& item, double scale)
 {
-    return thumbnail(item ? item->representedObject().value<ECTypographyResultPtr>() : ECTypographyResultPtr(), view, scale, false);
+    return thumbnail(item ? item->representedObject().value<ECTypographyResultPtr>() : ECTypographyResultPtr(), view,
+                     scale, false);
 }
 
-bool TypographySuggestionsFilterSuggestionsContentView::drawImage(const QImage& image, const ImageBrowserItemPtr&, QPainter* painter, const QRectF&,
+bool TypographySuggestionsFilterSuggestionsContentView::drawImage(const QImage& image, const ImageBrowserItemPtr&,
+                                                                  QPainter* painter, const QRectF&,
                                                                   const QRectF& proposed, bool, bool)
 {
     QPainterPath clip;
@@ -618,7 +659,8 @@ bool TypographySuggestionsFilterSuggestionsContentView::drawImage(const QImage& 
     return true;
 }
 
-bool TypographySuggestionsFilterSuggestionsContentView::drawBackgroundOfItem(const ImageBrowserItemPtr&, QPainter*, const QRectF&, ImageBrowserView*, bool,
+bool TypographySuggestionsFilterSuggestionsContentView::drawBackgroundOfItem(const ImageBrowserItemPtr&, QPainter*,
+                                                                             const QRectF&, ImageBrowserView*, bool,
                                                                              bool)
 {
     return true;
@@ -646,9 +688,10 @@ void TypographySuggestionsFilterSuggestionsContentView::teardown()
 
 // --- Substitution widget
 
-TypographySuggestionsTextSubstitutionsWidget::TypographySuggestionsTextSubstitutionsWidget(TypographySuggestionsTextSubstitutionsContentView* view,
-                                                                                           const ECTypographySubstitutionInformationPtr& information)
-    : m_view(view), m_information(information)
+TypographySuggestionsTextSubstitutionsWidget::TypographySuggestionsTextSubstitutionsWidget(
+    TypographySuggestionsTextSubstitutionsContentView* view, const ECTypographySubstitutionInformationPtr& information)
+    : m_view(view)
+    , m_information(information)
 {
 }
 
@@ -689,7 +732,8 @@ void TypographySuggestionsTextSubstitutionsWidget::rebuild()
         m_result = m_view->textSubstitutionManager()->result();
     }
     QStringList keys;
-    const auto letters = m_view->textSubstitutionManager()->allSubstitutionLettersByCategoryForLetter(m_information->letter, &keys);
+    const auto letters
+        = m_view->textSubstitutionManager()->allSubstitutionLettersByCategoryForLetter(m_information->letter, &keys);
     QList<ImageBrowserBaseItemPtr> items;
     for (const QString& key : std::as_const(keys)) {
         auto header = ImageBrowserGroupItem::create();
@@ -704,22 +748,28 @@ void TypographySuggestionsTextSubstitutionsWidget::rebuild()
     m_browser->setItems(items);
 }
 
-void TypographySuggestionsTextSubstitutionsWidget::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item, ImageBrowserItemView*)
+void TypographySuggestionsTextSubstitutionsWidget::imageBrowserViewDidClickOnItem(ImageBrowserView*,
+                                                                                  const ImageBrowserItemPtr& item,
+                                                                                  ImageBrowserItemView*)
 {
-    const ECTypographyInputLetterPtr letter = item ? item->representedObject().value<ECTypographyInputLetterPtr>() : ECTypographyInputLetterPtr();
+    const ECTypographyInputLetterPtr letter
+        = item ? item->representedObject().value<ECTypographyInputLetterPtr>() : ECTypographyInputLetterPtr();
     if (letter && m_view)
         m_view->typographySuggestionsTextSubstitutionsWidgetDidSelectLetterForReplacement(letter);
     // The widget stays open for another pick; the letters now belong to the new result.
     rebuild();
 }
 
-QImage TypographySuggestionsTextSubstitutionsWidget::imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double scale)
+QImage TypographySuggestionsTextSubstitutionsWidget::imageBrowserViewRequestsImageForItem(
+    ImageBrowserView* view, const ImageBrowserItemPtr& item, double scale)
 {
-    const ECTypographyInputLetterPtr letter = item ? item->representedObject().value<ECTypographyInputLetterPtr>() : ECTypographyInputLetterPtr();
+    const ECTypographyInputLetterPtr letter
+        = item ? item->representedObject().value<ECTypographyInputLetterPtr>() : ECTypographyInputLetterPtr();
     const ECTypographyResultPtr result = currentResult();
     if (!letter || !result || !m_information)
         return {};
-    const ECTypographyAdditionalLetterInformation information = result->additionalLetterInformationForInputComponentLetter(m_information->letter);
+    const ECTypographyAdditionalLetterInformation information
+        = result->additionalLetterInformationForInputComponentLetter(m_information->letter);
     QScopedPointer<ECBaseObject> object(letter->objectToUseAsSubstitutionWithAdditionalLetterInformation(information));
     if (!object)
         return {};

@@ -6,9 +6,9 @@
 #include "controls/imagebrowser/ImageBrowserViewDelegateProtocol.h"
 #include "core/suggest/ECObjectsContainerNameTypographySuggestionsGeneratorFilterSuggestionsManager.h"
 #include "core/suggest/ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManager.h"
-#include "platform/foundation/NotificationCenter.h"
 #include "design/typography/TypographySuggestionsInputComponentControl.h"
 #include "design/typography/TypographySuggestionsMainView.h"
+#include "platform/foundation/NotificationCenter.h"
 
 #include <QMutex>
 #include <QPointer>
@@ -28,7 +28,8 @@ public:
     bool hasSpacingOnLeft() const override { return true; }
     bool goNext() override;
     void teardown() override;
-    void typographySuggestionsInputComponentControlWantedToSelectNextFirstResponderButNonePresent(TypographySuggestionsInputComponentControl*) override;
+    void typographySuggestionsInputComponentControlWantedToSelectNextFirstResponderButNonePresent(
+        TypographySuggestionsInputComponentControl*) override;
 
     QPointer<TypographySuggestionsInputComponentControl> nameComponentControl;
     QPointer<TypographySuggestionsInputComponentControl> initialsComponentControl;
@@ -45,15 +46,18 @@ public:
     bool hasNextButton() const override { return true; }
     bool hasBackButton() const override { return true; }
     void teardown() override;
-    void typographySuggestionsInputComponentControlWantedToSelectNextFirstResponderButNonePresent(TypographySuggestionsInputComponentControl*) override;
+    void typographySuggestionsInputComponentControlWantedToSelectNextFirstResponderButNonePresent(
+        TypographySuggestionsInputComponentControl*) override;
 
     QPointer<TypographySuggestionsInputComponentControl> taglineComponentControl;
 };
 
-class TypographySuggestionsSuggestionsContentView : public TypographySuggestionsBaseContentView, public ImageBrowserViewDelegateProtocol {
+class TypographySuggestionsSuggestionsContentView : public TypographySuggestionsBaseContentView,
+                                                    public ImageBrowserViewDelegateProtocol {
     Q_OBJECT
 public:
-    TypographySuggestionsSuggestionsContentView(TypographySuggestionsMainView* mainView, const QVariantMap& information);
+    TypographySuggestionsSuggestionsContentView(TypographySuggestionsMainView* mainView,
+                                                const QVariantMap& information);
     void interfaceDidLoad() override;
     void willBecomeVisible() override;
     void didBecomeVisible() override;
@@ -65,9 +69,12 @@ public:
     // The cell background's alpha by general tint and hover.
     static double cellBackgroundAlpha(int generalTint, bool hovered);
 
-    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView* withView) override;
-    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double scale) override;
-    QColor backgroundColorOfItem(const ImageBrowserItemPtr& item, ImageBrowserView* view, bool isHovered, bool isSelected) override;
+    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                        ImageBrowserItemView* withView) override;
+    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                                double scale) override;
+    QColor backgroundColorOfItem(const ImageBrowserItemPtr& item, ImageBrowserView* view, bool isHovered,
+                                 bool isSelected) override;
 
     QPointer<ImageBrowserView> suggestionsImageBrowserView;
     ECObjectsContainerNameTypographySuggestionsGenerator* generator() const { return m_generator; }
@@ -85,7 +92,8 @@ private:
 class TypographySuggestionsTextSubstitutionsContentView : public TypographySuggestionsBaseContentView {
     Q_OBJECT
 public:
-    TypographySuggestionsTextSubstitutionsContentView(TypographySuggestionsMainView* mainView, const QVariantMap& information);
+    TypographySuggestionsTextSubstitutionsContentView(TypographySuggestionsMainView* mainView,
+                                                      const QVariantMap& information);
     static bool canShowForMainView(TypographySuggestionsMainView* mainView, const QVariantMap& information);
     void interfaceDidLoad() override;
     void willBecomeVisible() override;
@@ -95,14 +103,18 @@ public:
     void teardown() override;
     void rebuild();
     Q_INVOKABLE void pointOfInterestClickedWithUserInfo(const QVariant& userInfo);
-    void typographySuggestionsTextSubstitutionsWidgetDidSelectLetterForReplacement(const ECTypographyInputLetterPtr& letter);
+    void typographySuggestionsTextSubstitutionsWidgetDidSelectLetterForReplacement(
+        const ECTypographyInputLetterPtr& letter);
     // The side of a letter's marker.
     static double markerSideForRect(const QRectF& rect);
     // The side of the marker over a letter of that frame on screen; 0 when a marker would hide
     // too much of the letter to leave it readable (small letters, such as a tagline's).
     static double readableMarkerSideForViewRect(const QRectF& viewRect);
 
-    ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManager* textSubstitutionManager() const { return m_manager; }
+    ECObjectsContainerNameTypographySuggestionsGeneratorTextSubstitutionManager* textSubstitutionManager() const
+    {
+        return m_manager;
+    }
     ECDocumentCanvasView* canvasView() const { return m_canvasView; }
     QPointer<QWidget> canvasViewContainerView;
 
@@ -116,10 +128,12 @@ private:
     QPointer<ECDocumentCanvasView> m_canvasView;
 };
 
-class TypographySuggestionsFilterSuggestionsContentView : public TypographySuggestionsBaseContentView, public ImageBrowserViewDelegateProtocol {
+class TypographySuggestionsFilterSuggestionsContentView : public TypographySuggestionsBaseContentView,
+                                                          public ImageBrowserViewDelegateProtocol {
     Q_OBJECT
 public:
-    TypographySuggestionsFilterSuggestionsContentView(TypographySuggestionsMainView* mainView, const QVariantMap& information);
+    TypographySuggestionsFilterSuggestionsContentView(TypographySuggestionsMainView* mainView,
+                                                      const QVariantMap& information);
     void interfaceDidLoad() override;
     void willBecomeVisible() override;
     void didBecomeVisible() override;
@@ -130,12 +144,15 @@ public:
     // The cell size for the first variant's artboard size and the padding.
     static QSizeF cellSizeForFirstResultSize(const QSizeF& size, int padding);
 
-    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView* withView) override;
-    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double scale) override;
-    bool drawImage(const QImage& image, const ImageBrowserItemPtr& ofItem, QPainter* inContext, const QRectF& inViewBounds,
-                   const QRectF& withProposedImageRect, bool isHovered, bool isSelected) override;
-    bool drawBackgroundOfItem(const ImageBrowserItemPtr& item, QPainter* painter, const QRectF& inBounds, ImageBrowserView* view, bool isHovered,
-                              bool isSelected) override;
+    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                        ImageBrowserItemView* withView) override;
+    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                                double scale) override;
+    bool drawImage(const QImage& image, const ImageBrowserItemPtr& ofItem, QPainter* inContext,
+                   const QRectF& inViewBounds, const QRectF& withProposedImageRect, bool isHovered,
+                   bool isSelected) override;
+    bool drawBackgroundOfItem(const ImageBrowserItemPtr& item, QPainter* painter, const QRectF& inBounds,
+                              ImageBrowserView* view, bool isHovered, bool isSelected) override;
 
     QPointer<ImageBrowserView> suggestionsImageBrowserView;
     QList<ECTypographyResultPtr> generatedResults() const { return m_results; }
@@ -149,15 +166,19 @@ private:
 };
 
 // The letters that may replace one letter of a design, by category.
-class TypographySuggestionsTextSubstitutionsWidget : public BaseFloatingWidget, public ImageBrowserViewDelegateProtocol {
+class TypographySuggestionsTextSubstitutionsWidget : public BaseFloatingWidget,
+                                                     public ImageBrowserViewDelegateProtocol {
     Q_OBJECT
 public:
-    TypographySuggestionsTextSubstitutionsWidget(TypographySuggestionsTextSubstitutionsContentView* view, const ECTypographySubstitutionInformationPtr& information);
+    TypographySuggestionsTextSubstitutionsWidget(TypographySuggestionsTextSubstitutionsContentView* view,
+                                                 const ECTypographySubstitutionInformationPtr& information);
     ~TypographySuggestionsTextSubstitutionsWidget() override;
     int defaultContentViewSpacing() const override { return 0; }
     void rebuild();
-    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView* withView) override;
-    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double scale) override;
+    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                        ImageBrowserItemView* withView) override;
+    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                                double scale) override;
 
 protected:
     void initialize() override;

@@ -42,9 +42,10 @@ QIcon templateIcon(const QString& name, const QColor& color)
 
 // --- Letter layer
 
-TypographySuggestionsInputComponentControlLetterLayer::TypographySuggestionsInputComponentControlLetterLayer(const ECTypographyInputLetterPtr& letter,
-                                                                                                             bool animateOrderIn, QObject* parent)
-    : QObject(parent), m_letter(letter)
+TypographySuggestionsInputComponentControlLetterLayer::TypographySuggestionsInputComponentControlLetterLayer(
+    const ECTypographyInputLetterPtr& letter, bool animateOrderIn, QObject* parent)
+    : QObject(parent)
+    , m_letter(letter)
 {
     if (!animateOrderIn)
         return;
@@ -123,7 +124,8 @@ void TypographySuggestionsInputComponentControlLetterLayer::paint(QPainter* pain
 
 // --- Insert point layer
 
-TypographySuggestionsInputComponentControlInsertPointLayer::TypographySuggestionsInputComponentControlInsertPointLayer(QObject* parent)
+TypographySuggestionsInputComponentControlInsertPointLayer::TypographySuggestionsInputComponentControlInsertPointLayer(
+    QObject* parent)
     : QObject(parent)
 {
     m_blink = new QVariantAnimation(this);
@@ -194,7 +196,8 @@ TypographySuggestionsInputComponentControl::TypographySuggestionsInputComponentC
     m_removeButton->setAutoRaise(true);
     m_removeButton->setFocusPolicy(Qt::NoFocus);
     m_removeButton->setCursor(Qt::ArrowCursor);
-    m_removeButton->setIcon(templateIcon(QStringLiteral("TypographySuggestionsRemoveButton"), palette().color(QPalette::WindowText)));
+    m_removeButton->setIcon(
+        templateIcon(QStringLiteral("TypographySuggestionsRemoveButton"), palette().color(QPalette::WindowText)));
     m_removeButton->setIconSize(QSize(16, 16));
     m_removeButton->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     auto* opacity = new QGraphicsOpacityEffect(m_removeButton);
@@ -203,8 +206,9 @@ TypographySuggestionsInputComponentControl::TypographySuggestionsInputComponentC
     connect(m_removeButton, &QToolButton::clicked, this, [this] { removeAllLetters(); });
     m_removeButton->hide();
     // Letters, caret and base line take their shadows and colours from the general tint.
-    m_tintObservation = NotificationCenter::defaultCenter().addObserver(ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
-                                                                        [this](const Notification&) { update(); }, this);
+    m_tintObservation = NotificationCenter::defaultCenter().addObserver(
+        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr, [this](const Notification&) { update(); },
+        this);
 }
 
 TypographySuggestionsInputComponentControl::~TypographySuggestionsInputComponentControl() { teardown(); }
@@ -226,7 +230,8 @@ void TypographySuggestionsInputComponentControl::setInputComponent(Component* co
     disconnect(m_componentConnection);
     m_component = component;
     if (component)
-        m_componentConnection = connect(component, &Component::lettersChanged, this, &TypographySuggestionsInputComponentControl::lettersChanged);
+        m_componentConnection = connect(component, &Component::lettersChanged, this,
+                                        &TypographySuggestionsInputComponentControl::lettersChanged);
     m_hasBeenUpdatedBefore = false;
     lettersChanged();
 }
@@ -238,7 +243,8 @@ void TypographySuggestionsInputComponentControl::lettersChanged()
     layoutButtons();
 }
 
-void TypographySuggestionsInputComponentControl::setPlaceholderStringIfNoCharactersArePresent(const QString& placeholder)
+void TypographySuggestionsInputComponentControl::setPlaceholderStringIfNoCharactersArePresent(
+    const QString& placeholder)
 {
     m_placeholder = placeholder;
     update();
@@ -257,7 +263,8 @@ void TypographySuggestionsInputComponentControl::updateLayerLetters()
 {
     const qsizetype before = m_layers.size();
     QList<TypographySuggestionsInputComponentControlLetterLayer*> ordered;
-    const QList<ECTypographyInputLetterPtr> letters = m_component ? m_component->letters() : QList<ECTypographyInputLetterPtr>();
+    const QList<ECTypographyInputLetterPtr> letters
+        = m_component ? m_component->letters() : QList<ECTypographyInputLetterPtr>();
     for (const ECTypographyInputLetterPtr& letter : letters) {
         TypographySuggestionsInputComponentControlLetterLayer* layer = nullptr;
         for (auto* candidate : std::as_const(m_layers))
@@ -351,7 +358,8 @@ void TypographySuggestionsInputComponentControl::removeSelection()
     m_length = 0;
 }
 
-void TypographySuggestionsInputComponentControl::insertText(const QString& text, qint64 replacementStart, qint64 replacementLength)
+void TypographySuggestionsInputComponentControl::insertText(const QString& text, qint64 replacementStart,
+                                                            qint64 replacementLength)
 {
     if (!m_component)
         return;
@@ -459,10 +467,7 @@ bool TypographySuggestionsInputComponentControl::copySelectionToClipboard()
     return true;
 }
 
-void TypographySuggestionsInputComponentControl::copy(QObject*)
-{
-    copySelectionToClipboard();
-}
+void TypographySuggestionsInputComponentControl::copy(QObject*) { copySelectionToClipboard(); }
 
 void TypographySuggestionsInputComponentControl::cut(QObject*)
 {
@@ -598,7 +603,8 @@ void TypographySuggestionsInputComponentControl::keyPressEvent(QKeyEvent* event)
         break;
     }
     const QString text = event->text();
-    if (!text.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) && text.at(0).isPrint()) {
+    if (!text.isEmpty() && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        && text.at(0).isPrint()) {
         insertText(text);
         return;
     }
@@ -681,7 +687,8 @@ void TypographySuggestionsInputComponentControl::inputMethodEvent(QInputMethodEv
 {
     const qint64 caret = m_location.value_or(m_component ? m_component->count() : 0);
     if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-        const qint64 start = event->replacementLength() > 0 ? std::max<qint64>(0, caret + event->replacementStart()) : -1;
+        const qint64 start
+            = event->replacementLength() > 0 ? std::max<qint64>(0, caret + event->replacementStart()) : -1;
         insertText(event->commitString(), start, event->replacementLength());
     } else if (m_hasMarkedRange && event->preeditString().isEmpty()) {
         removeMarkedLetters();
@@ -707,7 +714,9 @@ QVariant TypographySuggestionsInputComponentControl::inputMethodQuery(Qt::InputM
     case Qt::ImAnchorPosition:
         return location;
     case Qt::ImCurrentSelection:
-        return m_component && m_length > 0 ? m_component->stringOfTextLetterCharactersInRange(int(location), int(m_length)) : QString();
+        return m_component && m_length > 0
+            ? m_component->stringOfTextLetterCharactersInRange(int(location), int(m_length))
+            : QString();
     default:
         return QWidget::inputMethodQuery(query);
     }

@@ -18,14 +18,16 @@ class TypographySuggestionsInputComponentControlDelegate {
 public:
     virtual ~TypographySuggestionsInputComponentControlDelegate() = default;
     virtual void typographySuggestionsInputComponentControlWantedToSelectNextFirstResponderButNonePresent(
-        TypographySuggestionsInputComponentControl* control) = 0;
+        TypographySuggestionsInputComponentControl* control)
+        = 0;
 };
 
 // One typed letter as drawn: its cell and its pop-in.
 class TypographySuggestionsInputComponentControlLetterLayer : public QObject {
     Q_OBJECT
 public:
-    TypographySuggestionsInputComponentControlLetterLayer(const ECTypographyInputLetterPtr& letter, bool animateOrderIn, QObject* parent);
+    TypographySuggestionsInputComponentControlLetterLayer(const ECTypographyInputLetterPtr& letter, bool animateOrderIn,
+                                                          QObject* parent);
     ECTypographyInputLetterPtr letter() const { return m_letter; }
     QRect frame() const { return m_frame; }
     void setFrame(const QRect& frame) { m_frame = frame; }

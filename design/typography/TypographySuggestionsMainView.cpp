@@ -45,8 +45,8 @@ TypographySuggestionsMainView::~TypographySuggestionsMainView() { teardown(); }
 void TypographySuggestionsMainView::setInput(Input* input)
 {
     m_input = input;
-    if (auto* step = TypographySuggestionsBaseContentView::create(TypographySuggestionsBaseContentView::nextContentViewClassForContentView(nullptr, {}),
-                                                                  this, {}))
+    if (auto* step = TypographySuggestionsBaseContentView::create(
+            TypographySuggestionsBaseContentView::nextContentViewClassForContentView(nullptr, {}), this, {}))
         pushNewFrontView(step);
 }
 
@@ -91,8 +91,9 @@ bool TypographySuggestionsMainView::popToFirstFrontView()
     return true;
 }
 
-void TypographySuggestionsMainView::orderInFrontView(TypographySuggestionsBaseContentView* view, int animation,
-                                                     std::function<void(TypographySuggestionsBaseContentView*)> completion)
+void TypographySuggestionsMainView::orderInFrontView(
+    TypographySuggestionsBaseContentView* view, int animation,
+    std::function<void(TypographySuggestionsBaseContentView*)> completion)
 {
     const QRect bounds = rect();
     QPointer<TypographySuggestionsBaseContentView> leaving = m_frontView;
@@ -186,16 +187,18 @@ void TypographySuggestionsMainView::teardown()
 
 // --- Base step
 
-TypographySuggestionsBaseContentView::TypographySuggestionsBaseContentView(TypographySuggestionsMainView* mainView, const QVariantMap&)
-    : QWidget(mainView), m_mainView(mainView)
+TypographySuggestionsBaseContentView::TypographySuggestionsBaseContentView(TypographySuggestionsMainView* mainView,
+                                                                           const QVariantMap&)
+    : QWidget(mainView)
+    , m_mainView(mainView)
 {
     resize(500, 500);
 }
 
 TypographySuggestionsBaseContentView::~TypographySuggestionsBaseContentView() = default;
 
-TypographySuggestionsBaseContentView* TypographySuggestionsBaseContentView::create(const QString& className, TypographySuggestionsMainView* mainView,
-                                                                                   const QVariantMap& information)
+TypographySuggestionsBaseContentView* TypographySuggestionsBaseContentView::create(
+    const QString& className, TypographySuggestionsMainView* mainView, const QVariantMap& information)
 {
     if (className.isEmpty())
         return nullptr;
@@ -316,7 +319,8 @@ void TypographySuggestionsBaseContentView::alignBackNextButtons()
     if (m_backButton)
         m_backButton->move(24, qRound(b.y() + (b.height() - m_backButton->height()) / 2.0));
     if (m_nextButton)
-        m_nextButton->move(b.width() - 24 - m_nextButton->width(), qRound(b.y() + (b.height() - m_nextButton->height()) / 2.0));
+        m_nextButton->move(b.width() - 24 - m_nextButton->width(),
+                           qRound(b.y() + (b.height() - m_nextButton->height()) / 2.0));
 }
 
 void TypographySuggestionsBaseContentView::resizeEvent(QResizeEvent* event)
@@ -341,13 +345,15 @@ void TypographySuggestionsBaseContentView::teardown()
 
 QStringList TypographySuggestionsBaseContentView::allOrderedContentViewClasses()
 {
-    return { QStringLiteral("TypographySuggestionsNameContentView"), QStringLiteral("TypographySuggestionsTaglineContentView"),
-             QStringLiteral("TypographySuggestionsSuggestionsContentView"), QStringLiteral("TypographySuggestionsTextSubstitutionsContentView"),
+    return { QStringLiteral("TypographySuggestionsNameContentView"),
+             QStringLiteral("TypographySuggestionsTaglineContentView"),
+             QStringLiteral("TypographySuggestionsSuggestionsContentView"),
+             QStringLiteral("TypographySuggestionsTextSubstitutionsContentView"),
              QStringLiteral("TypographySuggestionsFilterSuggestionsContentView") };
 }
 
-QString TypographySuggestionsBaseContentView::nextContentViewClassForContentView(const TypographySuggestionsBaseContentView* view,
-                                                                                 const ECTypographyResultPtr&)
+QString TypographySuggestionsBaseContentView::nextContentViewClassForContentView(
+    const TypographySuggestionsBaseContentView* view, const ECTypographyResultPtr&)
 {
     registerContentViewClasses();
     const QStringList classes = allOrderedContentViewClasses();

@@ -18,7 +18,9 @@ class TypographySuggestionsMainView;
 class TypographySuggestionsMainViewDelegate {
 public:
     virtual ~TypographySuggestionsMainViewDelegate() = default;
-    virtual void resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result, TypographySuggestionsMainView* view) = 0;
+    virtual void resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result,
+                                                    TypographySuggestionsMainView* view)
+        = 0;
 };
 
 // The typography flow: one step at a time, sliding in from the right going on and from the
@@ -43,7 +45,8 @@ public:
     void pushNewFrontView(TypographySuggestionsBaseContentView* view);
     bool popFrontView();
     bool popToFirstFrontView();
-    void orderInFrontView(TypographySuggestionsBaseContentView* view, int animation, std::function<void(TypographySuggestionsBaseContentView*)> completion);
+    void orderInFrontView(TypographySuggestionsBaseContentView* view, int animation,
+                          std::function<void(TypographySuggestionsBaseContentView*)> completion);
     void handleSelectedResultForFurtherUse(const ECTypographyResultPtr& result);
     bool isAnimating() const { return m_animating > 0; }
     void teardown();
@@ -72,7 +75,8 @@ public:
     ~TypographySuggestionsBaseContentView() override;
     // Loads the interface file; called once after construction by create().
     void loadInterface();
-    static TypographySuggestionsBaseContentView* create(const QString& className, TypographySuggestionsMainView* mainView,
+    static TypographySuggestionsBaseContentView* create(const QString& className,
+                                                        TypographySuggestionsMainView* mainView,
                                                         const QVariantMap& information);
 
     virtual QString interfaceName() const { return QString::fromLatin1(metaObject()->className()); }
@@ -102,7 +106,8 @@ public:
 
     static QStringList allOrderedContentViewClasses();
     // The class of the step after `view` (the first for none), or empty at the end.
-    static QString nextContentViewClassForContentView(const TypographySuggestionsBaseContentView* view, const ECTypographyResultPtr& result);
+    static QString nextContentViewClassForContentView(const TypographySuggestionsBaseContentView* view,
+                                                      const ECTypographyResultPtr& result);
     static void registerContentViewClasses();
     // Whether a step class can show for the information the step before hands on; a class
     // without an entry always can.

@@ -83,7 +83,8 @@ InspectorContentView::~InspectorContentView() { teardown(); }
 
 void InspectorContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry::shared().registerClassOnce<InspectorContentView>(QStringLiteral("InspectorContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<InspectorContentView>(
+        QStringLiteral("InspectorContentView"));
 }
 
 bool InspectorContentView::shouldBeAddedToContainerView(ContainerView* containerView)
@@ -94,10 +95,10 @@ bool InspectorContentView::shouldBeAddedToContainerView(ContainerView* container
 QString InspectorContentView::singleObjectToolsModeContentViewClassNameForMode(int mode)
 {
     static const char* const classNames[] = {
-        "EditPathObjectToolsModeContentView",        "PathObjectMakeSymmetricalObjectToolsModeContentView",
-        "EditGradientObjectToolsModeContentView",    "EditFreeformGradientObjectToolsModeContentView",
-        "EditPatternObjectToolsModeContentView",     "EditTextContainerObjectToolsModeContentView",
-        "SelectClipartObjectToolsModeContentView",   "AlignLettersToObjectObjectToolsModeContentView",
+        "EditPathObjectToolsModeContentView",      "PathObjectMakeSymmetricalObjectToolsModeContentView",
+        "EditGradientObjectToolsModeContentView",  "EditFreeformGradientObjectToolsModeContentView",
+        "EditPatternObjectToolsModeContentView",   "EditTextContainerObjectToolsModeContentView",
+        "SelectClipartObjectToolsModeContentView", "AlignLettersToObjectObjectToolsModeContentView",
     };
     if (mode < 0 || mode >= int(std::size(classNames)))
         return QString();
@@ -192,8 +193,8 @@ void InspectorContentView::didAddToContainerView()
     updatePropertiesView();
 }
 
-void InspectorContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
-                                           ECChangeAspects aspects)
+void InspectorContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects,
+                                            ECObjectsContainer* inObjectsContainer, ECChangeAspects aspects)
 {
     BaseContainerContentView::objectsDidChange(changedObjects, inObjectsContainer, aspects);
     updateColorAdjustView();
@@ -276,14 +277,21 @@ QRect InspectorContentView::rectForPlaceholderString() const
     const QRect bounds = rect();
     if (!m_objectsContainerColorsAdjustView)
         return bounds;
-    return QRect(bounds.x(), bounds.y(), bounds.width(), bounds.height() - m_objectsContainerColorsAdjustView->height());
+    return QRect(bounds.x(), bounds.y(), bounds.width(),
+                 bounds.height() - m_objectsContainerColorsAdjustView->height());
 }
 
 void InspectorContentView::valueInPropertyEditorViewDidChange(PropertyEditorView*, const QString&) { }
 
-void InspectorContentView::frameOfPropertyEditorViewNeedsToChange(PropertyEditorView*, bool) { adjustPropertyEditorViewSize(); }
+void InspectorContentView::frameOfPropertyEditorViewNeedsToChange(PropertyEditorView*, bool)
+{
+    adjustPropertyEditorViewSize();
+}
 
-void InspectorContentView::objectsContainerColorsAdjustViewDidRebuild(ObjectsContainerColorsAdjustView*) { updateColorAdjustView(); }
+void InspectorContentView::objectsContainerColorsAdjustViewDidRebuild(ObjectsContainerColorsAdjustView*)
+{
+    updateColorAdjustView();
+}
 
 void InspectorContentView::updatePropertiesView()
 {
@@ -313,7 +321,8 @@ void InspectorContentView::updatePropertiesView()
         QVariantList descriptions = first ? first->propertyEditDictionaries() : QVariantList();
         descriptions = modifyValueEditorsForEmbeddedStylesContentView(descriptions);
         descriptions = replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(descriptions, first);
-        descriptions = prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(descriptions, first);
+        descriptions
+            = prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(descriptions, first);
         if (selection.size() < 2) {
             m_propertyEditorView->setAdditionalValueTargets({}, {});
         } else {
@@ -404,7 +413,8 @@ void InspectorContentView::updateColorAdjustView()
 
     std::optional<QSet<ECBaseObject*>> restriction;
     if (canvas->isInFocusMode()) {
-        const QList<ECBaseObject*> all = ECObjectsContainer::collectAllObjectsAndSubObjectsFromObjects(canvas->rootLevelObjectsForFocusMode());
+        const QList<ECBaseObject*> all
+            = ECObjectsContainer::collectAllObjectsAndSubObjectsFromObjects(canvas->rootLevelObjectsForFocusMode());
         if (!all.isEmpty())
             restriction = QSet<ECBaseObject*>(all.cbegin(), all.cend());
     }
@@ -426,7 +436,8 @@ QRect InspectorContentView::rectForObjectsContainerColorsAdjustView() const
     if (!m_objectsContainerColorsAdjustView || !viewForSubviews())
         return QRect();
     const QRect B = viewForSubviews()->rect();
-    const int h = m_objectsContainerColorsAdjustView->requiredHeightForWidth(B.width(), int(std::trunc(B.height() * 0.5)));
+    const int h
+        = m_objectsContainerColorsAdjustView->requiredHeightForWidth(B.width(), int(std::trunc(B.height() * 0.5)));
     return QRect(B.x(), B.y() + B.height() - h, B.width(), h);
 }
 
@@ -487,8 +498,8 @@ void InspectorContentView::teardownEmbeddedContainerView()
     container->deleteLater();
 }
 
-QVariantList InspectorContentView::replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(const QVariantList& descriptions,
-                                                                                                       QObject* forObject)
+QVariantList InspectorContentView::replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(
+    const QVariantList& descriptions, QObject* forObject)
 {
     QVariantList result;
     result.reserve(descriptions.size());
@@ -509,9 +520,10 @@ QVariantList InspectorContentView::replacePlaceholderEditorsWithObjectSpecificVa
         }
         if (type == kSelectMoviePlaceholder) {
             // There are no movie objects here, so a movie button would apply nothing.
-            qCInfo(inspectorLog).noquote() << QStringLiteral("Movies are not supported: the movie entry of %1 is left out")
-                                                  .arg(forObject ? QString::fromLatin1(forObject->metaObject()->className())
-                                                                 : QStringLiteral("(no object)"));
+            qCInfo(inspectorLog).noquote()
+                << QStringLiteral("Movies are not supported: the movie entry of %1 is left out")
+                       .arg(forObject ? QString::fromLatin1(forObject->metaObject()->className())
+                                      : QStringLiteral("(no object)"));
             continue;
         }
         QVariantMap replacement;
@@ -525,15 +537,18 @@ QVariantList InspectorContentView::replacePlaceholderEditorsWithObjectSpecificVa
                 replacement.insert(K::ValueEnabledKey, QStringLiteral("isInStrokePathMode"));
             else if (forObject && respondsToKey(forObject, QStringLiteral("isNotInBrushMode")))
                 replacement.insert(K::ValueEnabledKey, QStringLiteral("isNotInBrushMode"));
-        } else if (type == QLatin1String("EditImageMaskButtonPlaceholder") || type == QLatin1String("VectorizeImageButtonPlaceholder")) {
+        } else if (type == QLatin1String("EditImageMaskButtonPlaceholder")
+                   || type == QLatin1String("VectorizeImageButtonPlaceholder")) {
             replacement.insert(K::IsFullSizeButton, true);
         } else if (type == QLatin1String("EditPathButtonPlaceholder")) {
             disabledInToolMode = true;
-        } else if (type == QLatin1String("SaveImageButtonPlaceholder") || type == QLatin1String("EnhanceImageButtonPlaceholder")) {
+        } else if (type == QLatin1String("SaveImageButtonPlaceholder")
+                   || type == QLatin1String("EnhanceImageButtonPlaceholder")) {
             disabledInToolMode = true;
             replacement.insert(K::IsFullSizeButton, true);
         }
-        if (type == QLatin1String("EditImageMaskButtonPlaceholder") || type == QLatin1String("VectorizeImageButtonPlaceholder")
+        if (type == QLatin1String("EditImageMaskButtonPlaceholder")
+            || type == QLatin1String("VectorizeImageButtonPlaceholder")
             || type == QLatin1String("EnhanceImageButtonPlaceholder")) {
             // They need the imaging module; when the answer comes that it cannot be used, the
             // editors are made again with the buttons disabled.
@@ -561,8 +576,8 @@ QVariantList InspectorContentView::replacePlaceholderEditorsWithObjectSpecificVa
     return result;
 }
 
-QVariantList InspectorContentView::prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(const QVariantList& descriptions,
-                                                                                                                  QObject* forObject)
+QVariantList InspectorContentView::prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(
+    const QVariantList& descriptions, QObject* forObject)
 {
     QVariantList result = descriptions;
     for (int i = 0; i < result.size(); ++i) {
@@ -595,7 +610,8 @@ void InspectorContentView::enterSingleObjectMode(QObject* sender)
         qCInfo(inspectorLog) << "The tool mode button names no object to edit";
         return;
     }
-    const int mode = description.contains(K::ToolsMode) ? description.value(K::ToolsMode).toInt() : canvas->requestedSingleObjectToolsMode();
+    const int mode = description.contains(K::ToolsMode) ? description.value(K::ToolsMode).toInt()
+                                                        : canvas->requestedSingleObjectToolsMode();
     if (!canvas->enterSingleObjectToolModeForObject(subject, mode))
         qCInfo(inspectorLog) << "The canvas refused the tool mode" << mode << "for" << subject;
 }
@@ -610,7 +626,8 @@ void InspectorContentView::changeEvent(QEvent* event)
 
 bool InspectorContentView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_propertyEditorScrollView && watched == m_propertyEditorScrollView->viewport() && event->type() == QEvent::Resize)
+    if (m_propertyEditorScrollView && watched == m_propertyEditorScrollView->viewport()
+        && event->type() == QEvent::Resize)
         adjustPropertyEditorViewSize();
     return BaseContainerContentView::eventFilter(watched, event);
 }

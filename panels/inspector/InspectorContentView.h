@@ -77,8 +77,10 @@ public:
 
     // The three rewrite passes; each answers a rewritten copy.
     QVariantList modifyValueEditorsForEmbeddedStylesContentView(const QVariantList& descriptions);
-    QVariantList replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(const QVariantList& descriptions, QObject* forObject);
-    QVariantList prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(const QVariantList& descriptions, QObject* forObject);
+    QVariantList replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(const QVariantList& descriptions,
+                                                                                       QObject* forObject);
+    QVariantList prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(
+        const QVariantList& descriptions, QObject* forObject);
 
     // Writes the image as PNG to the path, replacing a file there only when the whole image
     // is written. Nothing is written for a null image. Answers false with a reason.

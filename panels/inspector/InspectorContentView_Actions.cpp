@@ -4,17 +4,17 @@
 #include "controls/DocumentCommands.h"
 #include "controls/SheetPresenter.h"
 #include "core/canvas/ECDocumentCanvasView.h"
-#include "core/imaging/ECImagingModule.h"
-#include "core/filters/effects/ECPathBrushFilter.h"
 #include "core/filters/ECStrokeFilter.h"
+#include "core/filters/effects/ECPathBrushFilter.h"
+#include "core/imaging/ECImagingModule.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/support/KTImageHelper.h"
-#include "platform/toolkit/Alert.h"
-#include "platform/toolkit/Beep.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/Alert.h"
+#include "platform/toolkit/Beep.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -77,8 +77,9 @@ QString fileNameFromDisplayName(const QString& displayName)
 void InspectorContentView::selectNewFileForEmbeddedDocument()
 {
     QPointer<InspectorContentView> self(this);
-    runFilePanel(windowForSheets(), QFileDialog::AcceptOpen, localized(QStringLiteral("_InspectorContentView_EmblaraDocumentsFilter")),
-                 QString(), [self](const QUrl& url) {
+    runFilePanel(windowForSheets(), QFileDialog::AcceptOpen,
+                 localized(QStringLiteral("_InspectorContentView_EmblaraDocumentsFilter")), QString(),
+                 [self](const QUrl& url) {
                      if (!self)
                          return;
                      const QList<ECBaseObject*> selection = self->selectedObjects();
@@ -94,7 +95,9 @@ void InspectorContentView::editEmbeddedDocument()
     if (selection.size() != 1 || !selection.first())
         return;
     ECBaseObject* object = selection.first();
-    const QUrl url = hasPropertyNamed(object, QStringLiteral("fileURL")) ? valueForKey(object, QStringLiteral("fileURL")).toUrl() : QUrl();
+    const QUrl url = hasPropertyNamed(object, QStringLiteral("fileURL"))
+        ? valueForKey(object, QStringLiteral("fileURL")).toUrl()
+        : QUrl();
     if (!url.isEmpty()) {
         if (!DocumentCommands::shared().openDocumentAtUrl(url, windowForSheets()))
             qCWarning(inspectorLog) << "No document controller to open" << url;
@@ -219,8 +222,9 @@ void InspectorContentView::saveImage()
     }
     QPointer<InspectorContentView> self(this);
     const QString proposed = fileNameFromDisplayName(object->displayName()) + QStringLiteral(".png");
-    runFilePanel(windowForSheets(), QFileDialog::AcceptSave, localized(QStringLiteral("_InspectorContentView_PNGImagesFilter")),
-                 proposed, [self, object](const QUrl& url) {
+    runFilePanel(windowForSheets(), QFileDialog::AcceptSave,
+                 localized(QStringLiteral("_InspectorContentView_PNGImagesFilter")), proposed,
+                 [self, object](const QUrl& url) {
                      if (self && object)
                          self->saveImageOfObjectToPath(object, url.toLocalFile());
                  });
@@ -230,7 +234,8 @@ bool InspectorContentView::saveImageOfObjectToPath(ECBaseObject* object, const Q
 {
     auto* image = qobject_cast<ECImageObject*>(object);
     QString reason;
-    const bool written = writeImageAsPNGToPath(image ? image->createImageRefWithAppliedMask() : QImage(), path, &reason);
+    const bool written
+        = writeImageAsPNGToPath(image ? image->createImageRefWithAppliedMask() : QImage(), path, &reason);
     if (!written) {
         qCWarning(inspectorLog).noquote() << QStringLiteral("Saving the image to %1 failed: %2").arg(path, reason);
         Alert alert;

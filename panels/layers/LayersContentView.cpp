@@ -11,9 +11,9 @@
 #include "core/render/ECCompositor.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECPreferenceController.h"
+#include "panelkit/BaseContainerContentViewViewForSubviews.h"
 #include "panelkit/ContainerContentViewRegistry.h"
 #include "panelkit/ContainerView.h"
-#include "panelkit/BaseContainerContentViewViewForSubviews.h"
 #include "panels/layers/LayersContentViewGroupRowView.h"
 #include "panels/layers/LayersContentViewObjectRowView.h"
 #include "panels/layers/LayersContentViewObjectsContainerRowView.h"
@@ -23,14 +23,15 @@
 
 #include <QDrag>
 #include <QLabel>
-#include <QScreen>
-#include <QWindow>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <algorithm>
 
-const QString LayersContentView::RevealObjectNotification = QStringLiteral("LayersContentView_RevealObjectNotification");
+const QString LayersContentView::RevealObjectNotification
+    = QStringLiteral("LayersContentView_RevealObjectNotification");
 const QString LayersContentView::ObjectToRevealKey = QStringLiteral("objectToReveal");
 
 void LayersContentView::registerPanelClass()
@@ -45,8 +46,8 @@ LayersContentView::LayersContentView(ContainerView* containerView)
 {
     setObjectName(QStringLiteral("LayersContentView"));
     m_tintToken = NotificationCenter::defaultCenter().addObserver(
-        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr, [this](const Notification&) { appearanceChanged(); },
-        this);
+        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
+        [this](const Notification&) { appearanceChanged(); }, this);
     m_revealToken = NotificationCenter::defaultCenter().addObserver(
         RevealObjectNotification, nullptr,
         [this](const Notification& n) {
@@ -115,8 +116,9 @@ void LayersContentView::createSubviews()
     m_rowsContainerView = new LayersContentViewRowsContainerView(QRect(0, 0, 200, 200), this);
     m_rowsContainerView->setObjectName(QStringLiteral("rowsContainerView"));
     // One sheet for all row buttons: bare images, no pop-up arrow.
-    m_rowsContainerView->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"
-                                                      "QToolButton::menu-indicator { image: none; width: 0; }"));
+    m_rowsContainerView->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; padding: 0; }"
+                       "QToolButton::menu-indicator { image: none; width: 0; }"));
     scroll->setWidget(m_rowsContainerView);
     // The rows take the list's width, which is only known once the viewport has it: a panel
     // placed while hidden (moved into another window) gets its size when shown.
@@ -124,8 +126,10 @@ void LayersContentView::createSubviews()
     // The scroll area turns filling on; the panel's colour shows through instead.
     m_rowsContainerView->setAutoFillBackground(false);
     scroll->show();
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &LayersContentView::updateRowSuperviewsForVisibleRectChange);
-    connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &LayersContentView::updateRowSuperviewsForVisibleRectChange);
+    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &LayersContentView::updateRowSuperviewsForVisibleRectChange);
+    connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &LayersContentView::updateRowSuperviewsForVisibleRectChange);
 }
 
 void LayersContentView::frameDidChange()
@@ -150,8 +154,8 @@ bool LayersContentView::eventFilter(QObject* watched, QEvent* event)
     return BaseContainerContentView::eventFilter(watched, event);
 }
 
-void LayersContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
-                                        ECChangeAspects aspects)
+void LayersContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects,
+                                         ECObjectsContainer* inObjectsContainer, ECChangeAspects aspects)
 {
     BaseContainerContentView::objectsDidChange(changedObjects, inObjectsContainer, aspects);
     // Only a change of structure moves rows. A row retitles itself on a rename (it observes
@@ -160,7 +164,8 @@ void LayersContentView::objectsDidChange(const QList<ECBaseObject*>& changedObje
         cancelRowDragging();
         rebuildRowsAnimated(true);
     }
-    const bool pictureChanged = aspects & (ECChangeAspect::Geometry | ECChangeAspect::Appearance | ECChangeAspect::Structure);
+    const bool pictureChanged
+        = aspects & (ECChangeAspect::Geometry | ECChangeAspect::Appearance | ECChangeAspect::Structure);
     if (!changedObjects.isEmpty() && pictureChanged) {
         QSet<ECBaseObject*> set;
         for (ECBaseObject* object : changedObjects)
@@ -399,7 +404,10 @@ void LayersContentView::rebuildRowsForObjects(const QList<QObject*>& objects, La
     }
 }
 
-LayersContentViewBaseRowView* LayersContentView::findRowForObject(QObject* object) const { return m_rowMap.value(object); }
+LayersContentViewBaseRowView* LayersContentView::findRowForObject(QObject* object) const
+{
+    return m_rowMap.value(object);
+}
 
 LayersContentViewBaseRowView* LayersContentView::createRowForObject(QObject* object)
 {
@@ -443,7 +451,8 @@ LayersContentViewBaseRowView* LayersContentView::nextRowForRow(const LayersConte
     return i >= 0 && i + 1 < m_currentRows.size() ? m_currentRows.at(i + 1) : nullptr;
 }
 
-QList<LayersContentViewBaseRowView*> LayersContentView::findAllDirectSubRowsOfRow(const LayersContentViewBaseRowView* row) const
+QList<LayersContentViewBaseRowView*> LayersContentView::findAllDirectSubRowsOfRow(
+    const LayersContentViewBaseRowView* row) const
 {
     QList<LayersContentViewBaseRowView*> result;
     for (LayersContentViewBaseRowView* candidate : m_currentRows)
@@ -452,7 +461,8 @@ QList<LayersContentViewBaseRowView*> LayersContentView::findAllDirectSubRowsOfRo
     return result;
 }
 
-QList<LayersContentViewBaseRowView*> LayersContentView::findAllSubRowsOfRow(const LayersContentViewBaseRowView* row) const
+QList<LayersContentViewBaseRowView*> LayersContentView::findAllSubRowsOfRow(
+    const LayersContentViewBaseRowView* row) const
 {
     QList<LayersContentViewBaseRowView*> result;
     for (LayersContentViewBaseRowView* sub : findAllDirectSubRowsOfRow(row)) {
@@ -519,7 +529,8 @@ void LayersContentView::alignRowsAnimated(bool animated)
     const QSize viewport = m_rowsScrollView->viewport()->size();
     int width = 0;
     const qint64 height = alignRows(m_currentRows, 0, animated, width);
-    m_rowsScrollView->setHorizontalScrollBarPolicy(width > viewport.width() ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_rowsScrollView->setHorizontalScrollBarPolicy(width > viewport.width() ? Qt::ScrollBarAsNeeded
+                                                                            : Qt::ScrollBarAlwaysOff);
     m_rowsContainerView->resize(width, int(std::max<qint64>(height, viewport.height())));
 }
 
@@ -600,7 +611,8 @@ QRect LayersContentView::visibleRectToTestForRowsWithOutset(bool withOutset) con
 {
     if (!m_rowsScrollView || !m_rowsContainerView)
         return {};
-    const QPoint origin(m_rowsScrollView->horizontalScrollBar()->value(), m_rowsScrollView->verticalScrollBar()->value());
+    const QPoint origin(m_rowsScrollView->horizontalScrollBar()->value(),
+                        m_rowsScrollView->verticalScrollBar()->value());
     QRect visible(origin, m_rowsScrollView->viewport()->size());
     if (withOutset)
         visible.adjust(-50, -1000, 50, 1000);
@@ -755,8 +767,8 @@ qint64 LayersContentView::requiredMinimumWidth() const
         deepest = std::max(deepest, row->rowLevel());
     if (deepest < 0)
         return 200;
-    return LayersContentViewRowGeometry::rowLevelInsetForLevel(LayersContentViewGroupRowView::BaseRowLevelInset, deepest,
-                                                               isInFocusMode())
+    return LayersContentViewRowGeometry::rowLevelInsetForLevel(LayersContentViewGroupRowView::BaseRowLevelInset,
+                                                               deepest, isInFocusMode())
         + 200;
 }
 
@@ -767,7 +779,8 @@ void LayersContentView::revealObject(QObject* object)
     auto* base = qobject_cast<ECBaseObject*>(object);
     ECDocumentCanvasView* canvas = documentCanvasView();
     if (base && canvas && canvas->isInFocusMode()
-        && !ECObjectsContainer::collectAllObjectsAndSubObjectsFromObjects(canvas->rootLevelObjectsForFocusMode()).contains(base))
+        && !ECObjectsContainer::collectAllObjectsAndSubObjectsFromObjects(canvas->rootLevelObjectsForFocusMode())
+                .contains(base))
         return;
     if (base)
         for (ECGroupObject* group : base->allEnclosingGroupObjects())
@@ -803,4 +816,3 @@ bool LayersContentView::event(QEvent* event)
         }
     return BaseContainerContentView::event(event);
 }
-

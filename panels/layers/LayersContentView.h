@@ -35,7 +35,7 @@ class LayersContentView : public BaseContainerContentView {
     Q_OBJECT
 public:
     static const QString RevealObjectNotification; // "LayersContentView_RevealObjectNotification"
-    static const QString ObjectToRevealKey;        // "objectToReveal"
+    static const QString ObjectToRevealKey; // "objectToReveal"
 
     explicit LayersContentView(ContainerView* containerView);
     ~LayersContentView() override;
@@ -144,10 +144,12 @@ public:
     static const QString MoveLayersUndoKey; // "_LayersContentView_Undo_MoveLayers"
     // From the row's first drag step; runs the whole drag (a nested loop) and answers
     // whether one was started.
-    bool startDraggingWithRow(LayersContentViewBaseRowView* row, Qt::KeyboardModifiers modifiers, const QPoint& hotSpot);
+    bool startDraggingWithRow(LayersContentViewBaseRowView* row, Qt::KeyboardModifiers modifiers,
+                              const QPoint& hotSpot);
     // The parts of a start: the dragging state (refused without an editable canvas), then
     // the QDrag, not yet executed.
-    bool beginDraggingWithRow(LayersContentViewBaseRowView* row, Qt::KeyboardModifiers modifiers, const QPoint& hotSpot);
+    bool beginDraggingWithRow(LayersContentViewBaseRowView* row, Qt::KeyboardModifiers modifiers,
+                              const QPoint& hotSpot);
     QDrag* prepareRowDrag();
     void draggingRowDraggedToPoint(const QPoint& point);
     void concludeRowDragging();

@@ -9,7 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-void LayersContentViewBaseCollectionRowView::setIsCollapsed(bool) {}
+void LayersContentViewBaseCollectionRowView::setIsCollapsed(bool) { }
 
 QRectF LayersContentViewBaseCollectionRowView::rectForCollapseArrow() const
 {
@@ -35,7 +35,8 @@ void LayersContentViewBaseCollectionRowView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     ECAppearanceHelper* helper = ECAppearanceHelper::sharedAppearanceHelper();
-    QColor color = isSelected() ? helper->labelColorOnSelection(windowIsInActiveState(this)) : helper->opaqueLabelColor();
+    QColor color
+        = isSelected() ? helper->labelColorOnSelection(windowIsInActiveState(this)) : helper->opaqueLabelColor();
     color.setAlphaF(isSelected() ? 0.75f : 0.35f);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
@@ -45,8 +46,8 @@ void LayersContentViewBaseCollectionRowView::paintEvent(QPaintEvent* event)
 void LayersContentViewBaseCollectionRowView::mousePressEvent(QMouseEvent* event)
 {
     m_mouseDownInCollapseArrow = false;
-    if (!(layersContentView() && layersContentView()->groupsAreForceExpanded())
-        && event->button() == Qt::LeftButton && rectForCollapseArrow().contains(event->position())) {
+    if (!(layersContentView() && layersContentView()->groupsAreForceExpanded()) && event->button() == Qt::LeftButton
+        && rectForCollapseArrow().contains(event->position())) {
         m_mouseDownInCollapseArrow = true;
         event->accept();
         return;

@@ -16,8 +16,8 @@
 #include "panels/ObjectsOptionsMenuBuilder.h"
 #include "panels/layers/LayersContentView.h"
 #include "panels/layers/LayersContentViewRowGeometry.h"
-#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -59,7 +59,8 @@ QPixmap drawTemplate(const std::function<void(QPainter&)>& draw)
     painter.scale(2, 2);
     draw(painter);
     painter.end();
-    QPixmap pixmap = ECAppearanceHelper::sharedAppearanceHelper()->tintPlatformImageAccordingToGeneralTint(QPixmap::fromImage(image));
+    QPixmap pixmap = ECAppearanceHelper::sharedAppearanceHelper()->tintPlatformImageAccordingToGeneralTint(
+        QPixmap::fromImage(image));
     pixmap.setDevicePixelRatio(2);
     return pixmap;
 }
@@ -112,10 +113,18 @@ QPixmap combineModeImage(int mode)
         pb.addRect(b);
         QPainterPath filled;
         switch (mode) {
-        case 1: filled = pb.subtracted(pa); break;
-        case 2: filled = pa.intersected(pb); break;
-        case 3: filled = pa.united(pb).subtracted(pa.intersected(pb)); break;
-        default: filled = pa.united(pb); break;
+        case 1:
+            filled = pb.subtracted(pa);
+            break;
+        case 2:
+            filled = pa.intersected(pb);
+            break;
+        case 3:
+            filled = pa.united(pb).subtracted(pa.intersected(pb));
+            break;
+        default:
+            filled = pa.united(pb);
+            break;
         }
         p.setPen(Qt::NoPen);
         p.setBrush(Qt::black);
@@ -172,7 +181,8 @@ LayersContentViewBaseRowView::LayersContentViewBaseRowView(const QRect& frame, Q
     setMouseTracking(false);
     if (representedObject) {
         if (representedObject->metaObject()->indexOfSignal("valueChanged(QString)") >= 0)
-            m_valueConnection = connect(representedObject, SIGNAL(valueChanged(QString)), this, SLOT(onValueChanged(QString)));
+            m_valueConnection
+                = connect(representedObject, SIGNAL(valueChanged(QString)), this, SLOT(onValueChanged(QString)));
     }
 }
 
@@ -211,19 +221,20 @@ bool LayersContentViewBaseRowView::canvasIsEditable() const
 
 int LayersContentViewBaseRowView::rowLevelInsetForLevel(qint64 level) const
 {
-    return LayersContentViewRowGeometry::rowLevelInsetForLevel(baseRowLevelInset(), level,
-                                                               m_layersContentView && m_layersContentView->isInFocusMode());
+    return LayersContentViewRowGeometry::rowLevelInsetForLevel(
+        baseRowLevelInset(), level, m_layersContentView && m_layersContentView->isInFocusMode());
 }
 
 int LayersContentViewBaseRowView::iconViewSizeForRowLevel(qint64 level) const
 {
-    return LayersContentViewRowGeometry::iconViewSizeForRowLevel(level, m_layersContentView && m_layersContentView->isInFocusMode());
+    return LayersContentViewRowGeometry::iconViewSizeForRowLevel(
+        level, m_layersContentView && m_layersContentView->isInFocusMode());
 }
 
 int LayersContentViewBaseRowView::requiredHeightForWidth(int) const
 {
-    return LayersContentViewRowGeometry::requiredHeightForRowLevel(m_rowLevel,
-                                                                   m_layersContentView && m_layersContentView->isInFocusMode());
+    return LayersContentViewRowGeometry::requiredHeightForRowLevel(
+        m_rowLevel, m_layersContentView && m_layersContentView->isInFocusMode());
 }
 
 QRectF LayersContentViewBaseRowView::frameForContent(const QRectF& bounds) const
@@ -439,13 +450,14 @@ void LayersContentViewBaseRowView::createSubviewsIfNecessary()
         m_combineModeButton->setPopupMode(QToolButton::InstantPopup);
         m_combineModeButton->setIconSize(QSize(16, 16));
         auto* menu = new QMenu(m_combineModeButton);
-        static const char* const keys[] = { "_LayersContentViewBaseRowView_CombineMode_Add",
-                                            "_LayersContentViewBaseRowView_CombineMode_Subtract",
-                                            "_LayersContentViewBaseRowView_CombineMode_Intersect",
-                                            "_LayersContentViewBaseRowView_CombineMode_Xor" };
+        static const char* const keys[]
+            = { "_LayersContentViewBaseRowView_CombineMode_Add", "_LayersContentViewBaseRowView_CombineMode_Subtract",
+                "_LayersContentViewBaseRowView_CombineMode_Intersect",
+                "_LayersContentViewBaseRowView_CombineMode_Xor" };
         CachedImages& images = ensureImages();
         for (int tag = 0; tag < 4; ++tag) {
-            QAction* action = menu->addAction(QIcon(images.combineModes.value(tag)), localized(QString::fromLatin1(keys[tag])));
+            QAction* action
+                = menu->addAction(QIcon(images.combineModes.value(tag)), localized(QString::fromLatin1(keys[tag])));
             action->setData(tag);
             action->setCheckable(true);
             connect(action, &QAction::triggered, this, [this, tag] { combineModeChanged(tag); });
@@ -550,7 +562,8 @@ void LayersContentViewBaseRowView::layoutContentAnimated(bool)
     if (m_iconView)
         m_iconView->setGeometry(int(r.x()) + rowLevelInsetForLevel(m_rowLevel), y0, s, s);
     if (m_combineModeButton) {
-        const int x = int(r.x()) - 18 + rowLevelInsetForLevel(m_rowLevel - 1) + iconViewSizeForRowLevel(m_rowLevel - 1) / 2;
+        const int x
+            = int(r.x()) - 18 + rowLevelInsetForLevel(m_rowLevel - 1) + iconViewSizeForRowLevel(m_rowLevel - 1) / 2;
         m_combineModeButton->setGeometry(x, y0, 29, s);
     }
     if (m_layerNameTextField) {
@@ -650,7 +663,8 @@ QRectF LayersContentViewBaseRowView::contentRect() const
 
 QRectF LayersContentViewBaseRowView::rectForTitle() const
 {
-    return LayersContentViewRowGeometry::rectForTitle(contentRect(), iconViewSizeForRowLevel(m_rowLevel), !subtitle().isEmpty());
+    return LayersContentViewRowGeometry::rectForTitle(contentRect(), iconViewSizeForRowLevel(m_rowLevel),
+                                                      !subtitle().isEmpty());
 }
 
 void LayersContentViewBaseRowView::addLayerNameTextField()
@@ -668,7 +682,8 @@ void LayersContentViewBaseRowView::addLayerNameTextField()
         m_layerNameTextField->setText(text);
         m_layerNameTextField->setFont(titleFont());
         QPalette palette = m_layerNameTextField->palette();
-        palette.setColor(QPalette::Base, ECAppearanceHelper::sharedAppearanceHelper()->emphasizedOpaqueBackgroundColorForLabels());
+        palette.setColor(QPalette::Base,
+                         ECAppearanceHelper::sharedAppearanceHelper()->emphasizedOpaqueBackgroundColorForLabels());
         m_layerNameTextField->setPalette(palette);
         m_layerNameTextField->installEventFilter(this);
         connect(m_layerNameTextField, &QLineEdit::editingFinished, this,
@@ -768,7 +783,8 @@ void LayersContentViewBaseRowView::mouseMoveEvent(QMouseEvent* event)
     if (!firstStep || !m_layersContentView)
         return;
     QPointer<LayersContentViewBaseRowView> self = this;
-    const bool started = m_layersContentView->startDraggingWithRow(this, event->modifiers(), m_mouseDownPoint.toPoint());
+    const bool started
+        = m_layersContentView->startDraggingWithRow(this, event->modifiers(), m_mouseDownPoint.toPoint());
     if (!self || !started)
         return;
     // The drag took the release.
@@ -895,11 +911,13 @@ void LayersContentViewBaseRowView::drawBackgroundInBounds(QPainter& painter, con
         drawUnselectedStandardBackground(painter, b);
     }
 
-    LayersContentViewBaseRowView* previous = m_layersContentView ? m_layersContentView->previousRowForRow(this) : nullptr;
+    LayersContentViewBaseRowView* previous
+        = m_layersContentView ? m_layersContentView->previousRowForRow(this) : nullptr;
     if (LayersContentViewRowGeometry::drawsSeparators(m_isSelected, previous && previous->isSelected())) {
         painter.setPen(QPen(helper->listViewsSeparatorColor(), 1));
         const double indent = hasFullSeparatorsIrrespectiveOfLevel() ? 0 : e;
-        if (LayersContentViewRowGeometry::drawsTopSeparator(m_rowIndex, previous && previous->hasFullSeparatorsIrrespectiveOfLevel()))
+        if (LayersContentViewRowGeometry::drawsTopSeparator(
+                m_rowIndex, previous && previous->hasFullSeparatorsIrrespectiveOfLevel()))
             painter.drawLine(QPointF(b.left() + indent, b.top() + 0.5), QPointF(b.right() + 1, b.top() + 0.5));
         if (hasFullSeparatorsIrrespectiveOfLevel())
             painter.drawLine(QPointF(b.left(), b.bottom() + 0.5), QPointF(b.right() + 1, b.bottom() + 0.5));
@@ -909,8 +927,8 @@ void LayersContentViewBaseRowView::drawBackgroundInBounds(QPainter& painter, con
     if (!object)
         return;
     ECLabel* label = object->assignedLabel();
-    const auto stripe = LayersContentViewRowGeometry::stripeFor(label, object->assignedLabelOrNearestLabelFromSuperObject(),
-                                                                object->visible());
+    const auto stripe = LayersContentViewRowGeometry::stripeFor(
+        label, object->assignedLabelOrNearestLabelFromSuperObject(), object->visible());
     if (stripe != LayersContentViewRowGeometry::Stripe::None) {
         const QRectF r = LayersContentViewRowGeometry::stripeRect(QRectF(0, 0, width(), height()));
         QColor color = label ? label->platformColor() : helper->opaqueSecondaryLabelColor();
@@ -962,7 +980,8 @@ void LayersContentViewBaseRowView::drawConnectorLines(QPainter& painter, const Q
             level.groupIsExpandedWithMembers = group->subObjectsCount() > 0 && !isCollapsed();
         if (group && !level.isOwnLevel) {
             level.rowObjectIsFirstSubObject = group->subObjects().value(0) == rowObject;
-            level.previousIsGroupAndFirstSubObject = qobject_cast<ECGroupObject*>(previousO) && group->subObjects().value(0) == previousO;
+            level.previousIsGroupAndFirstSubObject
+                = qobject_cast<ECGroupObject*>(previousO) && group->subObjects().value(0) == previousO;
         }
         const auto connector = LayersContentViewRowGeometry::connectorFor(level);
         const QList<QRectF> rects = LayersContentViewRowGeometry::connectorRects(connector, x, h);
@@ -1021,7 +1040,8 @@ void LayersContentViewBaseRowView::drawContentInBounds(QPainter& painter, const 
     if (m_layerNameTextField || !rects.drawsTitle)
         return;
     const QColor titleColor = m_isSelected ? helper->labelColorOnSelection(active) : helper->vibrantLabelColor();
-    const QColor subColor = m_isSelected ? helper->secondaryLabelColorOnSelection(active) : helper->vibrantSecondaryLabelColor();
+    const QColor subColor
+        = m_isSelected ? helper->secondaryLabelColorOnSelection(active) : helper->vibrantSecondaryLabelColor();
     const QRect t = rects.title.toAlignedRect();
     painter.setFont(titleFont());
     painter.setPen(titleColor);
@@ -1031,7 +1051,8 @@ void LayersContentViewBaseRowView::drawContentInBounds(QPainter& painter, const 
         const QRect u = rects.subtitle.toAlignedRect();
         painter.setFont(subTitleFont());
         painter.setPen(subColor);
-        painter.drawText(u, Qt::AlignLeft | Qt::AlignVCenter, QFontMetrics(subTitleFont()).elidedText(sub, Qt::ElideMiddle, u.width()));
+        painter.drawText(u, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(subTitleFont()).elidedText(sub, Qt::ElideMiddle, u.width()));
     }
 }
 

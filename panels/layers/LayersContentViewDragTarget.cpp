@@ -134,8 +134,8 @@ LayersDragTarget layersDragTarget(const LayersDragTargetQuery& q)
             return invalid(); // object rows always sit in a container outside focus mode
         // Focus mode: beside the object the marker shows, in its own parent.
         const LayersDragRow& beside = rows.at(besideRow);
-        if (beside.object && beside.object != dragging.object && beside.modelParent && beside.kind != LayersDragRow::ObjectsContainer
-            && beside.kind != LayersDragRow::Other) {
+        if (beside.object && beside.object != dragging.object && beside.modelParent
+            && beside.kind != LayersDragRow::ObjectsContainer && beside.kind != LayersDragRow::Other) {
             target.container = beside.modelParent;
             target.gap = beside.modelIndex + (target.mode == 0 ? 1 : 0);
         }

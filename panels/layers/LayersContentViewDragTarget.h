@@ -13,15 +13,15 @@ class QObject;
 // runs without widgets.
 struct LayersDragRow {
     enum Kind { Other, Object, Group, ObjectsContainer };
-    QRect frame;             // frame from the last alignment
-    QRect frameWithSubRows;  // the same, united with all sub rows
+    QRect frame; // frame from the last alignment
+    QRect frameWithSubRows; // the same, united with all sub rows
     qint64 level = 0;
-    int superRow = -1;       // index into the table; -1 at level 0
+    int superRow = -1; // index into the table; -1 at level 0
     Kind kind = Other;
-    QObject* object = nullptr;      // the represented object
+    QObject* object = nullptr; // the represented object
     QObject* modelParent = nullptr; // enclosing group, else objects container
-    qint64 modelIndex = -1;         // index among the model parent's children
-    qint64 childCount = 0;          // model children of a group or objects container
+    qint64 modelIndex = -1; // index among the model parent's children
+    qint64 childCount = 0; // model children of a group or objects container
 };
 
 // Where a drop lands. The destination is a parent (objects container or group) and a gap
@@ -32,8 +32,8 @@ struct LayersDragTarget {
     QObject* container = nullptr;
     qint64 gap = -1;
     int targetRow = -1; // the row the marker is drawn at
-    int mode = 0;       // 0 above the target row, 1 below it, 2 into it
-    qint64 level = 0;   // level whose inset the marker takes
+    int mode = 0; // 0 above the target row, 1 below it, 2 into it
+    qint64 level = 0; // level whose inset the marker takes
 };
 
 struct LayersDragTargetQuery {
@@ -42,7 +42,7 @@ struct LayersDragTargetQuery {
     QSet<int> furtherRows;
     int probeY = 0;
     bool focusMode = false;
-    QObject* lastObjectsContainer = nullptr;   // where drops below the very last row go
+    QObject* lastObjectsContainer = nullptr; // where drops below the very last row go
     // Whether everything that moves may join this group; null admits everything.
     std::function<bool(QObject* group)> groupAdmits;
 };

@@ -6,7 +6,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-LayersContentViewDragTargetMarkerView::LayersContentViewDragTargetMarkerView(const QRect& frame, int dropTargetMode, QWidget* parent)
+LayersContentViewDragTargetMarkerView::LayersContentViewDragTargetMarkerView(const QRect& frame, int dropTargetMode,
+                                                                             QWidget* parent)
     : QWidget(parent)
     , m_dropTargetMode(dropTargetMode)
 {
@@ -41,7 +42,8 @@ void LayersContentViewDragTargetMarkerView::paintEvent(QPaintEvent*)
     path.setFillRule(Qt::WindingFill);
     // A soft shadow under a light outline keeps the line visible on selected rows.
     for (int blur = 3; blur >= 1; --blur) {
-        painter.setPen(QPen(QColor(0, 0, 0, int(255 * 0.25 / 3)), 3 + 2 * blur, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(
+            QPen(QColor(0, 0, 0, int(255 * 0.25 / 3)), 3 + 2 * blur, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(path.translated(0, 1));
     }
     painter.setPen(QPen(QColor::fromRgbF(0.875f, 0.875f, 0.875f, 1.0f), 3));

@@ -23,7 +23,8 @@ QString LayersContentViewObjectsContainerRowView::title() const
     ECObjectsContainer* container = objectsContainer();
     if (!container)
         return {};
-    return container->userReadableTitleOrPlaceholderInDocument(layersContentView() ? layersContentView()->document() : nullptr);
+    return container->userReadableTitleOrPlaceholderInDocument(layersContentView() ? layersContentView()->document()
+                                                                                   : nullptr);
 }
 
 QList<QObject*> LayersContentViewObjectsContainerRowView::subObjects() const
@@ -64,7 +65,8 @@ QMenu* LayersContentViewObjectsContainerRowView::menuForContextMenu()
     menu->addAction(localized(QStringLiteral("_LayersContentViewObjectsContainerRowView_DuplicateCanvasMenu")), this,
                     &LayersContentViewObjectsContainerRowView::duplicateCanvas);
     menu->addSeparator();
-    QAction* del = menu->addAction(localized(QStringLiteral("_LayersContentViewObjectsContainerRowView_DeleteCanvasMenu")));
+    QAction* del
+        = menu->addAction(localized(QStringLiteral("_LayersContentViewObjectsContainerRowView_DeleteCanvasMenu")));
     ECDocument* document = layersContentView() ? layersContentView()->document() : nullptr;
     // The last artboard cannot go.
     if (document && document->objectsContainersCount() >= 2)
@@ -81,7 +83,8 @@ void LayersContentViewObjectsContainerRowView::editCanvas()
         return;
     ECDocumentCanvasView* canvas = layersContentView()->documentCanvasView();
     // On the document's window even when the panel floats in its own.
-    SheetPresenter::shared().openEditCanvasSheet(container, layersContentView()->document(), canvas, canvas ? canvas->window() : window());
+    SheetPresenter::shared().openEditCanvasSheet(container, layersContentView()->document(), canvas,
+                                                 canvas ? canvas->window() : window());
 }
 
 void LayersContentViewObjectsContainerRowView::duplicateCanvas()

@@ -86,8 +86,8 @@ QList<QRectF> LayersContentViewRowGeometry::connectorRects(Connector connector, 
     return {};
 }
 
-LayersContentViewRowGeometry::TextRects LayersContentViewRowGeometry::textRects(const QRectF& r, int s, bool hasSubtitle,
-                                                                                int iconCount)
+LayersContentViewRowGeometry::TextRects LayersContentViewRowGeometry::textRects(const QRectF& r, int s,
+                                                                                bool hasSubtitle, int iconCount)
 {
     TextRects t;
     const double m = r.top() + r.height() / 2 - 9;

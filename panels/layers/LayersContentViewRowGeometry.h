@@ -22,15 +22,18 @@ public:
 
     enum class Stripe { None, Solid, Hatched };
     static Stripe stripeFor(bool hasLabel, bool hasInheritedLabel, bool objectIsVisible);
-    static QRectF stripeRect(const QRectF& bounds) { return QRectF(bounds.right() - 4, bounds.top(), 4, bounds.height()); }
+    static QRectF stripeRect(const QRectF& bounds)
+    {
+        return QRectF(bounds.right() - 4, bounds.top(), 4, bounds.height());
+    }
 
     // One connector piece at one level of a row's path to its container.
     enum class Connector { None, Stem, EndWithDot, FullLine };
     struct ConnectorLevel {
         bool isOwnLevel = false;
-        bool objectIsGroup = false;          // O at this level is a group
+        bool objectIsGroup = false; // O at this level is a group
         bool groupIsExpandedWithMembers = false; // own level only
-        bool rowObjectIsFirstSubObject = false;  // the row's object is O's sub-object 0
+        bool rowObjectIsFirstSubObject = false; // the row's object is O's sub-object 0
         bool previousIsGroupAndFirstSubObject = false; // the O one level up is a group and O's sub-object 0
     };
     static Connector connectorFor(const ConnectorLevel& level);

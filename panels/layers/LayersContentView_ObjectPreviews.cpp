@@ -89,8 +89,10 @@ void LayersContentView::addObjectToCalculatePreview(QObject* object)
         return;
     // A picture of this very content at this size is served at once.
     const QString identifier = previewIdentifierForObject(object);
-    if (auto it = m_objectIdentifierToPreviewImageMap.find(identifier); it != m_objectIdentifierToPreviewImageMap.end()) {
-        if (it->contentNumber == previewContentNumberForObject(object) && it->requestedSize == row->previewImageSizeToRequest()) {
+    if (auto it = m_objectIdentifierToPreviewImageMap.find(identifier);
+        it != m_objectIdentifierToPreviewImageMap.end()) {
+        if (it->contentNumber == previewContentNumberForObject(object)
+            && it->requestedSize == row->previewImageSizeToRequest()) {
             row->setPreviewImage(it->image);
             return;
         }
@@ -115,7 +117,8 @@ void LayersContentView::rowDidEnterRowsContainer(LayersContentViewBaseRowView* r
     // first) is old: the cache no longer holds it.
     QObject* object = row->representedObject();
     const auto it = m_objectIdentifierToPreviewImageMap.constFind(previewIdentifierForObject(object));
-    const bool current = it != m_objectIdentifierToPreviewImageMap.cend() && it->contentNumber == previewContentNumberForObject(object)
+    const bool current = it != m_objectIdentifierToPreviewImageMap.cend()
+        && it->contentNumber == previewContentNumberForObject(object)
         && it->requestedSize == row->previewImageSizeToRequest();
     if (row->previewImage().isNull() || !current)
         addObjectToCalculatePreview(object);
@@ -165,7 +168,8 @@ void LayersContentView::rebuildNextPreview()
     bool isContainer = false;
     if (auto* base = row ? qobject_cast<ECBaseObject*>(object.data()) : nullptr) {
         auto* group = qobject_cast<ECGroupObject*>(base);
-        if ((base->hasValidMaskRect() || qobject_cast<ECBackgroundObject*>(base)) && !(group && group->subObjectsCount() == 0)) {
+        if ((base->hasValidMaskRect() || qobject_cast<ECBackgroundObject*>(base))
+            && !(group && group->subObjectsCount() == 0)) {
             ECBaseObject* objectCopy = base->copy();
             if (objectCopy) {
                 // Hidden and transparent objects still show in their rows.
@@ -204,11 +208,13 @@ void LayersContentView::rebuildNextPreview()
             copy->moveToThread(QThread::currentThread());
             QImage image;
             if (isContainer)
-                image = ECCompositor::imageFromObjectsContainer(static_cast<ECObjectsContainer*>(copy), QSizeF(size), scale, true, true)
+                image = ECCompositor::imageFromObjectsContainer(static_cast<ECObjectsContainer*>(copy), QSizeF(size),
+                                                                scale, true, true)
                             .createCGImageRef();
             else
-                image = ECCompositor::imageFromObject(static_cast<ECBaseObject*>(copy), QSizeF(size), scale, false, true)
-                            .createCGImageRef();
+                image
+                    = ECCompositor::imageFromObject(static_cast<ECBaseObject*>(copy), QSizeF(size), scale, false, true)
+                          .createCGImageRef();
             delete copy;
             if (!image.isNull())
                 image.setDevicePixelRatio(scale);
@@ -224,8 +230,9 @@ void LayersContentView::rebuildNextPreview()
         -1);
 }
 
-void LayersContentView::previewDidFinish(const QPointer<QObject>& object, const QString& identifier, quint64 contentNumber,
-                                         quint64 invalidation, const QSize& size, const QImage& image)
+void LayersContentView::previewDidFinish(const QPointer<QObject>& object, const QString& identifier,
+                                         quint64 contentNumber, quint64 invalidation, const QSize& size,
+                                         const QImage& image)
 {
     m_previewInFlight = false;
     if (isTornDown())
@@ -238,7 +245,8 @@ void LayersContentView::previewDidFinish(const QPointer<QObject>& object, const 
         if (!image.isNull())
             m_objectIdentifierToPreviewImageMap.insert(identifier, { image, contentNumber, size });
         // No picture (drawing refused, nothing visible) shows the placeholder.
-        if (LayersContentViewBaseRowView* row = findRowForObject(object); row && row->previewImageSizeToRequest() == size)
+        if (LayersContentViewBaseRowView* row = findRowForObject(object);
+            row && row->previewImageSizeToRequest() == size)
             row->setPreviewImage(image);
     }
     // One rendering per timer tick, so that editing stays smooth while rows catch up.
@@ -261,9 +269,12 @@ void LayersContentView::watchScreenForBackingStoreScale(QScreen* screen)
     // The scale of a screen changes with its resolution or its dots per inch; the window's
     // ratio follows once the screen's change is through, hence queued.
     m_screenScaleConnections = {
-        connect(screen, &QScreen::logicalDotsPerInchChanged, this, &LayersContentView::backingStoreScaleMayHaveChanged, Qt::QueuedConnection),
-        connect(screen, &QScreen::physicalDotsPerInchChanged, this, &LayersContentView::backingStoreScaleMayHaveChanged, Qt::QueuedConnection),
-        connect(screen, &QScreen::geometryChanged, this, &LayersContentView::backingStoreScaleMayHaveChanged, Qt::QueuedConnection),
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, &LayersContentView::backingStoreScaleMayHaveChanged,
+                Qt::QueuedConnection),
+        connect(screen, &QScreen::physicalDotsPerInchChanged, this, &LayersContentView::backingStoreScaleMayHaveChanged,
+                Qt::QueuedConnection),
+        connect(screen, &QScreen::geometryChanged, this, &LayersContentView::backingStoreScaleMayHaveChanged,
+                Qt::QueuedConnection),
     };
 }
 

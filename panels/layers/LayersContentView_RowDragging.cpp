@@ -15,13 +15,13 @@
 #include "panels/layers/LayersContentViewGroupRowView.h"
 #include "panels/layers/LayersContentViewObjectsContainerRowView.h"
 #include "panels/layers/LayersContentViewRowsContainerView.h"
-#include "platform/toolkit/Beep.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/Beep.h"
 
 #include <QDrag>
-#include <QFontMetrics>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -141,7 +141,9 @@ QPixmap LayersContentView::pictureOfDraggedRows(QPoint* hotSpot) const
     QList<LayersContentViewBaseRowView*> rows;
     for (LayersContentViewBaseRowView* row : m_currentRows) {
         const bool moving = row == dragging || furtherDraggingRows().contains(row);
-        if (moving && (row == dragging || (row->parentWidget() == m_rowsContainerView && row->frameFromLastAlign().intersects(visible))))
+        if (moving
+            && (row == dragging
+                || (row->parentWidget() == m_rowsContainerView && row->frameFromLastAlign().intersects(visible))))
             rows.append(row);
     }
     // As wide as the rows' icons and titles: the marker line, which runs the full width of
@@ -151,7 +153,8 @@ QPixmap LayersContentView::pictureOfDraggedRows(QPoint* hotSpot) const
     int width = 0;
     for (LayersContentViewBaseRowView* row : rows) {
         height += row->height();
-        const int titleEnd = int(row->rectForTitle().left()) + QFontMetrics(row->titleFont()).horizontalAdvance(row->title()) + 16;
+        const int titleEnd
+            = int(row->rectForTitle().left()) + QFontMetrics(row->titleFont()).horizontalAdvance(row->title()) + 16;
         width = std::max(width, std::min(row->width(), std::max(120, titleEnd)));
     }
     const qreal ratio = std::max<qreal>(1.0, devicePixelRatioF());
@@ -278,7 +281,8 @@ LayersDragTargetQuery LayersContentView::dragTargetQuery() const
     for (int i = 0; i < query.rows.size(); ++i) {
         const QRect frame = query.rows.at(i).frame;
         int guard = 0;
-        for (int s = query.rows.at(i).superRow; s >= 0 && guard <= query.rows.size(); s = query.rows.at(s).superRow, ++guard)
+        for (int s = query.rows.at(i).superRow; s >= 0 && guard <= query.rows.size();
+             s = query.rows.at(s).superRow, ++guard)
             query.rows[s].frameWithSubRows = query.rows.at(s).frameWithSubRows.united(frame);
     }
     query.draggingRow = indexOfRow.value(m_draggingRow.data(), -1);
@@ -307,9 +311,10 @@ LayersDragTargetQuery LayersContentView::dragTargetQuery() const
                 return false;
             objects.append(base);
         }
-        const QList<ECBaseObject*> all
-            = ECObjectsContainer::collectAllObjectsAndSubObjectsFromObjects(ECObjectsContainer::rootObjectsOfObjects(objects));
-        return std::all_of(all.begin(), all.end(), [group](ECBaseObject* o) { return o->canBeIncludedAsSubObjectInGroup(group); });
+        const QList<ECBaseObject*> all = ECObjectsContainer::collectAllObjectsAndSubObjectsFromObjects(
+            ECObjectsContainer::rootObjectsOfObjects(objects));
+        return std::all_of(all.begin(), all.end(),
+                           [group](ECBaseObject* o) { return o->canBeIncludedAsSubObjectInGroup(group); });
     };
     return query;
 }
@@ -438,8 +443,8 @@ void LayersContentView::cancelRowDragging()
     }
 }
 
-bool LayersContentView::reorderRowWithRepresentedObject(ECBaseObject* object, QObject* toContainer, ECBaseObject* inFrontOf,
-                                                        ECBaseObject** representedObjectUsed)
+bool LayersContentView::reorderRowWithRepresentedObject(ECBaseObject* object, QObject* toContainer,
+                                                        ECBaseObject* inFrontOf, ECBaseObject** representedObjectUsed)
 {
     if (representedObjectUsed)
         *representedObjectUsed = nullptr;
@@ -455,7 +460,8 @@ bool LayersContentView::reorderRowWithRepresentedObject(ECBaseObject* object, QO
     container->moveObject(object, group ? static_cast<QObject*>(group) : static_cast<QObject*>(container));
     if (object->enclosingGroupObject() != group || object->objectsContainer() != container) {
         // Refused by the model: stays where it is. Nesting past the limit is heard.
-        if (group && !ECDocumentLimits::fitsNesting({ object }, ECDocumentLimits::levelOfMembers(group, container), nullptr))
+        if (group
+            && !ECDocumentLimits::fitsNesting({ object }, ECDocumentLimits::levelOfMembers(group, container), nullptr))
             beep();
         return false;
     }
@@ -515,8 +521,9 @@ void LayersContentView::concludeRowDragging()
             QHash<ECBaseObject*, QList<qint64>> paths;
             for (ECBaseObject* o : std::as_const(moving))
                 paths.insert(o, stackingPath(o, doc));
-            std::stable_sort(moving.begin(), moving.end(),
-                             [&](ECBaseObject* a, ECBaseObject* b) { return isBehindInDisplay(paths.value(a), paths.value(b)); });
+            std::stable_sort(moving.begin(), moving.end(), [&](ECBaseObject* a, ECBaseObject* b) {
+                return isBehindInDisplay(paths.value(a), paths.value(b));
+            });
             // The anchor: the nearest sibling below the gap that stays where it is.
             const QList<ECBaseObject*> children = childrenOf(target.container);
             ECBaseObject* anchor = nullptr;

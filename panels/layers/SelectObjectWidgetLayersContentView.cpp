@@ -9,7 +9,8 @@
 
 void SelectObjectWidgetLayersContentView::registerPanelClass()
 {
-    ContainerContentViewRegistry::shared().registerClassOnce<SelectObjectWidgetLayersContentView>(QStringLiteral("SelectObjectWidgetLayersContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<SelectObjectWidgetLayersContentView>(
+        QStringLiteral("SelectObjectWidgetLayersContentView"));
 }
 
 void SelectObjectWidgetLayersContentView::setSelectObjectWidget(SelectObjectWidget* widget)
@@ -24,7 +25,8 @@ std::optional<QSet<QObject*>> SelectObjectWidgetLayersContentView::onlyDisplayOb
     return m_selectObjectWidget ? m_selectObjectWidget->objectsToSelect() : QSet<QObject*>();
 }
 
-void SelectObjectWidgetLayersContentView::rowHasBeenClicked(LayersContentViewBaseRowView* row, int, Qt::KeyboardModifiers)
+void SelectObjectWidgetLayersContentView::rowHasBeenClicked(LayersContentViewBaseRowView* row, int,
+                                                            Qt::KeyboardModifiers)
 {
     if (!row || !m_selectObjectWidget)
         return;

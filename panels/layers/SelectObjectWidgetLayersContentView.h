@@ -7,7 +7,6 @@
 
 #include <QPointer>
 
-
 // The layers panel as an object picker: only the widget's candidates, every group open, no
 // row buttons; a click on an object or group row picks that object.
 class SelectObjectWidgetLayersContentView : public LayersContentView, public ObjectPickerPanel {

@@ -17,9 +17,9 @@
 #include "panelkit/ContainerContentViewRegistry.h"
 #include "panelkit/ContainerView.h"
 #include "panels/presets/StylePresetsContentViewPresetCategoryView.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/Alert.h"
 #include "platform/toolkit/WindowState.h"
-#include "platform/foundation/StringTables.h"
 
 #include <QEvent>
 #include <QLoggingCategory>
@@ -52,7 +52,8 @@ bool isImageCategoryKey(const QString& key) { return key.startsWith(QLatin1Strin
 void StylePresetsContentView::registerPanelClass()
 {
     qRegisterMetaType<ECPreviewObjectRef>();
-    ContainerContentViewRegistry::shared().registerClassOnce<StylePresetsContentView>(QStringLiteral("StylePresetsContentView"));
+    ContainerContentViewRegistry::shared().registerClassOnce<StylePresetsContentView>(
+        QStringLiteral("StylePresetsContentView"));
 }
 
 bool StylePresetsContentView::shouldBeAddedToContainerView(ContainerView*) { return true; }
@@ -79,8 +80,10 @@ StylePresetsContentView::~StylePresetsContentView() { teardown(); }
 
 // --- Cell size
 
-StylePresetsContentView::CellLayout StylePresetsContentView::cellLayoutForVisibleWidth(double visibleWidth, double aspect,
-                                                                                      const QString& categoryKey, bool hasMaskSize)
+StylePresetsContentView::CellLayout StylePresetsContentView::cellLayoutForVisibleWidth(double visibleWidth,
+                                                                                       double aspect,
+                                                                                       const QString& categoryKey,
+                                                                                       bool hasMaskSize)
 {
     const float width = float(visibleWidth);
     const float a = aspect > 0 && std::isfinite(aspect) ? float(aspect) : 1.0f;
@@ -114,7 +117,8 @@ StylePresetsContentView::CellLayout StylePresetsContentView::cellLayoutForVisibl
 
 // --- Preview object
 
-ECPreviewObjectRef StylePresetsContentView::makeObjectToPreview(const ECBaseObject* source, double* aspect, bool* hasMaskSize)
+ECPreviewObjectRef StylePresetsContentView::makeObjectToPreview(const ECBaseObject* source, double* aspect,
+                                                                bool* hasMaskSize)
 {
     if (aspect)
         *aspect = 1;
@@ -201,7 +205,8 @@ void StylePresetsContentView::updatePresets()
         m_previouslySelectedCategoryName = previous.value(QStringLiteral("name")).toString();
 
     const QList<ECBaseObject*> selection = selectedObjects();
-    const QVariantList categories = selection.isEmpty() ? QVariantList() : ECFilterPreset::allFilterPresetsValidForObjects(selection, true);
+    const QVariantList categories
+        = selection.isEmpty() ? QVariantList() : ECFilterPreset::allFilterPresetsValidForObjects(selection, true);
     setFilterPresetCategories(categories);
 
     int chosen = categories.isEmpty() ? -1 : 0;
@@ -286,8 +291,9 @@ void StylePresetsContentView::delayedRebuild()
     }
     // The identifier names the object and its content state, so an edit asks for new images.
     ECBaseObject* source = m_observedOriginalObject;
-    const QString objectPart = source ? QStringLiteral(" %1 %2").arg(source->uniqueIdentifier()).arg(source->contentIsDirtyMagicNumber())
-                                      : QStringLiteral(" - 0");
+    const QString objectPart = source
+        ? QStringLiteral(" %1 %2").arg(source->uniqueIdentifier()).arg(source->contentIsDirtyMagicNumber())
+        : QStringLiteral(" - 0");
     QVariantMap userInfo;
     userInfo.insert(kObjectToPreviewKey, QVariant::fromValue(m_objectToPreview));
     userInfo.insert(kBackingScaleKey, backingScaleFactorIfAvailable(this));
@@ -386,7 +392,8 @@ void StylePresetsContentView::createSubviews()
     scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollView->setAutoFillBackground(false);
     scrollView->viewport()->setAutoFillBackground(false);
-    auto* browser = new ImageBrowserView(QRect(0, 0, std::max(host->width(), 1), std::max(host->height() - BottomBarHeight, 1)));
+    auto* browser
+        = new ImageBrowserView(QRect(0, 0, std::max(host->width(), 1), std::max(host->height() - BottomBarHeight, 1)));
     browser->setObjectName(QStringLiteral("presetsBrowserView"));
     browser->setItemBackgroundMode(1);
     browser->setCellSpacing(CellSpacing);
@@ -407,7 +414,8 @@ void StylePresetsContentView::createSubviews()
 
 bool StylePresetsContentView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_presetsBrowserScrollView && watched == m_presetsBrowserScrollView->viewport() && event->type() == QEvent::Resize)
+    if (m_presetsBrowserScrollView && watched == m_presetsBrowserScrollView->viewport()
+        && event->type() == QEvent::Resize)
         updateCellSize();
     return BaseContainerContentView::eventFilter(watched, event);
 }
@@ -418,8 +426,8 @@ void StylePresetsContentView::selectedObjectsDidChange()
     updatePresets();
 }
 
-void StylePresetsContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
-                                              ECChangeAspects aspects)
+void StylePresetsContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects,
+                                               ECObjectsContainer* inObjectsContainer, ECChangeAspects aspects)
 {
     BaseContainerContentView::objectsDidChange(changedObjects, inObjectsContainer, aspects);
     ECBaseObject* source = m_observedOriginalObject;
@@ -473,7 +481,10 @@ void StylePresetsContentView::userDidEndChangingObjects()
         m_presetsBrowserView->checkForMissingImages();
 }
 
-QString StylePresetsContentView::displayName() const { return localized(QStringLiteral("_StylePresetsContentView_Title")); }
+QString StylePresetsContentView::displayName() const
+{
+    return localized(QStringLiteral("_StylePresetsContentView_Title"));
+}
 
 QString StylePresetsContentView::placeholderString() const
 {
@@ -512,13 +523,15 @@ void StylePresetsContentView::teardown()
 
 // --- Browser delegate
 
-void StylePresetsContentView::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item, ImageBrowserItemView*)
+void StylePresetsContentView::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr& item,
+                                                             ImageBrowserItemView*)
 {
     if (item)
         applyPreset(item->representedObject().value<ECFilterPresetRef>());
 }
 
-QImage StylePresetsContentView::imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+QImage StylePresetsContentView::imageBrowserViewRequestsImageForItem(ImageBrowserView* view,
+                                                                     const ImageBrowserItemPtr& item,
                                                                      double withBackingScaleFactor)
 {
     if (!item || !view)
@@ -530,7 +543,8 @@ QImage StylePresetsContentView::imageBrowserViewRequestsImageForItem(ImageBrowse
         return {};
     const QSizeF cell = view->cellSize();
     const QSizeF maximumSize(cell.width() - 2 * InnerCellPadding, cell.height() - 2 * InnerCellPadding);
-    return preset->thumbnailForPreviewObject(shared.get(), withBackingScaleFactor > 0 ? withBackingScaleFactor : 1.0, maximumSize);
+    return preset->thumbnailForPreviewObject(shared.get(), withBackingScaleFactor > 0 ? withBackingScaleFactor : 1.0,
+                                             maximumSize);
 }
 
 QMenu* StylePresetsContentView::contextualMenuForItem(const ImageBrowserItemPtr& item, ImageBrowserView*)

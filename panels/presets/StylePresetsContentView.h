@@ -49,13 +49,15 @@ public:
         int columns = 1;
         QSizeF cellSize;
     };
-    static CellLayout cellLayoutForVisibleWidth(double visibleWidth, double aspect, const QString& categoryKey, bool hasMaskSize);
+    static CellLayout cellLayoutForVisibleWidth(double visibleWidth, double aspect, const QString& categoryKey,
+                                                bool hasMaskSize);
 
     // A normalised copy of the object to preview in its place (larger side 100), or a
     // substitute: a plain rectangle for too complex objects, an edge-mode-4 rectangle for
     // backgrounds, "Aa" in the object's font for text. The aspect is the copy's width over
     // height (1 for text). nullptr for no object.
-    static ECPreviewObjectRef makeObjectToPreview(const ECBaseObject* source, double* aspect = nullptr, bool* hasMaskSize = nullptr);
+    static ECPreviewObjectRef makeObjectToPreview(const ECBaseObject* source, double* aspect = nullptr,
+                                                  bool* hasMaskSize = nullptr);
 
     QVariantList filterPresetCategories() const { return m_filterPresetCategories; }
     // The category shown, by its index in filterPresetCategories(); -1 for none.
@@ -92,8 +94,10 @@ public:
     void teardown() override;
 
     // ImageBrowserViewDelegateProtocol
-    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, ImageBrowserItemView* withView) override;
-    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item, double withBackingScaleFactor) override;
+    void imageBrowserViewDidClickOnItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                        ImageBrowserItemView* withView) override;
+    QImage imageBrowserViewRequestsImageForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
+                                                double withBackingScaleFactor) override;
     QMenu* contextualMenuForItem(const ImageBrowserItemPtr& item, ImageBrowserView* forImageBrowserView) override;
 
 protected:

@@ -8,8 +8,8 @@
 #include <QComboBox>
 #include <QPixmap>
 
-StylePresetsContentViewPresetCategoryView::StylePresetsContentViewPresetCategoryView(const QRect& frame,
-    StylePresetsContentView* stylePresetsContentView, QWidget* parent)
+StylePresetsContentViewPresetCategoryView::StylePresetsContentViewPresetCategoryView(
+    const QRect& frame, StylePresetsContentView* stylePresetsContentView, QWidget* parent)
     : ButtonBar(parent)
     , m_stylePresetsContentView(stylePresetsContentView)
 {

@@ -13,7 +13,8 @@ class StylePresetsContentView;
 class StylePresetsContentViewPresetCategoryView : public ButtonBar {
     Q_OBJECT
 public:
-    StylePresetsContentViewPresetCategoryView(const QRect& frame, StylePresetsContentView* stylePresetsContentView, QWidget* parent = nullptr);
+    StylePresetsContentViewPresetCategoryView(const QRect& frame, StylePresetsContentView* stylePresetsContentView,
+                                              QWidget* parent = nullptr);
     ~StylePresetsContentViewPresetCategoryView() override;
 
     QComboBox* categoriesPopupButton() const { return m_categoriesPopupButton; }

@@ -26,10 +26,7 @@ StylesContentView::StylesContentView(ContainerView* containerView)
     connect(&m_rebuildTimer, &QTimer::timeout, this, [this] { rebuild(); });
 }
 
-StylesContentView::~StylesContentView()
-{
-    teardown();
-}
+StylesContentView::~StylesContentView() { teardown(); }
 
 bool StylesContentView::shouldBeAddedToContainerView(ContainerView* containerView)
 {
@@ -40,7 +37,8 @@ void StylesContentView::registerContentViewClasses()
 {
     auto& registry = ContainerContentViewRegistry::shared();
     registry.registerClassOnce<StylesContentView>(QStringLiteral("StylesContentView"));
-    registry.registerClassOnce<EmbeddedNonScrollingStylesContentView>(QStringLiteral("EmbeddedNonScrollingStylesContentView"));
+    registry.registerClassOnce<EmbeddedNonScrollingStylesContentView>(
+        QStringLiteral("EmbeddedNonScrollingStylesContentView"));
 }
 
 namespace {
@@ -96,18 +94,21 @@ void StylesContentView::createSubviews()
         scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         scrollView->viewport()->setAutoFillBackground(false);
         scrollView->setAutoFillBackground(false);
-        scrollView->setGeometry(B.x(), B.y() + AddFilterViewHeight, B.width(), std::max(0, B.height() - AddFilterViewHeight));
+        scrollView->setGeometry(B.x(), B.y() + AddFilterViewHeight, B.width(),
+                                std::max(0, B.height() - AddFilterViewHeight));
         m_subViewsContainerView->setGeometry(0, 0, B.width(), std::max(0, B.height() - AddFilterViewHeight));
         scrollView->setWidget(m_subViewsContainerView);
         scrollView->show();
         m_subViewsScrollView = scrollView;
     } else {
         m_subViewsContainerView->setParent(host);
-        m_subViewsContainerView->setGeometry(0, AddFilterViewHeight, B.width(), std::max(0, B.height() - AddFilterViewHeight));
+        m_subViewsContainerView->setGeometry(0, AddFilterViewHeight, B.width(),
+                                             std::max(0, B.height() - AddFilterViewHeight));
         m_subViewsContainerView->show();
     }
     m_subViewsContainerView->setAutoFillBackground(false);
-    m_addFilterView = new StylesContentViewAddFiltersView(QRect(B.x(), B.y(), B.width(), AddFilterViewHeight), this, host);
+    m_addFilterView
+        = new StylesContentViewAddFiltersView(QRect(B.x(), B.y(), B.width(), AddFilterViewHeight), this, host);
 }
 
 void StylesContentView::didAddToContainerView()
@@ -151,15 +152,9 @@ void StylesContentView::frameDidChange()
     alignSubViewsAnimated(false, false);
 }
 
-QString StylesContentView::displayName() const
-{
-    return localized(QStringLiteral("_StylesContentView_Title"));
-}
+QString StylesContentView::displayName() const { return localized(QStringLiteral("_StylesContentView_Title")); }
 
-void StylesContentView::rebuild()
-{
-    rebuildAnimated(true, true, true);
-}
+void StylesContentView::rebuild() { rebuildAnimated(true, true, true); }
 
 void StylesContentView::rebuildAnimated(bool animated, bool specialAnimateInsertsAndRemoves, bool align)
 {
@@ -317,7 +312,8 @@ void StylesContentView::alignSubViewsAnimated(bool animated, bool specialAnimate
             subView->show();
             isNew = true;
         }
-        if (!group || subView->geometry().isNull() || subView->geometry() == QRect(0, 0, 0, 0) || (isNew && !specialAnimateInsertsAndRemoves)) {
+        if (!group || subView->geometry().isNull() || subView->geometry() == QRect(0, 0, 0, 0)
+            || (isNew && !specialAnimateInsertsAndRemoves)) {
             subView->setGeometry(target);
         } else if (isNew) {
             // Fades in while sliding in from the right.
@@ -361,7 +357,8 @@ void StylesContentView::orderStylesContentViewSubViewToFront(StylesContentViewBa
         subView->raise();
 }
 
-bool StylesContentView::adjustFilterAndDistorterOrderForCurrentlyMovingSubView(StylesContentViewBaseSubView* subView, int yPosition)
+bool StylesContentView::adjustFilterAndDistorterOrderForCurrentlyMovingSubView(StylesContentViewBaseSubView* subView,
+                                                                               int yPosition)
 {
     auto* moving = qobject_cast<StylesContentViewFilterSubView*>(subView);
     if (!moving || !moving->filter() || m_subviews.isEmpty())

@@ -17,21 +17,21 @@
 #include <cmath>
 #include <memory>
 
-StylesContentViewAddFiltersView::StylesContentViewAddFiltersView(const QRect& frame, StylesContentView* stylesContentView,
-    QWidget* parent)
+StylesContentViewAddFiltersView::StylesContentViewAddFiltersView(const QRect& frame,
+                                                                 StylesContentView* stylesContentView, QWidget* parent)
     : QWidget(parent)
     , m_stylesContentView(stylesContentView)
 {
     setObjectName(QStringLiteral("StylesContentViewAddFiltersView"));
     setGeometry(frame);
     m_tintToken = NotificationCenter::defaultCenter().addObserver(
-        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr, [this](const Notification&) { appearanceChanged(); },
-        this);
+        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
+        [this](const Notification&) { appearanceChanged(); }, this);
     // Whichever window the strip is in now: the tracker reports every document window.
     m_windowConnections << connect(&WindowActivityTracker::shared(), &WindowActivityTracker::windowDidBecomeMain, this,
-        &StylesContentViewAddFiltersView::windowStateDidChange);
+                                   &StylesContentViewAddFiltersView::windowStateDidChange);
     m_windowConnections << connect(&WindowActivityTracker::shared(), &WindowActivityTracker::windowDidResignMain, this,
-        &StylesContentViewAddFiltersView::windowStateDidChange);
+                                   &StylesContentViewAddFiltersView::windowStateDidChange);
     updateButtons();
 }
 
@@ -90,7 +90,8 @@ void StylesContentViewAddFiltersView::updateButtons()
     m_principalFilterCategoryToFilterClassesMap = ECBaseFilter::groupedFilterClassesByPrincipalCategory(classes);
 
     // QMap walks its keys in ascending order.
-    for (auto it = m_principalFilterCategoryToFilterClassesMap.cbegin(); it != m_principalFilterCategoryToFilterClassesMap.cend(); ++it) {
+    for (auto it = m_principalFilterCategoryToFilterClassesMap.cbegin();
+         it != m_principalFilterCategoryToFilterClassesMap.cend(); ++it) {
         const int category = it.key();
         const QString name = ECBaseFilter::principalCategoryNameForPrincipalCategory(category);
         if (name.isEmpty())
@@ -101,7 +102,8 @@ void StylesContentViewAddFiltersView::updateButtons()
             icon = icon.scaled(64, 64, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             icon.setDevicePixelRatio(icon.width() / 32.0);
         }
-        auto* button = new StylesContentViewAddFiltersViewButton(QRect(), this, QStringLiteral("addFilterButtonClicked:"), icon, name, this);
+        auto* button = new StylesContentViewAddFiltersViewButton(
+            QRect(), this, QStringLiteral("addFilterButtonClicked:"), icon, name, this);
         button->setFiresActionOnDown(true);
         button->setTag(category);
         button->show();
@@ -140,7 +142,8 @@ int StylesContentViewAddFiltersView::maximumWidgetHeightForWindowHeight(int wind
     return std::max(windowHeight - 200, MinimumWidgetHeight);
 }
 
-void StylesContentViewAddFiltersView::openFilterDistorterWidgetForFilterClasses(const QStringList& classes, QWidget* withSender)
+void StylesContentViewAddFiltersView::openFilterDistorterWidgetForFilterClasses(const QStringList& classes,
+                                                                                QWidget* withSender)
 {
     if (!m_stylesContentView || !withSender || classes.isEmpty())
         return;
@@ -158,16 +161,19 @@ void StylesContentViewAddFiltersView::openFilterDistorterWidgetForFilterClasses(
         previewObject = standIn.get();
     }
     // The widget copies the preview object and keeps itself alive while open.
-    auto* widget = BaseFloatingWidget::create<FilterSelectWidget>(classes, previewObject, m_stylesContentView->selectedObjects(),
-        representative->objectsContainer(), !ECBaseFilter::areAllFilterClassesOfSameCategory(classes));
+    auto* widget = BaseFloatingWidget::create<FilterSelectWidget>(
+        classes, previewObject, m_stylesContentView->selectedObjects(), representative->objectsContainer(),
+        !ECBaseFilter::areAllFilterClassesOfSameCategory(classes));
 
     const int width = int(std::trunc(m_stylesContentView->width() * 1.75));
     QWidget* panelWindow = m_stylesContentView->window();
-    const int maximumHeight = maximumWidgetHeightForWindowHeight(panelWindow ? panelWindow->frameGeometry().height() : 0);
+    const int maximumHeight
+        = maximumWidgetHeightForWindowHeight(panelWindow ? panelWindow->frameGeometry().height() : 0);
     const QSize size = widget->requiredSizeForEverythingVisibleForWidth(width);
     // The button is a top-down view: its maximum-Y edge is the bottom one on screen, so the
     // gallery opens downwards over the panel.
-    widget->showAttachedToView(withSender, QSize(size.width() + 2, std::min(size.height(), maximumHeight)), Popover::MinYEdge);
+    widget->showAttachedToView(withSender, QSize(size.width() + 2, std::min(size.height(), maximumHeight)),
+                               Popover::MinYEdge);
     if (!widget->isOpen() && !widget->parent())
         widget->deleteLater();
 }

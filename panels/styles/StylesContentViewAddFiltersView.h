@@ -23,12 +23,16 @@ public:
     // The gallery never gets shorter than one row of thumbnails, however small the window.
     static constexpr int MinimumWidgetHeight = 162;
 
-    StylesContentViewAddFiltersView(const QRect& frame, StylesContentView* stylesContentView, QWidget* parent = nullptr);
+    StylesContentViewAddFiltersView(const QRect& frame, StylesContentView* stylesContentView,
+                                    QWidget* parent = nullptr);
     ~StylesContentViewAddFiltersView() override;
 
     StylesContentView* stylesContentView() const { return m_stylesContentView; }
     QList<StylesContentViewAddFiltersViewButton*> buttons() const;
-    QMap<int, QStringList> principalFilterCategoryToFilterClassesMap() const { return m_principalFilterCategoryToFilterClassesMap; }
+    QMap<int, QStringList> principalFilterCategoryToFilterClassesMap() const
+    {
+        return m_principalFilterCategoryToFilterClassesMap;
+    }
 
     // Sent by the panel at the end of every rebuild.
     void selectedObjectsDidChange();

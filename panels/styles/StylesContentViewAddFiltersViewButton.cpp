@@ -3,8 +3,8 @@
 
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTGeometryHelper.h"
-#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/Selector.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -16,7 +16,8 @@ constexpr int TitleHeight = 14;
 }
 
 StylesContentViewAddFiltersViewButton::StylesContentViewAddFiltersViewButton(const QRect& frame, QObject* target,
-    const QString& action, const QImage& icon, const QString& title, QWidget* parent)
+                                                                             const QString& action, const QImage& icon,
+                                                                             const QString& title, QWidget* parent)
     : QWidget(parent)
     , m_target(target)
     , m_action(action)

@@ -14,8 +14,8 @@ class QMouseEvent;
 class StylesContentViewAddFiltersViewButton : public QWidget {
     Q_OBJECT
 public:
-    StylesContentViewAddFiltersViewButton(const QRect& frame, QObject* target, const QString& action, const QImage& icon,
-        const QString& title, QWidget* parent = nullptr);
+    StylesContentViewAddFiltersViewButton(const QRect& frame, QObject* target, const QString& action,
+                                          const QImage& icon, const QString& title, QWidget* parent = nullptr);
 
     QObject* target() const { return m_target; }
     QString action() const { return m_action; }

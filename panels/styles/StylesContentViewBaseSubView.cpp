@@ -19,26 +19,24 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 
-StylesContentViewBaseSubView::StylesContentViewBaseSubView(const QRect& frame, StylesContentView* stylesContentView, QWidget* parent)
+StylesContentViewBaseSubView::StylesContentViewBaseSubView(const QRect& frame, StylesContentView* stylesContentView,
+                                                           QWidget* parent)
     : QWidget(parent)
     , m_stylesContentView(stylesContentView)
 {
     setGeometry(frame);
     setMouseTracking(true);
     createSubViews();
-    m_tintConnection = connect(ECAppearanceHelper::sharedAppearanceHelper(), &ECAppearanceHelper::generalTintChanged, this,
-                               [this] { update(); });
+    m_tintConnection = connect(ECAppearanceHelper::sharedAppearanceHelper(), &ECAppearanceHelper::generalTintChanged,
+                               this, [this] { update(); });
 }
 
-StylesContentViewBaseSubView::~StylesContentViewBaseSubView()
-{
-    teardown();
-}
+StylesContentViewBaseSubView::~StylesContentViewBaseSubView() { teardown(); }
 
 void StylesContentViewBaseSubView::createSubViews()
 {
-    m_propertyEditorView = new PropertyEditorView(nullptr, {}, {},
-                                                  m_stylesContentView ? m_stylesContentView->measurementUnitManager() : nullptr, this);
+    m_propertyEditorView = new PropertyEditorView(
+        nullptr, {}, {}, m_stylesContentView ? m_stylesContentView->measurementUnitManager() : nullptr, this);
     m_propertyEditorView->setGeometry(LeftMargin, 0, std::max(0, width() - LeftMargin), height());
     m_propertyEditorView->setLeftAndRightSpacing(16);
     m_propertyEditorView->setTopSpacing(8);
@@ -112,14 +110,12 @@ int StylesContentViewBaseSubView::warningHeightForWidth(double width) const
 
 int StylesContentViewBaseSubView::requiredHeightForWidth(double width) const
 {
-    const int editorHeight = m_propertyEditorView ? m_propertyEditorView->requiredHeightForWidth(width - LeftMargin) : 0;
+    const int editorHeight
+        = m_propertyEditorView ? m_propertyEditorView->requiredHeightForWidth(width - LeftMargin) : 0;
     return TitleHeight + editorHeight + warningHeightForWidth(width);
 }
 
-void StylesContentViewBaseSubView::frameDidChange()
-{
-    layoutSubviews();
-}
+void StylesContentViewBaseSubView::frameDidChange() { layoutSubviews(); }
 
 void StylesContentViewBaseSubView::layoutSubviews()
 {
@@ -130,7 +126,8 @@ void StylesContentViewBaseSubView::layoutSubviews()
         m_propertyEditorView->setGeometry(LeftMargin, TitleHeight + warningHeight, std::max(0, w - LeftMargin),
                                           std::max(0, height() - warningHeight - TitleHeight));
     if (m_invalidWarningLabel && !m_invalidWarningLabel->isHidden())
-        m_invalidWarningLabel->setGeometry(LeftMargin + 8, 28, std::max(0, w - 16 - LeftMargin), std::max(0, warningHeight - 8));
+        m_invalidWarningLabel->setGeometry(LeftMargin + 8, 28, std::max(0, w - 16 - LeftMargin),
+                                           std::max(0, warningHeight - 8));
 }
 
 void StylesContentViewBaseSubView::noteHeightDidChange()
@@ -238,7 +235,7 @@ void StylesContentViewBaseSubView::setMouseIsInsideTitle(bool inside)
     updateTitleButtonsOpacitiesAnimated(true);
 }
 
-void StylesContentViewBaseSubView::valueInPropertyEditorViewDidChange(PropertyEditorView*, const QString&) {}
+void StylesContentViewBaseSubView::valueInPropertyEditorViewDidChange(PropertyEditorView*, const QString&) { }
 
 void StylesContentViewBaseSubView::frameOfPropertyEditorViewNeedsToChange(PropertyEditorView*, bool animated)
 {
@@ -364,8 +361,9 @@ void StylesContentViewBaseSubView::paintEvent(QPaintEvent*)
 
     const QImage iconImage = icon();
     if (!iconImage.isNull()) {
-        const QImage tinted
-            = StylesPanelImages::isTemplateImage(iconImage) ? appearance->tintPlatformImageAccordingToGeneralTint(iconImage) : iconImage;
+        const QImage tinted = StylesPanelImages::isTemplateImage(iconImage)
+            ? appearance->tintPlatformImageAccordingToGeneralTint(iconImage)
+            : iconImage;
         const QSizeF size = QSizeF(tinted.size()) / tinted.devicePixelRatio();
         painter.drawImage(KTGeometryHelper::fittedRectInBounds(QRectF(title.x(), title.y(), 16, 24), size), tinted);
     }

@@ -7,7 +7,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-StylesContentViewBaseSubViewTitleButton::StylesContentViewBaseSubViewTitleButton(const QImage& iconMask, QWidget* parent)
+StylesContentViewBaseSubViewTitleButton::StylesContentViewBaseSubViewTitleButton(const QImage& iconMask,
+                                                                                 QWidget* parent)
     : QAbstractButton(parent)
     , m_iconMask(iconMask)
 {

@@ -14,10 +14,10 @@
 #include "panels/styles/StylesContentView.h"
 #include "panels/styles/StylesContentViewBaseSubViewTitleButton.h"
 #include "panels/styles/StylesPanelImages.h"
-#include "platform/toolkit/Beep.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/Beep.h"
 #include "propertyeditor/BaseValueEditor.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewButton.h"
@@ -35,21 +35,18 @@ StylesContentViewFilterSubView::StylesContentViewFilterSubView(const QRect& fram
 {
     if (m_filter) {
         m_lastValidity = m_filter->isValid();
-        m_filterConnections.append(
-            connect(m_filter, &ECBaseFilter::valueChanged, this, [this](const QString& key) { filterValueChanged(key); }));
+        m_filterConnections.append(connect(m_filter, &ECBaseFilter::valueChanged, this,
+                                           [this](const QString& key) { filterValueChanged(key); }));
         if (ECBaseObject* object = m_filter->object())
-            m_filterConnections.append(
-                connect(object, &ECBaseObject::valueChanged, this, [this](const QString& key) { objectValueChanged(key); }));
+            m_filterConnections.append(connect(object, &ECBaseObject::valueChanged, this,
+                                               [this](const QString& key) { objectValueChanged(key); }));
     }
     startObservingOwnKeys();
     didChangeValueForKey(QStringLiteral("invalidWarningString"));
     updatePropertyView();
 }
 
-StylesContentViewFilterSubView::~StylesContentViewFilterSubView()
-{
-    teardown();
-}
+StylesContentViewFilterSubView::~StylesContentViewFilterSubView() { teardown(); }
 
 void StylesContentViewFilterSubView::teardown()
 {
@@ -62,15 +59,9 @@ void StylesContentViewFilterSubView::teardown()
     m_filter = nullptr;
 }
 
-ECBaseFilter* StylesContentViewFilterSubView::filter() const
-{
-    return m_filter.data();
-}
+ECBaseFilter* StylesContentViewFilterSubView::filter() const { return m_filter.data(); }
 
-QObject* StylesContentViewFilterSubView::objectForCompare() const
-{
-    return m_filter.data();
-}
+QObject* StylesContentViewFilterSubView::objectForCompare() const { return m_filter.data(); }
 
 QString StylesContentViewFilterSubView::title() const
 {
@@ -121,8 +112,8 @@ StylesContentViewBaseSubViewTitleButton* StylesContentViewFilterSubView::enableT
                 [this] { toggleEnabled(m_enableTitleButton); });
     }
     const bool enabled = m_filter && m_filter->enabled();
-    m_enableTitleButton->setIconMask(
-        StylesPanelImages::imageNamed(enabled ? QStringLiteral("InspectorEnabledButton") : QStringLiteral("InspectorDisabledButton")));
+    m_enableTitleButton->setIconMask(StylesPanelImages::imageNamed(
+        enabled ? QStringLiteral("InspectorEnabledButton") : QStringLiteral("InspectorDisabledButton")));
     return m_enableTitleButton;
 }
 
@@ -190,7 +181,8 @@ void StylesContentViewFilterSubView::updatePropertyView()
     propertyEditorView()->rebuildForValueDescriptionProperties(descriptions, m_filter, false);
 }
 
-QVariantList StylesContentViewFilterSubView::prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(
+QVariantList
+StylesContentViewFilterSubView::prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(
     const QVariantList& descriptions, QObject* forObject)
 {
     QVariantList result = descriptions;
@@ -211,14 +203,16 @@ QVariantList StylesContentViewFilterSubView::prepareSingleObjectToolsModeEditors
     return result;
 }
 
-QVariantList StylesContentViewFilterSubView::replacePlaceholderEditorsWithCardButtonsInDictionaries(const QVariantList& descriptions)
+QVariantList StylesContentViewFilterSubView::replacePlaceholderEditorsWithCardButtonsInDictionaries(
+    const QVariantList& descriptions)
 {
     QVariantList result = descriptions;
     for (int i = 0; i < result.size(); ++i) {
         QVariantMap entry = result.at(i).toMap();
         if (entry.value(K::PropertyEditorClassName).toString() == QLatin1String("GroupValueEditor")) {
             entry.insert(K::GroupValueDescriptionProperties,
-                         replacePlaceholderEditorsWithCardButtonsInDictionaries(entry.value(K::GroupValueDescriptionProperties).toList()));
+                         replacePlaceholderEditorsWithCardButtonsInDictionaries(
+                             entry.value(K::GroupValueDescriptionProperties).toList()));
             result[i] = entry;
             continue;
         }
@@ -261,15 +255,18 @@ std::optional<QVariantList> StylesContentViewFilterSubView::filterSpecificProper
     };
     // A shaded border is a shaded material too.
     if (qobject_cast<ECShadedMaterialFilter*>(filter))
-        return button(QStringLiteral("_StylesContentViewFilterSubView_EditShadedMaterial"), QStringLiteral("editShadedMaterial"));
+        return button(QStringLiteral("_StylesContentViewFilterSubView_EditShadedMaterial"),
+                      QStringLiteral("editShadedMaterial"));
     if (qobject_cast<ECFillWithGeneratedPatternFilter*>(filter)) {
         QObject* pattern = objectFromVariant(filter->property("generatedPattern"));
         if (pattern && respondsToSelector(pattern, QStringLiteral("setPathRef:")))
-            return button(QStringLiteral("_StylesContentViewFilterSubView_SelectClipart"), QStringLiteral("editGeneratedPatternClipart"));
+            return button(QStringLiteral("_StylesContentViewFilterSubView_SelectClipart"),
+                          QStringLiteral("editGeneratedPatternClipart"));
         return QVariantList {};
     }
     if (filter->filterCanBeConvertedToPathObjectWithPlanesFromCompositor())
-        return button(QStringLiteral("_StylesContentViewFilterSubView_ConvertToPath"), QStringLiteral("convertFilterToPath"));
+        return button(QStringLiteral("_StylesContentViewFilterSubView_ConvertToPath"),
+                      QStringLiteral("convertFilterToPath"));
     return QVariantList {};
 }
 
@@ -286,7 +283,8 @@ void StylesContentViewFilterSubView::enterSingleObjectMode(QObject* sender)
         qWarning() << "StylesContentViewFilterSubView: the tool mode button names no object to edit";
         return;
     }
-    const int mode = description.contains(K::ToolsMode) ? description.value(K::ToolsMode).toInt() : canvas->requestedSingleObjectToolsMode();
+    const int mode = description.contains(K::ToolsMode) ? description.value(K::ToolsMode).toInt()
+                                                        : canvas->requestedSingleObjectToolsMode();
     if (!canvas->enterSingleObjectToolModeForObject(subject, mode))
         qWarning() << "StylesContentViewFilterSubView: the canvas refused the tool mode" << mode << "for" << subject;
 }
@@ -347,11 +345,13 @@ bool StylesContentViewFilterSubView::convertFilterToPath()
     ECDocumentCanvasView* canvas = stylesContentView()->documentCanvasView();
     ECCompositor* compositor = nullptr;
     if (canvas && object && object->objectsContainer())
-        if (ECObjectsContainerLayer* layer = canvas->objectsContainerLayerForObjectsContainer(object->objectsContainer()))
+        if (ECObjectsContainerLayer* layer
+            = canvas->objectsContainerLayerForObjectsContainer(object->objectsContainer()))
             compositor = layer->compositor();
     if (!m_filter->convertToPathObjectUsingCompositor(compositor, canvas)) {
         // Nothing was made: the style stays as it is and nobody is asked to remove it.
-        qWarning() << "StylesContentViewFilterSubView: converting" << m_filter->className() << "to a path made no object";
+        qWarning() << "StylesContentViewFilterSubView: converting" << m_filter->className()
+                   << "to a path made no object";
         return false;
     }
     if (m_removeFilterAlert)
@@ -360,11 +360,13 @@ bool StylesContentViewFilterSubView::convertFilterToPath()
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->setWindowModality(Qt::WindowModal);
     alert->setIcon(QMessageBox::Question);
-    alert->setText(localized(QStringLiteral("_StylesContentViewFilterSubView_RemoveFilterAfterConvertToPath_RemoveFilterAfterConvertToPathMessage")));
-    alert->setInformativeText(
-        localized(QStringLiteral("_StylesContentViewFilterSubView_RemoveFilterAfterConvertToPath_RemoveFilterAfterConvertToPathInformative")));
+    alert->setText(localized(QStringLiteral(
+        "_StylesContentViewFilterSubView_RemoveFilterAfterConvertToPath_RemoveFilterAfterConvertToPathMessage")));
+    alert->setInformativeText(localized(QStringLiteral(
+        "_StylesContentViewFilterSubView_RemoveFilterAfterConvertToPath_RemoveFilterAfterConvertToPathInformative")));
     QPushButton* remove
-        = alert->addButton(localized(QStringLiteral("_StylesContentViewFilterSubView_RemoveFilterAfterConvertToPath")), QMessageBox::AcceptRole);
+        = alert->addButton(localized(QStringLiteral("_StylesContentViewFilterSubView_RemoveFilterAfterConvertToPath")),
+                           QMessageBox::AcceptRole);
     alert->addButton(localized(QStringLiteral("_StylesContentViewFilterSubView_DoNotRemoveFilterAfterConvertToPath")),
                      QMessageBox::RejectRole);
     alert->setDefaultButton(remove);

@@ -37,8 +37,8 @@ public:
     void updatePropertyView();
     // A copy of the descriptions in which tool-mode entries (also inside groups) call
     // enterSingleObjectMode on this card.
-    QVariantList prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(const QVariantList& descriptions,
-                                                                                               QObject* forObject);
+    QVariantList prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(
+        const QVariantList& descriptions, QObject* forObject);
     // A copy of the descriptions in which the dash and brush placeholders (also inside
     // groups) become buttons calling editLineDash and editBrush on this card.
     QVariantList replacePlaceholderEditorsWithCardButtonsInDictionaries(const QVariantList& descriptions);

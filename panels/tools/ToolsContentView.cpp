@@ -23,8 +23,8 @@ ToolsContentView::ToolsContentView(ContainerView* containerView)
 {
     setObjectName(QStringLiteral("ToolsContentView"));
     addStandardItems();
-    m_tintConnection = connect(ECAppearanceHelper::sharedAppearanceHelper(), &ECAppearanceHelper::generalTintChanged, this,
-                               [this] { retintImages(); });
+    m_tintConnection = connect(ECAppearanceHelper::sharedAppearanceHelper(), &ECAppearanceHelper::generalTintChanged,
+                               this, [this] { retintImages(); });
 }
 
 ToolsContentView::~ToolsContentView() { teardown(); }
@@ -113,8 +113,8 @@ void ToolsContentView::selectedObjectsDidChange()
     validateItems();
 }
 
-void ToolsContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects, ECObjectsContainer* inObjectsContainer,
-                                       ECChangeAspects aspects)
+void ToolsContentView::objectsDidChange(const QList<ECBaseObject*>& changedObjects,
+                                        ECObjectsContainer* inObjectsContainer, ECChangeAspects aspects)
 {
     BaseContainerContentView::objectsDidChange(changedObjects, inObjectsContainer, aspects);
     validateItems();

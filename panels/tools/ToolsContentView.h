@@ -71,7 +71,8 @@ private:
     // ToolsContentView_StandardItems.cpp
     void addStandardItems();
     void addButton(const QString& identifier, const QString& titleKey, const QString& imageName, const QString& action);
-    void addPopUp(const QString& identifier, const QString& titleKey, const QString& imageName, const QString& menuAction);
+    void addPopUp(const QString& identifier, const QString& titleKey, const QString& imageName,
+                  const QString& menuAction);
     void addSeparator();
     void retintImages();
 

@@ -3,8 +3,8 @@
 
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/KTGeometryHelper.h"
-#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/Selector.h"
+#include "platform/toolkit/WindowState.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -81,7 +81,8 @@ QRectF ToolsContentViewButtonItemView::rectForTitle(const QRectF& bounds, const 
 {
     const QRectF band = spaceForTitle(bounds);
     const QFontMetricsF metrics(titleFont());
-    QSizeF size = metrics.boundingRect(QRectF(QPointF(0, 0), band.size()), Qt::AlignHCenter | Qt::AlignTop, title).size();
+    QSizeF size
+        = metrics.boundingRect(QRectF(QPointF(0, 0), band.size()), Qt::AlignHCenter | Qt::AlignTop, title).size();
     size = size.boundedTo(band.size());
     return QRectF(band.x() + (band.width() - size.width()) / 2, band.y(), size.width(), size.height());
 }
@@ -107,7 +108,10 @@ QSizeF ToolsContentViewButtonItemView::pointSizeOfImage(const QImage& image)
     return QSizeF(image.size()) / image.devicePixelRatio();
 }
 
-bool ToolsContentViewButtonItemView::drawsInActiveWindow() const { return windowIsInActiveState(const_cast<ToolsContentViewButtonItemView*>(this)); }
+bool ToolsContentViewButtonItemView::drawsInActiveWindow() const
+{
+    return windowIsInActiveState(const_cast<ToolsContentViewButtonItemView*>(this));
+}
 
 double ToolsContentViewButtonItemView::drawingOpacity() const
 {
@@ -151,7 +155,8 @@ void ToolsContentViewButtonItemView::drawButton(QPainter* painter)
             if (m_mouseIsDownInside) {
                 tint.fillRect(QRectF(QPointF(0, 0), pointSizeOfImage(image)), QColor::fromRgbF(0, 0, 0, 0.3f));
             } else {
-                tint.fillRect(QRectF(QPointF(0, 0), pointSizeOfImage(image)), QApplication::palette().color(QPalette::Active, QPalette::Mid));
+                tint.fillRect(QRectF(QPointF(0, 0), pointSizeOfImage(image)),
+                              QApplication::palette().color(QPalette::Active, QPalette::Mid));
                 opacity *= 0.7;
             }
         }

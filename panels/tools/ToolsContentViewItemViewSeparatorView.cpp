@@ -7,7 +7,8 @@
 #include <QEvent>
 #include <QPainter>
 
-ToolsContentViewItemViewSeparatorView::ToolsContentViewItemViewSeparatorView(ToolsContentView* toolsContentView, QWidget* parent)
+ToolsContentViewItemViewSeparatorView::ToolsContentViewItemViewSeparatorView(ToolsContentView* toolsContentView,
+                                                                             QWidget* parent)
     : BaseToolsContentViewItemView(toolsContentView, parent)
 {
     connect(ECAppearanceHelper::sharedAppearanceHelper(), &ECAppearanceHelper::generalTintChanged, this,
@@ -16,7 +17,8 @@ ToolsContentViewItemViewSeparatorView::ToolsContentViewItemViewSeparatorView(Too
 
 int ToolsContentViewItemViewSeparatorView::requiredHeightForWidth(int) const { return m_separatorHeight; }
 
-QRectF ToolsContentViewItemViewSeparatorView::lineRect(const QRectF& bounds, int innerContentAlignWidth, double lineWidth)
+QRectF ToolsContentViewItemViewSeparatorView::lineRect(const QRectF& bounds, int innerContentAlignWidth,
+                                                       double lineWidth)
 {
     const double centreX = std::floor(bounds.x() + bounds.width() / 2);
     const int half = innerContentAlignWidth / 2;
@@ -28,7 +30,8 @@ void ToolsContentViewItemViewSeparatorView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const double lineWidth = 1.0 / backingScaleFactorIfAvailable(this);
-    const QColor colour = ECAppearanceHelper::sharedAppearanceHelper()->secondLevelBackgroundSeparatorColor(windowIsInActiveState(this));
+    const QColor colour = ECAppearanceHelper::sharedAppearanceHelper()->secondLevelBackgroundSeparatorColor(
+        windowIsInActiveState(this));
     painter.fillRect(lineRect(QRectF(rect()), innerContentAlignWidth(), lineWidth), colour);
 }
 

@@ -12,7 +12,8 @@
 
 #include "platform/foundation/Selector.h"
 
-ToolsContentViewPopupButtonItemView::ToolsContentViewPopupButtonItemView(ToolsContentView* toolsContentView, QWidget* parent)
+ToolsContentViewPopupButtonItemView::ToolsContentViewPopupButtonItemView(ToolsContentView* toolsContentView,
+                                                                         QWidget* parent)
     : ToolsContentViewButtonItemView(toolsContentView, parent)
 {
 }
@@ -62,8 +63,8 @@ QMenu* ToolsContentViewPopupButtonItemView::askForMenu()
         return nullptr;
     const QByteArray name = methodNameFromSelector(m_actionToAskForMenu).toLatin1();
     QMenu* menu = nullptr;
-    const bool called = QMetaObject::invokeMethod(target, name.constData(), Qt::DirectConnection, Q_RETURN_ARG(QMenu*, menu),
-                                                  Q_ARG(QObject*, this));
+    const bool called = QMetaObject::invokeMethod(target, name.constData(), Qt::DirectConnection,
+                                                  Q_RETURN_ARG(QMenu*, menu), Q_ARG(QObject*, this));
     return called ? menu : nullptr;
 }
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "panels/tools/ToolsContentView.h"
 
-#include "platform/toolkit/Document.h"
 #include "panels/tools/ToolsPanelImages.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/Document.h"
 
 #include <QMenu>
 #include <QPixmap>
@@ -66,29 +66,38 @@ QMenu* ToolsContentView::menuForAddShapePopUpButton(QObject*)
         { QStringLiteral("AddLineMenu"), QStringLiteral("_Toolbar_Line"), QStringLiteral("addLine:") },
         { kSeparator, {}, {} },
         { QStringLiteral("AddRectMenu"), QStringLiteral("_Toolbar_AddRect"), QStringLiteral("addRect:") },
-        { QStringLiteral("AddStrokedRectMenu"), QStringLiteral("_Toolbar_AddStrokedRect"), QStringLiteral("addStrokedRect:") },
-        { QStringLiteral("AddLoopedRectMenu"), QStringLiteral("_Toolbar_AddLoopedRect"), QStringLiteral("addLoopedRect:") },
+        { QStringLiteral("AddStrokedRectMenu"), QStringLiteral("_Toolbar_AddStrokedRect"),
+          QStringLiteral("addStrokedRect:") },
+        { QStringLiteral("AddLoopedRectMenu"), QStringLiteral("_Toolbar_AddLoopedRect"),
+          QStringLiteral("addLoopedRect:") },
         { kSeparator, {}, {} },
         { QStringLiteral("AddTriangleMenu"), QStringLiteral("_Toolbar_AddTriangle"), QStringLiteral("addTriangle:") },
-        { QStringLiteral("AddStrokedTriangleMenu"), QStringLiteral("_Toolbar_AddStrokedTriangle"), QStringLiteral("addStrokedTriangle:") },
+        { QStringLiteral("AddStrokedTriangleMenu"), QStringLiteral("_Toolbar_AddStrokedTriangle"),
+          QStringLiteral("addStrokedTriangle:") },
         { kSeparator, {}, {} },
         { QStringLiteral("AddEllipseMenu"), QStringLiteral("_Toolbar_AddEllipse"), QStringLiteral("addEllipse:") },
-        { QStringLiteral("AddStrokedEllipseMenu"), QStringLiteral("_Toolbar_AddStrokedEllipse"), QStringLiteral("addStrokedEllipse:") },
+        { QStringLiteral("AddStrokedEllipseMenu"), QStringLiteral("_Toolbar_AddStrokedEllipse"),
+          QStringLiteral("addStrokedEllipse:") },
         { QStringLiteral("AddArcMenu"), QStringLiteral("_Toolbar_AddArc"), QStringLiteral("addArc:") },
         { kSeparator, {}, {} },
         { QStringLiteral("AddArrowMenu"), QStringLiteral("_Toolbar_AddArrow"), QStringLiteral("addArrow:") },
         { kSeparator, {}, {} },
         { QStringLiteral("AddStarMenu"), QStringLiteral("_Toolbar_AddStar"), QStringLiteral("addStar:") },
         { QStringLiteral("AddAtomMenu"), QStringLiteral("_Toolbar_AddAtom"), QStringLiteral("addAtom:") },
-        { QStringLiteral("AddRadioactiveMenu"), QStringLiteral("_Toolbar_AddRadioactive"), QStringLiteral("addRadioactive:") },
+        { QStringLiteral("AddRadioactiveMenu"), QStringLiteral("_Toolbar_AddRadioactive"),
+          QStringLiteral("addRadioactive:") },
         { QStringLiteral("AddShineMenu"), QStringLiteral("_Toolbar_AddShine"), QStringLiteral("addShine:") },
         { QStringLiteral("AddFlowerMenu"), QStringLiteral("_Toolbar_AddFlower"), QStringLiteral("addFlower:") },
-        { QStringLiteral("AddSnowFlakeMenu"), QStringLiteral("_Toolbar_AddSnowFlake"), QStringLiteral("addSnowFlake:") },
-        { QStringLiteral("AddSpiderWebMenu"), QStringLiteral("_Toolbar_AddSpiderWeb"), QStringLiteral("addSpiderWeb:") },
+        { QStringLiteral("AddSnowFlakeMenu"), QStringLiteral("_Toolbar_AddSnowFlake"),
+          QStringLiteral("addSnowFlake:") },
+        { QStringLiteral("AddSpiderWebMenu"), QStringLiteral("_Toolbar_AddSpiderWeb"),
+          QStringLiteral("addSpiderWeb:") },
         { QStringLiteral("AddWhirlMenu"), QStringLiteral("_Toolbar_AddWhirl"), QStringLiteral("addWhirl:") },
-        { QStringLiteral("AddDottedCircleMenu"), QStringLiteral("_Toolbar_AddDotCircle"), QStringLiteral("addDotCircle:") },
+        { QStringLiteral("AddDottedCircleMenu"), QStringLiteral("_Toolbar_AddDotCircle"),
+          QStringLiteral("addDotCircle:") },
         { QStringLiteral("AddCogwheelMenu"), QStringLiteral("_Toolbar_AddCogwheel"), QStringLiteral("addCogwheel:") },
-        { QStringLiteral("AddRegularConvexMenu"), QStringLiteral("_Toolbar_AddRegularConvex"), QStringLiteral("addRegularConvex:") },
+        { QStringLiteral("AddRegularConvexMenu"), QStringLiteral("_Toolbar_AddRegularConvex"),
+          QStringLiteral("addRegularConvex:") },
         { kSeparator, {}, {} },
         { QStringLiteral("AddCloudMenu"), QStringLiteral("_Toolbar_AddCloud"), QStringLiteral("addCloud:") },
         { QStringLiteral("AddCrownMenu"), QStringLiteral("_Toolbar_AddCrown"), QStringLiteral("addCrown:") },

@@ -11,26 +11,36 @@
 void ToolsContentView::addStandardItems()
 {
     beginModifyingItems();
-    addPopUp(QStringLiteral("AddText"), QStringLiteral("_Toolbar_Text"), QStringLiteral("AddText"), QStringLiteral("menuForAddTextPopUpButton:"));
-    addPopUp(QStringLiteral("AddShape"), QStringLiteral("_Toolbar_Shape"), QStringLiteral("AddRect"), QStringLiteral("menuForAddShapePopUpButton:"));
-    addButton(QStringLiteral("AddPath"), QStringLiteral("_Toolbar_Path"), QStringLiteral("AddPath"), QStringLiteral("addPath:"));
+    addPopUp(QStringLiteral("AddText"), QStringLiteral("_Toolbar_Text"), QStringLiteral("AddText"),
+             QStringLiteral("menuForAddTextPopUpButton:"));
+    addPopUp(QStringLiteral("AddShape"), QStringLiteral("_Toolbar_Shape"), QStringLiteral("AddRect"),
+             QStringLiteral("menuForAddShapePopUpButton:"));
+    addButton(QStringLiteral("AddPath"), QStringLiteral("_Toolbar_Path"), QStringLiteral("AddPath"),
+              QStringLiteral("addPath:"));
     addSeparator();
-    addButton(QStringLiteral("AddClipart"), QStringLiteral("_Toolbar_Clipart"), QStringLiteral("AddClipart"), QStringLiteral("addClipart:"));
-    addButton(QStringLiteral("AddObjectTemplates"), QStringLiteral("_Toolbar_ObjectTemplates"), QStringLiteral("ObjectTemplates"),
-              QStringLiteral("objectTemplates:"));
+    addButton(QStringLiteral("AddClipart"), QStringLiteral("_Toolbar_Clipart"), QStringLiteral("AddClipart"),
+              QStringLiteral("addClipart:"));
+    addButton(QStringLiteral("AddObjectTemplates"), QStringLiteral("_Toolbar_ObjectTemplates"),
+              QStringLiteral("ObjectTemplates"), QStringLiteral("objectTemplates:"));
     addSeparator();
-    addButton(QStringLiteral("AddImage"), QStringLiteral("_Toolbar_Image"), QStringLiteral("AddImage"), QStringLiteral("addImage:"));
+    addButton(QStringLiteral("AddImage"), QStringLiteral("_Toolbar_Image"), QStringLiteral("AddImage"),
+              QStringLiteral("addImage:"));
     addSeparator();
-    addButton(QStringLiteral("AddBackground"), QStringLiteral("_Toolbar_Background"), QStringLiteral("AddBackground"), QStringLiteral("addBackground:"));
+    addButton(QStringLiteral("AddBackground"), QStringLiteral("_Toolbar_Background"), QStringLiteral("AddBackground"),
+              QStringLiteral("addBackground:"));
     addSeparator();
-    addPopUp(QStringLiteral("AddGroup"), QStringLiteral("_Toolbar_Group"), QStringLiteral("AddGroup"), QStringLiteral("menuForGroupPopUpButton:"));
+    addPopUp(QStringLiteral("AddGroup"), QStringLiteral("_Toolbar_Group"), QStringLiteral("AddGroup"),
+             QStringLiteral("menuForGroupPopUpButton:"));
     addSeparator();
-    addButton(QStringLiteral("AddInstance"), QStringLiteral("_Toolbar_Instance"), QStringLiteral("AddInstance"), QStringLiteral("addInstance:"));
-    addPopUp(QStringLiteral("AddEmbed"), QStringLiteral("_Toolbar_Embed"), QStringLiteral("AddEmbedded"), QStringLiteral("menuForEmbedPopUpButton:"));
+    addButton(QStringLiteral("AddInstance"), QStringLiteral("_Toolbar_Instance"), QStringLiteral("AddInstance"),
+              QStringLiteral("addInstance:"));
+    addPopUp(QStringLiteral("AddEmbed"), QStringLiteral("_Toolbar_Embed"), QStringLiteral("AddEmbedded"),
+             QStringLiteral("menuForEmbedPopUpButton:"));
     endModifyingItems();
 }
 
-void ToolsContentView::addButton(const QString& identifier, const QString& titleKey, const QString& imageName, const QString& action)
+void ToolsContentView::addButton(const QString& identifier, const QString& titleKey, const QString& imageName,
+                                 const QString& action)
 {
     auto* item = new ToolsContentViewButtonItemView(this);
     item->setItemIdentifier(identifier);
@@ -43,7 +53,8 @@ void ToolsContentView::addButton(const QString& identifier, const QString& title
     addItem(item);
 }
 
-void ToolsContentView::addPopUp(const QString& identifier, const QString& titleKey, const QString& imageName, const QString& menuAction)
+void ToolsContentView::addPopUp(const QString& identifier, const QString& titleKey, const QString& imageName,
+                                const QString& menuAction)
 {
     auto* item = new ToolsContentViewPopupButtonItemView(this);
     item->setItemIdentifier(identifier);

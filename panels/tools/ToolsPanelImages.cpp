@@ -131,8 +131,9 @@ QImage kindIcon(const QString& kind)
     std::unique_ptr<ECBaseObject> object(ECBaseObject::createObjectOfKind(kind));
     if (!object)
         return {};
-    QImage image = object->createIconImage(QSize(2 * ToolsPanelImages::ImagePointSide, 2 * ToolsPanelImages::ImagePointSide))
-                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QImage image
+        = object->createIconImage(QSize(2 * ToolsPanelImages::ImagePointSide, 2 * ToolsPanelImages::ImagePointSide))
+              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (isBlank(image))
         return kind == QLatin1String("ECGroupObject") ? drawGroup() : QImage();
     image.setDevicePixelRatio(2.0);

@@ -11,8 +11,7 @@
 
 // Classes created by name at run time: a factory plus class-level answers (display name,
 // category, standard size…) registered under the class name, per base class.
-template <typename Base, typename... Args>
-class ClassRegistry {
+template <typename Base, typename... Args> class ClassRegistry {
 public:
     using Factory = std::function<Base*(Args...)>;
 

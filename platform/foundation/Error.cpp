@@ -2,7 +2,10 @@
 #include "platform/foundation/Error.h"
 
 Error::Error(const QString& domain, int code, const QString& localizedFailureReason, const QVariantMap& userInfo)
-    : m_domain(domain), m_code(code), m_localizedFailureReason(localizedFailureReason), m_userInfo(userInfo)
+    : m_domain(domain)
+    , m_code(code)
+    , m_localizedFailureReason(localizedFailureReason)
+    , m_userInfo(userInfo)
 {
 }
 

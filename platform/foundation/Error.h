@@ -10,7 +10,8 @@
 class Error {
 public:
     Error() = default;
-    Error(const QString& domain, int code, const QString& localizedFailureReason = {}, const QVariantMap& userInfo = {});
+    Error(const QString& domain, int code, const QString& localizedFailureReason = {},
+          const QVariantMap& userInfo = {});
 
     QString domain() const { return m_domain; }
     int code() const { return m_code; }

@@ -19,10 +19,7 @@ QString describe(const QObject* object)
     return text;
 }
 
-QStringList splitPath(const QString& keyPath)
-{
-    return keyPath.split(QLatin1Char('.'));
-}
+QStringList splitPath(const QString& keyPath) { return keyPath.split(QLatin1Char('.')); }
 
 bool validPath(const QStringList& keys)
 {
@@ -42,7 +39,7 @@ QObject* walkToLastObject(const QObject* object, const QStringList& keys, const 
         if (!hasPropertyNamed(current, keys[i])) {
             *logged = true;
             qCWarning(lcFoundation, "Unknown key \"%s\" in key path \"%s\" on %s", qPrintable(keys[i]),
-                qPrintable(keyPath), qPrintable(describe(current)));
+                      qPrintable(keyPath), qPrintable(describe(current)));
             return nullptr;
         }
         QObject* next = objectFromVariant(current->property(keys[i].toUtf8().constData()));
@@ -103,7 +100,7 @@ QVariant valueForKeyPath(const QObject* object, const QString& keyPath)
         if (current) {
             if (!hasPropertyNamed(current, key)) {
                 qCWarning(lcFoundation, "Unknown key \"%s\" in key path \"%s\" on %s", qPrintable(key),
-                    qPrintable(keyPath), qPrintable(describe(current)));
+                          qPrintable(keyPath), qPrintable(describe(current)));
                 return {};
             }
             value = current->property(key.toUtf8().constData());
@@ -149,8 +146,8 @@ bool setValueForKeyPath(QObject* object, const QString& keyPath, const QVariant&
             target->setProperty(name.constData(), value);
             return true;
         }
-        qCWarning(lcFoundation, "Unknown key \"%s\" in key path \"%s\" on %s", name.constData(),
-            qPrintable(keyPath), qPrintable(describe(target)));
+        qCWarning(lcFoundation, "Unknown key \"%s\" in key path \"%s\" on %s", name.constData(), qPrintable(keyPath),
+                  qPrintable(describe(target)));
         return false;
     }
     const QMetaProperty property = meta->property(index);
@@ -167,17 +164,19 @@ bool setValueForKeyPath(QObject* object, const QString& keyPath, const QVariant&
         const bool wantsObject = property.metaType().flags() & QMetaType::PointerToQObject;
         const QMetaObject* wanted = property.metaType().metaObject();
         if (given && wanted && !given->metaObject()->inherits(wanted)) {
-            qCWarning(lcFoundation, "Key \"%s\" on %s cannot take a %s", name.constData(),
-                qPrintable(describe(target)), given->metaObject()->className());
+            qCWarning(lcFoundation, "Key \"%s\" on %s cannot take a %s", name.constData(), qPrintable(describe(target)),
+                      given->metaObject()->className());
             return false;
         }
-        const bool nilObject = !given && (value.metaType().flags() & QMetaType::PointerToQObject || value.metaType().id() == QMetaType::QObjectStar);
+        const bool nilObject = !given
+            && (value.metaType().flags() & QMetaType::PointerToQObject
+                || value.metaType().id() == QMetaType::QObjectStar);
         if (wantsObject && nilObject) {
             // A nil object clears the property whatever pointer type it was wrapped in.
             converted = QVariant(property.metaType(), nullptr);
         } else if (!converted.convert(property.metaType())) {
             qCWarning(lcFoundation, "Key \"%s\" on %s cannot take a value of type %s", name.constData(),
-                qPrintable(describe(target)), value.typeName());
+                      qPrintable(describe(target)), value.typeName());
             return false;
         }
     }

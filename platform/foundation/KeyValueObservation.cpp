@@ -16,7 +16,9 @@ class KeyValueObservation::Binding : public QObject {
     Q_OBJECT
 public:
     Binding(QObject* root, const QString& keyPath, Callback callback)
-        : m_keyPath(keyPath), m_keys(keyPath.split(QLatin1Char('.'))), m_callback(std::move(callback))
+        : m_keyPath(keyPath)
+        , m_keys(keyPath.split(QLatin1Char('.')))
+        , m_callback(std::move(callback))
     {
         m_levels.resize(m_keys.size());
         m_root = root;
@@ -24,10 +26,7 @@ public:
         m_value = readValue();
     }
 
-    ~Binding() override
-    {
-        unbindFrom(0);
-    }
+    ~Binding() override { unbindFrom(0); }
 
     void invalidate()
     {
@@ -154,7 +153,7 @@ private:
         const QByteArray key = m_keys[i].toUtf8();
         if (meta->indexOfProperty(key.constData()) < 0 && !object->dynamicPropertyNames().contains(key))
             qCWarning(lcFoundation, "Observing unknown key \"%s\" of \"%s\" on %s", key.constData(),
-                qPrintable(m_keyPath), meta->className());
+                      qPrintable(m_keyPath), meta->className());
 
         const QMetaMethod ownKeyChanged = metaObject()->method(metaObject()->indexOfSlot("keyChanged(QString)"));
         const QMetaMethod ownNotified = metaObject()->method(metaObject()->indexOfSlot("notified()"));
@@ -162,7 +161,8 @@ private:
         if (valueChanged >= 0) {
             level.usesValueChanged = true;
             level.connections.append(QObject::connect(object, meta->method(valueChanged), this, ownKeyChanged));
-        } else if (const int index = meta->indexOfProperty(key.constData()); index >= 0 && meta->property(index).hasNotifySignal()) {
+        } else if (const int index = meta->indexOfProperty(key.constData());
+                   index >= 0 && meta->property(index).hasNotifySignal()) {
             const QMetaMethod notify = meta->property(index).notifySignal();
             level.notifySignal = notify.methodIndex();
             level.connections.append(QObject::connect(object, notify, this, ownNotified));
@@ -184,7 +184,7 @@ KeyValueObservation::KeyValueObservation(QObject* root, const QString& keyPath, 
 {
     if (!root || keyPath.isEmpty() || keyPath.split(QLatin1Char('.')).contains(QString())) {
         qCWarning(lcFoundation, "Cannot observe key path \"%s\" on %s", qPrintable(keyPath),
-            root ? root->metaObject()->className() : "(null)");
+                  root ? root->metaObject()->className() : "(null)");
         return;
     }
     m_binding = std::make_unique<Binding>(root, keyPath, std::move(callback));

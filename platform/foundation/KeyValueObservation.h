@@ -35,7 +35,8 @@ public:
     using Callback = std::function<void(const Change&)>;
 
     KeyValueObservation();
-    [[nodiscard]] KeyValueObservation(QObject* root, const QString& keyPath, Callback callback, Options options = NoOptions);
+    [[nodiscard]] KeyValueObservation(QObject* root, const QString& keyPath, Callback callback,
+                                      Options options = NoOptions);
     KeyValueObservation(KeyValueObservation&&) noexcept;
     KeyValueObservation& operator=(KeyValueObservation&&) noexcept;
     KeyValueObservation(const KeyValueObservation&) = delete;

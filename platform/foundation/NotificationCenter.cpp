@@ -36,7 +36,8 @@ struct NotificationCenterState {
 };
 
 NotificationCenter::Token::Token(Token&& other) noexcept
-    : m_state(std::move(other.m_state)), m_id(other.m_id)
+    : m_state(std::move(other.m_state))
+    , m_id(other.m_id)
 {
     other.m_state.reset();
     other.m_id = 0;
@@ -64,7 +65,10 @@ void NotificationCenter::Token::release()
     m_id = 0;
 }
 
-NotificationCenter::NotificationCenter() : m_state(std::make_shared<NotificationCenterState>()) {}
+NotificationCenter::NotificationCenter()
+    : m_state(std::make_shared<NotificationCenterState>())
+{
+}
 NotificationCenter::~NotificationCenter() = default;
 
 NotificationCenter& NotificationCenter::defaultCenter()
@@ -73,7 +77,8 @@ NotificationCenter& NotificationCenter::defaultCenter()
     return center;
 }
 
-NotificationCenter::Token NotificationCenter::addObserver(const QString& name, QObject* object, Callback callback, QObject* context)
+NotificationCenter::Token NotificationCenter::addObserver(const QString& name, QObject* object, Callback callback,
+                                                          QObject* context)
 {
     auto entry = std::make_shared<NotificationCenterEntry>();
     entry->name = name;

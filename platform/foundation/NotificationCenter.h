@@ -37,7 +37,11 @@ public:
 
     private:
         friend class NotificationCenter;
-        Token(std::weak_ptr<struct NotificationCenterState> state, quint64 id) : m_state(std::move(state)), m_id(id) {}
+        Token(std::weak_ptr<struct NotificationCenterState> state, quint64 id)
+            : m_state(std::move(state))
+            , m_id(id)
+        {
+        }
         // Weak, so a token that outlives its centre releases harmlessly.
         std::weak_ptr<struct NotificationCenterState> m_state;
         quint64 m_id = 0;
@@ -49,7 +53,8 @@ public:
     static NotificationCenter& defaultCenter();
 
     // context, when given, limits the observation to its lifetime.
-    [[nodiscard]] Token addObserver(const QString& name, QObject* object, Callback callback, QObject* context = nullptr);
+    [[nodiscard]] Token addObserver(const QString& name, QObject* object, Callback callback,
+                                    QObject* context = nullptr);
     void removeObserver(Token& token);
     void post(const QString& name, QObject* object = nullptr, const QVariantMap& userInfo = {});
 

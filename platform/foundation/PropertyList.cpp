@@ -27,7 +27,10 @@ QDateTime dateFromReferenceSeconds(double seconds)
 
 class XmlReader {
 public:
-    explicit XmlReader(const QByteArray& data) : m_xml(data) {}
+    explicit XmlReader(const QByteArray& data)
+        : m_xml(data)
+    {
+    }
 
     std::optional<QVariant> run()
     {
@@ -61,7 +64,8 @@ private:
     std::optional<QVariant> fail(const QString& reason)
     {
         if (!m_failed)
-            qCWarning(lcFoundation, "Malformed XML property list at line %lld: %s", m_xml.lineNumber(), qPrintable(reason));
+            qCWarning(lcFoundation, "Malformed XML property list at line %lld: %s", m_xml.lineNumber(),
+                      qPrintable(reason));
         m_failed = true;
         return std::nullopt;
     }
@@ -130,7 +134,8 @@ private:
             if (!ok) {
                 if (s.compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0)
                     d = std::numeric_limits<double>::quiet_NaN();
-                else if (s.compare(QLatin1String("inf"), Qt::CaseInsensitive) == 0 || s.compare(QLatin1String("+inf"), Qt::CaseInsensitive) == 0)
+                else if (s.compare(QLatin1String("inf"), Qt::CaseInsensitive) == 0
+                         || s.compare(QLatin1String("+inf"), Qt::CaseInsensitive) == 0)
                     d = std::numeric_limits<double>::infinity();
                 else if (s.compare(QLatin1String("-inf"), Qt::CaseInsensitive) == 0)
                     d = -std::numeric_limits<double>::infinity();
@@ -147,7 +152,10 @@ private:
         }
         if (name == QLatin1String("data")) {
             QByteArray compact = t->toLatin1();
-            compact.replace(' ', QByteArray()).replace('\n', QByteArray()).replace('\t', QByteArray()).replace('\r', QByteArray());
+            compact.replace(' ', QByteArray())
+                .replace('\n', QByteArray())
+                .replace('\t', QByteArray())
+                .replace('\r', QByteArray());
             const auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
             if (!decoded)
                 return fail(QStringLiteral("bad base64 data"));
@@ -200,7 +208,8 @@ private:
 class BinaryReader {
 public:
     explicit BinaryReader(const QByteArray& data)
-        : m_data(reinterpret_cast<const uchar*>(data.constData())), m_size(quint64(data.size()))
+        : m_data(reinterpret_cast<const uchar*>(data.constData()))
+        , m_size(quint64(data.size()))
     {
     }
 
@@ -251,10 +260,7 @@ private:
         return v;
     }
 
-    bool has(quint64 offset, quint64 length) const
-    {
-        return offset <= m_objectsEnd && length <= m_objectsEnd - offset;
-    }
+    bool has(quint64 offset, quint64 length) const { return offset <= m_objectsEnd && length <= m_objectsEnd - offset; }
 
     // Reads the count that follows a marker whose low nibble is 0xF; advances pos.
     std::optional<quint64> count(uchar info, quint64& pos)
@@ -436,12 +442,6 @@ std::optional<QVariant> PropertyList::read(const QByteArray& data)
     return std::nullopt;
 }
 
-std::optional<QVariant> PropertyList::readXml(const QByteArray& data)
-{
-    return XmlReader(data).run();
-}
+std::optional<QVariant> PropertyList::readXml(const QByteArray& data) { return XmlReader(data).run(); }
 
-std::optional<QVariant> PropertyList::readBinary(const QByteArray& data)
-{
-    return BinaryReader(data).run();
-}
+std::optional<QVariant> PropertyList::readBinary(const QByteArray& data) { return BinaryReader(data).run(); }

@@ -9,7 +9,10 @@ namespace {
 
 class Reader {
 public:
-    explicit Reader(const QString& text) : m_text(text) {}
+    explicit Reader(const QString& text)
+        : m_text(text)
+    {
+    }
 
     bool atEnd()
     {
@@ -34,7 +37,7 @@ public:
         while (m_pos < m_text.size()) {
             const QChar c = m_text.at(m_pos);
             if (!(c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.')
-                    || c == QLatin1Char('e') || c == QLatin1Char('E')))
+                  || c == QLatin1Char('e') || c == QLatin1Char('E')))
                 break;
             ++m_pos;
         }

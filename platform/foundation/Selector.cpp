@@ -41,8 +41,8 @@ std::optional<QVariant> argumentFor(const QMetaMethod& method, const QVariant& a
         return arg;
     if (type.id() == QMetaType::QObjectStar || (type.flags() & QMetaType::PointerToQObject)) {
         QObject* object = objectFromVariant(arg);
-        const bool argIsObject = arg.metaType().id() == QMetaType::QObjectStar
-            || (arg.metaType().flags() & QMetaType::PointerToQObject);
+        const bool argIsObject
+            = arg.metaType().id() == QMetaType::QObjectStar || (arg.metaType().flags() & QMetaType::PointerToQObject);
         if (!argIsObject)
             return std::nullopt;
         const QMetaObject* wanted = type.metaObject();
@@ -60,10 +60,7 @@ std::optional<QVariant> argumentFor(const QMetaMethod& method, const QVariant& a
 
 } // namespace
 
-QString methodNameFromSelector(const QString& selector)
-{
-    return selector.section(QLatin1Char(':'), 0, 0).trimmed();
-}
+QString methodNameFromSelector(const QString& selector) { return selector.section(QLatin1Char(':'), 0, 0).trimmed(); }
 
 bool respondsToSelector(const QObject* target, const QString& selector)
 {
@@ -87,7 +84,7 @@ bool invokeSelector(QObject* target, const QString& selector, const QVariant& ar
     const QList<QMetaMethod> methods = callableMethods(target, name.toUtf8());
     if (methods.isEmpty()) {
         qCWarning(lcFoundation, "%s does not respond to \"%s\"", target->metaObject()->className(),
-            qPrintable(selector));
+                  qPrintable(selector));
         return false;
     }
 
@@ -113,7 +110,7 @@ bool invokeSelector(QObject* target, const QString& selector, const QVariant& ar
         chosen = withArg ? withArg : withoutArg;
     if (!chosen) {
         qCWarning(lcFoundation, "%s cannot take a %s argument for \"%s\"", target->metaObject()->className(),
-            arg.typeName() ? arg.typeName() : "null", qPrintable(selector));
+                  arg.typeName() ? arg.typeName() : "null", qPrintable(selector));
         return false;
     }
 
@@ -125,9 +122,8 @@ bool invokeSelector(QObject* target, const QString& selector, const QVariant& ar
         const QByteArray typeName = chosen->parameterMetaType(0).id() == QMetaType::QVariant
             ? QByteArray("QVariant")
             : QByteArray(chosen->parameterMetaType(0).name());
-        const void* data = chosen->parameterMetaType(0).id() == QMetaType::QVariant
-            ? static_cast<const void*>(&value)
-            : value.constData();
+        const void* data = chosen->parameterMetaType(0).id() == QMetaType::QVariant ? static_cast<const void*>(&value)
+                                                                                    : value.constData();
         ok = chosen->invoke(target, Qt::DirectConnection, QGenericArgument(typeName.constData(), data));
     }
     if (!ok)

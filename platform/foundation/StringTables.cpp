@@ -28,7 +28,11 @@ State& state()
 
 class Parser {
 public:
-    Parser(const QString& text, const QString& source) : m_text(text), m_source(source) {}
+    Parser(const QString& text, const QString& source)
+        : m_text(text)
+        , m_source(source)
+    {
+    }
 
     QHash<QString, QString> run()
     {
@@ -68,10 +72,7 @@ private:
     bool atEnd() const { return m_pos >= m_text.size(); }
     QChar peek() const { return atEnd() ? QChar() : m_text.at(m_pos); }
 
-    int lineNumber() const
-    {
-        return int(QStringView(m_text).left(m_pos).count(QLatin1Char('\n'))) + 1;
-    }
+    int lineNumber() const { return int(QStringView(m_text).left(m_pos).count(QLatin1Char('\n'))) + 1; }
 
     void fail(const char* what)
     {
@@ -109,7 +110,8 @@ private:
         const qsizetype start = m_pos;
         while (!atEnd()) {
             const QChar c = peek();
-            if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char(':')))
+            if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.') || c == QLatin1Char('-')
+                  || c == QLatin1Char(':')))
                 break;
             ++m_pos;
         }
@@ -136,10 +138,18 @@ private:
                 break;
             const QChar e = m_text.at(m_pos++);
             switch (e.unicode()) {
-            case 'n': out += QLatin1Char('\n'); break;
-            case 't': out += QLatin1Char('\t'); break;
-            case 'r': out += QLatin1Char('\r'); break;
-            case '0': out += QChar(0); break;
+            case 'n':
+                out += QLatin1Char('\n');
+                break;
+            case 't':
+                out += QLatin1Char('\t');
+                break;
+            case 'r':
+                out += QLatin1Char('\r');
+                break;
+            case '0':
+                out += QChar(0);
+                break;
             case 'u':
             case 'U': {
                 bool ok = false;
@@ -152,7 +162,9 @@ private:
                 out += QChar(char16_t(code));
                 break;
             }
-            default: out += e; break; // \" \\ \' and anything else stand for themselves
+            default:
+                out += e;
+                break; // \" \\ \' and anything else stand for themselves
             }
         }
         fail("unterminated string");
@@ -176,7 +188,8 @@ const QHash<QString, QString>& loadedTable(State& s, const QString& table)
         if (!file.exists())
             continue;
         if (!file.open(QIODevice::ReadOnly)) {
-            qCWarning(lcFoundation, "Cannot read string table %s: %s", qPrintable(file.fileName()), qPrintable(file.errorString()));
+            qCWarning(lcFoundation, "Cannot read string table %s: %s", qPrintable(file.fileName()),
+                      qPrintable(file.errorString()));
             continue;
         }
         const QHash<QString, QString> entries = StringTables::parse(file.readAll(), file.fileName());
@@ -248,7 +261,4 @@ void StringTables::removeSearchRoot(const QString& folder)
     s.reportedMissing.clear();
 }
 
-QString localized(const QString& key, const QString& table)
-{
-    return StringTables::lookup(key, table);
-}
+QString localized(const QString& key, const QString& table) { return StringTables::lookup(key, table); }

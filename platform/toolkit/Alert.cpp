@@ -13,10 +13,7 @@ namespace {
 const char* const kReturnCodeProperty = "alertReturnCode";
 const char* const kCancelCodeProperty = "alertCancelCode";
 
-QString plainTitle(QString title)
-{
-    return title.remove(QLatin1Char('&')).trimmed();
-}
+QString plainTitle(QString title) { return title.remove(QLatin1Char('&')).trimmed(); }
 
 bool isCancelTitle(const QString& title)
 {
@@ -53,10 +50,7 @@ int returnCodeOf(QMessageBox* box)
     return box->property(kCancelCodeProperty).toInt();
 }
 
-bool suppressionOf(QMessageBox* box)
-{
-    return box->checkBox() && box->checkBox()->isChecked();
-}
+bool suppressionOf(QMessageBox* box) { return box->checkBox() && box->checkBox()->isChecked(); }
 
 }
 
@@ -121,9 +115,8 @@ QMessageBox* Alert::beginSheetModalForWindow(QWidget* window, CompletionHandler 
         if (!completionHandler)
             return;
         // Queued, so the handler may close or delete the window the box is attached to.
-        QMetaObject::invokeMethod(qApp, [completionHandler, code, suppressed] {
-            completionHandler(code, suppressed);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [completionHandler, code, suppressed] { completionHandler(code, suppressed); }, Qt::QueuedConnection);
     });
     if (parent) {
         box->open();

@@ -3,7 +3,4 @@
 
 #include <QApplication>
 
-void beep()
-{
-    QApplication::beep();
-}
+void beep() { QApplication::beep(); }

@@ -48,7 +48,8 @@ QColorDialog* ColorWell::sharedColorDialog()
         dialog = new QColorDialog;
         dialog->setObjectName(QStringLiteral("SharedColorDialog"));
         dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-        dialog->setOptions(QColorDialog::DontUseNativeDialog | QColorDialog::NoButtons | QColorDialog::ShowAlphaChannel);
+        dialog->setOptions(QColorDialog::DontUseNativeDialog | QColorDialog::NoButtons
+                           | QColorDialog::ShowAlphaChannel);
         dialog->setModal(false);
         QObject::connect(dialog, &QColorDialog::currentColorChanged, dialog, [](const QColor& color) {
             if (ColorWell* well = currentWell())
@@ -62,10 +63,7 @@ QColorDialog* ColorWell::sharedColorDialog()
     return dialog;
 }
 
-ColorWell* ColorWell::activeWell()
-{
-    return currentWell();
-}
+ColorWell* ColorWell::activeWell() { return currentWell(); }
 
 void ColorWell::activate()
 {
@@ -100,10 +98,7 @@ void ColorWell::wasClicked()
         activate();
 }
 
-QSize ColorWell::sizeHint() const
-{
-    return QSize(44, 22);
-}
+QSize ColorWell::sizeHint() const { return QSize(44, 22); }
 
 void ColorWell::paintEvent(QPaintEvent*)
 {
@@ -124,7 +119,8 @@ void ColorWell::paintEvent(QPaintEvent*)
         for (int y = 0; y * cell < swatch.height(); ++y)
             for (int x = 0; x * cell < swatch.width(); ++x)
                 if ((x + y) % 2)
-                    painter.fillRect(QRectF(swatch.x() + x * cell, swatch.y() + y * cell, cell, cell), QColor(204, 204, 204));
+                    painter.fillRect(QRectF(swatch.x() + x * cell, swatch.y() + y * cell, cell, cell),
+                                     QColor(204, 204, 204));
     }
     painter.fillRect(swatch, m_color);
     painter.restore();

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/toolkit/Document.h"
 
-#include "platform/toolkit/DocumentController.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/DocumentController.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -12,13 +12,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
 #include <QLoggingCategory>
-#include <QMetaMethod>
 #include <QMessageBox>
+#include <QMetaMethod>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -44,10 +44,7 @@ QString text(const char* key, const QString& english)
     return english;
 }
 
-QString fileNameOf(const QUrl& url)
-{
-    return QFileInfo(url.toLocalFile()).fileName();
-}
+QString fileNameOf(const QUrl& url) { return QFileInfo(url.toLocalFile()).fileName(); }
 
 // Slots and invokables of subclasses answer actions of their name; QObject's own do not.
 bool subclassHandles(const QObject* object, const QString& actionName)
@@ -65,9 +62,9 @@ bool subclassHandles(const QObject* object, const QString& actionName)
 const QStringList& standardDocumentActions()
 {
     static const QStringList actions = {
-        QStringLiteral("undo"), QStringLiteral("redo"), QStringLiteral("saveDocument"),
-        QStringLiteral("saveDocumentAs"), QStringLiteral("saveDocumentTo"),
-        QStringLiteral("revertDocumentToSaved"), QStringLiteral("performClose"),
+        QStringLiteral("undo"),           QStringLiteral("redo"),           QStringLiteral("saveDocument"),
+        QStringLiteral("saveDocumentAs"), QStringLiteral("saveDocumentTo"), QStringLiteral("revertDocumentToSaved"),
+        QStringLiteral("performClose"),
     };
     return actions;
 }
@@ -202,9 +199,11 @@ bool Document::readFromUrl(const QUrl& url, const QString& type, Error* error)
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) {
             const bool permission = file.error() == QFileDevice::PermissionsError;
-            *error = Error(errorDomain(), permission ? ReadNoPermissionError : ReadUnknownError,
-                           permission ? tr("The file “%1” couldn’t be opened because you don’t have permission to read it.").arg(name)
-                                      : tr("The file “%1” couldn’t be opened: %2").arg(name, file.errorString()));
+            *error = Error(
+                errorDomain(), permission ? ReadNoPermissionError : ReadUnknownError,
+                permission
+                    ? tr("The file “%1” couldn’t be opened because you don’t have permission to read it.").arg(name)
+                    : tr("The file “%1” couldn’t be opened: %2").arg(name, file.errorString()));
         }
         return false;
     }
@@ -243,24 +242,27 @@ bool Document::writeToUrl(const QUrl& url, const QString& type, Error* error)
     if (!toDevice && data.isEmpty()) {
         // Nothing to write is never a successful save: the file on disk stays as it was.
         if (error)
-            *error = !dataError.isNull() ? dataError
-                                         : Error(errorDomain(), WriteEmptyDataError,
-                                                 tr("The document “%1” couldn’t be saved because it produced no data.").arg(displayName()));
+            *error = !dataError.isNull()
+                ? dataError
+                : Error(errorDomain(), WriteEmptyDataError,
+                        tr("The document “%1” couldn’t be saved because it produced no data.").arg(displayName()));
         return false;
     }
     const QFileInfo folder(QFileInfo(path).absolutePath());
     if (!folder.isDir()) {
         if (error)
             *error = Error(errorDomain(), WriteUnknownError,
-                           tr("The document “%1” couldn’t be saved because the folder “%2” doesn’t exist.").arg(displayName(), folder.fileName()));
+                           tr("The document “%1” couldn’t be saved because the folder “%2” doesn’t exist.")
+                               .arg(displayName(), folder.fileName()));
         return false;
     }
     // Causes the system reports in words that mislead ("permission", or none at all).
     const QString tooLong = nameTooLongReason(folder.absoluteFilePath(), name);
     if (!tooLong.isEmpty()) {
         if (error)
-            *error = Error(errorDomain(), WriteUnknownError,
-                           tr("The document “%1” couldn’t be saved as “%2” because %3.").arg(displayName(), name, tooLong));
+            *error = Error(
+                errorDomain(), WriteUnknownError,
+                tr("The document “%1” couldn’t be saved as “%2” because %3.").arg(displayName(), name, tooLong));
         return false;
     }
     const QStorageInfo volume(folder.absoluteFilePath());
@@ -276,8 +278,11 @@ bool Document::writeToUrl(const QUrl& url, const QString& type, Error* error)
         if (error) {
             const bool permission = file.error() == QFileDevice::PermissionsError || !folder.isWritable();
             *error = Error(errorDomain(), permission ? WriteNoPermissionError : WriteUnknownError,
-                           permission ? tr("The document “%1” couldn’t be saved as “%2” because you don’t have permission.").arg(displayName(), name)
-                                      : tr("The document “%1” couldn’t be saved as “%2”: %3").arg(displayName(), name, file.errorString()));
+                           permission
+                               ? tr("The document “%1” couldn’t be saved as “%2” because you don’t have permission.")
+                                     .arg(displayName(), name)
+                               : tr("The document “%1” couldn’t be saved as “%2”: %3")
+                                     .arg(displayName(), name, file.errorString()));
         }
         return false;
     }
@@ -291,10 +296,12 @@ bool Document::writeToUrl(const QUrl& url, const QString& type, Error* error)
                     *error = contentsError;
                 else if (file.error() != QFileDevice::NoError)
                     *error = Error(errorDomain(), WriteUnknownError,
-                                   tr("The document “%1” couldn’t be saved as “%2”: %3").arg(displayName(), name, file.errorString()));
+                                   tr("The document “%1” couldn’t be saved as “%2”: %3")
+                                       .arg(displayName(), name, file.errorString()));
                 else
-                    *error = Error(errorDomain(), WriteEmptyDataError,
-                                   tr("The document “%1” couldn’t be saved because it produced no data.").arg(displayName()));
+                    *error = Error(
+                        errorDomain(), WriteEmptyDataError,
+                        tr("The document “%1” couldn’t be saved because it produced no data.").arg(displayName()));
             }
             return false;
         }
@@ -434,7 +441,7 @@ QString Document::fileTypeForSaving() const
 Document::FileStamp Document::stampOf(const QString& path)
 {
     FileStamp stamp;
-    struct stat status {};
+    struct stat status { };
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0)
         return stamp;
     stamp.modifiedNanoseconds = qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
@@ -489,8 +496,10 @@ void Document::askAboutChangedFile(std::function<void(bool)> completion)
     QMessageBox* box = documentWarning(
         windowForSheet(), QStringLiteral("changedFileQuestion"),
         tr("The file “%1” has been changed by another application since you opened or saved it.").arg(displayName()),
-        tr("Save Anyway replaces it with this document. Revert opens the file as it is now and discards your changes."));
-    QPushButton* saveAnyway = addNamedButton(box, tr("Save Anyway"), QMessageBox::AcceptRole, QStringLiteral("saveAnyway"));
+        tr("Save Anyway replaces it with this document. Revert opens the file as it is now and discards your "
+           "changes."));
+    QPushButton* saveAnyway
+        = addNamedButton(box, tr("Save Anyway"), QMessageBox::AcceptRole, QStringLiteral("saveAnyway"));
     QPushButton* revert = addNamedButton(box, tr("Revert"), QMessageBox::DestructiveRole, QStringLiteral("revert"));
     addNamedButton(box, text("_Common_Cancel", tr("Cancel")), QMessageBox::RejectRole, QStringLiteral("cancel"));
     m_changedFileQuestion = box;
@@ -578,7 +587,8 @@ QString Document::nameTooLongReason(const QString& folder, const QString& name)
     if (length <= allowed)
         return {};
     // The system counts bytes: letters beyond plain Latin take two or more.
-    return tr("the name is too long for the file system: it may be at most %1 bytes long, and this one is %2 bytes long")
+    return tr("the name is too long for the file system: it may be at most %1 bytes long, and this one is %2 bytes "
+              "long")
         .arg(allowed)
         .arg(length);
 }
@@ -598,7 +608,8 @@ void Document::runSavePanel(SaveOperationType, std::function<void(const QString&
             QStringList patterns;
             for (const QString& extension : info->extensions)
                 patterns << QStringLiteral("*.") + extension;
-            filters << QStringLiteral("%1 (%2)").arg(info->name.isEmpty() ? info->identifier : info->name, patterns.join(QLatin1Char(' ')));
+            filters << QStringLiteral("%1 (%2)").arg(info->name.isEmpty() ? info->identifier : info->name,
+                                                     patterns.join(QLatin1Char(' ')));
             filterTypes << writable;
         }
         const QStringList extensions = controller->fileExtensionsFromType(type);
@@ -636,7 +647,8 @@ void Document::runSavePanel(SaveOperationType, std::function<void(const QString&
             QString name = QFileInfo(nameField->text()).fileName();
             if (!name.isEmpty() && !suffix.isEmpty() && QFileInfo(name).suffix().isEmpty())
                 name += QLatin1Char('.') + suffix;
-            const QString reason = name.isEmpty() ? QString() : nameTooLongReason(panel->directory().absolutePath(), name);
+            const QString reason
+                = name.isEmpty() ? QString() : nameTooLongReason(panel->directory().absolutePath(), name);
             note->setText(reason.isEmpty() ? QString() : tr("This name can’t be used: %1.").arg(reason));
             note->setVisible(!reason.isEmpty());
         };
@@ -647,11 +659,12 @@ void Document::runSavePanel(SaveOperationType, std::function<void(const QString&
     }
     auto answered = std::make_shared<bool>(false);
     QPointer<QFileDialog> panel(dialog);
-    connect(dialog, &QFileDialog::fileSelected, this, [completion, answered, filters, filterTypes, type, panel](const QString& path) {
-        *answered = true;
-        const int filterIndex = panel ? filters.indexOf(panel->selectedNameFilter()) : -1;
-        completion(path, filterIndex >= 0 ? filterTypes.at(filterIndex) : type);
-    });
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [completion, answered, filters, filterTypes, type, panel](const QString& path) {
+                *answered = true;
+                const int filterIndex = panel ? filters.indexOf(panel->selectedNameFilter()) : -1;
+                completion(path, filterIndex >= 0 ? filterTypes.at(filterIndex) : type);
+            });
     connect(dialog, &QDialog::finished, this, [completion, answered](int) {
         if (!*answered)
             completion(QString(), QString());
@@ -695,7 +708,8 @@ bool Document::autosave(Error* error)
     const QString dir = autosaveDirectory();
     if (!QDir().mkpath(dir)) {
         if (error)
-            *error = Error(errorDomain(), WriteNoPermissionError, tr("The autosave folder “%1” couldn’t be made.").arg(dir));
+            *error = Error(errorDomain(), WriteNoPermissionError,
+                           tr("The autosave folder “%1” couldn’t be made.").arg(dir));
         return false;
     }
     const QString type = m_fileType.isEmpty() ? fileTypeForSaving() : m_fileType;
@@ -765,7 +779,8 @@ bool Document::revertToSaved(Error* error)
 {
     if (m_fileUrl.isEmpty()) {
         if (error)
-            *error = Error(errorDomain(), ReadNoSuchFileError, tr("The document “%1” has never been saved.").arg(displayName()));
+            *error = Error(errorDomain(), ReadNoSuchFileError,
+                           tr("The document “%1” has never been saved.").arg(displayName()));
         return false;
     }
     return revertToContentsOfUrl(m_fileUrl, m_fileType, error);
@@ -939,13 +954,16 @@ bool Document::eventFilter(QObject* watched, QEvent* event)
             // The document decides; the window closes with it or stays.
             event->ignore();
             QPointer<Document> self(this);
-            QMetaObject::invokeMethod(this, [self] {
-                if (self)
-                    self->canCloseDocument([self](bool mayClose) {
-                        if (self && mayClose)
-                            self->close();
-                    });
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [self] {
+                    if (self)
+                        self->canCloseDocument([self](bool mayClose) {
+                            if (self && mayClose)
+                                self->close();
+                        });
+                },
+                Qt::QueuedConnection);
             return true;
         }
         if (window)
@@ -962,7 +980,8 @@ void Document::presentError(const Error& error)
             controller->presentError(error, nullptr);
         return;
     }
-    qCWarning(lcDocument).noquote() << displayName() << ":" << error.domain() << error.code() << error.localizedDescription();
+    qCWarning(lcDocument).noquote() << displayName() << ":" << error.domain() << error.code()
+                                    << error.localizedDescription();
     auto* box = new QMessageBox(QMessageBox::Warning, QString(), error.localizedDescription(), QMessageBox::Ok, window);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/toolkit/ActionResponder.h"
 #include "platform/foundation/Error.h"
+#include "platform/toolkit/ActionResponder.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -29,11 +29,11 @@ class Document : public QObject, public ActionResponder {
     Q_OBJECT
 public:
     enum ChangeType {
-        ChangeDone,       // a change without an undo step
-        ChangeUndone,     // such a change taken back
+        ChangeDone, // a change without an undo step
+        ChangeUndone, // such a change taken back
         ChangeRedone,
-        ChangeCleared,    // the document now matches its file
-        ChangeAutosaved,  // the autosaved copy now matches the document
+        ChangeCleared, // the document now matches its file
+        ChangeAutosaved, // the autosaved copy now matches the document
         ChangeReadOtherContents, // contents came from elsewhere (an autosaved copy)
     };
     Q_ENUM(ChangeType)
@@ -115,7 +115,8 @@ public:
     // length it allows).
     static QString nameTooLongReason(const QString& folder, const QString& name);
     // Asks for a place to save; completion gets the chosen path, or an empty one.
-    virtual void runSavePanel(SaveOperationType operation, std::function<void(const QString& path, const QString& type)> completion);
+    virtual void runSavePanel(SaveOperationType operation,
+                              std::function<void(const QString& path, const QString& type)> completion);
 
     // --- Autosave: a private copy under the data folder, written on a timer while edited,
     // removed when the document is saved or closed.
@@ -142,7 +143,7 @@ public:
 
     // --- Windows. A window added with closesDocument asks to close the document when the
     // user closes it. The document owns its windows and deletes them when it closes.
-    virtual void makeWindowControllers() {}
+    virtual void makeWindowControllers() { }
     void addWindow(QWidget* window, bool closesDocument = true);
     void removeWindow(QWidget* window);
     QList<QWidget*> windows() const;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/toolkit/DocumentController.h"
 
+#include "platform/foundation/UserDefaults.h"
 #include "platform/toolkit/Document.h"
 #include "platform/toolkit/RecentlyUsedList.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QDir>
@@ -237,7 +237,8 @@ Document* DocumentController::documentForWindow(const QWidget* window) const
     if (!window)
         return nullptr;
     // A sheet or dialog belongs to the document of the window it is on.
-    for (const QWidget* widget = window->window(); widget; widget = widget->parentWidget() ? widget->parentWidget()->window() : nullptr) {
+    for (const QWidget* widget = window->window(); widget;
+         widget = widget->parentWidget() ? widget->parentWidget()->window() : nullptr) {
         for (Document* document : documents())
             if (document->windows().contains(const_cast<QWidget*>(widget)))
                 return document;
@@ -336,7 +337,7 @@ QList<Document*> DocumentController::reopenAutosavedDocuments(bool display)
 {
     QList<Document*> reopened;
     const QDir dir(Document::autosaveDirectory());
-    const QStringList infos = dir.entryList({QStringLiteral("*.autosave")}, QDir::Files, QDir::Name);
+    const QStringList infos = dir.entryList({ QStringLiteral("*.autosave") }, QDir::Files, QDir::Name);
     for (const QString& infoName : infos) {
         const QString infoPath = dir.filePath(infoName);
         const QString copyPath = infoPath.chopped(int(strlen(".autosave")));
@@ -351,7 +352,8 @@ QList<Document*> DocumentController::reopenAutosavedDocuments(bool display)
         Document* document = createDocument(type);
         Error error;
         if (!document || !document->readFromUrl(QUrl::fromLocalFile(copyPath), type, &error)) {
-            qCWarning(lcDocumentController) << "The autosaved copy" << copyPath << "couldn’t be reopened:" << error.localizedDescription();
+            qCWarning(lcDocumentController)
+                << "The autosaved copy" << copyPath << "couldn’t be reopened:" << error.localizedDescription();
             delete document;
             continue;
         }
@@ -359,7 +361,8 @@ QList<Document*> DocumentController::reopenAutosavedDocuments(bool display)
         if (!original.isEmpty()) {
             document->setFileUrl(original);
             if (info.contains(QStringLiteral("fileSize"))) {
-                document->m_fileStamp.modifiedNanoseconds = info.value(QStringLiteral("fileModified")).toString().toLongLong();
+                document->m_fileStamp.modifiedNanoseconds
+                    = info.value(QStringLiteral("fileModified")).toString().toLongLong();
                 document->m_fileStamp.size = info.value(QStringLiteral("fileSize")).toString().toLongLong();
                 document->m_fileStamp.inode = info.value(QStringLiteral("fileInode")).toString().toULongLong();
                 document->m_fileStamp.device = info.value(QStringLiteral("fileDevice")).toString().toULongLong();

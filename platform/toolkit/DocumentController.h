@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/toolkit/ActionResponder.h"
 #include "platform/foundation/Error.h"
+#include "platform/toolkit/ActionResponder.h"
 
 #include <QList>
 #include <QObject>

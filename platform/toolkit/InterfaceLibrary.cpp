@@ -21,15 +21,9 @@ void InterfaceLibrary::registerBuilder(const QString& name, Builder builder)
     m_builders.insert(name, std::move(builder));
 }
 
-void InterfaceLibrary::unregisterBuilder(const QString& name)
-{
-    m_builders.remove(name);
-}
+void InterfaceLibrary::unregisterBuilder(const QString& name) { m_builders.remove(name); }
 
-bool InterfaceLibrary::contains(const QString& name) const
-{
-    return m_builders.contains(name);
-}
+bool InterfaceLibrary::contains(const QString& name) const { return m_builders.contains(name); }
 
 QStringList InterfaceLibrary::names() const
 {
@@ -39,7 +33,7 @@ QStringList InterfaceLibrary::names() const
 }
 
 QWidget* InterfaceLibrary::load(const QString& name, QObject* owner, const QString& missingMessage,
-    const QStringList& messageArguments) const
+                                const QStringList& messageArguments) const
 {
     const auto found = m_builders.constFind(name);
     if (found == m_builders.constEnd()) {
@@ -79,6 +73,7 @@ QString InterfaceLibrary::formatMessage(const QString& format, const QStringList
 void InterfaceLibrary::logOwnerMismatch(const QString& name, QObject* owner)
 {
     qCWarning(lcToolkit).noquote() << QStringLiteral("Interface file %1 cannot be built for owner %2")
-                                         .arg(name, owner ? QString::fromLatin1(owner->metaObject()->className())
-                                                          : QStringLiteral("(none)"));
+                                          .arg(name,
+                                               owner ? QString::fromLatin1(owner->metaObject()->className())
+                                                     : QStringLiteral("(none)"));
 }

@@ -23,8 +23,7 @@ public:
 
     void registerBuilder(const QString& name, Builder builder);
     // A builder for one owner class; an owner of another class is refused and logged.
-    template <typename Owner>
-    void registerBuilderFor(const QString& name, std::function<QWidget*(Owner*)> builder);
+    template <typename Owner> void registerBuilderFor(const QString& name, std::function<QWidget*(Owner*)> builder);
     void unregisterBuilder(const QString& name);
     bool contains(const QString& name) const;
     QStringList names() const;
@@ -33,8 +32,8 @@ public:
     // `missingMessage` with %1, %2, ... filled from `messageArguments` (by `name` when no
     // arguments are given), e.g. "Widget NIB %1 not found".
     QWidget* load(const QString& name, QObject* owner,
-        const QString& missingMessage = QStringLiteral("Interface file %1 not found"),
-        const QStringList& messageArguments = {}) const;
+                  const QString& missingMessage = QStringLiteral("Interface file %1 not found"),
+                  const QStringList& messageArguments = {}) const;
 
     // Qt's numbered placeholders (%1 to %99) filled from `arguments` in one pass; a number
     // without an argument stays as it is.

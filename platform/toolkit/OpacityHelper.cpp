@@ -50,20 +50,11 @@ void OpacityHelper::animateAlphaValue(QWidget* widget, qreal alpha, int duration
         helper->animateTo(alpha, durationMs);
 }
 
-bool OpacityHelper::animationsEnabled()
-{
-    return s_animationsEnabled;
-}
+bool OpacityHelper::animationsEnabled() { return s_animationsEnabled; }
 
-void OpacityHelper::setAnimationsEnabled(bool enabled)
-{
-    s_animationsEnabled = enabled;
-}
+void OpacityHelper::setAnimationsEnabled(bool enabled) { s_animationsEnabled = enabled; }
 
-bool OpacityHelper::isAnimating() const
-{
-    return m_animation && m_animation->state() == QAbstractAnimation::Running;
-}
+bool OpacityHelper::isAnimating() const { return m_animation && m_animation->state() == QAbstractAnimation::Running; }
 
 void OpacityHelper::setAlphaValue(qreal alpha)
 {
@@ -81,7 +72,7 @@ void OpacityHelper::animateTo(qreal alpha, int durationMs)
     if (!m_animation) {
         m_animation = new QVariantAnimation(this);
         connect(m_animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { apply(value.toReal()); });
+                [this](const QVariant& value) { apply(value.toReal()); });
     }
     m_animation->stop();
     m_animation->setStartValue(m_alpha);

@@ -8,8 +8,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QTabletEvent>
 #include <QScreen>
+#include <QTabletEvent>
 #include <QWidget>
 
 Popover::Popover(QObject* parent)
@@ -28,10 +28,7 @@ Popover::~Popover()
         delete m_content;
 }
 
-void Popover::setBehavior(int behavior)
-{
-    m_behavior = behavior;
-}
+void Popover::setBehavior(int behavior) { m_behavior = behavior; }
 
 void Popover::setContentWidget(QWidget* widget)
 {
@@ -51,10 +48,7 @@ void Popover::setContentWidget(QWidget* widget)
     }
 }
 
-QWidget* Popover::contentWidget() const
-{
-    return m_content;
-}
+QWidget* Popover::contentWidget() const { return m_content; }
 
 void Popover::setContentSize(const QSize& size)
 {
@@ -65,10 +59,7 @@ void Popover::setContentSize(const QSize& size)
         m_content->resize(size);
 }
 
-QWidget* Popover::window() const
-{
-    return m_window;
-}
+QWidget* Popover::window() const { return m_window; }
 
 void Popover::ensureWindow()
 {
@@ -97,8 +88,8 @@ void Popover::ensureWindow()
     }
 }
 
-QRect Popover::placement(const QRect& anchor, const QSize& contentSize, int preferredEdge,
-                         const QRect& screenArea, int* edge)
+QRect Popover::placement(const QRect& anchor, const QSize& contentSize, int preferredEdge, const QRect& screenArea,
+                         int* edge)
 {
     const bool horizontal = preferredEdge == MinXEdge || preferredEdge == MaxXEdge;
     QSize size = horizontal ? QSize(contentSize.width() + ArrowLength, contentSize.height())
@@ -156,10 +147,18 @@ QPoint Popover::arrowTip(const QRect& anchor, int edge)
 {
     QPoint tip(anchor.x() + anchor.width() / 2, anchor.y() + anchor.height() / 2);
     switch (edge) {
-    case MinXEdge: tip.setX(anchor.x()); break;
-    case MaxXEdge: tip.setX(anchor.x() + anchor.width()); break;
-    case MaxYEdge: tip.setY(anchor.y()); break;
-    default: tip.setY(anchor.y() + anchor.height()); break;
+    case MinXEdge:
+        tip.setX(anchor.x());
+        break;
+    case MaxXEdge:
+        tip.setX(anchor.x() + anchor.width());
+        break;
+    case MaxYEdge:
+        tip.setY(anchor.y());
+        break;
+    default:
+        tip.setY(anchor.y() + anchor.height());
+        break;
     }
     return tip;
 }
@@ -236,10 +235,7 @@ void Popover::close()
     emit didClose();
 }
 
-void Popover::windowClosedByUser()
-{
-    close();
-}
+void Popover::windowClosedByUser() { close(); }
 
 void Popover::watchAnchor(bool watch)
 {
@@ -281,7 +277,9 @@ bool Popover::isOnAnchor(const QWidget* widget, const QPoint& globalPosition) co
     // The rectangle pointed at, with a little room: controls often point at their inset
     // middle, while a large view (the canvas) points at a small part of itself.
     constexpr int slack = 8;
-    return inView && m_positioningRect.adjusted(-slack, -slack, slack, slack).contains(m_positioningView->mapFromGlobal(globalPosition));
+    return inView
+        && m_positioningRect.adjusted(-slack, -slack, slack, slack)
+               .contains(m_positioningView->mapFromGlobal(globalPosition));
 }
 
 bool Popover::handleApplicationEvent(QObject* watched, QEvent* event)
@@ -294,8 +292,9 @@ bool Popover::handleApplicationEvent(QObject* watched, QEvent* event)
         // A menu or list opened inside the popover takes its own presses.
         if (QApplication::activePopupWidget())
             return false;
-        const QPoint global = type == QEvent::TabletPress ? static_cast<QTabletEvent*>(event)->globalPosition().toPoint()
-                                                          : static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        const QPoint global = type == QEvent::TabletPress
+            ? static_cast<QTabletEvent*>(event)->globalPosition().toPoint()
+            : static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
         if (isInsidePopover(target, global) || PopoverWindow::keepsPopoversOpen(target))
             return false;
         // While its alert is open the popover stays, as the alert needs it.
@@ -311,7 +310,8 @@ bool Popover::handleApplicationEvent(QObject* watched, QEvent* event)
     }
     if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         auto* window = static_cast<PopoverWindow*>(m_window.data());
-        if (QApplication::activePopupWidget() || QApplication::activeModalWidget() || (window && window->hasVisibleChildDialog()))
+        if (QApplication::activePopupWidget() || QApplication::activeModalWidget()
+            || (window && window->hasVisibleChildDialog()))
             return false;
         close();
         return true;

@@ -62,8 +62,8 @@ public:
     // Window geometry for a content size next to anchor (global coordinates) within the
     // available screen area; edge receives the edge used.
     // The window stays within the screen area, cut to it when larger.
-    static QRect placement(const QRect& anchor, const QSize& contentSize, int preferredEdge,
-                           const QRect& screenArea, int* edge = nullptr);
+    static QRect placement(const QRect& anchor, const QSize& contentSize, int preferredEdge, const QRect& screenArea,
+                           int* edge = nullptr);
     // Where the arrow points (global): the middle of the anchor's side facing the popover.
     static QPoint arrowTip(const QRect& anchor, int edge);
 

@@ -39,12 +39,14 @@ bool x11ScreenHasCompositingManager()
     if (dot >= 0)
         screen = display.mid(dot + 1).toInt();
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-    xcb_intern_atom_reply_t* atomReply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()), nullptr);
+    xcb_intern_atom_reply_t* atomReply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 1, uint16_t(name.size()), name.constData()), nullptr);
     const xcb_atom_t atom = atomReply ? atomReply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(atomReply);
     if (atom == XCB_ATOM_NONE)
         return false; // nobody ever asked for the selection
-    xcb_get_selection_owner_reply_t* ownerReply = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom), nullptr);
+    xcb_get_selection_owner_reply_t* ownerReply
+        = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom), nullptr);
     const bool owned = ownerReply && ownerReply->owner != XCB_NONE;
     free(ownerReply);
     return owned;
@@ -62,10 +64,7 @@ bool PopoverWindow::windowSystemComposites()
     return true;
 }
 
-void PopoverWindow::setCompositingProbe(std::function<bool()> probe)
-{
-    compositingProbe() = std::move(probe);
-}
+void PopoverWindow::setCompositingProbe(std::function<bool()> probe) { compositingProbe() = std::move(probe); }
 
 PopoverWindow::PopoverWindow(Popover* popover, Qt::WindowFlags flags)
     : QWidget(nullptr, flags)
@@ -147,10 +146,7 @@ QWidget* PopoverWindow::visibleChildDialog() const
     return nullptr;
 }
 
-bool PopoverWindow::hasVisibleChildDialog() const
-{
-    return visibleChildDialog() != nullptr;
-}
+bool PopoverWindow::hasVisibleChildDialog() const { return visibleChildDialog() != nullptr; }
 
 const char* PopoverWindow::KeepsPopoversOpenProperty = "keepsPopoversOpen";
 
@@ -174,8 +170,9 @@ bool PopoverWindow::forwardToKeepingWindow(QMouseEvent* event)
     }
     if (!target)
         return false;
-    QMouseEvent forwarded(event->type(), target->mapFromGlobal(event->globalPosition()), event->scenePosition(), event->globalPosition(),
-                          event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+    QMouseEvent forwarded(event->type(), target->mapFromGlobal(event->globalPosition()), event->scenePosition(),
+                          event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                          event->pointingDevice());
     QApplication::sendEvent(target, &forwarded);
     if (event->type() == QEvent::MouseButtonRelease && !event->buttons())
         m_forwardTarget = nullptr;
@@ -195,7 +192,8 @@ bool PopoverWindow::forwardToChildDialog(QMouseEvent* event)
     QWidget* target = QApplication::widgetAt(event->globalPosition().toPoint());
     if (target && (target == dialog || dialog->isAncestorOf(target))) {
         QMouseEvent forwarded(event->type(), target->mapFromGlobal(event->globalPosition()), event->scenePosition(),
-            event->globalPosition(), event->button(), event->buttons(), event->modifiers(), event->pointingDevice());
+                              event->globalPosition(), event->button(), event->buttons(), event->modifiers(),
+                              event->pointingDevice());
         QApplication::sendEvent(target, &forwarded);
     }
     // Never closes while its alert is open.
@@ -211,7 +209,8 @@ bool PopoverWindow::forwardToChildDialog(QKeyEvent* event)
     if (!dialog)
         return false;
     QWidget* target = dialog->focusWidget() ? dialog->focusWidget() : dialog;
-    QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(), event->count());
+    QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                        event->count());
     QApplication::sendEvent(target, &forwarded);
     return true;
 }

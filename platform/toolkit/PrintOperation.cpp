@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/toolkit/PrintOperation.h"
 
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/Alert.h"
 #include "platform/toolkit/PrintPanel.h"
-#include "platform/foundation/StringTables.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,7 +51,8 @@ QPageSize pageSizeFromSettings(const QVariantMap& settings)
 
 } // namespace
 
-PrintOperation::PrintOperation(const QVariantMap& settings, PageCountFunction pageCount, DrawPageFunction drawPage, QObject* parent)
+PrintOperation::PrintOperation(const QVariantMap& settings, PageCountFunction pageCount, DrawPageFunction drawPage,
+                               QObject* parent)
     : QObject(parent)
     , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
     , m_settings(settings)
@@ -102,14 +103,16 @@ void PrintOperation::applyPageSettingsToPrinter(QPrinter* printer) const
     if (!printer)
         return;
     const QPageSize pageSize = pageSizeFromSettings(m_settings);
-    const QPageLayout::Orientation orientation
-        = m_settings.value(kOrientation).toInt() == int(QPageLayout::Landscape) ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const QPageLayout::Orientation orientation = m_settings.value(kOrientation).toInt() == int(QPageLayout::Landscape)
+        ? QPageLayout::Landscape
+        : QPageLayout::Portrait;
     const QRectF stored = m_settings.value(kMargins).toRectF();
     // Margins take at most a third of the shorter side each.
     const QSizeF points = pageSize.size(QPageSize::Point);
     const double most = std::min(points.width(), points.height()) / 3;
     const auto bounded = [most](double value) { return std::isfinite(value) ? std::clamp(value, 0.0, most) : 0.0; };
-    const QMarginsF margins(bounded(stored.x()), bounded(stored.y()), bounded(stored.width()), bounded(stored.height()));
+    const QMarginsF margins(bounded(stored.x()), bounded(stored.y()), bounded(stored.width()),
+                            bounded(stored.height()));
     printer->setPageSize(pageSize);
     printer->setPageOrientation(orientation);
     printer->setPageMargins(margins, QPageLayout::Point);
@@ -253,7 +256,8 @@ bool PrintOperation::runOperation()
     return false;
 }
 
-void PrintOperation::runOperationModalForWindow(QWidget* window, std::function<void(bool accepted, bool printed)> completion)
+void PrintOperation::runOperationModalForWindow(QWidget* window,
+                                                std::function<void(bool accepted, bool printed)> completion)
 {
     if (window)
         m_window = window;
@@ -267,15 +271,18 @@ void PrintOperation::runOperationModalForWindow(QWidget* window, std::function<v
     panel->setWindowModality(m_window ? Qt::WindowModal : Qt::ApplicationModal);
     // Queued: the panel has closed and its handlers have returned before the pages are sent
     // (sending turns the event loop).
-    connect(panel, &QDialog::finished, this, [this, completion](int result) {
-        bool printed = false;
-        if (result == QDialog::Accepted) {
-            takePageSettingsFromPrinter();
-            printed = printDocument();
-        }
-        if (completion)
-            completion(result == QDialog::Accepted, printed);
-    }, Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    connect(
+        panel, &QDialog::finished, this,
+        [this, completion](int result) {
+            bool printed = false;
+            if (result == QDialog::Accepted) {
+                takePageSettingsFromPrinter();
+                printed = printDocument();
+            }
+            if (completion)
+                completion(result == QDialog::Accepted, printed);
+        },
+        Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     panel->open();
     panel->updatePreview();
 }

@@ -4,8 +4,8 @@
 #include "platform/toolkit/PrintPanel.h"
 
 #include <QObject>
-#include <QProgressDialog>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QRectF>
 #include <QVariantMap>
 
@@ -26,9 +26,11 @@ public:
     // Both get the settings and the printable rectangle in points with its origin at 0,0;
     // the painter's unit is one point.
     using PageCountFunction = std::function<int(const QVariantMap& settings, const QRectF& printableRect)>;
-    using DrawPageFunction = std::function<void(int index, QPainter* painter, const QVariantMap& settings, const QRectF& printableRect)>;
+    using DrawPageFunction
+        = std::function<void(int index, QPainter* painter, const QVariantMap& settings, const QRectF& printableRect)>;
 
-    PrintOperation(const QVariantMap& settings, PageCountFunction pageCount, DrawPageFunction drawPage, QObject* parent = nullptr);
+    PrintOperation(const QVariantMap& settings, PageCountFunction pageCount, DrawPageFunction drawPage,
+                   QObject* parent = nullptr);
     ~PrintOperation() override;
 
     QPrinter* printer() const { return m_printer.get(); }

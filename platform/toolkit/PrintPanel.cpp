@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/toolkit/PrintPanel.h"
 
-#include "platform/toolkit/PrintOperation.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/PrintOperation.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QDialogButtonBox>
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPageLayout>
@@ -50,7 +50,8 @@ PrintPanel::PrintPanel(PrintOperation* operation, QWidget* parent)
     m_preview->setObjectName(QStringLiteral("PrintPreview"));
     m_preview->setMinimumSize(420, 520);
     m_preview->setZoomMode(QPrintPreviewWidget::FitInView);
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) { m_operation->paintAllPages(printer); });
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
+            [this](QPrinter* printer) { m_operation->paintAllPages(printer); });
     layout->addWidget(m_preview, 1);
 
     auto* column = new QVBoxLayout;
@@ -115,7 +116,8 @@ void PrintPanel::fillPaperSizes()
             sizes = info.supportedPageSizes();
     }
     if (sizes.isEmpty()) {
-        for (QPageSize::PageSizeId id : { QPageSize::A3, QPageSize::A4, QPageSize::A5, QPageSize::Letter, QPageSize::Legal, QPageSize::Tabloid })
+        for (QPageSize::PageSizeId id :
+             { QPageSize::A3, QPageSize::A4, QPageSize::A5, QPageSize::Letter, QPageSize::Legal, QPageSize::Tabloid })
             sizes.append(QPageSize(id));
     }
     m_updatingControls = true;
@@ -168,10 +170,7 @@ QPrintDialog* PrintPanel::createPrintDialog(QWidget* parent)
     return dialog;
 }
 
-void PrintPanel::updatePreview()
-{
-    m_preview->updatePreview();
-}
+void PrintPanel::updatePreview() { m_preview->updatePreview(); }
 
 void PrintPanel::choosePrinter()
 {
@@ -188,7 +187,8 @@ void PrintPanel::choosePrinter()
         m_operation->printer()->setPrintRange(QPrinter::AllPages);
         // After the printer dialog has finished handling its click: the pages are sent while
         // the event loop turns, which must not run inside the dialog's own handler.
-        QMetaObject::invokeMethod(this, [this] { accept(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { accept(); }, Qt::QueuedConnection);
     });
     dialog->open();
 }

@@ -68,7 +68,7 @@ bool parse(const QByteArray& data, Node& root)
 {
     QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false);
-    std::vector<Node*> stack{&root};
+    std::vector<Node*> stack { &root };
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement()) {
@@ -100,10 +100,7 @@ void write(QXmlStreamWriter& writer, const Node& node)
     writer.writeEndElement();
 }
 
-QString now()
-{
-    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz000Z"));
-}
+QString now() { return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz000Z")); }
 } // namespace
 
 QString RecentlyUsedList::filePath()

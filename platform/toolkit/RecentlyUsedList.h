@@ -11,6 +11,5 @@ class RecentlyUsedList {
 public:
     static QString filePath();
     // Adds the file, or refreshes its entry, as used now by this application.
-    static bool addFile(const QUrl& url, const QString& mimeType, const QString& applicationName,
-                        const QString& exec);
+    static bool addFile(const QUrl& url, const QString& mimeType, const QString& applicationName, const QString& exec);
 };

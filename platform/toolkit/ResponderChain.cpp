@@ -61,16 +61,18 @@ bool textHandles(QWidget* widget, const QString& name)
         if (QLineEdit* lineEdit = lineEditOf(widget))
             return !lineEdit->isReadOnly() && (undo ? lineEdit->isUndoAvailable() : lineEdit->isRedoAvailable());
         if (auto* edit = qobject_cast<QTextEdit*>(widget))
-            return !edit->isReadOnly() && (undo ? edit->document()->isUndoAvailable() : edit->document()->isRedoAvailable());
+            return !edit->isReadOnly()
+                && (undo ? edit->document()->isUndoAvailable() : edit->document()->isRedoAvailable());
         if (auto* edit = qobject_cast<QPlainTextEdit*>(widget))
-            return !edit->isReadOnly() && (undo ? edit->document()->isUndoAvailable() : edit->document()->isRedoAvailable());
+            return !edit->isReadOnly()
+                && (undo ? edit->document()->isUndoAvailable() : edit->document()->isRedoAvailable());
         return false;
     }
-    return (name == kCut || name == kCopy || name == kPaste || name == kSelectAll || name == kDelete) && isTextWidget(widget);
+    return (name == kCut || name == kCopy || name == kPaste || name == kSelectAll || name == kDelete)
+        && isTextWidget(widget);
 }
 
-template <typename Edit>
-bool validateTextEdit(Edit* edit, const QString& name)
+template <typename Edit> bool validateTextEdit(Edit* edit, const QString& name)
 {
     const bool hasSelection = edit->textCursor().hasSelection();
     const bool editable = !edit->isReadOnly();
@@ -89,8 +91,7 @@ bool validateTextEdit(Edit* edit, const QString& name)
     return false;
 }
 
-template <typename Edit>
-void performTextEdit(Edit* edit, const QString& name)
+template <typename Edit> void performTextEdit(Edit* edit, const QString& name)
 {
     if (name == kUndo)
         edit->undo();
@@ -238,7 +239,7 @@ QString ResponderChain::actionName(const QAction* action)
 
 QStringList ResponderChain::standardEditActionNames()
 {
-    return {kUndo, kRedo, kCut, kCopy, kPaste, kSelectAll, kDelete};
+    return { kUndo, kRedo, kCut, kCopy, kPaste, kSelectAll, kDelete };
 }
 
 void ResponderChain::addStandardEditActions()

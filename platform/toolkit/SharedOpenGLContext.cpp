@@ -25,7 +25,8 @@ bool SharedOpenGLContext::create()
         return false;
     if (context->isValid())
         return true;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || QThread::currentThread() != context->thread()) {
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+        || QThread::currentThread() != context->thread()) {
         qCWarning(lcToolkit, "The shared OpenGL context can only be made on the interface thread");
         return false;
     }

@@ -22,10 +22,7 @@ SpinnerView::SpinnerView(QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-bool SpinnerView::isAnimating() const
-{
-    return m_timer->isActive();
-}
+bool SpinnerView::isAnimating() const { return m_timer->isActive(); }
 
 void SpinnerView::setDisplayedWhenStopped(bool displayed)
 {
@@ -35,10 +32,7 @@ void SpinnerView::setDisplayedWhenStopped(bool displayed)
     update();
 }
 
-QSize SpinnerView::sizeHint() const
-{
-    return { 16, 16 };
-}
+QSize SpinnerView::sizeHint() const { return { 16, 16 }; }
 
 void SpinnerView::startAnimation()
 {

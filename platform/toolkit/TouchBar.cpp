@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/toolkit/TouchBar.h"
 
-#include "platform/toolkit/TouchBarItem.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/TouchBarItem.h"
 
 #include <QKeySequence>
 #include <QPushButton>
@@ -54,7 +54,8 @@ void TouchBar::setCustomizationIdentifier(const QString& identifier)
     if (identifier.isEmpty())
         return;
     if (UserDefaults* defaults = UserDefaults::standard())
-        m_defaultsConnection = connect(defaults, &UserDefaults::valueChanged, this, &TouchBar::storedCustomizationChanged);
+        m_defaultsConnection
+            = connect(defaults, &UserDefaults::valueChanged, this, &TouchBar::storedCustomizationChanged);
     const QVariant stored = UserDefaults::standard()->value(customizationDefaultsKey(identifier));
     if (stored.isValid()) {
         m_customized = true;
@@ -100,7 +101,8 @@ void TouchBar::storedCustomizationChanged(const QString& key)
     if (stored.isValid()) {
         QStringList kept;
         for (const QString& identifier : stored.toStringList()) {
-            if (isSpaceIdentifier(identifier) || m_allowedIdentifiers.isEmpty() || m_allowedIdentifiers.contains(identifier))
+            if (isSpaceIdentifier(identifier) || m_allowedIdentifiers.isEmpty()
+                || m_allowedIdentifiers.contains(identifier))
                 kept.append(identifier);
         }
         m_customized = true;
@@ -179,7 +181,8 @@ TouchBar* TouchBar::cancelApplyBar(QObject* owner, std::function<void()> cancel,
         if (!isApply && identifier != cancelIdentifier)
             return nullptr;
         auto* item = new TouchBarItem(identifier);
-        auto* button = new QPushButton(localized(isApply ? QStringLiteral("_Common_Apply") : QStringLiteral("_Common_Cancel")));
+        auto* button
+            = new QPushButton(localized(isApply ? QStringLiteral("_Common_Apply") : QStringLiteral("_Common_Cancel")));
         if (isApply)
             button->setShortcut(QKeySequence(Qt::Key_Return));
         QObject::connect(button, &QPushButton::clicked, owner, isApply ? apply : cancel);

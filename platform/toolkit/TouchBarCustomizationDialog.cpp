@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/toolkit/TouchBarCustomizationDialog.h"
 
-#include "platform/toolkit/TouchBar.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/TouchBar.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -31,8 +31,10 @@ TouchBarCustomizationDialog::TouchBarCustomizationDialog(TouchBar* touchBar, QWi
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setMinimumSize(280, 220);
     layout->addWidget(m_list);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::RestoreDefaults | QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this, &TouchBarCustomizationDialog::restoreDefaults);
+    auto* buttons = new QDialogButtonBox(
+        QDialogButtonBox::RestoreDefaults | QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
+            &TouchBarCustomizationDialog::restoreDefaults);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
@@ -47,8 +49,9 @@ void TouchBarCustomizationDialog::fill(const QStringList& shown)
         return;
     const QStringList allowed = m_touchBar->customizationAllowedItemIdentifiers();
     auto add = [this](const QString& identifier, bool checked) {
-        QString label = TouchBar::isSpaceIdentifier(identifier) ? localized(QStringLiteral("_TouchBarCustomization_Space"))
-                                                                : m_touchBar->customizationLabelForIdentifier(identifier);
+        QString label = TouchBar::isSpaceIdentifier(identifier)
+            ? localized(QStringLiteral("_TouchBarCustomization_Space"))
+            : m_touchBar->customizationLabelForIdentifier(identifier);
         if (label.isEmpty())
             label = identifier;
         auto* row = new QListWidgetItem(label, m_list);

@@ -9,10 +9,7 @@ TouchBarItem::TouchBarItem(const QString& identifier, QObject* parent)
 {
 }
 
-TouchBarItem::~TouchBarItem()
-{
-    delete m_view;
-}
+TouchBarItem::~TouchBarItem() { delete m_view; }
 
 void TouchBarItem::setView(QWidget* view)
 {

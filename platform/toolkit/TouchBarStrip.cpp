@@ -111,7 +111,8 @@ void TouchBarStrip::rebuild()
         } else if (TouchBarItem* item = m_touchBar->itemForIdentifier(identifier)) {
             if (QWidget* view = item->view()) {
                 if (item->bezelColor().isValid())
-                    view->setStyleSheet(QStringLiteral("QToolButton { background-color: %1; }").arg(item->bezelColor().name()));
+                    view->setStyleSheet(
+                        QStringLiteral("QToolButton { background-color: %1; }").arg(item->bezelColor().name()));
                 if (view->sizeHint().isValid()) {
                     m_layout->addWidget(view);
                 } else {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/toolkit/TouchBarStripWindow.h"
 
+#include "platform/foundation/UserDefaults.h"
 #include "platform/toolkit/PopoverWindow.h"
 #include "platform/toolkit/TouchBar.h"
 #include "platform/toolkit/TouchBarStrip.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -24,7 +24,10 @@ QPointer<TouchBarStripWindow>& sharedWindow()
     return window;
 }
 
-QString frameToString(const QRect& r) { return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+QString frameToString(const QRect& r)
+{
+    return QStringLiteral("%1 %2 %3 %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
 
 QRect frameFromString(const QString& text)
 {

@@ -15,7 +15,7 @@ class TouchBarStrip;
 class TouchBarStripWindow : public QWidget {
     Q_OBJECT
 public:
-    static const QString ShowDefaultsKey;  // "ShowTouchBarStrip"
+    static const QString ShowDefaultsKey; // "ShowTouchBarStrip"
     static const QString FrameDefaultsKey; // "TouchBarStripFrame"
 
     // The strip; made on first use.

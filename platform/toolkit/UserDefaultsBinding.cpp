@@ -99,8 +99,9 @@ void UserDefaultsBinding::refresh()
         auto* spin = static_cast<QSpinBox*>(m_control);
         bool ok = false;
         const double number = stored.toDouble(&ok);
-        spin->setValue(ok && std::isfinite(number) ? int(std::lround(std::clamp(number, double(spin->minimum()), double(spin->maximum()))))
-                                                   : m_fallback.toInt());
+        spin->setValue(ok && std::isfinite(number)
+                           ? int(std::lround(std::clamp(number, double(spin->minimum()), double(spin->maximum()))))
+                           : m_fallback.toInt());
         break;
     }
     }

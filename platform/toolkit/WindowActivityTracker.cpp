@@ -30,10 +30,7 @@ void WindowActivityTracker::followApplication()
     m_main = documentWindowOf(currentActiveWindow());
 }
 
-void WindowActivityTracker::update()
-{
-    activeWindowChanged(currentActiveWindow());
-}
+void WindowActivityTracker::update() { activeWindowChanged(currentActiveWindow()); }
 
 void WindowActivityTracker::activeWindowChanged(QWidget* activeWindow)
 {

@@ -75,15 +75,9 @@ QWidget* currentActiveWindow()
     return QApplication::activeWindow();
 }
 
-void setActiveWindowProvider(std::function<QWidget*()> provider)
-{
-    activeWindowProvider() = std::move(provider);
-}
+void setActiveWindowProvider(std::function<QWidget*()> provider) { activeWindowProvider() = std::move(provider); }
 
-bool windowIsInActiveState(QWidget* widget)
-{
-    return windowIsInActiveState(widget, currentActiveWindow());
-}
+bool windowIsInActiveState(QWidget* widget) { return windowIsInActiveState(widget, currentActiveWindow()); }
 
 bool windowIsInActiveState(QWidget* widget, QWidget* activeWindow)
 {

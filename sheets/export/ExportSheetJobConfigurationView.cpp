@@ -32,15 +32,9 @@ ExportSheetJobConfigurationView::ExportSheetJobConfigurationView(ExportSheet* ex
     layout->addWidget(m_scrollArea, 1);
 }
 
-ExportSheetJobConfigurationView::~ExportSheetJobConfigurationView()
-{
-    teardown();
-}
+ExportSheetJobConfigurationView::~ExportSheetJobConfigurationView() { teardown(); }
 
-ExportSheet* ExportSheetJobConfigurationView::exportSheet() const
-{
-    return m_exportSheet;
-}
+ExportSheet* ExportSheetJobConfigurationView::exportSheet() const { return m_exportSheet; }
 
 QString ExportSheetJobConfigurationView::viewClassForJob(const ECBaseExportControllerJob* job)
 {

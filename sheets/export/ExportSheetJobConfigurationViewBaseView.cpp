@@ -21,8 +21,7 @@
 namespace Layout = ExportSheetJobConfigurationPanelLayout;
 
 namespace {
-template <typename T>
-void registerView(const char* name)
+template <typename T> void registerView(const char* name)
 {
     ExportSheetJobConfigurationViewBaseView::Registry::instance().registerClass(
         QString::fromLatin1(name), [](const QRect& frame, ECBaseExportControllerJob* job, ECDocument* document) {
@@ -47,8 +46,10 @@ void ExportSheetJobConfigurationViewBaseView::registerClasses()
     registerView<ExportSheetJobConfigurationViewPNGLayersView>("ExportSheetJobConfigurationViewPNGLayersView");
 }
 
-ExportSheetJobConfigurationViewBaseView* ExportSheetJobConfigurationViewBaseView::create(const QString& className, const QRect& frame,
-                                                                                       ECBaseExportControllerJob* job, ECDocument* document)
+ExportSheetJobConfigurationViewBaseView* ExportSheetJobConfigurationViewBaseView::create(const QString& className,
+                                                                                         const QRect& frame,
+                                                                                         ECBaseExportControllerJob* job,
+                                                                                         ECDocument* document)
 {
     registerClasses();
     ExportSheetJobConfigurationViewBaseView* view = Registry::instance().create(className, frame, job, document);
@@ -57,7 +58,8 @@ ExportSheetJobConfigurationViewBaseView* ExportSheetJobConfigurationViewBaseView
     return view;
 }
 
-ExportSheetJobConfigurationViewBaseView::ExportSheetJobConfigurationViewBaseView(const QRect& frame, ECBaseExportControllerJob* job,
+ExportSheetJobConfigurationViewBaseView::ExportSheetJobConfigurationViewBaseView(const QRect& frame,
+                                                                                 ECBaseExportControllerJob* job,
                                                                                  ECDocument* document)
     : m_job(job)
     , m_document(document)
@@ -131,33 +133,37 @@ void ExportSheetJobConfigurationViewFormatView::interfaceDidLoad()
     QList<QWidget*> views;
     if (m_document->objectsContainers().size() >= 2)
         views.append(new ExportSheetJobConfigurationViewObjectContainersView(m_job, m_document, this));
-    m_scalingView = new ExportSheetJobConfigurationViewScalingView(m_job, m_document, QStringLiteral("zoomFactor"), keyForDPI(), this);
+    m_scalingView = new ExportSheetJobConfigurationViewScalingView(m_job, m_document, QStringLiteral("zoomFactor"),
+                                                                   keyForDPI(), this);
     views.append(m_scalingView);
 
     const QLocale locale;
     auto samples = [locale](double value) {
-        return localized(QStringLiteral("_ExportSheetJobConfigurationView_SamplesFormat")).arg(locale.toString(qRound(value)));
+        return localized(QStringLiteral("_ExportSheetJobConfigurationView_SamplesFormat"))
+            .arg(locale.toString(qRound(value)));
     };
     auto percent = [locale](double value) { return locale.toString(qRound(value * 100)) + QStringLiteral(" %"); };
     auto factor = [locale](double value) { return locale.toString(value, 'f', 1) + QStringLiteral("×"); };
     switch (settings()) {
     case Settings::CompressionAndAntiAliasing:
-        m_compressionSettings = makeSliderSettings(QStringLiteral("_ExportSheetJobConfigurationView_Quality"), QStringLiteral("compressionSlider"), 0,
-                                                   1, 100, valueForKey(m_job, QStringLiteral("compression")).toDouble(), m_compressionSlider,
-                                                   m_compressionMapper, &ExportSheetJobConfigurationViewFormatView::compressionSliderDidChange, percent);
+        m_compressionSettings = makeSliderSettings(
+            QStringLiteral("_ExportSheetJobConfigurationView_Quality"), QStringLiteral("compressionSlider"), 0, 1, 100,
+            valueForKey(m_job, QStringLiteral("compression")).toDouble(), m_compressionSlider, m_compressionMapper,
+            &ExportSheetJobConfigurationViewFormatView::compressionSliderDidChange, percent);
         views.append(m_compressionSettings);
         [[fallthrough]];
     case Settings::AntiAliasing:
-        m_antiAliasingSettings = makeSliderSettings(QStringLiteral("_ExportSheetJobConfigurationView_AntiAliasing"), QStringLiteral("antiAliasingSlider"),
-                                                    1, 8, 7, valueForKey(m_job, QStringLiteral("antiAliasingFactor")).toDouble(), m_antiAliasingSlider,
-                                                    m_antiAliasingMapper, &ExportSheetJobConfigurationViewFormatView::antiAliasingSliderDidChange, samples);
+        m_antiAliasingSettings = makeSliderSettings(
+            QStringLiteral("_ExportSheetJobConfigurationView_AntiAliasing"), QStringLiteral("antiAliasingSlider"), 1, 8,
+            7, valueForKey(m_job, QStringLiteral("antiAliasingFactor")).toDouble(), m_antiAliasingSlider,
+            m_antiAliasingMapper, &ExportSheetJobConfigurationViewFormatView::antiAliasingSliderDidChange, samples);
         views.append(m_antiAliasingSettings);
         break;
     case Settings::ContentScale:
-        m_antiAliasingSettings = makeSliderSettings(QStringLiteral("_ExportSheetJobConfigurationView_ContentScale"), QStringLiteral("antiAliasingSlider"),
-                                                    1, 8, 70, valueForKey(m_job, QStringLiteral("additionalContentScaleFactor")).toDouble(),
-                                                    m_antiAliasingSlider, m_antiAliasingMapper,
-                                                    &ExportSheetJobConfigurationViewFormatView::antiAliasingSliderDidChange, factor);
+        m_antiAliasingSettings = makeSliderSettings(
+            QStringLiteral("_ExportSheetJobConfigurationView_ContentScale"), QStringLiteral("antiAliasingSlider"), 1, 8,
+            70, valueForKey(m_job, QStringLiteral("additionalContentScaleFactor")).toDouble(), m_antiAliasingSlider,
+            m_antiAliasingMapper, &ExportSheetJobConfigurationViewFormatView::antiAliasingSliderDidChange, factor);
         views.append(m_antiAliasingSettings);
         break;
     case Settings::ImageResolution:
@@ -165,15 +171,16 @@ void ExportSheetJobConfigurationViewFormatView::interfaceDidLoad()
         views.append(m_imageDPIScalingSettings);
         break;
     }
-    views.append(new ExportSheetJobConfigurationViewBackgroundView(m_job, m_document, supportsTransparentBackground(), this));
+    views.append(
+        new ExportSheetJobConfigurationViewBackgroundView(m_job, m_document, supportsTransparentBackground(), this));
     views.append(new ExportSheetJobConfigurationViewLabelsView(m_job, m_document, this));
     placeAndAlignViewsInContentView(views);
 }
 
-QWidget* ExportSheetJobConfigurationViewFormatView::makeSliderSettings(const QString& titleKey, const QString& name, double from, double to,
-                                                                      int steps, double value, QSlider*& slider, SliderValueMapper*& mapper,
-                                                                      void (ExportSheetJobConfigurationViewFormatView::*action)(QObject*),
-                                                                      std::function<QString(double)> valueText)
+QWidget* ExportSheetJobConfigurationViewFormatView::makeSliderSettings(
+    const QString& titleKey, const QString& name, double from, double to, int steps, double value, QSlider*& slider,
+    SliderValueMapper*& mapper, void (ExportSheetJobConfigurationViewFormatView::*action)(QObject*),
+    std::function<QString(double)> valueText)
 {
     auto* panel = new QWidget(this);
     panel->setObjectName(name + QStringLiteral("Settings"));
@@ -193,10 +200,11 @@ QWidget* ExportSheetJobConfigurationViewFormatView::makeSliderSettings(const QSt
     QSlider* theSlider = slider;
     SliderValueMapper* theMapper = mapper;
     // Written during the drag, so the preview follows the thumb.
-    connect(slider, &QSlider::valueChanged, this, [this, theSlider, theMapper, valueLabel, action, valueText](int position) {
-        valueLabel->setText(valueText(theMapper->convertSliderValueToValue(position)));
-        (this->*action)(theSlider);
-    });
+    connect(slider, &QSlider::valueChanged, this,
+            [this, theSlider, theMapper, valueLabel, action, valueText](int position) {
+                valueLabel->setText(valueText(theMapper->convertSliderValueToValue(position)));
+                (this->*action)(theSlider);
+            });
     panel->resize(100, panel->sizeHint().height());
     return panel;
 }
@@ -209,12 +217,16 @@ QWidget* ExportSheetJobConfigurationViewFormatView::makeImageResolutionSettings(
     m_imageDPIScalingTextField = new QLineEdit(panel);
     m_imageDPIScalingTextField->setObjectName(QStringLiteral("imageDPIScalingTextField"));
     m_imageDPIScalingTextField->setAlignment(Qt::AlignRight);
-    auto* unit = new QLabel(localized(QStringLiteral("_ExportSheetJobConfigurationViewScalingView_ResolutionUnit")), panel);
+    auto* unit
+        = new QLabel(localized(QStringLiteral("_ExportSheetJobConfigurationViewScalingView_ResolutionUnit")), panel);
     unit->setMinimumWidth(Layout::unitColumnWidth);
-    grid->addWidget(Layout::makeRowLabel(localized(QStringLiteral("_ExportSheetJobConfigurationView_ImageResolution")), panel), 0, 0);
+    grid->addWidget(
+        Layout::makeRowLabel(localized(QStringLiteral("_ExportSheetJobConfigurationView_ImageResolution")), panel), 0,
+        0);
     grid->addWidget(m_imageDPIScalingTextField, 0, 1);
     grid->addWidget(unit, 0, 2);
-    connect(m_imageDPIScalingTextField, &QLineEdit::textEdited, this, [this] { controlTextDidChange(m_imageDPIScalingTextField); });
+    connect(m_imageDPIScalingTextField, &QLineEdit::textEdited, this,
+            [this] { controlTextDidChange(m_imageDPIScalingTextField); });
     // The core keeps the scale within its range: show what it stored once typing ends.
     connect(m_imageDPIScalingTextField, &QLineEdit::editingFinished, this, [this] { refillImageResolutionField(); });
     refillImageResolutionField();
@@ -227,7 +239,8 @@ void ExportSheetJobConfigurationViewFormatView::refillImageResolutionField()
     if (!m_job || !m_imageDPIScalingTextField)
         return;
     const float resolution = float(valueForKey(m_job, QStringLiteral("imageScaleFactor")).toDouble() * 72.0);
-    m_imageDPIScalingTextField->setText(ExportSheetJobConfigurationViewScalingView::numberFormatter().format(double(resolution)));
+    m_imageDPIScalingTextField->setText(
+        ExportSheetJobConfigurationViewScalingView::numberFormatter().format(double(resolution)));
 }
 
 void ExportSheetJobConfigurationViewFormatView::antiAliasingSliderDidChange(QObject*)
@@ -236,21 +249,25 @@ void ExportSheetJobConfigurationViewFormatView::antiAliasingSliderDidChange(QObj
         return;
     const double value = m_antiAliasingMapper->convertSliderValueToValue(m_antiAliasingSlider->value());
     const bool contentScale = settings() == Settings::ContentScale;
-    setValueForKey(m_job, contentScale ? QStringLiteral("additionalContentScaleFactor") : QStringLiteral("antiAliasingFactor"), value);
+    setValueForKey(m_job,
+                   contentScale ? QStringLiteral("additionalContentScaleFactor") : QStringLiteral("antiAliasingFactor"),
+                   value);
 }
 
 void ExportSheetJobConfigurationViewFormatView::compressionSliderDidChange(QObject*)
 {
     if (!m_job || !m_compressionSlider)
         return;
-    setValueForKey(m_job, QStringLiteral("compression"), m_compressionMapper->convertSliderValueToValue(m_compressionSlider->value()));
+    setValueForKey(m_job, QStringLiteral("compression"),
+                   m_compressionMapper->convertSliderValueToValue(m_compressionSlider->value()));
 }
 
 void ExportSheetJobConfigurationViewFormatView::controlTextDidChange(QObject*)
 {
     if (!m_job || !m_imageDPIScalingTextField)
         return;
-    const std::optional<double> value = ExportSheetJobConfigurationViewScalingView::numberFormatter().parse(m_imageDPIScalingTextField->text());
+    const std::optional<double> value
+        = ExportSheetJobConfigurationViewScalingView::numberFormatter().parse(m_imageDPIScalingTextField->text());
     if (!value)
         return;
     const double scale = double(float(*value)) / 72.0;
@@ -258,7 +275,4 @@ void ExportSheetJobConfigurationViewFormatView::controlTextDidChange(QObject*)
         setValueForKey(m_job, QStringLiteral("imageScaleFactor"), scale);
 }
 
-void ExportSheetJobConfigurationViewFormatView::teardown()
-{
-    ExportSheetJobConfigurationViewBaseView::teardown();
-}
+void ExportSheetJobConfigurationViewFormatView::teardown() { ExportSheetJobConfigurationViewBaseView::teardown(); }

@@ -23,10 +23,11 @@ class ExportSheetJobConfigurationViewScalingView;
 class ExportSheetJobConfigurationViewBaseView : public QWidget {
     Q_OBJECT
 public:
-    using Registry = ClassRegistry<ExportSheetJobConfigurationViewBaseView, const QRect&, ECBaseExportControllerJob*, ECDocument*>;
+    using Registry
+        = ClassRegistry<ExportSheetJobConfigurationViewBaseView, const QRect&, ECBaseExportControllerJob*, ECDocument*>;
     static void registerClasses();
-    static ExportSheetJobConfigurationViewBaseView* create(const QString& className, const QRect& frame, ECBaseExportControllerJob* job,
-                                                           ECDocument* document);
+    static ExportSheetJobConfigurationViewBaseView* create(const QString& className, const QRect& frame,
+                                                           ECBaseExportControllerJob* job, ECDocument* document);
 
     ExportSheetJobConfigurationViewBaseView(const QRect& frame, ECBaseExportControllerJob* job, ECDocument* document);
     ~ExportSheetJobConfigurationViewBaseView() override;
@@ -76,8 +77,9 @@ protected:
     void interfaceDidLoad() override;
 
 private:
-    QWidget* makeSliderSettings(const QString& titleKey, const QString& name, double from, double to, int steps, double value,
-                                QSlider*& slider, SliderValueMapper*& mapper, void (ExportSheetJobConfigurationViewFormatView::*action)(QObject*),
+    QWidget* makeSliderSettings(const QString& titleKey, const QString& name, double from, double to, int steps,
+                                double value, QSlider*& slider, SliderValueMapper*& mapper,
+                                void (ExportSheetJobConfigurationViewFormatView::*action)(QObject*),
                                 std::function<QString(double)> valueText);
     QWidget* makeImageResolutionSettings();
     void refillImageResolutionField();

@@ -4,13 +4,13 @@
 #include "controls/ExternalViewWidget.h"
 #include "controls/LabelsSelectionListView.h"
 #include "controls/SelectObjectsContainerWidget.h"
+#include "controls/colorpicker/ColorPickerControlView.h"
 #include "core/export/ECBaseExportControllerJob.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
-#include "controls/colorpicker/ColorPickerControlView.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/export/ExportSheetJobConfigurationPanelLayout.h"
 
@@ -24,19 +24,21 @@ namespace Layout = ExportSheetJobConfigurationPanelLayout;
 
 // --- Artboards
 
-ExportSheetJobConfigurationViewObjectContainersView::ExportSheetJobConfigurationViewObjectContainersView(ECBaseExportControllerJob* job,
-                                                                                                       ECDocument* document, QWidget* parent)
+ExportSheetJobConfigurationViewObjectContainersView::ExportSheetJobConfigurationViewObjectContainersView(
+    ECBaseExportControllerJob* job, ECDocument* document, QWidget* parent)
     : QWidget(parent)
     , m_job(job)
     , m_document(document)
 {
     setObjectName(QStringLiteral("ExportSheetJobConfigurationViewObjectContainersView"));
     resize(100, 100);
-    auto* grid = Layout::makeGrid(this, localized(QStringLiteral("_ExportSheetJobConfigurationViewObjectContainersView_Title")));
+    auto* grid = Layout::makeGrid(
+        this, localized(QStringLiteral("_ExportSheetJobConfigurationViewObjectContainersView_Title")));
     m_summaryLabel = new QLabel(this);
     m_summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     m_summaryLabel->setWordWrap(true);
-    m_manageButton = new QPushButton(localized(QStringLiteral("_ExportSheetJobConfigurationViewObjectContainersView_Choose")), this);
+    m_manageButton = new QPushButton(
+        localized(QStringLiteral("_ExportSheetJobConfigurationViewObjectContainersView_Choose")), this);
     m_manageButton->setObjectName(QStringLiteral("manageButton"));
     connect(m_manageButton, &QPushButton::clicked, this, [this] { manageCanvasToExport(m_manageButton); });
     grid->addWidget(m_summaryLabel, 0, 0, 1, 2);
@@ -69,8 +71,8 @@ void ExportSheetJobConfigurationViewObjectContainersView::manageCanvasToExport(Q
     if (!m_job || !m_document)
         return;
     auto* widget = BaseFloatingWidget::create<SelectObjectsContainerWidget>(
-        m_document->objectsContainers(), m_job->objectsContainersToExportInDocument(m_document, true), m_document.data(),
-        m_job->supportsMultipleObjectsContainerInSingleExportPass());
+        m_document->objectsContainers(), m_job->objectsContainersToExportInDocument(m_document, true),
+        m_document.data(), m_job->supportsMultipleObjectsContainerInSingleExportPass());
     widget->setCommitTarget(this);
     widget->setCommitAction(QStringLiteral("selectObjectsContainerWidgetDidCommit:"));
     m_openWidget = widget;
@@ -100,8 +102,8 @@ void ExportSheetJobConfigurationViewObjectContainersView::teardown()
 
 // --- Background
 
-ExportSheetJobConfigurationViewBackgroundView::ExportSheetJobConfigurationViewBackgroundView(ECBaseExportControllerJob* job, ECDocument* document,
-                                                                                           bool supportsTransparentBackground, QWidget* parent)
+ExportSheetJobConfigurationViewBackgroundView::ExportSheetJobConfigurationViewBackgroundView(
+    ECBaseExportControllerJob* job, ECDocument* document, bool supportsTransparentBackground, QWidget* parent)
     : QWidget(parent)
     , m_job(job)
     , m_document(document)
@@ -109,21 +111,28 @@ ExportSheetJobConfigurationViewBackgroundView::ExportSheetJobConfigurationViewBa
 {
     setObjectName(QStringLiteral("ExportSheetJobConfigurationViewBackgroundView"));
     resize(100, 100);
-    auto* grid = Layout::makeGrid(this, localized(QStringLiteral("_ExportSheetJobConfigurationViewBackgroundView_Title")));
-    m_showBackgroundObjectsButton = new QCheckBox(localized(QStringLiteral("_ExportSheetJobConfigurationViewBackgroundView_ShowBackgroundObjects")), this);
+    auto* grid
+        = Layout::makeGrid(this, localized(QStringLiteral("_ExportSheetJobConfigurationViewBackgroundView_Title")));
+    m_showBackgroundObjectsButton = new QCheckBox(
+        localized(QStringLiteral("_ExportSheetJobConfigurationViewBackgroundView_ShowBackgroundObjects")), this);
     m_showBackgroundObjectsButton->setObjectName(QStringLiteral("showBackgroundObjectsButton"));
-    connect(m_showBackgroundObjectsButton, &QCheckBox::clicked, this, [this] { showBackgroundObjectDidChange(m_showBackgroundObjectsButton); });
+    connect(m_showBackgroundObjectsButton, &QCheckBox::clicked, this,
+            [this] { showBackgroundObjectDidChange(m_showBackgroundObjectsButton); });
     grid->addWidget(m_showBackgroundObjectsButton, 0, 1, 1, 2);
 
     m_backgroundColorModePopupButton = new QComboBox(this);
     m_backgroundColorModePopupButton->setObjectName(QStringLiteral("backgroundColorModePopupButton"));
-    m_backgroundColorModePopupButton->addItem(localized(QStringLiteral("_ExportSheetJobConfigurationViewBackgroundView_Transparent")), 0);
-    m_backgroundColorModePopupButton->addItem(localized(QStringLiteral("_ExportSheetJobConfigurationViewBackgroundView_ArtboardColor")), 1);
-    m_backgroundColorModePopupButton->addItem(localized(QStringLiteral("_ExportSheetJobConfigurationViewBackgroundView_CustomColor")), 2);
+    m_backgroundColorModePopupButton->addItem(
+        localized(QStringLiteral("_ExportSheetJobConfigurationViewBackgroundView_Transparent")), 0);
+    m_backgroundColorModePopupButton->addItem(
+        localized(QStringLiteral("_ExportSheetJobConfigurationViewBackgroundView_ArtboardColor")), 1);
+    m_backgroundColorModePopupButton->addItem(
+        localized(QStringLiteral("_ExportSheetJobConfigurationViewBackgroundView_CustomColor")), 2);
     if (auto* model = qobject_cast<QStandardItemModel*>(m_backgroundColorModePopupButton->model())) {
         QStandardItem* transparent = model->item(0);
-        transparent->setFlags(m_supportsTransparentBackground ? (transparent->flags() | Qt::ItemIsEnabled)
-                                                              : (transparent->flags() & ~Qt::ItemIsEnabled & ~Qt::ItemIsSelectable));
+        transparent->setFlags(m_supportsTransparentBackground
+                                  ? (transparent->flags() | Qt::ItemIsEnabled)
+                                  : (transparent->flags() & ~Qt::ItemIsEnabled & ~Qt::ItemIsSelectable));
     }
     connect(m_backgroundColorModePopupButton, &QComboBox::activated, this,
             [this] { backgroundColorModePopupButtonDidChange(m_backgroundColorModePopupButton); });
@@ -137,18 +146,18 @@ ExportSheetJobConfigurationViewBackgroundView::ExportSheetJobConfigurationViewBa
     m_customBackgroundColorPickerControlView->setFixedSize(44, 22);
     m_customBackgroundColorPickerControlView->setShowColorsFromCanvasIfPossible(false);
     m_customBackgroundColorPickerControlView->setTarget(this);
-    m_customBackgroundColorPickerControlView->setAction(QStringLiteral("customBackgroundColorPickerControlViewDidChange:"));
-    grid->addWidget(Layout::makeRowLabel(localized(QStringLiteral("_ExportSheetJobConfigurationViewBackgroundView_Color")), this), 1, 0);
+    m_customBackgroundColorPickerControlView->setAction(
+        QStringLiteral("customBackgroundColorPickerControlViewDidChange:"));
+    grid->addWidget(
+        Layout::makeRowLabel(localized(QStringLiteral("_ExportSheetJobConfigurationViewBackgroundView_Color")), this),
+        1, 0);
     grid->addWidget(m_backgroundColorModePopupButton, 1, 1);
     grid->addWidget(m_customBackgroundColorPickerControlView, 1, 2);
     updateControls();
     resize(width(), sizeHint().height());
 }
 
-ExportSheetJobConfigurationViewBackgroundView::~ExportSheetJobConfigurationViewBackgroundView()
-{
-    teardown();
-}
+ExportSheetJobConfigurationViewBackgroundView::~ExportSheetJobConfigurationViewBackgroundView() { teardown(); }
 
 void ExportSheetJobConfigurationViewBackgroundView::updateControls()
 {
@@ -197,8 +206,9 @@ void ExportSheetJobConfigurationViewBackgroundView::teardown()
 
 // --- Labels
 
-ExportSheetJobConfigurationViewLabelsView::ExportSheetJobConfigurationViewLabelsView(ECBaseExportControllerJob* job, ECDocument* document,
-                                                                                   QWidget* parent)
+ExportSheetJobConfigurationViewLabelsView::ExportSheetJobConfigurationViewLabelsView(ECBaseExportControllerJob* job,
+                                                                                     ECDocument* document,
+                                                                                     QWidget* parent)
     : QWidget(parent)
     , m_job(job)
     , m_document(document)
@@ -209,9 +219,11 @@ ExportSheetJobConfigurationViewLabelsView::ExportSheetJobConfigurationViewLabels
     m_summaryLabel = new QLabel(this);
     m_summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
     m_summaryLabel->setWordWrap(true);
-    m_manageSelectedLabelsButton = new QPushButton(localized(QStringLiteral("_ExportSheetJobConfigurationViewLabelsView_Choose")), this);
+    m_manageSelectedLabelsButton
+        = new QPushButton(localized(QStringLiteral("_ExportSheetJobConfigurationViewLabelsView_Choose")), this);
     m_manageSelectedLabelsButton->setObjectName(QStringLiteral("manageSelectedLabelsButton"));
-    connect(m_manageSelectedLabelsButton, &QPushButton::clicked, this, [this] { manageSelectedLabels(m_manageSelectedLabelsButton); });
+    connect(m_manageSelectedLabelsButton, &QPushButton::clicked, this,
+            [this] { manageSelectedLabels(m_manageSelectedLabelsButton); });
     grid->addWidget(m_summaryLabel, 0, 0, 1, 2);
     grid->addWidget(m_manageSelectedLabelsButton, 0, 2, Qt::AlignRight);
     if (job) {
@@ -226,10 +238,7 @@ ExportSheetJobConfigurationViewLabelsView::ExportSheetJobConfigurationViewLabels
     resize(width(), sizeHint().height());
 }
 
-ExportSheetJobConfigurationViewLabelsView::~ExportSheetJobConfigurationViewLabelsView()
-{
-    teardown();
-}
+ExportSheetJobConfigurationViewLabelsView::~ExportSheetJobConfigurationViewLabelsView() { teardown(); }
 
 void ExportSheetJobConfigurationViewLabelsView::updateButton()
 {
@@ -243,7 +252,8 @@ void ExportSheetJobConfigurationViewLabelsView::updateButton()
     else if (!m_job->enabledLabelsIdentifiers())
         summary = localized(QStringLiteral("_ExportSheetJobConfigurationViewLabelsView_AllLabels"));
     else
-        summary = localized(QStringLiteral("_ExportSheetJobConfigurationViewLabelsView_SomeLabels")).arg(m_job->enabledLabelsIdentifiers()->size());
+        summary = localized(QStringLiteral("_ExportSheetJobConfigurationViewLabelsView_SomeLabels"))
+                      .arg(m_job->enabledLabelsIdentifiers()->size());
     m_summaryLabel->setText(summary);
 }
 

@@ -21,7 +21,8 @@ class QPushButton;
 class ExportSheetJobConfigurationViewObjectContainersView : public QWidget {
     Q_OBJECT
 public:
-    ExportSheetJobConfigurationViewObjectContainersView(ECBaseExportControllerJob* job, ECDocument* document, QWidget* parent = nullptr);
+    ExportSheetJobConfigurationViewObjectContainersView(ECBaseExportControllerJob* job, ECDocument* document,
+                                                        QWidget* parent = nullptr);
     ~ExportSheetJobConfigurationViewObjectContainersView() override;
     QPushButton* manageButton() const { return m_manageButton; }
     QLabel* summaryLabel() const { return m_summaryLabel; }
@@ -46,13 +47,16 @@ private:
 class ExportSheetJobConfigurationViewBackgroundView : public QWidget {
     Q_OBJECT
 public:
-    ExportSheetJobConfigurationViewBackgroundView(ECBaseExportControllerJob* job, ECDocument* document, bool supportsTransparentBackground,
-                                                  QWidget* parent = nullptr);
+    ExportSheetJobConfigurationViewBackgroundView(ECBaseExportControllerJob* job, ECDocument* document,
+                                                  bool supportsTransparentBackground, QWidget* parent = nullptr);
     ~ExportSheetJobConfigurationViewBackgroundView() override;
     bool supportsTransparentBackground() const { return m_supportsTransparentBackground; }
     QCheckBox* showBackgroundObjectsButton() const { return m_showBackgroundObjectsButton; }
     QComboBox* backgroundColorModePopupButton() const { return m_backgroundColorModePopupButton; }
-    ColorPickerControlView* customBackgroundColorPickerControlView() const { return m_customBackgroundColorPickerControlView; }
+    ColorPickerControlView* customBackgroundColorPickerControlView() const
+    {
+        return m_customBackgroundColorPickerControlView;
+    }
     ECColorHandle* colorHandle() const { return m_colorHandle; }
     void updateControls();
     void teardown();
@@ -77,7 +81,8 @@ private:
 class ExportSheetJobConfigurationViewLabelsView : public QWidget {
     Q_OBJECT
 public:
-    ExportSheetJobConfigurationViewLabelsView(ECBaseExportControllerJob* job, ECDocument* document, QWidget* parent = nullptr);
+    ExportSheetJobConfigurationViewLabelsView(ECBaseExportControllerJob* job, ECDocument* document,
+                                              QWidget* parent = nullptr);
     ~ExportSheetJobConfigurationViewLabelsView() override;
     QPushButton* manageSelectedLabelsButton() const { return m_manageSelectedLabelsButton; }
     LabelsSelectionListView* labelsSelectionListView() const { return m_labelsSelectionListView; }

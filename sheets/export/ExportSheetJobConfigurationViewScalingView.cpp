@@ -13,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-ExportSheetJobConfigurationViewScalingView::ExportSheetJobConfigurationViewScalingView(ECBaseExportControllerJob* job, ECDocument* document,
-                                                                                       const QString& keyForZoomFactor, const QString& keyForDPI,
+ExportSheetJobConfigurationViewScalingView::ExportSheetJobConfigurationViewScalingView(ECBaseExportControllerJob* job,
+                                                                                       ECDocument* document,
+                                                                                       const QString& keyForZoomFactor,
+                                                                                       const QString& keyForDPI,
                                                                                        QWidget* parent)
     : QWidget(parent)
     , m_job(job)
@@ -25,12 +27,14 @@ ExportSheetJobConfigurationViewScalingView::ExportSheetJobConfigurationViewScali
     setObjectName(QStringLiteral("ExportSheetJobConfigurationViewScalingView"));
     resize(100, 100);
     if (job) {
-        m_containersObservation = KeyValueObservation(job, QStringLiteral("objectContainerIdentifiersToExport"),
-                                                      [this](const KeyValueObservation::Change&) { updateTextFieldsWithEditedTextField(nullptr); });
+        m_containersObservation = KeyValueObservation(
+            job, QStringLiteral("objectContainerIdentifiersToExport"),
+            [this](const KeyValueObservation::Change&) { updateTextFieldsWithEditedTextField(nullptr); });
     }
     m_measurementUnitManager = new ECMeasurementUnitManager(document);
 
-    auto* grid = ExportSheetJobConfigurationPanelLayout::makeGrid(this, localized(QStringLiteral("_ExportSheetJobConfigurationViewScalingView_Title")));
+    auto* grid = ExportSheetJobConfigurationPanelLayout::makeGrid(
+        this, localized(QStringLiteral("_ExportSheetJobConfigurationViewScalingView_Title")));
     auto addRow = [&](const QString& labelKey, QLineEdit*& field, QLabel*& unit, const QString& name) -> QLabel* {
         const int row = grid->rowCount();
         auto* label = ExportSheetJobConfigurationPanelLayout::makeRowLabel(localized(labelKey), this);
@@ -47,16 +51,18 @@ ExportSheetJobConfigurationViewScalingView::ExportSheetJobConfigurationViewScali
         connect(field, &QLineEdit::editingFinished, this, [this] { updateTextFieldsWithEditedTextField(nullptr); });
         return label;
     };
-    QLabel* scaleLabel = addRow(QStringLiteral("_ExportSheetJobConfigurationViewScalingView_Scale"), m_scaleTextField, m_scaleUnitTextField,
-                                QStringLiteral("scaleTextField"));
+    QLabel* scaleLabel = addRow(QStringLiteral("_ExportSheetJobConfigurationViewScalingView_Scale"), m_scaleTextField,
+                                m_scaleUnitTextField, QStringLiteral("scaleTextField"));
     Q_UNUSED(scaleLabel);
     m_scaleUnitTextField->setText(localized(QStringLiteral("_ExportSheetJobConfigurationViewScalingView_ScaleUnit")));
-    m_dpiTextFieldLabel = addRow(QStringLiteral("_ExportSheetJobConfigurationViewScalingView_Resolution"), m_dpiTextField, m_dpiUnitTextField,
-                                 QStringLiteral("dpiTextField"));
-    m_dpiUnitTextField->setText(localized(QStringLiteral("_ExportSheetJobConfigurationViewScalingView_ResolutionUnit")));
-    addRow(QStringLiteral("_ExportSheetJobConfigurationViewScalingView_Width"), m_widthTextField, m_widthUnitTextField, QStringLiteral("widthTextField"));
-    addRow(QStringLiteral("_ExportSheetJobConfigurationViewScalingView_Height"), m_heightTextField, m_heightUnitTextField,
-           QStringLiteral("heightTextField"));
+    m_dpiTextFieldLabel = addRow(QStringLiteral("_ExportSheetJobConfigurationViewScalingView_Resolution"),
+                                 m_dpiTextField, m_dpiUnitTextField, QStringLiteral("dpiTextField"));
+    m_dpiUnitTextField->setText(
+        localized(QStringLiteral("_ExportSheetJobConfigurationViewScalingView_ResolutionUnit")));
+    addRow(QStringLiteral("_ExportSheetJobConfigurationViewScalingView_Width"), m_widthTextField, m_widthUnitTextField,
+           QStringLiteral("widthTextField"));
+    addRow(QStringLiteral("_ExportSheetJobConfigurationViewScalingView_Height"), m_heightTextField,
+           m_heightUnitTextField, QStringLiteral("heightTextField"));
     if (m_keyForDPI.isEmpty()) {
         m_dpiTextFieldLabel->hide();
         m_dpiTextField->hide();
@@ -66,10 +72,7 @@ ExportSheetJobConfigurationViewScalingView::ExportSheetJobConfigurationViewScali
     resize(width(), heightForWidth(width()) > 0 ? heightForWidth(width()) : sizeHint().height());
 }
 
-ExportSheetJobConfigurationViewScalingView::~ExportSheetJobConfigurationViewScalingView()
-{
-    teardown();
-}
+ExportSheetJobConfigurationViewScalingView::~ExportSheetJobConfigurationViewScalingView() { teardown(); }
 
 ECNumberFormatter ExportSheetJobConfigurationViewScalingView::numberFormatter()
 {
@@ -145,9 +148,11 @@ void ExportSheetJobConfigurationViewScalingView::updateTextFieldsWithEditedTextF
     unitFormatter.setFormatsSuffix(false);
     const QSizeF size = containerSize();
     if (editedField != m_widthTextField)
-        m_widthTextField->setText(unitFormatter.format(m_measurementUnitManager->convertLengthFromCanvasToMeasurementUnit(size.width() * zoomFactor)));
+        m_widthTextField->setText(unitFormatter.format(
+            m_measurementUnitManager->convertLengthFromCanvasToMeasurementUnit(size.width() * zoomFactor)));
     if (editedField != m_heightTextField)
-        m_heightTextField->setText(unitFormatter.format(m_measurementUnitManager->convertLengthFromCanvasToMeasurementUnit(size.height() * zoomFactor)));
+        m_heightTextField->setText(unitFormatter.format(
+            m_measurementUnitManager->convertLengthFromCanvasToMeasurementUnit(size.height() * zoomFactor)));
     const QString abbreviation = m_measurementUnitManager->abbreviationForMeasurementUnit();
     m_widthUnitTextField->setText(abbreviation);
     m_heightUnitTextField->setText(abbreviation);
@@ -166,7 +171,8 @@ void ExportSheetJobConfigurationViewScalingView::controlTextDidChange(QLineEdit*
                 setDPIInJob(*value);
         }
     } else if (field == m_widthTextField || field == m_heightTextField) {
-        const std::optional<double> value = m_measurementUnitManager->numberFormatterForMeasurementUnit().parse(field->text());
+        const std::optional<double> value
+            = m_measurementUnitManager->numberFormatterForMeasurementUnit().parse(field->text());
         const QSizeF size = containerSize();
         const double side = field == m_widthTextField ? size.width() : size.height();
         if (value && side > 0) {

@@ -23,8 +23,9 @@ public:
     static constexpr double maximumPixelSide = 15000.0;
 
     // keyForDPI empty: the format has no resolution, the row is hidden.
-    ExportSheetJobConfigurationViewScalingView(ECBaseExportControllerJob* job, ECDocument* document, const QString& keyForZoomFactor,
-                                               const QString& keyForDPI, QWidget* parent = nullptr);
+    ExportSheetJobConfigurationViewScalingView(ECBaseExportControllerJob* job, ECDocument* document,
+                                               const QString& keyForZoomFactor, const QString& keyForDPI,
+                                               QWidget* parent = nullptr);
     ~ExportSheetJobConfigurationViewScalingView() override;
 
     ECBaseExportControllerJob* job() const { return m_job; }

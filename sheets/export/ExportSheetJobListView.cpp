@@ -73,20 +73,15 @@ ExportSheetJobListView::ExportSheetJobListView(ExportSheet* exportSheet, QWidget
     updateSelection();
 }
 
-ExportSheetJobListView::~ExportSheetJobListView()
-{
-    teardown();
-}
+ExportSheetJobListView::~ExportSheetJobListView() { teardown(); }
 
-ExportSheet* ExportSheetJobListView::exportSheet() const
-{
-    return m_exportSheet;
-}
+ExportSheet* ExportSheetJobListView::exportSheet() const { return m_exportSheet; }
 
 void ExportSheetJobListView::buildAddMenu()
 {
     auto* menu = new QMenu(m_addJobPopupButton);
-    for (const ECExportController::JobClass& jobClass : ECExportController::allAvailableExportJobClassesToAddToBatchJob()) {
+    for (const ECExportController::JobClass& jobClass :
+         ECExportController::allAvailableExportJobClassesToAddToBatchJob()) {
         // The title is a class-level answer; one throw-away job gives it.
         std::unique_ptr<ECBaseExportControllerJob> sample(jobClass.newJob ? jobClass.newJob() : nullptr);
         if (!sample)
@@ -208,7 +203,8 @@ void ExportSheetJobListView::addPopupButton(QAction* item)
     const QString className = item ? item->data().toString() : QString();
     if (className.isEmpty())
         return;
-    for (const ECExportController::JobClass& jobClass : ECExportController::allAvailableExportJobClassesToAddToBatchJob()) {
+    for (const ECExportController::JobClass& jobClass :
+         ECExportController::allAvailableExportJobClassesToAddToBatchJob()) {
         if (jobClass.className != className || !jobClass.newJob)
             continue;
         ECBaseExportControllerJob* job = jobClass.newJob();

@@ -67,10 +67,7 @@ ExportSheetJobListViewTableViewCell::ExportSheetJobListViewTableViewCell(ExportS
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-ExportSheetJobListViewTableViewCell::~ExportSheetJobListViewTableViewCell()
-{
-    forgetJob();
-}
+ExportSheetJobListViewTableViewCell::~ExportSheetJobListViewTableViewCell() { forgetJob(); }
 
 void ExportSheetJobListViewTableViewCell::configureWithJob(ECBaseExportControllerJob* job)
 {
@@ -87,9 +84,11 @@ void ExportSheetJobListViewTableViewCell::configureWithJob(ECBaseExportControlle
     const QImage icon = job->jobPlatformIcon();
     if (!icon.isNull()) {
         // A template image: drawn in the text colour of the current look.
-        const QImage tinted = KTImageHelper::colorizeMask(templateMask(icon), palette().color(m_selected ? QPalette::HighlightedText : QPalette::WindowText));
+        const QImage tinted = KTImageHelper::colorizeMask(
+            templateMask(icon), palette().color(m_selected ? QPalette::HighlightedText : QPalette::WindowText));
         const qreal ratio = devicePixelRatioF();
-        QPixmap pixmap = QPixmap::fromImage(tinted.scaled(QSize(IconSize, IconSize) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        QPixmap pixmap = QPixmap::fromImage(
+            tinted.scaled(QSize(IconSize, IconSize) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         pixmap.setDevicePixelRatio(ratio);
         m_iconImageView->setPixmap(pixmap);
     }
@@ -117,8 +116,8 @@ void ExportSheetJobListViewTableViewCell::updatePathLabelText()
     if (!job)
         return;
     const QUrl url = job->urlToFinallySaveTo();
-    const QList<ECBaseExportControllerJob*> jobs = m_exportSheetJobListView ? m_exportSheetJobListView->currentJobs()
-                                                                            : QList<ECBaseExportControllerJob*>();
+    const QList<ECBaseExportControllerJob*> jobs
+        = m_exportSheetJobListView ? m_exportSheetJobListView->currentJobs() : QList<ECBaseExportControllerJob*>();
     const int points = 10;
     if (url.isEmpty()) {
         m_fullPath.clear();
@@ -134,7 +133,8 @@ void ExportSheetJobListViewTableViewCell::updatePathLabelText()
         m_fullPath = QDir::toNativeSeparators(url.isLocalFile() ? url.toLocalFile() : url.toString());
         m_pathLabel->setFont(fontOfSize(font(), points, false));
         m_pathLabel->setToolTip(m_fullPath);
-        m_pathLabel->setText(m_pathLabel->fontMetrics().elidedText(m_fullPath, Qt::ElideMiddle, qMax(20, m_pathLabel->width())));
+        m_pathLabel->setText(
+            m_pathLabel->fontMetrics().elidedText(m_fullPath, Qt::ElideMiddle, qMax(20, m_pathLabel->width())));
     }
 }
 
@@ -151,17 +151,20 @@ void ExportSheetJobListViewTableViewCell::forgetJob()
     m_lastJob = nullptr;
 }
 
-void ExportSheetJobListViewTableViewCell::exportControllerJobDidChangePropertiesAffectingCompositor(ECBaseExportControllerJob*)
+void ExportSheetJobListViewTableViewCell::exportControllerJobDidChangePropertiesAffectingCompositor(
+    ECBaseExportControllerJob*)
 {
     reconfigureWithLastJob();
 }
 
-void ExportSheetJobListViewTableViewCell::exportControllerJobDidChangePropertiesAffectingOnlyCompressionAfterCompositorIsDone(ECBaseExportControllerJob*)
+void ExportSheetJobListViewTableViewCell::
+    exportControllerJobDidChangePropertiesAffectingOnlyCompressionAfterCompositorIsDone(ECBaseExportControllerJob*)
 {
     reconfigureWithLastJob();
 }
 
-void ExportSheetJobListViewTableViewCell::exportControllerJobDidChangePropertiesAffectingURLs(ECBaseExportControllerJob*)
+void ExportSheetJobListViewTableViewCell::exportControllerJobDidChangePropertiesAffectingURLs(
+    ECBaseExportControllerJob*)
 {
     // A location decides the duplicate marks of the other rows too.
     if (m_exportSheetJobListView)

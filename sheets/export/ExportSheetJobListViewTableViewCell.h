@@ -33,7 +33,8 @@ public:
 
     // ECBaseExportControllerJobDelegate
     void exportControllerJobDidChangePropertiesAffectingCompositor(ECBaseExportControllerJob* job) override;
-    void exportControllerJobDidChangePropertiesAffectingOnlyCompressionAfterCompositorIsDone(ECBaseExportControllerJob* job) override;
+    void exportControllerJobDidChangePropertiesAffectingOnlyCompressionAfterCompositorIsDone(
+        ECBaseExportControllerJob* job) override;
     void exportControllerJobDidChangePropertiesAffectingURLs(ECBaseExportControllerJob* job) override;
 
 public slots:

@@ -10,7 +10,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-ExportSheetJobListViewTableViewRowView::ExportSheetJobListViewTableViewRowView(ExportSheetJobListView* list, int row, QWidget* parent)
+ExportSheetJobListViewTableViewRowView::ExportSheetJobListViewTableViewRowView(ExportSheetJobListView* list, int row,
+                                                                               QWidget* parent)
     : QWidget(parent)
     , m_list(list)
     , m_row(row)
@@ -45,7 +46,8 @@ void ExportSheetJobListViewTableViewRowView::drawSelectionInRect(QPainter* paint
     if (!m_selected)
         return;
     const bool emphasized = m_list && m_list->isEmphasized();
-    ECAppearanceHelper::sharedAppearanceHelper()->drawSelectionGradientInRect(painter, rect, emphasized ? 1.0 : 0.5, isWindowActive(this));
+    ECAppearanceHelper::sharedAppearanceHelper()->drawSelectionGradientInRect(painter, rect, emphasized ? 1.0 : 0.5,
+                                                                              isWindowActive(this));
 }
 
 void ExportSheetJobListViewTableViewRowView::paintEvent(QPaintEvent*)

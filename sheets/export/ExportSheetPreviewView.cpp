@@ -2,8 +2,8 @@
 #include "sheets/export/ExportSheetPreviewView.h"
 
 #include "core/export/ECBaseExportControllerJob.h"
-#include "platform/toolkit/Alert.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/Alert.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/export/ExportSheetPreviewViewTypeViews.h"
 #include "sheets/export/ExportSheetSVGPreviewWebView.h"
@@ -39,12 +39,14 @@ ExportSheetPreviewView::ExportSheetPreviewView(ExportSheet* exportSheet, QWidget
         m_zoomPopupButton->addItem(QLocale().toString(percent) + QStringLiteral(" %"), percent);
     m_backgroundModePopupButton = new QComboBox(this);
     m_backgroundModePopupButton->setObjectName(QStringLiteral("backgroundModePopupButton"));
-    m_backgroundModePopupButton->addItem(localized(QStringLiteral("_ExportSheetPreviewView_BackgroundCheckerboard")), 0);
+    m_backgroundModePopupButton->addItem(localized(QStringLiteral("_ExportSheetPreviewView_BackgroundCheckerboard")),
+                                         0);
     m_backgroundModePopupButton->addItem(localized(QStringLiteral("_ExportSheetPreviewView_BackgroundWhite")), 1);
     m_backgroundModePopupButton->addItem(localized(QStringLiteral("_ExportSheetPreviewView_BackgroundGray")), 2);
     m_backgroundModePopupButton->addItem(localized(QStringLiteral("_ExportSheetPreviewView_BackgroundBlack")), 3);
     connect(m_zoomPopupButton, &QComboBox::activated, this, [this] { zoomPopupDidChange(m_zoomPopupButton); });
-    connect(m_backgroundModePopupButton, &QComboBox::activated, this, [this] { backgroundPopupDidChange(m_backgroundModePopupButton); });
+    connect(m_backgroundModePopupButton, &QComboBox::activated, this,
+            [this] { backgroundPopupDidChange(m_backgroundModePopupButton); });
     m_fileSizeLabel = new QLabel(this);
     m_fileSizeLabel->setObjectName(QStringLiteral("fileSizeLabel"));
     m_fileSizeLabel->hide();
@@ -69,24 +71,16 @@ ExportSheetPreviewView::ExportSheetPreviewView(ExportSheet* exportSheet, QWidget
     QTimer::singleShot(0, this, [] { ExportSheetSVGPreviewWebView::prepare(); });
 }
 
-ExportSheetPreviewView::~ExportSheetPreviewView()
-{
-    teardown();
-}
+ExportSheetPreviewView::~ExportSheetPreviewView() { teardown(); }
 
-ExportSheet* ExportSheetPreviewView::exportSheet() const
-{
-    return m_exportSheet;
-}
+ExportSheet* ExportSheetPreviewView::exportSheet() const { return m_exportSheet; }
 
-ECDocument* ExportSheetPreviewView::document() const
-{
-    return m_exportSheet ? m_exportSheet->document() : nullptr;
-}
+ECDocument* ExportSheetPreviewView::document() const { return m_exportSheet ? m_exportSheet->document() : nullptr; }
 
 QStringList ExportSheetPreviewView::availableTypeViewClasses()
 {
-    return { QStringLiteral("ExportSheetPreviewViewBitmapImageTypeView"), QStringLiteral("ExportSheetPreviewViewPDFImageTypeView"),
+    return { QStringLiteral("ExportSheetPreviewViewBitmapImageTypeView"),
+             QStringLiteral("ExportSheetPreviewViewPDFImageTypeView"),
              QStringLiteral("ExportSheetPreviewViewSVGImageTypeView") };
 }
 
@@ -107,8 +101,10 @@ void ExportSheetPreviewView::selectItemsFromJob()
     if (!m_jobToPreview)
         return;
     // A stored zoom that matches no item leaves the pop-up without a choice.
-    m_zoomPopupButton->setCurrentIndex(m_zoomPopupButton->findData(int(std::lround(m_jobToPreview->previewZoomFactor() * 100))));
-    m_backgroundModePopupButton->setCurrentIndex(m_backgroundModePopupButton->findData(m_jobToPreview->previewBackgroundMode()));
+    m_zoomPopupButton->setCurrentIndex(
+        m_zoomPopupButton->findData(int(std::lround(m_jobToPreview->previewZoomFactor() * 100))));
+    m_backgroundModePopupButton->setCurrentIndex(
+        m_backgroundModePopupButton->findData(m_jobToPreview->previewBackgroundMode()));
 }
 
 void ExportSheetPreviewView::updateTypeView()
@@ -123,7 +119,8 @@ void ExportSheetPreviewView::updateTypeView()
     for (const QString& className : availableTypeViewClasses()) {
         if (!ExportSheetPreviewViewBaseTypeView::canDisplayJob(className, m_jobToPreview))
             continue;
-        ExportSheetPreviewViewBaseTypeView* view = ExportSheetPreviewViewBaseTypeView::create(className, m_scrollView->viewport()->rect(), m_jobToPreview, this);
+        ExportSheetPreviewViewBaseTypeView* view = ExportSheetPreviewViewBaseTypeView::create(
+            className, m_scrollView->viewport()->rect(), m_jobToPreview, this);
         if (!view)
             return;
         m_currentTypeView = view;

@@ -27,7 +27,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -42,12 +41,13 @@ QHash<QString, CanDisplay>& canDisplayTable()
     return table;
 }
 
-template <typename T>
-void registerTypeView(const char* name)
+template <typename T> void registerTypeView(const char* name)
 {
     const QString className = QString::fromLatin1(name);
     ExportSheetPreviewViewBaseTypeView::Registry::instance().registerClass(
-        className, [](const QRect& frame, ECBaseExportControllerJob* job, ExportSheetPreviewView* preview) { return new T(frame, job, preview); });
+        className, [](const QRect& frame, ECBaseExportControllerJob* job, ExportSheetPreviewView* preview) {
+            return new T(frame, job, preview);
+        });
     canDisplayTable().insert(className, &T::canDisplayJob);
 }
 
@@ -73,8 +73,10 @@ bool inheritsAny(const ECBaseExportControllerJob* job, std::initializer_list<con
 
 // --- Base
 
-ExportSheetPreviewViewBaseTypeView* ExportSheetPreviewViewBaseTypeView::create(const QString& className, const QRect& frame, ECBaseExportControllerJob* job,
-                                                                             ExportSheetPreviewView* preview)
+ExportSheetPreviewViewBaseTypeView* ExportSheetPreviewViewBaseTypeView::create(const QString& className,
+                                                                               const QRect& frame,
+                                                                               ECBaseExportControllerJob* job,
+                                                                               ExportSheetPreviewView* preview)
 {
     registerTypeViews();
     return Registry::instance().create(className, frame, job, preview);
@@ -87,7 +89,9 @@ bool ExportSheetPreviewViewBaseTypeView::canDisplayJob(const QString& className,
     return test && test(job);
 }
 
-ExportSheetPreviewViewBaseTypeView::ExportSheetPreviewViewBaseTypeView(const QRect& frame, ECBaseExportControllerJob* job, ExportSheetPreviewView* preview)
+ExportSheetPreviewViewBaseTypeView::ExportSheetPreviewViewBaseTypeView(const QRect& frame,
+                                                                       ECBaseExportControllerJob* job,
+                                                                       ExportSheetPreviewView* preview)
     : m_preview(preview)
     , m_job(job)
 {
@@ -95,14 +99,12 @@ ExportSheetPreviewViewBaseTypeView::ExportSheetPreviewViewBaseTypeView(const QRe
     setGeometry(frame);
     if (job)
         job->addDelegate(this);
-    const int mode = preview && preview->exportSheet() ? preview->exportSheet()->exportMode() : ECExportController::ECExportControllerModeBatch;
+    const int mode = preview && preview->exportSheet() ? preview->exportSheet()->exportMode()
+                                                       : ECExportController::ECExportControllerModeBatch;
     m_exportControllerForPreview = new ECExportController(preview ? preview->document() : nullptr, mode, this);
 }
 
-ExportSheetPreviewViewBaseTypeView::~ExportSheetPreviewViewBaseTypeView()
-{
-    teardown();
-}
+ExportSheetPreviewViewBaseTypeView::~ExportSheetPreviewViewBaseTypeView() { teardown(); }
 
 bool ExportSheetPreviewViewBaseTypeView::isRunning() const
 {
@@ -151,7 +153,8 @@ void ExportSheetPreviewViewBaseTypeView::reload()
         });
 }
 
-void ExportSheetPreviewViewBaseTypeView::runDidComplete(ECBaseExportControllerJob* copy, bool failed, const QString& message)
+void ExportSheetPreviewViewBaseTypeView::runDidComplete(ECBaseExportControllerJob* copy, bool failed,
+                                                        const QString& message)
 {
     std::unique_ptr<ECBaseExportControllerJob> finished;
     if (m_runningJob.get() == copy)
@@ -175,8 +178,10 @@ void ExportSheetPreviewViewBaseTypeView::runDidComplete(ECBaseExportControllerJo
         if (m_isFirstReload) {
             if (auto* scroll = qobject_cast<QScrollArea*>(parentWidget() ? parentWidget()->parentWidget() : nullptr)) {
                 const QSize visible = scroll->viewport()->size();
-                const QRect centred = KTGeometryHelper::centerRect(QRectF(QPointF(), QSizeF(visible)), QRectF(contentRect())).toRect();
-                scroll->ensureVisible(centred.center().x(), centred.center().y(), visible.width() / 2, visible.height() / 2);
+                const QRect centred
+                    = KTGeometryHelper::centerRect(QRectF(QPointF(), QSizeF(visible)), QRectF(contentRect())).toRect();
+                scroll->ensureVisible(centred.center().x(), centred.center().y(), visible.width() / 2,
+                                      visible.height() / 2);
             }
         }
         m_isFirstReload = false;
@@ -227,7 +232,9 @@ void ExportSheetPreviewViewBaseTypeView::drawBackgroundInRect(QPainter& painter,
 {
     switch (previewBackgroundMode()) {
     case 0:
-        painter.fillRect(rect, ECAppearanceHelper::sharedAppearanceHelper()->canvasBackgroundColorWithPatternBlendedWithColor(QColor()));
+        painter.fillRect(
+            rect,
+            ECAppearanceHelper::sharedAppearanceHelper()->canvasBackgroundColorWithPatternBlendedWithColor(QColor()));
         break;
     case 1:
         painter.fillRect(rect, Qt::white);
@@ -243,27 +250,20 @@ void ExportSheetPreviewViewBaseTypeView::drawBackgroundInRect(QPainter& painter,
     }
 }
 
-void ExportSheetPreviewViewBaseTypeView::zoomLevelDidChange()
-{
-    updateFrame();
-}
+void ExportSheetPreviewViewBaseTypeView::zoomLevelDidChange() { updateFrame(); }
 
-void ExportSheetPreviewViewBaseTypeView::backgroundModeDidChange()
-{
-    update();
-}
+void ExportSheetPreviewViewBaseTypeView::backgroundModeDidChange() { update(); }
 
-void ExportSheetPreviewViewBaseTypeView::frameDidChange()
-{
-    updateFrame();
-}
+void ExportSheetPreviewViewBaseTypeView::frameDidChange() { updateFrame(); }
 
-void ExportSheetPreviewViewBaseTypeView::exportControllerJobDidChangePropertiesAffectingCompositor(ECBaseExportControllerJob*)
+void ExportSheetPreviewViewBaseTypeView::exportControllerJobDidChangePropertiesAffectingCompositor(
+    ECBaseExportControllerJob*)
 {
     reload();
 }
 
-void ExportSheetPreviewViewBaseTypeView::exportControllerJobDidChangePropertiesAffectingOnlyCompressionAfterCompositorIsDone(ECBaseExportControllerJob*)
+void ExportSheetPreviewViewBaseTypeView::
+    exportControllerJobDidChangePropertiesAffectingOnlyCompressionAfterCompositorIsDone(ECBaseExportControllerJob*)
 {
     reload();
 }
@@ -281,18 +281,22 @@ void ExportSheetPreviewViewBaseTypeView::paintEvent(QPaintEvent* event)
 
 bool ExportSheetPreviewViewBitmapImageTypeView::canDisplayJob(const ECBaseExportControllerJob* job)
 {
-    return inheritsAny(job, { "ECPNGExportControllerJob", "ECJPGExportControllerJob", "ECPSDExportControllerJob", "ECHEIFExportControllerJob",
-                              "ECPNGLayersExportControllerJob", "ECEPSExportControllerJob" });
+    return inheritsAny(job,
+                       { "ECPNGExportControllerJob", "ECJPGExportControllerJob", "ECPSDExportControllerJob",
+                         "ECHEIFExportControllerJob", "ECPNGLayersExportControllerJob", "ECEPSExportControllerJob" });
 }
 
-QSize ExportSheetPreviewViewBitmapImageTypeView::decodingSize(const QSize& resultSize, double zoom, double devicePixelRatio)
+QSize ExportSheetPreviewViewBitmapImageTypeView::decodingSize(const QSize& resultSize, double zoom,
+                                                              double devicePixelRatio)
 {
     const double scale = std::min(1.0, std::max(0.0, zoom * devicePixelRatio));
-    return QSize(std::max(1, int(std::ceil(resultSize.width() * scale))), std::max(1, int(std::ceil(resultSize.height() * scale))))
+    return QSize(std::max(1, int(std::ceil(resultSize.width() * scale))),
+                 std::max(1, int(std::ceil(resultSize.height() * scale))))
         .boundedTo(resultSize);
 }
 
-QImage ExportSheetPreviewViewBitmapImageTypeView::composeLayersInFolder(const QString& folder, double scale, QSize* fullSize)
+QImage ExportSheetPreviewViewBitmapImageTypeView::composeLayersInFolder(const QString& folder, double scale,
+                                                                        QSize* fullSize)
 {
     QStringList paths;
     for (const QFileInfo& info : QDir(folder).entryInfoList({ QStringLiteral("*.png") }, QDir::Files))
@@ -319,7 +323,8 @@ QImage ExportSheetPreviewViewBitmapImageTypeView::composeLayersInFolder(const QS
         const QSize layerSize = reader.size();
         if (!layerSize.isValid() || layerSize.isEmpty())
             continue;
-        const QSize scaled(std::max(1, int(std::ceil(layerSize.width() * scale))), std::max(1, int(std::ceil(layerSize.height() * scale))));
+        const QSize scaled(std::max(1, int(std::ceil(layerSize.width() * scale))),
+                           std::max(1, int(std::ceil(layerSize.height() * scale))));
         reader.setScaledSize(scaled);
         const QImage layer = reader.read();
         if (!layer.isNull())
@@ -361,14 +366,16 @@ void ExportSheetPreviewViewBitmapImageTypeView::decode()
             const QImage image = ECHEIFWriter::readImage(m_path);
             if (!image.isNull()) {
                 m_resultSize = image.size();
-                m_loadedImage = image.scaled(decodingSize(image.size(), zoom, ratio), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                m_loadedImage = image.scaled(decodingSize(image.size(), zoom, ratio), Qt::IgnoreAspectRatio,
+                                             Qt::SmoothTransformation);
             }
         } else if (suffix == QLatin1String("psd")) {
             QSize full;
             const QImage image = ECPSDReader::compositeImageFromFile(m_path, QSize(), &full);
             if (!image.isNull()) {
                 m_resultSize = full;
-                m_loadedImage = image.scaled(decodingSize(full, zoom, ratio), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                m_loadedImage
+                    = image.scaled(decodingSize(full, zoom, ratio), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             }
         } else if (suffix == QLatin1String("eps") || suffix == QLatin1String("ps")) {
             QSizeF boundingBox;
@@ -428,7 +435,8 @@ void ExportSheetPreviewViewBitmapImageTypeView::zoomLevelDidChange()
 
 // --- PDF
 
-ExportSheetPreviewViewPDFImageTypeView::ExportSheetPreviewViewPDFImageTypeView(const QRect& frame, ECBaseExportControllerJob* job,
+ExportSheetPreviewViewPDFImageTypeView::ExportSheetPreviewViewPDFImageTypeView(const QRect& frame,
+                                                                               ECBaseExportControllerJob* job,
                                                                                ExportSheetPreviewView* preview)
     : ExportSheetPreviewViewBaseTypeView(frame, job, preview)
 {
@@ -441,10 +449,7 @@ bool ExportSheetPreviewViewPDFImageTypeView::canDisplayJob(const ECBaseExportCon
     return inheritsAny(job, { "ECPDFExportControllerJob" });
 }
 
-int ExportSheetPreviewViewPDFImageTypeView::pageCount() const
-{
-    return int(m_pageSizes.size());
-}
+int ExportSheetPreviewViewPDFImageTypeView::pageCount() const { return int(m_pageSizes.size()); }
 
 void ExportSheetPreviewViewPDFImageTypeView::reloadDataFromJob(ECBaseExportControllerJob* job)
 {
@@ -453,7 +458,8 @@ void ExportSheetPreviewViewPDFImageTypeView::reloadDataFromJob(ECBaseExportContr
     m_pageCache.clear();
     if (job) {
         // Pages without a background show the chosen preview background.
-        m_pdfDocument = ECPDFPageSource::openDocument(job->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile());
+        m_pdfDocument
+            = ECPDFPageSource::openDocument(job->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile());
         if (m_pdfDocument.document)
             m_pageSizes = m_pdfDocument.pageSizes;
     }
@@ -525,7 +531,8 @@ void ExportSheetPreviewViewPDFImageTypeView::zoomLevelDidChange()
 
 // --- SVG
 
-ExportSheetPreviewViewSVGImageTypeView::ExportSheetPreviewViewSVGImageTypeView(const QRect& frame, ECBaseExportControllerJob* job,
+ExportSheetPreviewViewSVGImageTypeView::ExportSheetPreviewViewSVGImageTypeView(const QRect& frame,
+                                                                               ECBaseExportControllerJob* job,
                                                                                ExportSheetPreviewView* preview)
     : ExportSheetPreviewViewBaseTypeView(frame, job, preview)
 {
@@ -546,7 +553,8 @@ ExportSheetPreviewViewSVGImageTypeView::ExportSheetPreviewViewSVGImageTypeView(c
     m_loadTimer = new QTimer(this);
     m_loadTimer->setSingleShot(true);
     m_loadTimer->setInterval(loadTimeoutMilliseconds);
-    connect(m_loadTimer, &QTimer::timeout, this, [this] { showUnavailable(localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewTimedOut"))); });
+    connect(m_loadTimer, &QTimer::timeout, this,
+            [this] { showUnavailable(localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewTimedOut"))); });
     if (!m_svgWebView)
         return;
     m_svgWebView->loadFinished = [this](bool ok) {
@@ -561,15 +569,13 @@ ExportSheetPreviewViewSVGImageTypeView::ExportSheetPreviewViewSVGImageTypeView(c
         m_svgWebView->widget()->show();
     };
     m_svgWebView->renderProcessEnded = [this](bool killed, int exitCode) {
-        showUnavailable(killed ? localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewRendererKilled"))
-                               : localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewRendererStopped")).arg(exitCode));
+        showUnavailable(
+            killed ? localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewRendererKilled"))
+                   : localized(QStringLiteral("_ExportSheetPreviewView_SVGPreviewRendererStopped")).arg(exitCode));
     };
 }
 
-ExportSheetPreviewViewSVGImageTypeView::~ExportSheetPreviewViewSVGImageTypeView()
-{
-    teardown();
-}
+ExportSheetPreviewViewSVGImageTypeView::~ExportSheetPreviewViewSVGImageTypeView() { teardown(); }
 
 bool ExportSheetPreviewViewSVGImageTypeView::canDisplayJob(const ECBaseExportControllerJob* job)
 {
@@ -589,8 +595,9 @@ qint64 ExportSheetPreviewViewSVGImageTypeView::renderProcessPid() const
 QString ExportSheetPreviewViewSVGImageTypeView::htmlForSVG(const QString& svg, const QSize& size)
 {
     // Loaded from a file, which carries no encoding of its own: say it is UTF-8.
-    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>svg{width:%1px;height:%2px;}</style></head>"
-                          "<body style=\"margin:0px;padding:0px;background-color:rgba(0,0,0,0);\">")
+    return QStringLiteral(
+               "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><style>svg{width:%1px;height:%2px;}</style></head>"
+               "<body style=\"margin:0px;padding:0px;background-color:rgba(0,0,0,0);\">")
                .arg(size.width())
                .arg(size.height())
         + svg + QStringLiteral("</body></html>");
@@ -678,7 +685,8 @@ void ExportSheetPreviewViewSVGImageTypeView::placeWebView()
     const QRect content = contentRect();
     if (m_svgWebView)
         m_svgWebView->widget()->setGeometry(content);
-    m_unavailableLabel->setGeometry(content.isEmpty() ? rect().adjusted(16, 16, -16, -16) : content.adjusted(8, 8, -8, -8));
+    m_unavailableLabel->setGeometry(content.isEmpty() ? rect().adjusted(16, 16, -16, -16)
+                                                      : content.adjusted(8, 8, -8, -8));
 }
 
 void ExportSheetPreviewViewSVGImageTypeView::showUnavailable(const QString& reason)

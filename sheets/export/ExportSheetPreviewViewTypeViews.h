@@ -21,12 +21,14 @@ class ExportSheetPreviewView;
 class ExportSheetPreviewViewBaseTypeView : public QWidget, public ECBaseExportControllerJobDelegate {
     Q_OBJECT
 public:
-    using Registry = ClassRegistry<ExportSheetPreviewViewBaseTypeView, const QRect&, ECBaseExportControllerJob*, ExportSheetPreviewView*>;
-    static ExportSheetPreviewViewBaseTypeView* create(const QString& className, const QRect& frame, ECBaseExportControllerJob* job,
-                                                      ExportSheetPreviewView* preview);
+    using Registry = ClassRegistry<ExportSheetPreviewViewBaseTypeView, const QRect&, ECBaseExportControllerJob*,
+                                   ExportSheetPreviewView*>;
+    static ExportSheetPreviewViewBaseTypeView* create(const QString& className, const QRect& frame,
+                                                      ECBaseExportControllerJob* job, ExportSheetPreviewView* preview);
     static bool canDisplayJob(const QString& className, const ECBaseExportControllerJob* job);
 
-    ExportSheetPreviewViewBaseTypeView(const QRect& frame, ECBaseExportControllerJob* job, ExportSheetPreviewView* preview);
+    ExportSheetPreviewViewBaseTypeView(const QRect& frame, ECBaseExportControllerJob* job,
+                                       ExportSheetPreviewView* preview);
     ~ExportSheetPreviewViewBaseTypeView() override;
 
     ECBaseExportControllerJob* job() const { return m_job; }
@@ -47,14 +49,19 @@ public:
     virtual void reloadDataFromJob(ECBaseExportControllerJob* job) { Q_UNUSED(job); }
     virtual void forceRemoveDataBecauseOfPreviousError() { }
     virtual QSizeF sizeOfContentToDisplay() const { return {}; }
-    virtual void drawContentInContext(QPainter& painter, const QRect& exposed) { Q_UNUSED(painter); Q_UNUSED(exposed); }
+    virtual void drawContentInContext(QPainter& painter, const QRect& exposed)
+    {
+        Q_UNUSED(painter);
+        Q_UNUSED(exposed);
+    }
     virtual void zoomLevelDidChange();
     virtual void backgroundModeDidChange();
     virtual void frameDidChange();
     virtual bool shouldAutomaticallyDrawBackgroundInContentRect() const { return true; }
 
     void exportControllerJobDidChangePropertiesAffectingCompositor(ECBaseExportControllerJob*) override;
-    void exportControllerJobDidChangePropertiesAffectingOnlyCompressionAfterCompositorIsDone(ECBaseExportControllerJob*) override;
+    void exportControllerJobDidChangePropertiesAffectingOnlyCompressionAfterCompositorIsDone(
+        ECBaseExportControllerJob*) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -106,7 +113,8 @@ private:
 class ExportSheetPreviewViewPDFImageTypeView : public ExportSheetPreviewViewBaseTypeView {
     Q_OBJECT
 public:
-    ExportSheetPreviewViewPDFImageTypeView(const QRect& frame, ECBaseExportControllerJob* job, ExportSheetPreviewView* preview);
+    ExportSheetPreviewViewPDFImageTypeView(const QRect& frame, ECBaseExportControllerJob* job,
+                                           ExportSheetPreviewView* preview);
     ~ExportSheetPreviewViewPDFImageTypeView() override;
     static bool canDisplayJob(const ECBaseExportControllerJob* job);
     static constexpr double pageSpacing = 32.0;
@@ -137,7 +145,8 @@ class ExportSheetSVGPreviewWebView;
 class ExportSheetPreviewViewSVGImageTypeView : public ExportSheetPreviewViewBaseTypeView {
     Q_OBJECT
 public:
-    ExportSheetPreviewViewSVGImageTypeView(const QRect& frame, ECBaseExportControllerJob* job, ExportSheetPreviewView* preview);
+    ExportSheetPreviewViewSVGImageTypeView(const QRect& frame, ECBaseExportControllerJob* job,
+                                           ExportSheetPreviewView* preview);
     ~ExportSheetPreviewViewSVGImageTypeView() override;
     static bool canDisplayJob(const ECBaseExportControllerJob* job);
     // Longer than any page of our own takes to load; past it the engine counts as stuck.

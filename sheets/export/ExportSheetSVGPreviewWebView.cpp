@@ -21,7 +21,8 @@ ExportSheetSVGPreviewWebView* s_preparedInterface = nullptr;
 
 ExportSheetSVGPreviewWebViewCreateFunction createFunction(QString* reason)
 {
-    const QString unavailable = QCoreApplication::translate("ExportSheetSVGPreviewWebView", "the web engine it is drawn with is not available on this system.");
+    const QString unavailable = QCoreApplication::translate(
+        "ExportSheetSVGPreviewWebView", "the web engine it is drawn with is not available on this system.");
     if (QString why; !ECWebEngineAvailability::canStart(&why)) {
         qCWarning(ecCore, "The web engine cannot start: %s", qPrintable(why));
         if (reason)
@@ -29,8 +30,8 @@ ExportSheetSVGPreviewWebViewCreateFunction createFunction(QString* reason)
         return nullptr;
     }
     QString error;
-    auto function = reinterpret_cast<ExportSheetSVGPreviewWebViewCreateFunction>(
-        ECModuleLoader::resolve(ExportSheetSVGPreviewWebView::moduleFileName(), EXPORT_SHEET_SVG_PREVIEW_WEB_VIEW_SYMBOL, &error));
+    auto function = reinterpret_cast<ExportSheetSVGPreviewWebViewCreateFunction>(ECModuleLoader::resolve(
+        ExportSheetSVGPreviewWebView::moduleFileName(), EXPORT_SHEET_SVG_PREVIEW_WEB_VIEW_SYMBOL, &error));
     if (!function && reason)
         *reason = unavailable;
     return function;

@@ -19,7 +19,8 @@ constexpr int ImageSize = 56;
 constexpr int Padding = 14;
 }
 
-ExportSheetSelectExportModeCollectionViewItemBackgroundView::ExportSheetSelectExportModeCollectionViewItemBackgroundView(QWidget* parent)
+ExportSheetSelectExportModeCollectionViewItemBackgroundView::
+    ExportSheetSelectExportModeCollectionViewItemBackgroundView(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("ExportSheetSelectExportModeCollectionViewItemBackgroundView"));
@@ -68,8 +69,9 @@ void ExportSheetSelectExportModeCollectionViewItemBackgroundView::paintEvent(QPa
     const ECAppearanceHelper* helper = ECAppearanceHelper::sharedAppearanceHelper();
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), CornerRadius, CornerRadius);
-    painter.fillPath(path, m_mouseIsInside ? helper->emphasizedHoveredBackgroundColor(active)
-                                           : helper->emphasizedBackgroundColor(active));
+    painter.fillPath(path,
+                     m_mouseIsInside ? helper->emphasizedHoveredBackgroundColor(active)
+                                     : helper->emphasizedBackgroundColor(active));
     // The keyboard's place among the modes.
     if (parentWidget() && parentWidget()->hasFocus()) {
         QPen ring(palette().color(QPalette::Highlight), 2);
@@ -107,7 +109,8 @@ void ExportSheetSelectExportModeCollectionViewItem::configureWithMode(int mode)
     const QImage image = ECExportController::platformImageForMode(mode);
     if (!image.isNull()) {
         const qreal ratio = devicePixelRatioF();
-        QPixmap pixmap = QPixmap::fromImage(image.scaled(QSize(ImageSize, ImageSize) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        QPixmap pixmap = QPixmap::fromImage(
+            image.scaled(QSize(ImageSize, ImageSize) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation));
         pixmap.setDevicePixelRatio(ratio);
         m_modeImageView->setPixmap(pixmap);
     }
@@ -115,10 +118,7 @@ void ExportSheetSelectExportModeCollectionViewItem::configureWithMode(int mode)
     setAccessibleDescription(m_modeExplanationLabel->text());
 }
 
-QSize ExportSheetSelectExportModeCollectionViewItem::sizeHint() const
-{
-    return QSize(290, 96);
-}
+QSize ExportSheetSelectExportModeCollectionViewItem::sizeHint() const { return QSize(290, 96); }
 
 void ExportSheetSelectExportModeCollectionViewItem::resizeEvent(QResizeEvent* event)
 {
@@ -133,7 +133,7 @@ void ExportSheetSelectExportModeCollectionViewItem::resizeEvent(QResizeEvent* ev
     const int top = qMax(Padding / 2, (height() - nameHeight - 4 - explanationHeight) / 2);
     m_modeLabel->setGeometry(textX, top, textWidth, nameHeight);
     m_modeExplanationLabel->setGeometry(textX, top + nameHeight + 4, textWidth,
-        qMax(0, qMin(explanationHeight, height() - top - nameHeight - 4)));
+                                        qMax(0, qMin(explanationHeight, height() - top - nameHeight - 4)));
 }
 
 void ExportSheetSelectExportModeCollectionViewItem::mouseReleaseEvent(QMouseEvent* event)

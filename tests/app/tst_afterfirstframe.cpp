@@ -2,8 +2,8 @@
 // Launch work held back until a window has been drawn.
 #include "app/AfterFirstFrame.h"
 
-#include <QtTest>
 #include <QWidget>
+#include <QtTest>
 
 #include <memory>
 

@@ -25,15 +25,17 @@ private slots:
         QTest::addColumn<QStringList>("files");
         using R = CommandLine::Request;
         QTest::newRow("nothing") << QStringList {} << int(R::OpenFiles) << QString() << QStringList {};
-        QTest::newRow("files in order") << QStringList { "b.emblara", "a logo.svg", "c.png" } << int(R::OpenFiles) << QString()
-                                        << QStringList { "b.emblara", "a logo.svg", "c.png" };
+        QTest::newRow("files in order") << QStringList { "b.emblara", "a logo.svg", "c.png" } << int(R::OpenFiles)
+                                        << QString() << QStringList { "b.emblara", "a logo.svg", "c.png" };
         QTest::newRow("--help") << QStringList { "--help" } << int(R::ShowHelp) << "Usage:" << QStringList {};
-        QTest::newRow("-h with a file") << QStringList { "x.emblara", "-h" } << int(R::ShowHelp) << "--version" << QStringList {};
+        QTest::newRow("-h with a file") << QStringList { "x.emblara", "-h" } << int(R::ShowHelp) << "--version"
+                                        << QStringList {};
         QTest::newRow("--help-all") << QStringList { "--help-all" } << int(R::ShowHelp) << "Usage:" << QStringList {};
-        QTest::newRow("--version") << QStringList { "--version" } << int(R::ShowVersion) << "Emblara 4.0\n" << QStringList {};
+        QTest::newRow("--version") << QStringList { "--version" } << int(R::ShowVersion) << "Emblara 4.0\n"
+                                   << QStringList {};
         QTest::newRow("-v") << QStringList { "-v" } << int(R::ShowVersion) << "Emblara 4.0\n" << QStringList {};
-        QTest::newRow("unknown long option") << QStringList { "--frobnicate", "x.emblara" } << int(R::Refuse) << "frobnicate"
-                                             << QStringList {};
+        QTest::newRow("unknown long option")
+            << QStringList { "--frobnicate", "x.emblara" } << int(R::Refuse) << "frobnicate" << QStringList {};
         QTest::newRow("unknown short option") << QStringList { "-q" } << int(R::Refuse) << "Usage:" << QStringList {};
         QTest::newRow("after --, names that look like options")
             << QStringList { "a.emblara", "--", "--help", "-x.svg" } << int(R::OpenFiles) << QString()
@@ -81,7 +83,8 @@ private slots:
         QTest::newRow("--help") << QStringList { "--help" } << 0 << "Usage:" << QString();
         QTest::newRow("--help-all") << QStringList { "--help-all" } << 0 << "-platform" << QString();
         QTest::newRow("--version") << QStringList { "--version" } << 0 << "Emblara 4.0" << QString();
-        QTest::newRow("unknown option") << QStringList { "--nonsense" } << 1 << QString() << "Unknown option 'nonsense'";
+        QTest::newRow("unknown option") << QStringList { "--nonsense" } << 1 << QString()
+                                        << "Unknown option 'nonsense'";
     }
     void programAnswersWithoutAWindowSystem()
     {

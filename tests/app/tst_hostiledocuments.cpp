@@ -124,8 +124,10 @@ private slots:
         QTest::addColumn<bool>("opens");
         QTest::addColumn<QString>("message");
         for (const HostileFixtures::Fixture& fixture : std::as_const(m_fixtures))
-            QTest::newRow(qPrintable(fixture.name)) << m_dir.filePath(fixture.fileName) << fixture.opens << fixture.message;
-        QTest::newRow("a named pipe") << m_dir.filePath(QStringLiteral("pipe")) << false << QStringLiteral("not a regular file");
+            QTest::newRow(qPrintable(fixture.name))
+                << m_dir.filePath(fixture.fileName) << fixture.opens << fixture.message;
+        QTest::newRow("a named pipe") << m_dir.filePath(QStringLiteral("pipe")) << false
+                                      << QStringLiteral("not a regular file");
         QTest::newRow("/dev/zero") << QStringLiteral("/dev/zero") << false << QStringLiteral("not a regular file");
     }
     void openPath()
@@ -135,7 +137,8 @@ private slots:
         QFETCH(QString, message);
         AppTestEnvironment env;
         Error error;
-        Document* document = env.controller()->makeDocumentWithContentsOfUrl(QUrl::fromLocalFile(file), MyDocumentController::nativeDocumentType, &error);
+        Document* document = env.controller()->makeDocumentWithContentsOfUrl(
+            QUrl::fromLocalFile(file), MyDocumentController::nativeDocumentType, &error);
         QCOMPARE(document != nullptr, opens);
         if (document) {
             delete document;
@@ -146,11 +149,11 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("newer version")), qPrintable(text));
         else if (error.code() == MyDocument::NotADocumentError) {
             // Named, with the right article; an empty file says so.
-            QVERIFY2(text.startsWith(QStringLiteral("The file “%1” ").arg(QFileInfo(file).fileName())), qPrintable(text));
+            QVERIFY2(text.startsWith(QStringLiteral("The file “%1” ").arg(QFileInfo(file).fileName())),
+                     qPrintable(text));
             QVERIFY2(text.endsWith(QStringLiteral("not an Emblara document.")), qPrintable(text));
             QCOMPARE(text.contains(QStringLiteral("is empty")), QFileInfo(file).size() == 0);
-        }
-        else
+        } else
             QVERIFY2(text.contains(message), qPrintable(text));
     }
 
@@ -161,17 +164,25 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("words");
         const QByteArray good = AppTestEnvironment::starDocumentBytes();
-        QTest::newRow("checksum") << HostileFixtures::withByteFlipped(good, good.size() - 8) << int(MyDocument::DamagedDocumentError)
-                                  << QStringLiteral("is damaged and can’t be opened: its checksum does not match its contents");
-        QTest::newRow("cut short") << good.left(good.size() - 5) << int(MyDocument::DamagedDocumentError) << QStringLiteral("is damaged");
-        QTest::newRow("newer") << HostileFixtures::withDocumentVersion(good, quint32(ECDocument::currentDocumentVersion() + 1))
-                               << int(MyDocument::NewerDocumentVersionError) << QStringLiteral("newer version of Emblara");
-        QTest::newRow("not a document") << QByteArray("%PDF-1.7") << int(MyDocument::NotADocumentError) << QStringLiteral("This is not an Emblara document.");
-        QTest::newRow("image too large") << HostileFixtures::documentWithImage(HostileFixtures::pngHeaderOnly(30000, 10000))
-                                         << int(MyDocument::UnreadableDocumentError)
-                                         << QStringLiteral("an image of 30000 × 10000 pixels is larger than the limit of 67 megapixels");
-        QTest::newRow("nested too deeply") << HostileFixtures::nestedGroups(150) << int(MyDocument::UnreadableDocumentError)
-                                           << QStringLiteral("nested more than 100 levels deep");
+        QTest::newRow("checksum") << HostileFixtures::withByteFlipped(good, good.size() - 8)
+                                  << int(MyDocument::DamagedDocumentError)
+                                  << QStringLiteral(
+                                         "is damaged and can’t be opened: its checksum does not match its contents");
+        QTest::newRow("cut short") << good.left(good.size() - 5) << int(MyDocument::DamagedDocumentError)
+                                   << QStringLiteral("is damaged");
+        QTest::newRow("newer") << HostileFixtures::withDocumentVersion(
+            good, quint32(ECDocument::currentDocumentVersion() + 1))
+                               << int(MyDocument::NewerDocumentVersionError)
+                               << QStringLiteral("newer version of Emblara");
+        QTest::newRow("not a document") << QByteArray("%PDF-1.7") << int(MyDocument::NotADocumentError)
+                                        << QStringLiteral("This is not an Emblara document.");
+        QTest::newRow("image too large")
+            << HostileFixtures::documentWithImage(HostileFixtures::pngHeaderOnly(30000, 10000))
+            << int(MyDocument::UnreadableDocumentError)
+            << QStringLiteral("an image of 30000 × 10000 pixels is larger than the limit of 67 megapixels");
+        QTest::newRow("nested too deeply")
+            << HostileFixtures::nestedGroups(150) << int(MyDocument::UnreadableDocumentError)
+            << QStringLiteral("nested more than 100 levels deep");
     }
     void readErrorsNameTheCause()
     {
@@ -203,8 +214,10 @@ private slots:
             group = inner;
         }
         Error error;
-        QVERIFY(!document.saveToUrl(QUrl::fromLocalFile(path), MyDocumentController::nativeDocumentType, Document::SaveAsOperation, &error));
-        QVERIFY2(error.localizedDescription().contains(QStringLiteral("nested more than 100 levels deep")), qPrintable(error.localizedDescription()));
+        QVERIFY(!document.saveToUrl(QUrl::fromLocalFile(path), MyDocumentController::nativeDocumentType,
+                                    Document::SaveAsOperation, &error));
+        QVERIFY2(error.localizedDescription().contains(QStringLiteral("nested more than 100 levels deep")),
+                 qPrintable(error.localizedDescription()));
         QCOMPARE(AppTestEnvironment::readFile(path), before);
     }
 
@@ -222,10 +235,11 @@ private slots:
         MyDocument document;
         addStars(document.document(), 1);
         Error error;
-        QVERIFY(!document.saveToUrl(QUrl::fromLocalFile(folder + QStringLiteral("/logo.emblara")), MyDocumentController::nativeDocumentType,
-                                    Document::SaveAsOperation, &error));
+        QVERIFY(!document.saveToUrl(QUrl::fromLocalFile(folder + QStringLiteral("/logo.emblara")),
+                                    MyDocumentController::nativeDocumentType, Document::SaveAsOperation, &error));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        QVERIFY2(error.localizedDescription().contains(QStringLiteral("because the folder “locked” is read-only")), qPrintable(error.localizedDescription()));
+        QVERIFY2(error.localizedDescription().contains(QStringLiteral("because the folder “locked” is read-only")),
+                 qPrintable(error.localizedDescription()));
     }
 
     // A save on a full disk keeps the old file whole and says the disk is full; a document
@@ -258,13 +272,17 @@ private slots:
         addStars(document.document(), addedStars);
         QVERIFY(!document.saveToUrl(url, MyDocumentController::nativeDocumentType, Document::SaveOperation, &error));
         qInfo().noquote() << error.localizedDescription();
-        QVERIFY2(error.localizedDescription().contains(QStringLiteral("because the disk is full")), qPrintable(error.localizedDescription()));
+        QVERIFY2(error.localizedDescription().contains(QStringLiteral("because the disk is full")),
+                 qPrintable(error.localizedDescription()));
         // What is needed is the whole document, not what reached the disk before it filled.
-        const QString needed = QLocale().formattedDataSize(ECArchiver::archiveDocument(document.document(), nullptr).size());
-        QVERIFY2(error.localizedDescription().contains(needed + QStringLiteral(" needed")), qPrintable(error.localizedDescription()));
+        const QString needed
+            = QLocale().formattedDataSize(ECArchiver::archiveDocument(document.document(), nullptr).size());
+        QVERIFY2(error.localizedDescription().contains(needed + QStringLiteral(" needed")),
+                 qPrintable(error.localizedDescription()));
         QCOMPARE(AppTestEnvironment::readFile(url.toLocalFile()), before);
         // Nothing half-written is left beside it.
-        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({ QStringLiteral("filler"), QStringLiteral("logo.emblara") }));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({ QStringLiteral("filler"), QStringLiteral("logo.emblara") }));
         QVERIFY(document.isDocumentEdited());
         QFile::remove(folder + QStringLiteral("/filler"));
     }
@@ -279,10 +297,13 @@ private slots:
         MyDocument document;
         addStars(document.document(), 3);
         Error error;
-        QVERIFY(!document.saveToUrl(QUrl::fromLocalFile(folder + QStringLiteral("/logo.emblara")), MyDocumentController::nativeDocumentType,
-                                    Document::SaveAsOperation, &error));
+        QVERIFY(!document.saveToUrl(QUrl::fromLocalFile(folder + QStringLiteral("/logo.emblara")),
+                                    MyDocumentController::nativeDocumentType, Document::SaveAsOperation, &error));
         const QString text = error.localizedDescription();
-        QVERIFY2(text.contains(QStringLiteral("couldn’t be saved as “logo.emblara” because the volume “%1” is read-only").arg(folder)), qPrintable(text));
+        QVERIFY2(
+            text.contains(
+                QStringLiteral("couldn’t be saved as “logo.emblara” because the volume “%1” is read-only").arg(folder)),
+            qPrintable(text));
         QVERIFY2(!text.contains(QStringLiteral("permission")), qPrintable(text));
         QVERIFY(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
         QVERIFY(document.isDocumentEdited());
@@ -301,7 +322,8 @@ private slots:
         fillDisk(folder, 8 * 1024);
         QProcess bench;
         bench.start(QCoreApplication::applicationDirPath() + QStringLiteral("/emblara-bench"),
-                    { QStringLiteral("stress"), QStringLiteral("--objects"), QStringLiteral("2000"), QStringLiteral("--out"), out });
+                    { QStringLiteral("stress"), QStringLiteral("--objects"), QStringLiteral("2000"),
+                      QStringLiteral("--out"), out });
         QVERIFY(bench.waitForFinished(120000));
         QVERIFY(bench.exitCode() != 0);
         const QByteArray said = bench.readAllStandardError();
@@ -321,8 +343,8 @@ private slots:
         const QString path = folder + QStringLiteral("/logo.emblara");
         AppTestEnvironment::writeFile(path, AppTestEnvironment::starDocumentBytes());
         Error error;
-        auto* document = qobject_cast<MyDocument*>(
-            env.controller()->makeDocumentWithContentsOfUrl(QUrl::fromLocalFile(path), MyDocumentController::nativeDocumentType, &error));
+        auto* document = qobject_cast<MyDocument*>(env.controller()->makeDocumentWithContentsOfUrl(
+            QUrl::fromLocalFile(path), MyDocumentController::nativeDocumentType, &error));
         QVERIFY(document);
         env.controller()->addDocument(document);
         document->makeWindowControllers();
@@ -345,8 +367,10 @@ private slots:
         addStars(document->document(), 300);
         QTRY_COMPARE(warnings(), 1);
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->objectName() == QLatin1String("autosaveFailureWarning"))
-                QVERIFY2(box->text().contains(QStringLiteral("The autosaved copy of “logo.emblara” couldn’t be written because the disk is full")),
+            if (auto* box = qobject_cast<QMessageBox*>(widget);
+                box && box->objectName() == QLatin1String("autosaveFailureWarning"))
+                QVERIFY2(box->text().contains(QStringLiteral(
+                             "The autosaved copy of “logo.emblara” couldn’t be written because the disk is full")),
                          qPrintable(box->text()));
         }
         addStars(document->document(), 300);

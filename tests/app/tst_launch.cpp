@@ -3,10 +3,10 @@
 
 #include "app/MyEmbeddedDocument.h"
 #include "core/model/objects/ECImageObject.h"
-#include "platform/foundation/StringTables.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECPreferenceController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -25,7 +25,8 @@ private slots:
         QTest::newRow("distorters config") << "OpenConfigForDistorters" << QVariant(true) << QVariant(false);
         QTest::newRow("clipboard antialiasing") << "CopyToClipboardAntiAliasing" << QVariant(2) << QVariant(0);
         QTest::newRow("clipboard resolution") << "CopyToClipboardResolution" << QVariant(72) << QVariant(300);
-        QTest::newRow("clipboard transparency") << "CopyToClipboardTransparentBackground" << QVariant(true) << QVariant(false);
+        QTest::newRow("clipboard transparency")
+            << "CopyToClipboardTransparentBackground" << QVariant(true) << QVariant(false);
         QTest::newRow("canvas width") << "DefaultCanvasWidth" << QVariant(500) << QVariant(1024);
         QTest::newRow("canvas height") << "DefaultCanvasHeight" << QVariant(500) << QVariant(16);
     }
@@ -116,15 +117,17 @@ private slots:
     void nativeDocumentOpensThroughTheController()
     {
         AppTestEnvironment env;
-        AppTestEnvironment::writeFile(env.path(QStringLiteral("Star.EMBLARA")), AppTestEnvironment::starDocumentBytes());
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("Star.EMBLARA")),
+                                      AppTestEnvironment::starDocumentBytes());
         Document* opened = nullptr;
-        env.controller()->openDocumentWithContentsOfUrl(env.url(QStringLiteral("Star.EMBLARA")), false,
-                                                        [&](Document* document, bool, const Error&) { opened = document; });
+        env.controller()->openDocumentWithContentsOfUrl(
+            env.url(QStringLiteral("Star.EMBLARA")), false,
+            [&](Document* document, bool, const Error&) { opened = document; });
         auto* document = qobject_cast<MyDocument*>(opened);
         QVERIFY(document);
         QCOMPARE(document->document()->primaryObjectsContainer()->objectsCount(), 1);
         QCOMPARE(env.controller()->documentForECDocument(document->document()), document);
-        QCOMPARE(env.controller()->recentDocumentUrls(), QList<QUrl>{ env.url(QStringLiteral("Star.EMBLARA")) });
+        QCOMPARE(env.controller()->recentDocumentUrls(), QList<QUrl> { env.url(QStringLiteral("Star.EMBLARA")) });
     }
 
     // Opening a picture and answering "New Document with Image" gives a document that holds
@@ -145,7 +148,7 @@ private slots:
         QImage picture(120, 80, QImage::Format_RGB32);
         picture.fill(QColor(200, 40, 30));
         QVERIFY(picture.save(env.path(fileName), format.constData()));
-        env.controller()->openDocumentWithContentsOfUrl(env.url(fileName), true, [](Document*, bool, const Error&) { });
+        env.controller()->openDocumentWithContentsOfUrl(env.url(fileName), true, [](Document*, bool, const Error&) {});
         auto* box = qobject_cast<QMessageBox*>(env.controller()->imageOpenQuestion());
         QVERIFY(box);
         QCOMPARE(box->buttons().size(), 3);
@@ -209,7 +212,8 @@ private slots:
         AppTestEnvironment env;
         int posted = 0;
         NotificationCenter::Token token = NotificationCenter::defaultCenter().addObserver(
-            MyDocumentController::recentDocumentsChangedNotificationName, nullptr, [&](const Notification&) { ++posted; });
+            MyDocumentController::recentDocumentsChangedNotificationName, nullptr,
+            [&](const Notification&) { ++posted; });
         for (int i = 0; i < 5; ++i)
             env.controller()->noteNewRecentDocumentUrl(env.url(QStringLiteral("file%1.emblara").arg(i)));
         QTRY_COMPARE(posted, 1);
@@ -218,7 +222,8 @@ private slots:
         QCOMPARE(env.controller()->recentDocumentUrls().size(), 5);
 
         // A sample inside the application's folder is never listed, yet listeners hear of it.
-        const QUrl sample = QUrl::fromLocalFile(MyDocumentController::mainBundlePath() + QStringLiteral("/SamplesEmblara/A.emblara"));
+        const QUrl sample
+            = QUrl::fromLocalFile(MyDocumentController::mainBundlePath() + QStringLiteral("/SamplesEmblara/A.emblara"));
         env.controller()->noteNewRecentDocumentUrl(sample);
         QTRY_COMPARE(posted, 2);
         QVERIFY(!env.controller()->recentDocumentUrls().contains(sample));
@@ -245,10 +250,12 @@ private slots:
             AppTestEnvironment::writeFile(folder + QLatin1Char('/') + name, bytes);
         };
         if (version2Present) {
-            put(MyDocumentController::earlierFilterPresetsDirectory(2), QStringLiteral("Old.emblaraFilterPreset"), "v2");
+            put(MyDocumentController::earlierFilterPresetsDirectory(2), QStringLiteral("Old.emblaraFilterPreset"),
+                "v2");
             put(MyDocumentController::earlierObjectTemplatesDirectory(2), QStringLiteral("Badge.emblara"), "v2 badge");
         }
-        put(MyDocumentController::earlierFilterPresetsDirectory(3), QStringLiteral("Glow.emblaraFilterPreset"), "v3 glow");
+        put(MyDocumentController::earlierFilterPresetsDirectory(3), QStringLiteral("Glow.emblaraFilterPreset"),
+            "v3 glow");
         put(MyDocumentController::earlierFilterPresetsDirectory(3), QStringLiteral("notes.txt"), "skip");
         put(MyDocumentController::earlierObjectTemplatesDirectory(3), QStringLiteral("Badge.emblara"), "v3 badge");
         put(MyDocumentController::earlierObjectTemplatesDirectory(3), QStringLiteral("Kept.emblara"), "v3 kept");
@@ -261,7 +268,8 @@ private slots:
         QVERIFY(env.defaults()->boolValue(QStringLiteral("didMigrateEmblara3PresetsAndTemplates")));
         const QString presets = MyDocumentController::userFilterPresetsDirectory();
         const QString templates = MyDocumentController::userObjectTemplatesDirectory();
-        QCOMPARE(AppTestEnvironment::readFile(presets + QStringLiteral("Glow.emblaraFilterPreset")), QByteArray("v3 glow"));
+        QCOMPARE(AppTestEnvironment::readFile(presets + QStringLiteral("Glow.emblaraFilterPreset")),
+                 QByteArray("v3 glow"));
         QVERIFY(!QFileInfo::exists(presets + QStringLiteral("notes.txt")));
         QCOMPARE(QFileInfo::exists(presets + QStringLiteral("Old.emblaraFilterPreset")), version2Present);
         QCOMPARE(AppTestEnvironment::readFile(templates + QStringLiteral("Badge.emblara")),
@@ -290,14 +298,17 @@ private slots:
         env.controller()->initEmbeddedDocuments();
         std::unique_ptr<ECDocument> first(ECDocument::configuredDocumentWithEmptyObjectsContainer());
         std::unique_ptr<ECDocument> second(ECDocument::configuredDocumentWithEmptyObjectsContainer());
-        QPointer<MyDocument> firstWindow = MyEmbeddedDocument::openEmbeddedDocumentForEmbedderDocument(embedder, first.get());
-        QPointer<MyDocument> secondWindow = MyEmbeddedDocument::openEmbeddedDocumentForEmbedderDocument(embedder, second.get());
+        QPointer<MyDocument> firstWindow
+            = MyEmbeddedDocument::openEmbeddedDocumentForEmbedderDocument(embedder, first.get());
+        QPointer<MyDocument> secondWindow
+            = MyEmbeddedDocument::openEmbeddedDocumentForEmbedderDocument(embedder, second.get());
         QVERIFY(firstWindow && secondWindow);
 
         QObject removedObject;
         removedObject.setProperty("embeddedDocument", QVariant::fromValue(first.get()));
-        NotificationCenter::defaultCenter().post(ECObjectsContainer::didRemoveEmbeddedDocumentObjectNotificationName, nullptr,
-                                                 { { QStringLiteral("deletedObject"), QVariant::fromValue<QObject*>(&removedObject) } });
+        NotificationCenter::defaultCenter().post(
+            ECObjectsContainer::didRemoveEmbeddedDocumentObjectNotificationName, nullptr,
+            { { QStringLiteral("deletedObject"), QVariant::fromValue<QObject*>(&removedObject) } });
         QTRY_VERIFY(firstWindow.isNull());
         QVERIFY(secondWindow && !secondWindow->isClosed());
         QVERIFY(!embedder->isClosed());

@@ -3,23 +3,23 @@
 
 #include "app/MyEmbeddedDocument.h"
 #include "core/canvas/ECDocumentCanvasView.h"
-#include "mainwindow/MainWindow.h"
 #include "core/import/ECSVGImporter.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/support/ECUndo.h"
-#include "platform/toolkit/ResponderChain.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/foundation/RectStrings.h"
+#include "platform/toolkit/ResponderChain.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QImage>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
-#include <QtEndian>
 #include <QUndoStack>
+#include <QtEndian>
 
 namespace {
 
@@ -112,7 +112,8 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<QSizeF>("expected");
-        const QSizeF coreDefault = ECDocument::configuredDocumentWithEmptyObjectsContainer()->primaryObjectsContainer()->size();
+        const QSizeF coreDefault
+            = ECDocument::configuredDocumentWithEmptyObjectsContainer()->primaryObjectsContainer()->size();
         QTest::newRow("16 wide is too small") << 16 << 500 << coreDefault;
         QTest::newRow("17 by 17") << 17 << 17 << QSizeF(17, 17);
         QTest::newRow("wide") << 1200 << 300 << QSizeF(1200, 300);
@@ -154,18 +155,23 @@ private slots:
         QTest::addColumn<QStringList>("steps"); // action=edited afterwards
         QTest::newRow("delete two, undo both") << QStringList { "delete=1", "delete=1", "undo=1", "undo=0" };
         QTest::newRow("redo away and undo back") << QStringList { "delete=1", "undo=0", "redo=1", "undo=0", "redo=1" };
-        QTest::newRow("saved between") << QStringList { "delete=1", "save=0", "delete=1", "undo=0", "undo=1", "redo=0", "redo=1" };
-        QTest::newRow("autosaved between") << QStringList { "delete=1", "autosave=1", "delete=1", "undo=1", "undo=0", "redo=1" };
+        QTest::newRow("saved between") << QStringList { "delete=1", "save=0", "delete=1", "undo=0",
+                                                        "undo=1",   "redo=0", "redo=1" };
+        QTest::newRow("autosaved between")
+            << QStringList { "delete=1", "autosave=1", "delete=1", "undo=1", "undo=0", "redo=1" };
         QTest::newRow("grouped step") << QStringList { "ungroup=1", "undo=0", "redo=1", "undo=0" };
-        QTest::newRow("saved after an undo") << QStringList { "delete=1", "delete=1", "undo=1", "save=0", "undo=1", "redo=0", "redo=1", "undo=0" };
+        QTest::newRow("saved after an undo")
+            << QStringList { "delete=1", "delete=1", "undo=1", "save=0", "undo=1", "redo=0", "redo=1", "undo=0" };
     }
 
     void undoBackToTheSavedStateIsClean()
     {
         QFETCH(QStringList, steps);
         AppTestEnvironment env;
-        QFile::copy(QStringLiteral(EMBLARA_FIXTURES_DIR "/harbor-bakery.emblara"), env.path(QStringLiteral("badge.emblara")));
-        QFile(env.path(QStringLiteral("badge.emblara"))).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::copy(QStringLiteral(EMBLARA_FIXTURES_DIR "/harbor-bakery.emblara"),
+                    env.path(QStringLiteral("badge.emblara")));
+        QFile(env.path(QStringLiteral("badge.emblara")))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         MyDocument* document = openDocument(env, QStringLiteral("badge.emblara"));
         QVERIFY(document);
         document->makeWindowControllers();
@@ -190,13 +196,15 @@ private slots:
             } else if (action == QLatin1String("undo") || action == QLatin1String("redo")) {
                 QVERIFY2(chain->perform(action), qPrintable(step));
             } else if (action == QLatin1String("save")) {
-                QVERIFY(document->saveToUrl(document->fileUrl(), document->fileType(), Document::SaveOperation, &error));
+                QVERIFY(
+                    document->saveToUrl(document->fileUrl(), document->fileType(), Document::SaveOperation, &error));
             } else if (action == QLatin1String("autosave")) {
                 QVERIFY2(document->autosave(&error), qPrintable(error.localizedDescription()));
             }
             // As after the user's event: the event's group closes, views catch up.
             QTest::qWait(20);
-            QVERIFY2(document->isDocumentEdited() == edited, qPrintable(steps.join(QLatin1Char(' ')) + QStringLiteral(" at ") + step));
+            QVERIFY2(document->isDocumentEdited() == edited,
+                     qPrintable(steps.join(QLatin1Char(' ')) + QStringLiteral(" at ") + step));
             QCOMPARE(document->mainWindow()->isWindowModified(), edited);
         }
         if (document->isDocumentEdited())
@@ -219,8 +227,8 @@ private slots:
             addStar(document.document());
             document.setPrintInfo(custom);
             Error error;
-            QVERIFY(document.saveToUrl(env.url(QStringLiteral("printed.emblara")), MyDocumentController::nativeDocumentType,
-                                       Document::SaveAsOperation, &error));
+            QVERIFY(document.saveToUrl(env.url(QStringLiteral("printed.emblara")),
+                                       MyDocumentController::nativeDocumentType, Document::SaveAsOperation, &error));
             QVERIFY(!document.isDocumentEdited());
         }
         MyDocument* reopened = openDocument(env, QStringLiteral("printed.emblara"));
@@ -230,7 +238,8 @@ private slots:
         QVERIFY(!reopened->isDocumentEdited());
 
         // A file without page set-up gets the application's.
-        AppTestEnvironment::writeFile(env.path(QStringLiteral("plain.emblara")), AppTestEnvironment::starDocumentBytes());
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("plain.emblara")),
+                                      AppTestEnvironment::starDocumentBytes());
         MyDocument* plain = openDocument(env, QStringLiteral("plain.emblara"));
         QVERIFY(plain);
         QCOMPARE(plain->printInfo(), MyDocument::sharedPrintInfo());
@@ -248,8 +257,10 @@ private slots:
         QDir dir(env.path(QString()));
         QFile(env.path(QString())).setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         Error error;
-        const bool saved = document->saveToUrl(document->fileUrl(), document->fileType(), Document::SaveOperation, &error);
-        QFile(env.path(QString())).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const bool saved
+            = document->saveToUrl(document->fileUrl(), document->fileType(), Document::SaveOperation, &error);
+        QFile(env.path(QString()))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         if (saved)
             QSKIP("The file system lets this user write anyway");
         QVERIFY(!error.isNull());
@@ -260,7 +271,8 @@ private slots:
     void autosaveReopensWithTheEditAndRevertRestoresTheFile()
     {
         AppTestEnvironment env;
-        AppTestEnvironment::writeFile(env.path(QStringLiteral("auto.emblara")), AppTestEnvironment::starDocumentBytes());
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("auto.emblara")),
+                                      AppTestEnvironment::starDocumentBytes());
         MyDocument* document = openDocument(env, QStringLiteral("auto.emblara"));
         QVERIFY(document);
         QVERIFY(document->autosavesInPlace());
@@ -362,8 +374,10 @@ private slots:
         QVERIFY(QFile::link(env.path(QStringLiteral("outside.png")), env.path(QStringLiteral("drawing/linked.png"))));
         if (href == QLatin1String("OUTSIDE"))
             href = env.path(QStringLiteral("outside.png"));
-        AppTestEnvironment::writeFile(env.path(QStringLiteral("drawing/logo.svg")),
-            "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='200' height='100'>"
+        AppTestEnvironment::writeFile(
+            env.path(QStringLiteral("drawing/logo.svg")),
+            "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='200' "
+            "height='100'>"
             "<rect width='50' height='50' fill='red'/><image x='100' y='10' width='40' height='40' xlink:href='"
                 + href.toUtf8() + "'/></svg>");
         Error error;
@@ -394,8 +408,10 @@ private slots:
         QVERIFY(dot.save(env.path(QStringLiteral("outside.png"))));
         QVERIFY(QDir().mkpath(env.path(QStringLiteral("drawing"))));
         AppTestEnvironment::writeFile(env.path(QStringLiteral("drawing/logo.svg")),
-            "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='200' height='100'>"
-            "<rect width='50' height='50' fill='red'/><image width='40' height='40' xlink:href='../outside.png'/></svg>");
+                                      "<svg xmlns='http://www.w3.org/2000/svg' "
+                                      "xmlns:xlink='http://www.w3.org/1999/xlink' width='200' height='100'>"
+                                      "<rect width='50' height='50' fill='red'/><image width='40' height='40' "
+                                      "xlink:href='../outside.png'/></svg>");
         Error error;
         Document* document = env.controller()->makeDocumentWithContentsOfUrl(
             env.url(QStringLiteral("drawing/logo.svg")), MyDocumentController::svgDocumentType, &error);
@@ -438,7 +454,8 @@ private slots:
     void windowShowsTheDocumentWithTheMenuBar()
     {
         AppTestEnvironment env;
-        AppTestEnvironment::writeFile(env.path(QStringLiteral("shown.emblara")), AppTestEnvironment::starDocumentBytes());
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("shown.emblara")),
+                                      AppTestEnvironment::starDocumentBytes());
         MyDocument* document = openDocument(env, QStringLiteral("shown.emblara"));
         QVERIFY(document);
         document->makeWindowControllers();
@@ -475,7 +492,8 @@ private slots:
         const auto centreDiffersFromCorner = [&] {
             const QImage shot = window->canvasView()->grab().toImage();
             const QColor centre = shot.pixelColor((board.center() * shot.devicePixelRatio()).toPoint());
-            const QColor corner = shot.pixelColor(((board.topLeft() + QPointF(3, 3)) * shot.devicePixelRatio()).toPoint());
+            const QColor corner
+                = shot.pixelColor(((board.topLeft() + QPointF(3, 3)) * shot.devicePixelRatio()).toPoint());
             return centre != corner;
         };
         QTRY_VERIFY(centreDiffersFromCorner());
@@ -498,11 +516,14 @@ private slots:
         QFETCH(QRect, stored);
         QFETCH(bool, used);
         AppTestEnvironment env;
-        AppTestEnvironment::writeFile(env.path(QStringLiteral("placed.emblara")), AppTestEnvironment::starDocumentBytes());
-        env.defaults()->setValue(MainWindow::positionsKeyForFileName(QStringLiteral("placed.emblara")), stringFromRect(QRectF(stored)));
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("placed.emblara")),
+                                      AppTestEnvironment::starDocumentBytes());
+        env.defaults()->setValue(MainWindow::positionsKeyForFileName(QStringLiteral("placed.emblara")),
+                                 stringFromRect(QRectF(stored)));
         Document* opened = nullptr;
-        env.controller()->openDocumentWithContentsOfUrl(env.url(QStringLiteral("placed.emblara")), true,
-                                                        [&](Document* document, bool, const Error&) { opened = document; });
+        env.controller()->openDocumentWithContentsOfUrl(
+            env.url(QStringLiteral("placed.emblara")), true,
+            [&](Document* document, bool, const Error&) { opened = document; });
         auto* document = qobject_cast<MyDocument*>(opened);
         QVERIFY(document);
         MainWindow* window = document->mainWindow();
@@ -513,7 +534,8 @@ private slots:
         } else {
             QVERIFY(window->geometry() != stored);
             const QRect shared = window->geometry() & QGuiApplication::primaryScreen()->geometry();
-            QVERIFY2(shared.width() >= 100 && shared.height() >= 100, qPrintable(QStringLiteral("%1,%2").arg(window->x()).arg(window->y())));
+            QVERIFY2(shared.width() >= 100 && shared.height() >= 100,
+                     qPrintable(QStringLiteral("%1,%2").arg(window->x()).arg(window->y())));
         }
         document->close();
     }
@@ -522,7 +544,8 @@ private slots:
     void supportCommandFollowsTheSetting()
     {
         AppTestEnvironment env;
-        AppTestEnvironment::writeFile(env.path(QStringLiteral("help.emblara")), AppTestEnvironment::starDocumentBytes());
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("help.emblara")),
+                                      AppTestEnvironment::starDocumentBytes());
         MyDocument* document = openDocument(env, QStringLiteral("help.emblara"));
         QVERIFY(document);
         document->makeWindowControllers();
@@ -545,11 +568,12 @@ private slots:
         QVERIFY(!window->responderChain()->perform(QStringLiteral("contactSupport")) || catcher.opened.isEmpty());
         QVERIFY(catcher.opened.isEmpty());
 
-        env.defaults()->setValue(MyDocumentController::supportAddressKey, QStringLiteral("https://help.example.net/emblara"));
+        env.defaults()->setValue(MyDocumentController::supportAddressKey,
+                                 QStringLiteral("https://help.example.net/emblara"));
         emit help->aboutToShow();
         QVERIFY(item->isVisible() && item->isEnabled());
         item->trigger();
-        QCOMPARE(catcher.opened, QList<QUrl>{ QUrl(QStringLiteral("https://help.example.net/emblara")) });
+        QCOMPARE(catcher.opened, QList<QUrl> { QUrl(QStringLiteral("https://help.example.net/emblara")) });
 
         // Text that is no address counts as none.
         env.defaults()->setValue(MyDocumentController::supportAddressKey, QStringLiteral("not an address"));
@@ -562,7 +586,8 @@ private slots:
     void embeddedDocuments()
     {
         AppTestEnvironment env;
-        AppTestEnvironment::writeFile(env.path(QStringLiteral("Host.emblara")), AppTestEnvironment::starDocumentBytes());
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("Host.emblara")),
+                                      AppTestEnvironment::starDocumentBytes());
         MyDocument* embedder = openDocument(env, QStringLiteral("Host.emblara"));
         QVERIFY(embedder);
         std::unique_ptr<ECDocument> inner(ECDocument::configuredDocumentWithEmptyObjectsContainer());

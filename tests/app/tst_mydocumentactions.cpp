@@ -4,7 +4,8 @@
 #include "core/imaging/ECImagingModule.h"
 #include "core/support/ECModuleLoader.h"
 
-#include "mainwindow/MainWindow.h"
+#include "core/archive/ECArchiver.h"
+#include "core/archive/ECDocumentLimits.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECPathObjectEditSingleObjectToolsModeAdaptor.h"
 #include "core/content/ECFilterPreset.h"
@@ -12,6 +13,7 @@
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECGradientStep.h"
+#include "core/model/ECEditingOperations.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECBackgroundObject.h"
@@ -19,25 +21,23 @@
 #include "core/model/objects/ECImageObject.h"
 #include "core/model/objects/ECInstanceObject.h"
 #include "core/model/objects/ECPDFObject.h"
-#include "core/model/shapes/ECRectObject.h"
-#include "core/archive/ECArchiver.h"
-#include "core/archive/ECDocumentLimits.h"
-#include "core/model/ECEditingOperations.h"
-#include "core/render/ECCompositor.h"
 #include "core/model/objects/ECTextContainer.h"
 #include "core/model/objects/ECTextObject.h"
+#include "core/model/shapes/ECRectObject.h"
+#include "core/render/ECCompositor.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTRandomHelper.h"
+#include "mainwindow/MainWindow.h"
 #include "panels/layers/LayersContentView.h"
-#include "platform/toolkit/ResponderChain.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/ResponderChain.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QMenu>
 #include <QMenuBar>
-#include <QClipboard>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -160,12 +160,16 @@ QStringList fingerprint(const ECDocument* document)
                 filters << QString::fromLatin1(filter->metaObject()->className());
             lines << QStringLiteral("%1 %2 in %3 at %4 '%5' %6,%7 %8x%9 %10%11 [%12]")
                          .arg(object->className(), object->uniqueIdentifier())
-                         .arg(object->enclosingGroupObject() ? object->enclosingGroupObject()->uniqueIdentifier() : QString())
+                         .arg(object->enclosingGroupObject() ? object->enclosingGroupObject()->uniqueIdentifier()
+                                                             : QString())
                          .arg(object->indexInParent())
                          .arg(object->userName())
-                         .arg(object->position().x()).arg(object->position().y())
-                         .arg(object->scale().width()).arg(object->scale().height())
-                         .arg(int(object->mirroredHorizontally())).arg(int(object->mirroredVertically()))
+                         .arg(object->position().x())
+                         .arg(object->position().y())
+                         .arg(object->scale().width())
+                         .arg(object->scale().height())
+                         .arg(int(object->mirroredHorizontally()))
+                         .arg(int(object->mirroredVertically()))
                          .arg(filters.join(QLatin1Char(',')));
         }
     }
@@ -186,16 +190,32 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("className");
         const QList<QPair<QString, QString>> rows = {
-            { "addText", "ECTextObject" }, { "addTextBox", "ECTextBoxObject" }, { "addRect", "ECRectObject" },
-            { "addStrokedRect", "ECStrokedRectObject" }, { "addTriangle", "ECTriangleObject" },
-            { "addStrokedTriangle", "ECStrokedTriangleObject" }, { "addEllipse", "ECEllipseObject" },
-            { "addStrokedEllipse", "ECStrokedEllipseObject" }, { "addLine", "ECLineObject" }, { "addStar", "ECStarObject" },
-            { "addShine", "ECShineObject" }, { "addFlower", "ECFlowerObject" }, { "addCogwheel", "ECCogwheelObject" },
-            { "addCloud", "ECCloudObject" }, { "addRadioactive", "ECRadioactiveObject" },
-            { "addRegularConvex", "ECRegularConvexObject" }, { "addDotCircle", "ECDotCircleObject" },
-            { "addLoopedRect", "ECLoopedRectObject" }, { "addCrown", "ECCrownObject" }, { "addAtom", "ECAtomObject" },
-            { "addSnowFlake", "ECSnowFlakeObject" }, { "addWave", "ECWaveObject" }, { "addSpiderWeb", "ECSpiderWebObject" },
-            { "addWhirl", "ECWhirlObject" }, { "addArc", "ECArcObject" }, { "addArrow", "ECArrowObject" },
+            { "addText", "ECTextObject" },
+            { "addTextBox", "ECTextBoxObject" },
+            { "addRect", "ECRectObject" },
+            { "addStrokedRect", "ECStrokedRectObject" },
+            { "addTriangle", "ECTriangleObject" },
+            { "addStrokedTriangle", "ECStrokedTriangleObject" },
+            { "addEllipse", "ECEllipseObject" },
+            { "addStrokedEllipse", "ECStrokedEllipseObject" },
+            { "addLine", "ECLineObject" },
+            { "addStar", "ECStarObject" },
+            { "addShine", "ECShineObject" },
+            { "addFlower", "ECFlowerObject" },
+            { "addCogwheel", "ECCogwheelObject" },
+            { "addCloud", "ECCloudObject" },
+            { "addRadioactive", "ECRadioactiveObject" },
+            { "addRegularConvex", "ECRegularConvexObject" },
+            { "addDotCircle", "ECDotCircleObject" },
+            { "addLoopedRect", "ECLoopedRectObject" },
+            { "addCrown", "ECCrownObject" },
+            { "addAtom", "ECAtomObject" },
+            { "addSnowFlake", "ECSnowFlakeObject" },
+            { "addWave", "ECWaveObject" },
+            { "addSpiderWeb", "ECSpiderWebObject" },
+            { "addWhirl", "ECWhirlObject" },
+            { "addArc", "ECArcObject" },
+            { "addArrow", "ECArrowObject" },
             { "addPath", "ECPathObject" },
         };
         for (const auto& row : rows)
@@ -225,7 +245,8 @@ private slots:
             QVERIFY(QRectF(QPointF(), added->scale()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(outline));
         }
         // Centred in the visible part of the artboard.
-        const QRectF visible = f.canvas->visibleRectInObjectsContainer(QVariant::fromValue<QObject*>(f.container)).toRectF();
+        const QRectF visible
+            = f.canvas->visibleRectInObjectsContainer(QVariant::fromValue<QObject*>(f.container)).toRectF();
         QCOMPARE(added->position(), visible.center());
 
         // One undo step with a readable name.
@@ -305,8 +326,10 @@ private slots:
         bool linked = false;
         for (const QVariant& row : instance->propertyEditDictionaries()) {
             const QVariantMap map = row.toMap();
-            linked = linked || (map.value(ECValueDescriptionKeys::PropertyEditorClassName).toString() == QLatin1String("ObjectRelationValueEditor")
-                                && map.value(ECValueDescriptionKeys::ValueTargetKey).toString() == QLatin1String("rootObject"));
+            linked = linked
+                || (map.value(ECValueDescriptionKeys::PropertyEditorClassName).toString()
+                        == QLatin1String("ObjectRelationValueEditor")
+                    && map.value(ECValueDescriptionKeys::ValueTargetKey).toString() == QLatin1String("rootObject"));
         }
         QVERIFY(linked);
         QCOMPARE(instance->property("rootObject").value<ECBaseObject*>(), source);
@@ -316,14 +339,21 @@ private slots:
         // Where the source has ink the instance has, and for one shape in the same colour.
         const auto ink = [&](ECBaseObject* object) {
             ECCompositor compositor(f.container);
-            return compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({ object }, object->frame(), true, QColor(), 1.0)
-                .createCGImageRef().convertToFormat(QImage::Format_ARGB32);
+            return compositor
+                .compositeImageFromObjectRepresentationsOnlyIncludingObjects({ object }, object->frame(), true,
+                                                                             QColor(), 1.0)
+                .createCGImageRef()
+                .convertToFormat(QImage::Format_ARGB32);
         };
         const auto compare = [&] {
             const QImage ours = ink(source);
             const QImage theirs = ink(instance);
             if (ours.size() != theirs.size())
-                return QStringLiteral("sizes %1x%2 and %3x%4").arg(ours.width()).arg(ours.height()).arg(theirs.width()).arg(theirs.height());
+                return QStringLiteral("sizes %1x%2 and %3x%4")
+                    .arg(ours.width())
+                    .arg(ours.height())
+                    .arg(theirs.width())
+                    .arg(theirs.height());
             int inked = 0, missing = 0, wrongColour = 0;
             for (int y = 0; y < ours.height(); ++y) {
                 for (int x = 0; x < ours.width(); ++x) {
@@ -332,15 +362,22 @@ private slots:
                         continue;
                     ++inked;
                     missing += qAlpha(b) < 128;
-                    wrongColour += !group && (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 30);
+                    wrongColour += !group
+                        && (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
+                                + std::abs(qBlue(a) - qBlue(b))
+                            > 30);
                 }
             }
             if (inked == 0 || missing > inked / 50 || wrongColour > inked / 50)
-                return QStringLiteral("%1 of %2 inked pixels missing, %3 in another colour").arg(missing).arg(inked).arg(wrongColour);
+                return QStringLiteral("%1 of %2 inked pixels missing, %3 in another colour")
+                    .arg(missing)
+                    .arg(inked)
+                    .arg(wrongColour);
             // A group is drawn in the style of its backmost styled member, not in grey.
             const QPoint inRect = (rect->frame().center() - source->frame().topLeft()).toPoint();
             if (QColor(theirs.pixel(inRect)).rgb() != blue.rgb())
-                return QStringLiteral("%1 where the source is %2").arg(QColor(theirs.pixel(inRect)).name(), blue.name());
+                return QStringLiteral("%1 where the source is %2")
+                    .arg(QColor(theirs.pixel(inRect)).name(), blue.name());
             return QString();
         };
         QString difference = compare();
@@ -358,14 +395,17 @@ private slots:
     void backgroundGradientFromTheMostUsedColour_data()
     {
         QTest::addColumn<QColor>("colour");
-        QTest::addColumn<QColor>("atEnd");   // step at 1.0
+        QTest::addColumn<QColor>("atEnd"); // step at 1.0
         QTest::addColumn<QColor>("atStart"); // step at 0.0
         QTest::newRow("dark: sum 0.6, three and two times")
-            << QColor::fromRgbF(0.2f, 0.2f, 0.2f) << QColor::fromRgbF(0.6f, 0.6f, 0.6f) << QColor::fromRgbF(0.4f, 0.4f, 0.4f);
+            << QColor::fromRgbF(0.2f, 0.2f, 0.2f) << QColor::fromRgbF(0.6f, 0.6f, 0.6f)
+            << QColor::fromRgbF(0.4f, 0.4f, 0.4f);
         QTest::newRow("light: sum 1.8, half and quarter")
-            << QColor::fromRgbF(0.6f, 0.6f, 0.6f) << QColor::fromRgbF(0.3f, 0.3f, 0.3f) << QColor::fromRgbF(0.15f, 0.15f, 0.15f);
+            << QColor::fromRgbF(0.6f, 0.6f, 0.6f) << QColor::fromRgbF(0.3f, 0.3f, 0.3f)
+            << QColor::fromRgbF(0.15f, 0.15f, 0.15f);
         QTest::newRow("three times is kept in range")
-            << QColor::fromRgbF(0.5f, 0.2f, 0.1f) << QColor::fromRgbF(1.0f, 0.6f, 0.3f) << QColor::fromRgbF(1.0f, 0.4f, 0.2f);
+            << QColor::fromRgbF(0.5f, 0.2f, 0.1f) << QColor::fromRgbF(1.0f, 0.6f, 0.3f)
+            << QColor::fromRgbF(1.0f, 0.4f, 0.2f);
     }
     void backgroundGradientFromTheMostUsedColour()
     {
@@ -459,7 +499,8 @@ private slots:
         QCOMPARE(f.container->objectsCount(), 2);
         QAbstractButton* chosen = nullptr;
         for (QAbstractButton* candidate : box->buttons()) {
-            if (candidate->text() == localized(button == 0 ? QStringLiteral("_Common_Add") : QStringLiteral("_Common_Cancel")))
+            if (candidate->text()
+                == localized(button == 0 ? QStringLiteral("_Common_Add") : QStringLiteral("_Common_Cancel")))
                 chosen = candidate;
         }
         QVERIFY(chosen);
@@ -480,14 +521,22 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("className"); // empty: nothing added
         QTest::addColumn<int>("added");
-        QTest::newRow("png") << "photo.png" << "ECImageObject" << 1;
-        QTest::newRow("pdf") << "page.pdf" << "ECPDFObject" << 1;
-        QTest::newRow("PDF in capitals") << "PAGE.PDF" << "ECPDFObject" << 1;
-        QTest::newRow("svg is imported as objects") << "drawing.svg" << "ECRectObject" << 2;
-        QTest::newRow("eps") << "figure.eps" << "ECImageObject" << 1;
-        QTest::newRow("eps away from the origin") << "offset.eps" << "ECImageObject" << 1;
-        QTest::newRow("not an image") << "broken.png" << "" << 0;
-        QTest::newRow("not an EPS file: told why") << "broken.eps" << "" << 0;
+        QTest::newRow("png") << "photo.png"
+                             << "ECImageObject" << 1;
+        QTest::newRow("pdf") << "page.pdf"
+                             << "ECPDFObject" << 1;
+        QTest::newRow("PDF in capitals") << "PAGE.PDF"
+                                         << "ECPDFObject" << 1;
+        QTest::newRow("svg is imported as objects") << "drawing.svg"
+                                                    << "ECRectObject" << 2;
+        QTest::newRow("eps") << "figure.eps"
+                             << "ECImageObject" << 1;
+        QTest::newRow("eps away from the origin") << "offset.eps"
+                                                  << "ECImageObject" << 1;
+        QTest::newRow("not an image") << "broken.png"
+                                      << "" << 0;
+        QTest::newRow("not an EPS file: told why") << "broken.eps"
+                                                   << "" << 0;
     }
     void imagePanelPlacesEachKindOfFile()
     {
@@ -506,16 +555,19 @@ private slots:
         } else if (suffix == QLatin1String("pdf")) {
             AppTestEnvironment::writeFile(path, pdfBytes());
         } else if (suffix == QLatin1String("svg")) {
-            AppTestEnvironment::writeFile(path, "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
-                                                "<rect x='0' y='0' width='40' height='40' fill='red'/>"
-                                                "<rect x='50' y='50' width='40' height='40' fill='blue'/></svg>");
+            AppTestEnvironment::writeFile(path,
+                                          "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
+                                          "<rect x='0' y='0' width='40' height='40' fill='red'/>"
+                                          "<rect x='50' y='50' width='40' height='40' fill='blue'/></svg>");
         } else if (fileName == QLatin1String("offset.eps")) {
-            AppTestEnvironment::writeFile(path, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 300 400 400 450\n"
-                                                "0 0 1 setrgbcolor 0 0 1000 1000 rectfill "
-                                                "1 0 0 setrgbcolor 300 400 100 50 rectfill showpage\n%%EOF\n");
+            AppTestEnvironment::writeFile(path,
+                                          "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 300 400 400 450\n"
+                                          "0 0 1 setrgbcolor 0 0 1000 1000 rectfill "
+                                          "1 0 0 setrgbcolor 300 400 100 50 rectfill showpage\n%%EOF\n");
         } else {
-            AppTestEnvironment::writeFile(path, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n"
-                                                "1 0 0 setrgbcolor 0 0 100 50 rectfill showpage\n%%EOF\n");
+            AppTestEnvironment::writeFile(path,
+                                          "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n"
+                                          "1 0 0 setrgbcolor 0 0 100 50 rectfill showpage\n%%EOF\n");
         }
         // The name comes after the layers panel was told.
         QStringList namesWhenRevealed;
@@ -567,13 +619,20 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("kind");
-        QTest::newRow("text named png") << "words.png" << "text";
-        QTest::newRow("text of no kind") << "words.txt" << "text";
-        QTest::newRow("text without extension") << "words" << "text";
-        QTest::newRow("pipe named png") << "pipe.png" << "pipe";
-        QTest::newRow("pipe named pdf") << "pipe.pdf" << "pipe";
-        QTest::newRow("device named pdf") << "zero.pdf" << "device";
-        QTest::newRow("folder named png") << "folder.png" << "folder";
+        QTest::newRow("text named png") << "words.png"
+                                        << "text";
+        QTest::newRow("text of no kind") << "words.txt"
+                                         << "text";
+        QTest::newRow("text without extension") << "words"
+                                                << "text";
+        QTest::newRow("pipe named png") << "pipe.png"
+                                        << "pipe";
+        QTest::newRow("pipe named pdf") << "pipe.pdf"
+                                        << "pipe";
+        QTest::newRow("device named pdf") << "zero.pdf"
+                                          << "device";
+        QTest::newRow("folder named png") << "folder.png"
+                                          << "folder";
     }
     void imagePanelRefusesWhatCannotBePlaced()
     {
@@ -609,7 +668,8 @@ private slots:
         QCOMPARE(f.container->objectsCount(), 0);
         QVERIFY(f.revealed.isEmpty());
 
-        ECPreferenceController::userDefaults()->setValue(ECPreferenceController::LastSelectedClipartCategoryKey, QString());
+        ECPreferenceController::userDefaults()->setValue(ECPreferenceController::LastSelectedClipartCategoryKey,
+                                                         QString());
         f.perform(QStringLiteral("addClipart"));
         QCOMPARE(f.container->objectsCount(), 1);
         QCOMPARE(f.container->objects().first()->className(), QStringLiteral("ECPathClipartObject"));
@@ -617,7 +677,8 @@ private slots:
         // The new clipart asks for the clipart picker mode, never for the mode asked for last
         // (path editing, a clipart being a path); that mode is refused until it exists.
         QCOMPARE(f.canvas->requestedSingleObjectToolsMode(), 6);
-        QVERIFY(!qobject_cast<ECPathObjectEditSingleObjectToolsModeAdaptor*>(f.canvas->objectForSingleObjectToolMode()));
+        QVERIFY(
+            !qobject_cast<ECPathObjectEditSingleObjectToolsModeAdaptor*>(f.canvas->objectForSingleObjectToolMode()));
     }
 
     void embedCommands()
@@ -639,7 +700,8 @@ private slots:
         QVERIFY(copy && copy->embeddedDocument());
         QCOMPARE(copy->embeddedDocument()->primaryObjectsContainer()->objectsCount(), 1);
         QVERIFY(f.document->embedAsFileLinkFromURL(QUrl::fromLocalFile(good)));
-        QCOMPARE(qobject_cast<ECEmbeddedDocumentObject*>(f.container->objects().last())->fileURL(), QUrl::fromLocalFile(good));
+        QCOMPARE(qobject_cast<ECEmbeddedDocumentObject*>(f.container->objects().last())->fileURL(),
+                 QUrl::fromLocalFile(good));
         QCOMPARE(f.container->objectsCount(), 3);
     }
 
@@ -672,10 +734,14 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("message");
-        QTest::newRow("named pipe") << "pipe" << "not a regular file";
-        QTest::newRow("folder") << "folder" << "not a regular file";
-        QTest::newRow("garbage") << "garbage" << "cannot be read";
-        QTest::newRow("missing") << "missing" << "cannot be read";
+        QTest::newRow("named pipe") << "pipe"
+                                    << "not a regular file";
+        QTest::newRow("folder") << "folder"
+                                << "not a regular file";
+        QTest::newRow("garbage") << "garbage"
+                                 << "cannot be read";
+        QTest::newRow("missing") << "missing"
+                                 << "cannot be read";
     }
     void embedAsFileLinkRefusesWhatIsNoDocument()
     {
@@ -761,7 +827,8 @@ private slots:
         QCOMPARE(f.names(copies), copyNames);
         QCOMPARE(f.canvas->selectedObjects(), copies);
         QCOMPARE(f.revealed, QList<ECBaseObject*>({ copies.first() }));
-        const QRectF visible = f.canvas->visibleRectInObjectsContainer(QVariant::fromValue<QObject*>(f.container)).toRectF();
+        const QRectF visible
+            = f.canvas->visibleRectInObjectsContainer(QVariant::fromValue<QObject*>(f.container)).toRectF();
         for (int i = 0; i < copies.size(); ++i) {
             QVERIFY(copies.at(i)->uniqueIdentifier() != originals.at(i)->uniqueIdentifier());
             // One copy is centred in view, several keep their places.
@@ -802,7 +869,8 @@ private slots:
         QTRY_COMPARE(f.container->objectsCount(), 1);
 
         // In a single-object tool mode nothing is asked.
-        ECPreferenceController::userDefaults()->setValue(ECPreferenceController::LastSelectedClipartCategoryKey, QString());
+        ECPreferenceController::userDefaults()->setValue(ECPreferenceController::LastSelectedClipartCategoryKey,
+                                                         QString());
         f.perform(QStringLiteral("addClipart"));
         ECBaseObject* clipart = f.container->objects().last();
         f.canvas->setSelectedObjects({ clipart });
@@ -826,16 +894,24 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QList<QPointF>>("positions"); // of a, b, c after the command
-        QTest::addColumn<QStringList>("order");        // back to front after the command
+        QTest::addColumn<QStringList>("order"); // back to front after the command
         // a (40×30 at 30,40), b at 100,80, c at 200,60; a b c from back to front.
         const QList<QPointF> unchanged = { { 30, 40 }, { 100, 80 }, { 200, 60 } };
-        QTest::newRow("alignLeft") << "alignLeft" << QList<QPointF>({ { 30, 40 }, { 30, 80 }, { 30, 60 } }) << QStringList({ "a", "b", "c" });
-        QTest::newRow("alignRight") << "alignRight" << QList<QPointF>({ { 200, 40 }, { 200, 80 }, { 200, 60 } }) << QStringList({ "a", "b", "c" });
-        QTest::newRow("alignCenter") << "alignCenter" << QList<QPointF>({ { 115, 40 }, { 115, 80 }, { 115, 60 } }) << QStringList({ "a", "b", "c" });
-        QTest::newRow("alignTop") << "alignTop" << QList<QPointF>({ { 30, 40 }, { 100, 40 }, { 200, 40 } }) << QStringList({ "a", "b", "c" });
-        QTest::newRow("alignMiddle") << "alignMiddle" << QList<QPointF>({ { 30, 60 }, { 100, 60 }, { 200, 60 } }) << QStringList({ "a", "b", "c" });
-        QTest::newRow("alignBottom") << "alignBottom" << QList<QPointF>({ { 30, 80 }, { 100, 80 }, { 200, 80 } }) << QStringList({ "a", "b", "c" });
-        QTest::newRow("distributeHorizontal") << "distributeHorizontal" << QList<QPointF>({ { 30, 40 }, { 115, 80 }, { 200, 60 } }) << QStringList({ "a", "b", "c" });
+        QTest::newRow("alignLeft") << "alignLeft" << QList<QPointF>({ { 30, 40 }, { 30, 80 }, { 30, 60 } })
+                                   << QStringList({ "a", "b", "c" });
+        QTest::newRow("alignRight") << "alignRight" << QList<QPointF>({ { 200, 40 }, { 200, 80 }, { 200, 60 } })
+                                    << QStringList({ "a", "b", "c" });
+        QTest::newRow("alignCenter") << "alignCenter" << QList<QPointF>({ { 115, 40 }, { 115, 80 }, { 115, 60 } })
+                                     << QStringList({ "a", "b", "c" });
+        QTest::newRow("alignTop") << "alignTop" << QList<QPointF>({ { 30, 40 }, { 100, 40 }, { 200, 40 } })
+                                  << QStringList({ "a", "b", "c" });
+        QTest::newRow("alignMiddle") << "alignMiddle" << QList<QPointF>({ { 30, 60 }, { 100, 60 }, { 200, 60 } })
+                                     << QStringList({ "a", "b", "c" });
+        QTest::newRow("alignBottom") << "alignBottom" << QList<QPointF>({ { 30, 80 }, { 100, 80 }, { 200, 80 } })
+                                     << QStringList({ "a", "b", "c" });
+        QTest::newRow("distributeHorizontal")
+            << "distributeHorizontal" << QList<QPointF>({ { 30, 40 }, { 115, 80 }, { 200, 60 } })
+            << QStringList({ "a", "b", "c" });
         QTest::newRow("bringToFront") << "bringToFront" << unchanged << QStringList({ "b", "c", "a" });
         QTest::newRow("sendToBack") << "sendToBack" << unchanged << QStringList({ "a", "b", "c" });
         QTest::newRow("moveOneCloserToFront") << "moveOneCloserToFront" << unchanged << QStringList({ "b", "a", "c" });
@@ -851,7 +927,8 @@ private slots:
         ECRectObject* b = f.addRect(QPointF(100, 80), QStringLiteral("b"));
         ECRectObject* c = f.addRect(QPointF(200, 60), QStringLiteral("c"));
         // Stacking commands get the first object alone, the others all three.
-        f.canvas->setSelectedObjects(action.contains(QLatin1String("align")) || action.contains(QLatin1String("distribute"))
+        f.canvas->setSelectedObjects(action.contains(QLatin1String("align"))
+                                             || action.contains(QLatin1String("distribute"))
                                          ? QList<ECBaseObject*>({ a, b, c })
                                          : QList<ECBaseObject*>({ a }));
         const int steps = f.document->undoStack()->count();
@@ -942,7 +1019,8 @@ private slots:
         QTest::addColumn<int>("level"); // of the rectangle after the edit
         QTest::addColumn<bool>("allowed");
         const int limit = ECDocumentLimits::maximumObjectNesting;
-        for (const QString& edit : { QStringLiteral("group"), QStringLiteral("move into a group"), QStringLiteral("paste"), QStringLiteral("embed") }) {
+        for (const QString& edit : { QStringLiteral("group"), QStringLiteral("move into a group"),
+                                     QStringLiteral("paste"), QStringLiteral("embed") }) {
             QTest::addRow("%s to %d levels", qPrintable(edit), limit) << edit << limit << true;
             QTest::addRow("%s to %d levels", qPrintable(edit), limit + 1) << edit << limit + 1 << false;
         }
@@ -981,7 +1059,8 @@ private slots:
                 QCOMPARE(f.document->undoStack()->count(), steps);
                 QMessageBox* box = nullptr;
                 QTRY_VERIFY((box = f.messageBox()));
-                QVERIFY2(box->text().contains(QString::number(ECDocumentLimits::maximumObjectNesting)), qPrintable(box->text()));
+                QVERIFY2(box->text().contains(QString::number(ECDocumentLimits::maximumObjectNesting)),
+                         qPrintable(box->text()));
             } else {
                 QString reason;
                 QVERIFY2(!ECArchiver::archiveDocument(f.document->document(), &reason).isEmpty(), qPrintable(reason));
@@ -1006,9 +1085,11 @@ private slots:
             QVERIFY(holder);
             ECObjectsContainer* inner = holder->embeddedDocument()->primaryObjectsContainer();
             QString reason;
-            const QList<ECBaseObject*> added = ECEditingOperations::addObjectsFromPasteboard(QGuiApplication::clipboard()->mimeData(), inner, &reason);
+            const QList<ECBaseObject*> added = ECEditingOperations::addObjectsFromPasteboard(
+                QGuiApplication::clipboard()->mimeData(), inner, &reason);
             QCOMPARE(!added.isEmpty(), allowed);
-            QCOMPARE(reason.contains(QStringLiteral("%1 levels").arg(ECDocumentLimits::maximumObjectNesting)), !allowed);
+            QCOMPARE(reason.contains(QStringLiteral("%1 levels").arg(ECDocumentLimits::maximumObjectNesting)),
+                     !allowed);
             QCOMPARE(inner->objectsCount(), allowed ? 1 : 0);
             return;
         }
@@ -1033,7 +1114,8 @@ private slots:
             if (edit == QLatin1String("group")) {
                 QMessageBox* box = nullptr;
                 QTRY_VERIFY((box = f.messageBox()));
-                QVERIFY2(box->informativeText().contains(QString::number(ECDocumentLimits::maximumObjectNesting)), qPrintable(box->informativeText()));
+                QVERIFY2(box->informativeText().contains(QString::number(ECDocumentLimits::maximumObjectNesting)),
+                         qPrintable(box->informativeText()));
             }
         }
     }
@@ -1085,8 +1167,10 @@ private slots:
         QCOMPARE(groups.size(), 2);
         // A canvas selection lives in one artboard: the first group's.
         QCOMPARE(f.canvas->selectedObjects(), QList<ECBaseObject*>({ groups.first() }));
-        QCOMPARE(qobject_cast<ECGroupObject*>(f.container->objects().value(0))->subObjects(), QList<ECBaseObject*>({ a, b }));
-        QCOMPARE(qobject_cast<ECGroupObject*>(second->objects().value(0))->subObjects(), QList<ECBaseObject*>({ x, y }));
+        QCOMPARE(qobject_cast<ECGroupObject*>(f.container->objects().value(0))->subObjects(),
+                 QList<ECBaseObject*>({ a, b }));
+        QCOMPARE(qobject_cast<ECGroupObject*>(second->objects().value(0))->subObjects(),
+                 QList<ECBaseObject*>({ x, y }));
         QCOMPARE(f.container->objectsCount(), 1);
         QCOMPARE(second->objectsCount(), 1);
 
@@ -1158,13 +1242,32 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("selection"); // "abc", "a" or "group"
         const QList<QPair<QString, QString>> rows = {
-            { "addStar", "abc" }, { "addInstance", "a" }, { "addBackground", "abc" }, { "duplicate", "abc" },
-            { "duplicate", "a" }, { "cut", "abc" }, { "paste", "abc" }, { "delete", "abc" }, { "convertToPath", "abc" },
-            { "mirrorHorizontal", "abc" }, { "mirrorVertical", "abc" }, { "alignLeft", "abc" }, { "alignBottom", "abc" },
-            { "distributeHorizontal", "abc" }, { "distributeEvenly", "abc" }, { "bringToFront", "a" }, { "sendToBack", "group" },
-            { "moveOneCloserToFront", "a" }, { "addGroup", "abc" }, { "addGroup", "group" }, { "ungroup", "group" },
-            { "addEmptyGroupWithoutGroupingSelection", "abc" }, { "clearAllFilters", "abc" }, { "pasteFilters", "abc" },
-            { "embedNewEmpty", "abc" }, { "addClipart", "abc" },
+            { "addStar", "abc" },
+            { "addInstance", "a" },
+            { "addBackground", "abc" },
+            { "duplicate", "abc" },
+            { "duplicate", "a" },
+            { "cut", "abc" },
+            { "paste", "abc" },
+            { "delete", "abc" },
+            { "convertToPath", "abc" },
+            { "mirrorHorizontal", "abc" },
+            { "mirrorVertical", "abc" },
+            { "alignLeft", "abc" },
+            { "alignBottom", "abc" },
+            { "distributeHorizontal", "abc" },
+            { "distributeEvenly", "abc" },
+            { "bringToFront", "a" },
+            { "sendToBack", "group" },
+            { "moveOneCloserToFront", "a" },
+            { "addGroup", "abc" },
+            { "addGroup", "group" },
+            { "ungroup", "group" },
+            { "addEmptyGroupWithoutGroupingSelection", "abc" },
+            { "clearAllFilters", "abc" },
+            { "pasteFilters", "abc" },
+            { "embedNewEmpty", "abc" },
+            { "addClipart", "abc" },
         };
         for (const auto& row : rows)
             QTest::newRow(qPrintable(row.first + QLatin1Char(' ') + row.second)) << row.first << row.second;
@@ -1187,8 +1290,9 @@ private slots:
         // Something on both pasteboards for the paste commands.
         f.canvas->setSelectedObjects({ a });
         f.perform(action == QLatin1String("pasteFilters") ? QStringLiteral("copyFilters") : QStringLiteral("copy"));
-        ECPreferenceController::userDefaults()->setValue(ECPreferenceController::LastSelectedClipartCategoryKey, QString());
-        f.canvas->setSelectedObjects(selection == QLatin1String("abc") ? QList<ECBaseObject*>({ a, b, c })
+        ECPreferenceController::userDefaults()->setValue(ECPreferenceController::LastSelectedClipartCategoryKey,
+                                                         QString());
+        f.canvas->setSelectedObjects(selection == QLatin1String("abc")     ? QList<ECBaseObject*>({ a, b, c })
                                          : selection == QLatin1String("a") ? QList<ECBaseObject*>({ a })
                                                                            : QList<ECBaseObject*>({ group }));
         const QStringList before = fingerprint(f.document->document());
@@ -1278,7 +1382,8 @@ private slots:
         f.canvas->setSelectedObjects({ a });
         f.perform(QStringLiteral("saveFiltersAsPreset"));
         QTRY_COMPARE(ECFilterPreset::userFilterPresets().size(), presets + 1);
-        QCOMPARE(ECFilterPreset::userFilterPresets().last()->filterClassNames(), QStringList({ "ECFillWithColorFilter" }));
+        QCOMPARE(ECFilterPreset::userFilterPresets().last()->filterClassNames(),
+                 QStringList({ "ECFillWithColorFilter" }));
 
         f.canvas->setSelectedObjects({ a, b });
         f.perform(QStringLiteral("clearAllFilters"));

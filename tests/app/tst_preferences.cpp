@@ -8,8 +8,8 @@
 #include "core/support/ECDrawingContextProvider.h"
 #include "core/support/ECPreferenceController.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,7 +25,11 @@ namespace {
 class SizedPane : public KTBasePreferencePane {
     Q_OBJECT
 public:
-    SizedPane(const QString& name, const QSize& size) : m_name(name), m_size(size) { }
+    SizedPane(const QString& name, const QSize& size)
+        : m_name(name)
+        , m_size(size)
+    {
+    }
     QString interfaceName() const override { return m_name; }
     QString name() const override { return m_name; }
     QSize wantedSize() const { return m_size; }
@@ -46,14 +50,18 @@ private:
 void registerSizedPane(const QString& name, const QSize& size)
 {
     KTBasePreferencePane::Registry::instance().registerClass(name, [name, size] { return new SizedPane(name, size); });
-    InterfaceLibrary::shared().registerBuilderFor<SizedPane>(name, std::function<QWidget*(SizedPane*)>([](SizedPane* pane) {
-        auto* view = new QWidget;
-        view->resize(pane->wantedSize());
-        return view;
-    }));
+    InterfaceLibrary::shared().registerBuilderFor<SizedPane>(name,
+                                                             std::function<QWidget*(SizedPane*)>([](SizedPane* pane) {
+                                                                 auto* view = new QWidget;
+                                                                 view->resize(pane->wantedSize());
+                                                                 return view;
+                                                             }));
 }
 
-QWidget* control(KTBasePreferencePane* pane, const QString& name) { return pane->contentView()->findChild<QWidget*>(name); }
+QWidget* control(KTBasePreferencePane* pane, const QString& name)
+{
+    return pane->contentView()->findChild<QWidget*>(name);
+}
 
 void setControl(QWidget* widget, const QVariant& value)
 {
@@ -93,10 +101,14 @@ private slots:
     {
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        QTest::newRow("tall to short") << "TallPane" << "ShortPane";
-        QTest::newRow("short to tall") << "ShortPane" << "TallPane";
-        QTest::newRow("square to tall") << "SquarePane" << "TallPane";
-        QTest::newRow("short to square") << "ShortPane" << "SquarePane";
+        QTest::newRow("tall to short") << "TallPane"
+                                       << "ShortPane";
+        QTest::newRow("short to tall") << "ShortPane"
+                                       << "TallPane";
+        QTest::newRow("square to tall") << "SquarePane"
+                                        << "TallPane";
+        QTest::newRow("short to square") << "ShortPane"
+                                         << "SquarePane";
     }
     void swappingKeepsTopEdgeAndCentre()
     {
@@ -138,7 +150,8 @@ private slots:
         AppTestEnvironment environment;
         environment.defaults()->setValue(ECPreferenceController::AnimateGUIKey, false);
         KTPreferenceWindowController controller;
-        for (const char* name : { "PreferencePaneGeneral", "PreferencePaneLayout", "PreferencePaneRendering", "PreferencePaneClipboard" })
+        for (const char* name :
+             { "PreferencePaneGeneral", "PreferencePaneLayout", "PreferencePaneRendering", "PreferencePaneClipboard" })
             QVERIFY(controller.addPreferencePaneWithClass(QString::fromLatin1(name)));
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("NoSuchPane")));
         QVERIFY(!controller.addPreferencePaneWithClass(QStringLiteral("NoSuchPane")));
@@ -162,7 +175,9 @@ private slots:
             QVERIFY(item->isCheckable());
             QVERIFY(!item->icon().isNull());
         }
-        QCOMPARE(names, (QStringList { QStringLiteral("General"), QStringLiteral("Layout"), QStringLiteral("Rendering"), QStringLiteral("Clipboard") }));
+        QCOMPARE(names,
+                 (QStringList { QStringLiteral("General"), QStringLiteral("Layout"), QStringLiteral("Rendering"),
+                                QStringLiteral("Clipboard") }));
         QVERIFY(items.at(0)->isChecked());
         QCOMPARE(controller.currentPane(), controller.preferencePanes().at(0));
 
@@ -188,10 +203,13 @@ private slots:
         AppTestEnvironment environment;
         KTPreferenceWindowController controller;
         for (const QString& className : MainWindow::subViewPlacementPossibleClassNames())
-            QVERIFY(!environment.defaults()->contains(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(className)));
+            QVERIFY(!environment.defaults()->contains(
+                MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(className)));
         controller.addPreferencePaneWithClass(QStringLiteral("PreferencePaneLayout"));
         for (const QString& className : MainWindow::subViewPlacementPossibleClassNames())
-            QCOMPARE(environment.defaults()->value(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(className)).toInt(),
+            QCOMPARE(environment.defaults()
+                         ->value(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(className))
+                         .toInt(),
                      MainWindow::defaultSubViewPlacementForSubViewClassName(className));
         MainWindow::subViewPlacementPossibleClassNames();
     }
@@ -205,29 +223,45 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("chosen");
         QTest::addColumn<QVariant>("elsewhere");
-        const QString general = QStringLiteral("PreferencePaneGeneral"), clipboard = QStringLiteral("PreferencePaneClipboard");
-        QTest::newRow("appearance") << general << "appearancePopupButton" << ECPreferenceController::AppearanceKey << QVariant(1) << QVariant(2);
-        QTest::newRow("animate") << general << "animateGUICheckBox" << ECPreferenceController::AnimateGUIKey << QVariant(false) << QVariant(true);
-        QTest::newRow("modifier hints") << general << "modifierHintsCheckBox" << ECPreferenceController::ShowHintsForModifiersWhenDraggingKey
+        const QString general = QStringLiteral("PreferencePaneGeneral"),
+                      clipboard = QStringLiteral("PreferencePaneClipboard");
+        QTest::newRow("appearance") << general << "appearancePopupButton" << ECPreferenceController::AppearanceKey
+                                    << QVariant(1) << QVariant(2);
+        QTest::newRow("animate") << general << "animateGUICheckBox" << ECPreferenceController::AnimateGUIKey
+                                 << QVariant(false) << QVariant(true);
+        QTest::newRow("modifier hints") << general << "modifierHintsCheckBox"
+                                        << ECPreferenceController::ShowHintsForModifiersWhenDraggingKey
                                         << QVariant(false) << QVariant(true);
-        QTest::newRow("zoom to fit") << general << "autoZoomCheckBox" << "AutoAdjustZoomLevelIsDefault" << QVariant(true) << QVariant(false);
-        QTest::newRow("canvas width") << general << "defaultCanvasWidthField" << "DefaultCanvasWidth" << QVariant(800) << QVariant(640);
-        QTest::newRow("canvas height") << general << "defaultCanvasHeightField" << "DefaultCanvasHeight" << QVariant(300) << QVariant(5);
-        QTest::newRow("layers placement") << "PreferencePaneLayout" << "LayersContentView"
-                                          << MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("LayersContentView"))
-                                          << QVariant(3) << QVariant(5);
-        QTest::newRow("tools placement") << "PreferencePaneLayout" << "ToolsContentView"
-                                         << MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("ToolsContentView"))
+        QTest::newRow("zoom to fit") << general << "autoZoomCheckBox"
+                                     << "AutoAdjustZoomLevelIsDefault" << QVariant(true) << QVariant(false);
+        QTest::newRow("canvas width") << general << "defaultCanvasWidthField"
+                                      << "DefaultCanvasWidth" << QVariant(800) << QVariant(640);
+        QTest::newRow("canvas height") << general << "defaultCanvasHeightField"
+                                       << "DefaultCanvasHeight" << QVariant(300) << QVariant(5);
+        QTest::newRow("layers placement")
+            << "PreferencePaneLayout"
+            << "LayersContentView"
+            << MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("LayersContentView"))
+            << QVariant(3) << QVariant(5);
+        QTest::newRow("tools placement") << "PreferencePaneLayout"
+                                         << "ToolsContentView"
+                                         << MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(
+                                                QStringLiteral("ToolsContentView"))
                                          << QVariant(1) << QVariant(4);
-        QTest::newRow("standard density") << "PreferencePaneRendering" << "nonRetinaAAModePopup"
-                                          << ECPreferenceController::AntiAliasingModeStandardDensityKey << QVariant(1) << QVariant(0);
-        QTest::newRow("high density") << "PreferencePaneRendering" << "retinaAAModePopup" << ECPreferenceController::AntiAliasingModeHighDensityKey
+        QTest::newRow("standard density")
+            << "PreferencePaneRendering"
+            << "nonRetinaAAModePopup" << ECPreferenceController::AntiAliasingModeStandardDensityKey << QVariant(1)
+            << QVariant(0);
+        QTest::newRow("high density") << "PreferencePaneRendering"
+                                      << "retinaAAModePopup" << ECPreferenceController::AntiAliasingModeHighDensityKey
                                       << QVariant(1) << QVariant(0);
-        QTest::newRow("clipboard resolution") << clipboard << "clipboardResolutionPopup" << "CopyToClipboardResolution" << QVariant(300) << QVariant(144);
-        QTest::newRow("clipboard anti-aliasing") << clipboard << "clipboardAntiAliasingPopup" << "CopyToClipboardAntiAliasing" << QVariant(4)
-                                                 << QVariant(1);
-        QTest::newRow("clipboard transparency") << clipboard << "clipboardTransparentCheckBox" << "CopyToClipboardTransparentBackground"
-                                                << QVariant(false) << QVariant(true);
+        QTest::newRow("clipboard resolution") << clipboard << "clipboardResolutionPopup"
+                                              << "CopyToClipboardResolution" << QVariant(300) << QVariant(144);
+        QTest::newRow("clipboard anti-aliasing") << clipboard << "clipboardAntiAliasingPopup"
+                                                 << "CopyToClipboardAntiAliasing" << QVariant(4) << QVariant(1);
+        QTest::newRow("clipboard transparency")
+            << clipboard << "clipboardTransparentCheckBox"
+            << "CopyToClipboardTransparentBackground" << QVariant(false) << QVariant(true);
     }
     void bindings()
     {
@@ -254,10 +288,14 @@ private slots:
             { ECPreferenceController::AnimateGUIKey, [] { return QVariant(ECPreferenceController::animateGUI()); } },
             { ECPreferenceController::ShowHintsForModifiersWhenDraggingKey,
               [] { return QVariant(ECPreferenceController::showHintsForModifiersWhenDragging()); } },
-            { ECPreferenceController::AntiAliasingModeStandardDensityKey, [] { return QVariant(ECPreferenceController::antiAliasingMode(false)); } },
-            { ECPreferenceController::AntiAliasingModeHighDensityKey, [] { return QVariant(ECPreferenceController::antiAliasingMode(true)); } },
-            { QStringLiteral("DefaultCanvasWidth"), [] { return QVariant(int(MyDocument().document()->primaryObjectsContainer()->size().width())); } },
-            { QStringLiteral("DefaultCanvasHeight"), [] { return QVariant(int(MyDocument().document()->primaryObjectsContainer()->size().height())); } },
+            { ECPreferenceController::AntiAliasingModeStandardDensityKey,
+              [] { return QVariant(ECPreferenceController::antiAliasingMode(false)); } },
+            { ECPreferenceController::AntiAliasingModeHighDensityKey,
+              [] { return QVariant(ECPreferenceController::antiAliasingMode(true)); } },
+            { QStringLiteral("DefaultCanvasWidth"),
+              [] { return QVariant(int(MyDocument().document()->primaryObjectsContainer()->size().width())); } },
+            { QStringLiteral("DefaultCanvasHeight"),
+              [] { return QVariant(int(MyDocument().document()->primaryObjectsContainer()->size().height())); } },
         };
         const auto reader = [&]() -> QVariant {
             if (readers.contains(key))
@@ -287,13 +325,19 @@ private slots:
         QTest::addColumn<QString>("controlName");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QVariant>("stored");
-        QTest::newRow("appearance 7") << "PreferencePaneGeneral" << "appearancePopupButton" << ECPreferenceController::AppearanceKey << QVariant(7);
-        QTest::newRow("appearance text") << "PreferencePaneGeneral" << "appearancePopupButton" << ECPreferenceController::AppearanceKey
+        QTest::newRow("appearance 7") << "PreferencePaneGeneral"
+                                      << "appearancePopupButton" << ECPreferenceController::AppearanceKey
+                                      << QVariant(7);
+        QTest::newRow("appearance text") << "PreferencePaneGeneral"
+                                         << "appearancePopupButton" << ECPreferenceController::AppearanceKey
                                          << QVariant(QStringLiteral("dark"));
-        QTest::newRow("anti-aliasing -1") << "PreferencePaneRendering" << "retinaAAModePopup"
-                                          << ECPreferenceController::AntiAliasingModeHighDensityKey << QVariant(-1);
-        QTest::newRow("anti-aliasing text") << "PreferencePaneRendering" << "nonRetinaAAModePopup"
-                                            << ECPreferenceController::AntiAliasingModeStandardDensityKey << QVariant(QStringLiteral("x"));
+        QTest::newRow("anti-aliasing -1")
+            << "PreferencePaneRendering"
+            << "retinaAAModePopup" << ECPreferenceController::AntiAliasingModeHighDensityKey << QVariant(-1);
+        QTest::newRow("anti-aliasing text")
+            << "PreferencePaneRendering"
+            << "nonRetinaAAModePopup" << ECPreferenceController::AntiAliasingModeStandardDensityKey
+            << QVariant(QStringLiteral("x"));
     }
     void unknownValuesFallBack()
     {
@@ -307,8 +351,9 @@ private slots:
         QWidget* widget = control(controller.addPreferencePaneWithClass(pane), controlName);
         QCOMPARE(controlValue(widget), QVariant(0));
         QCOMPARE(environment.defaults()->value(key), stored); // showing writes nothing
-        QCOMPARE(key == ECPreferenceController::AppearanceKey ? ECPreferenceController::appearance()
-                                                              : ECPreferenceController::antiAliasingMode(key.contains(QLatin1String("High"))),
+        QCOMPARE(key == ECPreferenceController::AppearanceKey
+                     ? ECPreferenceController::appearance()
+                     : ECPreferenceController::antiAliasingMode(key.contains(QLatin1String("High"))),
                  0);
     }
 
@@ -319,13 +364,15 @@ private slots:
         helper->followAppearancePreference(environment.defaults());
         const int system = helper->platformGeneralTint();
         KTPreferenceWindowController controller;
-        auto* general = static_cast<PreferencePaneGeneral*>(controller.addPreferencePaneWithClass(QStringLiteral("PreferencePaneGeneral")));
+        auto* general = static_cast<PreferencePaneGeneral*>(
+            controller.addPreferencePaneWithClass(QStringLiteral("PreferencePaneGeneral")));
         general->contentView();
         QVERIFY(!general->appearanceUsingSystemAppearanceLabel->text().isEmpty());
         int posted = 0;
-        auto token = NotificationCenter::defaultCenter().addObserver(ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
-                                                                     [&](const auto&) { ++posted; }, this);
-        const int other = system == ECAppearanceHelper::GeneralTintDark ? ECAppearanceHelper::GeneralTintLight : ECAppearanceHelper::GeneralTintDark;
+        auto token = NotificationCenter::defaultCenter().addObserver(
+            ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr, [&](const auto&) { ++posted; }, this);
+        const int other = system == ECAppearanceHelper::GeneralTintDark ? ECAppearanceHelper::GeneralTintLight
+                                                                        : ECAppearanceHelper::GeneralTintDark;
         setControl(general->appearancePopupButton, other);
         QCOMPARE(helper->generalTint(), other);
         QVERIFY(!helper->followsPlatformAppearance());
@@ -382,7 +429,8 @@ private slots:
         QVERIFY(!device.supportsTextureSampleCount(8));
         ECDrawingContextProvider::setMetalDevice(device);
         KTPreferenceWindowController controller;
-        auto* rendering = static_cast<PreferencePaneRendering*>(controller.addPreferencePaneWithClass(QStringLiteral("PreferencePaneRendering")));
+        auto* rendering = static_cast<PreferencePaneRendering*>(
+            controller.addPreferencePaneWithClass(QStringLiteral("PreferencePaneRendering")));
         rendering->contentView();
         for (QComboBox* popup : { rendering->nonRetinaAAModePopup.data(), rendering->retinaAAModePopup.data() }) {
             QVERIFY(popup);

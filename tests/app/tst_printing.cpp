@@ -15,15 +15,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QListView>
 #include <QMessageBox>
-#include <QLabel>
 #include <QPainter>
-#include <QProgressDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -71,9 +71,10 @@ QImage pageImage(const QString& pdf, int dpi, int page = 1)
 {
     const QString prefix = pdf + QStringLiteral("-page");
     QProcess process;
-    process.start(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page),
-                                                QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"),
-                                                QStringLiteral("-singlefile"), pdf, prefix });
+    process.start(QStringLiteral("pdftoppm"),
+                  { QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-f"), QString::number(page),
+                    QStringLiteral("-l"), QString::number(page), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                    pdf, prefix });
     if (!process.waitForFinished(60000))
         return {};
     return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
@@ -98,7 +99,8 @@ bool hasGreyAround(const QImage& image, QPoint point, int radius = 2)
     for (int y = point.y() - radius; y <= point.y() + radius; ++y)
         for (int x = point.x() - radius; x <= point.x() + radius; ++x) {
             const QRgb p = image.pixel(x, y);
-            const int high = std::max({ qRed(p), qGreen(p), qBlue(p) }), low = std::min({ qRed(p), qGreen(p), qBlue(p) });
+            const int high = std::max({ qRed(p), qGreen(p), qBlue(p) }),
+                      low = std::min({ qRed(p), qGreen(p), qBlue(p) });
             if (high < 200 && high - low < 60)
                 return true;
         }
@@ -144,25 +146,40 @@ private slots:
         const QString copies = ECPrintView::copiesKey, columns = ECPrintView::columnsKey, rows = ECPrintView::rowsKey;
         const QString margins = ECPrintView::marginsFactorKey, scale = ECPrintView::scaleKey;
         // The printable area is 500 × 700 points.
-        QTest::newRow("4 copies, 1 x 1") << small << QVariantMap { { copies, 4 } } << 4 << 1 << QRectF(200, 300, 100, 100) << 0.0;
-        QTest::newRow("4 copies, 2 x 2") << small << QVariantMap { { copies, 4 }, { columns, 2 }, { rows, 2 } } << 1 << 4
-                                         << QRectF(75, 125, 100, 100) << 0.0;
-        QTest::newRow("2 artboards x 3 copies, 2 x 2") << two << QVariantMap { { copies, 3 }, { columns, 2 }, { rows, 2 } } << 2 << 2
-                                                       << QRectF(75, 125, 100, 100) << 0.0;
-        QTest::newRow("larger than the cell: scaled down") << large << QVariantMap() << 1 << 1 << QRectF(0, 100, 500, 500) << 0.5;
-        QTest::newRow("margins inset the cell") << large << QVariantMap { { margins, 0.1 } } << 1 << 1 << QRectF(50, 150, 400, 400) << 0.4;
-        QTest::newRow("scale 200 %") << small << QVariantMap { { scale, 2.0 } } << 1 << 1 << QRectF(150, 250, 200, 200) << 0.0;
-        QTest::newRow("zero copies, columns, rows") << small << QVariantMap { { copies, 0 }, { columns, 0 }, { rows, 0 } } << 1 << 1
-                                                    << QRectF(200, 300, 100, 100) << 0.0;
-        QTest::newRow("negative values") << small << QVariantMap { { copies, -3 }, { columns, -3 }, { margins, -3 }, { scale, -3 } } << 1
-                                         << 1 << QRectF(200, 300, 100, 100) << 0.0;
-        QTest::newRow("NaN and text") << small << QVariantMap { { copies, kNaN }, { rows, QStringLiteral("many") }, { margins, kNaN }, { scale, kNaN } }
+        QTest::newRow("4 copies, 1 x 1") << small << QVariantMap { { copies, 4 } } << 4 << 1
+                                         << QRectF(200, 300, 100, 100) << 0.0;
+        QTest::newRow("4 copies, 2 x 2") << small << QVariantMap { { copies, 4 }, { columns, 2 }, { rows, 2 } } << 1
+                                         << 4 << QRectF(75, 125, 100, 100) << 0.0;
+        QTest::newRow("2 artboards x 3 copies, 2 x 2")
+            << two << QVariantMap { { copies, 3 }, { columns, 2 }, { rows, 2 } } << 2 << 2 << QRectF(75, 125, 100, 100)
+            << 0.0;
+        QTest::newRow("larger than the cell: scaled down")
+            << large << QVariantMap() << 1 << 1 << QRectF(0, 100, 500, 500) << 0.5;
+        QTest::newRow("margins inset the cell")
+            << large << QVariantMap { { margins, 0.1 } } << 1 << 1 << QRectF(50, 150, 400, 400) << 0.4;
+        QTest::newRow("scale 200 %") << small << QVariantMap { { scale, 2.0 } } << 1 << 1 << QRectF(150, 250, 200, 200)
+                                     << 0.0;
+        QTest::newRow("zero copies, columns, rows")
+            << small << QVariantMap { { copies, 0 }, { columns, 0 }, { rows, 0 } } << 1 << 1
+            << QRectF(200, 300, 100, 100) << 0.0;
+        QTest::newRow("negative values")
+            << small << QVariantMap { { copies, -3 }, { columns, -3 }, { margins, -3 }, { scale, -3 } } << 1 << 1
+            << QRectF(200, 300, 100, 100) << 0.0;
+        QTest::newRow("NaN and text") << small
+                                      << QVariantMap { { copies, kNaN },
+                                                       { rows, QStringLiteral("many") },
+                                                       { margins, kNaN },
+                                                       { scale, kNaN } }
                                       << 1 << 1 << QRectF(200, 300, 100, 100) << 0.0;
-        QTest::newRow("huge copies clamp to 100") << small << QVariantMap { { copies, 1e9 } } << 100 << 1 << QRectF(200, 300, 100, 100) << 0.0;
-        QTest::newRow("huge grid clamps to 20 x 20") << small << QVariantMap { { copies, 1e9 }, { columns, 1e9 }, { rows, 1e9 } } << 1
-                                                     << 100 << QRectF(0, 5, 25, 25) << 0.25;
-        QTest::newRow("huge margins clamp to 45 %") << large << QVariantMap { { margins, 1e9 } } << 1 << 1 << QRectF(225, 325, 50, 50) << 0.05;
-        QTest::newRow("huge scale clamps to 400 %") << small << QVariantMap { { scale, 1e9 } } << 1 << 1 << QRectF(50, 150, 400, 400) << 0.0;
+        QTest::newRow("huge copies clamp to 100")
+            << small << QVariantMap { { copies, 1e9 } } << 100 << 1 << QRectF(200, 300, 100, 100) << 0.0;
+        QTest::newRow("huge grid clamps to 20 x 20")
+            << small << QVariantMap { { copies, 1e9 }, { columns, 1e9 }, { rows, 1e9 } } << 1 << 100
+            << QRectF(0, 5, 25, 25) << 0.25;
+        QTest::newRow("huge margins clamp to 45 %")
+            << large << QVariantMap { { margins, 1e9 } } << 1 << 1 << QRectF(225, 325, 50, 50) << 0.05;
+        QTest::newRow("huge scale clamps to 400 %")
+            << small << QVariantMap { { scale, 1e9 } } << 1 << 1 << QRectF(50, 150, 400, 400) << 0.0;
     }
     void pagination()
     {
@@ -185,8 +202,13 @@ private slots:
         QCOMPARE(layout.last().size(), cellsOnLastPage);
         const QRectF artwork = layout.first().first().artworkRect;
         QVERIFY2(std::abs(artwork.x() - firstArtwork.x()) < 0.01 && std::abs(artwork.y() - firstArtwork.y()) < 0.01
-                     && std::abs(artwork.width() - firstArtwork.width()) < 0.01 && std::abs(artwork.height() - firstArtwork.height()) < 0.01,
-                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(artwork.x()).arg(artwork.y()).arg(artwork.width()).arg(artwork.height())));
+                     && std::abs(artwork.width() - firstArtwork.width()) < 0.01
+                     && std::abs(artwork.height() - firstArtwork.height()) < 0.01,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                .arg(artwork.x())
+                                .arg(artwork.y())
+                                .arg(artwork.width())
+                                .arg(artwork.height())));
         // Artboard after artboard, each repeated; every artwork inside its cell.
         QList<ECObjectsContainer*> order;
         for (const ECPrintView::Page& page : layout)
@@ -194,7 +216,8 @@ private slots:
                 order << cell.objectsContainer;
                 QVERIFY(cell.cellRect.adjusted(-0.01, -0.01, 0.01, 0.01).contains(cell.artworkRect));
                 // The stated printed scale is the one the artwork gets.
-                QCOMPARE(qRound(cell.objectsContainer->size().width() * cell.printedScale * 100), qRound(cell.artworkRect.width() * 100));
+                QCOMPARE(qRound(cell.objectsContainer->size().width() * cell.printedScale * 100),
+                         qRound(cell.artworkRect.width() * 100));
             }
         const int copies = ECPrintView::optionsFromSettings(settings).copies;
         for (int i = 0; i < order.size(); ++i)
@@ -236,10 +259,11 @@ private slots:
         QTest::addColumn<QList<int>>("printed");
         QTest::newRow("nothing stored: primary") << QVariant() << QList<int> { 0 };
         QTest::newRow("empty list: primary") << QVariant(QStringList()) << QList<int> { 0 };
-        QTest::newRow("deleted artboards: primary") << QVariant(QStringList { QStringLiteral("gone"), QStringLiteral("also gone") })
-                                                    << QList<int> { 0 };
+        QTest::newRow("deleted artboards: primary")
+            << QVariant(QStringList { QStringLiteral("gone"), QStringLiteral("also gone") }) << QList<int> { 0 };
         QTest::newRow("second only") << QVariant(QStringList { QStringLiteral("#1") }) << QList<int> { 1 };
-        QTest::newRow("document order") << QVariant(QStringList { QStringLiteral("#2"), QStringLiteral("gone"), QStringLiteral("#0") })
+        QTest::newRow("document order") << QVariant(
+            QStringList { QStringLiteral("#2"), QStringLiteral("gone"), QStringLiteral("#0") })
                                         << QList<int> { 0, 2 };
     }
     void chosenArtboards()
@@ -305,7 +329,9 @@ private slots:
         };
         PrintOperation operation(
             settings, [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
-            [&](int index, QPainter* painter, const QVariantMap& s, const QRectF& r) { view.drawPage(index, painter, s, r); });
+            [&](int index, QPainter* painter, const QVariantMap& s, const QRectF& r) {
+                view.drawPage(index, painter, s, r);
+            });
         operation.setShowsPrintPanel(false);
         const QString pdf = environment.path(QStringLiteral("out.pdf"));
         operation.printer()->setOutputFileName(pdf);
@@ -325,7 +351,8 @@ private slots:
         const QPoint middle = ((topLeft + bottomRight) / 2).toPoint();
         QVERIFY(isRed(page.pixel(middle)));
         const QRgb edge = page.pixel((topLeft + QPointF(10, 10)).toPoint());
-        QVERIFY2(backgroundObjects ? qBlue(edge) > 200 && qRed(edge) < 60 : isWhite(edge), qPrintable(QString::number(edge, 16)));
+        QVERIFY2(backgroundObjects ? qBlue(edge) > 200 && qRed(edge) < 60 : isWhite(edge),
+                 qPrintable(QString::number(edge, 16)));
         QVERIFY(isWhite(page.pixel(QPoint(20, 20))));
         QVERIFY(isWhite(page.pixel(QPoint(1100, 1600))));
         QVERIFY(isRed(page.pixel(QPoint(middle.x() + 559, middle.y())))); // second cell, same place
@@ -351,14 +378,18 @@ private slots:
         shape->addFilter(blur);
         ECPrintView view(document.get());
         PrintOperation operation(
-            { { ECPrintView::rasterDPIKey, 150.0 } }, [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
-            [&](int index, QPainter* painter, const QVariantMap& s, const QRectF& r) { view.drawPage(index, painter, s, r); });
+            { { ECPrintView::rasterDPIKey, 150.0 } },
+            [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
+            [&](int index, QPainter* painter, const QVariantMap& s, const QRectF& r) {
+                view.drawPage(index, painter, s, r);
+            });
         operation.setResolutionFunction(&ECPrintView::printerResolution);
         operation.setShowsPrintPanel(false);
         const QString pdf = environment.path(QStringLiteral("blur.pdf"));
         operation.printer()->setOutputFileName(pdf);
         QVERIFY(operation.runOperation());
-        const QStringList lines = runTool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf }).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines = runTool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf })
+                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QVERIFY2(lines.size() >= 3, qPrintable(lines.join(QLatin1Char('\n'))));
         // Columns: page num type width height color comp bpc enc interp object ID x-ppi y-ppi …
         const QStringList columns = lines.at(2).simplified().split(QLatin1Char(' '));
@@ -373,8 +404,11 @@ private slots:
         auto document = documentWithArtboards({ QSizeF(100, 100) });
         ECPrintView view(document.get());
         PrintOperation operation(
-            { { ECPrintView::copiesKey, 20 } }, [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
-            [&](int index, QPainter* painter, const QVariantMap& s, const QRectF& r) { view.drawPage(index, painter, s, r); });
+            { { ECPrintView::copiesKey, 20 } },
+            [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
+            [&](int index, QPainter* painter, const QVariantMap& s, const QRectF& r) {
+                view.drawPage(index, painter, s, r);
+            });
         operation.setShowsPrintPanel(false);
         const QString pdf = environment.path(QStringLiteral("progress.pdf"));
         operation.printer()->setOutputFileName(pdf);
@@ -404,7 +438,9 @@ private slots:
         ECPrintView view(document.get());
         PrintOperation operation(
             {}, [&](const QVariantMap& s, const QRectF& r) { return view.numberOfPages(s, r); },
-            [&](int index, QPainter* painter, const QVariantMap& s, const QRectF& r) { view.drawPage(index, painter, s, r); });
+            [&](int index, QPainter* painter, const QVariantMap& s, const QRectF& r) {
+                view.drawPage(index, painter, s, r);
+            });
         operation.setShowsPrintPanel(false);
         const QString pdf = environment.path(QStringLiteral("missing folder/out.pdf"));
         operation.printer()->setOutputFileName(pdf);
@@ -431,10 +467,12 @@ private slots:
             QCOMPARE(document.printInfo().value(key), value);
             QCOMPARE(operation->value(key), value);
         }
-        QCOMPARE(keys, (QStringList { QStringLiteral("emblaraPrintCutMarks"), QStringLiteral("emblaraPrintCanvasBorder"),
-                                      QStringLiteral("emblaraPrintBackgroundObjects"), QStringLiteral("emblaraRasterDPI"),
-                                      QStringLiteral("emblaraCopiesPerObjectContainer"), QStringLiteral("emblaraColumnsPerPage"),
-                                      QStringLiteral("emblaraRowsPerPage"), QStringLiteral("emblaraMarginsFactor") }));
+        QCOMPARE(
+            keys,
+            (QStringList { QStringLiteral("emblaraPrintCutMarks"), QStringLiteral("emblaraPrintCanvasBorder"),
+                           QStringLiteral("emblaraPrintBackgroundObjects"), QStringLiteral("emblaraRasterDPI"),
+                           QStringLiteral("emblaraCopiesPerObjectContainer"), QStringLiteral("emblaraColumnsPerPage"),
+                           QStringLiteral("emblaraRowsPerPage"), QStringLiteral("emblaraMarginsFactor") }));
         QCOMPARE(defaults.at(0).second, QVariant(true));
         QCOMPARE(defaults.at(3).second, QVariant(300.0));
         QVERIFY(!document.printInfo().contains(ECPrintView::identifiersKey));
@@ -499,15 +537,16 @@ private slots:
             return;
         }
         Error error;
-        QVERIFY(document->saveToUrl(environment.url(QStringLiteral("printed.emblara")), MyDocumentController::nativeDocumentType,
-                                    Document::SaveAsOperation, &error));
+        QVERIFY(document->saveToUrl(environment.url(QStringLiteral("printed.emblara")),
+                                    MyDocumentController::nativeDocumentType, Document::SaveAsOperation, &error));
         QVERIFY(!document->isDocumentEdited());
         document->close();
         Document* reopened = environment.controller()->makeDocumentWithContentsOfUrl(
             environment.url(QStringLiteral("printed.emblara")), MyDocumentController::nativeDocumentType, &error);
         auto* reopenedDocument = qobject_cast<MyDocument*>(reopened);
         QVERIFY(reopenedDocument);
-        QCOMPARE(reopenedDocument->printOperationWithSettings({}, nullptr)->value(ECPrintView::columnsKey), QVariant(2));
+        QCOMPARE(reopenedDocument->printOperationWithSettings({}, nullptr)->value(ECPrintView::columnsKey),
+                 QVariant(2));
         delete reopened;
     }
 
@@ -548,7 +587,8 @@ private slots:
             { ECPrintView::columnsKey, [&] { accessory->setColumnsPerPage(value.toInt()); } },
             { ECPrintView::rowsKey, [&] { accessory->setRowsPerPage(value.toInt()); } },
             { ECPrintView::marginsFactorKey, [&] { accessory->setMarginsFactor(value.toDouble()); } },
-            { ECPrintView::identifiersKey, [&] { accessory->setObjectContainerIdentifiersToPrint(value.toStringList()); } },
+            { ECPrintView::identifiersKey,
+              [&] { accessory->setObjectContainerIdentifiersToPrint(value.toStringList()); } },
         };
         setters.value(key)();
         QCOMPARE(operation->value(key), value);
@@ -578,7 +618,8 @@ private slots:
         QVERIFY(printable.width() < 670);
         const int percent = qRound(100 * std::min(printable.width() / 670, printable.height() / 567));
         QVERIFY(!accessory->reductionNote()->isHidden());
-        QVERIFY2(accessory->reductionNote()->text().contains(QStringLiteral("%1 %").arg(percent)), qPrintable(accessory->reductionNote()->text()));
+        QVERIFY2(accessory->reductionNote()->text().contains(QStringLiteral("%1 %").arg(percent)),
+                 qPrintable(accessory->reductionNote()->text()));
 
         // At half size it fits: nothing to say.
         panel->scaleField()->setValue(50);
@@ -667,8 +708,9 @@ private slots:
             if (press % 2 == 0) {
                 QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at);
             } else {
-                QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(at), QPointF(list->viewport()->mapToGlobal(at)),
-                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(at),
+                                        QPointF(list->viewport()->mapToGlobal(at)), Qt::LeftButton, Qt::LeftButton,
+                                        Qt::NoModifier);
                 QCoreApplication::sendEvent(list->viewport(), &doubleClick);
             }
             QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
@@ -698,8 +740,10 @@ private slots:
         QVERIFY(widget);
         QVERIFY(widget->allowsMultiSelection());
         QCOMPARE(widget->objectsContainers().size(), 2);
-        QCOMPARE(widget->selectedObjectsContainerIdentifiers(), QStringList { core->primaryObjectsContainer()->uniqueIdentifier() });
-        widget->collectionView()->selectionModel()->select(widget->collectionView()->model()->index(1, 0), QItemSelectionModel::Select);
+        QCOMPARE(widget->selectedObjectsContainerIdentifiers(),
+                 QStringList { core->primaryObjectsContainer()->uniqueIdentifier() });
+        widget->collectionView()->selectionModel()->select(widget->collectionView()->model()->index(1, 0),
+                                                           QItemSelectionModel::Select);
         widget->commit();
         const QStringList both { core->primaryObjectsContainer()->uniqueIdentifier(), second->uniqueIdentifier() };
         QCOMPARE(accessory->objectContainerIdentifiersToPrint(), both);
@@ -711,7 +755,8 @@ private slots:
         accessory->manageObjectContainerIdentifiersToPrint(accessory->objectContainersButton());
         widget = accessory->openObjectContainersWidget();
         QVERIFY(widget);
-        QCOMPARE(widget->selectedObjectsContainerIdentifiers(), QStringList { core->primaryObjectsContainer()->uniqueIdentifier() });
+        QCOMPARE(widget->selectedObjectsContainerIdentifiers(),
+                 QStringList { core->primaryObjectsContainer()->uniqueIdentifier() });
         widget->cancel();
         QCOMPARE(accessory->objectContainerIdentifiersToPrint(), QStringList { QStringLiteral("deleted") });
         host->hide();

@@ -41,7 +41,8 @@ public:
         canvas()->setSelectedObjects({ first });
         perform(step == QLatin1String("pasteFilters") ? QStringLiteral("copyFilters") : QStringLiteral("copy"));
         canvas()->setSelectedObjects(all);
-        ECPreferenceController::userDefaults()->setValue(ECPreferenceController::LastSelectedClipartCategoryKey, QString());
+        ECPreferenceController::userDefaults()->setValue(ECPreferenceController::LastSelectedClipartCategoryKey,
+                                                         QString());
     }
     ~Fixture()
     {
@@ -120,12 +121,46 @@ private slots:
         // A menu command, or "+" / "-" and a filter class for adding / removing a filter.
         QTest::addColumn<QString>("step");
         const QStringList commands {
-            "addText", "addTextBox", "addRect", "addStrokedRect", "addTriangle", "addEllipse", "addLine", "addStar",
-            "addShine", "addFlower", "addCogwheel", "addCloud", "addRadioactive", "addRegularConvex", "addDotCircle",
-            "addLoopedRect", "addCrown", "addAtom", "addSnowFlake", "addWave", "addSpiderWeb", "addWhirl", "addArc",
-            "addArrow", "addPath", "addBackground", "addClipart", "addGroup", "addEmptyGroupWithoutGroupingSelection",
-            "embedNewEmpty", "duplicate", "cut", "paste", "delete", "convertToPath", "mirrorHorizontal", "alignLeft",
-            "distributeEvenly", "clearAllFilters", "pasteFilters",
+            "addText",
+            "addTextBox",
+            "addRect",
+            "addStrokedRect",
+            "addTriangle",
+            "addEllipse",
+            "addLine",
+            "addStar",
+            "addShine",
+            "addFlower",
+            "addCogwheel",
+            "addCloud",
+            "addRadioactive",
+            "addRegularConvex",
+            "addDotCircle",
+            "addLoopedRect",
+            "addCrown",
+            "addAtom",
+            "addSnowFlake",
+            "addWave",
+            "addSpiderWeb",
+            "addWhirl",
+            "addArc",
+            "addArrow",
+            "addPath",
+            "addBackground",
+            "addClipart",
+            "addGroup",
+            "addEmptyGroupWithoutGroupingSelection",
+            "embedNewEmpty",
+            "duplicate",
+            "cut",
+            "paste",
+            "delete",
+            "convertToPath",
+            "mirrorHorizontal",
+            "alignLeft",
+            "distributeEvenly",
+            "clearAllFilters",
+            "pasteFilters",
         };
         for (const QString& command : commands)
             QTest::newRow(qPrintable(command)) << command;

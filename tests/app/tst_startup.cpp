@@ -44,8 +44,14 @@ private slots:
         AppTestEnvironment::writeFile(env.path(QStringLiteral("a.emblara")), AppTestEnvironment::starDocumentBytes());
         StartupWindowController* startup = StartupWindowController::sharedStartupWindowController();
         env.controller()->applicationWillFinishLaunching(true);
-        const QString templates = ECObjectTemplatesManager::sharedObjectsTemplatesManager()->predefinedObjectTemplatesDirectoryURL().toLocalFile();
-        auto installedTemplates = [&templates] { return QDir(templates).entryList({ QStringLiteral("*.") + QLatin1String(ECObjectTemplate::fileExtension) }, QDir::Files).size(); };
+        const QString templates = ECObjectTemplatesManager::sharedObjectsTemplatesManager()
+                                      ->predefinedObjectTemplatesDirectoryURL()
+                                      .toLocalFile();
+        auto installedTemplates = [&templates] {
+            return QDir(templates)
+                .entryList({ QStringLiteral("*.") + QLatin1String(ECObjectTemplate::fileExtension) }, QDir::Files)
+                .size();
+        };
         QVERIFY(!startup->isShown());
         QCOMPARE(installedTemplates(), 0);
         QCOMPARE(EmblaraApplication::openLaunchFiles(env.controller(), { env.path(QStringLiteral("a.emblara")) }), 1);
@@ -54,7 +60,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(document->mainWindow()));
         QVERIFY(!startup->isShown());
         QTRY_VERIFY(installedTemplates() > 0);
-        QCOMPARE(installedTemplates(), ECObjectTemplatesManager::sharedObjectsTemplatesManager()->predefinedObjectTemplates().size());
+        QCOMPARE(installedTemplates(),
+                 ECObjectTemplatesManager::sharedObjectsTemplatesManager()->predefinedObjectTemplates().size());
         document->close();
         env.controller()->applicationWillFinishLaunching();
         QVERIFY(startup->isShown());
@@ -76,7 +83,9 @@ private slots:
         auto told = [] {
             for (QWidget* window : QApplication::topLevelWidgets())
                 for (QMessageBox* box : window->findChildren<QMessageBox*>())
-                    if (box->isVisible() && box->text().contains(QStringLiteral("The file “broken.emblara” is not an Emblara document.")))
+                    if (box->isVisible()
+                        && box->text().contains(
+                            QStringLiteral("The file “broken.emblara” is not an Emblara document.")))
                         return true;
             return false;
         };
@@ -94,7 +103,9 @@ private slots:
         QCOMPARE(::write(descriptor, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
         ::close(descriptor);
         QTemporaryDir links;
-        QCOMPARE(EmblaraApplication::openLaunchFiles(env.controller(), { KTFilesHelper::pathForArgument(name.constData(), links.path()) }), 1);
+        QCOMPARE(EmblaraApplication::openLaunchFiles(
+                     env.controller(), { KTFilesHelper::pathForArgument(name.constData(), links.path()) }),
+                 1);
         ::unlink(name.constData());
     }
 
@@ -127,7 +138,8 @@ private slots:
         StartupWindowController* startup = StartupWindowController::sharedStartupWindowController();
         QMessageBox* told = nullptr;
         QTRY_VERIFY([&] {
-            for (QMessageBox* box : startup->window() ? startup->window()->findChildren<QMessageBox*>() : QList<QMessageBox*>())
+            for (QMessageBox* box :
+                 startup->window() ? startup->window()->findChildren<QMessageBox*>() : QList<QMessageBox*>())
                 if (box->isVisible())
                     told = box;
             return told != nullptr;

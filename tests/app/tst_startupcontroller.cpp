@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The startup window controller: showing, the newsletter reminder, quitting and the title band.
-#include "support/WindowActiveStateChange.h"
 #include "AppTestEnvironment.h"
+#include "support/WindowActiveStateChange.h"
 
 #include "app/StartupWindowController.h"
 #include "app/startup/StartupWindowControllerSectionContainerView.h"
@@ -20,11 +20,11 @@
 #include <QMessageBox>
 #include <QParallelAnimationGroup>
 #include <QPushButton>
-#include <QScreen>
-#include <QToolButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSequentialAnimationGroup>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 namespace {
@@ -42,10 +42,7 @@ void closeStartupWindow()
 class TestStartupController : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        ECDocument::initTempPath();
-    }
+    void initTestCase() { ECDocument::initTempPath(); }
     void cleanup()
     {
         closeStartupWindow();
@@ -88,7 +85,8 @@ private slots:
         // A place inside the screen, off its corner and off the centre.
         const QRect available = window->screen()->availableGeometry();
         const QPoint place = available.topLeft()
-            + QPoint(std::max(1, available.width() - window->frameGeometry().width() - 1), std::max(1, available.height() / 20));
+            + QPoint(std::max(1, available.width() - window->frameGeometry().width() - 1),
+                     std::max(1, available.height() / 20));
         window->windowHandle()->setPosition(place); // as the window manager moves it
         QTRY_COMPARE(window->geometry().topLeft(), place);
         const QRect before = window->geometry();
@@ -131,7 +129,12 @@ private slots:
         QVERIFY(controller()->show());
         QCOMPARE(controller()->subscribeToNewsletterButton()->isVisibleTo(controller()->window()), !subscribed);
         if (asks) {
-            QTRY_VERIFY_WITH_TIMEOUT(env.defaults()->value(QStringLiteral("Newsletter_LastAskDate")).toDateTime().secsTo(QDateTime::currentDateTime()) < 60, 4000);
+            QTRY_VERIFY_WITH_TIMEOUT(env.defaults()
+                                             ->value(QStringLiteral("Newsletter_LastAskDate"))
+                                             .toDateTime()
+                                             .secsTo(QDateTime::currentDateTime())
+                                         < 60,
+                                     4000);
         } else {
             QTest::qWait(2300);
             const QDateTime stored = env.defaults()->value(QStringLiteral("Newsletter_LastAskDate")).toDateTime();
@@ -160,7 +163,8 @@ private slots:
         StartupWindowControllerSectionsContainerView* sections = controller()->sectionsContainerView();
         QVERIFY(sections->sections().size() >= 3);
         sections->setFrontSection(sections->sections().at(1));
-        QVERIFY(sections->frontSectionView()->inherits("StartupWindowControllerTypographySuggestionsSectionContainerView"));
+        QVERIFY(
+            sections->frontSectionView()->inherits("StartupWindowControllerTypographySuggestionsSectionContainerView"));
         controller()->quit();
         QMessageBox* box = nullptr;
         QTRY_VERIFY((box = controller()->window()->findChild<QMessageBox*>()) != nullptr && box->isVisible());
@@ -191,7 +195,8 @@ private slots:
         QVERIFY(controller()->show());
         QWidget* window = controller()->window();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Title"), QStringLiteral("Text"), QMessageBox::Ok, window);
+        auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Title"), QStringLiteral("Text"),
+                                    QMessageBox::Ok, window);
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->open();
         QTRY_VERIFY(box->isVisible());
@@ -247,12 +252,14 @@ private slots:
     void backgroundPressesMoveTheWindowOnlyWhenDragged_data()
     {
         QTest::addColumn<QList<QPoint>>("moves"); // screen offsets from the press while held
-        QTest::addColumn<QPoint>("secondClick");  // a later click, relative to the first
+        QTest::addColumn<QPoint>("secondClick"); // a later click, relative to the first
         QTest::addColumn<QPoint>("expectedShift");
         QTest::addColumn<bool>("clampedToTop");
         QTest::newRow("click") << QList<QPoint> {} << QPoint() << QPoint() << false;
-        QTest::newRow("click then a quick click on the name field") << QList<QPoint> {} << QPoint(1, 1) << QPoint() << false;
-        QTest::newRow("jitter below the drag distance") << QList<QPoint> { QPoint(1, 1), QPoint(2, 0) } << QPoint() << QPoint() << false;
+        QTest::newRow("click then a quick click on the name field")
+            << QList<QPoint> {} << QPoint(1, 1) << QPoint() << false;
+        QTest::newRow("jitter below the drag distance")
+            << QList<QPoint> { QPoint(1, 1), QPoint(2, 0) } << QPoint() << QPoint() << false;
         QTest::newRow("drag") << QList<QPoint> { QPoint(10, 5), QPoint(40, 30) } << QPoint() << QPoint(40, 30) << false;
         QTest::newRow("flick far up") << QList<QPoint> { QPoint(0, -3000) } << QPoint() << QPoint() << true;
     }
@@ -279,7 +286,8 @@ private slots:
         QVERIFY(name && initials);
         QTRY_VERIFY(name->isVisible());
         // The empty area left of the fields, at the height below the initials field.
-        const QPoint pressGlobal = initials->mapToGlobal(QPoint(0, initials->height() + 20)) - QPoint(initials->x() / 2 + 1, 0);
+        const QPoint pressGlobal
+            = initials->mapToGlobal(QPoint(0, initials->height() + 20)) - QPoint(initials->x() / 2 + 1, 0);
         QWidget* target = window->childAt(window->mapFromGlobal(pressGlobal));
         QVERIFY(target);
         QVERIFY(!target->inherits("TypographySuggestionsInputComponentControl"));
@@ -287,7 +295,8 @@ private slots:
         QTest::mousePress(window, Qt::LeftButton, {}, window->mapFromGlobal(pressGlobal));
         for (const QPoint& offset : moves)
             QTest::mouseMove(window, window->mapFromGlobal(pressGlobal + offset));
-        QTest::mouseRelease(window, Qt::LeftButton, {}, window->mapFromGlobal(pressGlobal + (moves.isEmpty() ? QPoint() : moves.last())));
+        QTest::mouseRelease(window, Qt::LeftButton, {},
+                            window->mapFromGlobal(pressGlobal + (moves.isEmpty() ? QPoint() : moves.last())));
         if (!secondClick.isNull()) {
             const QPoint onName = name->mapToGlobal(name->rect().center());
             QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(onName));
@@ -307,7 +316,7 @@ private slots:
     void vectorizeKeepsTheWindowAndPlacesTheOpenPanel_data()
     {
         QTest::addColumn<QPoint>("offset"); // of the window from the available area's top left
-        QTest::addColumn<bool>("hidden");   // a document window was in front
+        QTest::addColumn<bool>("hidden"); // a document window was in front
         QTest::addColumn<QPoint>("expectedOffset");
         QTest::newRow("on screen") << QPoint(40, 30) << false << QPoint(40, 30);
         QTest::newRow("on screen, hidden") << QPoint(40, 30) << true << QPoint(40, 30);
@@ -337,11 +346,12 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(window->pos(), available.topLeft() + expectedOffset);
         QVERIFY(available.contains(window->frameGeometry()));
-        QVERIFY2(available.contains(dialog->frameGeometry()), qPrintable(QStringLiteral("%1 %2 %3 %4")
-                                                                              .arg(dialog->frameGeometry().x())
-                                                                              .arg(dialog->frameGeometry().y())
-                                                                              .arg(dialog->frameGeometry().width())
-                                                                              .arg(dialog->frameGeometry().height())));
+        QVERIFY2(available.contains(dialog->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                .arg(dialog->frameGeometry().x())
+                                .arg(dialog->frameGeometry().y())
+                                .arg(dialog->frameGeometry().width())
+                                .arg(dialog->frameGeometry().height())));
         QVERIFY(qAbs(dialog->geometry().center().x() - window->geometry().center().x()) <= 1);
         // Below the title band unless that would put it past the screen.
         const int below = window->geometry().top() + 170;
@@ -388,10 +398,13 @@ private slots:
         QTest::addColumn<int>("tint");
         QTest::addColumn<QColor>("top");
         QTest::addColumn<QColor>("bottom");
-        QTest::newRow("active light") << true << 2 << QColor::fromRgbF(1.0, 0.9, 0.0) << QColor::fromRgbF(1.0, 0.6, 0.0);
+        QTest::newRow("active light") << true << 2 << QColor::fromRgbF(1.0, 0.9, 0.0)
+                                      << QColor::fromRgbF(1.0, 0.6, 0.0);
         QTest::newRow("active dark") << true << 1 << QColor::fromRgbF(0.9, 0.6, 0.0) << QColor::fromRgbF(0.8, 0.4, 0.0);
-        QTest::newRow("inactive light") << false << 2 << QColor::fromRgbF(1.0, 0.9, 0.3) << QColor::fromRgbF(1.0, 0.8, 0.25);
-        QTest::newRow("inactive dark") << false << 1 << QColor::fromRgbF(0.7, 0.4, 0.0) << QColor::fromRgbF(0.6, 0.2, 0.0);
+        QTest::newRow("inactive light") << false << 2 << QColor::fromRgbF(1.0, 0.9, 0.3)
+                                        << QColor::fromRgbF(1.0, 0.8, 0.25);
+        QTest::newRow("inactive dark") << false << 1 << QColor::fromRgbF(0.7, 0.4, 0.0)
+                                       << QColor::fromRgbF(0.6, 0.2, 0.0);
     }
     void titleBandColours()
     {
@@ -411,9 +424,11 @@ private slots:
             view.animate();
             const QImage image = view.grab().toImage();
             auto close = [](QColor a, QColor b) {
-                return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3 && qAbs(a.blue() - b.blue()) <= 3;
+                return qAbs(a.red() - b.red()) <= 3 && qAbs(a.green() - b.green()) <= 3
+                    && qAbs(a.blue() - b.blue()) <= 3;
             };
-            QVERIFY2(close(image.pixelColor(2, 0), top), qPrintable(image.pixelColor(2, 0).name() + QLatin1Char(' ') + top.name()));
+            QVERIFY2(close(image.pixelColor(2, 0), top),
+                     qPrintable(image.pixelColor(2, 0).name() + QLatin1Char(' ') + top.name()));
             QVERIFY(close(image.pixelColor(2, image.height() - 1), bottom));
         }
     }

@@ -131,8 +131,10 @@ private slots:
         QVERIFY(document->fileUrl().isEmpty());
         QVERIFY(!document->isDocumentEdited());
         QVERIFY(document->mainWindow());
-        QVERIFY2(document->mainWindow()->windowTitle().startsWith(QStringLiteral("Untitled")), qPrintable(document->mainWindow()->windowTitle()));
-        const QString temporary = QDir(ECDocument::urlToTemporaryDirectory().toLocalFile()).filePath(QStringLiteral("TempOpen.emblara"));
+        QVERIFY2(document->mainWindow()->windowTitle().startsWith(QStringLiteral("Untitled")),
+                 qPrintable(document->mainWindow()->windowTitle()));
+        const QString temporary
+            = QDir(ECDocument::urlToTemporaryDirectory().toLocalFile()).filePath(QStringLiteral("TempOpen.emblara"));
         QVERIFY(!QFileInfo::exists(temporary));
         QCOMPARE(AppTestEnvironment::readFile(sample), bytes);
         QCoreApplication::processEvents();
@@ -161,13 +163,15 @@ private slots:
         item.openWithCompletionHandler([&completed] { completed = true; });
         QTRY_VERIFY(completed);
         QVERIFY(env.controller()->documents().isEmpty());
-        QVERIFY(!QFileInfo::exists(QDir(ECDocument::urlToTemporaryDirectory().toLocalFile()).filePath(QStringLiteral("TempOpen.emblara"))));
+        QVERIFY(!QFileInfo::exists(
+            QDir(ECDocument::urlToTemporaryDirectory().toLocalFile()).filePath(QStringLiteral("TempOpen.emblara"))));
     }
 
     void recentAndPresetItemsOpen()
     {
         AppTestEnvironment env;
-        AppTestEnvironment::writeFile(env.path(QStringLiteral("mine.emblara")), AppTestEnvironment::starDocumentBytes());
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("mine.emblara")),
+                                      AppTestEnvironment::starDocumentBytes());
         StartupWindowControllerSectionRecentDocument recent(env.path(QStringLiteral("mine.emblara")));
         bool completed = false;
         recent.openWithCompletionHandler([&completed] { completed = true; });
@@ -177,7 +181,9 @@ private slots:
 
         QString opened;
         ConfigurableObjectsContainerPresetWindowController::setOpenObserver(
-            [&opened](ConfigurableObjectsContainerPresetWindowController* controller) { opened = controller->presetClassName(); });
+            [&opened](ConfigurableObjectsContainerPresetWindowController* controller) {
+                opened = controller->presetClassName();
+            });
         StartupWindowControllerSectionPresetDocument preset(
             ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(QStringLiteral("ECPriceStickerPreset")));
         completed = false;
@@ -193,10 +199,11 @@ private slots:
         AppTestEnvironment env;
         const QString sample = env.path(QStringLiteral("bundle/wide.emblara"));
         AppTestEnvironment::writeFile(sample, AppTestEnvironment::starDocumentBytes(QSizeF(400, 100)));
-        QList<StartupWindowDocumentPointer> items { makeStartupWindowDocument(new StartupWindowControllerSectionSampleDocument(sample)) };
+        QList<StartupWindowDocumentPointer> items { makeStartupWindowDocument(
+            new StartupWindowControllerSectionSampleDocument(sample)) };
         for (const QString& className : ECBaseConfigurableObjectsContainerPreset::allAvailablePresetClasses())
-            items << makeStartupWindowDocument(
-                new StartupWindowControllerSectionPresetDocument(ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className)));
+            items << makeStartupWindowDocument(new StartupWindowControllerSectionPresetDocument(
+                ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className)));
         std::unique_ptr<StartupWindowControllerSection> section(sectionWith(items, &m_pool));
         runQuery(section.get());
         const float scale = StartupWindowControllerSection::largestScreenScale();
@@ -210,8 +217,8 @@ private slots:
                 reference.reset(ECDocument::unarchiveDocumentFromPath(sample));
                 board = reference->primaryObjectsContainer();
             }
-            const QImage expected =
-                ECCompositor::imageFromObjectsContainer(board, QSizeF(174, 134), scale, true, false).createCGImageRef();
+            const QImage expected = ECCompositor::imageFromObjectsContainer(board, QSizeF(174, 134), scale, true, false)
+                                        .createCGImageRef();
             const QImage thumbnail = item->thumbnailImage();
             QVERIFY(!expected.isNull());
             const double aspect = board->size().width() / board->size().height();
@@ -266,7 +273,8 @@ private slots:
     {
         AppTestEnvironment env;
         const QString path = env.path(QStringLiteral("Named.emblara"));
-        std::unique_ptr<ECDocument> dark(ECDocument::unarchiveDocumentWithData(AppTestEnvironment::starDocumentBytes(QSizeF(300, 200))));
+        std::unique_ptr<ECDocument> dark(
+            ECDocument::unarchiveDocumentWithData(AppTestEnvironment::starDocumentBytes(QSizeF(300, 200))));
         dark->primaryObjectsContainer()->setBackgroundColor(QColor(30, 30, 60));
         AppTestEnvironment::writeFile(path, ECDocument::archiveDocument(dark.get()));
         dark->teardown();
@@ -286,8 +294,9 @@ private slots:
         // there is none of the dark artboard, which fills the design from edge to edge.
         const double design = meanLightness(image, QRect(image.width() / 2 - 2 * s, 2 * s, 4 * s, 4 * s));
         for (const QRect& band : { QRect(0, h - 14 * s, image.width(), 14 * s), QRect(0, h - 30 * s, 4 * s, 16 * s) })
-            QVERIFY2(qAbs(meanLightness(image, band) - design) > 0.15,
-                     qPrintable(QStringLiteral("%1 against the design's %2").arg(meanLightness(image, band)).arg(design)));
+            QVERIFY2(
+                qAbs(meanLightness(image, band) - design) > 0.15,
+                qPrintable(QStringLiteral("%1 against the design's %2").arg(meanLightness(image, band)).arg(design)));
     }
 
     void outdatedThumbnails_data()
@@ -322,8 +331,8 @@ private slots:
         AppTestEnvironment env;
         QList<StartupWindowDocumentPointer> items;
         for (const QString& className : ECBaseConfigurableObjectsContainerPreset::allAvailablePresetClasses())
-            items << makeStartupWindowDocument(
-                new StartupWindowControllerSectionPresetDocument(ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className)));
+            items << makeStartupWindowDocument(new StartupWindowControllerSectionPresetDocument(
+                ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className)));
         auto* section = sectionWith(items, &m_pool);
         section->startQueryingImages();
         items.clear();
@@ -417,8 +426,8 @@ private slots:
         QList<StartupWindowDocumentPointer> items;
         for (int round = 0; round < 3; ++round)
             for (const QString& className : ECBaseConfigurableObjectsContainerPreset::allAvailablePresetClasses())
-                items << makeStartupWindowDocument(
-                    new StartupWindowControllerSectionPresetDocument(ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className)));
+                items << makeStartupWindowDocument(new StartupWindowControllerSectionPresetDocument(
+                    ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className)));
         QThreadPool* pool = StartupWindowController::sharedStartupWindowController()->thumbnailThreadPool();
         std::unique_ptr<StartupWindowControllerSection> section(sectionWith(items, pool));
         section->startQueryingImages();

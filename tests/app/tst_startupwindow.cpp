@@ -85,26 +85,40 @@ private slots:
     {
         AppTestEnvironment env;
         auto& registry = ECBaseConfigurableObjectsContainerPreset::Registry::instance();
-        registry.registerClass(QStringLiteral("FakeAx"), [] { return new FakePreset(QStringLiteral("_Preset_Category_Emblems"), QStringLiteral("_Preset_SubCategory_Round")); });
-        registry.registerClass(QStringLiteral("FakeBy"), [] { return new FakePreset(QStringLiteral("_Preset_Category_Print"), QStringLiteral("_Preset_SubCategory_Shields")); });
-        registry.registerClass(QStringLiteral("FakeAz"), [] { return new FakePreset(QStringLiteral("_Preset_Category_Emblems"), QStringLiteral("_Preset_SubCategory_Stickers")); });
+        registry.registerClass(QStringLiteral("FakeAx"), [] {
+            return new FakePreset(QStringLiteral("_Preset_Category_Emblems"),
+                                  QStringLiteral("_Preset_SubCategory_Round"));
+        });
+        registry.registerClass(QStringLiteral("FakeBy"), [] {
+            return new FakePreset(QStringLiteral("_Preset_Category_Print"),
+                                  QStringLiteral("_Preset_SubCategory_Shields"));
+        });
+        registry.registerClass(QStringLiteral("FakeAz"), [] {
+            return new FakePreset(QStringLiteral("_Preset_Category_Emblems"),
+                                  QStringLiteral("_Preset_SubCategory_Stickers"));
+        });
         ECBaseConfigurableObjectsContainerPreset::setAvailablePresetClassesOverride(
-            { QStringLiteral("FakeAx"), QStringLiteral("Unregistered"), QStringLiteral("FakeBy"), QStringLiteral("FakeAz") });
+            { QStringLiteral("FakeAx"), QStringLiteral("Unregistered"), QStringLiteral("FakeBy"),
+              QStringLiteral("FakeAz") });
         {
             StartupWindowControllerSectionsContainerView view;
             // The application's typography section is always second.
-            QCOMPARE(sectionTitles(view), QStringList({ QStringLiteral("Showcase"), QStringLiteral("Typography"), QStringLiteral("Emblems"),
-                                                        QStringLiteral("Print"), QStringLiteral("Recent") }));
-            QCOMPARE(subSectionTitles(view.sections().at(2)), QStringList({ QStringLiteral("Round"), QStringLiteral("Stickers") }));
+            QCOMPARE(sectionTitles(view),
+                     QStringList({ QStringLiteral("Showcase"), QStringLiteral("Typography"), QStringLiteral("Emblems"),
+                                   QStringLiteral("Print"), QStringLiteral("Recent") }));
+            QCOMPARE(subSectionTitles(view.sections().at(2)),
+                     QStringList({ QStringLiteral("Round"), QStringLiteral("Stickers") }));
             QCOMPARE(subSectionTitles(view.sections().at(3)), QStringList({ QStringLiteral("Shields") }));
             QCOMPARE(view.recentDocumentsSection(), view.sections().last());
         }
         // A registered typography section comes second.
         StartupWindowControllerBaseSection::Registry::instance().registerClass(
-            StartupWindowControllerSectionsContainerView::typographySectionClassName, [] { return new FakeTypographySection; });
+            StartupWindowControllerSectionsContainerView::typographySectionClassName,
+            [] { return new FakeTypographySection; });
         StartupWindowControllerSectionsContainerView view;
-        QCOMPARE(sectionTitles(view), QStringList({ QStringLiteral("Showcase"), QStringLiteral("Typography"), QStringLiteral("Emblems"),
-                                                     QStringLiteral("Print"), QStringLiteral("Recent") }));
+        QCOMPARE(sectionTitles(view),
+                 QStringList({ QStringLiteral("Showcase"), QStringLiteral("Typography"), QStringLiteral("Emblems"),
+                               QStringLiteral("Print"), QStringLiteral("Recent") }));
     }
 
     void showcaseListsSamplesInNaturalOrder()
@@ -116,9 +130,13 @@ private slots:
         QDir().mkpath(samples + QStringLiteral("/y.emblara"));
         StartupWindowControllerSectionsContainerView view;
         QStringList names;
-        for (const auto& item : qobject_cast<StartupWindowControllerSection*>(view.sections().first())->subSections().first()->documents())
-            names << QFileInfo(static_cast<StartupWindowControllerSectionSampleDocument*>(item.data())->path()).fileName();
-        QCOMPARE(names, QStringList({ QStringLiteral("Logo 2.emblara"), QStringLiteral("Logo 9.emblara"), QStringLiteral("Logo 10.emblara") }));
+        for (const auto& item :
+             qobject_cast<StartupWindowControllerSection*>(view.sections().first())->subSections().first()->documents())
+            names << QFileInfo(static_cast<StartupWindowControllerSectionSampleDocument*>(item.data())->path())
+                         .fileName();
+        QCOMPARE(names,
+                 QStringList({ QStringLiteral("Logo 2.emblara"), QStringLiteral("Logo 9.emblara"),
+                               QStringLiteral("Logo 10.emblara") }));
     }
 
     void missingSamplesFolderGivesAnEmptyShowcase()
@@ -141,7 +159,8 @@ private slots:
         QTest::newRow("other suffix") << "docs/a.svg" << true << false;
         QTest::newRow("upper-case suffix") << "docs/a.EMBLARA" << true << false;
         QTest::newRow("volume trash") << "vol/.Trash/1000/files/a.emblara" << true << false;
-        QTest::newRow("volume trash with uid") << QStringLiteral("vol/.Trash-%1/files/a.emblara").arg(getuid()) << true << false;
+        QTest::newRow("volume trash with uid")
+            << QStringLiteral("vol/.Trash-%1/files/a.emblara").arg(getuid()) << true << false;
         QTest::newRow("home trash") << "data/Trash/files/a.emblara" << true << false;
     }
     void recentPathFilter()
@@ -165,7 +184,8 @@ private slots:
         env.controller()->noteNewRecentDocumentUrl(env.url(QStringLiteral("b.emblara")));
         StartupWindowControllerSectionsContainerView view;
         // Newest first in the list.
-        QCOMPARE(recentPaths(view), QStringList({ env.path(QStringLiteral("b.emblara")), env.path(QStringLiteral("a.emblara")) }));
+        QCOMPARE(recentPaths(view),
+                 QStringList({ env.path(QStringLiteral("b.emblara")), env.path(QStringLiteral("a.emblara")) }));
         const auto firstItem = view.recentDocumentsSection()->subSections().first()->documents().first();
         env.controller()->noteNewRecentDocumentUrl(env.url(QStringLiteral("c.emblara")));
         // The notification refreshes: the new document joins at the end, the others stay put.
@@ -174,7 +194,8 @@ private slots:
         QCOMPARE(view.recentDocumentsSection()->subSections().first()->documents().first(), firstItem);
         QFile::remove(env.path(QStringLiteral("b.emblara")));
         view.updateRecentDocumentsSection();
-        QCOMPARE(recentPaths(view), QStringList({ env.path(QStringLiteral("a.emblara")), env.path(QStringLiteral("c.emblara")) }));
+        QCOMPARE(recentPaths(view),
+                 QStringList({ env.path(QStringLiteral("a.emblara")), env.path(QStringLiteral("c.emblara")) }));
     }
 
     void storedFrontSectionIndex_data()
@@ -204,7 +225,8 @@ private slots:
         StartupWindowControllerSectionsContainerView view;
         view.resize(800, 500);
         view.setFrontSection(view.sections().last());
-        QCOMPARE(env.defaults()->intValue(StartupWindowControllerSectionsContainerView::lastFrontSectionKey), int(view.sections().size() - 1));
+        QCOMPARE(env.defaults()->intValue(StartupWindowControllerSectionsContainerView::lastFrontSectionKey),
+                 int(view.sections().size() - 1));
         view.setFrontSection(view.sections().first());
         QCOMPARE(env.defaults()->intValue(StartupWindowControllerSectionsContainerView::lastFrontSectionKey), 0);
         auto* front = view.frontSectionView();
@@ -260,7 +282,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         auto* sectionView = qobject_cast<StartupWindowControllerSectionContainerView*>(view.frontSectionView());
         QVERIFY(sectionView && sectionView->showsPlaceholder());
-        QCOMPARE(view.recentDocumentsSection()->noDocumentsPlaceholderString(), QStringLiteral("Documents you open or save appear here."));
+        QCOMPARE(view.recentDocumentsSection()->noDocumentsPlaceholderString(),
+                 QStringLiteral("Documents you open or save appear here."));
         const QRect middle(64, sectionView->height() / 2 - 32, sectionView->width() - 128, 64);
         const QImage withText = sectionView->grab(middle).toImage();
         StartupWindowControllerSection* section = view.recentDocumentsSection();
@@ -345,7 +368,8 @@ private slots:
         QTest::addColumn<QRect>("expected");
         QTest::newRow("vectorization sheet") << true << QSize(400, 300) << QRect(400, 224, 400, 300);
         // Three quarters of a 1920 x 1080 screen: wider than the window, and kept so.
-        QTest::newRow("vectorization sheet wider than the window") << true << QSize(1440, 810) << QRect(-120, 224, 1440, 810);
+        QTest::newRow("vectorization sheet wider than the window")
+            << true << QSize(1440, 810) << QRect(-120, 224, 1440, 810);
         QTest::newRow("other sheet") << false << QSize(400, 300) << QRect(400, 370, 400, 300);
     }
     void sheetPlacement()
@@ -361,9 +385,12 @@ private slots:
         QTest::addColumn<QRect>("frame");
         QTest::addColumn<QRect>("screen");
         QTest::addColumn<QRect>("expected");
-        QTest::newRow("narrower keeps its frame") << QRect(10, 20, 1000, 700) << QRect(0, 0, 1920, 1080) << QRect(10, 20, 1000, 700);
-        QTest::newRow("exactly screen less 32") << QRect(10, 20, 1248, 700) << QRect(0, 0, 1280, 1024) << QRect(10, 20, 1248, 700);
-        QTest::newRow("wider is narrowed and centred") << QRect(10, 20, 1000, 700) << QRect(0, 0, 800, 900) << QRect(16, 100, 768, 700);
+        QTest::newRow("narrower keeps its frame")
+            << QRect(10, 20, 1000, 700) << QRect(0, 0, 1920, 1080) << QRect(10, 20, 1000, 700);
+        QTest::newRow("exactly screen less 32")
+            << QRect(10, 20, 1248, 700) << QRect(0, 0, 1280, 1024) << QRect(10, 20, 1248, 700);
+        QTest::newRow("wider is narrowed and centred")
+            << QRect(10, 20, 1000, 700) << QRect(0, 0, 800, 900) << QRect(16, 100, 768, 700);
         QTest::newRow("no screen") << QRect(10, 20, 1000, 700) << QRect() << QRect(10, 20, 1000, 700);
     }
     void windowWidthFit()

@@ -88,10 +88,11 @@ void closeMessageBoxes()
 void askForTheGuide(AppTestEnvironment& env, const QString& way, QPointer<MyDocument>& documentHolder)
 {
     if (way == QLatin1String("menu")) {
-        AppTestEnvironment::writeFile(env.path(QStringLiteral("badge.emblara")), AppTestEnvironment::starDocumentBytes());
+        AppTestEnvironment::writeFile(env.path(QStringLiteral("badge.emblara")),
+                                      AppTestEnvironment::starDocumentBytes());
         Error error;
-        Document* document = env.controller()->makeDocumentWithContentsOfUrl(env.url(QStringLiteral("badge.emblara")),
-                                                                             MyDocumentController::nativeDocumentType, &error);
+        Document* document = env.controller()->makeDocumentWithContentsOfUrl(
+            env.url(QStringLiteral("badge.emblara")), MyDocumentController::nativeDocumentType, &error);
         QVERIFY(document);
         documentHolder = qobject_cast<MyDocument*>(document);
         QVERIFY(documentHolder);
@@ -244,7 +245,8 @@ private slots:
         AppTestEnvironment env;
         UrlCatcher browser;
         DesktopHtmlHandler desktop(asks ? std::optional<QString>(handler) : std::nullopt);
-        QCOMPARE(CVHelp::sharedHelp()->desktopHasHtmlHandler(), asks ? std::optional<bool>(!handler.isEmpty()) : std::nullopt);
+        QCOMPARE(CVHelp::sharedHelp()->desktopHasHtmlHandler(),
+                 asks ? std::optional<bool>(!handler.isEmpty()) : std::nullopt);
         QPointer<MyDocument> document;
         auto close = qScopeGuard([&] {
             closeMessageBoxes();
@@ -266,7 +268,8 @@ private slots:
         QTRY_COMPARE(messageBoxes().size(), 1);
         QMessageBox* box = messageBoxes().first();
         QCOMPARE(box->text(), QStringLiteral("The user guide could not be opened."));
-        QVERIFY2(box->informativeText().contains(QDir::toNativeSeparators(guideFolderBesideTheProgram()) + QLatin1Char(':')),
+        QVERIFY2(
+            box->informativeText().contains(QDir::toNativeSeparators(guideFolderBesideTheProgram()) + QLatin1Char(':')),
             qPrintable(box->informativeText()));
         QVERIFY(box->informativeText().contains(QStringLiteral("index.html")));
     }

@@ -3,11 +3,10 @@
 #include "AppTestEnvironment.h"
 
 #include "controls/BaseFloatingWidget.h"
-#include "controls/KTBaseSheetWindow.h"
 #include "controls/CombinePreviewWidget.h"
+#include "controls/KTBaseSheetWindow.h"
 #include "controls/ObjectTemplatesWidget.h"
 #include "controls/SnappingConfigurationWidget.h"
-#include "platform/toolkit/Popover.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/filters/ECFillWithColorFilter.h"
@@ -19,10 +18,10 @@
 #include "design/ColorSuggestionsSheet.h"
 #include "design/TypographySuggestionsSheet.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/toolkit/PrintPanel.h"
-#include "platform/toolkit/ResponderChain.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/toolkit/Popover.h"
+#include "platform/toolkit/PrintPanel.h"
+#include "platform/toolkit/ResponderChain.h"
 #include "propertyeditor/GridConfigurationWidget.h"
 #include "sheets/CanvasLabelsConfigurationWidget.h"
 #include "sheets/EditCanvasSheet.h"
@@ -137,7 +136,8 @@ private slots:
         for (bool horizontal : { true, false }) {
             const char* axis = horizontal ? "horizontal" : "vertical";
             for (const char* where : { "centred", "before", "past", "out of view" })
-                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(axis), QLatin1String(where)))) << horizontal << QString::fromLatin1(where);
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(axis), QLatin1String(where))))
+                    << horizontal << QString::fromLatin1(where);
         }
     }
     void guides()
@@ -189,7 +189,8 @@ private slots:
             expected = middle < 0 ? 0 : middle > extent ? int(extent) : int(middle);
         }
         const int steps = f.document->undoStack()->count();
-        QVERIFY(f.perform(horizontal ? QStringLiteral("addHorizontalRulerGuide") : QStringLiteral("addVerticalRulerGuide")));
+        QVERIFY(f.perform(horizontal ? QStringLiteral("addHorizontalRulerGuide")
+                                     : QStringLiteral("addVerticalRulerGuide")));
         QCOMPARE(target->rulerGuides().size(), 1);
         ECObjectsContainerRulerGuide* guide = target->rulerGuides().first();
         QCOMPARE(guide->isHorizontal(), horizontal);
@@ -235,9 +236,10 @@ private slots:
         QObject segments;
         segments.setProperty("selectedSegment", 2);
         QPushButton button;
-        const QHash<QString, QObject*> senders = { { QStringLiteral("action"), &action }, { QStringLiteral("bare action"), &bare },
-                                                   { QStringLiteral("combo"), &combo },   { QStringLiteral("segments"), &segments },
-                                                   { QStringLiteral("button"), &button }, { QStringLiteral("none"), nullptr } };
+        const QHash<QString, QObject*> senders
+            = { { QStringLiteral("action"), &action }, { QStringLiteral("bare action"), &bare },
+                { QStringLiteral("combo"), &combo },   { QStringLiteral("segments"), &segments },
+                { QStringLiteral("button"), &button }, { QStringLiteral("none"), nullptr } };
         // Pixel aligned first, so that a sender that changes nothing shows.
         f.canvas->setRenderingMode(1);
         f.document->setRenderMode(senders.value(sender));
@@ -269,15 +271,21 @@ private slots:
         QTest::addColumn<bool>("transparent");
         QTest::addColumn<QSizeF>("artboard");
         QTest::addColumn<QSize>("expected");
-        QTest::newRow("144 dpi, AA 2, transparent") << QVariant(144) << QVariant(2) << true << QSizeF(100, 50) << QSize(200, 100);
-        QTest::newRow("72 dpi, AA 1, opaque") << QVariant(72) << QVariant(1) << false << QSizeF(100, 50) << QSize(100, 50);
+        QTest::newRow("144 dpi, AA 2, transparent")
+            << QVariant(144) << QVariant(2) << true << QSizeF(100, 50) << QSize(200, 100);
+        QTest::newRow("72 dpi, AA 1, opaque")
+            << QVariant(72) << QVariant(1) << false << QSizeF(100, 50) << QSize(100, 50);
         QTest::newRow("resolution 0") << QVariant(0) << QVariant(2) << true << QSizeF(100, 50) << QSize(100, 50);
-        QTest::newRow("negative resolution") << QVariant(-300) << QVariant(2) << true << QSizeF(100, 50) << QSize(100, 50);
-        QTest::newRow("resolution not a number") << QVariant(QStringLiteral("high")) << QVariant(2) << true << QSizeF(100, 50) << QSize(100, 50);
+        QTest::newRow("negative resolution")
+            << QVariant(-300) << QVariant(2) << true << QSizeF(100, 50) << QSize(100, 50);
+        QTest::newRow("resolution not a number")
+            << QVariant(QStringLiteral("high")) << QVariant(2) << true << QSizeF(100, 50) << QSize(100, 50);
         QTest::newRow("resolution missing") << QVariant() << QVariant(2) << true << QSizeF(100, 50) << QSize(100, 50);
         QTest::newRow("anti-aliasing 0") << QVariant(72) << QVariant(0) << false << QSizeF(100, 50) << QSize(100, 50);
-        QTest::newRow("absurd resolution") << QVariant(1e9) << QVariant(8) << true << QSizeF(100, 50) << QSize(15000, 7500);
-        QTest::newRow("huge artboard at 72") << QVariant(72) << QVariant(2) << false << QSizeF(30000, 100) << QSize(15000, 50);
+        QTest::newRow("absurd resolution")
+            << QVariant(1e9) << QVariant(8) << true << QSizeF(100, 50) << QSize(15000, 7500);
+        QTest::newRow("huge artboard at 72")
+            << QVariant(72) << QVariant(2) << false << QSizeF(30000, 100) << QSize(15000, 50);
     }
     void copyAsPicture()
     {
@@ -354,10 +362,14 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("className");
-        QTest::newRow("canvas") << "canvas" << "EditCanvasSheet";
-        QTest::newRow("labels sheet") << "editAvailableLabels" << "EditLabelsSheet";
-        QTest::newRow("typography") << "typographySuggestions" << "TypographySuggestionsSheet";
-        QTest::newRow("colours, one used") << "colorSuggestions" << "ColorSuggestionsSheet";
+        QTest::newRow("canvas") << "canvas"
+                                << "EditCanvasSheet";
+        QTest::newRow("labels sheet") << "editAvailableLabels"
+                                      << "EditLabelsSheet";
+        QTest::newRow("typography") << "typographySuggestions"
+                                    << "TypographySuggestionsSheet";
+        QTest::newRow("colours, one used") << "colorSuggestions"
+                                           << "ColorSuggestionsSheet";
     }
     void sheets()
     {
@@ -423,12 +435,32 @@ private slots:
         env.defaults()->setValue(QStringLiteral("DoNotShowPrintOptionsHint"), true);
         QAction wireframe;
         wireframe.setData(2);
-        for (const char* name : { "addNewObjectsContainer", "deleteObjectsContainer", "duplicateObjectsContainer", "toggleSnapping",
-                                  "toggleRulers", "toggleRulerGuides", "addHorizontalRulerGuide", "addVerticalRulerGuide",
-                                  "setRenderMode", "canvasCenter", "canvasZoomIn", "canvasZoomOut", "canvasZoom100Percent",
-                                  "canvasZoomSizeToFitButNotOver100Percent", "canvasZoomSizeToFit", "canvasZoomSizeToFitToNearestLevel",
-                                  "canvas", "editAvailableLabels", "colorSuggestions", "typographySuggestions", "objectTemplates",
-                                  "grid", "labels", "snapping", "combine", "copyToClipboard" }) {
+        for (const char* name : { "addNewObjectsContainer",
+                                  "deleteObjectsContainer",
+                                  "duplicateObjectsContainer",
+                                  "toggleSnapping",
+                                  "toggleRulers",
+                                  "toggleRulerGuides",
+                                  "addHorizontalRulerGuide",
+                                  "addVerticalRulerGuide",
+                                  "setRenderMode",
+                                  "canvasCenter",
+                                  "canvasZoomIn",
+                                  "canvasZoomOut",
+                                  "canvasZoom100Percent",
+                                  "canvasZoomSizeToFitButNotOver100Percent",
+                                  "canvasZoomSizeToFit",
+                                  "canvasZoomSizeToFitToNearestLevel",
+                                  "canvas",
+                                  "editAvailableLabels",
+                                  "colorSuggestions",
+                                  "typographySuggestions",
+                                  "objectTemplates",
+                                  "grid",
+                                  "labels",
+                                  "snapping",
+                                  "combine",
+                                  "copyToClipboard" }) {
             QVERIFY2(QMetaObject::invokeMethod(document, name, Q_ARG(QObject*, &wireframe)), name);
         }
         // Printing is the one command that still acts: it opens its panel, here without a window.
@@ -457,7 +489,8 @@ private slots:
         QVERIFY(box);
         QCOMPARE(box->windowModality(), Qt::WindowModal);
         QCOMPARE(box->text(), localized(QStringLiteral("_ColorSuggestionsSheet_NoSuggestionsPossibleMessage")));
-        QCOMPARE(box->informativeText(), localized(QStringLiteral("_ColorSuggestionsSheet_NoSuggestionsPossibleInformative")));
+        QCOMPARE(box->informativeText(),
+                 localized(QStringLiteral("_ColorSuggestionsSheet_NoSuggestionsPossibleInformative")));
     }
 
     void labelsRequestAndLayersOpenTheSheets()
@@ -482,7 +515,10 @@ private slots:
             const bool menu = QLatin1String(sender) == QLatin1String("menu");
             const int any = menu ? -1 : 3;
             QTest::newRow(qPrintable(QStringLiteral("objectTemplates, %1").arg(QLatin1String(sender))))
-                << "objectTemplates" << sender << (menu ? -1 : toolbar ? 1 : 2);
+                << "objectTemplates" << sender
+                << (menu          ? -1
+                        : toolbar ? 1
+                                  : 2);
             for (const char* action : { "grid", "labels", "snapping", "combine" })
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(action), QLatin1String(sender))))
                     << action << sender << (toolbar ? 1 : any);
@@ -501,14 +537,17 @@ private slots:
         QVERIFY(open->isOpen());
         QPointer<OpenWidget> guardOpen(open);
 
-        auto* toolbar = f.window()->findChild<QToolBar*>() ? f.window()->findChild<QToolBar*>() : new QToolBar(f.window());
+        auto* toolbar
+            = f.window()->findChild<QToolBar*>() ? f.window()->findChild<QToolBar*>() : new QToolBar(f.window());
         auto* toolButton = new QToolButton(toolbar);
         auto* barButton = new QPushButton(f.window()->centralWidget());
         if (sender == QLatin1String("menu")) {
             QVERIFY(f.perform(action));
         } else {
-            QMetaObject::invokeMethod(f.document, action.toLatin1().constData(),
-                                      Q_ARG(QObject*, sender == QLatin1String("toolbar button") ? static_cast<QObject*>(toolButton) : barButton));
+            QMetaObject::invokeMethod(
+                f.document, action.toLatin1().constData(),
+                Q_ARG(QObject*,
+                      sender == QLatin1String("toolbar button") ? static_cast<QObject*>(toolButton) : barButton));
             f.settle();
         }
         QVERIFY(!guardOpen || !guardOpen->isOpen());
@@ -518,8 +557,8 @@ private slots:
             if (opened != guardOpen.data())
                 widget = opened;
         for (QObject* child : widget ? QObjectList() : f.window()->children())
-            if (QLatin1String(child->metaObject()->className()).endsWith(QLatin1String("Widget")) && child != guardOpen.data()
-                && !child->isWidgetType())
+            if (QLatin1String(child->metaObject()->className()).endsWith(QLatin1String("Widget"))
+                && child != guardOpen.data() && !child->isWidgetType())
                 widget = child;
         // The grid popover is a real floating widget: it keeps itself in the open list.
         for (BaseFloatingWidget* shown : BaseFloatingWidget::currentlyOpenWidgets())
@@ -567,7 +606,8 @@ private slots:
             QCOMPARE(attached->window(), f.window());
         } else {
             QVERIFY(!atCursor);
-            QCOMPARE(attached, sender == QLatin1String("toolbar button") ? static_cast<QWidget*>(toolButton) : barButton);
+            QCOMPARE(attached,
+                     sender == QLatin1String("toolbar button") ? static_cast<QWidget*>(toolButton) : barButton);
             QCOMPARE(preferredEdge, edge);
         }
     }
@@ -610,7 +650,8 @@ private slots:
             QVERIFY(!widget->objectToSuggestCombines());
             QCOMPARE(widget->objectsToCombine(), selection);
             // Side by side without overlap: add and the subtracts stay, intersections go.
-            QCOMPARE(widget->combineSuggestions().size(), 1 + roots * (roots - 1) + (roots > 3 ? 1 : (1 << roots) - roots - 1));
+            QCOMPARE(widget->combineSuggestions().size(),
+                     1 + roots * (roots - 1) + (roots > 3 ? 1 : (1 << roots) - roots - 1));
         }
         BaseFloatingWidget::closeCurrentlyOpenWidgets();
     }
@@ -669,9 +710,12 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("property");
-        QTest::newRow("snapping") << "toggleSnapping" << "snappingEnabled";
-        QTest::newRow("rulers") << "toggleRulers" << "showRulers";
-        QTest::newRow("guides") << "toggleRulerGuides" << "showRulerGuides";
+        QTest::newRow("snapping") << "toggleSnapping"
+                                  << "snappingEnabled";
+        QTest::newRow("rulers") << "toggleRulers"
+                                << "showRulers";
+        QTest::newRow("guides") << "toggleRulerGuides"
+                                << "showRulerGuides";
     }
     void switches()
     {
@@ -733,27 +777,46 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("enabled");
         const QList<std::tuple<const char*, const char*, bool>> rows = {
-            { "nothing", "delete", false },          { "one rect", "delete", true },
-            { "nothing", "copy", false },            { "one rect", "cut", true },
-            { "nothing", "deselectAll", false },     { "one rect", "deselectAll", true },
-            { "nothing", "selectAll", true },        { "empty artboard", "selectAll", false },
-            { "nothing", "duplicate", true },        { "background", "duplicate", false },
-            { "one rect", "duplicate", true },       { "nothing", "addGroup", false },
-            { "two rects", "addGroup", true },       { "one rect", "ungroup", false },
-            { "group", "ungroup", true },            { "nothing", "copyFilters", false },
-            { "one rect", "copyFilters", false },    { "filtered rect", "copyFilters", true },
-            { "filtered rect", "saveFiltersAsPreset", true }, { "two filtered", "copyFilters", false },
-            { "two filtered", "clearAllFilters", true }, { "one rect", "clearAllFilters", false },
-            { "nothing", "mirrorHorizontal", false }, { "one rect", "mirrorVertical", true },
-            { "nothing", "bringToFront", false },    { "nothing", "deleteObjectsContainer", false },
-            { "two artboards", "deleteObjectsContainer", true }, { "nothing", "duplicateObjectsContainer", true },
-            { "nothing", "canvasZoomIn", true },     { "nothing", "canvasZoomSizeToFit", true },
-            { "nothing", "focus", false },           { "nothing", "addBackground", true },
-            { "nothing", "convertToPath", false },   { "one rect", "convertToPath", true },
-            { "nothing", "combine", true },          { "nothing", "export", true },
+            { "nothing", "delete", false },
+            { "one rect", "delete", true },
+            { "nothing", "copy", false },
+            { "one rect", "cut", true },
+            { "nothing", "deselectAll", false },
+            { "one rect", "deselectAll", true },
+            { "nothing", "selectAll", true },
+            { "empty artboard", "selectAll", false },
+            { "nothing", "duplicate", true },
+            { "background", "duplicate", false },
+            { "one rect", "duplicate", true },
+            { "nothing", "addGroup", false },
+            { "two rects", "addGroup", true },
+            { "one rect", "ungroup", false },
+            { "group", "ungroup", true },
+            { "nothing", "copyFilters", false },
+            { "one rect", "copyFilters", false },
+            { "filtered rect", "copyFilters", true },
+            { "filtered rect", "saveFiltersAsPreset", true },
+            { "two filtered", "copyFilters", false },
+            { "two filtered", "clearAllFilters", true },
+            { "one rect", "clearAllFilters", false },
+            { "nothing", "mirrorHorizontal", false },
+            { "one rect", "mirrorVertical", true },
+            { "nothing", "bringToFront", false },
+            { "nothing", "deleteObjectsContainer", false },
+            { "two artboards", "deleteObjectsContainer", true },
+            { "nothing", "duplicateObjectsContainer", true },
+            { "nothing", "canvasZoomIn", true },
+            { "nothing", "canvasZoomSizeToFit", true },
+            { "nothing", "focus", false },
+            { "nothing", "addBackground", true },
+            { "nothing", "convertToPath", false },
+            { "one rect", "convertToPath", true },
+            { "nothing", "combine", true },
+            { "nothing", "export", true },
         };
         for (const auto& [state, action, enabled] : rows)
-            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(state), QLatin1String(action)))) << state << action << enabled;
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(state), QLatin1String(action))))
+                << state << action << enabled;
     }
     void menuValidation()
     {
@@ -774,17 +837,18 @@ private slots:
         QTest::addColumn<QString>("identifier");
         QTest::addColumn<bool>("enabled");
         const QList<std::tuple<const char*, const char*, bool>> rows = {
-            { "nothing", "Delete", false },     { "one rect", "Delete", true },
-            { "nothing", "Duplicate", false },  { "direct artboard", "Duplicate", true },
+            { "nothing", "Delete", false },      { "one rect", "Delete", true },
+            { "nothing", "Duplicate", false },   { "direct artboard", "Duplicate", true },
             { "background", "Duplicate", true }, { "nothing", "Focus", false },
-            { "nothing", "Combine", false },    { "two rects", "Combine", false },
-            { "nothing", "Align", false },      { "two rects", "Align", true },
-            { "nothing", "Distribute", false }, { "three rects", "Distribute", true },
+            { "nothing", "Combine", false },     { "two rects", "Combine", false },
+            { "nothing", "Align", false },       { "two rects", "Align", true },
+            { "nothing", "Distribute", false },  { "three rects", "Distribute", true },
             { "empty artboard", "Undo", false }, { "one rect", "Undo", true },
-            { "nothing", "Redo", false },       { "nothing", "Share", true },
+            { "nothing", "Redo", false },        { "nothing", "Share", true },
         };
         for (const auto& [state, identifier, enabled] : rows)
-            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(state), QLatin1String(identifier)))) << state << identifier << enabled;
+            QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(state), QLatin1String(identifier))))
+                << state << identifier << enabled;
     }
     void toolbarValidation()
     {
@@ -860,17 +924,38 @@ private slots:
         QStringList titles;
         for (QAction* menu : f.window()->menuBar()->actions())
             titles << menu->text();
-        const QStringList expected = { localized(QStringLiteral("_Menu_File")), localized(QStringLiteral("_Menu_Edit")),
-                                       localized(QStringLiteral("_Menu_Insert")), localized(QStringLiteral("_Menu_Arrange")),
-                                       localized(QStringLiteral("_Menu_Artboard")), localized(QStringLiteral("_Menu_View")),
-                                       localized(QStringLiteral("_Menu_Help")) };
+        const QStringList expected
+            = { localized(QStringLiteral("_Menu_File")),     localized(QStringLiteral("_Menu_Edit")),
+                localized(QStringLiteral("_Menu_Insert")),   localized(QStringLiteral("_Menu_Arrange")),
+                localized(QStringLiteral("_Menu_Artboard")), localized(QStringLiteral("_Menu_View")),
+                localized(QStringLiteral("_Menu_Help")) };
         QCOMPARE(titles, expected);
-        for (const char* name : { "printDocument", "copyToClipboard", "objectTemplates", "combine", "canvas", "addNewObjectsContainer",
-                                  "duplicateObjectsContainer", "deleteObjectsContainer", "addHorizontalRulerGuide", "addVerticalRulerGuide",
-                                  "editAvailableLabels", "labels", "grid", "snapping", "colorSuggestions", "typographySuggestions",
-                                  "toggleRulers", "toggleRulerGuides", "toggleSnapping", "canvasZoomIn", "canvasZoomOut",
-                                  "canvasZoom100Percent", "canvasZoomSizeToFit", "canvasZoomSizeToFitButNotOver100Percent",
-                                  "canvasZoomSizeToFitToNearestLevel", "canvasCenter" }) {
+        for (const char* name : { "printDocument",
+                                  "copyToClipboard",
+                                  "objectTemplates",
+                                  "combine",
+                                  "canvas",
+                                  "addNewObjectsContainer",
+                                  "duplicateObjectsContainer",
+                                  "deleteObjectsContainer",
+                                  "addHorizontalRulerGuide",
+                                  "addVerticalRulerGuide",
+                                  "editAvailableLabels",
+                                  "labels",
+                                  "grid",
+                                  "snapping",
+                                  "colorSuggestions",
+                                  "typographySuggestions",
+                                  "toggleRulers",
+                                  "toggleRulerGuides",
+                                  "toggleSnapping",
+                                  "canvasZoomIn",
+                                  "canvasZoomOut",
+                                  "canvasZoom100Percent",
+                                  "canvasZoomSizeToFit",
+                                  "canvasZoomSizeToFitButNotOver100Percent",
+                                  "canvasZoomSizeToFitToNearestLevel",
+                                  "canvasCenter" }) {
             QAction* item = f.menuAction(QLatin1String(name));
             QVERIFY2(item, name);
             QVERIFY2(!item->text().startsWith(QLatin1Char('_')), name);
@@ -911,7 +996,8 @@ private:
             f.container->addNewlyCreatedObject(background);
             selection << background << f.addRect();
         } else if (state == QLatin1String("group")) {
-            const QList<ECBaseObject*> made = MyDocument::groupObjects({ f.addRect(), f.addRect(QPointF(150, 90)) }, f.canvas);
+            const QList<ECBaseObject*> made
+                = MyDocument::groupObjects({ f.addRect(), f.addRect(QPointF(150, 90)) }, f.canvas);
             selection << made;
         } else if (state == QLatin1String("two artboards")) {
             f.document->document()->addNewObjectsContainer();

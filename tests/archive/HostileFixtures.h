@@ -7,6 +7,7 @@
 #include "core/archive/ECArchiveFormat.h"
 #include "core/archive/ECArchiver.h"
 #include "core/archive/ECDocumentLimits.h"
+#include "core/filters/ECFillWithGradientFilter.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
@@ -18,7 +19,6 @@
 #include "core/model/objects/ECTextContainer.h"
 #include "core/model/objects/ECTextObject.h"
 #include "core/model/shapes/ECRectObject.h"
-#include "core/filters/ECFillWithGradientFilter.h"
 
 #include <QCborArray>
 #include <QCborMap>
@@ -44,9 +44,9 @@ namespace HostileFixtures {
 struct Fixture {
     QString name;
     QString fileName;
-    bool opens = false;      // the document opens (with what can be read)
-    QString message;         // part of the reason when it does not
-    int seconds = 20;        // a hang beyond this fails
+    bool opens = false; // the document opens (with what can be read)
+    QString message; // part of the reason when it does not
+    int seconds = 20; // a hang beyond this fails
     // Large enough that the thumbnailer may spend its processor budget on it, depending on
     // the machine: it then stops with that reason instead of a picture.
     bool mayExhaustThumbnailBudget = false;
@@ -112,7 +112,8 @@ inline QCborMap embeddedObject()
 // A document with one embedded-document object linked to the given file.
 inline QByteArray linkingDocument(const QString& target)
 {
-    return documentWithObjects({ withProp(embeddedObject(), QStringLiteral("fileURL"), QUrl::fromLocalFile(target).toString()) });
+    return documentWithObjects(
+        { withProp(embeddedObject(), QStringLiteral("fileURL"), QUrl::fromLocalFile(target).toString()) });
 }
 
 // Files fan0 … fan<depth>.emblara in folder, each linking the next `links` times: links^depth
@@ -123,7 +124,8 @@ inline QString writeLinkFanOut(const QString& folder, const QString& prefix, int
     auto name = [&](int level) { return dir.filePath(QStringLiteral("%1%2.emblara").arg(prefix).arg(level)); };
     for (int level = 0; level < depth; ++level) {
         QCborArray objects;
-        const QCborMap linking = withProp(embeddedObject(), QStringLiteral("fileURL"), QUrl::fromLocalFile(name(level + 1)).toString());
+        const QCborMap linking
+            = withProp(embeddedObject(), QStringLiteral("fileURL"), QUrl::fromLocalFile(name(level + 1)).toString());
         for (int i = 0; i < links; ++i)
             objects.append(linking);
         QFile file(name(level));
@@ -180,17 +182,22 @@ inline QCborMap instanceOf(const QString& identifier, const QString& root)
 
 inline QByteArray instancesShowingEachOther()
 {
-    return documentWithObjects({ instanceOf(QStringLiteral("a"), QStringLiteral("b")), instanceOf(QStringLiteral("b"), QStringLiteral("a")) });
+    return documentWithObjects(
+        { instanceOf(QStringLiteral("a"), QStringLiteral("b")), instanceOf(QStringLiteral("b"), QStringLiteral("a")) });
 }
 
-inline QByteArray instanceShowingItself() { return documentWithObjects({ instanceOf(QStringLiteral("a"), QStringLiteral("a")) }); }
+inline QByteArray instanceShowingItself()
+{
+    return documentWithObjects({ instanceOf(QStringLiteral("a"), QStringLiteral("a")) });
+}
 
 inline QByteArray instanceInsideTheGroupItShows()
 {
     auto* group = new ECGroupObject(nullptr);
     group->setUniqueIdentifier(QStringLiteral("g"));
     QCborMap g = storedObject(group);
-    g.insert(QStringLiteral("subObjects"), QCborArray { rectangle(), instanceOf(QStringLiteral("i"), QStringLiteral("g")) });
+    g.insert(QStringLiteral("subObjects"),
+             QCborArray { rectangle(), instanceOf(QStringLiteral("i"), QStringLiteral("g")) });
     return documentWithObjects({ g });
 }
 
@@ -309,13 +316,15 @@ inline QByteArray pngHeaderOnly(quint32 width, quint32 height)
     qToBigEndian<quint32>(height, ihdr.data() + 4);
     ihdr[8] = 8; // bit depth
     ihdr[9] = 6; // RGBA
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", QByteArray::fromHex("789c030000000001")) + chunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr)
+        + chunk("IDAT", QByteArray::fromHex("789c030000000001")) + chunk("IEND", {});
 }
 
 inline QByteArray documentWithImage(const QByteArray& png)
 {
     QCborMap object = ECArchiver::encodeObject([] {
-        static std::unique_ptr<ECBaseObject> image(ECBaseObject::createObjectOfKind(QStringLiteral("ECImageObject"), nullptr));
+        static std::unique_ptr<ECBaseObject> image(
+            ECBaseObject::createObjectOfKind(QStringLiteral("ECImageObject"), nullptr));
         image->setPosition(QPointF(100, 100));
         image->setScale(QSizeF(100, 100));
         return image.get();
@@ -327,7 +336,8 @@ inline QByteArray documentWithImage(const QByteArray& png)
 inline QByteArray documentWithImages(const QByteArray& png, int count)
 {
     QCborMap object = ECArchiver::encodeObject([] {
-        static std::unique_ptr<ECBaseObject> image(ECBaseObject::createObjectOfKind(QStringLiteral("ECImageObject"), nullptr));
+        static std::unique_ptr<ECBaseObject> image(
+            ECBaseObject::createObjectOfKind(QStringLiteral("ECImageObject"), nullptr));
         image->setPosition(QPointF(100, 100));
         image->setScale(QSizeF(100, 100));
         return image.get();
@@ -373,62 +383,94 @@ inline QList<Fixture> writeAll(const QString& folder)
 {
     const QDir dir(folder);
     QList<Fixture> fixtures;
-    auto add = [&](const QString& name, const QString& file, const QByteArray& bytes, bool opens, const QString& message, int seconds = 20) {
+    auto add = [&](const QString& name, const QString& file, const QByteArray& bytes, bool opens,
+                   const QString& message, int seconds = 20) {
         write(dir.filePath(file), bytes);
         fixtures.append({ name, file, opens, message, seconds });
     };
     // Linked documents that form cycles, and links to what is no document file.
-    add(QStringLiteral("links to itself"), QStringLiteral("self.emblara"), linkingDocument(dir.filePath(QStringLiteral("self.emblara"))), true, {});
-    add(QStringLiteral("two documents link each other"), QStringLiteral("ping.emblara"), linkingDocument(dir.filePath(QStringLiteral("pong.emblara"))), true, {});
+    add(QStringLiteral("links to itself"), QStringLiteral("self.emblara"),
+        linkingDocument(dir.filePath(QStringLiteral("self.emblara"))), true, {});
+    add(QStringLiteral("two documents link each other"), QStringLiteral("ping.emblara"),
+        linkingDocument(dir.filePath(QStringLiteral("pong.emblara"))), true, {});
     write(dir.filePath(QStringLiteral("pong.emblara")), linkingDocument(dir.filePath(QStringLiteral("ping.emblara"))));
     for (int i = 0; i < 30; ++i)
-        write(dir.filePath(QStringLiteral("ring%1.emblara").arg(i)), linkingDocument(dir.filePath(QStringLiteral("ring%1.emblara").arg((i + 1) % 30))));
+        write(dir.filePath(QStringLiteral("ring%1.emblara").arg(i)),
+              linkingDocument(dir.filePath(QStringLiteral("ring%1.emblara").arg((i + 1) % 30))));
     fixtures.append({ QStringLiteral("a ring of thirty links"), QStringLiteral("ring0.emblara"), true, {}, 20 });
-    add(QStringLiteral("link to /dev/zero"), QStringLiteral("zero.emblara"), linkingDocument(QStringLiteral("/dev/zero")), true, {});
-    add(QStringLiteral("link to /dev/urandom"), QStringLiteral("urandom.emblara"), linkingDocument(QStringLiteral("/dev/urandom")), true, {});
+    add(QStringLiteral("link to /dev/zero"), QStringLiteral("zero.emblara"),
+        linkingDocument(QStringLiteral("/dev/zero")), true, {});
+    add(QStringLiteral("link to /dev/urandom"), QStringLiteral("urandom.emblara"),
+        linkingDocument(QStringLiteral("/dev/urandom")), true, {});
     ::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe"))).constData(), 0600);
-    add(QStringLiteral("link to a named pipe"), QStringLiteral("pipe.emblara"), linkingDocument(dir.filePath(QStringLiteral("pipe"))), true, {});
+    add(QStringLiteral("link to a named pipe"), QStringLiteral("pipe.emblara"),
+        linkingDocument(dir.filePath(QStringLiteral("pipe"))), true, {});
     QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("zero-link")));
-    add(QStringLiteral("link to a symbolic link to a device"), QStringLiteral("symlink.emblara"), linkingDocument(dir.filePath(QStringLiteral("zero-link"))), true, {});
+    add(QStringLiteral("link to a symbolic link to a device"), QStringLiteral("symlink.emblara"),
+        linkingDocument(dir.filePath(QStringLiteral("zero-link"))), true, {});
     write(dir.filePath(QStringLiteral("text.txt")), QByteArray("root:x:0:0:root:/root:/bin/sh\n"));
-    add(QStringLiteral("link to a text file"), QStringLiteral("textlink.emblara"), linkingDocument(dir.filePath(QStringLiteral("text.txt"))), true, {});
+    add(QStringLiteral("link to a text file"), QStringLiteral("textlink.emblara"),
+        linkingDocument(dir.filePath(QStringLiteral("text.txt"))), true, {});
     add(QStringLiteral("link to a folder"), QStringLiteral("folderlink.emblara"), linkingDocument(folder), true, {});
     // Instances that point at each other.
-    add(QStringLiteral("two instances show each other"), QStringLiteral("instance-pair.emblara"), instancesShowingEachOther(), true, {});
-    add(QStringLiteral("an instance shows itself"), QStringLiteral("instance-self.emblara"), instanceShowingItself(), true, {});
-    add(QStringLiteral("an instance inside the group it shows"), QStringLiteral("instance-group.emblara"), instanceInsideTheGroupItShows(), true, {});
-    add(QStringLiteral("a chain of 1,000 instances"), QStringLiteral("instance-chain.emblara"), instanceChain(1000), true, {}, 30);
+    add(QStringLiteral("two instances show each other"), QStringLiteral("instance-pair.emblara"),
+        instancesShowingEachOther(), true, {});
+    add(QStringLiteral("an instance shows itself"), QStringLiteral("instance-self.emblara"), instanceShowingItself(),
+        true, {});
+    add(QStringLiteral("an instance inside the group it shows"), QStringLiteral("instance-group.emblara"),
+        instanceInsideTheGroupItShows(), true, {});
+    add(QStringLiteral("a chain of 1,000 instances"), QStringLiteral("instance-chain.emblara"), instanceChain(1000),
+        true, {}, 30);
     // Seconds of processor time: on a busy machine a minute may pass; a hang waits for nothing.
-    add(QStringLiteral("a chain of 100,000 instances"), QStringLiteral("instance-chain-100k.emblara"), instanceChain(100000), true, {}, 120);
+    add(QStringLiteral("a chain of 100,000 instances"), QStringLiteral("instance-chain-100k.emblara"),
+        instanceChain(100000), true, {}, 120);
     fixtures.last().mayExhaustThumbnailBudget = true;
     // Gradients: every pixel they fill walks their steps.
-    add(QStringLiteral("a gradient at the step limit"), QStringLiteral("gradient-limit.emblara"), gradientWithSteps(ECDocumentLimits::maximumGradientSteps), true, {});
-    add(QStringLiteral("a gradient of a million steps"), QStringLiteral("gradient-million.emblara"), gradientWithSteps(1000000), false,
-        QStringLiteral("a gradient of 1000000 steps is larger than the limit of %1 steps").arg(ECDocumentLimits::maximumGradientSteps));
-    add(QStringLiteral("an empty file"), QStringLiteral("empty.emblara"), QByteArray(), false, QStringLiteral("not an Emblara document"));
+    add(QStringLiteral("a gradient at the step limit"), QStringLiteral("gradient-limit.emblara"),
+        gradientWithSteps(ECDocumentLimits::maximumGradientSteps), true, {});
+    add(QStringLiteral("a gradient of a million steps"), QStringLiteral("gradient-million.emblara"),
+        gradientWithSteps(1000000), false,
+        QStringLiteral("a gradient of 1000000 steps is larger than the limit of %1 steps")
+            .arg(ECDocumentLimits::maximumGradientSteps));
+    add(QStringLiteral("an empty file"), QStringLiteral("empty.emblara"), QByteArray(), false,
+        QStringLiteral("not an Emblara document"));
     // Nesting beyond what the reader takes.
-    const QString tooDeep = QStringLiteral("nested more than %1 levels deep").arg(ECDocumentLimits::maximumObjectNesting);
-    add(QStringLiteral("100 embedded documents deep"), QStringLiteral("nested-100.emblara"), nestedEmbeddedDocuments(ECDocumentLimits::maximumObjectNesting), true, {});
-    add(QStringLiteral("101 embedded documents deep"), QStringLiteral("nested-101.emblara"), nestedEmbeddedDocuments(ECDocumentLimits::maximumObjectNesting + 1), false, tooDeep);
-    add(QStringLiteral("500 embedded documents deep"), QStringLiteral("nested-500.emblara"), nestedEmbeddedDocuments(500), false, tooDeep);
+    const QString tooDeep
+        = QStringLiteral("nested more than %1 levels deep").arg(ECDocumentLimits::maximumObjectNesting);
+    add(QStringLiteral("100 embedded documents deep"), QStringLiteral("nested-100.emblara"),
+        nestedEmbeddedDocuments(ECDocumentLimits::maximumObjectNesting), true, {});
+    add(QStringLiteral("101 embedded documents deep"), QStringLiteral("nested-101.emblara"),
+        nestedEmbeddedDocuments(ECDocumentLimits::maximumObjectNesting + 1), false, tooDeep);
+    add(QStringLiteral("500 embedded documents deep"), QStringLiteral("nested-500.emblara"),
+        nestedEmbeddedDocuments(500), false, tooDeep);
     add(QStringLiteral("250 nested groups"), QStringLiteral("groups-250.emblara"), nestedGroups(250), false, tooDeep);
     // Deeper than the stored data's decoder goes: still said as the nesting limit.
-    add(QStringLiteral("10,000 nested groups"), QStringLiteral("groups-10000.emblara"), nestedGroups(10000), false, tooDeep);
+    add(QStringLiteral("10,000 nested groups"), QStringLiteral("groups-10000.emblara"), nestedGroups(10000), false,
+        tooDeep);
     // Load-time cliffs.
-    add(QStringLiteral("one colour shared by 20,000 objects"), QStringLiteral("shared-colour.emblara"), sharedColour(20000), true, {}, 60);
-    add(QStringLiteral("a text at the length limit"), QStringLiteral("text-limit.emblara"), longText(ECDocumentLimits::maximumTextLength), true, {}, 60);
-    add(QStringLiteral("a text of a million characters"), QStringLiteral("text-million.emblara"), longText(1000000), false, QStringLiteral("longer than the limit"));
+    add(QStringLiteral("one colour shared by 20,000 objects"), QStringLiteral("shared-colour.emblara"),
+        sharedColour(20000), true, {}, 60);
+    add(QStringLiteral("a text at the length limit"), QStringLiteral("text-limit.emblara"),
+        longText(ECDocumentLimits::maximumTextLength), true, {}, 60);
+    add(QStringLiteral("a text of a million characters"), QStringLiteral("text-million.emblara"), longText(1000000),
+        false, QStringLiteral("longer than the limit"));
     // Messages that name the cause.
     const QByteArray plain = plainDocument();
-    add(QStringLiteral("checksum does not match"), QStringLiteral("damaged.emblara"), withByteFlipped(plain, plain.size() - 10), false, QStringLiteral("checksum does not match"));
-    add(QStringLiteral("cut short"), QStringLiteral("truncated.emblara"), plain.left(plain.size() / 2), false, QStringLiteral("body is not valid CBOR"));
-    add(QStringLiteral("newer version"), QStringLiteral("newer.emblara"), withDocumentVersion(plain, quint32(ECDocument::currentDocumentVersion() + 1)), false, QStringLiteral("newer version"));
-    add(QStringLiteral("not a document"), QStringLiteral("garbage.emblara"), QByteArray("GIF89a and then some bytes"), false, QStringLiteral("not an Emblara document"));
+    add(QStringLiteral("checksum does not match"), QStringLiteral("damaged.emblara"),
+        withByteFlipped(plain, plain.size() - 10), false, QStringLiteral("checksum does not match"));
+    add(QStringLiteral("cut short"), QStringLiteral("truncated.emblara"), plain.left(plain.size() / 2), false,
+        QStringLiteral("body is not valid CBOR"));
+    add(QStringLiteral("newer version"), QStringLiteral("newer.emblara"),
+        withDocumentVersion(plain, quint32(ECDocument::currentDocumentVersion() + 1)), false,
+        QStringLiteral("newer version"));
+    add(QStringLiteral("not a document"), QStringLiteral("garbage.emblara"), QByteArray("GIF89a and then some bytes"),
+        false, QStringLiteral("not an Emblara document"));
     // Each under the pixel limit, together over the memory a load may use: refused before
     // any is decoded.
-    add(QStringLiteral("nine pictures of 8192 × 8192 pixels"), QStringLiteral("images-nine.emblara"), documentWithImages(pngHeaderOnly(8192, 8192), 9), false,
-        QStringLiteral("pictures need more than"));
-    add(QStringLiteral("an image of 20,000 × 20,000 pixels"), QStringLiteral("image-huge.emblara"), documentWithImage(pngHeaderOnly(20000, 20000)), false,
+    add(QStringLiteral("nine pictures of 8192 × 8192 pixels"), QStringLiteral("images-nine.emblara"),
+        documentWithImages(pngHeaderOnly(8192, 8192), 9), false, QStringLiteral("pictures need more than"));
+    add(QStringLiteral("an image of 20,000 × 20,000 pixels"), QStringLiteral("image-huge.emblara"),
+        documentWithImage(pngHeaderOnly(20000, 20000)), false,
         QStringLiteral("an image of 20000 × 20000 pixels is larger than the limit"));
     return fixtures;
 }
@@ -451,7 +493,8 @@ inline void capMemory(QProcess& process, qint64 capBytes)
     QString options = environment.value(QStringLiteral("ASAN_OPTIONS"));
     if (!options.isEmpty())
         options += QLatin1Char(':');
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), options + QStringLiteral("hard_rss_limit_mb=%1").arg(capBytes >> 20));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       options + QStringLiteral("hard_rss_limit_mb=%1").arg(capBytes >> 20));
     process.setProcessEnvironment(environment);
 #else
     process.setChildProcessModifier([capBytes] {
@@ -464,7 +507,8 @@ inline void capMemory(QProcess& process, qint64 capBytes)
 // Runs program in a child process whose memory is capped at capBytes (see capMemory) and which
 // is stopped after seconds; answers its exit code, or -1 when it crashed, ran out of memory or
 // ran out of time.
-inline int runCapped(const QString& program, const QStringList& arguments, qint64 capBytes, int seconds, QByteArray* errors = nullptr)
+inline int runCapped(const QString& program, const QStringList& arguments, qint64 capBytes, int seconds,
+                     QByteArray* errors = nullptr)
 {
     QProcess process;
     capMemory(process, capBytes);

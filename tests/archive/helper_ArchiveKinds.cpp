@@ -16,7 +16,8 @@
 #include <QMetaProperty>
 #include <QPainter>
 
-static const bool registeredShape = ECBaseObject::registerKind<ArchiveShape>(QStringLiteral("Archive Shape"), QSizeF(50, 50));
+static const bool registeredShape
+    = ECBaseObject::registerKind<ArchiveShape>(QStringLiteral("Archive Shape"), QSizeF(50, 50));
 static const bool registeredFilter = [] {
     ECFilterClassDescription description;
     description.filterType = ECBaseFilter::FilterTypeMaskReplace;
@@ -30,7 +31,8 @@ static const bool registeredSwatch = ECValueObjectRegistry::instance().registerC
     QStringLiteral("ArchiveSwatch"), [](QObject* owner) -> QObject* { return new ArchiveSwatch(owner); });
 
 ArchiveSwatch::ArchiveSwatch(QObject* parent)
-    : QObject(parent), m_shades(new ArchiveShades(this))
+    : QObject(parent)
+    , m_shades(new ArchiveShades(this))
 {
     (void)registeredSwatch;
 }
@@ -89,7 +91,8 @@ bool ArchiveShape::unarchiveAdditionalData(const QCborMap& map)
     if (!ECBaseObject::unarchiveAdditionalData(map))
         return false;
     QImage image;
-    if (map.value(QStringLiteral("image")).isByteArray() && image.loadFromData(map.value(QStringLiteral("image")).toByteArray(), "PNG"))
+    if (map.value(QStringLiteral("image")).isByteArray()
+        && image.loadFromData(map.value(QStringLiteral("image")).toByteArray(), "PNG"))
         m_image = image.convertToFormat(QImage::Format_ARGB32);
     return true;
 }
@@ -108,7 +111,8 @@ ArchiveFillFilter::ArchiveFillFilter(QObject* owner)
     (void)registeredJob;
     (void)registeredGrid;
     auto* object = qobject_cast<ECBaseObject*>(owner);
-    ECColorsContainer* colors = object && object->objectsContainer() ? object->objectsContainer()->colorsContainer() : nullptr;
+    ECColorsContainer* colors
+        = object && object->objectsContainer() ? object->objectsContainer()->colorsContainer() : nullptr;
     m_handle = new ECColorHandle(colors, nullptr, this);
 }
 
@@ -116,8 +120,10 @@ ECDocument* makeRichDocument()
 {
     ECDocument* document = ECDocument::configuredDocumentWithEmptyObjectsContainer();
     document->setMeasurementUnit(2);
-    document->setPrintInfoData({ { QStringLiteral("copies"), 3 }, { QStringLiteral("marginTop"), 12.5 },
-                                 { QStringLiteral("containerIdentifiers"), QStringList { QStringLiteral("a"), QStringLiteral("b") } } });
+    document->setPrintInfoData(
+        { { QStringLiteral("copies"), 3 },
+          { QStringLiteral("marginTop"), 12.5 },
+          { QStringLiteral("containerIdentifiers"), QStringList { QStringLiteral("a"), QStringLiteral("b") } } });
     ECObjectsContainer* first = document->primaryObjectsContainer();
     first->setTitle(QStringLiteral("Logo"));
     first->setSize(QSizeF(640, 480));
@@ -236,16 +242,20 @@ QString firstDifference(const QObject* a, const QObject* b, const QString& path)
     if (!a || !b)
         return a == b ? QString() : path + QStringLiteral(": one side is missing");
     if (qstrcmp(a->metaObject()->className(), b->metaObject()->className()) != 0)
-        return path + QStringLiteral(": class %1 vs %2").arg(QString::fromLatin1(a->metaObject()->className()), QString::fromLatin1(b->metaObject()->className()));
+        return path
+            + QStringLiteral(": class %1 vs %2")
+                  .arg(QString::fromLatin1(a->metaObject()->className()),
+                       QString::fromLatin1(b->metaObject()->className()));
     const QMetaObject* meta = a->metaObject();
     for (int i = 0; i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
         const QString name = QString::fromLatin1(property.name());
         // Cache keys, preview-only state and back pointers are not document content.
         if (name == QLatin1String("contentIsDirtyMagicNumber") || name == QLatin1String("propertyEditDictionaries")
-            || name == QLatin1String("objectsContainer") || name == QLatin1String("enclosingGroupObject") || name == QLatin1String("object")
-            || name == QLatin1String("colorsContainer") || name == QLatin1String("colorHandles")
-            || name == QLatin1String("primaryObjectsContainer") || name == QLatin1String("exportControllerJobContainer"))
+            || name == QLatin1String("objectsContainer") || name == QLatin1String("enclosingGroupObject")
+            || name == QLatin1String("object") || name == QLatin1String("colorsContainer")
+            || name == QLatin1String("colorHandles") || name == QLatin1String("primaryObjectsContainer")
+            || name == QLatin1String("exportControllerJobContainer"))
             continue;
         const QVariant va = property.read(a);
         const QVariant vb = property.read(b);
@@ -282,7 +292,8 @@ QString firstDifference(const QObject* a, const QObject* b, const QString& path)
             if (la.size() != lb.size())
                 return path + QStringLiteral(".exportJobs[%1]: sizes differ").arg(mode);
             for (int k = 0; k < la.size(); ++k) {
-                const QString diff = firstDifference(la.at(k), lb.at(k), path + QStringLiteral(".exportJobs[%1][%2]").arg(mode).arg(k));
+                const QString diff = firstDifference(la.at(k), lb.at(k),
+                                                     path + QStringLiteral(".exportJobs[%1][%2]").arg(mode).arg(k));
                 if (!diff.isEmpty())
                     return diff;
             }
@@ -294,7 +305,8 @@ QString firstDifference(const QObject* a, const QObject* b, const QString& path)
         if (colorsA.size() != colorsB.size())
             return path + QStringLiteral(".colors: %1 vs %2").arg(colorsA.size()).arg(colorsB.size());
         for (int k = 0; k < colorsA.size(); ++k) {
-            const QString diff = firstDifference(colorsA.at(k), colorsB.at(k), path + QStringLiteral(".colors[%1]").arg(k));
+            const QString diff
+                = firstDifference(colorsA.at(k), colorsB.at(k), path + QStringLiteral(".colors[%1]").arg(k));
             if (!diff.isEmpty())
                 return diff;
         }

@@ -37,7 +37,11 @@ public:
     QPainterPath customPath() const { return m_path; }
     void setCustomPath(const QPainterPath& v) { setValueWithUndo("customPath", m_path, v); }
     QImage image() const { return m_image; }
-    void setImage(const QImage& image) { m_image = image; didChangeValue(QStringLiteral("image")); }
+    void setImage(const QImage& image)
+    {
+        m_image = image;
+        didChangeValue(QStringLiteral("image"));
+    }
     QByteArray imageBytesForComparison() const;
 
     void archiveAdditionalData(QCborMap& map) const override;
@@ -79,7 +83,10 @@ class ArchiveJob : public QObject {
     Q_PROPERTY(double dpi READ dpi WRITE setDpi)
     Q_PROPERTY(QString urlToFinallySaveTo READ urlToFinallySaveTo WRITE setUrlToFinallySaveTo)
 public:
-    explicit ArchiveJob(QObject* parent = nullptr) : QObject(parent) {}
+    explicit ArchiveJob(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+    }
     double dpi() const { return m_dpi; }
     void setDpi(double v) { m_dpi = v; }
     QString urlToFinallySaveTo() const { return m_url; }
@@ -94,7 +101,10 @@ class ArchiveGrid : public QObject {
     Q_OBJECT
     Q_PROPERTY(double spacing READ spacing WRITE setSpacing)
 public:
-    explicit ArchiveGrid(QObject* parent = nullptr) : QObject(parent) {}
+    explicit ArchiveGrid(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+    }
     double spacing() const { return m_spacing; }
     void setSpacing(double v) { m_spacing = v; }
 
@@ -110,7 +120,10 @@ class ArchiveShades : public QObject, public ECArchivable {
     Q_PROPERTY(QString title READ title WRITE setTitle)
     Q_PROPERTY(QCborMap unknownArchiveValues READ unknownArchiveValues WRITE setUnknownArchiveValues STORED false)
 public:
-    explicit ArchiveShades(QObject* parent = nullptr) : QObject(parent) {}
+    explicit ArchiveShades(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+    }
     QString title() const { return m_title; }
     void setTitle(const QString& v) { m_title = v; }
     QList<double> shades() const { return m_shades; }

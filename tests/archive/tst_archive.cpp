@@ -6,6 +6,7 @@
 #include "core/archive/ECArchiver.h"
 #include "core/archive/ECDocumentLimits.h"
 #include "core/archive/ECUnarchiver.h"
+#include "core/filters/ECFillWithColorFilter.h"
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
@@ -16,7 +17,6 @@
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
-#include "core/filters/ECFillWithColorFilter.h"
 #include "core/model/objects/ECPathObject.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/render/ECCompositor.h"
@@ -41,7 +41,10 @@ namespace {
 // Takes room bytes, then fails as a full disk does.
 class LimitedDevice : public QIODevice {
 public:
-    explicit LimitedDevice(qint64 room) : m_room(room) {}
+    explicit LimitedDevice(qint64 room)
+        : m_room(room)
+    {
+    }
     qint64 taken() const { return m_taken; }
 
 protected:
@@ -85,7 +88,8 @@ QList<QImage> renders(const ECDocument* document)
 {
     QList<QImage> images;
     for (const ECObjectsContainer* container : document->objectsContainers())
-        images.append(ECCompositor::imageFromObjectsContainer(container, QSizeF(200, 200), 1.0, true, false).createCGImageRef());
+        images.append(
+            ECCompositor::imageFromObjectsContainer(container, QSizeF(200, 200), 1.0, true, false).createCGImageRef());
     return images;
 }
 
@@ -93,7 +97,8 @@ QList<QImage> renders(const ECDocument* document)
 QStringList documentFixtures()
 {
     QStringList paths;
-    QDirIterator fixtures(QStringLiteral(EMBLARA_FIXTURES_DIR), { QStringLiteral("*.emblara") }, QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator fixtures(QStringLiteral(EMBLARA_FIXTURES_DIR), { QStringLiteral("*.emblara") }, QDir::Files,
+                          QDirIterator::Subdirectories);
     while (fixtures.hasNext())
         paths.append(fixtures.next());
     const QDir samples(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/emblara/SamplesEmblara"));
@@ -356,7 +361,8 @@ private slots:
         props.insert(QStringLiteral("futureProperty"), 3.5);
         object.insert(QStringLiteral("props"), props);
         QCborArray filters = object.value(QStringLiteral("filters")).toArray();
-        filters.append(QCborMap { { QStringLiteral("class"), QStringLiteral("FutureFilter") }, { QStringLiteral("props"), QCborMap {} } });
+        filters.append(QCborMap { { QStringLiteral("class"), QStringLiteral("FutureFilter") },
+                                  { QStringLiteral("props"), QCborMap {} } });
         object.insert(QStringLiteral("filters"), filters);
         objects[0] = object;
         container.insert(QStringLiteral("objects"), objects);
@@ -374,11 +380,13 @@ private slots:
         const QCborMap againObject = againContainer.value(QStringLiteral("objects")).toArray().at(0).toMap();
         QCOMPARE(againContainer.value(QStringLiteral("futureContainerKey")).toInteger(), 42);
         QCOMPARE(againObject.value(QStringLiteral("futureObjectKey")).toArray().size(), 2);
-        QCOMPARE(againObject.value(QStringLiteral("props")).toMap().value(QStringLiteral("futureProperty")).toDouble(), 3.5);
+        QCOMPARE(againObject.value(QStringLiteral("props")).toMap().value(QStringLiteral("futureProperty")).toDouble(),
+                 3.5);
         QVERIFY(againObject.value(QStringLiteral("unknownFilters")).isArray());
         QVERIFY(again.value(QStringLiteral("exportJobs")).toMap().value(qint64(99)).isArray());
         // The file keeps those keys exactly as the map encoding does.
-        std::unique_ptr<ECDocument> reread(ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(document.get())));
+        std::unique_ptr<ECDocument> reread(
+            ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(document.get())));
         QVERIFY(reread);
         QCOMPARE(ECArchiver::encodeDocument(reread.get()), again);
     }
@@ -455,7 +463,8 @@ private slots:
         QVERIFY2(changed, "a gradient fill stores its gradient");
         object.insert(QStringLiteral("filters"), filters);
 
-        std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(HostileFixtures::documentWithObjects({ object })));
+        std::unique_ptr<ECDocument> document(
+            ECDocument::unarchiveDocumentWithData(HostileFixtures::documentWithObjects({ object })));
         QVERIFY(document);
         const QByteArray first = ECDocument::archiveDocument(document.get());
         std::unique_ptr<ECDocument> reopened(ECDocument::unarchiveDocumentWithData(first));
@@ -475,34 +484,78 @@ private slots:
         QTest::newRow("payload not a map") << wrapped(QCborArray { 1, 2, 3 });
         QTest::newRow("no artboards") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray {} } });
         QTest::newRow("artboard not a map") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { 5 } } });
-        QTest::newRow("unknown kind") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { QCborMap {
-            { QStringLiteral("objects"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("QObject") }, { QStringLiteral("props"), QCborMap {} } } } } } } } });
-        QTest::newRow("wrong property type") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { QCborMap {
-            { QStringLiteral("props"), QCborMap { { QStringLiteral("size"), QStringLiteral("big") } } } } } } });
-        QTest::newRow("infinite size") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { QCborMap {
-            { QStringLiteral("props"), QCborMap { { QStringLiteral("size"), QCborArray { qInf(), 3 } } } } } } } });
-        QTest::newRow("dangling colour reference") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { QCborMap {
-            { QStringLiteral("objects"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("ArchiveShape") }, { QStringLiteral("props"), QCborMap {} },
-                { QStringLiteral("filters"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("ArchiveFillFilter") },
-                    { QStringLiteral("props"), QCborMap { { QStringLiteral("colorHandle"), QCborMap { { QStringLiteral("colorRef"), QStringLiteral("nope") } } } } } } } } } } } } } } });
-        QTest::newRow("colour place past the list") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { QCborMap {
-            { QStringLiteral("objects"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("ArchiveShape") }, { QStringLiteral("props"), QCborMap {} },
-                { QStringLiteral("filters"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("ArchiveFillFilter") },
-                    { QStringLiteral("props"), QCborMap { { QStringLiteral("colorHandle"), QCborMap { { QStringLiteral("colorIndex"), 3 } } } } } } } } } } } } } } });
+        QTest::newRow("unknown kind") << wrapped(QCborMap {
+            { QStringLiteral("containers"),
+              QCborArray { QCborMap { { QStringLiteral("objects"),
+                                        QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("QObject") },
+                                                                { QStringLiteral("props"), QCborMap {} } } } } } } } });
+        QTest::newRow("wrong property type") << wrapped(QCborMap {
+            { QStringLiteral("containers"),
+              QCborArray { QCborMap {
+                  { QStringLiteral("props"), QCborMap { { QStringLiteral("size"), QStringLiteral("big") } } } } } } });
+        QTest::newRow("infinite size") << wrapped(QCborMap {
+            { QStringLiteral("containers"),
+              QCborArray { QCborMap { { QStringLiteral("props"),
+                                        QCborMap { { QStringLiteral("size"), QCborArray { qInf(), 3 } } } } } } } });
+        QTest::newRow("dangling colour reference") << wrapped(QCborMap {
+            { QStringLiteral("containers"),
+              QCborArray { QCborMap {
+                  { QStringLiteral("objects"),
+                    QCborArray { QCborMap {
+                        { QStringLiteral("class"), QStringLiteral("ArchiveShape") },
+                        { QStringLiteral("props"), QCborMap {} },
+                        { QStringLiteral("filters"),
+                          QCborArray { QCborMap {
+                              { QStringLiteral("class"), QStringLiteral("ArchiveFillFilter") },
+                              { QStringLiteral("props"),
+                                QCborMap { { QStringLiteral("colorHandle"),
+                                             QCborMap { { QStringLiteral("colorRef"),
+                                                          QStringLiteral("nope") } } } } } } } } } } } } } } });
+        QTest::newRow("colour place past the list") << wrapped(QCborMap {
+            { QStringLiteral("containers"),
+              QCborArray { QCborMap {
+                  { QStringLiteral("objects"),
+                    QCborArray { QCborMap {
+                        { QStringLiteral("class"), QStringLiteral("ArchiveShape") },
+                        { QStringLiteral("props"), QCborMap {} },
+                        { QStringLiteral("filters"),
+                          QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("ArchiveFillFilter") },
+                                                  { QStringLiteral("props"),
+                                                    QCborMap { { QStringLiteral("colorHandle"),
+                                                                 QCborMap { { QStringLiteral("colorIndex"),
+                                                                              3 } } } } } } } } } } } } } } });
         // A path element whose kind is no kind, far outside any whole number.
         for (const double kind : { 1.28849e+10, -8.37116e+298 })
-            QTest::addRow("path element of kind %g", kind) << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { QCborMap {
-                { QStringLiteral("objects"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("ArchiveShape") },
-                    { QStringLiteral("props"), QCborMap { { QStringLiteral("customPath"), QCborMap { { QStringLiteral("elements"), QCborArray { QCborArray { kind, 0.0, 0.0 } } },
-                                                                                                  { QStringLiteral("fillRule"), 0 } } } } } } } } } } } });
+            QTest::addRow("path element of kind %g", kind) << wrapped(QCborMap {
+                { QStringLiteral("containers"),
+                  QCborArray { QCborMap {
+                      { QStringLiteral("objects"),
+                        QCborArray { QCborMap {
+                            { QStringLiteral("class"), QStringLiteral("ArchiveShape") },
+                            { QStringLiteral("props"),
+                              QCborMap { { QStringLiteral("customPath"),
+                                           QCborMap { { QStringLiteral("elements"),
+                                                        QCborArray { QCborArray { kind, 0.0, 0.0 } } },
+                                                      { QStringLiteral("fillRule"), 0 } } } } } } } } } } } });
         // Groups nested far deeper than any drawing: refused, not a stack overflow.
-        QCborValue deep = QCborMap { { QStringLiteral("class"), QStringLiteral("ECGroupObject") }, { QStringLiteral("props"), QCborMap {} } };
+        QCborValue deep = QCborMap { { QStringLiteral("class"), QStringLiteral("ECGroupObject") },
+                                     { QStringLiteral("props"), QCborMap {} } };
         for (int i = 0; i < 400; ++i)
-            deep = QCborMap { { QStringLiteral("class"), QStringLiteral("ECGroupObject") }, { QStringLiteral("props"), QCborMap {} }, { QStringLiteral("subObjects"), QCborArray { deep } } };
-        QTest::newRow("deep nesting") << wrapped(QCborMap { { QStringLiteral("containers"), QCborArray { QCborMap { { QStringLiteral("objects"), QCborArray { deep } } } } } });
+            deep = QCborMap { { QStringLiteral("class"), QStringLiteral("ECGroupObject") },
+                              { QStringLiteral("props"), QCborMap {} },
+                              { QStringLiteral("subObjects"), QCborArray { deep } } };
+        QTest::newRow("deep nesting") << wrapped(
+            QCborMap { { QStringLiteral("containers"),
+                         QCborArray { QCborMap { { QStringLiteral("objects"), QCborArray { deep } } } } } });
         // A byte string that claims far more bytes than the file has.
         QByteArray claim = header;
-        claim += QByteArray("\xa2\x68" "checksum" "\x00" "\x67" "payload" "\x5b\x00\x00\x00\x10\x00\x00\x00\x00", 28);
+        claim += QByteArray("\xa2\x68"
+                            "checksum"
+                            "\x00"
+                            "\x67"
+                            "payload"
+                            "\x5b\x00\x00\x00\x10\x00\x00\x00\x00",
+                            28);
         QTest::newRow("huge length claim") << claim;
     }
 
@@ -523,15 +576,21 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("limit");
         const int nesting = ECDocumentLimits::maximumObjectNesting;
-        QTest::newRow("a text of 50,001 characters") << withoutStoredLayouts(longText(ECDocumentLimits::maximumTextLength + 1))
-                                                     << QStringLiteral("limit of 50000 characters");
-        QTest::newRow("a path of 1,000,001 points") << pathWithPoints(ECDocumentLimits::maximumPathElements + 1, true) << QStringLiteral("limit of 1000000 points");
+        QTest::newRow("a text of 50,001 characters")
+            << withoutStoredLayouts(longText(ECDocumentLimits::maximumTextLength + 1))
+            << QStringLiteral("limit of 50000 characters");
+        QTest::newRow("a path of 1,000,001 points") << pathWithPoints(ECDocumentLimits::maximumPathElements + 1, true)
+                                                    << QStringLiteral("limit of 1000000 points");
         QTest::newRow("a path of 1,000,001 points in a list of no stated length")
-            << pathWithPoints(ECDocumentLimits::maximumPathElements + 1, false) << QStringLiteral("limit of 1000000 points");
+            << pathWithPoints(ECDocumentLimits::maximumPathElements + 1, false)
+            << QStringLiteral("limit of 1000000 points");
         QTest::newRow("groups 101 levels deep") << nestedGroups(nesting) << QStringLiteral("more than 100 levels");
-        QTest::newRow("documents embedded 101 levels deep") << nestedEmbeddedDocuments(nesting + 1) << QStringLiteral("more than 100 levels");
-        QTest::newRow("a gradient of 1,001 steps") << gradientWithSteps(ECDocumentLimits::maximumGradientSteps + 1) << QStringLiteral("limit of 1000 steps");
-        QTest::newRow("a picture of 20,000 × 20,000 pixels") << documentWithImage(pngHeaderOnly(20000, 20000)) << QStringLiteral("limit of 67 megapixels");
+        QTest::newRow("documents embedded 101 levels deep")
+            << nestedEmbeddedDocuments(nesting + 1) << QStringLiteral("more than 100 levels");
+        QTest::newRow("a gradient of 1,001 steps")
+            << gradientWithSteps(ECDocumentLimits::maximumGradientSteps + 1) << QStringLiteral("limit of 1000 steps");
+        QTest::newRow("a picture of 20,000 × 20,000 pixels")
+            << documentWithImage(pngHeaderOnly(20000, 20000)) << QStringLiteral("limit of 67 megapixels");
     }
     void limitsRefuseBeforeTheWork()
     {
@@ -557,7 +616,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("svg");
         const QByteArray letters(ECDocumentLimits::maximumTextLength + 1, 'a');
-        const QByteArray head = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200'><text x='10' y='50' font-family='DejaVu Sans'>";
+        const QByteArray head = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200'><text x='10' y='50' "
+                                "font-family='DejaVu Sans'>";
         QTest::newRow("in the text") << head + letters + "</text></svg>";
         QTest::newRow("in a span") << head + "<tspan>" + letters + "</tspan></text></svg>";
     }
@@ -568,7 +628,8 @@ private slots:
         ECSVGImporter importer(svg, document->primaryObjectsContainer());
         const Error error = importer.import();
         QVERIFY2(!error, qPrintable(error.localizedFailureReason()));
-        QVERIFY2(importer.leftOut().contains(QStringLiteral("limit of 50000 characters")), qPrintable(importer.leftOut()));
+        QVERIFY2(importer.leftOut().contains(QStringLiteral("limit of 50000 characters")),
+                 qPrintable(importer.leftOut()));
         const auto* text = qobject_cast<const ECTextObject*>(document->primaryObjectsContainer()->objects().value(0));
         QVERIFY(text);
         QCOMPARE(text->textContainer()->text().size(), ECDocumentLimits::maximumTextLength);
@@ -576,7 +637,8 @@ private slots:
 
         // A short one is taken in as it stands.
         std::unique_ptr<ECDocument> other(ECDocument::configuredDocumentWithEmptyObjectsContainer());
-        ECSVGImporter shortText("<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200'><text x='10' y='50' font-family='DejaVu Sans'>Kept</text></svg>",
+        ECSVGImporter shortText("<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200'><text x='10' y='50' "
+                                "font-family='DejaVu Sans'>Kept</text></svg>",
                                 other->primaryObjectsContainer());
         QVERIFY(!shortText.import());
         const auto* kept = qobject_cast<const ECTextObject*>(other->primaryObjectsContainer()->objects().value(0));
@@ -630,7 +692,8 @@ private slots:
         containerMap.insert(QStringLiteral("objects"), objects);
         containers[0] = containerMap;
         map.insert(QStringLiteral("containers"), containers);
-        std::unique_ptr<ECDocument> read(ECDocument::unarchiveDocumentWithData(ECArchiveFormat::wrap(QCborValue(map).toCbor(), 1)));
+        std::unique_ptr<ECDocument> read(
+            ECDocument::unarchiveDocumentWithData(ECArchiveFormat::wrap(QCborValue(map).toCbor(), 1)));
         QVERIFY(read);
         auto* readOuter = qobject_cast<ECGroupObject*>(read->primaryObjectsContainer()->objects().first());
         QVERIFY(readOuter);
@@ -661,10 +724,13 @@ private slots:
         const QCborMap map = ECArchiver::encodeDocument(document.get());
         // The earlier format's file of the document is its map encoding.
         const quint32 version = quint32(document->documentVersion());
-        const QByteArray earlier = ECArchiveFormat::readHeader(stored).major == 1 ? stored : ECArchiveFormat::wrap(QCborValue(map).toCbor(), version);
+        const QByteArray earlier = ECArchiveFormat::readHeader(stored).major == 1
+            ? stored
+            : ECArchiveFormat::wrap(QCborValue(map).toCbor(), version);
         const QByteArray current = ECDocument::archiveDocument(document.get());
         QCOMPARE(ECArchiveFormat::readHeader(current).major, ECArchiveFormat::formatMajor);
-        QVERIFY2(current.size() < earlier.size(), qPrintable(QStringLiteral("%1 bytes, %2 before").arg(current.size()).arg(earlier.size())));
+        QVERIFY2(current.size() < earlier.size(),
+                 qPrintable(QStringLiteral("%1 bytes, %2 before").arg(current.size()).arg(earlier.size())));
         std::unique_ptr<ECDocument> fromEarlier(ECDocument::unarchiveDocumentWithData(earlier));
         std::unique_ptr<ECDocument> fromCurrent(ECDocument::unarchiveDocumentWithData(current));
         QVERIFY(fromEarlier);
@@ -691,7 +757,8 @@ private slots:
             path.moveTo(random.bounded(500.0), random.bounded(500.0));
             for (int k = 0; k < 12; ++k)
                 path.lineTo(path.currentPosition() + QPointF(random.bounded(20.0) - 10, random.bounded(20.0) - 10));
-            path.cubicTo(path.currentPosition() + QPointF(5, 0), path.currentPosition() + QPointF(5, 5), path.currentPosition() + QPointF(0, 5));
+            path.cubicTo(path.currentPosition() + QPointF(5, 0), path.currentPosition() + QPointF(5, 5),
+                         path.currentPosition() + QPointF(0, 5));
             path.closeSubpath();
             ECPathObject* object = ECPathObject::pathObjectWithPainterPath(path, container);
             QVERIFY(object);
@@ -700,9 +767,17 @@ private slots:
         }
         const QByteArray current = ECDocument::archiveDocument(document.get());
         const QByteArray plain = QCborValue(ECArchiver::encodeDocument(document.get())).toCbor();
-        QVERIFY2(current.size() * 3 < plain.size(), qPrintable(QStringLiteral("%1 bytes of %2").arg(current.size()).arg(plain.size())));
+        QVERIFY2(current.size() * 3 < plain.size(),
+                 qPrintable(QStringLiteral("%1 bytes of %2").arg(current.size()).arg(plain.size())));
         const QCborMap payload = QCborValue::fromCbor(unpackedPayload(current)).toMap();
-        const QCborMap first = payload.value(QStringLiteral("containers")).toArray().at(0).toMap().value(QStringLiteral("objects")).toArray().at(0).toMap();
+        const QCborMap first = payload.value(QStringLiteral("containers"))
+                                   .toArray()
+                                   .at(0)
+                                   .toMap()
+                                   .value(QStringLiteral("objects"))
+                                   .toArray()
+                                   .at(0)
+                                   .toMap();
         const QCborMap props = first.value(QStringLiteral("props")).toMap();
         QVERIFY(props.value(QStringLiteral("pathElementsData")).isArray());
         QVERIFY(props.value(QStringLiteral("pathElementsData")).toArray().at(1).isByteArray());
@@ -734,10 +809,14 @@ private slots:
         const QByteArray types = packed.toArray().at(0).toByteArray();
         const QByteArray points = packed.toArray().at(1).toByteArray();
         QTest::newRow("as written") << packed << QString();
-        QTest::newRow("a point short") << QCborValue(QCborArray { types, points.chopped(16) }) << QStringLiteral("damaged");
-        QTest::newRow("unknown node type") << QCborValue(QCborArray { QByteArray(1, char(0x0c)) + types.mid(1), points }) << QStringLiteral("damaged");
+        QTest::newRow("a point short") << QCborValue(QCborArray { types, points.chopped(16) })
+                                       << QStringLiteral("damaged");
+        QTest::newRow("unknown node type")
+            << QCborValue(QCborArray { QByteArray(1, char(0x0c)) + types.mid(1), points }) << QStringLiteral("damaged");
         QTest::newRow("not a pair") << QCborValue(QCborArray { types }) << QStringLiteral("damaged");
-        QTest::newRow("over the limit") << QCborValue(QCborArray { QByteArray(2000, char(ECPathElement::Close)), QByteArray() }) << QStringLiteral("larger than the limit");
+        QTest::newRow("over the limit") << QCborValue(
+            QCborArray { QByteArray(2000, char(ECPathElement::Close)), QByteArray() })
+                                        << QStringLiteral("larger than the limit");
     }
 
     void packedPathElements()
@@ -775,7 +854,8 @@ private slots:
         QTest::newRow("larger than the bound") << packed << size - 1 << QStringLiteral("too large");
         QTest::newRow("cut short") << packed.chopped(5) << size << QStringLiteral("compressed contents");
         QTest::newRow("bytes after it") << packed + QByteArray("x") << size << QStringLiteral("unexpected bytes");
-        QTest::newRow("not packed") << QCborValue(QCborMap {}).toCbor() << size << QStringLiteral("not a compressed document");
+        QTest::newRow("not packed") << QCborValue(QCborMap {}).toCbor() << size
+                                    << QStringLiteral("not a compressed document");
     }
 
     void packedPayloadsAreBounded()
@@ -827,7 +907,8 @@ private slots:
                 containers.append(moved(container.toMap(), QStringLiteral("objects"), true));
             reordered.insert(QStringLiteral("containers"), containers);
         }
-        std::unique_ptr<ECDocument> read(ECDocument::unarchiveDocumentWithData(ECArchiveFormat::wrap(QCborValue(reordered).toCbor(), 1)));
+        std::unique_ptr<ECDocument> read(
+            ECDocument::unarchiveDocumentWithData(ECArchiveFormat::wrap(QCborValue(reordered).toCbor(), 1)));
         QVERIFY(read);
         QCOMPARE(ECArchiver::encodeDocument(read.get()), map);
     }
@@ -865,7 +946,8 @@ private slots:
         auto envelope = [&](bool payloadFirst, bool chunked, qint64 sum) {
             QByteArray value = QCborValue(payload).toCbor();
             if (chunked) // an indefinite byte string of two chunks
-                value = char(0x5f) + QCborValue(payload.left(10)).toCbor() + QCborValue(payload.mid(10)).toCbor() + char(0xff);
+                value = char(0x5f) + QCborValue(payload.left(10)).toCbor() + QCborValue(payload.mid(10)).toCbor()
+                    + char(0xff);
             const QByteArray payloadEntry = QCborValue(QStringLiteral("payload")).toCbor() + value;
             const QByteArray checksumEntry = QCborValue(QStringLiteral("checksum")).toCbor() + QCborValue(sum).toCbor();
             return header + char(0xa2) + (payloadFirst ? payloadEntry + checksumEntry : checksumEntry + payloadEntry);
@@ -908,7 +990,8 @@ private slots:
             payload[i] = char(i * 131 + length);
         for (const quint16 minor : { ECArchiveFormat::formatMinor, quint16(ECArchiveFormat::formatMinor + 3) }) {
             const QByteArray expected = ECArchiveFormat::wrap(payload, 7, minor);
-            const QByteArray made = ECArchiveFormat::wrapInPlace(QByteArray(ECArchiveFormat::wrapRoom, 'x') + payload, 7, minor);
+            const QByteArray made
+                = ECArchiveFormat::wrapInPlace(QByteArray(ECArchiveFormat::wrapRoom, 'x') + payload, 7, minor);
             QCOMPARE(made.size(), expected.size());
             QVERIFY(made == expected);
         }
@@ -922,7 +1005,8 @@ private slots:
         // A document whose last artboard was deleted would give a file that never opens.
         std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
         document->removeObjectsContainer(document->primaryObjectsContainer());
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot archive: the document has no artboards")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("Cannot archive: the document has no artboards")));
         QVERIFY(ECDocument::archiveDocument(document.get()).isEmpty());
         // Undoing the removal makes it writable again.
         ECUndo::undo(document->undoManager());
@@ -956,7 +1040,8 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("colours");
-        QTest::newRow("badge with a gradient and three equal whites") << QStringLiteral(EMBLARA_FIXTURES_DIR "/harbor-bakery.emblara") << 3;
+        QTest::newRow("badge with a gradient and three equal whites")
+            << QStringLiteral(EMBLARA_FIXTURES_DIR "/harbor-bakery.emblara") << 3;
         QTest::newRow("colours between the platform's steps") << QString() << 2;
     }
 
@@ -969,16 +1054,22 @@ private slots:
             document.reset(ECDocument::configuredDocumentWithEmptyObjectsContainer());
             ECObjectsContainer* board = document->primaryObjectsContainer();
             auto* plain = ECDrawingBuilder::place<ECRectObject>(board, { 50, 50 }, { 40, 40 });
-            ECDrawingBuilder::fill(plain, Qt::black)->colorHandle()->color()->setR(0.1234567f, 0.7654321f, 0.3333333f, 1);
+            ECDrawingBuilder::fill(plain, Qt::black)
+                ->colorHandle()
+                ->color()
+                ->setR(0.1234567f, 0.7654321f, 0.3333333f, 1);
             auto* shaded = ECDrawingBuilder::place<ECRectObject>(board, { 150, 50 }, { 40, 40 });
-            ECDrawingBuilder::gradient(shaded, { { 0, QColor::fromRgbF(0.1234567f, 0.7654321f, 0.3333333f) }, { 1, QColor::fromRgbF(0.9876543f, 0.5f, 0.0123457f) } });
+            ECDrawingBuilder::gradient(shaded,
+                                       { { 0, QColor::fromRgbF(0.1234567f, 0.7654321f, 0.3333333f) },
+                                         { 1, QColor::fromRgbF(0.9876543f, 0.5f, 0.0123457f) } });
             ECUndo::closeImplicitGroup(document->undoManager());
             document->undoManager()->clear();
         } else {
             document.reset(ECDocument::unarchiveDocumentFromPath(path));
         }
         QVERIFY(document);
-        const auto listed = [](const ECDocument* d) { return d->primaryObjectsContainer()->colorsContainer()->colors().size(); };
+        const auto listed
+            = [](const ECDocument* d) { return d->primaryObjectsContainer()->colorsContainer()->colors().size(); };
         QCOMPARE(listed(document.get()), colours);
         for (ECColor* color : document->primaryObjectsContainer()->colorsContainer()->colors())
             QVERIFY2(ECColorsContainer::usageCount(color) > 0, qPrintable(color->colorHash()));

@@ -56,7 +56,10 @@ private:
     QTemporaryDir m_dir;
     QList<Fixture> m_fixtures;
 
-    static QString binary(const QString& name) { return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name; }
+    static QString binary(const QString& name)
+    {
+        return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
+    }
     void fixtureRows()
     {
         QTest::addColumn<QString>("file");
@@ -65,8 +68,9 @@ private:
         QTest::addColumn<int>("seconds");
         QTest::addColumn<bool>("mayExhaustThumbnailBudget");
         for (const Fixture& fixture : std::as_const(m_fixtures))
-            QTest::newRow(qPrintable(fixture.name)) << m_dir.filePath(fixture.fileName) << fixture.opens << fixture.message << fixture.seconds
-                                                    << fixture.mayExhaustThumbnailBudget;
+            QTest::newRow(qPrintable(fixture.name))
+                << m_dir.filePath(fixture.fileName) << fixture.opens << fixture.message << fixture.seconds
+                << fixture.mayExhaustThumbnailBudget;
     }
 
 private slots:
@@ -120,12 +124,14 @@ private slots:
         const QString out = m_dir.filePath(QStringLiteral("thumb.png"));
         QFile::remove(out);
         QProcess process;
-        process.start(binary(QStringLiteral("emblara-thumbnailer")), { QStringLiteral("-s"), QStringLiteral("128"), file, out });
+        process.start(binary(QStringLiteral("emblara-thumbnailer")),
+                      { QStringLiteral("-s"), QStringLiteral("128"), file, out });
         QVERIFY2(process.waitForFinished(seconds * 1000), "the thumbnailer hung");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         const QByteArray errors = process.readAllStandardError();
         if (mayExhaustThumbnailBudget && process.exitCode() != 0) {
-            QVERIFY2(errors.contains("stopped: the thumbnail needs more than its budget of") && errors.contains(" s of processor time"),
+            QVERIFY2(errors.contains("stopped: the thumbnail needs more than its budget of")
+                         && errors.contains(" s of processor time"),
                      errors.constData());
             QVERIFY(!QFile::exists(out));
             return;
@@ -142,7 +148,9 @@ private slots:
         QFETCH(bool, opens);
         QFETCH(int, seconds);
         QProcess process;
-        process.start(binary(QStringLiteral("emblara-bench")), { QStringLiteral("render"), file, m_dir.filePath(QStringLiteral("render.png")), QStringLiteral("--size"), QStringLiteral("64") });
+        process.start(binary(QStringLiteral("emblara-bench")),
+                      { QStringLiteral("render"), file, m_dir.filePath(QStringLiteral("render.png")),
+                        QStringLiteral("--size"), QStringLiteral("64") });
         QVERIFY2(process.waitForFinished(seconds * 1000), "emblara-bench render hung");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode() == 0, opens);
@@ -187,8 +195,9 @@ private slots:
         // The bench's renderer answers the same way in bounded memory.
         QByteArray errors;
         const int status = runCapped(binary(QStringLiteral("emblara-bench")),
-            { QStringLiteral("render"), first, folder.filePath(QStringLiteral("out.png")), QStringLiteral("--size"), QStringLiteral("64") },
-            qint64(1024) << 20, 60, &errors);
+                                     { QStringLiteral("render"), first, folder.filePath(QStringLiteral("out.png")),
+                                       QStringLiteral("--size"), QStringLiteral("64") },
+                                     qint64(1024) << 20, 60, &errors);
         QCOMPARE(status == 0, opens);
         if (!opens)
             QVERIFY2(status > 0 && errors.contains("linked documents"), errors.constData());
@@ -216,9 +225,12 @@ private slots:
         const QString script = QStringLiteral("exec \"$0\" %1 \"$(printf '%2/bad\\377\\376.emblara')\" \"$1\"")
                                    .arg(words.mid(1).join(QLatin1Char(' ')), m_dir.path());
         QProcess process;
-        process.start(QStringLiteral("/bin/sh"), { QStringLiteral("-c"), script, binary(words.first()), m_dir.filePath(QStringLiteral("bad-name.png")) });
+        process.start(
+            QStringLiteral("/bin/sh"),
+            { QStringLiteral("-c"), script, binary(words.first()), m_dir.filePath(QStringLiteral("bad-name.png")) });
         QVERIFY(process.waitForFinished(60000));
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0, process.readAllStandardError().constData());
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                 process.readAllStandardError().constData());
         QVERIFY(QFile::exists(m_dir.filePath(QStringLiteral("bad-name.png"))));
         QFile::remove(m_dir.filePath(QStringLiteral("bad-name.png")));
         ::unlink(name.constData());
@@ -258,7 +270,8 @@ private slots:
         if (document) {
             QCOMPARE(usage.pixels, qint64(pictures) * side * (side / 2));
             QVERIFY(usage.objects >= pictures);
-            QVERIFY(usage.bytes >= usage.pixels * ECLoadScope::bytesPerPixel + usage.objects * ECLoadScope::bytesPerObject);
+            QVERIFY(usage.bytes
+                    >= usage.pixels * ECLoadScope::bytesPerPixel + usage.objects * ECLoadScope::bytesPerObject);
             document->teardown();
         } else if (qint64(pictures) * side * side * ECLoadScope::bytesPerPixel > ECDocumentLimits::memoryBudget) {
             // Refused from the declared sizes, before any picture was decoded.
@@ -279,7 +292,8 @@ private slots:
         QTest::newRow("each other") << QStringLiteral("ping.emblara") << QStringLiteral("form a cycle");
         QTest::newRow("device") << QStringLiteral("zero.emblara") << QStringLiteral("not a regular file");
         QTest::newRow("pipe") << QStringLiteral("pipe.emblara") << QStringLiteral("not a regular file");
-        QTest::newRow("symbolic link to a device") << QStringLiteral("symlink.emblara") << QStringLiteral("not a regular file");
+        QTest::newRow("symbolic link to a device")
+            << QStringLiteral("symlink.emblara") << QStringLiteral("not a regular file");
         QTest::newRow("text file") << QStringLiteral("textlink.emblara") << QStringLiteral("not an Emblara document");
         QTest::newRow("folder") << QStringLiteral("folderlink.emblara") << QStringLiteral("not a regular file");
     }
@@ -341,9 +355,10 @@ private slots:
         write(path, kind == QLatin1String("documents") ? nestedEmbeddedDocuments(levels) : nestedGroups(levels));
         // The thumbnail program reads it under a cap of 1 GB of address space: it must
         // refuse the file (status 1), not crash or be stopped.
-        const int status = runCapped(binary(QStringLiteral("emblara-thumbnailer")),
-                                     { QStringLiteral("-s"), QStringLiteral("64"), path, m_dir.filePath(QStringLiteral("memory.png")) },
-                                     qint64(1024) << 20, 60);
+        const int status = runCapped(
+            binary(QStringLiteral("emblara-thumbnailer")),
+            { QStringLiteral("-s"), QStringLiteral("64"), path, m_dir.filePath(QStringLiteral("memory.png")) },
+            qint64(1024) << 20, 60);
         QCOMPARE(status, 1);
     }
 
@@ -401,7 +416,8 @@ private slots:
         write(m_dir.filePath(QStringLiteral("inside.emblara")), instanceInsideTheGroupItShows());
         std::unique_ptr<ECDocument> loaded(read(m_dir.filePath(QStringLiteral("inside.emblara")), nullptr));
         QVERIFY(loaded);
-        auto* inside = qobject_cast<ECInstanceObject*>(loaded->primaryObjectsContainer()->objectWithUniqueIdentifier(QStringLiteral("i")));
+        auto* inside = qobject_cast<ECInstanceObject*>(
+            loaded->primaryObjectsContainer()->objectWithUniqueIdentifier(QStringLiteral("i")));
         QVERIFY(inside && inside->enclosingGroupObject());
         QCOMPARE(inside->rootObjectOfInstance(), nullptr);
         QVERIFY(inside->outlinePath().isEmpty());
@@ -417,13 +433,20 @@ private slots:
         QTest::addColumn<QString>("moved");
         QTest::addColumn<QString>("into");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("instance into the group it shows") << "instance" << "root" << true;
-        QTest::newRow("instance into a group inside what it shows") << "instance" << "inner" << true;
-        QTest::newRow("group holding an instance into what it shows") << "holder" << "root" << true;
-        QTest::newRow("group holding an instance deeper inside") << "holder" << "inner" << true;
-        QTest::newRow("instance whose root holds an instance of the group") << "chained" << "other" << true;
-        QTest::newRow("instance beside what it shows") << "instance" << "around" << false;
-        QTest::newRow("instance into an unrelated group") << "instance" << "other" << false;
+        QTest::newRow("instance into the group it shows") << "instance"
+                                                          << "root" << true;
+        QTest::newRow("instance into a group inside what it shows") << "instance"
+                                                                    << "inner" << true;
+        QTest::newRow("group holding an instance into what it shows") << "holder"
+                                                                      << "root" << true;
+        QTest::newRow("group holding an instance deeper inside") << "holder"
+                                                                 << "inner" << true;
+        QTest::newRow("instance whose root holds an instance of the group") << "chained"
+                                                                            << "other" << true;
+        QTest::newRow("instance beside what it shows") << "instance"
+                                                       << "around" << false;
+        QTest::newRow("instance into an unrelated group") << "instance"
+                                                          << "other" << false;
     }
     void editThatClosesAnInstanceCycleIsRefused()
     {
@@ -506,7 +529,8 @@ private slots:
                                                       { QStringLiteral("two beyond the limit"), limit + 2 },
                                                       { QStringLiteral("beyond the limit"), limit + 20 },
                                                       { QStringLiteral("far beyond the limit"), 5000 } };
-        for (const QString walk : { "outline", "filtered outline", "drawing bounds", "plain drawing", "drawing", "artboard image", "copy" }) {
+        for (const QString walk : { "outline", "filtered outline", "drawing bounds", "plain drawing", "drawing",
+                                    "artboard image", "copy" }) {
             for (const auto& [name, levels] : depths) {
                 // The artboard's own lists of objects are not part of this walk: kept shallow.
                 if (walk == QLatin1String("artboard image") && levels > 1000)
@@ -549,7 +573,8 @@ private slots:
             ECObjectsContainer artboard;
             artboard.setSize(QSizeF(40, 40));
             artboard.addObject(top.release());
-            const QImage image = ECCompositor::imageFromObjectsContainer(&artboard, QSizeF(40, 40), 1.0, false, true).createCGImageRef();
+            const QImage image = ECCompositor::imageFromObjectsContainer(&artboard, QSizeF(40, 40), 1.0, false, true)
+                                     .createCGImageRef();
             QCOMPARE(qAlpha(image.pixel(10, 10)) > 0, within);
         } else {
             QImage image(40, 40, QImage::Format_ARGB32_Premultiplied);
@@ -612,7 +637,8 @@ private slots:
         // Moving the outermost group moves its members as far as the nesting limit.
         top->setPosition(QPointF(50, 0));
         ECBaseObject* member = top;
-        for (int level = 1; level <= ECDocumentLimits::maximumObjectNesting; ++level, member = qobject_cast<ECGroupObject*>(member)->subObjects().first())
+        for (int level = 1; level <= ECDocumentLimits::maximumObjectNesting;
+             ++level, member = qobject_cast<ECGroupObject*>(member)->subObjects().first())
             QCOMPARE(member->position(), QPointF(50, 0));
         QCOMPARE(member->position(), QPointF(0, 0));
         top->teardown();
@@ -632,14 +658,15 @@ private slots:
         QTest::addColumn<QString>("message");
         const QByteArray head = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1000\" height=\"1000\">";
         const int levels = ECDocumentLimits::maximumObjectNesting + 50;
-        QTest::newRow("150 nested groups") << head + QByteArray("<g>").repeated(levels) + "<rect width=\"10\" height=\"10\"/>"
+        QTest::newRow("150 nested groups")
+            << head + QByteArray("<g>").repeated(levels) + "<rect width=\"10\" height=\"10\"/>"
                 + QByteArray("</g>").repeated(levels) + "</svg>"
-                                           << QStringLiteral("nested more than 100 levels deep, so a document holding the drawing could not be saved");
+            << QStringLiteral("nested more than 100 levels deep, so a document holding the drawing could not be saved");
         QByteArray path = "M0 0";
         for (qint64 i = 1; i <= ECDocumentLimits::maximumPathElements; ++i)
             path += " L" + QByteArray::number(i % 1000) + ' ' + QByteArray::number(i / 1000);
-        QTest::newRow("a path over the limit of points") << head + "<path d=\"" + path + "\"/></svg>"
-                                                         << QStringLiteral("is larger than the limit of 1000000 points");
+        QTest::newRow("a path over the limit of points") << head + "<path d=\"" + path
+                + "\"/></svg>" << QStringLiteral("is larger than the limit of 1000000 points");
     }
     void importRefusesWhatCouldNotBeSaved()
     {
@@ -679,9 +706,10 @@ private slots:
             file.write(chunk + "\"/></svg>");
         }
         QByteArray errors;
-        const int status = runCapped(binary(QStringLiteral("emblara-bench")),
-                                     { QStringLiteral("import"), svg, m_dir.filePath(QStringLiteral("enormous-path.emblara")) },
-                                     qint64(1536) << 20, 120, &errors);
+        const int status
+            = runCapped(binary(QStringLiteral("emblara-bench")),
+                        { QStringLiteral("import"), svg, m_dir.filePath(QStringLiteral("enormous-path.emblara")) },
+                        qint64(1536) << 20, 120, &errors);
         QFile::remove(svg);
         QCOMPARE(status, 1);
         QVERIFY2(errors.contains("is larger than the limit of 1000000 points"), errors.constData());
@@ -729,7 +757,8 @@ private slots:
         for (const QString& target : { own, other }) {
             object->setFileURL(QUrl::fromLocalFile(target));
             QVERIFY(object->fileURL().isEmpty());
-            QVERIFY2(object->loadFailureReason().contains(QStringLiteral("leads back")), qPrintable(object->loadFailureReason()));
+            QVERIFY2(object->loadFailureReason().contains(QStringLiteral("leads back")),
+                     qPrintable(object->loadFailureReason()));
         }
         QCOMPARE(stack.count(), steps);
         // A harmless link is taken.

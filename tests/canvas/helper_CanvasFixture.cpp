@@ -86,7 +86,8 @@ void CanvasFixture::waitForRendering() const
     if (qEnvironmentVariableIsSet("EMBLARA_CANVAS_SNAPSHOT_DIR")) {
         static int counter = 0;
         canvas->grab().save(QStringLiteral("%1/%2-%3.png")
-                                .arg(qEnvironmentVariable("EMBLARA_CANVAS_SNAPSHOT_DIR"), QString::fromLatin1(QTest::currentTestFunction()))
+                                .arg(qEnvironmentVariable("EMBLARA_CANVAS_SNAPSHOT_DIR"),
+                                     QString::fromLatin1(QTest::currentTestFunction()))
                                 .arg(++counter));
     }
 }

@@ -18,7 +18,11 @@
 // Records what a canvas tells one delegate, into a log shared by several delegates.
 class RecordingCanvasDelegate : public ECDocumentCanvasViewDelegate {
 public:
-    RecordingCanvasDelegate(QString name, QStringList* log) : m_name(std::move(name)), m_log(log) {}
+    RecordingCanvasDelegate(QString name, QStringList* log)
+        : m_name(std::move(name))
+        , m_log(log)
+    {
+    }
 
     bool allowEvents = true;
     bool answerMenu = false;
@@ -49,8 +53,14 @@ public:
         enteredRoots = roots;
         m_log->append(m_name + QStringLiteral(":enter"));
     }
-    void canvasDidExitFocusMode(ECDocumentCanvasView*, ECObjectsContainer*) override { m_log->append(m_name + QStringLiteral(":exit")); }
-    void canvasDidChangeRootLevelObjectsForFocusMode(ECDocumentCanvasView*) override { m_log->append(m_name + QStringLiteral(":roots")); }
+    void canvasDidExitFocusMode(ECDocumentCanvasView*, ECObjectsContainer*) override
+    {
+        m_log->append(m_name + QStringLiteral(":exit"));
+    }
+    void canvasDidChangeRootLevelObjectsForFocusMode(ECDocumentCanvasView*) override
+    {
+        m_log->append(m_name + QStringLiteral(":roots"));
+    }
 
 private:
     QString m_name;

@@ -34,7 +34,8 @@ double meanError(const QImage& a, const QImage& b)
     for (int row = 0; row < x.height(); ++row)
         for (int column = 0; column < x.width(); ++column) {
             const QRgb p = x.pixel(column, row), q = y.pixel(column, row);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) + std::abs(qAlpha(p) - qAlpha(q));
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q))
+                + std::abs(qAlpha(p) - qAlpha(q));
         }
     return sum / (4.0 * x.width() * x.height());
 }
@@ -72,8 +73,9 @@ private slots:
         const double ppp = layer->cachedState().pixelsPerPoint;
 
         ECCompositor compositor(f.artboard(), nullptr, 2);
-        const QImage fine = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, area, true, QColor(), ppp * 4)
-                                .createCGImageRef();
+        const QImage fine
+            = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, area, true, QColor(), ppp * 4)
+                  .createCGImageRef();
         compositor.teardown();
         const QImage reference = fine.scaled(plain.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 

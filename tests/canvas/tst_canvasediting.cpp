@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/canvas/ECCanvasSnapper.h"
 #include "core/canvas/ECDocumentCanvasViewHandle.h"
-#include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/canvas/ECDocumentCanvasViewModifiersHelpEntry.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
+#include "core/canvas/ECObjectsContainerLayer.h"
 #include "core/canvas/ECPathObjectEditSingleObjectToolsModeAdaptor.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
@@ -11,10 +11,10 @@
 #include "core/filters/effects/ECTwistFilter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
-#include "core/model/shapes/ECRectObject.h"
-#include "core/render/ECCompositor.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
 #include "core/model/objects/ECPathObject.h"
+#include "core/model/shapes/ECRectObject.h"
+#include "core/render/ECCompositor.h"
 #include "core/support/ECUndo.h"
 #include "helper_CanvasFixture.h"
 
@@ -28,8 +28,8 @@ Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
 namespace {
 
-void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& point, Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& point, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QMouseEvent event(type, point, widget->mapToGlobal(point), button, buttons, modifiers);
     QApplication::sendEvent(widget, &event);
@@ -69,7 +69,10 @@ bool close(const QRectF& a, const QRectF& b, double tolerance = 1e-6)
     return close(a.topLeft(), b.topLeft(), tolerance) && close(a.bottomRight(), b.bottomRight(), tolerance);
 }
 
-QString describe(const QRectF& r) { return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); }
+QString describe(const QRectF& r)
+{
+    return QStringLiteral("(%1, %2, %3, %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
 
 // Steps the user could undo now. Tests run without returning to the event loop, so the
 // event's implicit group is closed here as the loop would.
@@ -105,7 +108,8 @@ public:
     void canvasDidUpdateHandles(ECDocumentCanvasView*) override { ++handleUpdates; }
     void canvasDidEnterSingleObjectToolMode(ECDocumentCanvasView*) override { ++entered; }
     void canvasDidExitSingleObjectToolMode(ECDocumentCanvasView*) override { ++exited; }
-    bool canvasRequestsEditOfColorHandle(ECDocumentCanvasView*, ECColorHandle* handle, const QPointF&, QObject*) override
+    bool canvasRequestsEditOfColorHandle(ECDocumentCanvasView*, ECColorHandle* handle, const QPointF&,
+                                         QObject*) override
     {
         colorEdits.append(handle);
         return answerColorEdit;
@@ -177,7 +181,8 @@ void TestCanvasEditing::dragMovesByMouseDeltaAsOneStep()
     release(f.canvas.get(), from + delta);
 
     QVERIFY(!f.canvas->userIsCurrentlyModifyingObjects());
-    QVERIFY2(close(a->position(), start + delta / zoom), qPrintable(QStringLiteral("moved to %1,%2").arg(a->position().x()).arg(a->position().y())));
+    QVERIFY2(close(a->position(), start + delta / zoom),
+             qPrintable(QStringLiteral("moved to %1,%2").arg(a->position().x()).arg(a->position().y())));
     QCOMPARE(undoSteps(f.document), 1);
     QVERIFY(ECUndo::undo(f.document->undoManager()));
     QVERIFY(close(a->position(), start));
@@ -230,7 +235,8 @@ void TestCanvasEditing::draggedObjectIsDrawnLiveOverPictureOfTheRest()
     press(f.canvas.get(), from);
     moveTo(f.canvas.get(), from + QPointF(0, 50));
     moveTo(f.canvas.get(), from + QPointF(0, 100));
-    QTRY_VERIFY(layer->cachedState().excludedRootIdentifiers.contains(a->uniqueIdentifier()) && !f.canvas->anyObjectContainerLayerCompositorIsRebuilding());
+    QTRY_VERIFY(layer->cachedState().excludedRootIdentifiers.contains(a->uniqueIdentifier())
+                && !f.canvas->anyObjectContainerLayerCompositorIsRebuilding());
     QCOMPARE(colorAt(QPointF(40, 150)), QColor(Qt::red));
     QCOMPARE(colorAt(QPointF(30, 30)), QColor(255, 255, 240));
     // Further steps change no picture.
@@ -243,7 +249,8 @@ void TestCanvasEditing::draggedObjectIsDrawnLiveOverPictureOfTheRest()
     // Let go: the whole artboard is drawn again, and A never vanishes meanwhile.
     release(f.canvas.get(), from + QPointF(0, 110));
     QCOMPARE(colorAt(QPointF(40, 185)), QColor(Qt::red));
-    QTRY_VERIFY(layer->cachedState().excludedRootIdentifiers.isEmpty() && !f.canvas->anyObjectContainerLayerCompositorIsRebuilding());
+    QTRY_VERIFY(layer->cachedState().excludedRootIdentifiers.isEmpty()
+                && !f.canvas->anyObjectContainerLayerCompositorIsRebuilding());
     QCOMPARE(colorAt(QPointF(40, 185)), QColor(Qt::red));
     QCOMPARE(colorAt(QPointF(30, 30)), QColor(255, 255, 240));
 }
@@ -321,7 +328,8 @@ void TestCanvasEditing::resizeGripFollowsModifiers_data()
     QTest::newRow("free") << 4 << Qt::KeyboardModifiers() << QRectF(20, 20, 120, 70);
     QTest::newRow("shift keeps aspect") << 4 << Qt::KeyboardModifiers(Qt::ShiftModifier) << QRectF(20, 20, 120, 90);
     QTest::newRow("alt from centre") << 4 << Qt::KeyboardModifiers(Qt::AltModifier) << QRectF(-20, 10, 160, 80);
-    QTest::newRow("shift alt") << 4 << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::AltModifier) << QRectF(-20, -10, 160, 120);
+    QTest::newRow("shift alt") << 4 << Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::AltModifier)
+                               << QRectF(-20, -10, 160, 120);
     // The right edge grip: only the width changes; with Shift the height follows about the centre line.
     QTest::newRow("edge") << 3 << Qt::KeyboardModifiers() << QRectF(20, 20, 120, 60);
     QTest::newRow("edge shift") << 3 << Qt::KeyboardModifiers(Qt::ShiftModifier) << QRectF(20, 5, 120, 90);
@@ -370,7 +378,8 @@ void TestCanvasEditing::snapsToGuideWithinThresholdOnly_data()
     QTest::newRow("100 % other side") << int(Guide) << 1.0 << -4.0 << Qt::KeyboardModifiers() << true << 150.0;
     QTest::newRow("200 % within") << int(Guide) << 2.0 << 2.5 << Qt::KeyboardModifiers() << true << 150.0;
     QTest::newRow("200 % beyond") << int(Guide) << 2.0 << 4.0 << Qt::KeyboardModifiers() << true << 146.0;
-    QTest::newRow("ctrl turns it off") << int(Guide) << 1.0 << 3.0 << Qt::KeyboardModifiers(Qt::ControlModifier) << true << 147.0;
+    QTest::newRow("ctrl turns it off") << int(Guide) << 1.0 << 3.0 << Qt::KeyboardModifiers(Qt::ControlModifier) << true
+                                       << 147.0;
     QTest::newRow("artboard flag off") << int(Guide) << 1.0 << 3.0 << Qt::KeyboardModifiers() << false << 147.0;
     QTest::newRow("grid within") << int(Grid) << 1.0 << 5.0 << Qt::KeyboardModifiers() << true << 150.0;
     QTest::newRow("grid beyond") << int(Grid) << 1.0 << 8.0 << Qt::KeyboardModifiers() << true << 142.0;
@@ -522,7 +531,8 @@ void TestCanvasEditing::severalObjectsShareOneBoxOfGrips()
         return nullptr;
     };
     QVERIFY(grip(ECDocumentCanvasViewHandle::Resize, 4));
-    QVERIFY(close(grip(ECDocumentCanvasViewHandle::Resize, 4)->currentPositionInViewCoordinates(), f.viewPoint(QPointF(280, 160)), 1e-6));
+    QVERIFY(close(grip(ECDocumentCanvasViewHandle::Resize, 4)->currentPositionInViewCoordinates(),
+                  f.viewPoint(QPointF(280, 160)), 1e-6));
 
     // The bottom-right grip by 10 % of the box: both grow by 10 % from the box's top left.
     const QPointF from = grip(ECDocumentCanvasViewHandle::Resize, 4)->currentPositionInViewCoordinates();
@@ -538,8 +548,10 @@ void TestCanvasEditing::severalObjectsShareOneBoxOfGrips()
     QVERIFY(rotate);
     const QPointF centre = f.viewPoint(QPointF(150, 90));
     drag(f.canvas.get(), rotate->currentPositionInViewCoordinates(), centre + QPointF(200, 0));
-    QVERIFY2(std::abs(a->rotation() - 90) < 0.5 && std::abs(g->rotation() - 90) < 0.5, qPrintable(QString::number(a->rotation())));
-    QVERIFY2(close(a->position(), QPointF(190, 0), 0.6), qPrintable(QStringLiteral("%1,%2").arg(a->position().x()).arg(a->position().y())));
+    QVERIFY2(std::abs(a->rotation() - 90) < 0.5 && std::abs(g->rotation() - 90) < 0.5,
+             qPrintable(QString::number(a->rotation())));
+    QVERIFY2(close(a->position(), QPointF(190, 0), 0.6),
+             qPrintable(QStringLiteral("%1,%2").arg(a->position().x()).arg(a->position().y())));
     QVERIFY(close(g->position(), QPointF(110, 180), 0.6));
 
     // A canvas that may not be edited shows no grips.
@@ -555,9 +567,11 @@ void TestCanvasEditing::severalObjectsShareOneBoxOfGrips()
 
 void TestCanvasEditing::modifierHelpFollowsHeldKeys()
 {
-    QCOMPARE(ECDocumentCanvasViewModifiersHelpEntry::stringForModifierMask(int(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)),
+    QCOMPARE(ECDocumentCanvasViewModifiersHelpEntry::stringForModifierMask(
+                 int(Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)),
              QStringLiteral("Ctrl+Shift+Alt"));
-    QCOMPARE(ECDocumentCanvasViewModifiersHelpEntry::stringForModifierMask(int(Qt::MetaModifier)), QStringLiteral("Super"));
+    QCOMPARE(ECDocumentCanvasViewModifiersHelpEntry::stringForModifierMask(int(Qt::MetaModifier)),
+             QStringLiteral("Super"));
 
     CanvasFixture f;
     f.artboard()->setSnappingEnabled(false);
@@ -581,7 +595,8 @@ void TestCanvasEditing::modifierHelpFollowsHeldKeys()
         return nullptr;
     };
     QVERIFY(entryFor(Qt::ShiftModifier) && entryFor(Qt::AltModifier));
-    QVERIFY(!entryFor(Qt::ShiftModifier)->label().isEmpty() && entryFor(Qt::ShiftModifier)->label() != entryFor(Qt::AltModifier)->label());
+    QVERIFY(!entryFor(Qt::ShiftModifier)->label().isEmpty()
+            && entryFor(Qt::ShiftModifier)->label() != entryFor(Qt::AltModifier)->label());
     QVERIFY(entryFor(Qt::ShiftModifier)->number() != entryFor(Qt::AltModifier)->number());
     moveTo(f.canvas.get(), from + QPointF(40, 10));
     QVERIFY(!entryFor(Qt::ShiftModifier)->isActive() && !entryFor(Qt::AltModifier)->isActive());
@@ -737,7 +752,8 @@ void TestCanvasEditing::colorHandlesFollowZoomAndAskDelegate()
     f.canvas->setZoomFactor(zoom * 1.5);
     QVERIFY(delegate.handleUpdates > updates);
     QCOMPARE(colorHandles(), handles);
-    QVERIFY(close(handles.at(1)->currentPositionInViewCoordinates(), f.canvas->convertPointFromDocumentToView(QPointF(95, 145)), 1e-6));
+    QVERIFY(close(handles.at(1)->currentPositionInViewCoordinates(),
+                  f.canvas->convertPointFromDocumentToView(QPointF(95, 145)), 1e-6));
 
     // A click on one asks the delegate to edit its colour and nothing moves.
     const QPointF frameBefore = object->position();
@@ -767,7 +783,8 @@ void TestCanvasEditing::pathModeAddsMovesAndDeletesNodes()
     QVERIFY(f.canvas->enterSingleObjectToolModeForObject(path));
     QVERIFY(f.canvas->isInSingleObjectToolMode());
     QCOMPARE(delegate.entered, 1);
-    auto* adaptor = qobject_cast<ECPathObjectEditSingleObjectToolsModeAdaptor*>(f.canvas->objectForSingleObjectToolMode());
+    auto* adaptor
+        = qobject_cast<ECPathObjectEditSingleObjectToolsModeAdaptor*>(f.canvas->objectForSingleObjectToolMode());
     QVERIFY(adaptor);
     QCOMPARE(adaptor->pathObject(), path);
     QVERIFY(f.canvas->currentTool());
@@ -854,7 +871,8 @@ void TestCanvasEditing::addPointStartsAPathOfTooFewNodes()
     resetUndo(f.document);
     f.canvas->setRequestedSingleObjectToolsMode(0);
     QVERIFY(f.canvas->enterSingleObjectToolModeForObject(path));
-    auto* adaptor = qobject_cast<ECPathObjectEditSingleObjectToolsModeAdaptor*>(f.canvas->objectForSingleObjectToolMode());
+    auto* adaptor
+        = qobject_cast<ECPathObjectEditSingleObjectToolsModeAdaptor*>(f.canvas->objectForSingleObjectToolMode());
     QVERIFY(adaptor);
     f.canvas->setCurrentTool(adaptor->availableTools().at(1));
 
@@ -948,9 +966,11 @@ void TestCanvasEditing::snapperBoundsFollowTheObjects_data()
 {
     QTest::addColumn<QString>("shape");
     QTest::addColumn<bool>("editAfterCompositing");
-    for (const char* shape : { "rotated rect", "subtracting group", "plain group", "twisted member", "twisted group", "empty group" }) {
+    for (const char* shape :
+         { "rotated rect", "subtracting group", "plain group", "twisted member", "twisted group", "empty group" }) {
         QTest::newRow(shape) << QString::fromLatin1(shape) << false;
-        QTest::newRow(qPrintable(QStringLiteral("%1, edited").arg(QLatin1String(shape)))) << QString::fromLatin1(shape) << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, edited").arg(QLatin1String(shape))))
+            << QString::fromLatin1(shape) << true;
     }
 }
 
@@ -1005,10 +1025,17 @@ void TestCanvasEditing::snapperBoundsFollowTheObjects()
     const QRectF expected = object->transformedBoundingRect();
     const QRectF bounds = ECCanvasSnapper::boundsOfObject(object, &compositor);
     QVERIFY2(std::abs(bounds.left() - expected.left()) < 1e-6 && std::abs(bounds.top() - expected.top()) < 1e-6
-                 && std::abs(bounds.right() - expected.right()) < 1e-6 && std::abs(bounds.bottom() - expected.bottom()) < 1e-6,
+                 && std::abs(bounds.right() - expected.right()) < 1e-6
+                 && std::abs(bounds.bottom() - expected.bottom()) < 1e-6,
              qPrintable(QStringLiteral("%1,%2 %3x%4 instead of %5,%6 %7x%8")
-                            .arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())
-                            .arg(expected.x()).arg(expected.y()).arg(expected.width()).arg(expected.height())));
+                            .arg(bounds.x())
+                            .arg(bounds.y())
+                            .arg(bounds.width())
+                            .arg(bounds.height())
+                            .arg(expected.x())
+                            .arg(expected.y())
+                            .arg(expected.width())
+                            .arg(expected.height())));
     compositor.teardown();
     document->teardown();
 }

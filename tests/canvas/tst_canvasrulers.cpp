@@ -51,7 +51,8 @@ void TestCanvasRulers::ticksAreReadableAndTrue()
     // 1, 2 or 5 times a power of ten, the smallest with room between labels.
     const double power = std::pow(10.0, std::floor(std::log10(scale.step) + 1e-9));
     const double mantissa = scale.step / power;
-    QVERIFY2(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 || std::abs(mantissa - 5) < 1e-9, qPrintable(QString::number(scale.step)));
+    QVERIFY2(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9 || std::abs(mantissa - 5) < 1e-9,
+             qPrintable(QString::number(scale.step)));
     const double labelSpacing = scale.step * pixelsPerUnit;
     QVERIFY(labelSpacing >= ECCanvasRulers::minimumLabelSpacing - 1e-9);
     QVERIFY(labelSpacing < 2.5 * ECCanvasRulers::minimumLabelSpacing + 1e-9);
@@ -71,7 +72,8 @@ void TestCanvasRulers::ticksAreReadableAndTrue()
         const double value = tick.label.toDouble(&ok);
         QVERIFY2(ok, qPrintable(tick.label));
         // The label names the place it stands at.
-        QVERIFY2(std::abs(origin + value * pixelsPerUnit - (tick.at - 0.5)) <= 0.5 + 1e-6, qPrintable(QStringLiteral("%1 at %2").arg(tick.label).arg(tick.at)));
+        QVERIFY2(std::abs(origin + value * pixelsPerUnit - (tick.at - 0.5)) <= 0.5 + 1e-6,
+                 qPrintable(QStringLiteral("%1 at %2").arg(tick.label).arg(tick.at)));
         QCOMPARE(tick.length, ECCanvasRulers::thickness);
         if (anyLabel) {
             QVERIFY(tick.at - previousLabelled >= ECCanvasRulers::minimumLabelSpacing - 1);
@@ -84,7 +86,8 @@ void TestCanvasRulers::ticksAreReadableAndTrue()
     QVERIFY(anyLabel);
     // The artboard's edge, when on the ruler, carries the zero.
     if (origin >= from && origin <= to - 1) {
-        const auto zero = std::find_if(ticks.begin(), ticks.end(), [&](const ECCanvasRulers::Tick& t) { return t.at == std::round(origin) + 0.5; });
+        const auto zero = std::find_if(ticks.begin(), ticks.end(),
+                                       [&](const ECCanvasRulers::Tick& t) { return t.at == std::round(origin) + 0.5; });
         QVERIFY(zero != ticks.end());
         QCOMPARE(zero->label.toDouble(), 0.0);
     }

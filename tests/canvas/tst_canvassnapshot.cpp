@@ -74,8 +74,8 @@ QImage freshPicture(ECObjectsContainer* container, const ECObjectsContainerLayer
     ECCompositor compositor(container, nullptr, 2);
     compositor.setRenderingMode(layer->cachedState().renderingMode);
     const QImage image = compositor
-                             .compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, layer->cachedArea(), true, QColor(),
-                                                                                          layer->cachedState().pixelsPerPoint)
+                             .compositeImageFromObjectRepresentationsOnlyIncludingObjects(
+                                 {}, layer->cachedArea(), true, QColor(), layer->cachedState().pixelsPerPoint)
                              .createCGImageRef();
     compositor.teardown();
     return image;
@@ -93,8 +93,10 @@ int differingPixels(const QImage& a, const QImage& b, int tolerance)
         const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
         const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
         for (int column = 0; column < x.width(); ++column) {
-            if (std::abs(qRed(p[column]) - qRed(q[column])) > tolerance || std::abs(qGreen(p[column]) - qGreen(q[column])) > tolerance
-                || std::abs(qBlue(p[column]) - qBlue(q[column])) > tolerance || std::abs(qAlpha(p[column]) - qAlpha(q[column])) > tolerance)
+            if (std::abs(qRed(p[column]) - qRed(q[column])) > tolerance
+                || std::abs(qGreen(p[column]) - qGreen(q[column])) > tolerance
+                || std::abs(qBlue(p[column]) - qBlue(q[column])) > tolerance
+                || std::abs(qAlpha(p[column]) - qAlpha(q[column])) > tolerance)
                 ++differ;
         }
     }
@@ -116,8 +118,9 @@ private slots:
 void TestCanvasSnapshot::pictureEqualsAFreshCompositor_data()
 {
     QTest::addColumn<QString>("change");
-    for (const char* change : { "nothing", "move", "recolour", "hide", "remove", "reorder", "restyle the shadow", "move a member",
-                                "zoom", "zoom back", "pixel-aligned", "wireframe", "hidden label", "faded group", "isolated group" })
+    for (const char* change :
+         { "nothing", "move", "recolour", "hide", "remove", "reorder", "restyle the shadow", "move a member", "zoom",
+           "zoom back", "pixel-aligned", "wireframe", "hidden label", "faded group", "isolated group" })
         QTest::newRow(change) << QString::fromLatin1(change);
 }
 
@@ -158,7 +161,8 @@ void TestCanvasSnapshot::pictureEqualsAFreshCompositor()
         // Drawn as one layer: overlapping members fade as one, and a member that blends
         // mixes only with the members below it, over the shadowed ellipse.
         auto* group = new ECGroupObject();
-        const QList<std::pair<QRectF, QColor>> members { { QRectF(20, 100, 50, 50), QColor(40, 90, 250) }, { QRectF(45, 110, 60, 60), QColor(250, 240, 10) } };
+        const QList<std::pair<QRectF, QColor>> members { { QRectF(20, 100, 50, 50), QColor(40, 90, 250) },
+                                                         { QRectF(45, 110, 60, 60), QColor(250, 240, 10) } };
         for (const auto& [frame, color] : members) {
             ECBaseObject* member = ECBaseObject::createObjectOfKind(QStringLiteral("ECEllipseObject"));
             member->setFrame(frame);

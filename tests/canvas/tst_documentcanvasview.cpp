@@ -22,8 +22,8 @@ Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
 
 namespace {
 
-void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& point, Qt::MouseButton button, Qt::MouseButtons buttons,
-               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void sendMouse(QWidget* widget, QEvent::Type type, const QPoint& point, Qt::MouseButton button,
+               Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QMouseEvent event(type, point, widget->mapToGlobal(point), button, buttons, modifiers);
     QApplication::sendEvent(widget, &event);
@@ -39,13 +39,15 @@ void drag(QWidget* widget, const QPoint& from, const QPoint& to, Qt::KeyboardMod
 
 void sendWheel(QWidget* widget, const QPoint& point, int angleDeltaY, Qt::KeyboardModifiers modifiers)
 {
-    QWheelEvent event(point, widget->mapToGlobal(point), QPoint(), QPoint(0, angleDeltaY), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QWheelEvent event(point, widget->mapToGlobal(point), QPoint(), QPoint(0, angleDeltaY), Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &event);
 }
 
 void sendGesture(QWidget* widget, Qt::NativeGestureType type, double value, const QPoint& point)
 {
-    QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, point, point, widget->mapToGlobal(point), value, QPointF());
+    QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, point, point,
+                              widget->mapToGlobal(point), value, QPointF());
     QApplication::sendEvent(widget, &event);
 }
 
@@ -57,7 +59,8 @@ QColor pixelAt(const QImage& image, const QPointF& viewPoint)
 
 bool near(const QColor& a, const QColor& b, int tolerance = 3)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance && std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 } // namespace
@@ -116,14 +119,19 @@ void TestDocumentCanvasView::clickSelection_data()
     QTest::newRow("overlap picks the front-most") << QStringList() << QPointF(90, 70) << none << QStringList { "B" };
     QTest::newRow("A alone") << QStringList() << QPointF(30, 30) << none << QStringList { "A" };
     QTest::newRow("click replaces") << QStringList { "A" } << QPointF(130, 70) << none << QStringList { "B" };
-    QTest::newRow("click on a selected object keeps the selection") << QStringList { "A", "B" } << QPointF(30, 30) << none << QStringList { "A", "B" };
+    QTest::newRow("click on a selected object keeps the selection")
+        << QStringList { "A", "B" } << QPointF(30, 30) << none << QStringList { "A", "B" };
     QTest::newRow("empty artboard clears") << QStringList { "A" } << QPointF(150, 180) << none << QStringList();
     QTest::newRow("pasteboard clears") << QStringList { "A" } << QPointF(-30, -30) << none << QStringList();
-    QTest::newRow("shift adds") << QStringList { "A" } << QPointF(130, 70) << Qt::KeyboardModifiers(Qt::ShiftModifier) << QStringList { "A", "B" };
-    QTest::newRow("shift removes") << QStringList { "A", "B" } << QPointF(30, 30) << Qt::KeyboardModifiers(Qt::ShiftModifier) << QStringList { "B" };
-    QTest::newRow("shift on empty keeps") << QStringList { "A" } << QPointF(150, 180) << Qt::KeyboardModifiers(Qt::ShiftModifier) << QStringList { "A" };
+    QTest::newRow("shift adds") << QStringList { "A" } << QPointF(130, 70) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+                                << QStringList { "A", "B" };
+    QTest::newRow("shift removes") << QStringList { "A", "B" } << QPointF(30, 30)
+                                   << Qt::KeyboardModifiers(Qt::ShiftModifier) << QStringList { "B" };
+    QTest::newRow("shift on empty keeps")
+        << QStringList { "A" } << QPointF(150, 180) << Qt::KeyboardModifiers(Qt::ShiftModifier) << QStringList { "A" };
     QTest::newRow("group as a whole") << QStringList() << QPointF(210, 110) << none << QStringList { "G" };
-    QTest::newRow("ctrl clicks into the group") << QStringList() << QPointF(270, 150) << Qt::KeyboardModifiers(Qt::ControlModifier) << QStringList { "G2" };
+    QTest::newRow("ctrl clicks into the group")
+        << QStringList() << QPointF(270, 150) << Qt::KeyboardModifiers(Qt::ControlModifier) << QStringList { "G2" };
     QTest::newRow("locked is passed over") << QStringList { "A" } << QPointF(250, 20) << none << QStringList();
 }
 
@@ -148,11 +156,17 @@ void TestDocumentCanvasView::rubberBandSelection_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<QStringList>("after");
 
-    QTest::newRow("touches A and B") << QStringList { "G" } << QRectF(QPointF(5, 5), QPointF(75, 60)) << Qt::KeyboardModifiers() << QStringList { "A", "B" };
-    QTest::newRow("only A's corner") << QStringList() << QRectF(QPointF(5, 5), QPointF(25, 25)) << Qt::KeyboardModifiers() << QStringList { "A" };
-    QTest::newRow("a group as a whole, locked left out") << QStringList() << QRectF(QPointF(190, 5), QPointF(295, 115)) << Qt::KeyboardModifiers() << QStringList { "G" };
-    QTest::newRow("shift adds to the selection") << QStringList { "G" } << QRectF(QPointF(5, 5), QPointF(25, 25)) << Qt::KeyboardModifiers(Qt::ShiftModifier) << QStringList { "G", "A" };
-    QTest::newRow("nothing inside clears") << QStringList { "A" } << QRectF(QPointF(150, 150), QPointF(190, 190)) << Qt::KeyboardModifiers() << QStringList();
+    QTest::newRow("touches A and B") << QStringList { "G" } << QRectF(QPointF(5, 5), QPointF(75, 60))
+                                     << Qt::KeyboardModifiers() << QStringList { "A", "B" };
+    QTest::newRow("only A's corner") << QStringList() << QRectF(QPointF(5, 5), QPointF(25, 25))
+                                     << Qt::KeyboardModifiers() << QStringList { "A" };
+    QTest::newRow("a group as a whole, locked left out") << QStringList() << QRectF(QPointF(190, 5), QPointF(295, 115))
+                                                         << Qt::KeyboardModifiers() << QStringList { "G" };
+    QTest::newRow("shift adds to the selection")
+        << QStringList { "G" } << QRectF(QPointF(5, 5), QPointF(25, 25)) << Qt::KeyboardModifiers(Qt::ShiftModifier)
+        << QStringList { "G", "A" };
+    QTest::newRow("nothing inside clears") << QStringList { "A" } << QRectF(QPointF(150, 150), QPointF(190, 190))
+                                           << Qt::KeyboardModifiers() << QStringList();
 }
 
 void TestDocumentCanvasView::rubberBandSelection()
@@ -191,7 +205,8 @@ void TestDocumentCanvasView::ctrlWheelKeepsPointUnderCursor()
     sendWheel(f.canvas.get(), cursor, delta, Qt::ControlModifier);
     QVERIFY(delta > 0 ? f.canvas->zoomFactor() > zoom : f.canvas->zoomFactor() < zoom);
     const QPointF after = f.canvas->convertPointFromViewToDocument(cursor);
-    QVERIFY2(QLineF(before, after).length() < 1e-3, qPrintable(QStringLiteral("moved by %1").arg(QLineF(before, after).length())));
+    QVERIFY2(QLineF(before, after).length() < 1e-3,
+             qPrintable(QStringLiteral("moved by %1").arg(QLineF(before, after).length())));
     // Without Ctrl the wheel scrolls and leaves the zoom alone.
     const double zoomed = f.canvas->zoomFactor();
     sendWheel(f.canvas.get(), cursor, 120, Qt::NoModifier);
@@ -272,7 +287,10 @@ void TestDocumentCanvasView::sizeToFitForms()
     f.canvas->canvasZoomSizeToFit();
     QCOMPARE(f.canvas->zoomFactor(), double(float(1.6)));
     QVERIFY(QRectF(f.canvas->rect()).contains(f.canvas->convertRectFromDocumentToView(f.artboard()->rectInDocument())));
-    QVERIFY(QLineF(f.canvas->convertRectFromDocumentToView(f.artboard()->rectInDocument()).center(), QRectF(f.canvas->rect()).center()).length() < 0.5);
+    QVERIFY(QLineF(f.canvas->convertRectFromDocumentToView(f.artboard()->rectInDocument()).center(),
+                   QRectF(f.canvas->rect()).center())
+                .length()
+            < 0.5);
     f.canvas->canvasZoomSizeToFitButNotOver100Percent();
     QCOMPARE(f.canvas->zoomFactor(), 1.0);
     f.canvas->canvasZoomSizeToFitToNearestLevel();
@@ -319,7 +337,8 @@ void TestDocumentCanvasView::refusedEventsAreNotHandled()
     QTest::mouseClick(f.canvas.get(), Qt::LeftButton, Qt::NoModifier, f.viewPoint(QPointF(30, 30)));
     QVERIFY(f.canvas->selectedObjects().isEmpty());
     QTest::keyClick(f.canvas.get(), Qt::Key_Escape);
-    const QList<QEvent::Type> expected { QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::KeyPress, QEvent::KeyRelease };
+    const QList<QEvent::Type> expected { QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::KeyPress,
+                                         QEvent::KeyRelease };
     const auto pressesAndKeys = [](QList<QEvent::Type> types) {
         types.removeIf([](QEvent::Type t) { return t == QEvent::MouseMove; });
         return types;
@@ -442,7 +461,8 @@ void TestDocumentCanvasView::notEditableLeavesDocumentUnchanged()
     QTest::mouseClick(f.canvas.get(), Qt::LeftButton, Qt::ShiftModifier, f.viewPoint(QPointF(30, 30)));
     drag(f.canvas.get(), f.viewPoint(QPointF(30, 30)), f.viewPoint(QPointF(150, 150)));
     drag(f.canvas.get(), f.viewPoint(QPointF(150, 180)), f.viewPoint(QPointF(10, 10)));
-    for (int key : { Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Escape, Qt::Key_Left, Qt::Key_Up, Qt::Key_Return, Qt::Key_A })
+    for (int key :
+         { Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_Escape, Qt::Key_Left, Qt::Key_Up, Qt::Key_Return, Qt::Key_A })
         QTest::keyClick(f.canvas.get(), Qt::Key(key));
     f.canvas->deleteSelection();
     QApplication::processEvents();
@@ -500,13 +520,16 @@ void TestDocumentCanvasView::removedObjectLeavesSelectionAtOnce()
 void TestDocumentCanvasView::shouldSelectNotificationSelectsObjects()
 {
     CanvasFixture f;
-    NotificationCenter::defaultCenter().post(ECDocumentCanvasView::ShouldSelectObjectsNotification, f.artboard(),
-                                             { { QStringLiteral("objects"), QVariant::fromValue(f.named({ "A", "G" })) } });
+    NotificationCenter::defaultCenter().post(
+        ECDocumentCanvasView::ShouldSelectObjectsNotification, f.artboard(),
+        { { QStringLiteral("objects"), QVariant::fromValue(f.named({ "A", "G" })) } });
     QCOMPARE(f.namesOf(f.canvas->selectedObjects()), (QStringList { "A", "G" }));
     // Another document's artboard is not this canvas's business.
     CanvasFixture other;
-    NotificationCenter::defaultCenter().post(ECDocumentCanvasView::ShouldSelectObjectsNotification, other.artboard(),
-                                             { { QStringLiteral("objects"), QVariantList { QVariant::fromValue<QObject*>(other.object(QStringLiteral("B"))) } } });
+    NotificationCenter::defaultCenter().post(
+        ECDocumentCanvasView::ShouldSelectObjectsNotification, other.artboard(),
+        { { QStringLiteral("objects"),
+            QVariantList { QVariant::fromValue<QObject*>(other.object(QStringLiteral("B"))) } } });
     QCOMPARE(f.namesOf(f.canvas->selectedObjects()), (QStringList { "A", "G" }));
     QCOMPARE(other.namesOf(other.canvas->selectedObjects()), QStringList { "B" });
 }
@@ -608,7 +631,8 @@ void TestDocumentCanvasView::renderingModesAndRebuildingState()
     QStringList keys; // outlives the canvas, which still reports while it is torn down
     CanvasFixture f;
     f.waitForRendering();
-    connect(f.canvas.get(), &ECDocumentCanvasView::valueChanged, f.canvas.get(), [&keys](const QString& key) { keys.append(key); });
+    connect(f.canvas.get(), &ECDocumentCanvasView::valueChanged, f.canvas.get(),
+            [&keys](const QString& key) { keys.append(key); });
     const QPointF insideA = f.viewPoint(QPointF(30, 30));
 
     // Wireframe draws outlines only: A's inside shows the artboard.
@@ -694,7 +718,8 @@ void TestDocumentCanvasView::pointOfInterestLayerCallsItsAction()
 {
     CanvasFixture f;
     ActionTarget target;
-    auto* layer = new ECDocumentCanvasViewPointOfInterestExternalCustomLayer(QPointF(50, 50), QStringLiteral("first"), QSizeF(20, 20), f.canvas.get());
+    auto* layer = new ECDocumentCanvasViewPointOfInterestExternalCustomLayer(QPointF(50, 50), QStringLiteral("first"),
+                                                                             QSizeF(20, 20), f.canvas.get());
     layer->setTarget(&target);
     layer->setAction(QStringLiteral("pointOfInterestClicked:"));
     f.canvas->addCustomExternalLayer(layer);

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "controls/colorpicker/ColorPickerDelegate.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
-#include "controls/colorpicker/ColorPickerDelegate.h"
 
 #include <QObject>
 #include <QStringList>

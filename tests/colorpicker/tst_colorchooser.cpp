@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/support/KTColorHelper.h"
 #include "controls/colorpicker/ColorPickerColorChooserColorSliderView.h"
 #include "controls/colorpicker/ColorPickerColorChooserColorWheelView.h"
 #include "controls/colorpicker/ColorPickerColorChooserView.h"
+#include "core/support/KTColorHelper.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -68,7 +68,8 @@ private slots:
             float r, g, b;
             KTColorHelper::convertHSVtoRGB(probe.hue, 0.5f, v, r, g, b);
             QCOMPARE(qAlpha(pixel), 255);
-            QVERIFY2(qAbs(qRed(pixel) - int(r * 255)) <= 1 && qAbs(qGreen(pixel) - int(g * 255)) <= 1 && qAbs(qBlue(pixel) - int(b * 255)) <= 1,
+            QVERIFY2(qAbs(qRed(pixel) - int(r * 255)) <= 1 && qAbs(qGreen(pixel) - int(g * 255)) <= 1
+                         && qAbs(qBlue(pixel) - int(b * 255)) <= 1,
                      qPrintable(QStringLiteral("hue %1 gave %2").arg(probe.hue).arg(pixel, 8, 16)));
         }
         // The last point inside the circle fades.
@@ -81,7 +82,7 @@ private slots:
         QTest::addColumn<QSizeF>("size");
         QTest::addColumn<double>("scale");
         QTest::addColumn<QPoint>("opaque"); // a pixel well inside the circle
-        QTest::addColumn<QPoint>("clear");  // a pixel outside it
+        QTest::addColumn<QPoint>("clear"); // a pixel outside it
         // The circle's centre sits half the pixel width from the left and from the bottom.
         QTest::newRow("wider than high") << QSizeF(120, 80) << 1.0 << QPoint(110, 19) << QPoint(60, 79);
         QTest::newRow("higher than wide") << QSizeF(80, 120) << 1.0 << QPoint(75, 79) << QPoint(40, 10);
@@ -198,15 +199,23 @@ private slots:
         QTest::addColumn<QString>("slider");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("number"); // what the slider holds afterwards, of 255
-        QTest::newRow("alpha 128") << "alpha" << "128" << 128;
-        QTest::newRow("alpha 0") << "alpha" << "0" << 0;
-        QTest::newRow("alpha above 255 is clamped") << "alpha" << "300" << 255;
-        QTest::newRow("alpha below 0 is clamped") << "alpha" << "-5" << 0;
+        QTest::newRow("alpha 128") << "alpha"
+                                   << "128" << 128;
+        QTest::newRow("alpha 0") << "alpha"
+                                 << "0" << 0;
+        QTest::newRow("alpha above 255 is clamped") << "alpha"
+                                                    << "300" << 255;
+        QTest::newRow("alpha below 0 is clamped") << "alpha"
+                                                  << "-5" << 0;
         // The colour sliders' values go through hue, saturation and value and come back.
-        QTest::newRow("red 128") << "red" << "128" << 128;
-        QTest::newRow("green 18") << "green" << "18" << 18;
-        QTest::newRow("blue 999 is clamped") << "blue" << "999" << 255;
-        QTest::newRow("red 1") << "red" << "1" << 1;
+        QTest::newRow("red 128") << "red"
+                                 << "128" << 128;
+        QTest::newRow("green 18") << "green"
+                                  << "18" << 18;
+        QTest::newRow("blue 999 is clamped") << "blue"
+                                             << "999" << 255;
+        QTest::newRow("red 1") << "red"
+                               << "1" << 1;
     }
     void typesSliderNumbers()
     {
@@ -219,9 +228,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&chooser));
         chooser.setH(0.0f, 0.0f, 0.5f, 0.5f);
         ColorPickerColorChooserColorSliderView* target = slider == QLatin1String("red") ? chooser.redSlider()
-            : slider == QLatin1String("green")                                         ? chooser.greenSlider()
-            : slider == QLatin1String("blue")                                          ? chooser.blueSlider()
-                                                                                       : chooser.alphaSlider();
+            : slider == QLatin1String("green")                                          ? chooser.greenSlider()
+            : slider == QLatin1String("blue")                                           ? chooser.blueSlider()
+                                                                                        : chooser.alphaSlider();
         QSignalSpy begin(&chooser, &ColorPickerColorChooserView::willBeginChanging);
         QSignalSpy changed(&chooser, &ColorPickerColorChooserView::changed);
         QSignalSpy end(&chooser, &ColorPickerColorChooserView::didEndChanging);
@@ -244,13 +253,14 @@ private slots:
         QTest::keyClick(field, Qt::Key_Return);
         QTRY_VERIFY(!target->numericValueTextField());
         // The typed number, clamped, is what the slider and the chooser's colour hold.
-        QVERIFY2(qAbs(target->value() * 255.0f - float(number)) < 0.01f, qPrintable(QString::number(target->value() * 255.0f)));
+        QVERIFY2(qAbs(target->value() * 255.0f - float(number)) < 0.01f,
+                 qPrintable(QString::number(target->value() * 255.0f)));
         float r = 0, g = 0, b = 0;
         KTColorHelper::convertHSVtoRGB(chooser.h(), chooser.s(), chooser.v(), r, g, b);
         const float channel = slider == QLatin1String("red") ? r
-            : slider == QLatin1String("green")             ? g
-            : slider == QLatin1String("blue")              ? b
-                                                           : chooser.a();
+            : slider == QLatin1String("green")               ? g
+            : slider == QLatin1String("blue")                ? b
+                                                             : chooser.a();
         QVERIFY2(qAbs(channel * 255.0f - float(number)) < 0.01f, qPrintable(QString::number(channel * 255.0f)));
         QCOMPARE(target->numberText(), QString::number(number));
     }

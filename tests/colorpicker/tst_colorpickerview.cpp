@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ColorPickerTestSupport.h"
 
-#include "core/support/ECUndo.h"
-#include "core/support/KTColorHelper.h"
 #include "controls/colorpicker/ColorPickerColorChooserColorSliderView.h"
 #include "controls/colorpicker/ColorPickerColorChooserColorWheelView.h"
 #include "controls/colorpicker/ColorPickerColorChooserView.h"
@@ -14,6 +12,8 @@
 #include "controls/colorpicker/ColorPickerViewColorsTableViewCellView.h"
 #include "controls/colorpicker/ColorPickerViewTouchBarView.h"
 #include "controls/colorpicker/ColorPickerViewTouchBarViewBaseSlideView.h"
+#include "core/support/ECUndo.h"
+#include "core/support/KTColorHelper.h"
 #include "platform/toolkit/TouchBar.h"
 
 #include <QApplication>
@@ -22,7 +22,8 @@
 #include <QtTest>
 
 namespace {
-std::unique_ptr<ColorPickerView> makePicker(ECColorHandle* handle, ColorPickerDelegate* delegate = nullptr, int height = 505)
+std::unique_ptr<ColorPickerView> makePicker(ECColorHandle* handle, ColorPickerDelegate* delegate = nullptr,
+                                            int height = 505)
 {
     auto picker = std::make_unique<ColorPickerView>(QRect(0, 0, 300, height), handle, delegate);
     picker->show();
@@ -326,7 +327,8 @@ private slots:
         } else if (origin == QLatin1String("pixel")) {
             pickPixel(picker->colorChooserView());
         } else if (origin == QLatin1String("list")) {
-            dragAcross(picker->colorChooserViewInColorList()->redSlider(), { QPoint(20, 8), QPoint(120, 8), QPoint(200, 8) });
+            dragAcross(picker->colorChooserViewInColorList()->redSlider(),
+                       { QPoint(20, 8), QPoint(120, 8), QPoint(200, 8) });
         } else {
             pickPixel(picker->colorChooserViewInColorList());
         }
@@ -420,7 +422,8 @@ private slots:
             handle->color()->setR(1, 0.85f, 0.5f, 1);
         }
         const auto count = [](const QList<ECColor*>& colors, float r, float g, float b) {
-            return std::count_if(colors.cbegin(), colors.cend(), [=](const ECColor* c) { return c && sameColor(c, r, g, b); });
+            return std::count_if(colors.cbegin(), colors.cend(),
+                                 [=](const ECColor* c) { return c && sameColor(c, r, g, b); });
         };
         QList<ECColor*> listed;
         for (int row = 0; row < picker->numberOfRowsInTableView(); ++row)
@@ -490,7 +493,8 @@ private slots:
 
         // A double click names a user colour; a canvas colour row does not start editing.
         picker->colorsTableViewDoubleClicked(picker->rowForColor(handle->color()));
-        auto* canvasCell = qobject_cast<ColorPickerViewColorsTableViewCellView*>(table->viewAtRow(picker->rowForColor(handle->color())));
+        auto* canvasCell = qobject_cast<ColorPickerViewColorsTableViewCellView*>(
+            table->viewAtRow(picker->rowForColor(handle->color())));
         QVERIFY(canvasCell && !canvasCell->colorUserDescriptionNameTextField());
         picker->colorsTableViewDoubleClicked(1);
         auto* cell = qobject_cast<ColorPickerViewColorsTableViewCellView*>(table->viewAtRow(1));
@@ -507,7 +511,8 @@ private slots:
         ECColor* used = board.userColor(0, 0, 0.5f);
         ECColorHandle* user = board.handleOn(0, 0, 0);
         user->setColor(used);
-        auto* usedCell = qobject_cast<ColorPickerViewColorsTableViewCellView*>(table->viewAtRow(picker->rowForColor(used)));
+        auto* usedCell
+            = qobject_cast<ColorPickerViewColorsTableViewCellView*>(table->viewAtRow(picker->rowForColor(used)));
         QVERIFY(usedCell && usedCell->deleteButton());
         usedCell->deleteColor();
         QVERIFY(board.colors()->colors().contains(used));
@@ -598,7 +603,8 @@ private slots:
         ColorPickerViewTouchBarView view;
         view.resize(600, 30);
         view.setColor(color);
-        ColorPickerViewTouchBarViewBaseSlideView* views[] = { view.hueSliderView(), view.saturationSliderView(), view.brightnessSliderView() };
+        ColorPickerViewTouchBarViewBaseSlideView* views[]
+            = { view.hueSliderView(), view.saturationSliderView(), view.brightnessSliderView() };
         ColorPickerViewTouchBarViewBaseSlideView* slide = views[slider];
         const QImage shot = slide->grab().toImage();
         const QRectF bar = slide->barRect();
@@ -608,7 +614,8 @@ private slots:
         const QColor under = shot.pixelColor(int(bar.x() + position * bar.width()), int(bar.center().y()));
         const auto near = [](double expected, int actual) { return std::abs(expected * 255 - actual) <= 6; };
         QVERIFY2(near(r, under.red()) && near(g, under.green()) && near(b, under.blue()),
-                 qPrintable(QStringLiteral("%1 under the knob, %2 wanted").arg(under.name(), QColor::fromRgbF(float(r), float(g), float(b)).name())));
+                 qPrintable(QStringLiteral("%1 under the knob, %2 wanted")
+                                .arg(under.name(), QColor::fromRgbF(float(r), float(g), float(b)).name())));
         const QColor top = shot.pixelColor(int(bar.x() + position * bar.width()), 1);
         QCOMPARE(top, QColor(Qt::white));
     }

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ColorPickerTestSupport.h"
 
-#include "core/support/ECUndo.h"
 #include "controls/colorpicker/ColorPickerColorChooserColorWheelView.h"
 #include "controls/colorpicker/ColorPickerColorChooserView.h"
 #include "controls/colorpicker/ColorPickerControlView.h"
 #include "controls/colorpicker/ColorPickerView.h"
 #include "controls/colorpicker/ColorPickerWidget.h"
+#include "core/support/ECUndo.h"
 #include "platform/toolkit/ColorWell.h"
 
 #include <QColorDialog>
@@ -111,7 +111,8 @@ private slots:
         ColorBoard board;
         QWidget window;
         window.resize(400, 300);
-        auto* well = new ColorPickerControlView(QRect(20, 20, 44, 22), kind == 1 ? nullptr : board.handleOn(1, 0, 0), &window);
+        auto* well
+            = new ColorPickerControlView(QRect(20, 20, 44, 22), kind == 1 ? nullptr : board.handleOn(1, 0, 0), &window);
         well->setEnabled(kind != 0);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -12,7 +12,8 @@
 namespace {
 struct RecordingDelegate : ColorPickerScreenPixelPickerControllerDelegate {
     QList<QVector3D> picks;
-    void colorPickerScreenPixelPickerControllerDidPickColor(ColorPickerScreenPixelPickerController*, float r, float g, float b) override
+    void colorPickerScreenPixelPickerControllerDidPickColor(ColorPickerScreenPixelPickerController*, float r, float g,
+                                                            float b) override
     {
         picks << QVector3D(r, g, b);
     }

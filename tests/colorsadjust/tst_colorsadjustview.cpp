@@ -1,6 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/BaseFloatingWidget.h"
 #include "controls/VibrancyPopUpButton.h"
+#include "controls/colorpicker/ColorPickerColorChooserColorWheelView.h"
+#include "controls/colorpicker/ColorPickerColorChooserView.h"
+#include "controls/colorpicker/ColorPickerColorCollectionView.h"
+#include "controls/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerWidget.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/model/ECBaseObject.h"
@@ -11,16 +19,8 @@
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
-#include "controls/colorpicker/ColorPickerColorChooserColorWheelView.h"
-#include "controls/colorpicker/ColorPickerColorChooserView.h"
-#include "controls/colorpicker/ColorPickerColorCollectionView.h"
-#include "controls/colorpicker/ColorPickerView.h"
-#include "controls/colorpicker/ColorPickerWidget.h"
-#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
-#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
-#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
-#include "platform/toolkit/Popover.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/Popover.h"
 
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -314,10 +314,18 @@ void TestColorsAdjustView::sortingIsStoredAndShared()
 
     QList<ECColor*> expected;
     switch (tag) {
-    case 0: expected = board.colors()->colorsSortedByUsage(); break;
-    case 1: expected = board.colors()->colorsSortedByHue(); break;
-    case 2: expected = board.colors()->colorsSortedByLightness(); break;
-    case 3: expected = board.colors()->colorsSortedBySaturation(); break;
+    case 0:
+        expected = board.colors()->colorsSortedByUsage();
+        break;
+    case 1:
+        expected = board.colors()->colorsSortedByHue();
+        break;
+    case 2:
+        expected = board.colors()->colorsSortedByLightness();
+        break;
+    case 3:
+        expected = board.colors()->colorsSortedBySaturation();
+        break;
     }
     QCOMPARE(colorsOf(view), expected);
 
@@ -390,7 +398,8 @@ void TestColorsAdjustView::sameRestrictionDoesNotRebuild()
     QCOMPARE(counter.rebuilds, 1);
     QCOMPARE(view.colorViews().size(), 2);
     const QList<ObjectsContainerColorsAdjustViewColorView*> swatches = view.colorViews();
-    view.setOnlyShowColorsReferencingObjects(QSet<ECBaseObject*> { board.object(QStringLiteral("C")), board.object(QStringLiteral("A")) });
+    view.setOnlyShowColorsReferencingObjects(
+        QSet<ECBaseObject*> { board.object(QStringLiteral("C")), board.object(QStringLiteral("A")) });
     QCOMPARE(counter.rebuilds, 1);
     QCOMPARE(view.colorViews(), swatches); // the same swatches, not new ones
     view.setOnlyShowColorsReferencingObjects(QSet<ECBaseObject*> {}); // empty is a restriction too
@@ -456,7 +465,8 @@ void TestColorsAdjustView::editingASwatchRecoloursEveryUserInOneStep()
     const QPoint c = wheel->rectForColorWheel().center().toPoint();
     dragAcross(wheel, { c + QPoint(30, 0), c + QPoint(0, 40), c + QPoint(-40, 30) });
     if (qEnvironmentVariableIsSet("EMBLARA_SNAPSHOT_DIR"))
-        widget->popover()->window()->grab().save(qEnvironmentVariable("EMBLARA_SNAPSHOT_DIR") + QStringLiteral("/colorsadjust-picker.png"));
+        widget->popover()->window()->grab().save(qEnvironmentVariable("EMBLARA_SNAPSHOT_DIR")
+                                                 + QStringLiteral("/colorsadjust-picker.png"));
     const QColor picked = widget->colorHandle()->color()->platformColor();
     QVERIFY(picked != QColor(Qt::red));
     QCOMPARE(red->platformColor(), picked); // written into the document colour
@@ -523,10 +533,12 @@ void TestColorsAdjustView::pressOnTheSwatchThroughTheOpenPopupClosesIt()
     // swatch underneath must not open the picker again.
     const QPoint global = swatch->mapToGlobal(swatch->rect().center());
     QVERIFY(!popup->geometry().contains(global));
-    QTest::mousePress(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier, popup->windowHandle()->mapFromGlobal(global));
+    QTest::mousePress(popup->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      popup->windowHandle()->mapFromGlobal(global));
     QVERIFY(BaseFloatingWidget::currentlyOpenWidgets().isEmpty());
     // The release comes to the swatch's window once the popup is gone.
-    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier, window.windowHandle()->mapFromGlobal(global));
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                        window.windowHandle()->mapFromGlobal(global));
     // A replayed press is a posted event: let it arrive.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -575,7 +587,8 @@ void TestColorsAdjustView::hoverHighlightsTheObjectsUsingTheColour()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(redSwatch, &enter);
     QCOMPARE(view.currentlyHoveredColorViews(), { redSwatch });
-    QCOMPARE(highlighted(), (QSet<ECBaseObject*> { board.object(QStringLiteral("A")), board.object(QStringLiteral("B")) }));
+    QCOMPARE(highlighted(),
+             (QSet<ECBaseObject*> { board.object(QStringLiteral("A")), board.object(QStringLiteral("B")) }));
     QApplication::sendEvent(redSwatch, &enter); // entered once only
     QCOMPARE(view.currentlyHoveredColorViews().size(), 1);
     // Two hovered (a fast move): no highlight until one is left.

@@ -43,7 +43,8 @@ struct Fixture {
         ECObjectsContainer* board = document->primaryObjectsContainer();
         red = ECDrawingBuilder::place<ECRectObject>(board, { 100, 100 }, { 120, 120 });
         ECDrawingBuilder::fill(red, QColor(200, 40, 40));
-        ECDrawingBuilder::fill(ECDrawingBuilder::place<ECRectObject>(board, { 300, 200 }, { 120, 120 }), QColor(30, 80, 210));
+        ECDrawingBuilder::fill(ECDrawingBuilder::place<ECRectObject>(board, { 300, 200 }, { 120, 120 }),
+                               QColor(30, 80, 210));
         ECUndo::closeImplicitGroup(document->undoManager());
         window = std::make_unique<QWidget>();
         window->resize(1400, 900);
@@ -67,10 +68,18 @@ struct Fixture {
 
 struct Clicks : ColorSuggestionsSheetSuggestionsCollectionViewDelegate {
     int chosen = 0, newDocuments = 0;
-    void suggestionsCollectionViewDidClickOnSuggestionView(ColorSuggestionsSheetSuggestionsCollectionView*,
-        ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView*) override { ++chosen; }
-    void suggestionsCollectionViewWantsNewDocumentForSuggestionView(ColorSuggestionsSheetSuggestionsCollectionView*,
-        ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView*) override { ++newDocuments; }
+    void suggestionsCollectionViewDidClickOnSuggestionView(
+        ColorSuggestionsSheetSuggestionsCollectionView*,
+        ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView*) override
+    {
+        ++chosen;
+    }
+    void suggestionsCollectionViewWantsNewDocumentForSuggestionView(
+        ColorSuggestionsSheetSuggestionsCollectionView*,
+        ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView*) override
+    {
+        ++newDocuments;
+    }
 };
 
 // A grid in a scroll area of a given visible width, with `count` suggestions of a 200 × 100
@@ -90,7 +99,8 @@ struct Grid {
         for (int i = 0; i < count; ++i) {
             auto* board = new ECObjectsContainer();
             board->setSize({ 200, 100 });
-            ECDrawingBuilder::fill(ECDrawingBuilder::place<ECRectObject>(board, { 100, 50 }, { 80, 40 }), QColor(20 * i, 100, 200));
+            ECDrawingBuilder::fill(ECDrawingBuilder::place<ECRectObject>(board, { 100, 50 }, { 80, 40 }),
+                                   QColor(20 * i, 100, 200));
             suggestions.append(new ECObjectsContainerColorDesignSuggestion(board, label, area.get()));
         }
     }
@@ -113,13 +123,15 @@ private slots:
     {
         Fixture f;
         ColorSuggestionsSheet* sheet = f.open();
-        const QStringList written { ColorSuggestionsSheet::SuggestionsCountKey, ColorSuggestionsSheet::ColorSimilarityThresholdKey,
+        const QStringList written { ColorSuggestionsSheet::SuggestionsCountKey,
+                                    ColorSuggestionsSheet::ColorSimilarityThresholdKey,
                                     ColorSuggestionsSheet::RandomizeHueKey, ColorSuggestionsSheet::AutoFillModeKey,
                                     ColorSuggestionsSheet::SuggestionsViewWidthKey };
         for (const QString& key : written)
             QVERIFY2(f.defaults->contains(key), qPrintable(key));
-        for (const QString& key : { ColorSuggestionsSheet::ColorHueSuggestionsModeKey, ColorSuggestionsSheet::RandomizeSaturationKey,
-                                    ColorSuggestionsSheet::RandomizeValueKey })
+        for (const QString& key :
+             { ColorSuggestionsSheet::ColorHueSuggestionsModeKey, ColorSuggestionsSheet::RandomizeSaturationKey,
+               ColorSuggestionsSheet::RandomizeValueKey })
             QVERIFY2(!f.defaults->contains(key), qPrintable(key));
         QCOMPARE(f.defaults->intValue(ColorSuggestionsSheet::SuggestionsCountKey), 7);
         QCOMPARE(sheet->optionsSuggestionsCountSlider()->value(), 7);
@@ -245,8 +257,13 @@ private slots:
         QCOMPARE(sheet->currentFrontContainerView(), sheet->suggestionsContainerView());
         sheet->suggestionsCollectionViewDidClickOnSuggestionView(sheet->collectionView(), tiles[3]);
         QTRY_VERIFY(!first); // released, never applied
-        const QColor wanted = qobject_cast<ECFillWithColorFilter*>(
-            sheet->currentRefineSuggestion()->objectsContainer()->allObjectsIncludingSubObjects().first()->filters().first())->color();
+        const QColor wanted = qobject_cast<ECFillWithColorFilter*>(sheet->currentRefineSuggestion()
+                                                                       ->objectsContainer()
+                                                                       ->allObjectsIncludingSubObjects()
+                                                                       .first()
+                                                                       ->filters()
+                                                                       .first())
+                                  ->color();
         sheet->applyInCurrentObjectsContainer();
         QCOMPARE(f.redNow(), wanted);
         ECUndo::closeImplicitGroup(f.document->undoManager());
@@ -261,7 +278,8 @@ private slots:
         const int steps = f.document->undoManager()->count();
         ColorSuggestionsSheet* sheet = f.open();
         QTRY_COMPARE(sheet->collectionView()->suggestionViews().size(), 7);
-        sheet->suggestionsCollectionViewDidClickOnSuggestionView(sheet->collectionView(), sheet->collectionView()->suggestionViews().first());
+        sheet->suggestionsCollectionViewDidClickOnSuggestionView(sheet->collectionView(),
+                                                                 sheet->collectionView()->suggestionViews().first());
         sheet->currentRefineSuggestion()->adjustableColors().first()->setAdjustedAndSimilarColor(0, 0, 1, 1);
         sheet->cancelOperation();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -340,7 +358,8 @@ private slots:
     {
         Grid g(800, 3);
         g.view->setSuggestions(g.suggestions);
-        g.view->setTileRenderHookForTesting([](ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView*) { QThread::msleep(250); });
+        g.view->setTileRenderHookForTesting(
+            [](ColorSuggestionsSheetSuggestionsCollectionViewSuggestionView*) { QThread::msleep(250); });
         g.view->willBeginToChangeSuggestions();
         const int before = g.view->renderCount();
         g.view->renderSuggestionViewsWithLiveChangesIfFastEnough(true);
@@ -402,7 +421,8 @@ private slots:
     {
         std::unique_ptr<QObject> owner(new QObject);
         QList<AdjustableColor*> colors;
-        for (const auto& [color, uses] : QList<std::pair<QColor, int>> { { Qt::red, 2 }, { Qt::green, 9 }, { Qt::blue, 5 } })
+        for (const auto& [color, uses] :
+             QList<std::pair<QColor, int>> { { Qt::red, 2 }, { Qt::green, 9 }, { Qt::blue, 5 } })
             colors.append(new AdjustableColor(cluster(color, uses), nullptr, owner.get()));
         ColorSuggestionsSheetColorPaletteView strip;
         strip.resize(1000, 80);

@@ -71,9 +71,10 @@ private slots:
     void brushThumbnailsOnWorkerThreads()
     {
         const auto brushes = ECPathBrushPresets::allPresetBrushes();
-        const QList<QImage> images = QtConcurrent::blockingMapped(brushes, [](const std::shared_ptr<ECPathBrush>& brush) {
-            return brush->createThumbnailWithMaximumSize(QSize(300, 50));
-        });
+        const QList<QImage> images
+            = QtConcurrent::blockingMapped(brushes, [](const std::shared_ptr<ECPathBrush>& brush) {
+                  return brush->createThumbnailWithMaximumSize(QSize(300, 50));
+              });
         for (int i = 0; i < images.size(); ++i)
             QVERIFY2(inkedPixels(images[i]) > 150, qPrintable(brushes[i]->presetIdentifier()));
     }
@@ -81,8 +82,8 @@ private slots:
     void userBrushPresetsSurviveAndDeleteAnnounces()
     {
         int announced = 0;
-        auto token = NotificationCenter::defaultCenter().addObserver(ECPathBrush_UserBrushPresetsChangedNotification, nullptr,
-                                                                     [&](const Notification&) { ++announced; });
+        auto token = NotificationCenter::defaultCenter().addObserver(
+            ECPathBrush_UserBrushPresetsChangedNotification, nullptr, [&](const Notification&) { ++announced; });
         ECPathStrokesBrush brush;
         brush.setTitle(QStringLiteral("Mine"));
         brush.setStrokeWidth(0.3);
@@ -111,13 +112,17 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("garbage") << QByteArray("garbage");
-        QTest::newRow("wrong class") << QCborValue(QCborMap { { QStringLiteral("format"), QStringLiteral("EmblaraBrush") },
-                                                              { QStringLiteral("version"), 1 },
-                                                              { QStringLiteral("class"), QStringLiteral("Other") } }).toCbor();
-        QTest::newRow("no segments") << QCborValue(QCborMap { { QStringLiteral("format"), QStringLiteral("EmblaraBrush") },
-                                                              { QStringLiteral("version"), 1 },
-                                                              { QStringLiteral("class"), QStringLiteral("ECPathStrokesBrush") },
-                                                              { QStringLiteral("brush"), QCborMap() } }).toCbor();
+        QTest::newRow("wrong class") << QCborValue(
+                                            QCborMap { { QStringLiteral("format"), QStringLiteral("EmblaraBrush") },
+                                                       { QStringLiteral("version"), 1 },
+                                                       { QStringLiteral("class"), QStringLiteral("Other") } })
+                                            .toCbor();
+        QTest::newRow("no segments")
+            << QCborValue(QCborMap { { QStringLiteral("format"), QStringLiteral("EmblaraBrush") },
+                                     { QStringLiteral("version"), 1 },
+                                     { QStringLiteral("class"), QStringLiteral("ECPathStrokesBrush") },
+                                     { QStringLiteral("brush"), QCborMap() } })
+                   .toCbor();
     }
     void brokenBrushFiles()
     {
@@ -139,7 +144,9 @@ private slots:
     {
         QString reason;
         const auto brushes = ECPathBrushPresets::brushesFromLibraryJson(
-            "{\"brushes\":[{\"id\":\"ok\",\"segments\":[{\"points\":[[0,0],[1,0]]}]},{\"id\":\"bad\",\"segments\":[{\"points\":[[0,0]]}]}]}", &reason);
+            "{\"brushes\":[{\"id\":\"ok\",\"segments\":[{\"points\":[[0,0],[1,0]]}]},{\"id\":\"bad\",\"segments\":[{"
+            "\"points\":[[0,0]]}]}]}",
+            &reason);
         QCOMPARE(brushes.size(), 1);
         QVERIFY2(reason.contains(QStringLiteral("\"bad\"")), qPrintable(reason));
     }

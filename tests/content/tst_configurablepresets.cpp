@@ -20,12 +20,16 @@ QImage render(const ECDocument* document)
 
 class RecordingDelegate : public ECBaseConfigurableObjectsContainerPresetDelegate {
 public:
-    void configurableObjectsContainerPresetPointOfInterestHasBeenClicked(ECBaseConfigurableObjectsContainerPreset*,
-                                                                         const ECBaseConfigurableObjectsContainerPresetPointOfInterest& point) override
+    void configurableObjectsContainerPresetPointOfInterestHasBeenClicked(
+        ECBaseConfigurableObjectsContainerPreset*,
+        const ECBaseConfigurableObjectsContainerPresetPointOfInterest& point) override
     {
         clicked << point.identifier;
     }
-    void configurableObjectsContainerPresetRequestsClipart(ECBaseConfigurableObjectsContainerPreset*) override { ++clipartRequests; }
+    void configurableObjectsContainerPresetRequestsClipart(ECBaseConfigurableObjectsContainerPreset*) override
+    {
+        ++clipartRequests;
+    }
     QStringList clicked;
     int clipartRequests = 0;
 };
@@ -53,7 +57,9 @@ private slots:
     {
         QTest::addColumn<QString>("className");
         QTest::addColumn<QSizeF>("size");
-        const QList<QSizeF> sizes { { 500, 500 }, { 400, 480 }, { 400, 400 }, { 1500, 500 }, { 252, 144 }, { 300, 300 } };
+        const QList<QSizeF> sizes {
+            { 500, 500 }, { 400, 480 }, { 400, 400 }, { 1500, 500 }, { 252, 144 }, { 300, 300 }
+        };
         const QStringList classes = ECBaseConfigurableObjectsContainerPreset::allAvailablePresetClasses();
         QCOMPARE(classes.size(), sizes.size());
         for (int i = 0; i < classes.size(); ++i)
@@ -63,7 +69,8 @@ private slots:
     {
         QFETCH(QString, className);
         QFETCH(QSizeF, size);
-        std::unique_ptr<ECBaseConfigurableObjectsContainerPreset> preset(ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className));
+        std::unique_ptr<ECBaseConfigurableObjectsContainerPreset> preset(
+            ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className));
         QVERIFY(preset);
         QVERIFY(!preset->categoryName().isEmpty() && !preset->categoryName().startsWith(QLatin1Char('_')));
         QVERIFY(!preset->subCategoryName().isEmpty() && !preset->subCategoryName().startsWith(QLatin1Char('_')));
@@ -114,7 +121,8 @@ private slots:
         std::unique_ptr<ECDocument> copy(ECDocument::unarchiveDocumentWithData(bytes));
         QVERIFY(copy);
         QCOMPARE(copy->primaryObjectsContainer()->size(), size);
-        QCOMPARE(copy->primaryObjectsContainer()->objects().size(), document->primaryObjectsContainer()->objects().size());
+        QCOMPARE(copy->primaryObjectsContainer()->objects().size(),
+                 document->primaryObjectsContainer()->objects().size());
         copy->teardown();
 
         // Handed over, the document outlives the preset.
@@ -130,7 +138,8 @@ private slots:
     {
         QList<QImage> images;
         for (const QString& className : ECBaseConfigurableObjectsContainerPreset::allAvailablePresetClasses()) {
-            std::unique_ptr<ECBaseConfigurableObjectsContainerPreset> preset(ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className));
+            std::unique_ptr<ECBaseConfigurableObjectsContainerPreset> preset(
+                ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className));
             const QImage image = render(preset->document()).scaled(64, 64).convertToFormat(QImage::Format_ARGB32);
             for (const QImage& other : std::as_const(images))
                 QVERIFY2(other != image, qPrintable(className));

@@ -3,11 +3,11 @@
 
 #include "core/content/ECFilterPreset.h"
 #include "core/content/ECPathBrushPresets.h"
-#include "core/filters/effects/ECPathBrush.h"
-#include "core/filters/effects/ECPathBrushFilter.h"
 #include "core/filters/ECBaseFilter.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECStrokeFilter.h"
+#include "core/filters/effects/ECPathBrush.h"
+#include "core/filters/effects/ECPathBrushFilter.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
 #include "core/model/ECObjectsContainer.h"
@@ -20,9 +20,9 @@
 
 #include <QClipboard>
 #include <QFile>
-#include <QPainter>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QUndoStack>
 #include <QtConcurrent>
 
@@ -49,14 +49,19 @@ void brokenCategoryRows()
     QTest::newRow("not json") << QByteArray("{ presets: ") << QStringLiteral("not a JSON object") << 0;
     QTest::newRow("no list") << QByteArray("{}") << QStringLiteral("no \"presets\" list") << 0;
     QTest::newRow("unknown class") << QByteArray(R"({"presets":[{"id":"a","name":"A","filters":[{"class":"Nope"}]},
-        {"id":"b","name":"B","filters":[{"class":"ECBlurFilter","radius":2}]}]})") << QStringLiteral("unknown filter class \"Nope\"") << 1;
-    QTest::newRow("unknown property") << QByteArray(R"({"presets":[{"id":"a","name":"A","filters":[{"class":"ECBlurFilter","size":2}]}]})")
+        {"id":"b","name":"B","filters":[{"class":"ECBlurFilter","radius":2}]}]})")
+                                   << QStringLiteral("unknown filter class \"Nope\"") << 1;
+    QTest::newRow("unknown property") << QByteArray(
+        R"({"presets":[{"id":"a","name":"A","filters":[{"class":"ECBlurFilter","size":2}]}]})")
                                       << QStringLiteral("has no property \"size\"") << 0;
-    QTest::newRow("bad colour") << QByteArray(R"({"presets":[{"id":"a","name":"A","filters":[{"class":"ECFillWithColorFilter","colorHandle":"#zz"}]}]})")
+    QTest::newRow("bad colour") << QByteArray(
+        R"({"presets":[{"id":"a","name":"A","filters":[{"class":"ECFillWithColorFilter","colorHandle":"#zz"}]}]})")
                                 << QStringLiteral("not a colour") << 0;
-    QTest::newRow("short gradient") << QByteArray(R"({"presets":[{"id":"a","name":"A","filters":[{"class":"ECFillWithGradientFilter","gradient":{"steps":[[0,"#fff"]]}}]}]})")
+    QTest::newRow("short gradient") << QByteArray(
+        R"({"presets":[{"id":"a","name":"A","filters":[{"class":"ECFillWithGradientFilter","gradient":{"steps":[[0,"#fff"]]}}]}]})")
                                     << QStringLiteral("at least two steps") << 0;
-    QTest::newRow("unknown brush") << QByteArray("{\"presets\":[{\"id\":\"a\",\"name\":\"A\",\"filters\":[{\"class\":\"ECPathBrushFilter\",\"brush\":\"nope\"}]}]}")
+    QTest::newRow("unknown brush") << QByteArray("{\"presets\":[{\"id\":\"a\",\"name\":\"A\",\"filters\":[{\"class\":"
+                                                 "\"ECPathBrushFilter\",\"brush\":\"nope\"}]}]}")
                                    << QStringLiteral("no bundled brush \"nope\"") << 0;
 }
 
@@ -101,12 +106,14 @@ private slots:
             identifiers << preset->fileIdentifier();
             QVERIFY(!preset->isUserPreset());
             QVERIFY(!preset->name().isEmpty());
-            QVERIFY(preset->localizedCategoryName() != preset->categoryName() || preset->categoryName().isEmpty() == false);
+            QVERIFY(preset->localizedCategoryName() != preset->categoryName()
+                    || preset->categoryName().isEmpty() == false);
         }
         QVERIFY(categories.size() >= 8);
         QCOMPARE(identifiers.size(), presets.size());
         QVERIFY(categories.contains(QStringLiteral("Backgrounds")));
-        QVERIFY(std::any_of(categories.cbegin(), categories.cend(), [](const QString& k) { return k.startsWith(QLatin1String("Image")); }));
+        QVERIFY(std::any_of(categories.cbegin(), categories.cend(),
+                            [](const QString& k) { return k.startsWith(QLatin1String("Image")); }));
     }
 
     // Every built-in preset on its category's sample: valid filters, and a visible change.
@@ -121,7 +128,8 @@ private slots:
         QFETCH(QString, identifier);
         const ECFilterPresetRef preset = ECFilterPreset::presetWithIdentifier(identifier);
         QVERIFY(preset);
-        std::unique_ptr<ECBaseObject> plain(ECFilterPreset::createSampleObjectOfKind(ECFilterPreset::sampleKindForCategory(preset->categoryName())));
+        std::unique_ptr<ECBaseObject> plain(
+            ECFilterPreset::createSampleObjectOfKind(ECFilterPreset::sampleKindForCategory(preset->categoryName())));
         QVERIFY(plain);
         QVERIFY(preset->isValidForObjects({ plain.get() }));
         std::unique_ptr<ECBaseObject> styled(preset->createSampleObject());
@@ -163,7 +171,10 @@ private slots:
             keys << c.toMap().value(QStringLiteral("categoryKey")).toString();
         QVERIFY2(keys.contains(QStringLiteral("Backgrounds")), qPrintable(keys.join(QLatin1Char(','))));
         QVERIFY(!keys.contains(QStringLiteral("All")));
-        const QVariantList presets = categories.at(int(keys.indexOf(QStringLiteral("Backgrounds")))).toMap().value(QStringLiteral("filterPresets")).toList();
+        const QVariantList presets = categories.at(int(keys.indexOf(QStringLiteral("Backgrounds"))))
+                                         .toMap()
+                                         .value(QStringLiteral("filterPresets"))
+                                         .toList();
         QVERIFY(!presets.isEmpty());
         QVERIFY(presets.first().value<ECFilterPresetRef>()->applyToObject(background));
         QVERIFY(background->hasFilters());
@@ -195,16 +206,19 @@ private slots:
         std::unique_ptr<ECBaseObject> shape(ECFilterPreset::createSampleObjectOfKind(QStringLiteral("shape")));
         std::unique_ptr<ECBaseObject> image(ECFilterPreset::createSampleObjectOfKind(QStringLiteral("image")));
         for (bool withAll : { false, true }) {
-            const QVariantList categories = ECFilterPreset::allFilterPresetsValidForObjects({ shape.get(), image.get() }, withAll);
+            const QVariantList categories
+                = ECFilterPreset::allFilterPresetsValidForObjects({ shape.get(), image.get() }, withAll);
             for (const QVariant& c : categories) {
                 const QVariantMap map = c.toMap();
-                for (const char* key : { "name", "categoryKey", "localizedCategoryName", "sortingOrder", "filterPresets" })
+                for (const char* key :
+                     { "name", "categoryKey", "localizedCategoryName", "sortingOrder", "filterPresets" })
                     QVERIFY2(map.contains(QLatin1String(key)), key);
                 for (const QVariant& p : map.value(QStringLiteral("filterPresets")).toList())
                     QVERIFY(p.value<ECFilterPresetRef>()->isValidForObjects({ shape.get(), image.get() }));
             }
             if (withAll && !categories.isEmpty())
-                QCOMPARE(categories.first().toMap().value(QStringLiteral("categoryKey")).toString(), QStringLiteral("All"));
+                QCOMPARE(categories.first().toMap().value(QStringLiteral("categoryKey")).toString(),
+                         QStringLiteral("All"));
         }
         QVERIFY(ECFilterPreset::allFilterPresetsValidForObjects({}, true).isEmpty());
     }
@@ -214,7 +228,8 @@ private slots:
         ContentDocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
         auto* rect = new ECRectObject();
         document->primaryObjectsContainer()->addObject(rect);
-        auto* fill = qobject_cast<ECFillWithColorFilter*>(ECBaseFilter::createFilterOfClass(QStringLiteral("ECFillWithColorFilter")));
+        auto* fill = qobject_cast<ECFillWithColorFilter*>(
+            ECBaseFilter::createFilterOfClass(QStringLiteral("ECFillWithColorFilter")));
         QVERIFY(fill);
         rect->addFilter(fill);
         fill->colorHandle()->color()->setR(0.9f, 0.1f, 0.2f, 1.0f);
@@ -225,8 +240,8 @@ private slots:
         const ECFilterPresetRef preset = ECFilterPreset::presetFromObjectFilters(rect);
         QVERIFY(preset);
         int announced = 0;
-        auto token = NotificationCenter::defaultCenter().addObserver(ECFilterPreset_UserFilterPresetsChangedNotification, nullptr,
-                                                                     [&](const Notification&) { ++announced; });
+        auto token = NotificationCenter::defaultCenter().addObserver(
+            ECFilterPreset_UserFilterPresetsChangedNotification, nullptr, [&](const Notification&) { ++announced; });
         QVERIFY(ECFilterPreset::saveFilterPresetToUserPresets(preset));
         QVERIFY(ECFilterPreset::saveFilterPresetToUserPresets(preset)); // a second copy, not a replacement
         QCOMPARE(announced, 2);
@@ -236,8 +251,8 @@ private slots:
         const QList<ECFilterPresetRef> users = ECFilterPreset::userFilterPresets();
         QCOMPARE(users.size(), 2);
         QVERIFY(users.first()->isUserPreset());
-        QVERIFY(QFile::exists(ECFilterPreset::urlForUserSavedFilterPresets().toLocalFile() + QLatin1Char('/') + users.first()->fileIdentifier()
-                              + QStringLiteral(".emblaraFilterPreset")));
+        QVERIFY(QFile::exists(ECFilterPreset::urlForUserSavedFilterPresets().toLocalFile() + QLatin1Char('/')
+                              + users.first()->fileIdentifier() + QStringLiteral(".emblaraFilterPreset")));
         auto* other = new ECRectObject();
         ContentDocumentPtr second(ECDocument::configuredDocumentWithEmptyObjectsContainer());
         second->primaryObjectsContainer()->addObject(other);
@@ -265,14 +280,16 @@ private slots:
         QFETCH(QString, className);
         // Image adjustments go on the image sample, everything else on a rectangle.
         std::unique_ptr<ECBaseObject> probe(new ECRectObject());
-        const QString kind = ECBaseFilter::isValidForObject(className, probe.get()) ? QStringLiteral("background") : QStringLiteral("image");
+        const QString kind = ECBaseFilter::isValidForObject(className, probe.get()) ? QStringLiteral("background")
+                                                                                    : QStringLiteral("image");
         ContentDocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
         ECBaseObject* source = ECFilterPreset::createSampleObjectOfKind(kind);
         document->primaryObjectsContainer()->addObject(source);
         QVERIFY(ECBaseFilter::isValidForObject(className, source));
         ECBaseFilter* filter = ECBaseFilter::createFilterOfClass(className);
         if (auto* brushFilter = qobject_cast<ECPathBrushFilter*>(filter))
-            brushFilter->setBrush(ECPathBrushPresets::builtInBrushes().value(4).get()); // a bundled brush, not the default
+            brushFilter->setBrush(
+                ECPathBrushPresets::builtInBrushes().value(4).get()); // a bundled brush, not the default
         source->addFilter(filter);
         const ECFilterPresetRef preset = ECFilterPreset::presetFromObjectFilters(source);
         QVERIFY(preset);
@@ -292,14 +309,20 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("garbage") << QByteArray("\xff\x00\x13 not cbor", 12);
-        QTest::newRow("foreign map") << QCborValue(QCborMap { { QStringLiteral("format"), QStringLiteral("Other") } }).toCbor();
-        QTest::newRow("newer") << QCborValue(QCborMap { { QStringLiteral("format"), QStringLiteral("EmblaraFilterPreset") },
-                                                        { QStringLiteral("version"), 99 },
-                                                        { QStringLiteral("filters"), QCborArray() } }).toCbor();
-        QTest::newRow("unknown filter") << QCborValue(QCborMap { { QStringLiteral("format"), QStringLiteral("EmblaraFilterPreset") },
-                                                                 { QStringLiteral("version"), 1 },
-                                                                 { QStringLiteral("filters"), QCborArray { QCborMap { { QStringLiteral("class"), QStringLiteral("NoSuchFilter") } } } } })
-                                               .toCbor();
+        QTest::newRow("foreign map")
+            << QCborValue(QCborMap { { QStringLiteral("format"), QStringLiteral("Other") } }).toCbor();
+        QTest::newRow("newer") << QCborValue(
+                                      QCborMap { { QStringLiteral("format"), QStringLiteral("EmblaraFilterPreset") },
+                                                 { QStringLiteral("version"), 99 },
+                                                 { QStringLiteral("filters"), QCborArray() } })
+                                      .toCbor();
+        QTest::newRow("unknown filter")
+            << QCborValue(QCborMap { { QStringLiteral("format"), QStringLiteral("EmblaraFilterPreset") },
+                                     { QStringLiteral("version"), 1 },
+                                     { QStringLiteral("filters"),
+                                       QCborArray { QCborMap {
+                                           { QStringLiteral("class"), QStringLiteral("NoSuchFilter") } } } } })
+                   .toCbor();
     }
     void brokenFilesAreRefusedWithAReason()
     {
@@ -329,7 +352,8 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(int, count);
         QString reason;
-        const QList<ECFilterPresetRef> presets = ECFilterPreset::presetsFromCategoryJson(json, QStringLiteral("Test"), &reason);
+        const QList<ECFilterPresetRef> presets
+            = ECFilterPreset::presetsFromCategoryJson(json, QStringLiteral("Test"), &reason);
         QCOMPARE(presets.size(), count);
         QVERIFY2(reason.contains(expected), qPrintable(reason));
     }
@@ -360,7 +384,8 @@ private slots:
     {
         const QList<ECFilterPresetRef> presets = ECFilterPreset::builtInFilterPresets();
         std::unique_ptr<ECBaseObject> object(ECFilterPreset::createSampleObjectOfKind(QStringLiteral("shape")));
-        object->addFilter(ECBaseFilter::createFilterOfClass(QStringLiteral("ECStrokeFilter"))); // replaced in the previews
+        object->addFilter(
+            ECBaseFilter::createFilterOfClass(QStringLiteral("ECStrokeFilter"))); // replaced in the previews
         const ECBaseObject* shared = object.get();
         const QList<QImage> images = QtConcurrent::blockingMapped(presets, [shared](const ECFilterPresetRef& preset) {
             const QImage a = preset->sampleImageThumbnailWithContentsScale(2.0, QSizeF(60, 40));
@@ -372,7 +397,8 @@ private slots:
             QVERIFY2(!images[i].isNull(), qPrintable(presets[i]->fileIdentifier()));
             QVERIFY(images[i].width() <= 120 && images[i].height() <= 80);
         }
-        QCOMPARE(classesOf(shared), QStringList { QStringLiteral("ECStrokeFilter") }); // the caller's object is never touched
+        QCOMPARE(classesOf(shared),
+                 QStringList { QStringLiteral("ECStrokeFilter") }); // the caller's object is never touched
     }
 };
 

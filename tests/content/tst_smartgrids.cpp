@@ -17,9 +17,11 @@ class TestSmartGrids : public QObject {
 private slots:
     void kindsInOrder()
     {
-        const QStringList expected { QStringLiteral("ECSquareSmartGrid"), QStringLiteral("ECColumnsSmartGrid"),
-                                     QStringLiteral("ECGoldenRatioSmartGrid"), QStringLiteral("ECRuleOfThirdsSmartGrid"),
-                                     QStringLiteral("ECIsometricSmartGrid"), QStringLiteral("ECRadialSmartGrid") };
+        const QStringList expected {
+            QStringLiteral("ECSquareSmartGrid"),      QStringLiteral("ECColumnsSmartGrid"),
+            QStringLiteral("ECGoldenRatioSmartGrid"), QStringLiteral("ECRuleOfThirdsSmartGrid"),
+            QStringLiteral("ECIsometricSmartGrid"),   QStringLiteral("ECRadialSmartGrid")
+        };
         QCOMPARE(ECBaseSmartGrid::availableSmartGridClasses(), expected);
         QSet<QString> titles;
         for (const QString& name : expected) {
@@ -65,7 +67,8 @@ private slots:
             // conformance; a pop-up's tags and titles line up.
             const QString editor = map.value(QStringLiteral("PropertyEditorClassName")).toString();
             if (editor == QLatin1String("PopUpValueEditor"))
-                QCOMPARE(map.value(QStringLiteral("PopUpMenuTags")).toList().size(), map.value(QStringLiteral("PopUpMenuTitles")).toStringList().size());
+                QCOMPARE(map.value(QStringLiteral("PopUpMenuTags")).toList().size(),
+                         map.value(QStringLiteral("PopUpMenuTitles")).toStringList().size());
             identifiers << map.value(QStringLiteral("Identifier")).toString();
             if (map.contains(QStringLiteral("MinValue"))) {
                 // The current value lies in the slider's range.
@@ -87,9 +90,10 @@ private slots:
         QList<std::shared_ptr<ECBaseSmartGrid>> work;
         for (int i = 0; i < 8; ++i)
             work << grids;
-        const QList<QImage> images = QtConcurrent::blockingMapped(work, [](const std::shared_ptr<ECBaseSmartGrid>& grid) {
-            return grid->generatePreviewImageWithSize(QSizeF(105, 105), 2.0);
-        });
+        const QList<QImage> images
+            = QtConcurrent::blockingMapped(work, [](const std::shared_ptr<ECBaseSmartGrid>& grid) {
+                  return grid->generatePreviewImageWithSize(QSizeF(105, 105), 2.0);
+              });
         for (const QImage& image : images) {
             QCOMPARE(image.size(), QSize(210, 210));
         }

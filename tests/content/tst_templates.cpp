@@ -32,8 +32,9 @@ private slots:
         QVERIFY(bundled.size() >= 20);
         QVERIFY(manager.userObjectTemplates().isEmpty());
         int announced = 0;
-        auto token = NotificationCenter::defaultCenter().addObserver(ECObjectTemplatesManager_TemplatesDidChangeNotificationName, nullptr,
-                                                                     [&](const Notification&) { ++announced; });
+        auto token = NotificationCenter::defaultCenter().addObserver(
+            ECObjectTemplatesManager_TemplatesDidChangeNotificationName, nullptr,
+            [&](const Notification&) { ++announced; });
         QVERIFY(manager.copyPredefinedObjectTemplatesIfNecessary());
         QCOMPARE(announced, 1);
         const QString folder = manager.predefinedObjectTemplatesDirectoryURL().toLocalFile();
@@ -67,8 +68,9 @@ private slots:
 
         ECObjectTemplatesManager manager;
         int announced = 0;
-        auto token = NotificationCenter::defaultCenter().addObserver(ECObjectTemplatesManager_TemplatesDidChangeNotificationName, nullptr,
-                                                                     [&](const Notification&) { ++announced; });
+        auto token = NotificationCenter::defaultCenter().addObserver(
+            ECObjectTemplatesManager_TemplatesDidChangeNotificationName, nullptr,
+            [&](const Notification&) { ++announced; });
         QVERIFY(!manager.createUserTemplateForObjects({}));
         const ECObjectTemplateRef created = manager.createUserTemplateForObjects({ star, rect });
         QVERIFY(created);
@@ -88,7 +90,8 @@ private slots:
         auto* group = qobject_cast<ECGroupObject*>(added);
         QVERIFY(group);
         QCOMPARE(group->subObjects().size(), 2);
-        QCOMPARE(QString::fromLatin1(group->subObjects().at(0)->metaObject()->className()), QStringLiteral("ECStarObject"));
+        QCOMPARE(QString::fromLatin1(group->subObjects().at(0)->metaObject()->className()),
+                 QStringLiteral("ECStarObject"));
         QCOMPARE(target->primaryObjectsContainer()->objects().size(), 1);
         ECUndo::closeImplicitGroup(stack);
         QVERIFY(ECUndo::undo(stack));
@@ -134,7 +137,8 @@ private slots:
     {
         ECObjectTemplatesManager manager;
         QVERIFY(manager.createDirectoriesIfNecessary());
-        const QString path = manager.userObjectTemplatesDirectoryURL().toLocalFile() + QStringLiteral("/broken.emblaraTemplate");
+        const QString path
+            = manager.userObjectTemplatesDirectoryURL().toLocalFile() + QStringLiteral("/broken.emblaraTemplate");
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("garbage");
@@ -153,13 +157,17 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("not json") << QByteArray("[") << QStringLiteral("not a JSON object");
         QTest::newRow("no list") << QByteArray("{}") << QStringLiteral("no \"templates\" list");
-        QTest::newRow("unknown kind") << QByteArray("{\"templates\":[{\"id\":\"a\",\"name\":\"A\",\"objects\":[{\"class\":\"ECNoSuchObject\"}]}]}")
+        QTest::newRow("unknown kind") << QByteArray(
+            "{\"templates\":[{\"id\":\"a\",\"name\":\"A\",\"objects\":[{\"class\":\"ECNoSuchObject\"}]}]}")
                                       << QStringLiteral("unknown object kind");
-        QTest::newRow("bad size") << QByteArray("{\"templates\":[{\"id\":\"a\",\"name\":\"A\",\"objects\":[{\"class\":\"ECRectObject\",\"scale\":[0,5]}]}]}")
+        QTest::newRow("bad size") << QByteArray("{\"templates\":[{\"id\":\"a\",\"name\":\"A\",\"objects\":[{\"class\":"
+                                                "\"ECRectObject\",\"scale\":[0,5]}]}]}")
                                   << QStringLiteral("wrong kind");
-        QTest::newRow("bad filter") << QByteArray("{\"templates\":[{\"id\":\"a\",\"name\":\"A\",\"objects\":[{\"class\":\"ECRectObject\",\"filters\":[{\"class\":\"X\"}]}]}]}")
+        QTest::newRow("bad filter") << QByteArray("{\"templates\":[{\"id\":\"a\",\"name\":\"A\",\"objects\":[{"
+                                                  "\"class\":\"ECRectObject\",\"filters\":[{\"class\":\"X\"}]}]}]}")
                                     << QStringLiteral("unknown filter class");
-        QTest::newRow("no id") << QByteArray("{\"templates\":[{\"name\":\"A\",\"objects\":[{\"class\":\"ECRectObject\"}]}]}")
+        QTest::newRow("no id") << QByteArray(
+            "{\"templates\":[{\"name\":\"A\",\"objects\":[{\"class\":\"ECRectObject\"}]}]}")
                                << QStringLiteral("without id");
     }
     void brokenLibraryEntriesNameTheFault()

@@ -15,7 +15,10 @@ class MenuTestFill : public ECBaseFilter {
     Q_OBJECT
     Q_PROPERTY(int tag READ tag WRITE setTag)
 public:
-    explicit MenuTestFill(QObject* owner = nullptr) : ECBaseFilter(owner) { }
+    explicit MenuTestFill(QObject* owner = nullptr)
+        : ECBaseFilter(owner)
+    {
+    }
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
@@ -26,13 +29,19 @@ private:
 class MenuTestPlain : public MenuTestFill {
     Q_OBJECT
 public:
-    explicit MenuTestPlain(QObject* owner = nullptr) : MenuTestFill(owner) { }
+    explicit MenuTestPlain(QObject* owner = nullptr)
+        : MenuTestFill(owner)
+    {
+    }
 };
 
 class MenuTestAmpersand : public MenuTestFill {
     Q_OBJECT
 public:
-    explicit MenuTestAmpersand(QObject* owner = nullptr) : MenuTestFill(owner) { }
+    explicit MenuTestAmpersand(QObject* owner = nullptr)
+        : MenuTestFill(owner)
+    {
+    }
 };
 
 inline constexpr int MenuTestTwoGroupCategory = 93;
@@ -73,7 +82,8 @@ inline void registerMenuTestFilters()
 // A rectangle taking only the filter classes of the given categories.
 class MenuTestRect : public ECRectObject {
 public:
-    explicit MenuTestRect(QSet<int> categories = { MenuTestTwoGroupCategory, MenuTestOneGroupCategory }, bool tooComplex = false)
+    explicit MenuTestRect(QSet<int> categories = { MenuTestTwoGroupCategory, MenuTestOneGroupCategory },
+                          bool tooComplex = false)
         : m_categories(std::move(categories))
         , m_tooComplex(tooComplex)
     {

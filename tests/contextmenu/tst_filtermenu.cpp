@@ -49,7 +49,8 @@ private:
     std::unique_ptr<ECDocument> m_document;
     ECObjectsContainer* m_artboard = nullptr;
 
-    MenuTestRect* addRect(QSet<int> categories = { MenuTestTwoGroupCategory, MenuTestOneGroupCategory }, bool tooComplex = false)
+    MenuTestRect* addRect(QSet<int> categories = { MenuTestTwoGroupCategory, MenuTestOneGroupCategory },
+                          bool tooComplex = false)
     {
         auto* rect = new MenuTestRect(std::move(categories), tooComplex);
         rect->setScale(QSizeF(100, 60));
@@ -98,12 +99,13 @@ private slots:
         MenuTestRect* first = addRect();
         MenuTestRect* last = addRect();
         QList<QAction*> chosen;
-        std::unique_ptr<QMenu> menu(
-            FilterMenuBuilder::filterMenuForObjects({ first, last }, this, [&chosen](QAction* item) { chosen.append(item); }, 2.0));
+        std::unique_ptr<QMenu> menu(FilterMenuBuilder::filterMenuForObjects(
+            { first, last }, this, [&chosen](QAction* item) { chosen.append(item); }, 2.0));
         QVERIFY(menu);
         QCOMPARE(menu->actions().size(), 2);
         QCOMPARE(menu->actions().at(0)->text(),
-            FilterMenuBuilder::escapedMenuTitle(ECBaseFilter::principalCategoryNameForPrincipalCategory(MenuTestTwoGroupCategory)));
+                 FilterMenuBuilder::escapedMenuTitle(
+                     ECBaseFilter::principalCategoryNameForPrincipalCategory(MenuTestTwoGroupCategory)));
 
         // Two groups: one more level, titled by the groups.
         QMenu* twoGroups = categoryMenu(menu.get(), 0);
@@ -135,7 +137,8 @@ private slots:
         QMenu* oneGroup = categoryMenu(menu.get(), 1);
         QVERIFY(oneGroup);
         QCOMPARE(oneGroup->actions().size(), 1);
-        QCOMPARE(mapOf(oneGroup->actions().first()).value(QStringLiteral("filterClass")).toString(), QStringLiteral("MenuTestAmpersand"));
+        QCOMPARE(mapOf(oneGroup->actions().first()).value(QStringLiteral("filterClass")).toString(),
+                 QStringLiteral("MenuTestAmpersand"));
 
         third->trigger();
         QCOMPARE(chosen, QList<QAction*>({ third }));
@@ -229,7 +232,8 @@ private slots:
         }
         int calls = 0;
         QList<ECBaseFilter*> reported;
-        QMessageBox* box = FilterMenuBuilder::applyFilterWithClass(QStringLiteral("MenuTestFill"), nullptr, { first, second },
+        QMessageBox* box = FilterMenuBuilder::applyFilterWithClass(
+            QStringLiteral("MenuTestFill"), nullptr, { first, second },
             [&](const QList<ECBaseFilter*>& filters, const QList<ECBaseObject*>&) {
                 ++calls;
                 reported = filters;
@@ -239,8 +243,10 @@ private slots:
         if (box) {
             QCOMPARE(window.findChildren<QMessageBox*>().size(), 1);
             QCOMPARE(box->buttons().size(), 3);
-            const QStringList titles = { localized(QStringLiteral("_FilterSelectWidget_ReplaceFillAlertReplaceFillButton")),
-                localized(QStringLiteral("_FilterSelectWidget_ReplaceFillAlertAddFillButton")), localized(QStringLiteral("_Common_Cancel")) };
+            const QStringList titles
+                = { localized(QStringLiteral("_FilterSelectWidget_ReplaceFillAlertReplaceFillButton")),
+                    localized(QStringLiteral("_FilterSelectWidget_ReplaceFillAlertAddFillButton")),
+                    localized(QStringLiteral("_Common_Cancel")) };
             QAbstractButton* chosen = nullptr;
             for (QAbstractButton* candidate : box->buttons())
                 if (candidate->text() == titles.at(button))
@@ -269,7 +275,8 @@ private slots:
         QUndoStack* stack = m_artboard->undoManager();
         ECUndo::closeImplicitGroup(stack);
         const int before = stack ? stack->count() : 0;
-        FilterMenuBuilder::applyFilterWithClass(QString(), &given, objects,
+        FilterMenuBuilder::applyFilterWithClass(
+            QString(), &given, objects,
             [&](const QList<ECBaseFilter*>& filters, const QList<ECBaseObject*>&) { reported = filters; }, nullptr);
         QCOMPARE(reported.size(), 3);
         QCOMPARE(QSet<ECBaseFilter*>(reported.cbegin(), reported.cend()).size(), 3);
@@ -290,7 +297,8 @@ private slots:
 
     void titlesShowAmpersandsLiterally()
     {
-        QCOMPARE(FilterMenuBuilder::escapedMenuTitle(QStringLiteral("Salt & Pepper")), QStringLiteral("Salt && Pepper"));
+        QCOMPARE(FilterMenuBuilder::escapedMenuTitle(QStringLiteral("Salt & Pepper")),
+                 QStringLiteral("Salt && Pepper"));
         QMenu menu;
         QAction* item = menu.addAction(FilterMenuBuilder::escapedMenuTitle(QStringLiteral("A&B")));
         QVERIFY(item->iconText().contains(QLatin1Char('&')));

@@ -21,7 +21,11 @@ namespace {
 // A mode without tools, counted so that a trial leaves none behind.
 class ToollessMode : public QObject, public ECDocumentCanvasViewSingleObjectToolsModeProtocol {
 public:
-    explicit ToollessMode(ECBaseObject* object) : m_object(object) { ++alive; }
+    explicit ToollessMode(ECBaseObject* object)
+        : m_object(object)
+    {
+        ++alive;
+    }
     ~ToollessMode() override { --alive; }
     QObject* modeObject() override { return this; }
     ECBaseObject* editedObject() const override { return m_object; }
@@ -54,7 +58,7 @@ class TestObjectsMenu : public QObject {
     Q_OBJECT
 
     std::unique_ptr<QMenu> menuFor(DocumentWindowFixture& f, const QList<ECBaseObject*>& selected,
-        const QList<ECBaseObject*>& underMouse, bool showUnderMouse = true)
+                                   const QList<ECBaseObject*>& underMouse, bool showUnderMouse = true)
     {
         auto* builder = new ObjectsOptionsMenuBuilder(f.canvas, nullptr, f.window());
         builder->setShowObjectsUnderMouseSection(showUnderMouse);
@@ -84,9 +88,12 @@ private slots:
             emojiCut += QString::fromUcs4(U"\U0001F600", 1);
         QTest::newRow("25 whole") << QString() << twentyFive << twentyFive;
         QTest::newRow("26 cut") << QString() << twentyFive + QLatin1Char('b') << twentyFive + QChar(0x2026);
-        QTest::newRow("user name first") << QStringLiteral("Logo") << QStringLiteral("Rectangle") << QStringLiteral("Logo (Rectangle)");
-        QTest::newRow("ampersand") << QStringLiteral("Salt & Pepper") << QStringLiteral("Rectangle") << QStringLiteral("Salt && Pepper (Rectangle)");
-        QTest::newRow("whole characters") << emoji << QStringLiteral("Rectangle") << emojiCut + QChar(0x2026) + QStringLiteral(" (Rectangle)");
+        QTest::newRow("user name first") << QStringLiteral("Logo") << QStringLiteral("Rectangle")
+                                         << QStringLiteral("Logo (Rectangle)");
+        QTest::newRow("ampersand") << QStringLiteral("Salt & Pepper") << QStringLiteral("Rectangle")
+                                   << QStringLiteral("Salt && Pepper (Rectangle)");
+        QTest::newRow("whole characters")
+            << emoji << QStringLiteral("Rectangle") << emojiCut + QChar(0x2026) + QStringLiteral(" (Rectangle)");
     }
     void titles()
     {
@@ -126,7 +133,8 @@ private slots:
             QVERIFY(menu);
             QCOMPARE(menu->actions().first()->objectName(), kBringToFront);
             // No layers panel showing the row: Reveal is offered.
-            QVERIFY(namesOf(menu.get()).contains(QStringLiteral("_CanvasView_ContextualMenu_RevealInLayersContentView")));
+            QVERIFY(
+                namesOf(menu.get()).contains(QStringLiteral("_CanvasView_ContextualMenu_RevealInLayersContentView")));
             QCOMPARE(namesOf(menu.get()).contains(kConvert), f.canvas->canConvertObjectsToPathObjects({ a }));
             QCOMPARE(namesOf(menu.get()).contains(kMirror), ECBaseObject::canMirrorObject(a));
             QVERIFY(!namesOf(menu.get()).contains(kEdit));
@@ -200,9 +208,12 @@ private slots:
             bool answers;
         };
         for (const bool answers : { true, false }) {
-            ECDocumentCanvasView::registerSingleObjectToolsMode(5, [answers](ECDocumentCanvasView*, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
-                return answers ? new ToollessMode(qobject_cast<ECBaseObject*>(subject)) : nullptr;
-            });
+            ECDocumentCanvasView::registerSingleObjectToolsMode(
+                5,
+                [answers](ECDocumentCanvasView*,
+                          QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+                    return answers ? new ToollessMode(qobject_cast<ECBaseObject*>(subject)) : nullptr;
+                });
             std::unique_ptr<QMenu> menu = menuFor(f, { text }, { text });
             QCOMPARE(namesOf(menu.get()).contains(kEdit), answers);
             // The trial made for the question is gone.
@@ -222,7 +233,7 @@ private slots:
     void labelStates_data()
     {
         QTest::addColumn<QList<int>>("assigned"); // label index per object, -1 none
-        QTest::addColumn<QList<int>>("states");   // No Label, red, blue
+        QTest::addColumn<QList<int>>("states"); // No Label, red, blue
         QTest::newRow("two labels") << QList<int> { 0, 1 } << QList<int> { 0, 2, 2 };
         QTest::newRow("one label on all") << QList<int> { 0, 0 } << QList<int> { 0, 1, 0 };
         QTest::newRow("labelled and not") << QList<int> { 0, -1 } << QList<int> { 2, 2, 0 };
@@ -234,7 +245,7 @@ private slots:
         QFETCH(QList<int>, states);
         DocumentWindowFixture f;
         const QList<ECLabel*> labels { f.container->addNewLabel(QStringLiteral("Red"), Qt::red),
-            f.container->addNewLabel(QStringLiteral("Blue"), Qt::blue) };
+                                       f.container->addNewLabel(QStringLiteral("Blue"), Qt::blue) };
         QList<ECBaseObject*> objects { f.addRect(), f.addRect(QPointF(90, 90)) };
         for (int i = 0; i < objects.size(); ++i)
             if (assigned.at(i) >= 0)
@@ -318,8 +329,11 @@ private slots:
             QStringList parts;
             for (ECObjectsContainer* container : { f.container, other })
                 for (ECBaseObject* object : container->objects())
-                    parts << QStringLiteral("%1:%2:%3:%4:%5").arg(object->className(), object->uniqueIdentifier())
-                                 .arg(object->locked()).arg(object->enabled()).arg(object->mirroredHorizontally());
+                    parts << QStringLiteral("%1:%2:%3:%4:%5")
+                                 .arg(object->className(), object->uniqueIdentifier())
+                                 .arg(object->locked())
+                                 .arg(object->enabled())
+                                 .arg(object->mirroredHorizontally());
             return parts;
         };
         const QStringList before = state();
@@ -401,7 +415,8 @@ private slots:
             QAction* first = menu->actions().at(0);
             QTRY_VERIFY(!first->icon().isNull());
             QCOMPARE(first->icon().availableSizes().first(), QSize(48, 48));
-            QVERIFY(!menu->actions().at(1)->icon().isNull() || QTest::qWaitFor([&] { return !menu->actions().at(1)->icon().isNull(); }));
+            QVERIFY(!menu->actions().at(1)->icon().isNull()
+                    || QTest::qWaitFor([&] { return !menu->actions().at(1)->icon().isNull(); }));
         }
         // The objects and the menu go away while the jobs run: nothing crashes.
         auto* builder = new ObjectsOptionsMenuBuilder(f.canvas, nullptr, f.window());

@@ -50,20 +50,34 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("expected"); // "none", "pattern" or a method of the appearance helper
         QTest::addColumn<QString>("kind");
-        QTest::newRow("0 none") << 0 << "none" << "colour";
-        QTest::newRow("1 white") << 1 << "white" << "colour";
-        QTest::newRow("2 checkerboard") << 2 << "pattern" << "pattern";
-        QTest::newRow("3 opaque") << 3 << "opaqueBackgroundColor" << "colour";
-        QTest::newRow("4 controls") << 4 << "opaqueBackgroundColorForControls" << "colour";
-        QTest::newRow("5 alternate controls") << 5 << "opaqueBackgroundColorForControlsAlternate" << "colour";
-        QTest::newRow("6 translucent") << 6 << "translucent" << "colour";
-        QTest::newRow("7 sidebar") << 7 << "none" << "material";
-        QTest::newRow("8 light") << 8 << "none" << "material";
-        QTest::newRow("9 medium light") << 9 << "none" << "material";
-        QTest::newRow("10 dark") << 10 << "none" << "material";
-        QTest::newRow("11 ultra dark") << 11 << "none" << "material";
-        QTest::newRow("12 out of range") << 12 << "none" << "colour";
-        QTest::newRow("-1 out of range") << -1 << "none" << "colour";
+        QTest::newRow("0 none") << 0 << "none"
+                                << "colour";
+        QTest::newRow("1 white") << 1 << "white"
+                                 << "colour";
+        QTest::newRow("2 checkerboard") << 2 << "pattern"
+                                        << "pattern";
+        QTest::newRow("3 opaque") << 3 << "opaqueBackgroundColor"
+                                  << "colour";
+        QTest::newRow("4 controls") << 4 << "opaqueBackgroundColorForControls"
+                                    << "colour";
+        QTest::newRow("5 alternate controls") << 5 << "opaqueBackgroundColorForControlsAlternate"
+                                              << "colour";
+        QTest::newRow("6 translucent") << 6 << "translucent"
+                                       << "colour";
+        QTest::newRow("7 sidebar") << 7 << "none"
+                                   << "material";
+        QTest::newRow("8 light") << 8 << "none"
+                                 << "material";
+        QTest::newRow("9 medium light") << 9 << "none"
+                                        << "material";
+        QTest::newRow("10 dark") << 10 << "none"
+                                 << "material";
+        QTest::newRow("11 ultra dark") << 11 << "none"
+                                       << "material";
+        QTest::newRow("12 out of range") << 12 << "none"
+                                         << "colour";
+        QTest::newRow("-1 out of range") << -1 << "none"
+                                         << "colour";
     }
 
     void principalColours()

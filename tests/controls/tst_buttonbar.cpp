@@ -65,12 +65,17 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QStringList>("specs");
         QTest::addColumn<QList<int>>("expectedX"); // -1 = hidden
-        QTest::newRow("three groups") << 200 << QStringList { "L20", "L30", "C40", "R25" } << QList<int> { 8, 40, 98, 167 };
-        QTest::newRow("two right buttons, rightmost first") << 200 << QStringList { "R20", "R30" } << QList<int> { 172, 130 };
-        QTest::newRow("centre in the middle when it fits") << 300 << QStringList { "L20", "C40" } << QList<int> { 8, 130 };
-        QTest::newRow("wide centre hidden, a narrower one shown") << 200 << QStringList { "C150", "C30", "R25" } << QList<int> { -1, 8, 167 };
+        QTest::newRow("three groups") << 200 << QStringList { "L20", "L30", "C40", "R25" }
+                                      << QList<int> { 8, 40, 98, 167 };
+        QTest::newRow("two right buttons, rightmost first")
+            << 200 << QStringList { "R20", "R30" } << QList<int> { 172, 130 };
+        QTest::newRow("centre in the middle when it fits")
+            << 300 << QStringList { "L20", "C40" } << QList<int> { 8, 130 };
+        QTest::newRow("wide centre hidden, a narrower one shown")
+            << 200 << QStringList { "C150", "C30", "R25" } << QList<int> { -1, 8, 167 };
         QTest::newRow("not laid out") << 200 << QStringList { "X10", "L20" } << QList<int> { -1, 8 };
-        QTest::newRow("centre reaching the right group") << 100 << QStringList { "L20", "C30", "R20" } << QList<int> { 8, -1, 72 };
+        QTest::newRow("centre reaching the right group")
+            << 100 << QStringList { "L20", "C30", "R20" } << QList<int> { 8, -1, 72 };
     }
 
     void layout()
@@ -144,7 +149,8 @@ private slots:
         QCOMPARE(rightView->width(), wRight);
         // The custom view sits after the title, or centred when condensed.
         QCOMPARE(zoom->parentWidget(), centreView);
-        QCOMPARE(zoom->x(), condensed ? 0 : int(QFontMetricsF(ButtonBarItemView::titleFont()).horizontalAdvance("Zoom") + 4));
+        QCOMPARE(zoom->x(),
+                 condensed ? 0 : int(QFontMetricsF(ButtonBarItemView::titleFont()).horizontalAdvance("Zoom") + 4));
 
         // The condensed left button shows its icon only: no ink right of it.
         const QImage image = bar.grab().toImage();

@@ -38,7 +38,8 @@ QStringList names(const QList<ECBaseObject*>& objects)
 {
     QStringList list;
     for (ECBaseObject* object : objects)
-        list << (object ? (object->userName().isEmpty() ? QStringLiteral("*") : object->userName()) : QStringLiteral("-"));
+        list << (object ? (object->userName().isEmpty() ? QStringLiteral("*") : object->userName())
+                        : QStringLiteral("-"));
     return list;
 }
 
@@ -78,8 +79,7 @@ struct Fixture {
         return object;
     }
     // On top of the artboard, outside the undo history.
-    template <typename Object>
-    Object* add(Object* object, ECObjectsContainer* container = nullptr)
+    template <typename Object> Object* add(Object* object, ECObjectsContainer* container = nullptr)
     {
         (container ? container : artboard())->addObject(object);
         return object;
@@ -144,8 +144,8 @@ private slots:
         std::unique_ptr<ECRectObject> stranger(Fixture::rect(QStringLiteral("X"), QRectF(0, 0, 10, 10)));
         ECBaseObject* subject = object == QLatin1String("X") ? stranger.get() : f.named(object);
         QVERIFY(subject);
-        const QList<ECBaseObject*> found
-            = CombinePreviewWidget::combineObjectsForSingleSelectedObject(subject, withContainer ? f.artboard() : nullptr);
+        const QList<ECBaseObject*> found = CombinePreviewWidget::combineObjectsForSingleSelectedObject(
+            subject, withContainer ? f.artboard() : nullptr);
         QCOMPARE(names(found), expected);
     }
 
@@ -187,7 +187,8 @@ private slots:
             QVERIFY2(object, qPrintable(name));
             objects << object;
         }
-        QCOMPARE(names(CombinePreviewWidget::eliminateUnsuitableObjectsFromSuggestedObjects(objects, f.artboard())), expected);
+        QCOMPARE(names(CombinePreviewWidget::eliminateUnsuitableObjectsFromSuggestedObjects(objects, f.artboard())),
+                 expected);
     }
 
     void suggestionsForThreeObjects()
@@ -201,7 +202,8 @@ private slots:
         p->setEnclosingGroupObjectCombineMode(3);
         f.settle();
         const int steps = f.undo()->count();
-        const QList<CombineSuggestionPtr> suggestions = CombinePreviewWidget::suggestCombinesForObjects({ p, q, r }, f.artboard());
+        const QList<CombineSuggestionPtr> suggestions
+            = CombinePreviewWidget::suggestCombinesForObjects({ p, q, r }, f.artboard());
         const QString add = localized(QStringLiteral("_LayersContentViewBaseRowView_CombineMode_Add"));
         const QString sub = localized(QStringLiteral("_CombinePreview_SubtractTitle"));
         const QString inter = localized(QStringLiteral("_CombinePreview_IntersectTitle"));
@@ -267,10 +269,14 @@ private slots:
         QList<ECBaseObject*> objects;
         for (const QRectF& frame : frames)
             objects << f.addRect(QString(QChar(char16_t(u'A' + objects.size()))), frame);
-        const QList<CombineSuggestionPtr> suggestions = CombinePreviewWidget::suggestCombinesForObjects(objects, f.artboard());
+        const QList<CombineSuggestionPtr> suggestions
+            = CombinePreviewWidget::suggestCombinesForObjects(objects, f.artboard());
         QCOMPARE(suggestions.size(), count);
-        const QString inter = localized(QStringLiteral("_CombinePreview_IntersectTitle")).section(QStringLiteral("%1"), 0, 0).section(QStringLiteral("%2"), 1);
-        QCOMPARE(int(std::count_if(suggestions.begin(), suggestions.end(), [&](const CombineSuggestionPtr& s) { return s->title().contains(inter); })),
+        const QString inter = localized(QStringLiteral("_CombinePreview_IntersectTitle"))
+                                  .section(QStringLiteral("%1"), 0, 0)
+                                  .section(QStringLiteral("%2"), 1);
+        QCOMPARE(int(std::count_if(suggestions.begin(), suggestions.end(),
+                                   [&](const CombineSuggestionPtr& s) { return s->title().contains(inter); })),
                  intersections);
     }
 
@@ -282,15 +288,17 @@ private slots:
         QTest::addColumn<bool>("expected");
         const QRectF a(0, 0, 40, 40);
         QTest::newRow("nothing") << QList<QRectF> { a } << QList<int> {} << false << false;
-        QTest::newRow("two disjoint") << QList<QRectF> { a, a.translated(100, 0) } << QList<int> { 0, 1 } << false << false;
-        QTest::newRow("two overlapping") << QList<QRectF> { a, a.translated(20, 0) } << QList<int> { 0, 1 } << false << true;
-        QTest::newRow("one with an overlapping neighbour") << QList<QRectF> { a.translated(100, 0), a, a.translated(20, 0) } << QList<int> { 2 }
-                                                           << false << true;
-        QTest::newRow("one whose neighbours lie apart") << QList<QRectF> { a, a.translated(100, 0), a.translated(200, 0) } << QList<int> { 1 }
-                                                        << false << false;
+        QTest::newRow("two disjoint") << QList<QRectF> { a, a.translated(100, 0) } << QList<int> { 0, 1 } << false
+                                      << false;
+        QTest::newRow("two overlapping") << QList<QRectF> { a, a.translated(20, 0) } << QList<int> { 0, 1 } << false
+                                         << true;
+        QTest::newRow("one with an overlapping neighbour")
+            << QList<QRectF> { a.translated(100, 0), a, a.translated(20, 0) } << QList<int> { 2 } << false << true;
+        QTest::newRow("one whose neighbours lie apart")
+            << QList<QRectF> { a, a.translated(100, 0), a.translated(200, 0) } << QList<int> { 1 } << false << false;
         QTest::newRow("one alone") << QList<QRectF> { a } << QList<int> { 0 } << false << false;
-        QTest::newRow("overlapping, one on another artboard") << QList<QRectF> { a, a.translated(20, 0) } << QList<int> { 0, 1 } << true
-                                                              << false;
+        QTest::newRow("overlapping, one on another artboard")
+            << QList<QRectF> { a, a.translated(20, 0) } << QList<int> { 0, 1 } << true << false;
     }
     void canSuggest()
     {
@@ -389,10 +397,13 @@ private slots:
         Fixture f;
         ECRectObject* a = f.addRect(QStringLiteral("A"), QRectF(0, 0, 40, 40));
         ECRectObject* b = f.addRect(QStringLiteral("B"), QRectF(20, 30, 40, 40));
-        const QString inter = localized(QStringLiteral("_CombinePreview_IntersectTitle")).section(QStringLiteral("%1"), 0, 0).section(QStringLiteral("%2"), 1);
+        const QString inter = localized(QStringLiteral("_CombinePreview_IntersectTitle"))
+                                  .section(QStringLiteral("%1"), 0, 0)
+                                  .section(QStringLiteral("%2"), 1);
         const QString add = localized(QStringLiteral("_LayersContentViewBaseRowView_CombineMode_Add"));
         QImage intersection, all;
-        for (const CombineSuggestionPtr& suggestion : CombinePreviewWidget::suggestCombinesForObjects({ a, b }, f.artboard())) {
+        for (const CombineSuggestionPtr& suggestion :
+             CombinePreviewWidget::suggestCombinesForObjects({ a, b }, f.artboard())) {
             if (suggestion->title().contains(inter) && intersection.isNull())
                 intersection = suggestion->createPreviewImageWithColorSpace();
             if (suggestion->title() == add)

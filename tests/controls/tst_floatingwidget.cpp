@@ -65,9 +65,15 @@ class MissingWidget : public BaseFloatingWidget {
 class Delegate : public QObject {
     Q_OBJECT
 public:
-    explicit Delegate(QStringList* log) : m_log(log) { }
+    explicit Delegate(QStringList* log)
+        : m_log(log)
+    {
+    }
 public slots:
-    void widgetWillOpen(QObject* widget) { m_log->append(QStringLiteral("delegate willOpen %1").arg(widget != nullptr)); }
+    void widgetWillOpen(QObject* widget)
+    {
+        m_log->append(QStringLiteral("delegate willOpen %1").arg(widget != nullptr));
+    }
     void widgetWillClose(QObject*) { m_log->append("delegate willClose"); }
     void widgetDidClose(QObject*) { m_log->append("delegate didClose"); }
     void customClose(QObject*) { m_log->append("delegate customClose"); }
@@ -136,8 +142,10 @@ private slots:
         widget->showAtPoint(QPoint(100, 100), &m_host);
         QVERIFY(widget->isOpen());
         widget->close();
-        QCOMPARE(log, (QStringList { "addBottomButtons", "customize RecordingContent", "interfaceDidLoad", "delegate willOpen 1",
-                          "widgetDidOpen", "widgetWillClose", "delegate willClose", "widgetDidClose", "delegate didClose" }));
+        QCOMPARE(log,
+                 (QStringList { "addBottomButtons", "customize RecordingContent", "interfaceDidLoad",
+                                "delegate willOpen 1", "widgetDidOpen", "widgetWillClose", "delegate willClose",
+                                "widgetDidClose", "delegate didClose" }));
     }
 
     void replacedDelegateSelectorsAndMissingMethods()

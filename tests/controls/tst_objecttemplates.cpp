@@ -32,12 +32,15 @@ QStringList describe(const QList<ImageBrowserBaseItemPtr>& items)
             continue;
         }
         const ECObjectTemplateRef objectTemplate = item->representedObject().value<ECObjectTemplateRef>();
-        lines << (objectTemplate ? (objectTemplate->isUserTemplate() ? QStringLiteral("user") : QStringLiteral("predefined")) : QStringLiteral("?"));
+        lines << (objectTemplate
+                      ? (objectTemplate->isUserTemplate() ? QStringLiteral("user") : QStringLiteral("predefined"))
+                      : QStringLiteral("?"));
     }
     return lines;
 }
 
-ImageBrowserItemPtr itemFor(ObjectTemplatesWidget* widget, const std::function<bool(const ECObjectTemplateRef&)>& matches)
+ImageBrowserItemPtr itemFor(ObjectTemplatesWidget* widget,
+                            const std::function<bool(const ECObjectTemplateRef&)>& matches)
 {
     for (const ImageBrowserBaseItemPtr& item : widget->imageBrowserView()->items()) {
         const ECObjectTemplateRef objectTemplate = item->representedObject().value<ECObjectTemplateRef>();
@@ -103,8 +106,10 @@ private slots:
         Fixture f;
         ObjectTemplatesWidget* widget = f.open();
         QVERIFY(widget->isOpen());
-        const QString user = QStringLiteral("header:") + localized(QStringLiteral("_ObjectTemplatesWidget_UserTemplates"));
-        const QString predefined = QStringLiteral("header:") + localized(QStringLiteral("_ObjectTemplatesWidget_PredefinedTemplates"));
+        const QString user
+            = QStringLiteral("header:") + localized(QStringLiteral("_ObjectTemplatesWidget_UserTemplates"));
+        const QString predefined
+            = QStringLiteral("header:") + localized(QStringLiteral("_ObjectTemplatesWidget_PredefinedTemplates"));
         QStringList lines = describe(widget->imageBrowserView()->items());
         QCOMPARE(lines.first(), predefined);
         QCOMPARE(lines.count(QStringLiteral("predefined")), manager()->predefinedObjectTemplates().size());
@@ -133,7 +138,8 @@ private slots:
         QCOMPARE(manager()->userObjectTemplates().size(), 1);
         QVERIFY(widget->addToCanvasButton()->isEnabled());
         QVERIFY(widget->removeButton()->isEnabled());
-        const ImageBrowserItemPtr item = itemFor(widget, [&](const ECObjectTemplateRef& t) { return t->identifier() == created->identifier(); });
+        const ImageBrowserItemPtr item
+            = itemFor(widget, [&](const ECObjectTemplateRef& t) { return t->identifier() == created->identifier(); });
         QVERIFY(item);
         QCOMPARE(widget->imageBrowserView()->selectedItems(), (QList<ImageBrowserBaseItemPtr> { item }));
         // A removed template stays drawable while the gallery's item holds it.
@@ -145,11 +151,13 @@ private slots:
         QVERIFY(!widget->addToCanvasButton()->isEnabled());
         QVERIFY(!widget->removeButton()->isEnabled());
         QVERIFY(manager()->userObjectTemplates().isEmpty());
-        QVERIFY(!itemFor(widget, [&](const ECObjectTemplateRef& t) { return t->identifier() == created->identifier(); }));
+        QVERIFY(
+            !itemFor(widget, [&](const ECObjectTemplateRef& t) { return t->identifier() == created->identifier(); }));
         QVERIFY(!widget->imageBrowserViewRequestsImageForItem(widget->imageBrowserView(), item, 1.0).isNull());
 
         // A predefined template can be added but not removed.
-        const ImageBrowserItemPtr predefined = itemFor(widget, [](const ECObjectTemplateRef& t) { return !t->isUserTemplate(); });
+        const ImageBrowserItemPtr predefined
+            = itemFor(widget, [](const ECObjectTemplateRef& t) { return !t->isUserTemplate(); });
         widget->imageBrowserViewDidClickOnItem(widget->imageBrowserView(), predefined, nullptr);
         QVERIFY(widget->addToCanvasButton()->isEnabled());
         QVERIFY(!widget->removeButton()->isEnabled());
@@ -163,7 +171,8 @@ private slots:
         QPointer<ObjectTemplatesWidget> widget = f.open();
         const int before = f.artboard()->objectsCount();
         const int steps = f.document->undoManager()->count();
-        const ImageBrowserItemPtr predefined = itemFor(widget, [](const ECObjectTemplateRef& t) { return !t->isUserTemplate(); });
+        const ImageBrowserItemPtr predefined
+            = itemFor(widget, [](const ECObjectTemplateRef& t) { return !t->isUserTemplate(); });
         QVERIFY(predefined);
         widget->imageBrowserViewDidDoubleClickOnItem(widget->imageBrowserView(), predefined, nullptr);
         ECUndo::closeImplicitGroup(f.document->undoManager());
@@ -241,7 +250,8 @@ private slots:
         QVERIFY(widget->failureAlert());
         QTRY_VERIFY(widget->failureAlert()->isVisible());
         QCOMPARE(widget->failureAlert()->text(),
-                 localized(creating ? QStringLiteral("_ObjectTemplatesWidget_CreateFailedMessage") : QStringLiteral("_ObjectTemplatesWidget_RemoveFailedMessage")));
+                 localized(creating ? QStringLiteral("_ObjectTemplatesWidget_CreateFailedMessage")
+                                    : QStringLiteral("_ObjectTemplatesWidget_RemoveFailedMessage")));
         QVERIFY(!widget->selectedTemplate());
         widget->failureAlert()->done(0);
         QDir().mkpath(userFolder);

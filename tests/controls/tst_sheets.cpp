@@ -76,7 +76,10 @@ public:
 class SheetDelegate : public QObject, public KTBaseSheetDelegate {
     Q_OBJECT
 public:
-    explicit SheetDelegate(QStringList* log) : m_log(log) { }
+    explicit SheetDelegate(QStringList* log)
+        : m_log(log)
+    {
+    }
     void sheetWillClose(KTBaseSheet*) override { m_log->append("delegate sheetWillClose"); }
 
 private:
@@ -129,14 +132,21 @@ private slots:
         QTest::addColumn<QRect>("expectedContent");
         QTest::addColumn<bool>("hasHeader");
 
-        QTest::newRow("titled, own size") << QSize(500, 300) << "Export" << QSize(0, 0) << QSize(500, 340) << QRect(0, 40, 500, 300) << true;
-        QTest::newRow("untitled, own size") << QSize(500, 300) << "" << QSize(0, 0) << QSize(500, 300) << QRect(0, 0, 500, 300) << false;
+        QTest::newRow("titled, own size")
+            << QSize(500, 300) << "Export" << QSize(0, 0) << QSize(500, 340) << QRect(0, 40, 500, 300) << true;
+        QTest::newRow("untitled, own size")
+            << QSize(500, 300) << "" << QSize(0, 0) << QSize(500, 300) << QRect(0, 0, 500, 300) << false;
         // The own size is taken as it is, even below the minimum.
-        QTest::newRow("untitled, small own size") << QSize(300, 200) << "" << QSize(0, 0) << QSize(300, 200) << QRect(0, 0, 300, 200) << false;
-        QTest::newRow("initial clamped to the limits") << QSize(10, 10) << "" << QSize(3000, 100) << QSize(2000, 400) << QRect(0, 0, 2000, 400) << false;
-        QTest::newRow("initial includes the header") << QSize(10, 10) << "Labels" << QSize(600, 450) << QSize(600, 450) << QRect(0, 40, 600, 410) << true;
-        QTest::newRow("initial at the limits") << QSize(10, 10) << "" << QSize(500, 2000) << QSize(500, 2000) << QRect(0, 0, 500, 2000) << false;
-        QTest::newRow("negative initial") << QSize(10, 10) << "" << QSize(-24, -64) << QSize(500, 400) << QRect(0, 0, 500, 400) << false;
+        QTest::newRow("untitled, small own size")
+            << QSize(300, 200) << "" << QSize(0, 0) << QSize(300, 200) << QRect(0, 0, 300, 200) << false;
+        QTest::newRow("initial clamped to the limits")
+            << QSize(10, 10) << "" << QSize(3000, 100) << QSize(2000, 400) << QRect(0, 0, 2000, 400) << false;
+        QTest::newRow("initial includes the header")
+            << QSize(10, 10) << "Labels" << QSize(600, 450) << QSize(600, 450) << QRect(0, 40, 600, 410) << true;
+        QTest::newRow("initial at the limits")
+            << QSize(10, 10) << "" << QSize(500, 2000) << QSize(500, 2000) << QRect(0, 0, 500, 2000) << false;
+        QTest::newRow("negative initial")
+            << QSize(10, 10) << "" << QSize(-24, -64) << QSize(500, 400) << QRect(0, 0, 500, 400) << false;
     }
 
     void sizes()
@@ -185,8 +195,9 @@ private slots:
         guard->close();
         guard->close(); // ignored when closed
         QVERIFY(!guard->sheet()->isVisible());
-        QCOMPARE(log, (QStringList { "interfaceDidLoad", "sheetWillAppear", "sheetDidAppear", "sheetWillDisappear",
-                          "delegate sheetWillClose", "teardown" }));
+        QCOMPARE(log,
+                 (QStringList { "interfaceDidLoad", "sheetWillAppear", "sheetDidAppear", "sheetWillDisappear",
+                                "delegate sheetWillClose", "teardown" }));
         QVERIFY(guard); // released afterwards, tearing down once more
         QTRY_VERIFY(!guard);
         QCOMPARE(log.count("teardown"), 3); // close, the deferred deletion, the destructor
@@ -341,10 +352,11 @@ private slots:
         sheet->setParent(this);
         sheet->openAsSheetModalForWindow(&m_parent);
         const QColor light = sheet->sheet()->palette().color(QPalette::Window);
-        QCOMPARE(light, appearance->paletteForGeneralTint(ECAppearanceHelper::GeneralTintLight).color(QPalette::Window));
+        QCOMPARE(light,
+                 appearance->paletteForGeneralTint(ECAppearanceHelper::GeneralTintLight).color(QPalette::Window));
         appearance->setGeneralTint(ECAppearanceHelper::GeneralTintDark);
         QCOMPARE(sheet->sheet()->palette().color(QPalette::Window),
-            appearance->paletteForGeneralTint(ECAppearanceHelper::GeneralTintDark).color(QPalette::Window));
+                 appearance->paletteForGeneralTint(ECAppearanceHelper::GeneralTintDark).color(QPalette::Window));
         QVERIFY(sheet->sheet()->palette().color(QPalette::Window) != light);
         appearance->setGeneralTint(0);
         sheet->close();

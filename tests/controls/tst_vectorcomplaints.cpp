@@ -6,10 +6,10 @@
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/effects/ECBevelFilter.h"
 #include "core/filters/effects/ECBlurFilter.h"
-#include "core/model/objects/ECImageObject.h"
-#include "core/render/ECCompositor.h"
 #include "core/model/ECDocument.h"
+#include "core/model/objects/ECImageObject.h"
 #include "core/model/shapes/ECRectObject.h"
+#include "core/render/ECCompositor.h"
 #include "core/support/ECUndo.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/toolkit/Popover.h"
@@ -30,7 +30,10 @@ namespace {
 class RevealRecorder : public QObject {
     Q_OBJECT
 public:
-    Q_INVOKABLE void reveal(QObject* object) { revealed.append(object ? object->property("userName").toString() : QStringLiteral("-")); }
+    Q_INVOKABLE void reveal(QObject* object)
+    {
+        revealed.append(object ? object->property("userName").toString() : QStringLiteral("-"));
+    }
     QStringList revealed;
 };
 
@@ -41,7 +44,8 @@ struct Artboard {
 
     explicit Artboard(bool withComplaints = true)
     {
-        for (const QString& name : { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D") }) {
+        for (const QString& name :
+             { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D") }) {
             auto* rect = new ECRectObject;
             rect->setUserName(name);
             rect->setFrame(QRectF(10, 10, 50, 50));
@@ -61,7 +65,8 @@ struct Artboard {
     ECObjectsContainer* artboard() const { return document->primaryObjectsContainer(); }
     VectorExportComplaintsWidget* open(QObject* target)
     {
-        auto* widget = BaseFloatingWidget::create<VectorExportComplaintsWidget>(artboard(), QStringLiteral("reveal"), target);
+        auto* widget
+            = BaseFloatingWidget::create<VectorExportComplaintsWidget>(artboard(), QStringLiteral("reveal"), target);
         widget->showAtPoint(QPoint(30, 30), &host);
         return widget;
     }
@@ -181,7 +186,8 @@ private slots:
         ECUndo::closeImplicitGroup(document->undoManager());
 
         ECCompositor checker(artboard, nullptr, 2);
-        const int complaints = int(checker.generateComplaintsForVectorExportAndReturnObjectsAndReasonDescriptions().size());
+        const int complaints
+            = int(checker.generateComplaintsForVectorExportAndReturnObjectsAndReasonDescriptions().size());
         checker.teardown();
 
         const QString pdf = dir.filePath(QStringLiteral("artboard.pdf"));
@@ -192,14 +198,17 @@ private slots:
             writer.setPageMargins(QMarginsF());
             QPainter painter(&writer);
             ECCompositor compositor(artboard);
-            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, artboard->backgroundColor(), &painter, true, 2.0);
+            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, artboard->backgroundColor(),
+                                                                     &painter, true, 2.0);
             compositor.teardown();
         }
         QProcess images;
         images.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
         QVERIFY(images.waitForFinished(30000));
         QCOMPARE(images.exitCode(), 0);
-        const int imagesInPdf = int(QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2;
+        const int imagesInPdf
+            = int(QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size())
+            - 2;
         document->teardown();
         QCOMPARE(complaints > 0, imagesInPdf > 0);
     }
@@ -238,8 +247,8 @@ private slots:
         auto* toolbar = window->findChild<QToolBar*>() ? window->findChild<QToolBar*>() : new QToolBar(window);
         auto* toolButton = new QToolButton(toolbar);
         QObject* from = sender == QLatin1String("button") ? static_cast<QObject*>(button)
-            : sender == QLatin1String("toolbar")           ? static_cast<QObject*>(toolButton)
-                                                           : nullptr;
+            : sender == QLatin1String("toolbar")          ? static_cast<QObject*>(toolButton)
+                                                          : nullptr;
         window->checkForVectorExport(from);
         VectorExportComplaintsWidget* widget = nullptr;
         for (BaseFloatingWidget* opened : BaseFloatingWidget::currentlyOpenWidgets())
@@ -250,7 +259,9 @@ private slots:
         if (!from) {
             QWidget* content = window->centralWidget();
             QCOMPARE(widget->attachedToView(), content);
-            QCOMPARE(widget->popover()->positioningRect().center(), QRect(QPoint(content->width() - 20, content->height() - 10) - QPoint(16, 16), QSize(32, 32)).center());
+            QCOMPARE(
+                widget->popover()->positioningRect().center(),
+                QRect(QPoint(content->width() - 20, content->height() - 10) - QPoint(16, 16), QSize(32, 32)).center());
         } else {
             QCOMPARE(widget->attachedToView(), qobject_cast<QWidget*>(from));
         }

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "controls/BeginEndSlider.h"
 #include "controls/FadingImageView.h"
 #include "controls/GroupView.h"
 #include "controls/GroupViewDelegate.h"
 #include "controls/GroupViewHeaderView.h"
 #include "controls/ImagePopUpButton.h"
 #include "controls/ImagePopUpButtonProtocol.h"
-#include "controls/BeginEndSlider.h"
 #include "controls/ObjectPreviewView.h"
 #include "controls/PlaceholderView.h"
 #include "controls/SeparatorView.h"
@@ -21,9 +21,9 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QWheelEvent>
 #include <QtTest>
 
 class LayoutDelegate : public GroupViewDelegate {
@@ -59,10 +59,7 @@ public:
 class TestViews : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        OpacityHelper::setAnimationsEnabled(false);
-    }
+    void initTestCase() { OpacityHelper::setAnimationsEnabled(false); }
     void init() { ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(ECAppearanceHelper::GeneralTintLight); }
     void cleanup() { ECAppearanceHelper::sharedAppearanceHelper()->setGeneralTint(0); }
 
@@ -124,7 +121,7 @@ private slots:
         QVERIFY(titleInk);
         const QImage body = box.grab().toImage();
         QCOMPARE(body.pixelColor(body.width() / 2, body.height() - 2 * int(body.devicePixelRatio())).rgb(),
-            ECAppearanceHelper::sharedAppearanceHelper()->opaqueBackgroundColorForControls(false).rgb());
+                 ECAppearanceHelper::sharedAppearanceHelper()->opaqueBackgroundColorForControls(false).rgb());
         box.teardown();
         QVERIFY(!box.delegate());
     }
@@ -145,7 +142,8 @@ private slots:
         int changes = 0;
         connect(popUp, &QComboBox::currentIndexChanged, this, [&changes] { ++changes; });
         const QPoint at(20, 20);
-        QWheelEvent wheel(at, popUp->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, popUp->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(popUp, &wheel);
         QCOMPARE(popUp->currentIndex(), 0);
         QCOMPARE(changes, 0);
@@ -237,7 +235,8 @@ private slots:
         const QString message = "Nothing selected. Select an object on the canvas to edit its styles here.";
         auto* placeholder = new PlaceholderView(QRect(0, 0, 100, 100), message, &host);
         const int width = 300 - 32;
-        const int expectedHeight = int(KTTextDrawingHelper::sizeOfString(message, PlaceholderView::font(), QSizeF(width, 10000)).height());
+        const int expectedHeight
+            = int(KTTextDrawingHelper::sizeOfString(message, PlaceholderView::font(), QSizeF(width, 10000)).height());
         QCOMPARE(placeholder->requiredHeightForWidth(width), expectedHeight);
         QVERIFY(expectedHeight > QFontMetrics(PlaceholderView::font()).height()); // wraps
         placeholder->centerInCurrentSuperview();
@@ -275,7 +274,8 @@ private slots:
         host.resize(200, 200);
         host.setPalette(QPalette(Qt::white));
         host.setAutoFillBackground(true);
-        auto* placeholder = new PlaceholderView(QRect(0, 0, 100, 100), "Several words that must wrap onto more lines", &host);
+        auto* placeholder
+            = new PlaceholderView(QRect(0, 0, 100, 100), "Several words that must wrap onto more lines", &host);
         placeholder->centerInCurrentSuperview();
         const QImage image = placeholder->grab().toImage();
         // Ink on more than one text line.

@@ -3,8 +3,8 @@
 
 #include "TextDocument.h"
 
-#include "platform/toolkit/DocumentController.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/DocumentController.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,8 +21,11 @@ public:
         UserDefaults::setStandard(m_defaults.get());
         m_controller = std::make_unique<DocumentController>();
         DocumentController::setSharedDocumentController(m_controller.get());
-        m_controller->registerDocumentType({TextDocument::typeIdentifier(), QStringLiteral("Text Document"),
-                                            {QStringLiteral("txt")}, {QStringLiteral("text/plain")}, true});
+        m_controller->registerDocumentType({ TextDocument::typeIdentifier(),
+                                             QStringLiteral("Text Document"),
+                                             { QStringLiteral("txt") },
+                                             { QStringLiteral("text/plain") },
+                                             true });
         m_controller->setDocumentFactory([](const QString&) { return new TextDocument(); });
     }
     ~DocumentTestEnvironment()

@@ -12,7 +12,10 @@ class TextDocument : public Document {
 public:
     static QString typeIdentifier() { return QStringLiteral("org.example.text"); }
 
-    explicit TextDocument(QObject* parent = nullptr) : Document(parent) {}
+    explicit TextDocument(QObject* parent = nullptr)
+        : Document(parent)
+    {
+    }
 
     QString text() const { return m_text; }
     // An edit with its undo step.

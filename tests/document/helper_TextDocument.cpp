@@ -7,7 +7,10 @@
 class TextEditCommand : public QUndoCommand {
 public:
     TextEditCommand(TextDocument* document, const QString& before, const QString& after)
-        : QUndoCommand(QStringLiteral("Typing")), m_document(document), m_before(before), m_after(after)
+        : QUndoCommand(QStringLiteral("Typing"))
+        , m_document(document)
+        , m_before(before)
+        , m_after(after)
     {
     }
     void undo() override { m_document->m_text = m_before; }
@@ -19,10 +22,7 @@ private:
     QString m_after;
 };
 
-void TextDocument::setText(const QString& text)
-{
-    undoStack()->push(new TextEditCommand(this, m_text, text));
-}
+void TextDocument::setText(const QString& text) { undoStack()->push(new TextEditCommand(this, m_text, text)); }
 
 void TextDocument::setTextWithoutUndo(const QString& text)
 {
@@ -41,7 +41,4 @@ bool TextDocument::readFromData(const QByteArray& data, const QString&, Error* e
     return true;
 }
 
-QByteArray TextDocument::dataOfType(const QString&, Error*)
-{
-    return m_text.toUtf8();
-}
+QByteArray TextDocument::dataOfType(const QString&, Error*) { return m_text.toUtf8(); }

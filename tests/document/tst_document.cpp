@@ -24,8 +24,8 @@ private:
     {
         DocumentTestEnvironment::writeFile(env.path(name), bytes);
         Document* opened = nullptr;
-        env.controller()->openDocumentWithContentsOfUrl(env.url(name), false,
-                                                        [&opened](Document* document, bool, const Error&) { opened = document; });
+        env.controller()->openDocumentWithContentsOfUrl(
+            env.url(name), false, [&opened](Document* document, bool, const Error&) { opened = document; });
         return qobject_cast<TextDocument*>(opened);
     }
 
@@ -38,7 +38,8 @@ private slots:
         document->setText(QStringLiteral("Grüße, logo"));
         QVERIFY(document->isDocumentEdited());
         Error error;
-        QVERIFY(document->saveToUrl(env.url("a.txt"), TextDocument::typeIdentifier(), Document::SaveAsOperation, &error));
+        QVERIFY(
+            document->saveToUrl(env.url("a.txt"), TextDocument::typeIdentifier(), Document::SaveAsOperation, &error));
         QVERIFY(error.isNull());
         QVERIFY(!document->isDocumentEdited());
         QCOMPARE(document->fileUrl(), env.url("a.txt"));
@@ -54,7 +55,8 @@ private slots:
 
         // Save To writes a copy and leaves the document where and as it is.
         document->setText(QStringLiteral("copy"));
-        QVERIFY(document->saveToUrl(env.url("copy.txt"), TextDocument::typeIdentifier(), Document::SaveToOperation, &error));
+        QVERIFY(document->saveToUrl(env.url("copy.txt"), TextDocument::typeIdentifier(), Document::SaveToOperation,
+                                    &error));
         QCOMPARE(document->fileUrl(), env.url("a.txt"));
         QVERIFY(document->isDocumentEdited());
         QCOMPARE(DocumentTestEnvironment::readFile(env.path("copy.txt")), QByteArray("copy"));
@@ -67,10 +69,16 @@ private slots:
         QTest::addColumn<bool>("readOnlyFolder");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("words");
-        QTest::newRow("empty bytes") << QString() << "folder/doc.txt" << false << int(Document::WriteEmptyDataError) << "produced no data";
-        QTest::newRow("unwritable folder") << "new text" << "folder/doc.txt" << true << int(Document::WriteNoPermissionError) << "permission";
-        QTest::newRow("missing folder") << "new text" << "gone/doc.txt" << false << int(Document::WriteUnknownError) << "doesn’t exist";
-        QTest::newRow("name too long") << "new text" << QStringLiteral("folder/%1.txt").arg(QString(260, u'n')) << false << int(Document::WriteUnknownError)
+        QTest::newRow("empty bytes") << QString() << "folder/doc.txt" << false << int(Document::WriteEmptyDataError)
+                                     << "produced no data";
+        QTest::newRow("unwritable folder")
+            << "new text"
+            << "folder/doc.txt" << true << int(Document::WriteNoPermissionError) << "permission";
+        QTest::newRow("missing folder") << "new text"
+                                        << "gone/doc.txt" << false << int(Document::WriteUnknownError)
+                                        << "doesn’t exist";
+        QTest::newRow("name too long") << "new text" << QStringLiteral("folder/%1.txt").arg(QString(260, u'n')) << false
+                                       << int(Document::WriteUnknownError)
                                        << "the name is too long for the file system: it may be at most 255 bytes long";
     }
 
@@ -96,14 +104,15 @@ private slots:
         }
 
         Error error;
-        const bool saved = document->saveToUrl(env.url(target), document->fileType(), Document::SaveAsOperation, &error);
+        const bool saved
+            = document->saveToUrl(env.url(target), document->fileType(), Document::SaveAsOperation, &error);
         QFile::setPermissions(env.path("folder"), permissions);
         QVERIFY(!saved);
         QCOMPARE(error.domain(), Document::errorDomain());
         QCOMPARE(error.code(), code);
         QVERIFY2(error.localizedFailureReason().contains(words), qPrintable(error.localizedFailureReason()));
         QCOMPARE(DocumentTestEnvironment::readFile(path), QByteArray("old contents"));
-        QCOMPARE(QDir(env.path("folder")).entryList(QDir::Files), QStringList{QStringLiteral("doc.txt")});
+        QCOMPARE(QDir(env.path("folder")).entryList(QDir::Files), QStringList { QStringLiteral("doc.txt") });
         QVERIFY(!QFile::exists(env.path("gone")));
         // Nothing about the document changed.
         QCOMPARE(document->fileUrl(), QUrl::fromLocalFile(path));
@@ -116,8 +125,10 @@ private slots:
         QTest::addColumn<bool>("exists");
         QTest::addColumn<QString>("domain");
         QTest::addColumn<int>("code");
-        QTest::newRow("missing file") << QByteArray() << false << Document::errorDomain() << int(Document::ReadNoSuchFileError);
-        QTest::newRow("refused by the document") << QByteArray("a\0b", 3) << true << QStringLiteral("TextDocument") << 7;
+        QTest::newRow("missing file") << QByteArray() << false << Document::errorDomain()
+                                      << int(Document::ReadNoSuchFileError);
+        QTest::newRow("refused by the document")
+            << QByteArray("a\0b", 3) << true << QStringLiteral("TextDocument") << 7;
     }
 
     void readFailuresExplainThemselves()
@@ -131,10 +142,11 @@ private slots:
             DocumentTestEnvironment::writeFile(env.path("bad.txt"), bytes);
         Document* opened = nullptr;
         Error error;
-        env.controller()->openDocumentWithContentsOfUrl(env.url("bad.txt"), false, [&](Document* document, bool, const Error& e) {
-            opened = document;
-            error = e;
-        });
+        env.controller()->openDocumentWithContentsOfUrl(env.url("bad.txt"), false,
+                                                        [&](Document* document, bool, const Error& e) {
+                                                            opened = document;
+                                                            error = e;
+                                                        });
         QVERIFY(!opened);
         QVERIFY(env.controller()->documents().isEmpty());
         QCOMPARE(error.domain(), domain);
@@ -257,8 +269,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("edited");
         QTest::newRow("save anyway") << QStringList { "saveAnyway" } << QByteArray("mine") << "mine" << false;
-        QTest::newRow("revert, confirmed") << QStringList { "revert", "revert" } << QByteArray("theirs!") << "theirs!" << false;
-        QTest::newRow("revert, then cancel") << QStringList { "revert", "cancel" } << QByteArray("theirs!") << "mine" << true;
+        QTest::newRow("revert, confirmed")
+            << QStringList { "revert", "revert" } << QByteArray("theirs!") << "theirs!" << false;
+        QTest::newRow("revert, then cancel")
+            << QStringList { "revert", "cancel" } << QByteArray("theirs!") << "mine" << true;
         QTest::newRow("cancel") << QStringList { "cancel" } << QByteArray("theirs!") << "mine" << true;
     }
 
@@ -303,7 +317,10 @@ private slots:
             auto* box = qobject_cast<QMessageBox*>(document->changedFileQuestion());
             QVERIFY(box);
             if (box->objectName() == QLatin1String("changedFileQuestion")) {
-                QCOMPARE(box->text(), QStringLiteral("The file “del.txt” has been changed by another application since you opened or saved it."));
+                QCOMPARE(
+                    box->text(),
+                    QStringLiteral(
+                        "The file “del.txt” has been changed by another application since you opened or saved it."));
                 QCOMPARE(box->parentWidget(), window.data());
             }
             auto* button = box->findChild<QPushButton*>(answer);
@@ -340,7 +357,9 @@ private slots:
         QVERIFY(!note->isVisible());
         name->setText(QString(260, u'n'));
         QVERIFY(note->isVisible());
-        QVERIFY2(note->text().contains(QStringLiteral("too long for the file system: it may be at most 255 bytes long")), qPrintable(note->text()));
+        QVERIFY2(
+            note->text().contains(QStringLiteral("too long for the file system: it may be at most 255 bytes long")),
+            qPrintable(note->text()));
         name->setText(QStringLiteral("fine"));
         QVERIFY(!note->isVisible());
         panel->reject();
@@ -411,7 +430,8 @@ private slots:
     {
         DocumentTestEnvironment env;
         Error error;
-        QPointer<TextDocument> document = qobject_cast<TextDocument*>(env.controller()->openUntitledDocumentAndDisplay(false, &error));
+        QPointer<TextDocument> document
+            = qobject_cast<TextDocument*>(env.controller()->openUntitledDocumentAndDisplay(false, &error));
         auto* window = new QMainWindow();
         document->addWindow(window);
         document->showWindows();

@@ -7,9 +7,9 @@
 #include "platform/toolkit/RecentlyUsedList.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -33,7 +33,7 @@ QList<Bookmark> readBookmarks(const QString& path)
         if (!reader.isStartElement())
             continue;
         if (reader.name() == QLatin1String("bookmark"))
-            bookmarks.append({reader.attributes().value(QStringLiteral("href")).toString(), {}, {}});
+            bookmarks.append({ reader.attributes().value(QStringLiteral("href")).toString(), {}, {} });
         else if (reader.name() == QLatin1String("application") && !bookmarks.isEmpty()) {
             bookmarks.last().applications << reader.attributes().value(QStringLiteral("name")).toString();
             bookmarks.last().counts << reader.attributes().value(QStringLiteral("count")).toString();
@@ -128,7 +128,7 @@ private slots:
         controller->noteNewRecentDocumentUrl(env.url("f5.txt"));
         controller->noteNewRecentDocumentUrl(QUrl::fromLocalFile(env.path("sub/../f7.txt")));
 
-        QList<QUrl> expected{env.url("f7.txt"), env.url("f5.txt")};
+        QList<QUrl> expected { env.url("f7.txt"), env.url("f5.txt") };
         for (int i = cap + 2; expected.size() < cap; --i)
             if (i != 5 && i != 7)
                 expected << env.url(QStringLiteral("f%1.txt").arg(i));
@@ -158,8 +158,9 @@ private slots:
         env.controller()->addDocument(untitled);
         untitled->setText(QStringLiteral("new"));
         Error error;
-        QVERIFY(untitled->saveToUrl(env.url("saved.txt"), TextDocument::typeIdentifier(), Document::SaveAsOperation, &error));
-        QCOMPARE(env.controller()->recentDocumentUrls(), (QList<QUrl>{env.url("saved.txt"), env.url("opened.txt")}));
+        QVERIFY(untitled->saveToUrl(env.url("saved.txt"), TextDocument::typeIdentifier(), Document::SaveAsOperation,
+                                    &error));
+        QCOMPARE(env.controller()->recentDocumentUrls(), (QList<QUrl> { env.url("saved.txt"), env.url("opened.txt") }));
     }
 
     void recentlyUsedListKeepsOtherApplications()
@@ -183,7 +184,9 @@ private slots:
     </metadata></info>
   </bookmark>
 </xbel>
-)").arg(mine).toUtf8();
+)")
+                                       .arg(mine)
+                                       .toUtf8();
         DocumentTestEnvironment::writeFile(xbel, foreign);
 
         env.controller()->noteNewRecentDocumentUrl(env.url("mine.txt"));
@@ -193,12 +196,12 @@ private slots:
         const QList<Bookmark> bookmarks = readBookmarks(xbel);
         QCOMPARE(bookmarks.size(), 3);
         QCOMPARE(bookmarks[0].href, QStringLiteral("file:///home/someone/other%20file.odt"));
-        QCOMPARE(bookmarks[0].applications, QStringList{QStringLiteral("Writer")});
-        QCOMPARE(bookmarks[0].counts, QStringList{QStringLiteral("4")});
+        QCOMPARE(bookmarks[0].applications, QStringList { QStringLiteral("Writer") });
+        QCOMPARE(bookmarks[0].counts, QStringList { QStringLiteral("4") });
         QCOMPARE(bookmarks[1].href, mine);
         const QString me = QCoreApplication::applicationName();
-        QCOMPARE(bookmarks[1].applications, (QStringList{QStringLiteral("Editor"), me}));
-        QCOMPARE(bookmarks[1].counts, (QStringList{QStringLiteral("2"), QStringLiteral("2")}));
+        QCOMPARE(bookmarks[1].applications, (QStringList { QStringLiteral("Editor"), me }));
+        QCOMPARE(bookmarks[1].counts, (QStringList { QStringLiteral("2"), QStringLiteral("2") }));
         QCOMPARE(bookmarks[2].href, env.url("second.txt").toString(QUrl::FullyEncoded));
         const QByteArray written = DocumentTestEnvironment::readFile(xbel);
         QVERIFY(written.contains("<bookmark:group>Office</bookmark:group>"));
@@ -216,7 +219,7 @@ private slots:
         env.controller()->noteNewRecentDocumentUrl(env.url("mine.txt"));
         QCOMPARE(DocumentTestEnvironment::readFile(xbel), broken);
         // The application's own list still notes it.
-        QCOMPARE(env.controller()->recentDocumentUrls(), QList<QUrl>{env.url("mine.txt")});
+        QCOMPARE(env.controller()->recentDocumentUrls(), QList<QUrl> { env.url("mine.txt") });
 
         QFile::remove(xbel);
         env.controller()->noteNewRecentDocumentUrl(env.url("mine.txt"));
@@ -228,7 +231,8 @@ private slots:
         DocumentTestEnvironment env;
         Error error;
         QPointer<Document> clean = env.controller()->openUntitledDocumentAndDisplay(false, &error);
-        QPointer<TextDocument> edited = qobject_cast<TextDocument*>(env.controller()->openUntitledDocumentAndDisplay(false, &error));
+        QPointer<TextDocument> edited
+            = qobject_cast<TextDocument*>(env.controller()->openUntitledDocumentAndDisplay(false, &error));
         QPointer<Document> last = env.controller()->openUntitledDocumentAndDisplay(false, &error);
         edited->setText(QStringLiteral("unsaved"));
         auto* window = new QMainWindow();

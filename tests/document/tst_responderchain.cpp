@@ -164,7 +164,7 @@ private slots:
 
         w.view->selected = 2; // the selection changed since the last validation
         QTest::keyClick(w.view, Qt::Key_Delete);
-        QCOMPARE(w.view->performed, QStringList{QStringLiteral("delete")});
+        QCOMPARE(w.view->performed, QStringList { QStringLiteral("delete") });
 
         // In the text field the key edits the text, not the view's selection.
         w.field->setFocus();
@@ -201,7 +201,7 @@ private slots:
         timer->scheduleUpdate();
         QVERIFY(timer->isUpdatePending());
         QTRY_VERIFY(!timer->isUpdatePending());
-        QCOMPARE(order, (QStringList{QStringLiteral("validate"), QStringLiteral("update")}));
+        QCOMPARE(order, (QStringList { QStringLiteral("validate"), QStringLiteral("update") }));
         QVERIFY(w.chain->action(QStringLiteral("undo"))->isEnabled());
 
         QTest::keyClick(w.view, Qt::Key_A);

@@ -91,11 +91,15 @@ struct Board {
         stack()->clear();
     }
     void settle() const { ECUndo::closeImplicitGroup(stack()); }
-    QCborValue objectsState() const { return ECArchiver::encodeObjectsContainer(container()).value(QStringLiteral("objects")); }
+    QCborValue objectsState() const
+    {
+        return ECArchiver::encodeObjectsContainer(container()).value(QStringLiteral("objects"));
+    }
     QImage render(const QList<ECBaseObject*>& only = {}) const
     {
         ECCompositor compositor(container());
-        return compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects(only, QRectF(), true, Qt::white, 1.0)
+        return compositor
+            .compositeImageFromObjectRepresentationsOnlyIncludingObjects(only, QRectF(), true, Qt::white, 1.0)
             .createCGImageRef()
             .convertToFormat(QImage::Format_ARGB32);
     }
@@ -184,8 +188,8 @@ void TestEditOps::align()
     QFETCH(Operation, operation);
     QFETCH(int, edge);
     const std::function<double(const QRectF&)> coordinate[] = {
-        [](const QRectF& r) { return r.left(); },      [](const QRectF& r) { return r.center().x(); },
-        [](const QRectF& r) { return r.right(); },     [](const QRectF& r) { return r.top(); },
+        [](const QRectF& r) { return r.left(); },       [](const QRectF& r) { return r.center().x(); },
+        [](const QRectF& r) { return r.right(); },      [](const QRectF& r) { return r.top(); },
         [](const QRectF& r) { return r.center().y(); }, [](const QRectF& r) { return r.bottom(); },
     };
     const bool horizontal = edge < 3;
@@ -247,7 +251,8 @@ void TestEditOps::distribute()
             continue;
         }
         QList<qsizetype> order { 0, 1, 2 };
-        std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return mid(old.at(a)) < mid(old.at(b)); });
+        std::sort(order.begin(), order.end(),
+                  [&](qsizetype a, qsizetype b) { return mid(old.at(a)) < mid(old.at(b)); });
         if (byGaps) {
             const double gap1 = low(now.at(order[1])) - high(now.at(order[0]));
             const double gap2 = low(now.at(order[2])) - high(now.at(order[1]));
@@ -311,13 +316,21 @@ void TestEditOps::stackingAcrossArtboards_data()
     QTest::addColumn<QStringList>("selection");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    auto op = [](void (*f)(const QList<ECBaseObject*>&)) { return Operation([f](ECObjectsContainer*, const QList<ECBaseObject*>& o) { f(o); }); };
+    auto op = [](void (*f)(const QList<ECBaseObject*>&)) {
+        return Operation([f](ECObjectsContainer*, const QList<ECBaseObject*>& o) { f(o); });
+    };
     using C = ECObjectsContainer;
-    QTest::newRow("front") << op(&C::bringToFront) << QStringList { "B", "A", "E" } << "C D A B" << "F G E";
-    QTest::newRow("back") << op(&C::sendToBack) << QStringList { "C", "D", "G" } << "C D A B" << "G E F";
-    QTest::newRow("one closer to front") << op(&C::moveOneCloserToFront) << QStringList { "A", "C", "F" } << "B A D C" << "E G F";
-    QTest::newRow("one closer to back") << op(&C::moveOneCloserToBack) << QStringList { "B", "D", "F" } << "B A D C" << "F E G";
-    QTest::newRow("block at the front stays") << op(&C::moveOneCloserToFront) << QStringList { "C", "D", "G" } << "A B C D" << "E F G";
+    QTest::newRow("front") << op(&C::bringToFront) << QStringList { "B", "A", "E" } << "C D A B"
+                           << "F G E";
+    QTest::newRow("back") << op(&C::sendToBack) << QStringList { "C", "D", "G" } << "C D A B"
+                          << "G E F";
+    QTest::newRow("one closer to front") << op(&C::moveOneCloserToFront) << QStringList { "A", "C", "F" } << "B A D C"
+                                         << "E G F";
+    QTest::newRow("one closer to back") << op(&C::moveOneCloserToBack) << QStringList { "B", "D", "F" } << "B A D C"
+                                        << "F E G";
+    QTest::newRow("block at the front stays")
+        << op(&C::moveOneCloserToFront) << QStringList { "C", "D", "G" } << "A B C D"
+        << "E F G";
 }
 
 void TestEditOps::stackingAcrossArtboards()
@@ -371,21 +384,28 @@ void TestEditOps::mirror()
     QFETCH(int, index);
     QFETCH(bool, horizontal);
     Board board;
-    ECBaseObject* object = index < 3 ? board.three.at(index) : index == 3 ? board.gradientSquare : static_cast<ECBaseObject*>(board.group);
+    ECBaseObject* object = index < 3 ? board.three.at(index)
+        : index == 3                 ? board.gradientSquare
+                                     : static_cast<ECBaseObject*>(board.group);
     QVERIFY(ECBaseObject::canMirrorObject(object));
     const QCborValue before = board.objectsState();
     const QTransform oldTransform = object->transform();
     // On screen the object flips about its centre, whatever its rotation.
     const QPointF c = object->position();
-    const QTransform flip = QTransform::fromTranslate(-c.x(), -c.y()) * QTransform::fromScale(horizontal ? -1 : 1, horizontal ? 1 : -1)
-        * QTransform::fromTranslate(c.x(), c.y());
+    const QTransform flip = QTransform::fromTranslate(-c.x(), -c.y())
+        * QTransform::fromScale(horizontal ? -1 : 1, horizontal ? 1 : -1) * QTransform::fromTranslate(c.x(), c.y());
     horizontal ? object->mirrorHorizontal() : object->mirrorVertical();
     const QRectF frame(QPointF(), object->scale());
-    for (const QPointF& corner : { frame.topLeft(), frame.topRight(), frame.bottomLeft(), QPointF(frame.width() * 0.3, 0) }) {
+    for (const QPointF& corner :
+         { frame.topLeft(), frame.topRight(), frame.bottomLeft(), QPointF(frame.width() * 0.3, 0) }) {
         const QPointF expected = flip.map(oldTransform.map(corner));
         const QPointF now = object->transform().map(corner);
-        QVERIFY2(QLineF(expected, now).length() < 1e-6, qPrintable(QStringLiteral("(%1,%2) instead of (%3,%4)")
-                                                                       .arg(now.x()).arg(now.y()).arg(expected.x()).arg(expected.y())));
+        QVERIFY2(QLineF(expected, now).length() < 1e-6,
+                 qPrintable(QStringLiteral("(%1,%2) instead of (%3,%4)")
+                                .arg(now.x())
+                                .arg(now.y())
+                                .arg(expected.x())
+                                .arg(expected.y())));
     }
     board.settle();
     QCOMPARE(board.stack()->count(), 1);
@@ -464,7 +484,8 @@ void TestEditOps::convertStrokeFilterToPath()
 void TestEditOps::pasteboardRoundTrip()
 {
     Board source;
-    QList<ECBaseObject*> copied { source.group, source.three.at(1), source.group->subObjects().first(), source.gradientSquare };
+    QList<ECBaseObject*> copied { source.group, source.three.at(1), source.group->subObjects().first(),
+                                  source.gradientSquare };
     QMimeData pasteboard;
     QVERIFY(!ECEditingOperations::canAddObjectsFromPasteboard(&pasteboard));
     QVERIFY(ECEditingOperations::writeObjectsToPasteboard(copied, &pasteboard));

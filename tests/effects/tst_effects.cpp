@@ -45,11 +45,21 @@ struct DocumentDeleter {
 using DocumentPtr = std::unique_ptr<ECDocument, DocumentDeleter>;
 
 const QStringList effectClasses {
-    QStringLiteral("ECDropShadowFilter"), QStringLiteral("ECInnerShadowFilter"), QStringLiteral("ECOuterGlowFilter"),
-    QStringLiteral("ECInnerGlowFilter"), QStringLiteral("ECLongShadowFilter"), QStringLiteral("ECBevelFilter"),
-    QStringLiteral("ECShadedMaterialFilter"), QStringLiteral("ECShadedBorderFilter"), QStringLiteral("ECPathBrushFilter"),
-    QStringLiteral("ECRoughenFilter"), QStringLiteral("ECWaveFilter"), QStringLiteral("ECTwistFilter"),
-    QStringLiteral("ECInflateFilter"), QStringLiteral("ECBlurFilter"), QStringLiteral("ECHueSaturationBrightnessFilter"),
+    QStringLiteral("ECDropShadowFilter"),
+    QStringLiteral("ECInnerShadowFilter"),
+    QStringLiteral("ECOuterGlowFilter"),
+    QStringLiteral("ECInnerGlowFilter"),
+    QStringLiteral("ECLongShadowFilter"),
+    QStringLiteral("ECBevelFilter"),
+    QStringLiteral("ECShadedMaterialFilter"),
+    QStringLiteral("ECShadedBorderFilter"),
+    QStringLiteral("ECPathBrushFilter"),
+    QStringLiteral("ECRoughenFilter"),
+    QStringLiteral("ECWaveFilter"),
+    QStringLiteral("ECTwistFilter"),
+    QStringLiteral("ECInflateFilter"),
+    QStringLiteral("ECBlurFilter"),
+    QStringLiteral("ECHueSaturationBrightnessFilter"),
     QStringLiteral("ECColorOverlayFilter"),
 };
 
@@ -62,7 +72,8 @@ ECRectObject* makeRect()
     return rect;
 }
 
-QImage render(const ECBaseObject* object, const QColor& background = Qt::transparent, const QSize& size = QSize(200, 200))
+QImage render(const ECBaseObject* object, const QColor& background = Qt::transparent,
+              const QSize& size = QSize(200, 200))
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(background);
@@ -131,8 +142,8 @@ private slots:
     {
         DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
         ECObjectsContainer* container = document->primaryObjectsContainer();
-        const QList<ECBaseFilter*> shadows =
-            ECBaseFilter::configuredFilterSuggestionsForObjectsContainer(QStringLiteral("ECDropShadowFilter"), container, 3);
+        const QList<ECBaseFilter*> shadows = ECBaseFilter::configuredFilterSuggestionsForObjectsContainer(
+            QStringLiteral("ECDropShadowFilter"), container, 3);
         QVERIFY(!shadows.isEmpty());
         QVERIFY(shadows.size() <= 3);
         qDeleteAll(shadows);
@@ -226,7 +237,8 @@ private slots:
         glow->setRadius(10);
         rect->addFilter(glow);
         const QImage glowing = render(rect.get(), Qt::black);
-        QVERIFY2(brightness(glowing.pixel(153, 100)) > brightness(plain.pixel(153, 100)) + 100, qPrintable(QString::number(brightness(glowing.pixel(153, 100)))));
+        QVERIFY2(brightness(glowing.pixel(153, 100)) > brightness(plain.pixel(153, 100)) + 100,
+                 qPrintable(QString::number(brightness(glowing.pixel(153, 100)))));
         QCOMPARE(glowing.pixel(100, 100), plain.pixel(100, 100));
 
         std::unique_ptr<ECRectObject> inner(makeRect());
@@ -390,12 +402,17 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<double>("value");
         QTest::addColumn<double>("allowed");
-        QTest::newRow("roughen") << "ECRoughenFilter" << "amount" << 8.0 << 8.0;
-        QTest::newRow("wave") << "ECWaveFilter" << "amplitude" << 6.0 << 6.0;
-        QTest::newRow("inflate") << "ECInflateFilter" << "amount" << 12.0 << 12.0;
-        QTest::newRow("deflate") << "ECInflateFilter" << "amount" << -12.0 << 0.0;
+        QTest::newRow("roughen") << "ECRoughenFilter"
+                                 << "amount" << 8.0 << 8.0;
+        QTest::newRow("wave") << "ECWaveFilter"
+                              << "amplitude" << 6.0 << 6.0;
+        QTest::newRow("inflate") << "ECInflateFilter"
+                                 << "amount" << 12.0 << 12.0;
+        QTest::newRow("deflate") << "ECInflateFilter"
+                                 << "amount" << -12.0 << 0.0;
         // Twisting turns points about the centre: they stay on their circle.
-        QTest::newRow("twist") << "ECTwistFilter" << "angle" << 60.0 << 50.0 * M_SQRT2 - 50.0;
+        QTest::newRow("twist") << "ECTwistFilter"
+                               << "angle" << 60.0 << 50.0 * M_SQRT2 - 50.0;
     }
     void distortersChangeTheOutlineWithinTheirAmount()
     {
@@ -415,19 +432,21 @@ private slots:
         for (const QPolygonF& polygon : distorted.toSubpathPolygons()) {
             for (const QPointF& p : polygon) {
                 const QRectF r = original.boundingRect();
-                const double d = std::min({ std::abs(p.x() - r.left()), std::abs(p.x() - r.right()), std::abs(p.y() - r.top()),
-                                            std::abs(p.y() - r.bottom()) });
+                const double d = std::min({ std::abs(p.x() - r.left()), std::abs(p.x() - r.right()),
+                                            std::abs(p.y() - r.top()), std::abs(p.y() - r.bottom()) });
                 if (d > 0.5 || !r.adjusted(-0.5, -0.5, 0.5, 0.5).contains(p))
                     ++moved;
             }
         }
         QVERIFY(moved > 4);
-        const QRectF limit = original.boundingRect().adjusted(-allowed - 1e-6, -allowed - 1e-6, allowed + 1e-6, allowed + 1e-6);
-        QVERIFY2(limit.contains(distorted.boundingRect()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                          .arg(distorted.boundingRect().x())
-                                                                          .arg(distorted.boundingRect().y())
-                                                                          .arg(distorted.boundingRect().width())
-                                                                          .arg(distorted.boundingRect().height())));
+        const QRectF limit
+            = original.boundingRect().adjusted(-allowed - 1e-6, -allowed - 1e-6, allowed + 1e-6, allowed + 1e-6);
+        QVERIFY2(limit.contains(distorted.boundingRect()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(distorted.boundingRect().x())
+                                .arg(distorted.boundingRect().y())
+                                .arg(distorted.boundingRect().width())
+                                .arg(distorted.boundingRect().height())));
     }
 
     void brushDrawsItsPatternAlongAnyLength_data()
@@ -499,12 +518,18 @@ private slots:
         filter->setBrush(&brush);
         rect->addFilter(filter);
         QSignalSpy changed(filter, &ECBaseFilter::valueChanged);
-        qobject_cast<ECPathStrokesBrush*>(filter->brush())->segments().first()->points().first()->setPosition(QPointF(0.1, -0.3));
+        qobject_cast<ECPathStrokesBrush*>(filter->brush())
+            ->segments()
+            .first()
+            ->points()
+            .first()
+            ->setPosition(QPointF(0.1, -0.3));
         QVERIFY(changed.count() >= 1);
         QCOMPARE(qobject_cast<ECPathStrokesBrush*>(filter->brush())->segments().size(), 2);
         DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(document.get())));
         QVERIFY(loaded);
-        auto* restored = qobject_cast<ECPathBrushFilter*>(loaded->primaryObjectsContainer()->objects().value(0)->filters().value(0));
+        auto* restored = qobject_cast<ECPathBrushFilter*>(
+            loaded->primaryObjectsContainer()->objects().value(0)->filters().value(0));
         QVERIFY(restored);
         auto* restoredBrush = qobject_cast<ECPathStrokesBrush*>(restored->brush());
         QCOMPARE(restoredBrush->segments().size(), 2);
@@ -682,7 +707,8 @@ private slots:
         const double sign = rotation == 180.0 ? -1.0 : 1.0;
         const double u = (2.0 * best.x() + 1.0) / size - 1.0;
         const double v = (2.0 * best.y() + 1.0) / size - 1.0;
-        QVERIFY2(std::abs(u - sign * x) < 0.1 && std::abs(v - sign * y) < 0.1, qPrintable(QStringLiteral("%1,%2").arg(u).arg(v)));
+        QVERIFY2(std::abs(u - sign * x) < 0.1 && std::abs(v - sign * y) < 0.1,
+                 qPrintable(QStringLiteral("%1,%2").arg(u).arg(v)));
     }
 
     void materialChangesReachTheFilter()
@@ -720,7 +746,8 @@ private slots:
         copy->lights().first()->setNormal(KTNormalValue::normalWithXYZ(0, 0, 1));
         QVERIFY(!(material->lights().first()->normal() == copy->lights().first()->normal()));
         DocumentPtr loaded(ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(document.get())));
-        auto* restored = qobject_cast<ECShadedMaterialFilter*>(loaded->primaryObjectsContainer()->objects().value(0)->filters().value(0));
+        auto* restored = qobject_cast<ECShadedMaterialFilter*>(
+            loaded->primaryObjectsContainer()->objects().value(0)->filters().value(0));
         QVERIFY(restored);
         QCOMPARE(restored->shadedMaterial()->lights().size(), 2);
         QCOMPARE(restored->shadedMaterial()->lights().at(1)->color(), QColor(255, 0, 0));
@@ -734,8 +761,9 @@ private slots:
     void effectsRenderIdenticallyOnWorkerThreads()
     {
         std::unique_ptr<ECRectObject> rect(makeRect());
-        for (const QString& name : { QStringLiteral("ECDropShadowFilter"), QStringLiteral("ECBevelFilter"), QStringLiteral("ECShadedMaterialFilter"),
-                                     QStringLiteral("ECPathBrushFilter"), QStringLiteral("ECRoughenFilter"), QStringLiteral("ECBlurFilter") })
+        for (const QString& name : { QStringLiteral("ECDropShadowFilter"), QStringLiteral("ECBevelFilter"),
+                                     QStringLiteral("ECShadedMaterialFilter"), QStringLiteral("ECPathBrushFilter"),
+                                     QStringLiteral("ECRoughenFilter"), QStringLiteral("ECBlurFilter") })
             rect->addFilter(ECBaseFilter::createFilterOfClass(name));
         const QImage expected = render(rect.get());
         std::vector<std::unique_ptr<ECBaseObject>> copies;
@@ -770,7 +798,8 @@ private slots:
         container->addObject(stroked);
         container->addObject(blurred);
         ECCompositor compositor(container);
-        const QVariantList complaints = compositor.generateComplaintsForVectorExportAndReturnObjectsAndReasonDescriptions();
+        const QVariantList complaints
+            = compositor.generateComplaintsForVectorExportAndReturnObjectsAndReasonDescriptions();
         QList<QObject*> named;
         for (const QVariant& entry : complaints) {
             const QVariantMap map = entry.toMap();

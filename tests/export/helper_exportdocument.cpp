@@ -6,8 +6,8 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
-#include "core/model/objects/ECTextObject.h"
 #include "core/model/objects/ECTextContainer.h"
+#include "core/model/objects/ECTextObject.h"
 
 #include <QUndoStack>
 

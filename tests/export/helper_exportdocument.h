@@ -28,10 +28,10 @@ inline const QColor kRed(220, 20, 30);
 inline const QColor kGreen(20, 170, 40);
 inline const QColor kBlue(30, 40, 220);
 inline const QColor kOrange(250, 140, 20);
-inline const QPointF kLabelledSpot(20, 20);        // centre of the red square (points)
-inline const QPointF kOtherLabelSpot(60, 20);      // centre of the green square
+inline const QPointF kLabelledSpot(20, 20); // centre of the red square (points)
+inline const QPointF kOtherLabelSpot(60, 20); // centre of the green square
 inline const QPointF kBackgroundObjectSpot(100, 20); // centre of the blue background object
-inline const QPointF kEmptySpot(60, 50);           // nothing drawn here
+inline const QPointF kEmptySpot(60, 50); // nothing drawn here
 
 // The pixel at a point of an artboard in an image of the artboard scaled to the image size.
 QColor pixelAtPoint(const QImage& image, const QPointF& point, const QSizeF& artboardSize);

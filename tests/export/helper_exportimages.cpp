@@ -12,11 +12,12 @@ QImage exportTestImage(int width, int height, bool withTransparency)
     image.fill(Qt::white);
     quint32 seed = 12345;
     for (int y = height / 2; y < height; ++y) {
-        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             seed = seed * 1664525u + 1013904223u;
             const int noise = int((seed >> 24) % 64);
-            line[x] = qRgb(qBound(0, x * 255 / width + noise - 32, 255), 90 + noise, qBound(0, y * 255 / height - noise, 255));
+            line[x] = qRgb(qBound(0, x * 255 / width + noise - 32, 255), 90 + noise,
+                           qBound(0, y * 255 / height - noise, 255));
         }
     }
     QPainter painter(&image);
@@ -36,12 +37,9 @@ int colorDistance(QColor a, QColor b)
                 qMax(qAbs(a.blue() - b.blue()), qAbs(a.alpha() - b.alpha())));
 }
 
-bool hasTool(const QString &program)
-{
-    return !QStandardPaths::findExecutable(program).isEmpty();
-}
+bool hasTool(const QString& program) { return !QStandardPaths::findExecutable(program).isEmpty(); }
 
-bool runTool(const QString &program, const QStringList &arguments, QByteArray *stdOut, int timeoutMs)
+bool runTool(const QString& program, const QStringList& arguments, QByteArray* stdOut, int timeoutMs)
 {
     QProcess process;
     process.start(program, arguments);

@@ -14,6 +14,5 @@ QImage exportTestImage(int width = 160, int height = 120, bool withTransparency 
 int colorDistance(QColor a, QColor b);
 
 // Runs a program and returns true when it exited with 0; output goes to stdOut.
-bool runTool(const QString &program, const QStringList &arguments, QByteArray *stdOut = nullptr,
-             int timeoutMs = 60000);
-bool hasTool(const QString &program);
+bool runTool(const QString& program, const QStringList& arguments, QByteArray* stdOut = nullptr, int timeoutMs = 60000);
+bool hasTool(const QString& program);

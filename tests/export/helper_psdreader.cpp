@@ -5,7 +5,7 @@
 #include <QIODevice>
 #include <QPair>
 
-PSDSummary readPSD(const QByteArray &data)
+PSDSummary readPSD(const QByteArray& data)
 {
     PSDSummary summary;
     QDataStream in(data);
@@ -45,7 +45,7 @@ PSDSummary readPSD(const QByteArray &data)
             qint16 id;
             quint32 size;
             in >> id >> size;
-            channelInfo.append({id, size});
+            channelInfo.append({ id, size });
         }
         channelLists.append(channelInfo);
         char blend[8];
@@ -93,14 +93,14 @@ PSDSummary readPSD(const QByteArray &data)
     // Channel data follows the records, layer by layer, in each record's channel order.
     qint64 offset = in.device()->pos();
     for (int i = 0; i < summary.layers.size(); ++i) {
-        PSDLayerRecord &record = summary.layers[i];
+        PSDLayerRecord& record = summary.layers[i];
         const QRect bounds = record.bounds;
         const bool empty = bounds.width() <= 0 || bounds.height() <= 0;
         if (!empty) {
             record.pixels = QImage(bounds.size(), QImage::Format_ARGB32);
             record.pixels.fill(Qt::transparent);
         }
-        for (const auto &[id, size] : std::as_const(channelLists[i])) {
+        for (const auto& [id, size] : std::as_const(channelLists[i])) {
             const QByteArray channel = data.mid(offset, size);
             offset += size;
             if (empty || channel.size() < 2)
@@ -126,7 +126,7 @@ PSDSummary readPSD(const QByteArray &data)
             if (plain.size() != qsizetype(bounds.width()) * bounds.height())
                 return summary;
             for (int y = 0; y < bounds.height(); ++y) {
-                QRgb *line = reinterpret_cast<QRgb *>(record.pixels.scanLine(y));
+                QRgb* line = reinterpret_cast<QRgb*>(record.pixels.scanLine(y));
                 for (int x = 0; x < bounds.width(); ++x)
                     line[x] |= QRgb(quint8(plain[qsizetype(y) * bounds.width() + x])) << shift;
             }

@@ -8,8 +8,7 @@
 #include <QSize>
 #include <QString>
 
-struct PSDLayerRecord
-{
+struct PSDLayerRecord {
     QRect bounds;
     int channels = 0;
     bool visible = true;
@@ -19,8 +18,7 @@ struct PSDLayerRecord
     QImage pixels;
 };
 
-struct PSDSummary
-{
+struct PSDSummary {
     bool valid = false;
     QSize size;
     int channels = 0;
@@ -29,4 +27,4 @@ struct PSDSummary
 };
 
 // A small independent reader of the header, the layer records and the layers' pixels.
-PSDSummary readPSD(const QByteArray &data);
+PSDSummary readPSD(const QByteArray& data);

@@ -147,7 +147,9 @@ private slots:
         ECStripRenderer::Options options;
         options.supersampling = ECExportRendering::supersamplingForFactor(contentScale);
         const auto wholeCanvas = [&](ECBaseObject* object) {
-            return ECStripRenderer::renderImage(canvas, ECExportRendering::paintCallback(&compositor, canvas, QColor(), options.supersampling, { object }),
+            return ECStripRenderer::renderImage(canvas,
+                                                ECExportRendering::paintCallback(&compositor, canvas, QColor(),
+                                                                                 options.supersampling, { object }),
                                                 options)
                 .convertToFormat(QImage::Format_ARGB32);
         };
@@ -163,7 +165,8 @@ private slots:
                 QVERIFY(layer.bounds.isEmpty());
                 continue;
             }
-            const QRect expected = expectedRect(artboard, objects.at(i), double(canvas.width()) / artboard->size().width());
+            const QRect expected
+                = expectedRect(artboard, objects.at(i), double(canvas.width()) / artboard->size().width());
             QCOMPARE(layer.bounds, expected);
             if (objects.at(i) == outside) {
                 QVERIFY(layer.bounds.isEmpty());
@@ -184,10 +187,12 @@ private slots:
             for (int y = 0; y < canvas.height(); ++y) {
                 for (int x = 0; x < canvas.width(); ++x) {
                     const QRgb full = png.pixel(x, y);
-                    if (colorDistance(QColor::fromRgba(full), QColor::fromRgba(whole.pixel(x, y))) > 1 && qAlpha(full) + qAlpha(whole.pixel(x, y)) > 8)
+                    if (colorDistance(QColor::fromRgba(full), QColor::fromRgba(whole.pixel(x, y))) > 1
+                        && qAlpha(full) + qAlpha(whole.pixel(x, y)) > 8)
                         ++differingFromWhole;
                     if (!layer.bounds.contains(x, y)) {
-                        QVERIFY2(qAlpha(full) == 0, qPrintable(QStringLiteral("%1 has ink at %2,%3").arg(name).arg(x).arg(y)));
+                        QVERIFY2(qAlpha(full) == 0,
+                                 qPrintable(QStringLiteral("%1 has ink at %2,%3").arg(name).arg(x).arg(y)));
                         continue;
                     }
                     const QRgb cropped = layer.pixels.pixel(x - layer.bounds.left(), y - layer.bounds.top());
@@ -198,7 +203,10 @@ private slots:
             }
             QVERIFY2(ink > 0, qPrintable(name));
             QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1: %2 pixels differ").arg(name).arg(differing)));
-            QVERIFY2(differingFromWhole == 0, qPrintable(QStringLiteral("%1: %2 pixels differ from the whole canvas").arg(name).arg(differingFromWhole)));
+            QVERIFY2(
+                differingFromWhole == 0,
+                qPrintable(
+                    QStringLiteral("%1: %2 pixels differ from the whole canvas").arg(name).arg(differingFromWhole)));
         }
 
         compositor.teardown();
@@ -206,14 +214,20 @@ private slots:
         // Other readers place every layer where it belongs.
         if (hasTool(QStringLiteral("identify"))) {
             QByteArray output;
-            QVERIFY(runTool(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%[label]:%w %h %X %Y|"), target }, &output));
+            QVERIFY(runTool(QStringLiteral("identify"),
+                            { QStringLiteral("-format"), QStringLiteral("%[label]:%w %h %X %Y|"), target }, &output));
             for (int i = 0; i < objects.size(); ++i) {
                 const QRect rect = summary.layers.at(first + i).bounds;
                 if (rect.isEmpty())
                     continue;
-                const QString entry = QStringLiteral("%1:%2 %3 +%4 +%5|").arg(objects.at(i)->displayName()).arg(rect.width()).arg(rect.height())
-                                          .arg(rect.left()).arg(rect.top());
-                QVERIFY2(output.contains(entry.toUtf8()), qPrintable(entry + QStringLiteral(" in ") + QString::fromUtf8(output)));
+                const QString entry = QStringLiteral("%1:%2 %3 +%4 +%5|")
+                                          .arg(objects.at(i)->displayName())
+                                          .arg(rect.width())
+                                          .arg(rect.height())
+                                          .arg(rect.left())
+                                          .arg(rect.top());
+                QVERIFY2(output.contains(entry.toUtf8()),
+                         qPrintable(entry + QStringLiteral(" in ") + QString::fromUtf8(output)));
             }
         }
     }

@@ -15,7 +15,7 @@ const QSizeF pageSize(240, 180);
 const QColor pageColor(230, 230, 230);
 
 // One drawing that uses every kind of paint the engine forwards.
-void drawScene(QPainter *p)
+void drawScene(QPainter* p)
 {
     p->setRenderHint(QPainter::Antialiasing);
     p->fillRect(QRectF(10, 10, 60, 40), QColor(220, 30, 40));
@@ -50,7 +50,7 @@ void drawScene(QPainter *p)
     p->drawLine(QPointF(90, 90), QPointF(150, 90));
 
     QPen dashed(QColor(0, 0, 0), 6, Qt::DashLine, Qt::FlatCap);
-    dashed.setDashPattern({2, 2});
+    dashed.setDashPattern({ 2, 2 });
     p->setPen(dashed);
     p->drawLine(QPointF(90, 115), QPointF(230, 115));
 
@@ -88,7 +88,7 @@ void drawScene(QPainter *p)
 }
 
 // Pens, brushes and state changes the first drawing leaves out.
-void drawSecondScene(QPainter *p)
+void drawSecondScene(QPainter* p)
 {
     p->setRenderHint(QPainter::Antialiasing);
 
@@ -104,7 +104,7 @@ void drawSecondScene(QPainter *p)
     // Miter join of a thick open polyline.
     QPen miter(QColor(0, 0, 160), 12, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     p->setPen(miter);
-    const QPointF corner[] = {QPointF(100, 50), QPointF(130, 20), QPointF(160, 50)};
+    const QPointF corner[] = { QPointF(100, 50), QPointF(130, 20), QPointF(160, 50) };
     p->drawPolyline(corner, 3);
 
     // A texture brush moved by a brush transform.
@@ -172,7 +172,7 @@ void drawSecondScene(QPainter *p)
     p->drawTiledPixmap(QRectF(10, 140, 40, 30), QPixmap::fromImage(tileImage));
 }
 
-QImage referenceImage(void (*scene)(QPainter *))
+QImage referenceImage(void (*scene)(QPainter*))
 {
     QImage image(pageSize.toSize(), QImage::Format_RGB32);
     image.fill(pageColor);
@@ -181,21 +181,20 @@ QImage referenceImage(void (*scene)(QPainter *))
     return image;
 }
 
-QImage renderWithGhostscript(const QString &eps, const QString &png)
+QImage renderWithGhostscript(const QString& eps, const QString& png)
 {
-    if (!runTool(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-                                        QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"),
-                                        QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r72"),
-                                        QStringLiteral("-dGraphicsAlphaBits=4"), QStringLiteral("-dTextAlphaBits=4"),
-                                        QStringLiteral("-sOutputFile=") + png, eps}))
+    if (!runTool(QStringLiteral("gs"),
+                 { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                   QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"), QStringLiteral("-sDEVICE=png16m"),
+                   QStringLiteral("-r72"), QStringLiteral("-dGraphicsAlphaBits=4"), QStringLiteral("-dTextAlphaBits=4"),
+                   QStringLiteral("-sOutputFile=") + png, eps }))
         return {};
     return QImage(png);
 }
 
 } // namespace
 
-class TestEPSWriter : public QObject
-{
+class TestEPSWriter : public QObject {
     Q_OBJECT
 
 private slots:
@@ -234,8 +233,7 @@ void TestEPSWriter::initTestCase()
     m_secondEps = m_dir.filePath(QStringLiteral("second.eps"));
     QVERIFY2(ECEPSWriter::write(m_secondEps, pageSize, pageColor, drawSecondScene, &error), qPrintable(error));
     m_secondReference = referenceImage(drawSecondScene);
-    if (hasTool(QStringLiteral("gs")))
-    {
+    if (hasTool(QStringLiteral("gs"))) {
         m_rendered = renderWithGhostscript(m_eps, m_dir.filePath(QStringLiteral("scene.png")));
         m_secondRendered = renderWithGhostscript(m_secondEps, m_dir.filePath(QStringLiteral("second.png")));
     }
@@ -259,13 +257,15 @@ void TestEPSWriter::boundingBoxCoversPage()
     if (!hasTool(QStringLiteral("gs")))
         QSKIP("Ghostscript is not installed");
     QProcess gs;
-    gs.start(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-                                    QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=bbox"), m_eps});
+    gs.start(QStringLiteral("gs"),
+             { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+               QStringLiteral("-sDEVICE=bbox"), m_eps });
     QVERIFY(gs.waitForFinished(60000));
     const QString measured = QString::fromLatin1(gs.readAllStandardError());
-    const auto hiRes = QRegularExpression(QStringLiteral("%%HiResBoundingBox: (\\S+) (\\S+) (\\S+) (\\S+)")).match(measured);
+    const auto hiRes
+        = QRegularExpression(QStringLiteral("%%HiResBoundingBox: (\\S+) (\\S+) (\\S+) (\\S+)")).match(measured);
     QVERIFY2(hiRes.hasMatch(), qPrintable(measured));
-    const QList<qreal> expected{0, 0, 240, 180};
+    const QList<qreal> expected { 0, 0, 240, 180 };
     for (int i = 0; i < 4; ++i)
         QVERIFY2(qAbs(hiRes.captured(i + 1).toDouble() - expected[i]) < 0.1, qPrintable(measured));
 }
@@ -361,8 +361,8 @@ void TestEPSWriter::wholeDrawingMatches_data()
 void TestEPSWriter::wholeDrawingMatches()
 {
     QFETCH(int, scene);
-    const QImage &rendered = scene == 0 ? m_rendered : m_secondRendered;
-    const QImage &reference = scene == 0 ? m_reference : m_secondReference;
+    const QImage& rendered = scene == 0 ? m_rendered : m_secondRendered;
+    const QImage& reference = scene == 0 ? m_reference : m_secondReference;
     if (rendered.isNull())
         QSKIP("Ghostscript is not installed");
     QCOMPARE(rendered.size(), reference.size());
@@ -381,13 +381,17 @@ void TestEPSWriter::vectorsStayVector()
     // Plain shapes and text keep no image in the file.
     const QString path = m_dir.filePath(QStringLiteral("vector.eps"));
     QString error;
-    QVERIFY2(ECEPSWriter::write(path, QSizeF(100, 80), Qt::white, [](QPainter *p) {
-        p->setBrush(QColor(10, 120, 200));
-        p->setPen(QPen(Qt::black, 3));
-        p->drawEllipse(QRectF(10, 10, 50, 40));
-        p->setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
-        p->drawText(QPointF(10, 70), QStringLiteral("Vector"));
-    }, &error), qPrintable(error));
+    QVERIFY2(ECEPSWriter::write(
+                 path, QSizeF(100, 80), Qt::white,
+                 [](QPainter* p) {
+                     p->setBrush(QColor(10, 120, 200));
+                     p->setPen(QPen(Qt::black, 3));
+                     p->drawEllipse(QRectF(10, 10, 50, 40));
+                     p->setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+                     p->drawText(QPointF(10, 70), QStringLiteral("Vector"));
+                 },
+                 &error),
+             qPrintable(error));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
@@ -423,8 +427,9 @@ void TestEPSWriter::neverTransparent()
         QSKIP("Ghostscript is not installed");
     const QImage rendered = renderWithGhostscript(path, m_dir.filePath(QStringLiteral("background.png")));
     QCOMPARE(rendered.size(), QSize(50, 30));
-    for (const QPoint corner : {QPoint(0, 0), QPoint(49, 29), QPoint(25, 15)})
-        QVERIFY2(colorDistance(rendered.pixelColor(corner), expected) <= 2, qPrintable(rendered.pixelColor(corner).name()));
+    for (const QPoint corner : { QPoint(0, 0), QPoint(49, 29), QPoint(25, 15) })
+        QVERIFY2(colorDistance(rendered.pixelColor(corner), expected) <= 2,
+                 qPrintable(rendered.pixelColor(corner).name()));
 }
 
 void TestEPSWriter::degenerateDrawingKeepsThePage()
@@ -432,28 +437,32 @@ void TestEPSWriter::degenerateDrawingKeepsThePage()
     // An object squashed to nothing, an empty clip and odd pens must not cost the rest.
     const QString path = m_dir.filePath(QStringLiteral("degenerate.eps"));
     QString error;
-    QVERIFY2(ECEPSWriter::write(path, QSizeF(60, 40), Qt::white, [](QPainter *p) {
-        p->save();
-        p->scale(0, 1);
-        p->fillRect(QRectF(0, 0, 50, 50), Qt::red);
-        p->drawImage(QRectF(0, 0, 10, 10), QImage(4, 4, QImage::Format_RGB32));
-        p->restore();
-        p->save();
-        p->setClipRect(QRectF(5, 5, 0, 0));
-        p->fillRect(QRectF(0, 0, 60, 40), Qt::red);
-        p->restore();
-        QPen zeroDash(Qt::red, 2, Qt::CustomDashLine);
-        zeroDash.setDashPattern({0, 0});
-        p->setPen(zeroDash);
-        p->drawLine(QPointF(0, 39), QPointF(60, 39));
-        QLinearGradient flat(QPointF(5, 5), QPointF(5, 5));
-        flat.setColorAt(0, Qt::green);
-        flat.setColorAt(1, Qt::green);
-        p->setPen(Qt::NoPen);
-        p->setBrush(flat);
-        p->drawRect(QRectF(0, 0, 1, 1));
-        p->fillRect(QRectF(20, 10, 20, 20), QColor(0, 0, 200));
-    }, &error), qPrintable(error));
+    QVERIFY2(ECEPSWriter::write(
+                 path, QSizeF(60, 40), Qt::white,
+                 [](QPainter* p) {
+                     p->save();
+                     p->scale(0, 1);
+                     p->fillRect(QRectF(0, 0, 50, 50), Qt::red);
+                     p->drawImage(QRectF(0, 0, 10, 10), QImage(4, 4, QImage::Format_RGB32));
+                     p->restore();
+                     p->save();
+                     p->setClipRect(QRectF(5, 5, 0, 0));
+                     p->fillRect(QRectF(0, 0, 60, 40), Qt::red);
+                     p->restore();
+                     QPen zeroDash(Qt::red, 2, Qt::CustomDashLine);
+                     zeroDash.setDashPattern({ 0, 0 });
+                     p->setPen(zeroDash);
+                     p->drawLine(QPointF(0, 39), QPointF(60, 39));
+                     QLinearGradient flat(QPointF(5, 5), QPointF(5, 5));
+                     flat.setColorAt(0, Qt::green);
+                     flat.setColorAt(1, Qt::green);
+                     p->setPen(Qt::NoPen);
+                     p->setBrush(flat);
+                     p->drawRect(QRectF(0, 0, 1, 1));
+                     p->fillRect(QRectF(20, 10, 20, 20), QColor(0, 0, 200));
+                 },
+                 &error),
+             qPrintable(error));
     if (!hasTool(QStringLiteral("gs")))
         QSKIP("Ghostscript is not installed");
     const QImage rendered = renderWithGhostscript(path, m_dir.filePath(QStringLiteral("degenerate.png")));

@@ -6,18 +6,18 @@
 #include "core/export/ECBaseExportControllerJobDelegate.h"
 #include "core/export/ECExportController.h"
 #include "core/export/writers/ECHEIFWriter.h"
+#include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/ECFillWithGradientFilter.h"
+#include "core/filters/ECGradient.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECDocumentDelegate.h"
 #include "core/model/ECExportControllerJobContainer.h"
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
-#include "core/render/ECCompositor.h"
-#include "core/filters/ECFillWithColorFilter.h"
-#include "core/filters/ECFillWithGradientFilter.h"
-#include "core/filters/ECGradient.h"
 #include "core/model/objects/ECTextBoxObject.h"
 #include "core/model/objects/ECTextContainer.h"
+#include "core/render/ECCompositor.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +51,8 @@ RunResult runJobs(ECDocument* document, int mode, const QList<ECBaseExportContro
     RunResult result;
     ECExportController controller(document, mode);
     bool onMainThread = true;
-    controller.executeJobs(jobs, copy,
+    controller.executeJobs(
+        jobs, copy,
         [&](double progress, int, int, const QString&) {
             onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
             result.progress << progress;
@@ -92,20 +93,26 @@ QImage readBack(int mode, const QString& path, const QString& scratch, QString* 
             *error = QString::fromUtf8(output);
         break;
     case 20:
-        if (!runTool(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                                   QStringLiteral("-f"), QStringLiteral("1"), path, png.chopped(4) }, &output))
+        if (!runTool(QStringLiteral("pdftoppm"),
+                     { QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"),
+                       QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"), path, png.chopped(4) },
+                     &output))
             *error = QString::fromUtf8(output);
         break;
     case 21:
-        if (!runTool(QStringLiteral("gs"), { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                                             QStringLiteral("-dEPSCrop"), QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-r72"),
-                                             QStringLiteral("-o"), png, path }, &output))
+        if (!runTool(QStringLiteral("gs"),
+                     { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                       QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"), QStringLiteral("-sDEVICE=png16m"),
+                       QStringLiteral("-r72"), QStringLiteral("-o"), png, path },
+                     &output))
             *error = QString::fromUtf8(output);
         break;
     case 30:
         // At 72 pixels an inch a point of the artboard is a pixel of the image.
-        if (!runTool(QStringLiteral("rsvg-convert"), { QStringLiteral("--dpi-x"), QStringLiteral("72"), QStringLiteral("--dpi-y"), QStringLiteral("72"),
-                                                       QStringLiteral("-o"), png, path }, &output))
+        if (!runTool(QStringLiteral("rsvg-convert"),
+                     { QStringLiteral("--dpi-x"), QStringLiteral("72"), QStringLiteral("--dpi-y"), QStringLiteral("72"),
+                       QStringLiteral("-o"), png, path },
+                     &output))
             *error = QString::fromUtf8(output);
         break;
     case 40:
@@ -139,12 +146,18 @@ QImage readBack(int mode, const QString& path, const QString& scratch, QString* 
 QString toolForMode(int mode)
 {
     switch (mode) {
-    case 12: return QString();
-    case 20: return QStringLiteral("pdftoppm");
-    case 21: return QStringLiteral("gs");
-    case 30: return QStringLiteral("rsvg-convert");
-    case 40: return QStringLiteral("convert");
-    default: return QString();
+    case 12:
+        return QString();
+    case 20:
+        return QStringLiteral("pdftoppm");
+    case 21:
+        return QStringLiteral("gs");
+    case 30:
+        return QStringLiteral("rsvg-convert");
+    case 40:
+        return QStringLiteral("convert");
+    default:
+        return QString();
     }
 }
 
@@ -166,7 +179,8 @@ double shareDifferingFromPNG(ECDocument* document, int mode, const QString& scra
         return 1;
     }
     const QString pngPath = QDir(scratch).filePath(QStringLiteral("reference.png"));
-    const QString vectorPath = QDir(scratch).filePath(mode == 20 ? QStringLiteral("vector.pdf") : QStringLiteral("vector.eps"));
+    const QString vectorPath
+        = QDir(scratch).filePath(mode == 20 ? QStringLiteral("vector.pdf") : QStringLiteral("vector.eps"));
     for (ECBaseExportControllerJob* job : { png, vector }) {
         job->setBackgroundColorMode(1);
         job->setObjectContainerIdentifiersToExport({ document->primaryObjectsContainer()->uniqueIdentifier() });
@@ -181,7 +195,11 @@ double shareDifferingFromPNG(ECDocument* document, int mode, const QString& scra
     const QImage expected = QImage(pngPath).convertToFormat(QImage::Format_ARGB32);
     const QImage written = readBack(mode, vectorPath, scratch, error).convertToFormat(QImage::Format_ARGB32);
     if (expected.isNull() || written.size() != expected.size()) {
-        *error += QStringLiteral(" sizes %1x%2 and %3x%4").arg(written.width()).arg(written.height()).arg(expected.width()).arg(expected.height());
+        *error += QStringLiteral(" sizes %1x%2 and %3x%4")
+                      .arg(written.width())
+                      .arg(written.height())
+                      .arg(expected.width())
+                      .arg(expected.height());
         return 1;
     }
     qint64 differing = 0;
@@ -247,7 +265,9 @@ private slots:
             job->setEnabledLabelsIdentifiers(QStringList { primary->availableLabels().first()->uniqueIdentifier() });
         if (secondArtboard)
             job->setObjectContainerIdentifiersToExport({ second->uniqueIdentifier() });
-        const QString target = dir.filePath(QStringLiteral("out") + (job->resultPathExtension().isEmpty() ? QString() : QStringLiteral(".") + job->resultPathExtension()));
+        const QString target = dir.filePath(
+            QStringLiteral("out")
+            + (job->resultPathExtension().isEmpty() ? QString() : QStringLiteral(".") + job->resultPathExtension()));
         job->setUrlToFinallySaveTo(QUrl::fromLocalFile(target));
 
         const RunResult result = runJobs(document.get(), mode, { job });
@@ -264,7 +284,9 @@ private slots:
 
         // Transparency is kept where the format and the reader keep it; JPEG flattens on
         // white, EPS is never transparent, and PDF pages are read on white paper.
-        QColor expectedBackground = backgroundMode == 1 ? shown->backgroundColor() : backgroundMode == 2 ? kCustomBackground : QColor();
+        QColor expectedBackground = backgroundMode == 1 ? shown->backgroundColor()
+            : backgroundMode == 2                       ? kCustomBackground
+                                                        : QColor();
         if (!expectedBackground.isValid() && (mode == 11 || mode == 20))
             expectedBackground = Qt::white;
         if (!expectedBackground.isValid() && mode == 21)
@@ -274,8 +296,10 @@ private slots:
         auto check = [&](const QPointF& spot, const QColor& expected, const char* what) {
             const QColor actual = pixelAtPoint(image, spot, size);
             QVERIFY2(near(actual, expected, tolerance),
-                     qPrintable(QStringLiteral("%1: %2 instead of %3").arg(QLatin1String(what), actual.name(QColor::HexArgb),
-                                                                           expected.isValid() ? expected.name(QColor::HexArgb) : QStringLiteral("transparent"))));
+                     qPrintable(QStringLiteral("%1: %2 instead of %3")
+                                    .arg(QLatin1String(what), actual.name(QColor::HexArgb),
+                                         expected.isValid() ? expected.name(QColor::HexArgb)
+                                                            : QStringLiteral("transparent"))));
         };
         check(kEmptySpot, expectedBackground, "background");
         if (secondArtboard) {
@@ -304,8 +328,11 @@ private slots:
         QCOMPARE(written.size(), QSize(240, 160));
         QCOMPARE(qRound(written.dotsPerMeterX() * 0.0254), 144);
         ECCompositor compositor(document->primaryObjectsContainer());
-        const QImage expected = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, kPrimaryBackground, 2.0)
-                                    .createCGImageRef().convertToFormat(QImage::Format_ARGB32);
+        const QImage expected = compositor
+                                    .compositeImageFromObjectRepresentationsOnlyIncludingObjects(
+                                        {}, QRectF(), true, kPrimaryBackground, 2.0)
+                                    .createCGImageRef()
+                                    .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(expected.size(), written.size());
         qint64 total = 0;
         for (int y = 0; y < written.height(); ++y)
@@ -338,8 +365,12 @@ private slots:
         const QString pdfPath = dir.filePath(QStringLiteral("out.pdf"));
         QByteArray output;
         QVERIFY(runTool(QStringLiteral("pdfinfo"), { pdfPath }, &output));
-        QVERIFY2(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")).match(QString::fromUtf8(output)).hasMatch(), output.constData());
-        QVERIFY2(QRegularExpression(QStringLiteral("Page size:\\s+240 x 160 pts")).match(QString::fromUtf8(output)).hasMatch(), output.constData());
+        QVERIFY2(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")).match(QString::fromUtf8(output)).hasMatch(),
+                 output.constData());
+        QVERIFY2(QRegularExpression(QStringLiteral("Page size:\\s+240 x 160 pts"))
+                     .match(QString::fromUtf8(output))
+                     .hasMatch(),
+                 output.constData());
         QVERIFY(runTool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdfPath }, &output));
         QCOMPARE(output.count('\n'), 2); // the header lines only
         QVERIFY(runTool(QStringLiteral("pdffonts"), { pdfPath }, &output));
@@ -357,15 +388,21 @@ private slots:
         if (hasTool(QStringLiteral("pdftoppm"))) {
             // The text sits where the compositor draws its outline: the ink of the text line
             // covers the same pixels at four times the page size.
-            QVERIFY(runTool(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                                         QStringLiteral("-f"), QStringLiteral("1"), pdfPath, dir.filePath(QStringLiteral("page")) },
+            QVERIFY(runTool(QStringLiteral("pdftoppm"),
+                            { QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                              QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"), pdfPath,
+                              dir.filePath(QStringLiteral("page")) },
                             &output));
             const QImage page = QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_ARGB32);
             ECCompositor compositor(document->primaryObjectsContainer());
-            const QImage expected = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, kPrimaryBackground, 4.0)
-                                        .createCGImageRef().convertToFormat(QImage::Format_ARGB32);
+            const QImage expected = compositor
+                                        .compositeImageFromObjectRepresentationsOnlyIncludingObjects(
+                                            {}, QRectF(), true, kPrimaryBackground, 4.0)
+                                        .createCGImageRef()
+                                        .convertToFormat(QImage::Format_ARGB32);
             QCOMPARE(page.size(), expected.size());
-            const QRect textArea = QRectF(QPointF(5, 62) * 4, QSizeF(70, 16) * 4).toAlignedRect().intersected(page.rect());
+            const QRect textArea
+                = QRectF(QPointF(5, 62) * 4, QSizeF(70, 16) * 4).toAlignedRect().intersected(page.rect());
             auto inkBounds = [&](const QImage& image) {
                 QRect bounds;
                 for (int y = textArea.top(); y <= textArea.bottom(); ++y)
@@ -377,12 +414,19 @@ private slots:
             const QRect drawnInk = inkBounds(page);
             const QRect expectedInk = inkBounds(expected);
             QVERIFY(!expectedInk.isEmpty());
-            const QMargins difference(std::abs(drawnInk.left() - expectedInk.left()), std::abs(drawnInk.top() - expectedInk.top()),
-                                      std::abs(drawnInk.right() - expectedInk.right()), std::abs(drawnInk.bottom() - expectedInk.bottom()));
+            const QMargins difference(
+                std::abs(drawnInk.left() - expectedInk.left()), std::abs(drawnInk.top() - expectedInk.top()),
+                std::abs(drawnInk.right() - expectedInk.right()), std::abs(drawnInk.bottom() - expectedInk.bottom()));
             QVERIFY2(std::max({ difference.left(), difference.top(), difference.right(), difference.bottom() }) <= 2,
                      qPrintable(QStringLiteral("ink %1,%2 %3x%4, expected %5,%6 %7x%8")
-                                    .arg(drawnInk.x()).arg(drawnInk.y()).arg(drawnInk.width()).arg(drawnInk.height())
-                                    .arg(expectedInk.x()).arg(expectedInk.y()).arg(expectedInk.width()).arg(expectedInk.height())));
+                                    .arg(drawnInk.x())
+                                    .arg(drawnInk.y())
+                                    .arg(drawnInk.width())
+                                    .arg(drawnInk.height())
+                                    .arg(expectedInk.x())
+                                    .arg(expectedInk.y())
+                                    .arg(expectedInk.width())
+                                    .arg(expectedInk.height())));
             // Readers differ by half a pixel in where they sample, so edges may disagree;
             // misplaced or resized letters disagree over most of their ink.
             int ink = 0;
@@ -390,7 +434,8 @@ private slots:
             for (int y = textArea.top(); y <= textArea.bottom(); ++y) {
                 for (int x = textArea.left(); x <= textArea.right(); ++x) {
                     ink += qGray(expected.pixel(x, y)) < 100;
-                    mismatched += std::abs(qGray(page.pixel(x, y)) - qGray(expected.pixel(x, y))) > 160; // ink against paper
+                    mismatched
+                        += std::abs(qGray(page.pixel(x, y)) - qGray(expected.pixel(x, y))) > 160; // ink against paper
                 }
             }
             QVERIFY2(mismatched < ink / 4, qPrintable(QStringLiteral("%1 of %2").arg(mismatched).arg(ink)));
@@ -413,17 +458,21 @@ private slots:
             // The drawn area lies inside the stated box (Ghostscript reports it on stderr).
             QProcess gs;
             gs.setProcessChannelMode(QProcess::MergedChannels);
-            gs.start(QStringLiteral("gs"), { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                                             QStringLiteral("-sDEVICE=bbox"), dir.filePath(QStringLiteral("out.eps")) });
+            gs.start(QStringLiteral("gs"),
+                     { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                       QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=bbox"),
+                       dir.filePath(QStringLiteral("out.eps")) });
             QVERIFY(gs.waitForFinished(60000));
             const QString box = QString::fromUtf8(gs.readAll());
-            const QRegularExpressionMatch match =
-                QRegularExpression(QStringLiteral("%%HiResBoundingBox: ([\\d.]+) ([\\d.]+) ([\\d.]+) ([\\d.]+)")).match(box);
+            const QRegularExpressionMatch match
+                = QRegularExpression(QStringLiteral("%%HiResBoundingBox: ([\\d.]+) ([\\d.]+) ([\\d.]+) ([\\d.]+)"))
+                      .match(box);
             QVERIFY2(match.hasMatch(), qPrintable(box));
             const QRectF drawn(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
                                QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()));
             // The background fills exactly the stated box.
-            QVERIFY2(qAbs(drawn.left()) < 0.1 && qAbs(drawn.top()) < 0.1 && qAbs(drawn.right() - 120) < 0.1 && qAbs(drawn.bottom() - 80) < 0.1,
+            QVERIFY2(qAbs(drawn.left()) < 0.1 && qAbs(drawn.top()) < 0.1 && qAbs(drawn.right() - 120) < 0.1
+                         && qAbs(drawn.bottom() - 80) < 0.1,
                      qPrintable(box));
         }
     }
@@ -461,17 +510,23 @@ private slots:
         QByteArray output;
         if (mode == 30) {
             pdfPath = dir.filePath(QStringLiteral("converted.pdf"));
-            QVERIFY2(runTool(QStringLiteral("rsvg-convert"), { QStringLiteral("-f"), QStringLiteral("pdf"), QStringLiteral("-o"), pdfPath, target }, &output),
+            QVERIFY2(runTool(QStringLiteral("rsvg-convert"),
+                             { QStringLiteral("-f"), QStringLiteral("pdf"), QStringLiteral("-o"), pdfPath, target },
+                             &output),
                      output.constData());
         }
         QVERIFY(runTool(QStringLiteral("pdfinfo"), { pdfPath }, &output));
-        const QRegularExpressionMatch match =
-            QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(QString::fromUtf8(output));
+        const QRegularExpressionMatch match
+            = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts"))
+                  .match(QString::fromUtf8(output));
         QVERIFY2(match.hasMatch(), output.constData());
         const QSizeF expected = document->primaryObjectsContainer()->size() * zoom;
-        QVERIFY2(qAbs(match.captured(1).toDouble() - expected.width()) < 0.5 && qAbs(match.captured(2).toDouble() - expected.height()) < 0.5,
+        QVERIFY2(qAbs(match.captured(1).toDouble() - expected.width()) < 0.5
+                     && qAbs(match.captured(2).toDouble() - expected.height()) < 0.5,
                  qPrintable(QStringLiteral("%1 x %2 pt, the sheet shows %3 x %4 pt")
-                                .arg(match.captured(1), match.captured(2)).arg(expected.width()).arg(expected.height())));
+                                .arg(match.captured(1), match.captured(2))
+                                .arg(expected.width())
+                                .arg(expected.height())));
     }
 
     void vectorFilesCarryTheDocumentsName_data()
@@ -509,9 +564,15 @@ private slots:
         QByteArray output;
         QVERIFY(runTool(QStringLiteral("pdfinfo"), { dir.filePath(QStringLiteral("out.pdf")) }, &output));
         const QString info = QString::fromUtf8(output);
-        QVERIFY2(QRegularExpression(QStringLiteral("^Title:\\s+%1$").arg(QRegularExpression::escape(title)), QRegularExpression::MultilineOption)
-                     .match(info).hasMatch(), qPrintable(info));
-        QVERIFY2(QRegularExpression(QStringLiteral("^Creator:\\s+Emblara$"), QRegularExpression::MultilineOption).match(info).hasMatch(), qPrintable(info));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Title:\\s+%1$").arg(QRegularExpression::escape(title)),
+                                    QRegularExpression::MultilineOption)
+                     .match(info)
+                     .hasMatch(),
+                 qPrintable(info));
+        QVERIFY2(QRegularExpression(QStringLiteral("^Creator:\\s+Emblara$"), QRegularExpression::MultilineOption)
+                     .match(info)
+                     .hasMatch(),
+                 qPrintable(info));
 
         QFile epsFile(dir.filePath(QStringLiteral("out.eps")));
         QVERIFY(epsFile.open(QIODevice::ReadOnly));
@@ -523,8 +584,10 @@ private slots:
         QCOMPARE(comments.count("%%Creator:"), 1);
         if (hasTool(QStringLiteral("gs"))) {
             // Still a file a PostScript reader takes.
-            QVERIFY(runTool(QStringLiteral("gs"), { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                                                   QStringLiteral("-sDEVICE=nullpage"), dir.filePath(QStringLiteral("out.eps")) },
+            QVERIFY(runTool(QStringLiteral("gs"),
+                            { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                              QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=nullpage"),
+                              dir.filePath(QStringLiteral("out.eps")) },
                             &output));
         }
     }
@@ -626,7 +689,8 @@ private slots:
         ECTextObject* text = kind == QLatin1String("box") ? new ECTextBoxObject() : new ECTextObject();
         text->textContainer()->setFontFamily(QStringLiteral("DejaVu Sans"));
         text->textContainer()->setFontSize(20);
-        text->textContainer()->setText(kind == QLatin1String("box") ? QStringLiteral("Wrapped words here") : QStringLiteral("Logo"));
+        text->textContainer()->setText(kind == QLatin1String("box") ? QStringLiteral("Wrapped words here")
+                                                                    : QStringLiteral("Logo"));
         if (kind == QLatin1String("solid") || kind == QLatin1String("box") || kind == QLatin1String("turned")) {
             auto* ink = new ECFillWithColorFilter();
             ink->setColor(QColor(20, 20, 60));
@@ -659,16 +723,22 @@ private slots:
         QVERIFY(runTool(QStringLiteral("pdftotext"), { path, QStringLiteral("-") }, &output));
         // Readers may break turned letters into lines of their own; the letters all come back.
         const QString letters = QString::fromUtf8(output).remove(QRegularExpression(QStringLiteral("\\s")));
-        QVERIFY2(letters.contains(kind == QLatin1String("box") ? QStringLiteral("Wrappedwordshere") : QStringLiteral("Logo")), output.constData());
+        QVERIFY2(letters.contains(kind == QLatin1String("box") ? QStringLiteral("Wrappedwordshere")
+                                                               : QStringLiteral("Logo")),
+                 output.constData());
 
         // Placement: the ink of the page covers the ink of the compositor's picture (the
         // unfilled kind draws in mid grey).
-        QVERIFY(runTool(QStringLiteral("pdftoppm"), { QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
-                                                     path, dir.filePath(QStringLiteral("page")) }, &output));
+        QVERIFY(runTool(QStringLiteral("pdftoppm"),
+                        { QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                          QStringLiteral("-singlefile"), path, dir.filePath(QStringLiteral("page")) },
+                        &output));
         const QImage page = QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_ARGB32);
         ECCompositor compositor(container);
-        const QImage expected = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, Qt::white, 2.0)
-                                    .createCGImageRef().convertToFormat(QImage::Format_ARGB32);
+        const QImage expected
+            = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, Qt::white, 2.0)
+                  .createCGImageRef()
+                  .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(page.size(), expected.size());
         int ink = 0;
         int mismatched = 0;
@@ -699,7 +769,8 @@ private slots:
         const RunResult result = runJobs(document.get(), 0, { psd, layers });
         QVERIFY2(!result.error, qPrintable(result.error.localizedDescription()));
         QByteArray output;
-        QVERIFY(runTool(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%[label]|"), target }, &output));
+        QVERIFY(runTool(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%[label]|"), target },
+                        &output));
         QVERIFY2(output.contains("Background|Red|Green|Blue|"), output.constData());
         const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
         QCOMPARE(files.size(), 5);
@@ -755,7 +826,8 @@ private slots:
         const RunResult kept = runJobs(document.get(), 10, { png }, false);
         QVERIFY(!kept.error);
         QVERIFY(png->byteSizeOfTemporaryResult() > 0);
-        QCOMPARE(png->byteSizeOfTemporaryResult(), QFileInfo(png->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile()).size());
+        QCOMPARE(png->byteSizeOfTemporaryResult(),
+                 QFileInfo(png->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile()).size());
     }
 
     // Torn down or superseded runs call nothing back; jobs hear when a run finishes.
@@ -782,8 +854,9 @@ private slots:
         bool completed = false;
         {
             ECExportController controller(document.get(), mode);
-            controller.executeJobs({ job }, true, [&](double, int, int, const QString&) { started = true; },
-                                   [&](const Error&) { completed = true; });
+            controller.executeJobs(
+                { job }, true, [&](double, int, int, const QString&) { started = true; },
+                [&](const Error&) { completed = true; });
             QTRY_VERIFY_WITH_TIMEOUT(started, 30000);
             controller.teardown();
         }

@@ -9,11 +9,11 @@
 #include "core/export/ECExportController.h"
 #include "core/export/ECJPGExportControllerJob.h"
 #include "core/export/ECPNGExportControllerJob.h"
+#include "core/export/writers/ECWriterSupport.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECExportControllerJobContainer.h"
 #include "core/model/ECObjectsContainer.h"
-#include "core/export/writers/ECWriterSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -31,12 +31,19 @@ std::unique_ptr<ECBaseExportControllerJob> newJob(const QString& className)
 struct RecordingDelegate : ECBaseExportControllerJobDelegate {
     QStringList calls;
     ECBaseExportControllerJob* removeSelfFrom = nullptr;
-    void exportControllerJobDidChangePropertiesAffectingCompositor(ECBaseExportControllerJob*) override { record(QStringLiteral("compositor")); }
-    void exportControllerJobDidChangePropertiesAffectingOnlyCompressionAfterCompositorIsDone(ECBaseExportControllerJob*) override
+    void exportControllerJobDidChangePropertiesAffectingCompositor(ECBaseExportControllerJob*) override
+    {
+        record(QStringLiteral("compositor"));
+    }
+    void exportControllerJobDidChangePropertiesAffectingOnlyCompressionAfterCompositorIsDone(
+        ECBaseExportControllerJob*) override
     {
         record(QStringLiteral("compression"));
     }
-    void exportControllerJobDidChangePropertiesAffectingURLs(ECBaseExportControllerJob*) override { record(QStringLiteral("urls")); }
+    void exportControllerJobDidChangePropertiesAffectingURLs(ECBaseExportControllerJob*) override
+    {
+        record(QStringLiteral("urls"));
+    }
     void record(const QString& call)
     {
         calls << call;
@@ -61,13 +68,20 @@ private slots:
         QTest::addColumn<QStringList>("formatKeys");
         const QStringList raster { "dpi", "antiAliasingFactor" };
         QTest::newRow("png") << "ECPNGExportControllerJob" << 10 << "png" << false << 0 << raster;
-        QTest::newRow("jpg") << "ECJPGExportControllerJob" << 11 << "jpg" << false << 1 << (raster + QStringList { "compression" });
-        QTest::newRow("heif") << "ECHEIFExportControllerJob" << 12 << "heic" << false << 0 << QStringList { "antiAliasingFactor", "compression" };
-        QTest::newRow("pdf") << "ECPDFExportControllerJob" << 20 << "pdf" << true << 0 << QStringList { "imageScaleFactor" };
-        QTest::newRow("eps") << "ECEPSExportControllerJob" << 21 << "eps" << false << 1 << QStringList { "imageScaleFactor" };
-        QTest::newRow("svg") << "ECSVGExportControllerJob" << 30 << "svg" << false << 0 << QStringList { "imageScaleFactor" };
-        QTest::newRow("psd") << "ECPSDExportControllerJob" << 40 << "psd" << false << 0 << QStringList { "additionalContentScaleFactor" };
-        QTest::newRow("png layers") << "ECPNGLayersExportControllerJob" << 50 << "" << false << 0 << QStringList { "additionalContentScaleFactor" };
+        QTest::newRow("jpg") << "ECJPGExportControllerJob" << 11 << "jpg" << false << 1
+                             << (raster + QStringList { "compression" });
+        QTest::newRow("heif") << "ECHEIFExportControllerJob" << 12 << "heic" << false << 0
+                              << QStringList { "antiAliasingFactor", "compression" };
+        QTest::newRow("pdf") << "ECPDFExportControllerJob" << 20 << "pdf" << true << 0
+                             << QStringList { "imageScaleFactor" };
+        QTest::newRow("eps") << "ECEPSExportControllerJob" << 21 << "eps" << false << 1
+                             << QStringList { "imageScaleFactor" };
+        QTest::newRow("svg") << "ECSVGExportControllerJob" << 30 << "svg" << false << 0
+                             << QStringList { "imageScaleFactor" };
+        QTest::newRow("psd") << "ECPSDExportControllerJob" << 40 << "psd" << false << 0
+                             << QStringList { "additionalContentScaleFactor" };
+        QTest::newRow("png layers") << "ECPNGLayersExportControllerJob" << 50 << "" << false << 0
+                                    << QStringList { "additionalContentScaleFactor" };
     }
 
     // Every class is known by name, answers its format, archives its settings with the
@@ -92,7 +106,8 @@ private slots:
         QVERIFY(!job->jobPlatformIcon().isNull());
         QCOMPARE(ECExportControllerJobContainer::defaultJobClassNameForMode(mode), className);
         // The mode's texts come from the key its class registered.
-        for (const QString& text : { ECExportController::localizedModeName(mode), ECExportController::localizedModeExplanation(mode) })
+        for (const QString& text :
+             { ECExportController::localizedModeName(mode), ECExportController::localizedModeExplanation(mode) })
             QVERIFY2(!text.isEmpty() && !text.startsWith(QLatin1String("_ExportMode_")), qPrintable(text));
         for (const QString& key : formatKeys)
             QVERIFY2(job->metaObject()->indexOfProperty(key.toLatin1()) >= 0, qPrintable(key));
@@ -131,7 +146,8 @@ private slots:
         for (ECBaseExportControllerJob* other : { loaded, copied.get() }) {
             QCOMPARE(other->zoomFactor(), 2.5);
             QCOMPARE(other->objectContainerIdentifiersToExport(), QStringList { secondId });
-            QCOMPARE(other->enabledLabelsIdentifiers(), std::optional<QStringList>(QStringList { QStringLiteral("label-1") }));
+            QCOMPARE(other->enabledLabelsIdentifiers(),
+                     std::optional<QStringList>(QStringList { QStringLiteral("label-1") }));
             QCOMPARE(other->showBackgroundObjects(), false);
             QCOMPARE(other->backgroundColorMode(), 2);
             QCOMPARE(other->platformCustomBackgroundColor(), kCustomBackground);
@@ -147,7 +163,8 @@ private slots:
     // Batch export runs PNG jobs under texts of its own; a mode no class registered has none.
     void modesWithoutAClassOfTheirOwn()
     {
-        QCOMPARE(ECExportControllerJobContainer::defaultJobClassNameForMode(0), QStringLiteral("ECPNGExportControllerJob"));
+        QCOMPARE(ECExportControllerJobContainer::defaultJobClassNameForMode(0),
+                 QStringLiteral("ECPNGExportControllerJob"));
         QVERIFY(!ECExportController::localizedModeName(0).isEmpty());
         QVERIFY(ECExportController::localizedModeName(0) != ECExportController::localizedModeName(10));
         QVERIFY(ECExportControllerJobContainer::defaultJobClassNameForMode(99).isEmpty());
@@ -175,7 +192,8 @@ private slots:
         QCOMPARE(job->antiAliasingFactor(), 1.0);
         QVERIFY(!job->enabledLabelsIdentifiers());
         const QCborMap again = ECArchiver::encodeValueObject(job);
-        QCOMPARE(again.value(QStringLiteral("props")).toMap().value(QStringLiteral("someFutureSetting")).toString(), QStringLiteral("kept"));
+        QCOMPARE(again.value(QStringLiteral("props")).toMap().value(QStringLiteral("someFutureSetting")).toString(),
+                 QStringLiteral("kept"));
         std::unique_ptr<ECBaseExportControllerJob> copied(job->copy());
         QCOMPARE(ECArchiver::encodeValueObject(copied.get()), again);
     }
@@ -191,7 +209,8 @@ private slots:
         QTest::newRow("background") << QByteArray("backgroundColorMode") << QVariant(2) << "compositor";
         QTest::newRow("labels") << QByteArray("allLabelsEnabled") << QVariant(false) << "compositor";
         QTest::newRow("compression") << QByteArray("compression") << QVariant(0.2) << "compression";
-        QTest::newRow("url") << QByteArray("urlToFinallySaveTo") << QVariant(QUrl(QStringLiteral("file:///tmp/a.jpg"))) << "urls";
+        QTest::newRow("url") << QByteArray("urlToFinallySaveTo") << QVariant(QUrl(QStringLiteral("file:///tmp/a.jpg")))
+                             << "urls";
         QTest::newRow("same value") << QByteArray("zoomFactor") << QVariant(1.0) << "";
     }
 
@@ -261,7 +280,8 @@ private slots:
         // Jobs without a location are missing, not duplicates.
         ECPNGExportControllerJob none, alsoNone;
         QVERIFY(!none.urlToFinallySaveToIsDuplicateInAllJobs({ &none, &alsoNone }));
-        QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(dir.filePath(QStringLiteral("locked")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     // Selected artboards in document order, the primary one as replacement, and one only for
@@ -279,15 +299,18 @@ private slots:
         png.setObjectContainerIdentifiersToExport(both);
         pdf->setObjectContainerIdentifiersToExport(both);
         QCOMPARE(png.objectsContainersToExportInDocument(document.get(), true), QList<ECObjectsContainer*> { primary });
-        QCOMPARE(pdf->objectsContainersToExportInDocument(document.get(), true), (QList<ECObjectsContainer*> { primary, second }));
+        QCOMPARE(pdf->objectsContainersToExportInDocument(document.get(), true),
+                 (QList<ECObjectsContainer*> { primary, second }));
         png.setObjectContainerIdentifiersToExport({ QStringLiteral("gone") });
         QCOMPARE(png.objectsContainerToExportInDocument(document.get(), true), primary);
 
         png.setZoomFactor(2);
         png.setDpi(144);
         primary->setTitle(QStringLiteral("Logo"));
-        QCOMPARE(png.infoStringForUserDisplayForDocument(document.get()), QStringLiteral("Logo · 480 × 320 px · 144 dpi"));
-        QVERIFY(pdf->infoStringForUserDisplayForDocument(document.get()).startsWith(QStringLiteral("2 artboards · 120 × 80 pt")));
+        QCOMPARE(png.infoStringForUserDisplayForDocument(document.get()),
+                 QStringLiteral("Logo · 480 × 320 px · 144 dpi"));
+        QVERIFY(pdf->infoStringForUserDisplayForDocument(document.get())
+                    .startsWith(QStringLiteral("2 artboards · 120 × 80 pt")));
     }
 
     // An artboard grown after the size was chosen never asks for more pixels than the limit.

@@ -70,7 +70,8 @@ private slots:
             QCOMPARE(QImageReader(QDir(target).filePath(files.last())).size(), QSize(6000, 4000));
         } else if (hasTool(QStringLiteral("identify"))) {
             QByteArray output;
-            QVERIFY(runTool(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%w %h\n"), target }, &output, 240000));
+            QVERIFY(runTool(QStringLiteral("identify"),
+                            { QStringLiteral("-format"), QStringLiteral("%w %h\n"), target }, &output, 240000));
             QVERIFY2(output.startsWith("6000 4000\n"), output.constData());
             QCOMPARE(output.count('\n'), 6); // merged image, background and four layers
         }

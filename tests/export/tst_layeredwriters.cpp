@@ -4,10 +4,10 @@
 #include "helper_exportimages.h"
 #include "helper_psdreader.h"
 
-#include <QPainter>
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -28,18 +28,17 @@ QList<ECExportLayer> sampleLayers()
     }
     QImage bar(100, 10, QImage::Format_ARGB32);
     bar.fill(QColor(20, 150, 60));
-    return {{QStringLiteral("Red square"), square, QPoint(10, 10), true},
-            {QStringLiteral("Blue circle ☆ Ünïcode"), circle, QPoint(40, 20), true},
-            {QStringLiteral("Hidden bar"), bar, QPoint(0, 70), false},
-            {QStringLiteral("Empty"), QImage(), QPoint(), true}};
+    return { { QStringLiteral("Red square"), square, QPoint(10, 10), true },
+             { QStringLiteral("Blue circle ☆ Ünïcode"), circle, QPoint(40, 20), true },
+             { QStringLiteral("Hidden bar"), bar, QPoint(0, 70), false },
+             { QStringLiteral("Empty"), QImage(), QPoint(), true } };
 }
 
 const QSize canvasSize(120, 90);
 
 } // namespace
 
-class TestLayeredWriters : public QObject
-{
+class TestLayeredWriters : public QObject {
     Q_OBJECT
 
 private slots:
@@ -58,10 +57,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestLayeredWriters::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-}
+void TestLayeredWriters::initTestCase() { QVERIFY(m_dir.isValid()); }
 
 void TestLayeredWriters::psdLayerRecords_data()
 {
@@ -99,14 +95,11 @@ void TestLayeredWriters::psdLayerRecords()
     QVERIFY(!psd.layers[first + 2].visible);
     QVERIFY(psd.layers[first + 1].visible);
     QVERIFY(psd.layers[first + 3].bounds.isEmpty());
-    for (const PSDLayerRecord &layer : psd.layers)
+    for (const PSDLayerRecord& layer : psd.layers)
         QCOMPARE(layer.channels, 4);
 }
 
-void TestLayeredWriters::psdReadByImageMagick_data()
-{
-    psdLayerRecords_data();
-}
+void TestLayeredWriters::psdReadByImageMagick_data() { psdLayerRecords_data(); }
 
 void TestLayeredWriters::psdReadByImageMagick()
 {
@@ -115,11 +108,13 @@ void TestLayeredWriters::psdReadByImageMagick()
     QFETCH(QColor, background);
     const QString path = m_dir.filePath(QStringLiteral("layers-%1.psd").arg(background.isValid()));
     QString error;
-    QVERIFY2(ECPSDWriter::write(path, canvasSize, sampleLayers(), background, QImage(), QStringLiteral("Background"), &error),
+    QVERIFY2(ECPSDWriter::write(path, canvasSize, sampleLayers(), background, QImage(), QStringLiteral("Background"),
+                                &error),
              qPrintable(error));
 
     QByteArray listing;
-    QVERIFY(runTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h %[label]\\n"), path}, &listing));
+    QVERIFY(runTool(QStringLiteral("identify"),
+                    { QStringLiteral("-format"), QStringLiteral("%w %h %[label]\\n"), path }, &listing));
     const QStringList lines = QString::fromUtf8(listing).split(u'\n', Qt::SkipEmptyParts);
     const bool withBackground = background.isValid();
     // The merged image first, then one entry per layer that has pixels.
@@ -130,28 +125,34 @@ void TestLayeredWriters::psdReadByImageMagick()
     QVERIFY(lines.join(u'|').contains(QStringLiteral("Blue circle ☆ Ünïcode")));
 
     const QString merged = m_dir.filePath(QStringLiteral("merged-%1.png").arg(background.isValid()));
-    QVERIFY(runTool(QStringLiteral("convert"), {path + QStringLiteral("[0]"), merged}));
+    QVERIFY(runTool(QStringLiteral("convert"), { path + QStringLiteral("[0]"), merged }));
     const QImage composite(merged);
     QCOMPARE(composite.size(), canvasSize);
-    const QImage expected = ECPSDWriter::compositeImage(canvasSize, sampleLayers(), background).convertToFormat(QImage::Format_ARGB32);
-    for (const QPoint where : {QPoint(15, 15), QPoint(65, 45), QPoint(5, 80), QPoint(110, 5)}) {
+    const QImage expected
+        = ECPSDWriter::compositeImage(canvasSize, sampleLayers(), background).convertToFormat(QImage::Format_ARGB32);
+    for (const QPoint where : { QPoint(15, 15), QPoint(65, 45), QPoint(5, 80), QPoint(110, 5) }) {
         if (expected.pixelColor(where).alpha() == 0) {
             QCOMPARE(composite.pixelColor(where).alpha(), 0);
             continue;
         }
         QVERIFY2(colorDistance(composite.pixelColor(where), expected.pixelColor(where)) <= 2,
-                 qPrintable(QStringLiteral("%1 at %2,%3, expected %4").arg(composite.pixelColor(where).name(QColor::HexArgb))
-                                .arg(where.x()).arg(where.y()).arg(expected.pixelColor(where).name(QColor::HexArgb))));
+                 qPrintable(QStringLiteral("%1 at %2,%3, expected %4")
+                                .arg(composite.pixelColor(where).name(QColor::HexArgb))
+                                .arg(where.x())
+                                .arg(where.y())
+                                .arg(expected.pixelColor(where).name(QColor::HexArgb))));
     }
     if (!withBackground)
         QCOMPARE(composite.pixelColor(110, 5).alpha(), 0);
 
     // A layer's own pixels and transparency.
     const QString circlePath = m_dir.filePath(QStringLiteral("circle-%1.png").arg(background.isValid()));
-    QVERIFY(runTool(QStringLiteral("convert"), {path + QStringLiteral("[%1]").arg(withBackground ? 3 : 2), circlePath}));
+    QVERIFY(
+        runTool(QStringLiteral("convert"), { path + QStringLiteral("[%1]").arg(withBackground ? 3 : 2), circlePath }));
     const QImage circle(circlePath);
     QCOMPARE(circle.size(), QSize(50, 50));
-    QVERIFY2(colorDistance(circle.pixelColor(25, 25), QColor(40, 60, 200, 200)) <= 1, qPrintable(circle.pixelColor(25, 25).name(QColor::HexArgb)));
+    QVERIFY2(colorDistance(circle.pixelColor(25, 25), QColor(40, 60, 200, 200)) <= 1,
+             qPrintable(circle.pixelColor(25, 25).name(QColor::HexArgb)));
     QCOMPARE(circle.pixelColor(1, 1).alpha(), 0);
 }
 
@@ -163,7 +164,7 @@ void TestLayeredWriters::psdLongNamesAreCutAtCharacters()
     QImage pixel(1, 1, QImage::Format_ARGB32);
     pixel.fill(Qt::black);
     QString error;
-    const QByteArray data = ECPSDWriter::documentData(QSize(4, 4), {{name, pixel, QPoint(1, 1), true}}, QColor(),
+    const QByteArray data = ECPSDWriter::documentData(QSize(4, 4), { { name, pixel, QPoint(1, 1), true } }, QColor(),
                                                       QImage(), QStringLiteral("Background"), &error);
     QVERIFY2(!data.isEmpty(), qPrintable(error));
     const PSDSummary psd = readPSD(data);
@@ -176,19 +177,23 @@ void TestLayeredWriters::psdLongNamesAreCutAtCharacters()
 void TestLayeredWriters::psdRefusesBadInput()
 {
     QString error;
-    QVERIFY(!ECPSDWriter::write(m_dir.filePath("zero.psd"), QSize(0, 10), sampleLayers(), Qt::white, QImage(), QStringLiteral("Background"), &error));
+    QVERIFY(!ECPSDWriter::write(m_dir.filePath("zero.psd"), QSize(0, 10), sampleLayers(), Qt::white, QImage(),
+                                QStringLiteral("Background"), &error));
     QVERIFY(!error.isEmpty());
     error.clear();
-    QVERIFY(!ECPSDWriter::write(m_dir.filePath("huge.psd"), QSize(100000, 100000), {}, Qt::white, QImage(), QStringLiteral("Background"), &error));
+    QVERIFY(!ECPSDWriter::write(m_dir.filePath("huge.psd"), QSize(100000, 100000), {}, Qt::white, QImage(),
+                                QStringLiteral("Background"), &error));
     QVERIFY(!error.isEmpty());
     error.clear();
     QImage wrongComposite(10, 10, QImage::Format_ARGB32);
-    QVERIFY(!ECPSDWriter::write(m_dir.filePath("wrong.psd"), canvasSize, sampleLayers(), Qt::white, wrongComposite, QStringLiteral("Background"), &error));
+    QVERIFY(!ECPSDWriter::write(m_dir.filePath("wrong.psd"), canvasSize, sampleLayers(), Qt::white, wrongComposite,
+                                QStringLiteral("Background"), &error));
     QVERIFY(!error.isEmpty());
     error.clear();
-    QVERIFY(!ECPSDWriter::write(m_dir.filePath("missing/dir.psd"), canvasSize, sampleLayers(), Qt::white, QImage(), QStringLiteral("Background"), &error));
+    QVERIFY(!ECPSDWriter::write(m_dir.filePath("missing/dir.psd"), canvasSize, sampleLayers(), Qt::white, QImage(),
+                                QStringLiteral("Background"), &error));
     QVERIFY(!error.isEmpty());
-    for (const char *name : {"zero.psd", "huge.psd", "wrong.psd"})
+    for (const char* name : { "zero.psd", "huge.psd", "wrong.psd" })
         QVERIFY(!QFile::exists(m_dir.filePath(QString::fromLatin1(name))));
 }
 
@@ -196,15 +201,17 @@ void TestLayeredWriters::pngLayersNamesSortBottomToTop()
 {
     QList<ECExportLayer> layers;
     for (int i = 0; i < 12; ++i)
-        layers.append({i % 2 ? QStringLiteral("Layer/%1").arg(11 - i) : QStringLiteral("Z top? %1").arg(i), QImage(), QPoint(), true});
+        layers.append({ i % 2 ? QStringLiteral("Layer/%1").arg(11 - i) : QStringLiteral("Z top? %1").arg(i), QImage(),
+                        QPoint(), true });
     QStringList names;
     for (int i = 0; i < layers.size(); ++i)
         names.append(ECPNGLayersWriter::fileNameForLayer(i, int(layers.size()), layers[i].name));
     QStringList sorted = names;
     sorted.sort();
     QCOMPARE(sorted, names);
-    for (const QString &name : names) {
-        QVERIFY2(!name.contains(u'/') && !name.contains(u'?') && name.endsWith(QStringLiteral(".png")), qPrintable(name));
+    for (const QString& name : names) {
+        QVERIFY2(!name.contains(u'/') && !name.contains(u'?') && name.endsWith(QStringLiteral(".png")),
+                 qPrintable(name));
     }
     QCOMPARE(ECPNGLayersWriter::fileNameForLayer(0, 3, QStringLiteral("Logo")), QStringLiteral("01 Logo.png"));
     QCOMPARE(ECPNGLayersWriter::fileNameForLayer(99, 150, QString()), QStringLiteral("100.png"));
@@ -218,11 +225,11 @@ void TestLayeredWriters::pngLayersFolderHoldsCanvasSizedImages()
     QString error;
     QVERIFY2(ECPNGLayersWriter::write(folder, canvasSize, sampleLayers(), 144, &written, &error), qPrintable(error));
     QCOMPARE(written.size(), 4);
-    const QStringList onDisk = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    const QStringList onDisk = QDir(folder).entryList({ QStringLiteral("*.png") }, QDir::Files, QDir::Name);
     QCOMPARE(onDisk.size(), 4);
     for (int i = 0; i < onDisk.size(); ++i)
         QCOMPARE(QDir(folder).absoluteFilePath(onDisk[i]), written[i]);
-    for (const QString &path : written) {
+    for (const QString& path : written) {
         const QImage image(path);
         QCOMPARE(image.size(), canvasSize);
         QVERIFY(qAbs(image.dotsPerMeterX() - qRound(144 / 0.0254)) <= 1);
@@ -245,10 +252,12 @@ void TestLayeredWriters::pngLayersFailures()
     QVERIFY(!ECPNGLayersWriter::write(blocker.fileName(), canvasSize, sampleLayers(), 72, nullptr, &error));
     QVERIFY(!error.isEmpty());
     error.clear();
-    QVERIFY(!ECPNGLayersWriter::write(m_dir.filePath(QStringLiteral("a file/below")), canvasSize, sampleLayers(), 72, nullptr, &error));
+    QVERIFY(!ECPNGLayersWriter::write(m_dir.filePath(QStringLiteral("a file/below")), canvasSize, sampleLayers(), 72,
+                                      nullptr, &error));
     QVERIFY(!error.isEmpty());
     error.clear();
-    QVERIFY(!ECPNGLayersWriter::write(m_dir.filePath(QStringLiteral("huge")), QSize(20000, 10), sampleLayers(), 72, nullptr, &error));
+    QVERIFY(!ECPNGLayersWriter::write(m_dir.filePath(QStringLiteral("huge")), QSize(20000, 10), sampleLayers(), 72,
+                                      nullptr, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("huge"))));
 }

@@ -20,12 +20,15 @@ namespace {
 
 enum class Format { PNG, JPEG, HEIF };
 
-bool writeAs(Format format, const QImage &image, const QString &path, qreal compression, qreal dpi, QString *error)
+bool writeAs(Format format, const QImage& image, const QString& path, qreal compression, qreal dpi, QString* error)
 {
     switch (format) {
-    case Format::PNG: return ECPNGWriter::writeImage(image, path, dpi, error);
-    case Format::JPEG: return ECJPEGWriter::writeImage(image, path, compression, dpi, error);
-    case Format::HEIF: return ECHEIFWriter::writeImage(image, path, compression, error);
+    case Format::PNG:
+        return ECPNGWriter::writeImage(image, path, dpi, error);
+    case Format::JPEG:
+        return ECJPEGWriter::writeImage(image, path, compression, dpi, error);
+    case Format::HEIF:
+        return ECHEIFWriter::writeImage(image, path, compression, error);
     }
     return false;
 }
@@ -34,8 +37,7 @@ bool writeAs(Format format, const QImage &image, const QString &path, qreal comp
 
 Q_DECLARE_METATYPE(Format)
 
-class TestRasterWriters : public QObject
-{
+class TestRasterWriters : public QObject {
     Q_OBJECT
 
 private slots:
@@ -60,10 +62,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestRasterWriters::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-}
+void TestRasterWriters::initTestCase() { QVERIFY(m_dir.isValid()); }
 
 void TestRasterWriters::pngRoundTrip_data()
 {
@@ -177,7 +176,7 @@ void TestRasterWriters::heifDecodesInIndependentReader()
     const QString png = m_dir.filePath(QStringLiteral("independent-decoded.png"));
     QString error;
     QVERIFY2(ECHEIFWriter::writeImage(exportTestImage(), path, 0.9, &error), qPrintable(error));
-    QVERIFY(runTool(QStringLiteral("heif-convert"), {path, png}));
+    QVERIFY(runTool(QStringLiteral("heif-convert"), { path, png }));
     const QImage read(png);
     QCOMPARE(read.size(), QSize(160, 120));
     QVERIFY(read.hasAlphaChannel());
@@ -199,7 +198,7 @@ void TestRasterWriters::qualityOrdersFileSize()
         QSKIP("No HEVC encoder on this system");
     const QImage image = exportTestImage(240, 240, false);
     qint64 previous = 0;
-    for (qreal compression : {0.1, 0.5, 0.95}) {
+    for (qreal compression : { 0.1, 0.5, 0.95 }) {
         const QString path = m_dir.filePath(QStringLiteral("quality-%1-%2").arg(int(format)).arg(compression));
         QString error;
         QVERIFY2(writeAs(format, image, path, compression, 72, &error), qPrintable(error));
@@ -232,11 +231,13 @@ void TestRasterWriters::failuresAreReported_data()
     QTest::addColumn<Format>("format");
     QTest::addColumn<QString>("where");
     QTest::addColumn<QSize>("size");
-    for (const auto &[name, format] : {std::pair{"PNG", Format::PNG}, {"JPEG", Format::JPEG}, {"HEIF", Format::HEIF}}) {
+    for (const auto& [name, format] :
+         { std::pair { "PNG", Format::PNG }, { "JPEG", Format::JPEG }, { "HEIF", Format::HEIF } }) {
         QTest::addRow("%s missing folder", name) << format << QStringLiteral("missing/sub/file") << QSize(20, 20);
         QTest::addRow("%s empty path", name) << format << QString() << QSize(20, 20);
         QTest::addRow("%s null image", name) << format << QStringLiteral("null") << QSize();
-        QTest::addRow("%s too wide", name) << format << QStringLiteral("wide") << QSize(ECWriterSupport::maximumPixelSide + 1, 1);
+        QTest::addRow("%s too wide", name)
+            << format << QStringLiteral("wide") << QSize(ECWriterSupport::maximumPixelSide + 1, 1);
     }
 }
 
@@ -285,7 +286,8 @@ void TestRasterWriters::streamedPNGRoundTrip()
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(QRect(0, 20, 131, 9), QColor(250, 120, 10, 77));
     }
-    const QString path = m_dir.filePath(QStringLiteral("streamed-%1.png").arg(QTest::currentDataTag()).replace(QLatin1Char(','), QLatin1Char('_')));
+    const QString path = m_dir.filePath(
+        QStringLiteral("streamed-%1.png").arg(QTest::currentDataTag()).replace(QLatin1Char(','), QLatin1Char('_')));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     ECPNGStreamWriter writer(&file, image.size(), 96, compression);

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/filters/ECStrokeFilter.h"
-#include "core/model/shapes/ECEllipseObject.h"
 #include "core/export/ECExportRendering.h"
 #include "core/export/writers/ECJPEGStreamWriter.h"
 #include "core/export/writers/ECJPEGWriter.h"
 #include "core/export/writers/ECPNGStreamWriter.h"
 #include "core/export/writers/ECStripRenderer.h"
+#include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/shapes/ECEllipseObject.h"
 #include "core/render/ECCompositor.h"
 #include "helper_exportdocument.h"
 #include "helper_exportimages.h"
@@ -24,7 +24,7 @@
 namespace {
 
 // A drawing in output pixel coordinates with curves, gradients and transparency, for any size.
-void drawScene(QPainter *p, const QSizeF &size)
+void drawScene(QPainter* p, const QSizeF& size)
 {
     p->setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, size.width(), size.height());
@@ -48,7 +48,7 @@ void drawScene(QPainter *p, const QSizeF &size)
 }
 
 // Independent reference: the whole drawing at the supersampled size, box-filtered.
-QImage referenceImage(const QSize &size, int factor)
+QImage referenceImage(const QSize& size, int factor)
 {
     QImage big(size * factor, QImage::Format_ARGB32_Premultiplied);
     big.fill(Qt::transparent);
@@ -60,44 +60,44 @@ QImage referenceImage(const QSize &size, int factor)
     QImage result(size, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x) {
-            int sum[4] = {0, 0, 0, 0};
+            int sum[4] = { 0, 0, 0, 0 };
             for (int sy = 0; sy < factor; ++sy)
                 for (int sx = 0; sx < factor; ++sx) {
-                    const QRgb pm = reinterpret_cast<const QRgb *>(big.constScanLine(y * factor + sy))[x * factor + sx];
+                    const QRgb pm = reinterpret_cast<const QRgb*>(big.constScanLine(y * factor + sy))[x * factor + sx];
                     sum[0] += qAlpha(pm);
                     sum[1] += qRed(pm);
                     sum[2] += qGreen(pm);
                     sum[3] += qBlue(pm);
                 }
             const int n = factor * factor;
-            reinterpret_cast<QRgb *>(result.scanLine(y))[x] =
-                qRgba((sum[1] + n / 2) / n, (sum[2] + n / 2) / n, (sum[3] + n / 2) / n, (sum[0] + n / 2) / n);
+            reinterpret_cast<QRgb*>(result.scanLine(y))[x]
+                = qRgba((sum[1] + n / 2) / n, (sum[2] + n / 2) / n, (sum[3] + n / 2) / n, (sum[0] + n / 2) / n);
         }
     return result;
 }
 
-int largestDifference(const QImage &a, const QImage &b)
+int largestDifference(const QImage& a, const QImage& b)
 {
     const QImage x = a.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage y = b.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     int worst = 0;
     for (int row = 0; row < x.height(); ++row)
         for (int column = 0; column < x.width(); ++column)
-            worst = qMax(worst, colorDistance(QColor::fromRgba(x.pixel(column, row)), QColor::fromRgba(y.pixel(column, row))));
+            worst = qMax(worst,
+                         colorDistance(QColor::fromRgba(x.pixel(column, row)), QColor::fromRgba(y.pixel(column, row))));
     return worst;
 }
 
 long peakMemoryKiB()
 {
-    rusage usage{};
+    rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
 
 } // namespace
 
-class TestStripRenderer : public QObject
-{
+class TestStripRenderer : public QObject {
     Q_OBJECT
 
 private slots:
@@ -126,10 +126,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestStripRenderer::initTestCase()
-{
-    QVERIFY(m_dir.isValid());
-}
+void TestStripRenderer::initTestCase() { QVERIFY(m_dir.isValid()); }
 
 void TestStripRenderer::clampedSize_data()
 {
@@ -175,16 +172,19 @@ void TestStripRenderer::stripsMatchWholeRendering()
     options.maximumTileSide = tileSide;
     QList<QRectF> regions;
     QString error;
-    const QImage image = ECStripRenderer::renderImage(size, [&](QPainter *p, const QRectF &region) {
-        regions.append(region);
-        drawScene(p, size);
-    }, options, &error);
+    const QImage image = ECStripRenderer::renderImage(
+        size,
+        [&](QPainter* p, const QRectF& region) {
+            regions.append(region);
+            drawScene(p, size);
+        },
+        options, &error);
     QVERIFY2(!image.isNull(), qPrintable(error));
     QCOMPARE(image.size(), size);
 
     // Regions cover every pixel exactly once and no rendered tile exceeds the side limit.
     QList<int> coverage(size.width() * size.height(), 0);
-    for (const QRectF &region : std::as_const(regions)) {
+    for (const QRectF& region : std::as_const(regions)) {
         QVERIFY(region.width() * supersampling <= tileSide);
         QVERIFY(region.height() * supersampling <= tileSide);
         const QRect r = region.toRect();
@@ -199,7 +199,8 @@ void TestStripRenderer::stripsMatchWholeRendering()
         QVERIFY(regions.size() > 1);
 
     const int difference = largestDifference(image, referenceImage(size, supersampling));
-    QVERIFY2(difference <= 3, qPrintable(QStringLiteral("strips differ from the whole rendering by %1").arg(difference)));
+    QVERIFY2(difference <= 3,
+             qPrintable(QStringLiteral("strips differ from the whole rendering by %1").arg(difference)));
 }
 
 void TestStripRenderer::streamedPNGMatches_data()
@@ -219,7 +220,7 @@ void TestStripRenderer::streamedPNGMatches()
     ECStripRenderer::Options options;
     options.supersampling = supersampling;
     options.maximumTileSide = 100;
-    const auto paint = [size](QPainter *p, const QRectF &) { drawScene(p, size); };
+    const auto paint = [size](QPainter* p, const QRectF&) { drawScene(p, size); };
     const QString path = m_dir.filePath(QStringLiteral("streamed-%1.png").arg(size.width()));
     QString error;
     QVERIFY2(ECStripRenderer::renderToPNG(path, size, 300, paint, options, &error), qPrintable(error));
@@ -249,12 +250,13 @@ void TestStripRenderer::absurdSizesAreRefused()
 {
     QFETCH(QSize, size);
     bool painted = false;
-    const auto paint = [&painted](QPainter *, const QRectF &) { painted = true; };
+    const auto paint = [&painted](QPainter*, const QRectF&) { painted = true; };
     QString error;
     QVERIFY(ECStripRenderer::renderImage(size, paint, {}, &error).isNull());
     QVERIFY(!error.isEmpty());
     error.clear();
-    QVERIFY(!ECStripRenderer::renderStrips(size, paint, [](const QImage &, int) { return true; }, &error));
+    QVERIFY(!ECStripRenderer::renderStrips(
+        size, paint, [](const QImage&, int) { return true; }, &error));
     QVERIFY(!error.isEmpty());
     error.clear();
     const QString path = m_dir.filePath(QStringLiteral("absurd.png"));
@@ -272,12 +274,13 @@ void TestStripRenderer::streamedJPEGMatches()
     ECStripRenderer::Options options;
     options.supersampling = 2;
     options.maximumTileSide = 90;
-    const auto paint = [size](QPainter *p, const QRectF &) { drawScene(p, size); };
+    const auto paint = [size](QPainter* p, const QRectF&) { drawScene(p, size); };
     QString error;
     qint64 previousSize = 0;
-    for (const qreal compression : {0.2, 0.6, 1.0}) {
+    for (const qreal compression : { 0.2, 0.6, 1.0 }) {
         const QString path = m_dir.filePath(QStringLiteral("streamed-%1.jpg").arg(compression));
-        QVERIFY2(ECStripRenderer::renderToJPEG(path, size, compression, 150, paint, options, &error), qPrintable(error));
+        QVERIFY2(ECStripRenderer::renderToJPEG(path, size, compression, 150, paint, options, &error),
+                 qPrintable(error));
         QVERIFY(QFileInfo(path).size() > previousSize);
         previousSize = QFileInfo(path).size();
     }
@@ -291,7 +294,8 @@ void TestStripRenderer::streamedJPEGMatches()
     for (int y = 0; y < size.height(); ++y)
         for (int x = 0; x < size.width(); ++x)
             total += colorDistance(read.pixelColor(x, y), expected.pixelColor(x, y));
-    QVERIFY2(total / (size.width() * size.height()) <= 3, qPrintable(QString::number(total / (size.width() * size.height()))));
+    QVERIFY2(total / (size.width() * size.height()) <= 3,
+             qPrintable(QString::number(total / (size.width() * size.height()))));
     // The cleared corner is flattened on white.
     QVERIFY(colorDistance(read.pixelColor(3, size.height() - 3), Qt::white) <= 4);
 }
@@ -308,7 +312,7 @@ void TestStripRenderer::unwritableLocationIsReported()
     QFETCH(bool, png);
     const QString path = m_dir.filePath(QStringLiteral("no such folder/out.img"));
     bool painted = false;
-    const auto paint = [&painted](QPainter *, const QRectF &) { painted = true; };
+    const auto paint = [&painted](QPainter*, const QRectF&) { painted = true; };
     QString error;
     const bool written = png ? ECStripRenderer::renderToPNG(path, QSize(64, 64), 72, paint, {}, &error)
                              : ECStripRenderer::renderToJPEG(path, QSize(64, 64), 0.8, 72, paint, {}, &error);
@@ -337,10 +341,11 @@ void TestStripRenderer::largestSizeStaysBounded()
     const QString path = m_dir.filePath(QStringLiteral("largest.") + format);
     QString error;
     int strips = 0;
-    const auto paint = [&strips, size](QPainter *p, const QRectF &region) {
+    const auto paint = [&strips, size](QPainter* p, const QRectF& region) {
         ++strips;
         p->fillRect(region, QColor(240, 240, 255));
-        p->fillRect(QRectF(size.width() / 4.0, size.height() / 4.0, size.width() / 2.0, size.height() / 2.0), QColor(200, 30, 60));
+        p->fillRect(QRectF(size.width() / 4.0, size.height() / 4.0, size.width() / 2.0, size.height() / 2.0),
+                    QColor(200, 30, 60));
     };
     const bool written = png ? ECStripRenderer::renderToPNG(path, size, 72, paint, {}, &error)
                              : ECStripRenderer::renderToJPEG(path, size, 0.8, 72, paint, {}, &error);
@@ -370,7 +375,7 @@ void TestStripRenderer::cancelStopsTheRender()
     options.cancelled = &cancelled;
     options.maximumStripBytes = 1 << 20; // many strips
     int tiles = 0;
-    const auto paint = [&](QPainter *p, const QRectF &region) {
+    const auto paint = [&](QPainter* p, const QRectF& region) {
         ++tiles;
         p->fillRect(region, Qt::red);
         if (tiles == 2)
@@ -414,12 +419,12 @@ void TestStripRenderer::threadedStripsMatchOneStrip()
     QFETCH(int, tileSide);
     QFETCH(int, threads);
     ExportDocumentPtr document = makeExportDocument();
-    ECObjectsContainer *container = document->primaryObjectsContainer();
+    ECObjectsContainer* container = document->primaryObjectsContainer();
     // A dashed outline across every strip: its dashes must not shift where strips meet.
-    auto *ring = new ECEllipseObject(container);
+    auto* ring = new ECEllipseObject(container);
     ring->setPosition(QPointF(60, 40));
     ring->setScale(QSizeF(100, 70));
-    auto *dashed = new ECStrokeFilter();
+    auto* dashed = new ECStrokeFilter();
     dashed->setColor(Qt::black);
     dashed->setWidth(1.5);
     ECLineDashDescriptor dash;
@@ -429,17 +434,21 @@ void TestStripRenderer::threadedStripsMatchOneStrip()
     container->addObject(ring);
     ECCompositor compositor(container, nullptr, 2);
     compositor.rebuildAndRenderObjectRepresentationsSynchronously();
-    const ECStripRenderer::PaintCallback paint = ECExportRendering::paintCallback(&compositor, size, kPrimaryBackground, supersampling);
+    const ECStripRenderer::PaintCallback paint
+        = ECExportRendering::paintCallback(&compositor, size, kPrimaryBackground, supersampling);
 
     ECStripRenderer::Options whole;
     whole.supersampling = supersampling;
     whole.maximumStripBytes = qsizetype(1) << 30;
     QList<QRectF> wholeRegions;
     QString error;
-    const QImage expected = ECStripRenderer::renderImage(size, [&](QPainter *p, const QRectF &) {
-        wholeRegions.append(QRectF());
-        paint(p, QRectF()); // no region: everything is drawn, as before strips were culled
-    }, whole, &error);
+    const QImage expected = ECStripRenderer::renderImage(
+        size,
+        [&](QPainter* p, const QRectF&) {
+            wholeRegions.append(QRectF());
+            paint(p, QRectF()); // no region: everything is drawn, as before strips were culled
+        },
+        whole, &error);
     QVERIFY2(!expected.isNull(), qPrintable(error));
     QCOMPARE(wholeRegions.size(), 1);
 
@@ -449,13 +458,16 @@ void TestStripRenderer::threadedStripsMatchOneStrip()
     options.threads = threads;
     QMutex mutex;
     QList<QRectF> regions;
-    const QImage threaded = ECStripRenderer::renderImage(size, [&](QPainter *p, const QRectF &region) {
-        {
-            QMutexLocker lock(&mutex);
-            regions.append(region);
-        }
-        paint(p, region);
-    }, options, &error);
+    const QImage threaded = ECStripRenderer::renderImage(
+        size,
+        [&](QPainter* p, const QRectF& region) {
+            {
+                QMutexLocker lock(&mutex);
+                regions.append(region);
+            }
+            paint(p, region);
+        },
+        options, &error);
     QVERIFY2(!threaded.isNull(), qPrintable(error));
     if (size.height() >= 64)
         QVERIFY(regions.size() >= threads);
@@ -483,7 +495,7 @@ void TestStripRenderer::threadedCancelStops()
     options.cancelled = &cancelled;
     options.threads = 4;
     const QSize size(400, 4000); // 16-row strips: 250 of them
-    const auto paint = [&](QPainter *p, const QRectF &region) {
+    const auto paint = [&](QPainter* p, const QRectF& region) {
         p->fillRect(region, Qt::red);
         if (++strips == 3)
             cancelled = true;
@@ -509,7 +521,8 @@ void TestStripRenderer::firstDrawOnManyThreadsFillsEveryStrip()
         ECCompositor compositor(document->primaryObjectsContainer(), nullptr, 2);
         ECStripRenderer::Options one;
         one.threads = 1;
-        expected = ECStripRenderer::renderImage(size, ECExportRendering::paintCallback(&compositor, size, QColor(), 1), one, &error);
+        expected = ECStripRenderer::renderImage(size, ECExportRendering::paintCallback(&compositor, size, QColor(), 1),
+                                                one, &error);
         compositor.teardown();
     }
     QVERIFY2(!expected.isNull(), qPrintable(error));
@@ -520,7 +533,8 @@ void TestStripRenderer::firstDrawOnManyThreadsFillsEveryStrip()
         compositor.rebuildAndRenderObjectRepresentationsSynchronously();
         ECStripRenderer::Options options;
         options.threads = 8;
-        const QImage threaded = ECStripRenderer::renderImage(size, ECExportRendering::paintCallback(&compositor, size, QColor(), 1), options, &error);
+        const QImage threaded = ECStripRenderer::renderImage(
+            size, ECExportRendering::paintCallback(&compositor, size, QColor(), 1), options, &error);
         compositor.teardown();
         QVERIFY2(!threaded.isNull(), qPrintable(error));
         QVERIFY2(largestDifference(threaded, expected) == 0, qPrintable(QStringLiteral("round %1").arg(round)));

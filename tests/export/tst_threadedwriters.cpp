@@ -15,7 +15,7 @@
 
 namespace {
 
-void drawBadge(QPainter *p)
+void drawBadge(QPainter* p)
 {
     p->setRenderHint(QPainter::Antialiasing);
     QLinearGradient gradient(0, 0, 120, 0);
@@ -29,7 +29,7 @@ void drawBadge(QPainter *p)
 }
 
 // The file's bytes, without the line that carries a PostScript file's creation time.
-QByteArray comparableContents(const QString &path)
+QByteArray comparableContents(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -44,17 +44,20 @@ QByteArray comparableContents(const QString &path)
 }
 
 // Writes one file of every kind into the folder; returns the paths.
-QStringList writeAll(const QString &folder, QString *error)
+QStringList writeAll(const QString& folder, QString* error)
 {
     QStringList paths;
     const QString eps = folder + QStringLiteral("/badge.eps");
     if (!ECEPSWriter::write(eps, QSizeF(120, 80), Qt::white, drawBadge, error))
         return {};
     paths << eps;
-    const QImage image = ECStripRenderer::renderImage(QSize(240, 160), [](QPainter *p, const QRectF &) {
-        p->scale(2, 2);
-        drawBadge(p);
-    }, {}, error);
+    const QImage image = ECStripRenderer::renderImage(
+        QSize(240, 160),
+        [](QPainter* p, const QRectF&) {
+            p->scale(2, 2);
+            drawBadge(p);
+        },
+        {}, error);
     if (image.isNull())
         return {};
     const QString png = folder + QStringLiteral("/badge.png");
@@ -62,8 +65,8 @@ QStringList writeAll(const QString &folder, QString *error)
         return {};
     paths << png;
     const QString psd = folder + QStringLiteral("/badge.psd");
-    if (!ECPSDWriter::write(psd, image.size(), {{QStringLiteral("Badge"), image, QPoint(), true}}, Qt::white, QImage(),
-                            QStringLiteral("Background"), error))
+    if (!ECPSDWriter::write(psd, image.size(), { { QStringLiteral("Badge"), image, QPoint(), true } }, Qt::white,
+                            QImage(), QStringLiteral("Background"), error))
         return {};
     paths << psd;
     if (ECHEIFWriter::isEncoderAvailable()) {
@@ -77,8 +80,7 @@ QStringList writeAll(const QString &folder, QString *error)
 
 } // namespace
 
-class TestThreadedWriters : public QObject
-{
+class TestThreadedWriters : public QObject {
     Q_OBJECT
 
 private slots:
@@ -106,7 +108,7 @@ void TestThreadedWriters::workerThreadsWriteWhatTheMainThreadWrites()
             return writeAll(folder, &workerError);
         }));
     }
-    for (QFuture<QStringList> &run : runs) {
+    for (QFuture<QStringList>& run : runs) {
         const QStringList written = run.result();
         QCOMPARE(written.size(), expected.size());
         for (int i = 0; i < written.size(); ++i) {

@@ -64,11 +64,16 @@ QImage render(const ECBaseObject* object, const QSize& size = QSize(200, 200))
 
 bool near(QRgb pixel, const QColor& expected, int tolerance = 2)
 {
-    return std::abs(qRed(pixel) - expected.red()) <= tolerance && std::abs(qGreen(pixel) - expected.green()) <= tolerance
-        && std::abs(qBlue(pixel) - expected.blue()) <= tolerance && std::abs(qAlpha(pixel) - expected.alpha()) <= tolerance;
+    return std::abs(qRed(pixel) - expected.red()) <= tolerance
+        && std::abs(qGreen(pixel) - expected.green()) <= tolerance
+        && std::abs(qBlue(pixel) - expected.blue()) <= tolerance
+        && std::abs(qAlpha(pixel) - expected.alpha()) <= tolerance;
 }
 
-QString describe(QRgb p) { return QStringLiteral("(%1,%2,%3,%4)").arg(qRed(p)).arg(qGreen(p)).arg(qBlue(p)).arg(qAlpha(p)); }
+QString describe(QRgb p)
+{
+    return QStringLiteral("(%1,%2,%3,%4)").arg(qRed(p)).arg(qGreen(p)).arg(qBlue(p)).arg(qAlpha(p));
+}
 
 // Lengths of the runs of dark pixels and of the gaps along row y between x0 and x1.
 QList<int> runs(const QImage& image, int y, int x0, int x1, bool dark)
@@ -218,7 +223,8 @@ private slots:
         QCOMPARE(byCategory.value(ECBaseFilter::CategoryFill),
                  (QStringList { QStringLiteral("ECFillWithColorFilter"), QStringLiteral("ECFillWithGradientFilter") }));
 
-        const QVariantList groups = ECBaseFilter::groupedFilterClassDictionariesWithCategoryNamesAndOrder(byCategory.value(ECBaseFilter::CategoryFill));
+        const QVariantList groups = ECBaseFilter::groupedFilterClassDictionariesWithCategoryNamesAndOrder(
+            byCategory.value(ECBaseFilter::CategoryFill));
         QCOMPARE(groups.size(), 2); // colours, gradients
         for (const QVariant& g : groups) {
             QVERIFY(!g.toMap().value(QStringLiteral("nameKey")).toString().isEmpty());
@@ -255,7 +261,8 @@ private slots:
             rect->addFilter(fill);
             container->addObject(rect);
         }
-        const QList<ECBaseFilter*> fills = ECBaseFilter::configuredFilterSuggestionsForObjectsContainer(QStringLiteral("ECFillWithColorFilter"), container, 15);
+        const QList<ECBaseFilter*> fills = ECBaseFilter::configuredFilterSuggestionsForObjectsContainer(
+            QStringLiteral("ECFillWithColorFilter"), container, 15);
         QList<QColor> suggested;
         for (ECBaseFilter* f : fills)
             suggested.append(static_cast<ECFillWithColorFilter*>(f)->color());
@@ -263,12 +270,15 @@ private slots:
             QVERIFY2(suggested.contains(c), qPrintable(c.name()));
         qDeleteAll(fills);
 
-        const QList<ECBaseFilter*> two = ECBaseFilter::configuredFilterSuggestionsForObjectsContainer(QStringLiteral("ECFillWithGradientFilter"), container, 2);
+        const QList<ECBaseFilter*> two = ECBaseFilter::configuredFilterSuggestionsForObjectsContainer(
+            QStringLiteral("ECFillWithGradientFilter"), container, 2);
         QCOMPARE(two.size(), 2);
         for (ECBaseFilter* f : two)
             QCOMPARE(static_cast<ECFillWithGradientFilter*>(f)->gradient()->gradientSteps().size(), 2);
         qDeleteAll(two);
-        QVERIFY(ECBaseFilter::configuredFilterSuggestionsForObjectsContainer(QStringLiteral("ECStrokeFilter"), nullptr, 15).isEmpty());
+        QVERIFY(
+            ECBaseFilter::configuredFilterSuggestionsForObjectsContainer(QStringLiteral("ECStrokeFilter"), nullptr, 15)
+                .isEmpty());
     }
 
     void fillProbes_data()
@@ -280,11 +290,15 @@ private slots:
         QTest::addColumn<QPoint>("endProbe");
         QTest::addColumn<int>("tolerance");
         // Probes sit half a pixel inside the ends (pixel centres), so 2/255 is the bound.
-        QTest::newRow("linear left to right") << 0 << QPointF(0, 0.5) << QPointF(1, 0.5) << QPoint(50, 100) << QPoint(149, 100) << 2;
-        QTest::newRow("linear top to bottom") << 0 << QPointF(0.5, 0) << QPointF(0.5, 1) << QPoint(100, 50) << QPoint(100, 149) << 2;
+        QTest::newRow("linear left to right")
+            << 0 << QPointF(0, 0.5) << QPointF(1, 0.5) << QPoint(50, 100) << QPoint(149, 100) << 2;
+        QTest::newRow("linear top to bottom")
+            << 0 << QPointF(0.5, 0) << QPointF(0.5, 1) << QPoint(100, 50) << QPoint(100, 149) << 2;
         // The nearest pixel centre is 0.7 px from the centre of a 50 px radius: 4/255.
-        QTest::newRow("radial from the centre") << 1 << QPointF(0.5, 0.5) << QPointF(1, 0.5) << QPoint(100, 100) << QPoint(148, 148) << 4;
-        QTest::newRow("linear beyond the ends pads") << 0 << QPointF(0.2, 0.5) << QPointF(0.8, 0.5) << QPoint(55, 100) << QPoint(145, 100) << 0;
+        QTest::newRow("radial from the centre")
+            << 1 << QPointF(0.5, 0.5) << QPointF(1, 0.5) << QPoint(100, 100) << QPoint(148, 148) << 4;
+        QTest::newRow("linear beyond the ends pads")
+            << 0 << QPointF(0.2, 0.5) << QPointF(0.8, 0.5) << QPoint(55, 100) << QPoint(145, 100) << 0;
     }
     void fillProbes()
     {
@@ -305,8 +319,10 @@ private slots:
         gradient->setEndPoint(end);
         rect->addFilter(fill);
         const QImage image = render(rect.get());
-        QVERIFY2(near(image.pixel(startProbe), QColor(255, 0, 0), tolerance), qPrintable(describe(image.pixel(startProbe))));
-        QVERIFY2(near(image.pixel(endProbe), QColor(0, 0, 255), tolerance), qPrintable(describe(image.pixel(endProbe))));
+        QVERIFY2(near(image.pixel(startProbe), QColor(255, 0, 0), tolerance),
+                 qPrintable(describe(image.pixel(startProbe))));
+        QVERIFY2(near(image.pixel(endProbe), QColor(0, 0, 255), tolerance),
+                 qPrintable(describe(image.pixel(endProbe))));
         QCOMPARE(qAlpha(image.pixel(20, 20)), 0);
     }
 
@@ -333,7 +349,7 @@ private slots:
         gradient->setEndPoint({ 1.0, 0.5 });
         angular->addFilter(gradientFill);
         image = render(angular.get());
-        const QRgb justAbove = image.pixel(140, 97);  // a little anticlockwise of the start ray
+        const QRgb justAbove = image.pixel(140, 97); // a little anticlockwise of the start ray
         const QRgb justBelow = image.pixel(140, 103); // just before coming round again
         QVERIFY2(qRed(justAbove) > 200 && qBlue(justAbove) < 60, qPrintable(describe(justAbove)));
         QVERIFY2(qBlue(justBelow) > 200 && qRed(justBelow) < 60, qPrintable(describe(justBelow)));
@@ -403,7 +419,8 @@ private slots:
         QTest::addColumn<double>("offset");
         QTest::newRow("pair in widths") << QList<double> { 4, 2 } << 0.0 << 2.0 << QList<qreal> { 2, 1 } << 0.0;
         QTest::newRow("odd count repeats") << QList<double> { 3 } << 0.0 << 2.0 << QList<qreal> { 1.5, 1.5 } << 0.0;
-        QTest::newRow("three lengths") << QList<double> { 1, 2, 3 } << 0.0 << 1.0 << QList<qreal> { 1, 2, 3, 1, 2, 3 } << 0.0;
+        QTest::newRow("three lengths") << QList<double> { 1, 2, 3 } << 0.0 << 1.0 << QList<qreal> { 1, 2, 3, 1, 2, 3 }
+                                       << 0.0;
         QTest::newRow("phase wraps") << QList<double> { 4, 2 } << 7.0 << 2.0 << QList<qreal> { 2, 1 } << 0.5;
         QTest::newRow("negative phase") << QList<double> { 4, 2 } << -1.0 << 1.0 << QList<qreal> { 4, 2 } << 5.0;
         QTest::newRow("zero width draws solid") << QList<double> { 4, 2 } << 0.0 << 0.0 << QList<qreal> {} << 0.0;
@@ -457,8 +474,10 @@ private slots:
         // Checkerboard tiles are 32 px square.
         QTest::newRow("image pattern") << QStringLiteral("ECFillWithPatternFilter") << 1.0 << QPoint(32, 32);
         QTest::newRow("image pattern scaled") << QStringLiteral("ECFillWithPatternFilter") << 0.5 << QPoint(16, 16);
-        QTest::newRow("generated stripes") << QStringLiteral("ECFillWithGeneratedPatternFilter") << 10.0 << QPoint(0, 10);
-        QTest::newRow("generated checks") << QStringLiteral("ECFillWithGeneratedPatternFilter") << 8.0 << QPoint(16, 16);
+        QTest::newRow("generated stripes")
+            << QStringLiteral("ECFillWithGeneratedPatternFilter") << 10.0 << QPoint(0, 10);
+        QTest::newRow("generated checks")
+            << QStringLiteral("ECFillWithGeneratedPatternFilter") << 8.0 << QPoint(16, 16);
     }
     void patternsRepeatAtTheirPeriod()
     {
@@ -471,7 +490,8 @@ private slots:
             pattern->setPatternIdentifier(QStringLiteral("checkerboard"));
             pattern->setPatternScale(scale);
         } else if (auto* generated = qobject_cast<ECFillWithGeneratedPatternFilter*>(filter)) {
-            generated->setGeneratedPattern(period.x() == 0 ? ECFillWithGeneratedPatternFilter::Stripes : ECFillWithGeneratedPatternFilter::Checks);
+            generated->setGeneratedPattern(period.x() == 0 ? ECFillWithGeneratedPatternFilter::Stripes
+                                                           : ECFillWithGeneratedPatternFilter::Checks);
             generated->setAngle(0);
             generated->setSpacing(scale);
             generated->setForegroundColor(Qt::black);
@@ -715,13 +735,15 @@ private slots:
         ECUndo::closeImplicitGroup(document->undoManager());
         QImage image = render(rect);
         // Mirrored about x 100 (pixel x shows what pixel 199 - x showed).
-        QVERIFY2(near(image.pixel(110, 100), QColor(padded.pixel(89, 100)), 3), qPrintable(describe(image.pixel(110, 100))));
+        QVERIFY2(near(image.pixel(110, 100), QColor(padded.pixel(89, 100)), 3),
+                 qPrintable(describe(image.pixel(110, 100))));
         QVERIFY(near(image.pixel(148, 100), QColor(padded.pixel(51, 100)), 3));
         gradient->setSpreadMethod(ECGradient::SpreadRepeat);
         ECUndo::closeImplicitGroup(document->undoManager());
         image = render(rect);
         // Starting over at x 100: x 110 shows what x 60 showed.
-        QVERIFY2(near(image.pixel(110, 100), QColor(padded.pixel(60, 100)), 3), qPrintable(describe(image.pixel(110, 100))));
+        QVERIFY2(near(image.pixel(110, 100), QColor(padded.pixel(60, 100)), 3),
+                 qPrintable(describe(image.pixel(110, 100))));
         QVERIFY(near(image.pixel(102, 100), QColor(padded.pixel(52, 100)), 3));
 
         // Radial, centre in the middle, rim at the right edge; the focal point moved left.
@@ -802,7 +824,8 @@ private slots:
         // Between the two top points, red and blue in about equal shares (the line below
         // adds a little red and green, no blue).
         const QRgb top = image.pixel(100, 60);
-        QVERIFY2(qRed(top) >= qBlue(top) && qRed(top) - qBlue(top) <= 12 && qBlue(top) > 80 && qGreen(top) < 60, qPrintable(describe(top)));
+        QVERIFY2(qRed(top) >= qBlue(top) && qRed(top) - qBlue(top) <= 12 && qBlue(top) > 80 && qGreen(top) < 60,
+                 qPrintable(describe(top)));
         QCOMPARE(qAlpha(image.pixel(40, 100)), 0); // clipped to the outline
 
         // A disabled geometry stops counting.
@@ -834,7 +857,8 @@ private slots:
         QCOMPARE(gradient->gradientGeometries().at(1)->title(), QStringLiteral("Point 2"));
         QVERIFY(!gradient->gradientGeometries().at(0)->iconPlatformImage().isNull());
 
-        ECFreeformGradientGeometry* line = gradient->addLineGeometry({ { 0.2, 0.5 }, { 0.8, 0.5 } }, { Qt::black, Qt::white });
+        ECFreeformGradientGeometry* line
+            = gradient->addLineGeometry({ { 0.2, 0.5 }, { 0.8, 0.5 } }, { Qt::black, Qt::white });
         ECUndo::closeImplicitGroup(document->undoManager());
         QCOMPARE(line->title(), QStringLiteral("Line 5"));
         QCOMPARE(line->subGeometries().at(1)->title(), QStringLiteral("Point 2"));
@@ -874,11 +898,18 @@ private slots:
         QTest::addColumn<QCborMap>("data");
         const QCborArray point { 0.5, 0.5, 1, 0, 0, 1, 0.5 };
         QTest::newRow("no list") << QCborMap { { QStringLiteral("geometries"), 3 } };
-        QTest::newRow("short geometry") << QCborMap { { QStringLiteral("geometries"), QCborArray { QCborArray { 0, true } } } };
-        QTest::newRow("no points") << QCborMap { { QStringLiteral("geometries"), QCborArray { QCborArray { 0, true, QCborArray {} } } } };
-        QTest::newRow("short point") << QCborMap { { QStringLiteral("geometries"), QCborArray { QCborArray { 0, true, QCborArray { QCborArray { 0.5, 0.5 } } } } } };
-        QTest::newRow("not finite") << QCborMap { { QStringLiteral("geometries"),
-                                                    QCborArray { QCborArray { 1, true, QCborArray { point, QCborArray { qInf(), 0.5, 1, 0, 0, 1, 0.5 } } } } } };
+        QTest::newRow("short geometry") << QCborMap { { QStringLiteral("geometries"),
+                                                        QCborArray { QCborArray { 0, true } } } };
+        QTest::newRow("no points") << QCborMap { { QStringLiteral("geometries"),
+                                                   QCborArray { QCborArray { 0, true, QCborArray {} } } } };
+        QTest::newRow("short point") << QCborMap {
+            { QStringLiteral("geometries"),
+              QCborArray { QCborArray { 0, true, QCborArray { QCborArray { 0.5, 0.5 } } } } }
+        };
+        QTest::newRow("not finite") << QCborMap {
+            { QStringLiteral("geometries"),
+              QCborArray { QCborArray { 1, true, QCborArray { point, QCborArray { qInf(), 0.5, 1, 0, 0, 1, 0.5 } } } } }
+        };
     }
     void damagedFreeformGradientDataIsRefused()
     {
@@ -917,7 +948,8 @@ private slots:
         const QImage squares = render(rect);
         QVERIFY(squares != star);
         for (int cell = -2; cell <= 1; ++cell) {
-            QVERIFY2(near(squares.pixel(100 + cell * 20 + 3, 100 + 3), Qt::black, 8), qPrintable(describe(squares.pixel(100 + cell * 20 + 3, 100 + 3))));
+            QVERIFY2(near(squares.pixel(100 + cell * 20 + 3, 100 + 3), Qt::black, 8),
+                     qPrintable(describe(squares.pixel(100 + cell * 20 + 3, 100 + 3))));
             QVERIFY(near(squares.pixel(100 + cell * 20 + 10, 100 + 10), Qt::white, 8));
         }
 
@@ -980,9 +1012,13 @@ private slots:
     {
         QTest::addColumn<QCborMap>("data");
         QTest::newRow("steps not a list") << QCborMap { { QStringLiteral("steps"), 5 } };
-        QTest::newRow("short step") << QCborMap { { QStringLiteral("steps"), QCborArray { QCborArray { 0.5, 1, 0 } } } };
-        QTest::newRow("text in a step") << QCborMap { { QStringLiteral("steps"), QCborArray { QCborArray { 0.5, 1, 0, 0, QStringLiteral("x") } } } };
-        QTest::newRow("not finite") << QCborMap { { QStringLiteral("steps"), QCborArray { QCborArray { qQNaN(), 1, 0, 0, 1 } } } };
+        QTest::newRow("short step") << QCborMap { { QStringLiteral("steps"),
+                                                    QCborArray { QCborArray { 0.5, 1, 0 } } } };
+        QTest::newRow("text in a step") << QCborMap {
+            { QStringLiteral("steps"), QCborArray { QCborArray { 0.5, 1, 0, 0, QStringLiteral("x") } } }
+        };
+        QTest::newRow("not finite") << QCborMap { { QStringLiteral("steps"),
+                                                    QCborArray { QCborArray { qQNaN(), 1, 0, 0, 1 } } } };
     }
     void damagedGradientDataIsRefused()
     {

@@ -7,9 +7,9 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECPreferenceController.h"
-#include "platform/foundation/UserDefaults.h"
 #include "panelkit/ContainerView.h"
 #include "panels/styles/StylesContentView.h"
+#include "platform/foundation/UserDefaults.h"
 
 #include <QList>
 #include <QSet>
@@ -23,7 +23,10 @@ class TestFilterOne : public ECBaseFilter {
     Q_OBJECT
     Q_PROPERTY(int tag READ tag WRITE setTag)
 public:
-    explicit TestFilterOne(QObject* owner = nullptr) : ECBaseFilter(owner) { }
+    explicit TestFilterOne(QObject* owner = nullptr)
+        : ECBaseFilter(owner)
+    {
+    }
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
@@ -34,20 +37,29 @@ private:
 class TestFilterTwo : public TestFilterOne {
     Q_OBJECT
 public:
-    explicit TestFilterTwo(QObject* owner = nullptr) : TestFilterOne(owner) { }
+    explicit TestFilterTwo(QObject* owner = nullptr)
+        : TestFilterOne(owner)
+    {
+    }
 };
 
 class TestFilterThree : public TestFilterOne {
     Q_OBJECT
 public:
-    explicit TestFilterThree(QObject* owner = nullptr) : TestFilterOne(owner) { }
+    explicit TestFilterThree(QObject* owner = nullptr)
+        : TestFilterOne(owner)
+    {
+    }
 };
 
 // A filter that works on what lies beneath its object.
 class TestBackdropFilter : public TestFilterOne {
     Q_OBJECT
 public:
-    explicit TestBackdropFilter(QObject* owner = nullptr) : TestFilterOne(owner) { }
+    explicit TestBackdropFilter(QObject* owner = nullptr)
+        : TestFilterOne(owner)
+    {
+    }
 };
 
 inline constexpr int TestFilterCategory = 91;
@@ -129,8 +141,7 @@ struct StylesPanelFixture {
         document->teardown();
     }
     ECObjectsContainer* artboard() const { return document->primaryObjectsContainer(); }
-    template <typename Object = ECRectObject>
-    Object* add(Object* object, const QPointF& position = QPointF(100, 100))
+    template <typename Object = ECRectObject> Object* add(Object* object, const QPointF& position = QPointF(100, 100))
     {
         object->setScale(QSizeF(100, 100));
         object->setPosition(position);

@@ -5,8 +5,8 @@
 #include "core/support/ECPreferenceController.h"
 #include "panels/styles/StylesContentViewAddFiltersView.h"
 #include "panels/styles/StylesContentViewAddFiltersViewButton.h"
-#include "platform/toolkit/Popover.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/Popover.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -101,9 +101,11 @@ private slots:
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<QList<QRect>>("frames");
-        QTest::newRow("300") << 300 << QList<QRect>({ QRect(0, 6, 100, 46), QRect(100, 6, 100, 46), QRect(200, 6, 100, 46) });
+        QTest::newRow("300") << 300
+                             << QList<QRect>({ QRect(0, 6, 100, 46), QRect(100, 6, 100, 46), QRect(200, 6, 100, 46) });
         // 310 / 3 = 103.33: rounded origins, floored widths.
-        QTest::newRow("310") << 310 << QList<QRect>({ QRect(0, 6, 103, 46), QRect(103, 6, 103, 46), QRect(207, 6, 103, 46) });
+        QTest::newRow("310") << 310
+                             << QList<QRect>({ QRect(0, 6, 103, 46), QRect(103, 6, 103, 46), QRect(207, 6, 103, 46) });
     }
     void buttonsShareTheWidth()
     {
@@ -144,7 +146,8 @@ private slots:
         QTest::mousePress(stroke, Qt::LeftButton, {}, stroke->rect().center());
         FilterSelectWidget* gallery = openGallery();
         QVERIFY(gallery);
-        QCOMPARE(gallery->filterClasses(), strip->principalFilterCategoryToFilterClassesMap().value(ECBaseFilter::CategoryStroke));
+        QCOMPARE(gallery->filterClasses(),
+                 strip->principalFilterCategoryToFilterClassesMap().value(ECBaseFilter::CategoryStroke));
         QCOMPARE(gallery->objectsToApplyTo(), QList<ECBaseObject*>({ object }));
         QCOMPARE(gallery->objectsContainer(), f.artboard());
         QCOMPARE(gallery->attachedToView(), stroke);
@@ -160,7 +163,7 @@ private slots:
         QCOMPARE(preview->className(), QStringLiteral("ECRectObject"));
         // Panel width x 1.75, plus 2.
         QCOMPARE(gallery->currentSize().width(),
-            gallery->requiredSizeForEverythingVisibleForWidth(int(f.panel()->width() * 1.75)).width() + 2);
+                 gallery->requiredSizeForEverythingVisibleForWidth(int(f.panel()->width() * 1.75)).width() + 2);
 
         // A second press closes the first gallery before opening another.
         QPointer<FilterSelectWidget> first = gallery;
@@ -190,7 +193,8 @@ private slots:
         QFETCH(int, firedOnPress);
         QFETCH(int, firedInAll);
         Recorder target;
-        StylesContentViewAddFiltersViewButton button(QRect(0, 0, 50, 40), &target, QStringLiteral("fire:"), QImage(), QStringLiteral("T"));
+        StylesContentViewAddFiltersViewButton button(QRect(0, 0, 50, 40), &target, QStringLiteral("fire:"), QImage(),
+                                                     QStringLiteral("T"));
         button.setFiresActionOnDown(firesOnDown);
         QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
         QCOMPARE(target.senders.size(), firedOnPress);
@@ -237,7 +241,8 @@ private slots:
         QVERIFY(gallery);
         QVERIFY(gallery->isOpen());
         const int required = gallery->requiredSizeForEverythingVisibleForWidth(int(f.panel()->width() * 1.75)).height();
-        QCOMPARE(gallery->currentSize().height(), std::min(required, int(StylesContentViewAddFiltersView::MinimumWidgetHeight)));
+        QCOMPARE(gallery->currentSize().height(),
+                 std::min(required, int(StylesContentViewAddFiltersView::MinimumWidgetHeight)));
     }
 };
 

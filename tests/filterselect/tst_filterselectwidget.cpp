@@ -12,9 +12,9 @@
 #include "core/model/shapes/ECEllipseObject.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
-#include "platform/toolkit/Popover.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/Popover.h"
 #include "support/Placeholders.h"
 
 #include <QAbstractButton>
@@ -48,7 +48,9 @@ QStringList describe(const QList<ImageBrowserBaseItemPtr>& items)
             lines << QStringLiteral("?");
             continue;
         }
-        lines << QStringLiteral("%1|%2|%3").arg(image->displayName(), filter->className()).arg(filter->property("tag").toInt());
+        lines << QStringLiteral("%1|%2|%3")
+                     .arg(image->displayName(), filter->className())
+                     .arg(filter->property("tag").toInt());
     }
     return lines;
 }
@@ -107,7 +109,7 @@ struct ShownWidget {
     QWidget host;
     QPointer<FilterSelectWidget> widget;
     ShownWidget(const QStringList& classes, const ECBaseObject* preview, const QList<ECBaseObject*>& objects,
-        ECObjectsContainer* container)
+                ECObjectsContainer* container)
     {
         host.resize(500, 400);
         host.show();
@@ -144,17 +146,24 @@ private slots:
         QTest::addColumn<bool>("byCategory");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("by filter") << QStringList { f1, f2, f3 } << false
-                                   << QStringList { distort + QStringLiteral("|TestFilterOne|0"), QStringLiteral("header:") + f2,
-                                          defaultName + QStringLiteral("|TestFilterTwo|0"), number.arg(1) + QStringLiteral("|TestFilterTwo|1"),
-                                          number.arg(2) + QStringLiteral("|TestFilterTwo|2"), QStringLiteral("header:") + f3,
-                                          defaultName + QStringLiteral("|TestFilterThree|0") };
+                                   << QStringList { distort + QStringLiteral("|TestFilterOne|0"),
+                                                    QStringLiteral("header:") + f2,
+                                                    defaultName + QStringLiteral("|TestFilterTwo|0"),
+                                                    number.arg(1) + QStringLiteral("|TestFilterTwo|1"),
+                                                    number.arg(2) + QStringLiteral("|TestFilterTwo|2"),
+                                                    QStringLiteral("header:") + f3,
+                                                    defaultName + QStringLiteral("|TestFilterThree|0") };
         QTest::newRow("no suggestions anywhere") << QStringList { f1, f3 } << false
-                                                 << QStringList { distort + QStringLiteral("|TestFilterOne|0"), QStringLiteral("TestFilterThree|TestFilterThree|0") };
+                                                 << QStringList { distort + QStringLiteral("|TestFilterOne|0"),
+                                                                  QStringLiteral("TestFilterThree|TestFilterThree|0") };
         QTest::newRow("by category") << QStringList { f1, f2, f3 } << true
-                                     << QStringList { QStringLiteral("header:") + localized(QStringLiteral("_FilterCategory_Fill")),
-                                            distort + QStringLiteral("|TestFilterOne|0"), QStringLiteral("TestFilterThree|TestFilterThree|0"),
-                                            QStringLiteral("header:") + localized(QStringLiteral("_FilterCategory_Stroke")),
-                                            QStringLiteral("TestFilterTwo|TestFilterTwo|0") };
+                                     << QStringList { QStringLiteral("header:")
+                                                          + localized(QStringLiteral("_FilterCategory_Fill")),
+                                                      distort + QStringLiteral("|TestFilterOne|0"),
+                                                      QStringLiteral("TestFilterThree|TestFilterThree|0"),
+                                                      QStringLiteral("header:")
+                                                          + localized(QStringLiteral("_FilterCategory_Stroke")),
+                                                      QStringLiteral("TestFilterTwo|TestFilterTwo|0") };
     }
     void galleryItems()
     {
@@ -163,8 +172,8 @@ private slots:
         QFETCH(QStringList, expected);
         StylesPanelFixture f;
         ECRectObject* rect = f.addRect();
-        QPointer<FilterSelectWidget> widget
-            = BaseFloatingWidget::create<FilterSelectWidget>(classes, rect, QList<ECBaseObject*> { rect }, f.artboard(), byCategory);
+        QPointer<FilterSelectWidget> widget = BaseFloatingWidget::create<FilterSelectWidget>(
+            classes, rect, QList<ECBaseObject*> { rect }, f.artboard(), byCategory);
         QVERIFY(widget->imageBrowserView());
         QCOMPARE(widget->contentViewSpacing(), 0);
         QCOMPARE(describe(widget->imageBrowserView()->items()), expected);
@@ -242,7 +251,8 @@ private slots:
         StylesPanelFixture f;
         ECRectObject* rect = f.addRect();
         rect->setOpacity(0.3);
-        ShownWidget shown({ QStringLiteral("ECFillWithColorFilter"), QStringLiteral("ECStrokeFilter") }, rect, { rect }, f.artboard());
+        ShownWidget shown({ QStringLiteral("ECFillWithColorFilter"), QStringLiteral("ECStrokeFilter") }, rect, { rect },
+                          f.artboard());
         QVERIFY(shown.widget && shown.widget->isOpen());
         // The first thumbnails are near the visible part: they arrive.
         const ImageBrowserItemPtr first = firstThumbnail(shown.widget);
@@ -256,7 +266,8 @@ private slots:
             ++arrived;
             // Rendered on the object at full opacity: somewhere it is opaque.
             const QImage picture = image->imageRef();
-            QVERIFY(picture.width() <= 2 * FilterSelectWidget::CellSide && picture.height() <= 2 * FilterSelectWidget::CellSide);
+            QVERIFY(picture.width() <= 2 * FilterSelectWidget::CellSide
+                    && picture.height() <= 2 * FilterSelectWidget::CellSide);
             bool opaque = false;
             for (int y = 0; y < picture.height() && !opaque; y += 2) {
                 for (int x = 0; x < picture.width() && !opaque; x += 2)
@@ -273,8 +284,9 @@ private slots:
     {
         StylesPanelFixture f;
         ECRectObject* rect = f.addRect();
-        std::unique_ptr<FilterSelectWidget> widget(BaseFloatingWidget::create<FilterSelectWidget>(
-            QStringList { QStringLiteral("ECStrokeFilter") }, nullptr, QList<ECBaseObject*> { rect }, f.artboard(), false));
+        std::unique_ptr<FilterSelectWidget> widget(
+            BaseFloatingWidget::create<FilterSelectWidget>(QStringList { QStringLiteral("ECStrokeFilter") }, nullptr,
+                                                           QList<ECBaseObject*> { rect }, f.artboard(), false));
         const ImageBrowserItemPtr item = firstThumbnail(widget.get());
         QVERIFY(item);
         QVERIFY(widget->imageBrowserViewRequestsImageForItem(widget->imageBrowserView(), item, 1.0).isNull());
@@ -321,7 +333,8 @@ private slots:
         QVERIFY(shown.widget->isOpen());
 
         const QStringList titles { localized(QStringLiteral("_FilterSelectWidget_ReplaceFillAlertReplaceFillButton")),
-            localized(QStringLiteral("_FilterSelectWidget_ReplaceFillAlertAddFillButton")), localized(QStringLiteral("_Common_Cancel")) };
+                                   localized(QStringLiteral("_FilterSelectWidget_ReplaceFillAlertAddFillButton")),
+                                   localized(QStringLiteral("_Common_Cancel")) };
         QAbstractButton* button = buttonTitled(box, titles.at(answer - 1000));
         QVERIFY(button);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -469,22 +482,24 @@ private slots:
         } else if (path == QLatin1String("suggestion")) {
             box = FilterMenuBuilder::applyFilterWithClass(QString(), &chosen, { rect }, nullptr, &window);
         } else {
-            shown = std::make_unique<ShownWidget>(QStringList { className }, rect, QList<ECBaseObject*> { rect }, f.artboard());
+            shown = std::make_unique<ShownWidget>(QStringList { className }, rect, QList<ECBaseObject*> { rect },
+                                                  f.artboard());
             shown->widget->doneAndApplyFilterToObjectsToApplyTo(&chosen);
             box = shown->widget ? shown->widget->replaceFillAlert() : nullptr;
         }
         QCOMPARE(box != nullptr, answer >= 0);
         if (box) {
             QTRY_VERIFY(box->isVisible());
-            const QStringList titles { localized(QStringLiteral("_FilterSelectWidget_ReplaceFillAlertReplaceFillButton")),
-                localized(QStringLiteral("_FilterSelectWidget_ReplaceFillAlertAddFillButton")) };
+            const QStringList titles { localized(
+                                           QStringLiteral("_FilterSelectWidget_ReplaceFillAlertReplaceFillButton")),
+                                       localized(QStringLiteral("_FilterSelectWidget_ReplaceFillAlertAddFillButton")) };
             QAbstractButton* button = buttonTitled(box, titles.at(answer - 1000));
             QVERIFY(button);
             QTest::mouseClick(button, Qt::LeftButton);
         }
         // The new fill arrives after the question, on a later turn of the event loop.
         QTRY_VERIFY(std::any_of(rect->filters().cbegin(), rect->filters().cend(),
-            [&existing](QObject* filter) { return !existing.contains(filter); }));
+                                [&existing](QObject* filter) { return !existing.contains(filter); }));
         QCOMPARE(filtersOfClass(rect, className).size(), answer == 1001 ? 2 : 1);
         ECUndo::closeImplicitGroup(stack);
         // One step, named after what was added.
@@ -502,7 +517,8 @@ private slots:
         StylesPanelFixture f;
         ECRectObject* rect = f.addRect();
         addFill(rect, Qt::blue);
-        std::unique_ptr<QMenu> menu(FilterMenuBuilder::filterMenuForObjects({ rect }, nullptr, nullptr, 1.0, QColorSpace()));
+        std::unique_ptr<QMenu> menu(
+            FilterMenuBuilder::filterMenuForObjects({ rect }, nullptr, nullptr, 1.0, QColorSpace()));
         QVERIFY(menu);
         const QStringList titles = titlesOf(menu.get());
         QVERIFY(titles.size() > 3);

@@ -86,7 +86,10 @@ QList<QByteArray> readSeeds(const QStringList& paths, QStringList* names)
 
 class Mutator {
 public:
-    explicit Mutator(quint32 seed) : m_random(seed) {}
+    explicit Mutator(quint32 seed)
+        : m_random(seed)
+    {
+    }
 
     QByteArray mutate(QByteArray data, const QList<QByteArray>& seeds)
     {
@@ -99,13 +102,16 @@ public:
     bool coin() { return m_random.bounded(2) == 0; }
 
 private:
-    qsizetype position(const QByteArray& data) { return data.isEmpty() ? 0 : qsizetype(m_random.bounded(quint32(data.size()))); }
+    qsizetype position(const QByteArray& data)
+    {
+        return data.isEmpty() ? 0 : qsizetype(m_random.bounded(quint32(data.size())));
+    }
 
     QByteArray mutateOnce(QByteArray data, const QList<QByteArray>& seeds)
     {
-        static const uchar interesting[] = { 0x00, 0x01, 0x17, 0x18, 0x19, 0x1a, 0x1b, 0x1f, 0x3f, 0x40, 0x5f, 0x60,
-                                             0x7f, 0x80, 0x9f, 0xa0, 0xbf, 0xc0, 0xd8, 0xf4, 0xf5, 0xf6, 0xf7, 0xf9,
-                                             0xfa, 0xfb, 0xff };
+        static const uchar interesting[]
+            = { 0x00, 0x01, 0x17, 0x18, 0x19, 0x1a, 0x1b, 0x1f, 0x3f, 0x40, 0x5f, 0x60, 0x7f, 0x80,
+                0x9f, 0xa0, 0xbf, 0xc0, 0xd8, 0xf4, 0xf5, 0xf6, 0xf7, 0xf9, 0xfa, 0xfb, 0xff };
         switch (m_random.bounded(7)) {
         case 0: // flip a bit
             if (!data.isEmpty()) {
@@ -136,7 +142,8 @@ private:
         case 5: // repeat a run (deeper nesting, longer lists)
             if (!data.isEmpty()) {
                 const qsizetype at = position(data);
-                const QByteArray run = data.mid(at, 1 + qsizetype(m_random.bounded(quint32(qMin<qsizetype>(256, data.size() - at)))));
+                const QByteArray run
+                    = data.mid(at, 1 + qsizetype(m_random.bounded(quint32(qMin<qsizetype>(256, data.size() - at)))));
                 data.insert(at, run);
             }
             break;
@@ -144,7 +151,8 @@ private:
             const QByteArray& other = seeds.at(qsizetype(m_random.bounded(quint32(seeds.size()))));
             if (!other.isEmpty() && !data.isEmpty()) {
                 const qsizetype from = position(other);
-                const QByteArray run = other.mid(from, 1 + qsizetype(m_random.bounded(quint32(qMin<qsizetype>(256, other.size() - from)))));
+                const QByteArray run = other.mid(
+                    from, 1 + qsizetype(m_random.bounded(quint32(qMin<qsizetype>(256, other.size() - from)))));
                 data.replace(position(data), run.size(), run);
             }
             break;
@@ -160,7 +168,8 @@ private:
 QByteArray packed(const QByteArray& document)
 {
     QByteArray frame(qsizetype(ZSTD_compressBound(size_t(document.size()))), Qt::Uninitialized);
-    const size_t size = ZSTD_compress(frame.data(), size_t(frame.size()), document.constData(), size_t(document.size()), 1);
+    const size_t size
+        = ZSTD_compress(frame.data(), size_t(frame.size()), document.constData(), size_t(document.size()), 1);
     if (ZSTD_isError(size)) {
         std::fprintf(stderr, "fuzz_archive_driver: cannot pack a payload (%s)\n", ZSTD_getErrorName(size));
         std::exit(2);
@@ -227,10 +236,12 @@ int main(int argc, char** argv)
         const ECArchiveFormat::Header header = ECArchiveFormat::readHeader(seeds.at(i));
         QByteArray document;
         if (header.valid && header.major >= 2 && fuzzArchiveUnpack(payloadOf(seeds.at(i)), &document)) {
-            const QByteArray again = ECArchiveFormat::wrap(packed(document), header.documentVersion, header.minor, header.major);
+            const QByteArray again
+                = ECArchiveFormat::wrap(packed(document), header.documentVersion, header.minor, header.major);
             if (std::unique_ptr<ECDocument> opened(ECDocument::unarchiveDocumentWithData(seeds.at(i))); opened) {
                 if (!std::unique_ptr<ECDocument>(ECDocument::unarchiveDocumentWithData(again))) {
-                    std::fprintf(stderr, "fuzz_archive_driver: seed %lld does not open once packed again\n", qlonglong(i));
+                    std::fprintf(stderr, "fuzz_archive_driver: seed %lld does not open once packed again\n",
+                                 qlonglong(i));
                     return 1;
                 }
             }
@@ -265,8 +276,9 @@ int main(int argc, char** argv)
     for (; done < iterations; ++done) {
         // Packed seeds are few among the files: every eighth input starts from one of them,
         // so that the compact layout's decoding gets its share.
-        const qsizetype index = !packedSeeds.isEmpty() && done % 8 == 7 ? packedSeeds.at(qsizetype((done / 8) % packedSeeds.size()))
-                                                                         : qsizetype(done % seeds.size());
+        const qsizetype index = !packedSeeds.isEmpty() && done % 8 == 7
+            ? packedSeeds.at(qsizetype((done / 8) % packedSeeds.size()))
+            : qsizetype(done % seeds.size());
         const QByteArray& base = seeds.at(index);
         const ECArchiveFormat::Header header = ECArchiveFormat::readHeader(base);
         QByteArray input;
@@ -285,7 +297,8 @@ int main(int argc, char** argv)
         slowest.measure(input, QStringLiteral("mutation %1").arg(done), run);
     }
     std::printf("fuzz_archive_driver: %lld seeds (%lld packed), %lld mutations (%lld of packed documents) in %lld ms\n",
-                qlonglong(seeds.size()), qlonglong(packedSeeds.size()), qlonglong(done), qlonglong(unpackedMutations), qlonglong(clock.elapsed()));
+                qlonglong(seeds.size()), qlonglong(packedSeeds.size()), qlonglong(done), qlonglong(unpackedMutations),
+                qlonglong(clock.elapsed()));
     if (!slowest.report(keepSlowest, QStringLiteral(".emblara")))
         return 1;
     std::printf("fuzz_archive_driver: no failure\n");

@@ -24,7 +24,11 @@ class FuzzSlowestInputs {
 public:
     static constexpr double limitSeconds = 1.0;
 
-    explicit FuzzSlowestInputs(const char* program, qsizetype kept = 5) : m_program(program), m_kept(kept) {}
+    explicit FuzzSlowestInputs(const char* program, qsizetype kept = 5)
+        : m_program(program)
+        , m_kept(kept)
+    {
+    }
 
     static double threadSeconds()
     {
@@ -34,15 +38,15 @@ public:
     }
 
     // Runs one input through work and remembers it when it is among the slowest.
-    template <class Work>
-    void measure(const QByteArray& input, const QString& name, Work&& work)
+    template <class Work> void measure(const QByteArray& input, const QString& name, Work&& work)
     {
         const double start = threadSeconds();
         work(input);
         const double seconds = threadSeconds() - start;
         if (m_slowest.size() < m_kept || seconds > m_slowest.constLast().seconds) {
             m_slowest.append({ seconds, name, input });
-            std::sort(m_slowest.begin(), m_slowest.end(), [](const Entry& a, const Entry& b) { return a.seconds > b.seconds; });
+            std::sort(m_slowest.begin(), m_slowest.end(),
+                      [](const Entry& a, const Entry& b) { return a.seconds > b.seconds; });
             if (m_slowest.size() > m_kept)
                 m_slowest.removeLast();
         }
@@ -53,11 +57,13 @@ public:
     bool report(const QString& folder, const QString& suffix) const
     {
         for (const Entry& entry : m_slowest)
-            std::printf("%s: slowest input %s: %.3f s of processor time\n", m_program, qPrintable(entry.name), entry.seconds);
+            std::printf("%s: slowest input %s: %.3f s of processor time\n", m_program, qPrintable(entry.name),
+                        entry.seconds);
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
             for (const Entry& entry : m_slowest) {
-                const QString hash = QString::fromLatin1(QCryptographicHash::hash(entry.input, QCryptographicHash::Sha1).toHex());
+                const QString hash
+                    = QString::fromLatin1(QCryptographicHash::hash(entry.input, QCryptographicHash::Sha1).toHex());
                 QFile file(QDir(folder).filePath(hash + suffix));
                 if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
                     file.write(entry.input);

@@ -61,13 +61,35 @@ namespace {
 
 // Pieces that reach the importer's less common paths when spliced into a drawing.
 const char* const tokens[] = {
-    "<g>", "</g>", "<svg>", "</svg>", "<use href=\"#a\"/>", "<defs>", "</defs>", "id=\"a\"",
-    "transform=\"scale(1e300)\"", "transform=\"rotate(45 1e9 1e9)\"", "viewBox=\"0 0 0 0\"",
-    "d=\"M0 0 A1e9 1e9 0 1 1 5 5 Z\"", "width=\"-1\"", "style=\"fill:url(#a)\"",
-    "clip-path=\"url(#a)\"", "mask=\"url(#a)\"", "<!ENTITY e \"&e;&e;\">", "&e;", "&#x0;",
-    "<text>", "</text>", "<tspan>", "xlink:href=\"data:image/png;base64,AAAA\"",
-    "<linearGradient id=\"a\" href=\"#a\">", "<stop offset=\"2\"/>", "<style>*{fill:red}</style>",
-    "stroke-dasharray=\"0 0\"", "points=\"1,2,3\"", "rx=\"1e308\"",
+    "<g>",
+    "</g>",
+    "<svg>",
+    "</svg>",
+    "<use href=\"#a\"/>",
+    "<defs>",
+    "</defs>",
+    "id=\"a\"",
+    "transform=\"scale(1e300)\"",
+    "transform=\"rotate(45 1e9 1e9)\"",
+    "viewBox=\"0 0 0 0\"",
+    "d=\"M0 0 A1e9 1e9 0 1 1 5 5 Z\"",
+    "width=\"-1\"",
+    "style=\"fill:url(#a)\"",
+    "clip-path=\"url(#a)\"",
+    "mask=\"url(#a)\"",
+    "<!ENTITY e \"&e;&e;\">",
+    "&e;",
+    "&#x0;",
+    "<text>",
+    "</text>",
+    "<tspan>",
+    "xlink:href=\"data:image/png;base64,AAAA\"",
+    "<linearGradient id=\"a\" href=\"#a\">",
+    "<stop offset=\"2\"/>",
+    "<style>*{fill:red}</style>",
+    "stroke-dasharray=\"0 0\"",
+    "points=\"1,2,3\"",
+    "rx=\"1e308\"",
 };
 
 QList<QByteArray> readSeeds(const QStringList& paths, QStringList* names)
@@ -89,7 +111,8 @@ QList<QByteArray> readSeeds(const QStringList& paths, QStringList* names)
         }
     }
     names->append(QStringLiteral("a small drawing"));
-    seeds.append(QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"5\" height=\"5\"/></svg>"));
+    seeds.append(QByteArrayLiteral(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><rect width=\"5\" height=\"5\"/></svg>"));
     return seeds;
 }
 
@@ -156,8 +179,10 @@ int main(int argc, char** argv)
     timer.start();
     qlonglong done = 0;
     for (; done < iterations; ++done)
-        slowest.measure(mutate(seeds.at(done % seeds.size()), random), QStringLiteral("mutation %1").arg(done), importOne);
-    std::printf("fuzz_svg: %lld seeds, %lld mutations in %lld ms\n", qlonglong(seeds.size()), done, qlonglong(timer.elapsed()));
+        slowest.measure(mutate(seeds.at(done % seeds.size()), random), QStringLiteral("mutation %1").arg(done),
+                        importOne);
+    std::printf("fuzz_svg: %lld seeds, %lld mutations in %lld ms\n", qlonglong(seeds.size()), done,
+                qlonglong(timer.elapsed()));
     if (!slowest.report(keepSlowest, QStringLiteral(".svg")))
         return 1;
     std::printf("fuzz_svg: no failure\n");

@@ -31,8 +31,9 @@ public:
                                               ImageBrowserItemView* withView) override;
     QMenu* contextualMenuForItem(const ImageBrowserItemPtr& item, ImageBrowserView* forImageBrowserView) override;
     bool providesAnimationImages() const override { return hasAnimation; }
-    QList<QImage> imageBrowserViewRequestsAnimationImagesForItem(ImageBrowserView* view, const ImageBrowserItemPtr& item,
-                                                                ImageBrowserItemView* inView) override;
+    QList<QImage> imageBrowserViewRequestsAnimationImagesForItem(ImageBrowserView* view,
+                                                                 const ImageBrowserItemPtr& item,
+                                                                 ImageBrowserItemView* inView) override;
 
     QList<Request> requests() const;
     int requestCount(const QString& identifier) const;

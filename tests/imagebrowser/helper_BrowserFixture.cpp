@@ -36,7 +36,4 @@ BrowserInScrollArea::BrowserInScrollArea(QSize viewportSize, ImageBrowserView* c
     area->setWidget(browser);
 }
 
-void BrowserInScrollArea::scrollTo(int y)
-{
-    area->verticalScrollBar()->setValue(y);
-}
+void BrowserInScrollArea::scrollTo(int y) { area->verticalScrollBar()->setValue(y); }

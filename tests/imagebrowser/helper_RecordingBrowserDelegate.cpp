@@ -3,7 +3,8 @@
 
 #include <QMenu>
 
-QImage RecordingBrowserDelegate::imageBrowserViewRequestsImageForItem(ImageBrowserView*, const ImageBrowserItemPtr& item,
+QImage RecordingBrowserDelegate::imageBrowserViewRequestsImageForItem(ImageBrowserView*,
+                                                                      const ImageBrowserItemPtr& item,
                                                                       double withBackingScaleFactor)
 {
     ++inProgress;
@@ -28,7 +29,8 @@ QImage RecordingBrowserDelegate::imageBrowserViewRequestsImageForItem(ImageBrows
     return image;
 }
 
-void RecordingBrowserDelegate::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr&, ImageBrowserItemView*)
+void RecordingBrowserDelegate::imageBrowserViewDidClickOnItem(ImageBrowserView*, const ImageBrowserItemPtr&,
+                                                              ImageBrowserItemView*)
 {
     ++clicks;
 }
@@ -49,8 +51,8 @@ QMenu* RecordingBrowserDelegate::contextualMenuForItem(const ImageBrowserItemPtr
 }
 
 QList<QImage> RecordingBrowserDelegate::imageBrowserViewRequestsAnimationImagesForItem(ImageBrowserView*,
-                                                                                      const ImageBrowserItemPtr&,
-                                                                                      ImageBrowserItemView*)
+                                                                                       const ImageBrowserItemPtr&,
+                                                                                       ImageBrowserItemView*)
 {
     return animationFrames;
 }

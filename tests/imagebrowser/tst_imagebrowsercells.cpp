@@ -179,7 +179,8 @@ void TestImageBrowserCells::badgeRects_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("placement");
     const QString longName = QStringLiteral("A rather long preset name for a cell");
-    QTest::newRow("short name keeps the normal width") << QRect(150, 8, 96, 64) << "Glow" << "normal";
+    QTest::newRow("short name keeps the normal width") << QRect(150, 8, 96, 64) << "Glow"
+                                                       << "normal";
     QTest::newRow("long name centred on the cell") << QRect(150, 8, 96, 64) << longName << "centred";
     QTest::newRow("clamped at the left edge") << QRect(4, 80, 96, 64) << longName << "left";
     QTest::newRow("clamped at the right edge") << QRect(300, 80, 96, 64) << longName << "right";
@@ -414,7 +415,8 @@ void TestImageBrowserCells::placeholderIsCentredAndFaint()
         return found;
     }();
     const QColor label = ECAppearanceHelper::sharedAppearanceHelper()->opaqueLabelColor();
-    QVERIFY(qAbs(darkest.lightness() - background.lightness()) <= qAbs(label.lightness() - background.lightness()) * 0.55 + 2);
+    QVERIFY(qAbs(darkest.lightness() - background.lightness())
+            <= qAbs(label.lightness() - background.lightness()) * 0.55 + 2);
 }
 
 void TestImageBrowserCells::groupRowDrawsItsTitle()

@@ -73,27 +73,33 @@ void TestImageBrowserView::layout_data()
     QTest::addColumn<int>("height");
 
     // Cells 96 x 64, spacing 8: three columns in 400, left margin 46.
-    QTest::newRow("rows wrap") << 400 << "IIII"
-                               << QList<QRect> { { 46, 8, 96, 64 }, { 150, 8, 96, 64 }, { 254, 8, 96, 64 }, { 46, 80, 96, 64 } }
-                               << 152;
-    QTest::newRow("leading group at the top") << 400 << "GII"
-                                              << QList<QRect> { { 0, 0, 400, 24 }, { 46, 32, 96, 64 }, { 150, 32, 96, 64 } }
-                                              << 104;
-    QTest::newRow("group after group leaves g + s") << 400 << "GGI"
-                                                    << QList<QRect> { { 0, 0, 400, 24 }, { 0, 64, 400, 24 }, { 46, 96, 96, 64 } }
-                                                    << 168;
+    QTest::newRow("rows wrap")
+        << 400 << "IIII"
+        << QList<QRect> { { 46, 8, 96, 64 }, { 150, 8, 96, 64 }, { 254, 8, 96, 64 }, { 46, 80, 96, 64 } } << 152;
+    QTest::newRow("leading group at the top")
+        << 400 << "GII" << QList<QRect> { { 0, 0, 400, 24 }, { 46, 32, 96, 64 }, { 150, 32, 96, 64 } } << 104;
+    QTest::newRow("group after group leaves g + s")
+        << 400 << "GGI" << QList<QRect> { { 0, 0, 400, 24 }, { 0, 64, 400, 24 }, { 46, 96, 96, 64 } } << 168;
     QTest::newRow("partly filled row closed before group")
-        << 400 << "IIGI" << QList<QRect> { { 46, 8, 96, 64 }, { 150, 8, 96, 64 }, { 0, 80, 400, 24 }, { 46, 112, 96, 64 } } << 184;
-    QTest::newRow("full row before group")
-        << 400 << "IIIGI"
-        << QList<QRect> { { 46, 8, 96, 64 }, { 150, 8, 96, 64 }, { 254, 8, 96, 64 }, { 0, 80, 400, 24 }, { 46, 112, 96, 64 } } << 184;
-    QTest::newRow("large-font group is 26") << 400 << "LI" << QList<QRect> { { 0, 0, 400, 26 }, { 46, 34, 96, 64 } } << 106;
+        << 400 << "IIGI"
+        << QList<QRect> { { 46, 8, 96, 64 }, { 150, 8, 96, 64 }, { 0, 80, 400, 24 }, { 46, 112, 96, 64 } } << 184;
+    QTest::newRow("full row before group") << 400 << "IIIGI"
+                                           << QList<QRect> { { 46, 8, 96, 64 },
+                                                             { 150, 8, 96, 64 },
+                                                             { 254, 8, 96, 64 },
+                                                             { 0, 80, 400, 24 },
+                                                             { 46, 112, 96, 64 } }
+                                           << 184;
+    QTest::newRow("large-font group is 26")
+        << 400 << "LI" << QList<QRect> { { 0, 0, 400, 26 }, { 46, 34, 96, 64 } } << 106;
     // A view narrower than a cell shows one column at its left edge, not cells pushed past
     // the right edge.
-    QTest::newRow("no cell fits: one column") << 100 << "II" << QList<QRect> { { 0, 8, 96, 64 }, { 0, 80, 96, 64 } } << 152;
+    QTest::newRow("no cell fits: one column")
+        << 100 << "II" << QList<QRect> { { 0, 8, 96, 64 }, { 0, 80, 96, 64 } } << 152;
     QTest::newRow("half-point margin made integral") << 401 << "I" << QList<QRect> { { 46, 8, 97, 64 } } << 80;
     QTest::newRow("no items") << 400 << "" << QList<QRect> {} << 80;
-    QTest::newRow("narrower than the spacing") << 4 << "II" << QList<QRect> { { 0, 8, 96, 64 }, { 0, 80, 96, 64 } } << 152;
+    QTest::newRow("narrower than the spacing")
+        << 4 << "II" << QList<QRect> { { 0, 8, 96, 64 }, { 0, 80, 96, 64 } } << 152;
 }
 
 void TestImageBrowserView::layout()
@@ -193,7 +199,8 @@ void TestImageBrowserView::setItemsKeepsOnlyBrowserItems()
     ImageBrowserView browser;
     const QList<ImageBrowserBaseItemPtr> items = makeBrowserItems(QStringLiteral("IG"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("neither an image nor a group item"));
-    browser.setItems({ items.at(0), ImageBrowserBaseItemPtr(), QSharedPointer<OtherItem>::create(), items.at(1), items.at(0) });
+    browser.setItems(
+        { items.at(0), ImageBrowserBaseItemPtr(), QSharedPointer<OtherItem>::create(), items.at(1), items.at(0) });
     QCOMPARE(browser.items(), items);
     QCOMPARE(browser.itemViews().size(), 2);
 }

@@ -26,7 +26,12 @@ struct Recorder : ECImageEnhanceControllerDelegate {
 
 bool waitForEnd(ECImageEnhanceController& c, int timeout = 60000)
 {
-    return QTest::qWaitFor([&c] { return c.state() == ECImageEnhanceController::StateReady || c.state() == ECImageEnhanceController::StateFailed; }, timeout);
+    return QTest::qWaitFor(
+        [&c] {
+            return c.state() == ECImageEnhanceController::StateReady
+                || c.state() == ECImageEnhanceController::StateFailed;
+        },
+        timeout);
 }
 
 QImage noisyGrey(int size, double sigma, quint32 seed)
@@ -167,7 +172,8 @@ private slots:
             auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
             for (int x = 0; x < image.width(); ++x) {
                 const int noise = int(random.bounded(40)) - 20;
-                row[x] = qRgb(std::clamp(x / 5 + noise, 0, 255), std::clamp(y / 3 - noise, 0, 255), std::clamp((x + y) % 256 + noise / 2, 0, 255));
+                row[x] = qRgb(std::clamp(x / 5 + noise, 0, 255), std::clamp(y / 3 - noise, 0, 255),
+                              std::clamp((x + y) % 256 + noise / 2, 0, 255));
             }
         }
         QThreadPool* global = QThreadPool::globalInstance();
@@ -201,11 +207,13 @@ private slots:
             row[size_t(x)] = qGray(out.pixel(x, 16));
         const double ours = risingWidth(row, lo, hi);
         const double plain = risingWidth(lanczos4(profile, 2), lo, hi);
-        QVERIFY2(ours > 0 && ours <= plain + 1e-6, qPrintable(QStringLiteral("10–90 %% width %1, plain Lanczos %2").arg(ours).arg(plain)));
+        QVERIFY2(ours > 0 && ours <= plain + 1e-6,
+                 qPrintable(QStringLiteral("10–90 %% width %1, plain Lanczos %2").arg(ours).arg(plain)));
         for (int y = 0; y < out.height(); ++y)
             for (int x = 0; x < out.width(); ++x) {
                 const int v = qGray(out.pixel(x, y));
-                QVERIFY2(v >= lo - 4 && v <= hi + 4, qPrintable(QStringLiteral("overshoot %1 at %2,%3").arg(v).arg(x).arg(y)));
+                QVERIFY2(v >= lo - 4 && v <= hi + 4,
+                         qPrintable(QStringLiteral("overshoot %1 at %2,%3").arg(v).arg(x).arg(y)));
             }
     }
 

@@ -12,7 +12,10 @@ namespace {
 
 using Generator = ECImageSegmentationMaskGenerator;
 
-std::shared_ptr<const ECImageDescriptor> descriptor(const QImage& image) { return std::make_shared<const ECImageDescriptor>(image); }
+std::shared_ptr<const ECImageDescriptor> descriptor(const QImage& image)
+{
+    return std::make_shared<const ECImageDescriptor>(image);
+}
 
 // Two flat colours; columns left of `split` are the first.
 QImage twoColours(int width, int height, int split)
@@ -164,8 +167,10 @@ private slots:
                 for (int x = split + 1; x < width; ++x)
                     wrongRight += row[x] != 255;
             }
-            QVERIFY2(wrongLeft == 0, qPrintable(QStringLiteral("level %1: %2 visible pixels left").arg(level).arg(wrongLeft)));
-            QVERIFY2(wrongRight == 0, qPrintable(QStringLiteral("level %1: %2 hidden pixels right").arg(level).arg(wrongRight)));
+            QVERIFY2(wrongLeft == 0,
+                     qPrintable(QStringLiteral("level %1: %2 visible pixels left").arg(level).arg(wrongLeft)));
+            QVERIFY2(wrongRight == 0,
+                     qPrintable(QStringLiteral("level %1: %2 hidden pixels right").arg(level).arg(wrongRight)));
         }
         // Showing again with the right button's call.
         generator->removeLabelsAtPointsFromMask({ QPointF(10, 10) }, 5, 2);
@@ -224,7 +229,8 @@ private slots:
         const double length = std::hypot(to.x() - from.x(), to.y() - from.y());
         const double expected = M_PI * radius * radius + 2.0 * radius * length;
         const double area = hiddenArea(generator.mask());
-        QVERIFY2(std::abs(area - expected) <= 0.02 * expected, qPrintable(QStringLiteral("%1 vs %2").arg(area).arg(expected)));
+        QVERIFY2(std::abs(area - expected) <= 0.02 * expected,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(area).arg(expected)));
         // Showing with the same stroke leaves nothing hidden (soft edges stay partly covered).
         generator.brushWithTargetPointFromPoint(to, from, radius, false);
         QVERIFY(!generator.canExpandContract());
@@ -242,9 +248,12 @@ private slots:
         const QList<QPointF> rect { QPointF(50, 40), QPointF(150, 120) };
         const QList<QPointF> triangle { QPointF(50, 150), QPointF(150, 150), QPointF(100, 50) };
         for (int mode = 0; mode < 3; ++mode) {
-            QTest::addRow("rectangle %d", mode) << 0 << rect << mode << QPoint(100, 80) << QPoint(10, 10) << QPoint(-1, -1);
-            QTest::addRow("ellipse %d", mode) << 1 << rect << mode << QPoint(100, 80) << QPoint(180, 180) << QPoint(53, 43);
-            QTest::addRow("triangle %d", mode) << 2 << triangle << mode << QPoint(100, 120) << QPoint(10, 10) << QPoint(55, 60);
+            QTest::addRow("rectangle %d", mode)
+                << 0 << rect << mode << QPoint(100, 80) << QPoint(10, 10) << QPoint(-1, -1);
+            QTest::addRow("ellipse %d", mode)
+                << 1 << rect << mode << QPoint(100, 80) << QPoint(180, 180) << QPoint(53, 43);
+            QTest::addRow("triangle %d", mode)
+                << 2 << triangle << mode << QPoint(100, 120) << QPoint(10, 10) << QPoint(55, 60);
         }
     }
     void shapesCombine()
@@ -427,8 +436,10 @@ private slots:
         const double expectedRadius = 60 + (grow ? -pixels : pixels);
         for (int angle = 0; angle < 360; angle += 30) {
             const double a = angle * M_PI / 180;
-            const QPoint in(int(150 + (expectedRadius - 1.5) * std::cos(a)), int(150 + (expectedRadius - 1.5) * std::sin(a)));
-            const QPoint out(int(150 + (expectedRadius + 1.5) * std::cos(a)), int(150 + (expectedRadius + 1.5) * std::sin(a)));
+            const QPoint in(int(150 + (expectedRadius - 1.5) * std::cos(a)),
+                            int(150 + (expectedRadius - 1.5) * std::sin(a)));
+            const QPoint out(int(150 + (expectedRadius + 1.5) * std::cos(a)),
+                             int(150 + (expectedRadius + 1.5) * std::sin(a)));
             QVERIFY2(valueAt(generator, in) < 128, qPrintable(QStringLiteral("angle %1").arg(angle)));
             QVERIFY2(valueAt(generator, out) >= 128, qPrintable(QStringLiteral("angle %1").arg(angle)));
         }

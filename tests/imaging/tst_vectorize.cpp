@@ -15,11 +15,11 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QPainterPath>
-#include <QRandomGenerator>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -43,7 +43,8 @@ struct Recorder : ECVectorizationControllerDelegate {
 
 bool waitForEnd(Controller& c)
 {
-    return QTest::qWaitFor([&c] { return c.state() == Controller::StateReady || c.state() == Controller::StateFailed; }, 120000);
+    return QTest::qWaitFor([&c] { return c.state() == Controller::StateReady || c.state() == Controller::StateFailed; },
+                           120000);
 }
 
 const QColor Background(250, 248, 240);
@@ -100,7 +101,8 @@ QImage photoFixture(QImage* clean = nullptr)
         auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             auto n = [&] { return int(random.bounded(17)) - 8; };
-            row[x] = qRgb(std::clamp(qRed(row[x]) + n(), 0, 255), std::clamp(qGreen(row[x]) + n(), 0, 255), std::clamp(qBlue(row[x]) + n(), 0, 255));
+            row[x] = qRgb(std::clamp(qRed(row[x]) + n(), 0, 255), std::clamp(qGreen(row[x]) + n(), 0, 255),
+                          std::clamp(qBlue(row[x]) + n(), 0, 255));
         }
     }
     return image;
@@ -127,8 +129,7 @@ QList<ECPathObject*> pathsOf(const ECGroupObject* group)
     return paths;
 }
 
-template <class T>
-T* filterOf(const ECBaseObject* object)
+template <class T> T* filterOf(const ECBaseObject* object)
 {
     for (QObject* filter : object->filters())
         if (auto* f = qobject_cast<T*>(filter))
@@ -183,7 +184,8 @@ private slots:
     {
         QFETCH(bool, enhancedFirst);
         const QImage fixture = logoFixture();
-        auto controller = traced(fixture, [&](Controller& c) { c.setSegmentationUseWaifuImageEnhancement(enhancedFirst); });
+        auto controller
+            = traced(fixture, [&](Controller& c) { c.setSegmentationUseWaifuImageEnhancement(enhancedFirst); });
         QVERIFY(controller);
         ECGroupObject* group = controller->resultGroup();
         QCOMPARE(group->userName(), QStringLiteral("Traced"));
@@ -192,7 +194,8 @@ private slots:
         // Largest area at the back.
         auto* back = qobject_cast<ECGroupObject*>(group->subObjects().first());
         QVERIFY(back);
-        QVERIFY2(deltaE(QColor::fromString(back->userName()).rgb(), Background.rgb()) < 3, qPrintable(back->userName()));
+        QVERIFY2(deltaE(QColor::fromString(back->userName()).rgb(), Background.rgb()) < 3,
+                 qPrintable(back->userName()));
 
         // Drawn at the image's size the result matches the fixture up to one pixel from each
         // edge (this also catches a flipped or shifted coordinate system).
@@ -239,17 +242,22 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(svg);
         file.close();
-        QCOMPARE(QProcess::execute(rsvg, { QStringLiteral("-w"), QStringLiteral("512"), QStringLiteral("-h"), QStringLiteral("512"),
-                                           QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), pngPath, svgPath }),
+        QCOMPARE(QProcess::execute(rsvg,
+                                   { QStringLiteral("-w"), QStringLiteral("512"), QStringLiteral("-h"),
+                                     QStringLiteral("512"), QStringLiteral("-b"), QStringLiteral("white"),
+                                     QStringLiteral("-o"), pngPath, svgPath }),
                  0);
         const QImage theirs = QImage(pngPath).convertToFormat(QImage::Format_RGB32);
-        const QImage ours = ECExportRendering::renderImage(artboard, QSize(512, 512), Qt::white, 1, &error).convertToFormat(QImage::Format_RGB32);
+        const QImage ours = ECExportRendering::renderImage(artboard, QSize(512, 512), Qt::white, 1, &error)
+                                .convertToFormat(QImage::Format_RGB32);
         QCOMPARE(theirs.size(), ours.size());
         double difference = 0;
         for (int y = 0; y < ours.height(); ++y)
             for (int x = 0; x < ours.width(); ++x) {
                 const QRgb a = ours.pixel(x, y), b = theirs.pixel(x, y);
-                difference += (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))) / 3.0;
+                difference
+                    += (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)))
+                    / 3.0;
             }
         difference /= ours.width() * ours.height();
         QVERIFY2(difference < 2.0, qPrintable(QStringLiteral("mean difference %1").arg(difference)));
@@ -269,7 +277,12 @@ private slots:
             for (const auto& layer : result.layers)
                 paths += int(layer.runs.size());
             counts.append(paths);
-            QVERIFY2(paths <= previous, qPrintable(QStringLiteral("path counts %1").arg([&] { QStringList l; for (int c : counts) l << QString::number(c); return l.join(u' '); }())));
+            QVERIFY2(paths <= previous, qPrintable(QStringLiteral("path counts %1").arg([&] {
+                         QStringList l;
+                         for (int c : counts)
+                             l << QString::number(c);
+                         return l.join(u' ');
+                     }())));
             previous = paths;
         }
         QVERIFY(counts.first() > counts.last());
@@ -329,7 +342,8 @@ private slots:
         const QList<ECPathObject*> paths = pathsOf(controller->resultGroup());
         QVERIFY(!paths.isEmpty());
         if (option == QLatin1String("gradients")) {
-            QVERIFY(std::any_of(paths.begin(), paths.end(), [](ECPathObject* p) { return filterOf<ECFillWithGradientFilter>(p) != nullptr; }));
+            QVERIFY(std::any_of(paths.begin(), paths.end(),
+                                [](ECPathObject* p) { return filterOf<ECFillWithGradientFilter>(p) != nullptr; }));
         } else if (option == QLatin1String("contours")) {
             for (ECPathObject* path : paths) {
                 auto* stroke = filterOf<ECStrokeFilter>(path);
@@ -437,9 +451,11 @@ private slots:
         QCOMPARE(group->userName(), QStringLiteral("Logo"));
         QCOMPARE(group->rotation(), 30.0);
         const QRectF frame = group->frame();
-        QVERIFY2(std::abs(frame.x() - 100) < 0.01 && std::abs(frame.y() - 80) < 0.01 && std::abs(frame.width() - 300) < 0.01
-                     && std::abs(frame.height() - 200) < 0.01,
-                 qPrintable(QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+        QVERIFY2(
+            std::abs(frame.x() - 100) < 0.01 && std::abs(frame.y() - 80) < 0.01 && std::abs(frame.width() - 300) < 0.01
+                && std::abs(frame.height() - 200) < 0.01,
+            qPrintable(
+                QStringLiteral("%1 %2 %3 %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
         QCOMPARE(container->objects().indexOf(group), container->objects().indexOf(image) + 1);
         QCOMPARE(document->undoManager()->count(), 1);
         QVERIFY(ECUndo::undo(document->undoManager()));
@@ -457,7 +473,8 @@ private slots:
         controller.start();
         QVERIFY(waitForEnd(controller));
         const int before = document->objectsContainersCount();
-        ECObjectsContainer* artboard = controller.addToNewObjectsContainerInDocumentInDocumentForDocumentCanvasView(nullptr);
+        ECObjectsContainer* artboard
+            = controller.addToNewObjectsContainerInDocumentInDocumentForDocumentCanvasView(nullptr);
         QVERIFY(artboard);
         QCOMPARE(document->objectsContainersCount(), before + 1);
         QCOMPARE(artboard->size(), QSizeF(512, 512));

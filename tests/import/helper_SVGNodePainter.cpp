@@ -14,11 +14,13 @@ QImage paintSVGDocument(const ECSVGDocument& document, const QSize& size)
 QImage renderWithRsvg(const QString& path, const QSize& size)
 {
     QProcess process;
-    process.start(QStringLiteral("rsvg-convert"), { QStringLiteral("-w"), QString::number(size.width()), QStringLiteral("-h"),
-        QString::number(size.height()), path });
+    process.start(QStringLiteral("rsvg-convert"),
+                  { QStringLiteral("-w"), QString::number(size.width()), QStringLiteral("-h"),
+                    QString::number(size.height()), path });
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return {};
-    return QImage::fromData(process.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return QImage::fromData(process.readAllStandardOutput(), "PNG")
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 double meanDifference(const QImage& a, const QImage& b)

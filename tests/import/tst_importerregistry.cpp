@@ -24,8 +24,9 @@
 
 namespace {
 
-const QByteArray svgText = "<?xml version='1.0'?>\n<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
-                           "<rect width='40' height='40' fill='red'/><rect x='50' width='40' height='40' fill='blue'/></svg>";
+const QByteArray svgText
+    = "<?xml version='1.0'?>\n<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
+      "<rect width='40' height='40' fill='red'/><rect x='50' width='40' height='40' fill='blue'/></svg>";
 const QByteArray epsText = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n"
                            "1 0 0 setrgbcolor 0 0 100 50 rectfill showpage\n%%EOF\n";
 
@@ -122,25 +123,44 @@ private slots:
     {
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("importer"); // empty: none reads it
-        QTest::newRow("svg") << "svg" << "svg";
-        QTest::newRow("SVG in capitals") << "SVG" << "svg";
-        QTest::newRow("with the dot") << ".svg" << "svg";
-        QTest::newRow("pdf") << "pdf" << "pdf";
-        QTest::newRow("Pdf mixed case") << "Pdf" << "pdf";
-        QTest::newRow("eps") << "eps" << "eps";
-        QTest::newRow("epsf") << "epsf" << "eps";
-        QTest::newRow("PostScript") << "ps" << "eps";
-        QTest::newRow("png") << "png" << "bitmap";
-        QTest::newRow("PNG in capitals") << "PNG" << "bitmap";
-        QTest::newRow("jpg") << "jpg" << "bitmap";
-        QTest::newRow("jpeg") << "jpeg" << "bitmap";
-        QTest::newRow("tiff") << "tif" << "bitmap";
-        QTest::newRow("heic as far as Qt reads it") << "heic" << (QImageReader::supportedImageFormats().contains("heic") ? "bitmap" : "");
-        QTest::newRow("webp as far as Qt reads it") << "webp" << (QImageReader::supportedImageFormats().contains("webp") ? "bitmap" : "");
-        QTest::newRow("unknown") << "txt" << "";
-        QTest::newRow("native documents are not placed") << "emblara" << "";
-        QTest::newRow("nothing") << "" << "";
-        QTest::newRow("only the dot") << "." << "";
+        QTest::newRow("svg") << "svg"
+                             << "svg";
+        QTest::newRow("SVG in capitals") << "SVG"
+                                         << "svg";
+        QTest::newRow("with the dot") << ".svg"
+                                      << "svg";
+        QTest::newRow("pdf") << "pdf"
+                             << "pdf";
+        QTest::newRow("Pdf mixed case") << "Pdf"
+                                        << "pdf";
+        QTest::newRow("eps") << "eps"
+                             << "eps";
+        QTest::newRow("epsf") << "epsf"
+                              << "eps";
+        QTest::newRow("PostScript") << "ps"
+                                    << "eps";
+        QTest::newRow("png") << "png"
+                             << "bitmap";
+        QTest::newRow("PNG in capitals") << "PNG"
+                                         << "bitmap";
+        QTest::newRow("jpg") << "jpg"
+                             << "bitmap";
+        QTest::newRow("jpeg") << "jpeg"
+                              << "bitmap";
+        QTest::newRow("tiff") << "tif"
+                              << "bitmap";
+        QTest::newRow("heic as far as Qt reads it")
+            << "heic" << (QImageReader::supportedImageFormats().contains("heic") ? "bitmap" : "");
+        QTest::newRow("webp as far as Qt reads it")
+            << "webp" << (QImageReader::supportedImageFormats().contains("webp") ? "bitmap" : "");
+        QTest::newRow("unknown") << "txt"
+                                 << "";
+        QTest::newRow("native documents are not placed") << "emblara"
+                                                         << "";
+        QTest::newRow("nothing") << ""
+                                 << "";
+        QTest::newRow("only the dot") << "."
+                                      << "";
     }
     void extensionChoosesTheImporter()
     {
@@ -149,7 +169,8 @@ private slots:
         QCOMPARE(identifierOf(registry.forExtension(extension)), importer);
         // By path the extension decides before the contents are looked at (there are none).
         if (!extension.isEmpty() && extension != QLatin1String("."))
-            QCOMPARE(identifierOf(registry.importerForPath(m_folder.filePath(QStringLiteral("absent.") + extension))), importer);
+            QCOMPARE(identifierOf(registry.importerForPath(m_folder.filePath(QStringLiteral("absent.") + extension))),
+                     importer);
     }
 
     // A name that says nothing leaves it to the contents; a name that says something wins.
@@ -158,17 +179,39 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("importer");
-        QTest::newRow("svg without extension") << "drawing" << "svg" << "svg";
-        QTest::newRow("pdf with another extension") << "page.bin" << "pdf" << "pdf";
-        QTest::newRow("eps without extension") << "figure" << "eps" << "eps";
-        QTest::newRow("png with another extension") << "photo.dat" << "png" << "bitmap";
-        QTest::newRow("text") << "notes.txt" << "text" << "";
-        QTest::newRow("empty") << "empty" << "empty" << "";
-        QTest::newRow("png named svg keeps its name's importer") << "photo.svg" << "png" << "svg";
-        QTest::newRow("pipe is not read") << "pipe" << "pipe" << "";
-        QTest::newRow("folder") << "folder" << "folder" << "";
-        QTest::newRow("device") << "zero" << "device" << "";
-        QTest::newRow("missing") << "missing" << "missing" << "";
+        QTest::newRow("svg without extension") << "drawing"
+                                               << "svg"
+                                               << "svg";
+        QTest::newRow("pdf with another extension") << "page.bin"
+                                                    << "pdf"
+                                                    << "pdf";
+        QTest::newRow("eps without extension") << "figure"
+                                               << "eps"
+                                               << "eps";
+        QTest::newRow("png with another extension") << "photo.dat"
+                                                    << "png"
+                                                    << "bitmap";
+        QTest::newRow("text") << "notes.txt"
+                              << "text"
+                              << "";
+        QTest::newRow("empty") << "empty"
+                               << "empty"
+                               << "";
+        QTest::newRow("png named svg keeps its name's importer") << "photo.svg"
+                                                                 << "png"
+                                                                 << "svg";
+        QTest::newRow("pipe is not read") << "pipe"
+                                          << "pipe"
+                                          << "";
+        QTest::newRow("folder") << "folder"
+                                << "folder"
+                                << "";
+        QTest::newRow("device") << "zero"
+                                << "device"
+                                << "";
+        QTest::newRow("missing") << "missing"
+                                 << "missing"
+                                 << "";
     }
     void contentsChooseWhenTheNameDoesNot()
     {
@@ -185,8 +228,8 @@ private slots:
         QTest::addColumn<int>("required");
         QTest::addColumn<QStringList>("included");
         QTest::addColumn<QStringList>("excluded");
-        QTest::newRow("everything placed") << 0 << QStringList({ "*.svg", "*.pdf", "*.eps", "*.epsf", "*.ps", "*.png", "*.jpg" })
-                                           << QStringList();
+        QTest::newRow("everything placed")
+            << 0 << QStringList({ "*.svg", "*.pdf", "*.eps", "*.epsf", "*.ps", "*.png", "*.jpg" }) << QStringList();
         QTest::newRow("pictures") << int(ECImporter::ReadsPicture) << QStringList({ "*.eps", "*.png", "*.jpg" })
                                   << QStringList({ "*.pdf" });
         QTest::newRow("documents") << int(ECImporter::OpensAsDocument) << QStringList({ "*.svg" })
@@ -222,7 +265,8 @@ private slots:
         for (const QString& pattern : std::as_const(first)) {
             const ECImporter* importer = registry.forExtension(pattern.mid(2));
             QVERIFY2(importer, qPrintable(pattern));
-            QVERIFY((importer->capabilities() & ECImporter::Capabilities(required)) == ECImporter::Capabilities(required));
+            QVERIFY((importer->capabilities() & ECImporter::Capabilities(required))
+                    == ECImporter::Capabilities(required));
         }
     }
 
@@ -232,11 +276,21 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("className");
         QTest::addColumn<bool>("placed");
-        QTest::newRow("svg") << "drawing.svg" << "svg" << "ECRectObject" << true;
-        QTest::newRow("pdf") << "page.PDF" << "pdf" << "ECPDFObject" << false;
-        QTest::newRow("eps") << "figure.eps" << "eps" << "ECImageObject" << false;
-        QTest::newRow("png") << "photo.png" << "png" << "ECImageObject" << false;
-        QTest::newRow("png without extension") << "photo" << "png" << "ECImageObject" << false;
+        QTest::newRow("svg") << "drawing.svg"
+                             << "svg"
+                             << "ECRectObject" << true;
+        QTest::newRow("pdf") << "page.PDF"
+                             << "pdf"
+                             << "ECPDFObject" << false;
+        QTest::newRow("eps") << "figure.eps"
+                             << "eps"
+                             << "ECImageObject" << false;
+        QTest::newRow("png") << "photo.png"
+                             << "png"
+                             << "ECImageObject" << false;
+        QTest::newRow("png without extension") << "photo"
+                                               << "png"
+                                               << "ECImageObject" << false;
     }
     void eachKindIsPlaced()
     {
@@ -274,7 +328,8 @@ private slots:
         QFETCH(QSizeF, placed);
         std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
         const QString path = write(QStringLiteral("sized.pdf"), pdfBytes(page));
-        const ECImportResult result = registry.forExtension(QStringLiteral("pdf"))->importFile(path, document->primaryObjectsContainer());
+        const ECImportResult result
+            = registry.forExtension(QStringLiteral("pdf"))->importFile(path, document->primaryObjectsContainer());
         QVERIFY(result.error.isNull());
         QCOMPARE(result.objects.size(), 1);
         QCOMPARE(result.objects.first()->scale(), placed);
@@ -292,7 +347,8 @@ private slots:
         QVERIFY(writer.write(image));
         QCOMPARE(registry.readPicture(path).size(), QSize(20, 40));
         std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
-        const ECImportResult result = registry.importerForPath(path)->importFile(path, document->primaryObjectsContainer());
+        const ECImportResult result
+            = registry.importerForPath(path)->importFile(path, document->primaryObjectsContainer());
         QCOMPARE(result.objects.size(), 1);
         auto* object = qobject_cast<ECImageObject*>(result.objects.first());
         QVERIFY(object);
@@ -305,12 +361,18 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QSize>("size"); // empty: no picture
-        QTest::newRow("png") << "photo.png" << "png" << QSize(64, 32);
-        QTest::newRow("png without extension") << "photo" << "png" << QSize(64, 32);
-        QTest::newRow("eps at twice its points") << "figure.eps" << "eps" << QSize(200, 100);
-        QTest::newRow("pdf is no picture") << "page.pdf" << "pdf" << QSize();
-        QTest::newRow("text") << "notes.png" << "text" << QSize();
-        QTest::newRow("pipe") << "pipe.png" << "pipe" << QSize();
+        QTest::newRow("png") << "photo.png"
+                             << "png" << QSize(64, 32);
+        QTest::newRow("png without extension") << "photo"
+                                               << "png" << QSize(64, 32);
+        QTest::newRow("eps at twice its points") << "figure.eps"
+                                                 << "eps" << QSize(200, 100);
+        QTest::newRow("pdf is no picture") << "page.pdf"
+                                           << "pdf" << QSize();
+        QTest::newRow("text") << "notes.png"
+                              << "text" << QSize();
+        QTest::newRow("pipe") << "pipe.png"
+                              << "pipe" << QSize();
     }
     void picturesComeFromPictureKindsOnly()
     {
@@ -331,21 +393,51 @@ private slots:
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason"); // part of the message
-        QTest::newRow("svg without its end") << "cut.svg" << "svg without end" << "";
-        QTest::newRow("text named svg") << "words.svg" << "text" << "";
-        QTest::newRow("half a pdf") << "cut.pdf" << "half pdf" << "";
-        QTest::newRow("text named pdf") << "words.pdf" << "text" << "";
-        QTest::newRow("eps without pages") << "empty.eps" << "eps without pages" << "EPS";
-        QTest::newRow("text named eps") << "words.eps" << "text" << "EPS";
-        QTest::newRow("half a png") << "cut.png" << "half png" << "cut.png";
-        QTest::newRow("text named png") << "words.png" << "text" << "words.png";
-        QTest::newRow("empty jpg") << "empty.jpg" << "empty" << "empty.jpg";
-        QTest::newRow("device named pdf") << "zero.pdf" << "device" << "zero.pdf";
-        QTest::newRow("device named png") << "zero.png" << "device" << "zero.png";
-        QTest::newRow("pipe named eps") << "pipe.eps" << "pipe" << "pipe.eps";
-        QTest::newRow("pipe named pdf") << "pipe.pdf" << "pipe" << "pipe.pdf";
-        QTest::newRow("folder named png") << "folder.png" << "folder" << "folder.png";
-        QTest::newRow("missing pdf") << "gone.pdf" << "missing" << "gone.pdf";
+        QTest::newRow("svg without its end") << "cut.svg"
+                                             << "svg without end"
+                                             << "";
+        QTest::newRow("text named svg") << "words.svg"
+                                        << "text"
+                                        << "";
+        QTest::newRow("half a pdf") << "cut.pdf"
+                                    << "half pdf"
+                                    << "";
+        QTest::newRow("text named pdf") << "words.pdf"
+                                        << "text"
+                                        << "";
+        QTest::newRow("eps without pages") << "empty.eps"
+                                           << "eps without pages"
+                                           << "EPS";
+        QTest::newRow("text named eps") << "words.eps"
+                                        << "text"
+                                        << "EPS";
+        QTest::newRow("half a png") << "cut.png"
+                                    << "half png"
+                                    << "cut.png";
+        QTest::newRow("text named png") << "words.png"
+                                        << "text"
+                                        << "words.png";
+        QTest::newRow("empty jpg") << "empty.jpg"
+                                   << "empty"
+                                   << "empty.jpg";
+        QTest::newRow("device named pdf") << "zero.pdf"
+                                          << "device"
+                                          << "zero.pdf";
+        QTest::newRow("device named png") << "zero.png"
+                                          << "device"
+                                          << "zero.png";
+        QTest::newRow("pipe named eps") << "pipe.eps"
+                                        << "pipe"
+                                        << "pipe.eps";
+        QTest::newRow("pipe named pdf") << "pipe.pdf"
+                                        << "pipe"
+                                        << "pipe.pdf";
+        QTest::newRow("folder named png") << "folder.png"
+                                          << "folder"
+                                          << "folder.png";
+        QTest::newRow("missing pdf") << "gone.pdf"
+                                     << "missing"
+                                     << "gone.pdf";
     }
     void damagedFilesAreRefusedWithAReason()
     {
@@ -361,7 +453,8 @@ private slots:
         const ECImportResult result = importer->importFile(path, container);
         QVERIFY(!result.error.isNull());
         QVERIFY(!result.error.localizedFailureReason().isEmpty());
-        QVERIFY2(result.error.localizedFailureReason().contains(reason), qPrintable(result.error.localizedFailureReason()));
+        QVERIFY2(result.error.localizedFailureReason().contains(reason),
+                 qPrintable(result.error.localizedFailureReason()));
         QVERIFY(result.objects.isEmpty());
         QCOMPARE(container->objectsCount(), 0);
     }
@@ -383,22 +476,26 @@ private slots:
         QBuffer buffer(&jpeg);
         buffer.open(QIODevice::WriteOnly);
         noise.save(&buffer, "JPEG", 90);
-        QTest::newRow("png over the pixel limit") << "big.png" << HostileFixtures::pngHeaderOnly(30000, 30000) << false
-                                                  << QStringLiteral("The picture “big.png” is too large to place: an image of 30000 × 30000 pixels "
-                                                                    "is larger than the limit of %1 megapixels.")
-                                                         .arg(ECDocumentLimits::maximumImagePixels / 1000000);
+        QTest::newRow("png over the pixel limit")
+            << "big.png" << HostileFixtures::pngHeaderOnly(30000, 30000) << false
+            << QStringLiteral("The picture “big.png” is too large to place: an image of 30000 × 30000 pixels "
+                              "is larger than the limit of %1 megapixels.")
+                   .arg(ECDocumentLimits::maximumImagePixels / 1000000);
         QTest::newRow("whole jpeg") << "whole.jpg" << jpeg << true << QString();
-        QTest::newRow("cut-off jpeg") << "cut.jpg" << jpeg.left(jpeg.size() * 6 / 10) << true
-                                      << QStringLiteral("The picture “cut.jpg” is damaged: only the part that could be read is shown.");
+        QTest::newRow("cut-off jpeg")
+            << "cut.jpg" << jpeg.left(jpeg.size() * 6 / 10) << true
+            << QStringLiteral("The picture “cut.jpg” is damaged: only the part that could be read is shown.");
         QTest::newRow("svg with images left out")
             << "drawing.svg"
-            << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='50'>"
+            << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' "
+                          "width='100' height='50'>"
                           "<rect width='40' height='40' fill='red'/>"
                           "<image href='../outside.png' width='10' height='10'/>"
                           "<image href='file:///dev/zero' width='10' height='10'/>"
                           "<image xlink:href='https://example.org/a.png' width='10' height='10'/></svg>")
             << true
-            << QStringLiteral("3 images of the drawing were left out: 2 are not files inside the drawing’s own folder, the only place pictures "
+            << QStringLiteral("3 images of the drawing were left out: 2 are not files inside the drawing’s own folder, "
+                              "the only place pictures "
                               "are read from; 1 is on another computer, and nothing is fetched from the network.");
     }
     void partlyReadFilesSayWhy()
@@ -439,7 +536,8 @@ private slots:
         QVERIFY(file.resize(qint64(3) << 30)); // sparse: takes no room on disk
         file.close();
         std::unique_ptr<ECDocument> document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
-        const ECImportResult result = registry.importerForPath(path)->importFile(path, document->primaryObjectsContainer());
+        const ECImportResult result
+            = registry.importerForPath(path)->importFile(path, document->primaryObjectsContainer());
         QCOMPARE(result.error.code(), int(ECImporter::ErrorCodeFileTooLarge));
         QVERIFY(result.error.localizedFailureReason().contains(QLatin1String("huge.pdf")));
         QVERIFY(result.objects.isEmpty());

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "archive/HostileFixtures.h"
 #include "core/archive/ECArchiveFormat.h"
+#include "core/archive/ECDocumentLimits.h"
+#include "core/export/ECExportRendering.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECFillWithPatternFilter.h"
 #include "core/filters/ECGradient.h"
 #include "core/filters/ECGradientStep.h"
 #include "core/filters/ECStrokeFilter.h"
-#include "core/archive/ECDocumentLimits.h"
 #include "core/import/ECSVGImporter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECDocument.h"
@@ -18,16 +19,15 @@
 #include "core/model/objects/ECTextContainer.h"
 #include "core/model/objects/ECTextObject.h"
 #include "core/model/shapes/ECRectObject.h"
-#include "core/export/ECExportRendering.h"
 #include "core/render/ECCompositor.h"
 
 #include <QBuffer>
-#include <QtEndian>
 #include <QPainter>
+#include <QProcess>
 #include <QSvgGenerator>
 #include <QSvgRenderer>
-#include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -76,21 +76,27 @@ void compareWithRsvg(const QString& path, const QString& name, double tolerance,
     QImage reference;
     if (keptReference.isEmpty()) {
         QProcess rsvg;
-        rsvg.start(QStringLiteral("rsvg-convert"), { QStringLiteral("-w"), QString::number(size.width()), QStringLiteral("-h"), QString::number(size.height()), path });
+        rsvg.start(QStringLiteral("rsvg-convert"),
+                   { QStringLiteral("-w"), QString::number(size.width()), QStringLiteral("-h"),
+                     QString::number(size.height()), path });
         if (!rsvg.waitForFinished(30000) || rsvg.exitCode() != 0)
             QSKIP("rsvg-convert is not available");
-        reference = QImage::fromData(rsvg.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        reference = QImage::fromData(rsvg.readAllStandardOutput(), "PNG")
+                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     } else {
         reference = QImage(keptReference).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         QVERIFY2(!reference.isNull(), qPrintable(keptReference));
     }
-    const QImage ours = ECCompositor::imageFromObjectsContainer(container, container->size(), 1.0, false, false).createCGImageRef().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage ours = ECCompositor::imageFromObjectsContainer(container, container->size(), 1.0, false, false)
+                            .createCGImageRef()
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QCOMPARE(ours.size(), reference.size());
     double total = 0;
     for (int y = 0; y < ours.height(); ++y)
         for (int x = 0; x < ours.width(); ++x) {
             const QRgb a = ours.pixel(x, y), b = reference.pixel(x, y);
-            total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) + std::abs(qAlpha(a) - qAlpha(b));
+            total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))
+                + std::abs(qAlpha(a) - qAlpha(b));
         }
     const double difference = total / (4.0 * ours.width() * ours.height());
     if (difference >= tolerance) {
@@ -148,16 +154,23 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("kinds");
-        QTest::newRow("shapes") << "shapes.svg" << "ECEllipseObject 2, ECPathObject 3, ECRectObject 2";
-        QTest::newRow("paths") << "paths.svg" << "ECPathObject 5";
-        QTest::newRow("styles") << "styles.svg" << "ECEllipseObject 3, ECGroupObject 2, ECRectObject 4";
+        QTest::newRow("shapes") << "shapes.svg"
+                                << "ECEllipseObject 2, ECPathObject 3, ECRectObject 2";
+        QTest::newRow("paths") << "paths.svg"
+                               << "ECPathObject 5";
+        QTest::newRow("styles") << "styles.svg"
+                                << "ECEllipseObject 3, ECGroupObject 2, ECRectObject 4";
         // Rotated and evenly scaled rectangles stay rectangles; skewed ones become paths.
-        QTest::newRow("transforms") << "transforms.svg" << "ECGroupObject 2, ECPathObject 3, ECRectObject 2";
-        QTest::newRow("boxes") << "boxes.svg" << "ECEllipseObject 2, ECGroupObject 1, ECRectObject 4";
+        QTest::newRow("transforms") << "transforms.svg"
+                                    << "ECGroupObject 2, ECPathObject 3, ECRectObject 2";
+        QTest::newRow("boxes") << "boxes.svg"
+                               << "ECEllipseObject 2, ECGroupObject 1, ECRectObject 4";
         // Clipped and masked shapes take the clip into their outline.
-        QTest::newRow("clips and masks") << "clipmask.svg" << "ECGroupObject 1, ECPathObject 4";
+        QTest::newRow("clips and masks") << "clipmask.svg"
+                                         << "ECGroupObject 1, ECPathObject 4";
         // The gradient stroke is an outline of its own beside its shape.
-        QTest::newRow("gradients") << "gradients.svg" << "ECEllipseObject 1, ECGroupObject 1, ECPathObject 1, ECRectObject 4";
+        QTest::newRow("gradients") << "gradients.svg"
+                                   << "ECEllipseObject 1, ECGroupObject 1, ECPathObject 1, ECRectObject 4";
     }
     void fixturesBecomeTheExpectedObjects()
     {
@@ -184,44 +197,65 @@ private slots:
         QTest::addColumn<QString>("kinds");
         QTest::addColumn<QString>("filters");
         QTest::addColumn<QList<QPoint>>("probes");
-        QTest::newRow("patterns") << "patterns.svg" << "ECRectObject 3" << "ECFillWithPatternFilter 3, ECStrokeFilter 1"
-                                  << QList<QPoint> { { 12, 12 }, { 22, 22 }, { 17, 17 }, { 132, 12 }, { 147, 27 }, { 30, 85 }, { 35, 85 }, { 50, 85 } };
+        QTest::newRow("patterns") << "patterns.svg"
+                                  << "ECRectObject 3"
+                                  << "ECFillWithPatternFilter 3, ECStrokeFilter 1"
+                                  << QList<QPoint> { { 12, 12 },  { 22, 22 }, { 17, 17 }, { 132, 12 },
+                                                     { 147, 27 }, { 30, 85 }, { 35, 85 }, { 50, 85 } };
         // Tiles turned by the pattern's transform stay tiles, turned with the fill.
-        QTest::newRow("turned pattern") << "turnedpattern.svg" << "ECRectObject 1" << "ECFillWithPatternFilter 1"
-                                        << QList<QPoint> { { 5, 5 }, { 27, 30 }, { 48, 30 }, { 55, 60 }, { 97, 30 }, { 118, 30 }, { 125, 60 }, { 146, 60 } };
+        QTest::newRow("turned pattern") << "turnedpattern.svg"
+                                        << "ECRectObject 1"
+                                        << "ECFillWithPatternFilter 1"
+                                        << QList<QPoint> { { 5, 5 },   { 27, 30 },  { 48, 30 },  { 55, 60 },
+                                                           { 97, 30 }, { 118, 30 }, { 125, 60 }, { 146, 60 } };
         // An embedded PNG, a file clipped to a circle (the clip becomes its mask), a drawing
         // placed as an image (vector: a rectangle and an ellipse in a group), an image
         // that cannot be decoded (an empty frame) and one outside the folder (left out).
-        QTest::newRow("images") << "images.svg" << "ECEllipseObject 1, ECGroupObject 1, ECImageObject 2, ECRectObject 2"
-                                << "ECFillWithColorFilter 3"
-                                << QList<QPoint> { { 40, 40 }, { 150, 40 }, { 125, 15 }, { 12, 90 }, { 30, 90 }, { 140, 95 } };
+        QTest::newRow("images") << "images.svg"
+                                << "ECEllipseObject 1, ECGroupObject 1, ECImageObject 2, ECRectObject 2"
+                                << "ECFillWithColorFilter 3" << QList<QPoint> { { 40, 40 }, { 150, 40 }, { 125, 15 },
+                                                                                { 12, 90 }, { 30, 90 },  { 140, 95 } };
         // paint-order puts the stroke under the fill (its own outline behind the shape); a
         // CSS transform turns about its transform-origin. (The reference is drawn from the
         // same drawing with the transform as an attribute.)
-        QTest::newRow("paint order and transform origin") << "order.svg" << "ECGroupObject 1, ECPathObject 1, ECRectObject 3"
-                                                          << "ECFillWithColorFilter 4, ECStrokeFilter 1"
-                                                          << QList<QPoint> { { 8, 50 }, { 20, 50 }, { 100, 50 }, { 200, 25 }, { 180, 50 } };
+        QTest::newRow("paint order and transform origin")
+            << "order.svg"
+            << "ECGroupObject 1, ECPathObject 1, ECRectObject 3"
+            << "ECFillWithColorFilter 4, ECStrokeFilter 1"
+            << QList<QPoint> { { 8, 50 }, { 20, 50 }, { 100, 50 }, { 200, 25 }, { 180, 50 } };
         // Blend modes land on the objects (multiply, screen, and luminosity which the
         // painter lacks); a faded group is faded as one.
-        QTest::newRow("blending") << "blending.svg" << "ECEllipseObject 3, ECGroupObject 1, ECRectObject 3" << "ECFillWithColorFilter 6"
+        QTest::newRow("blending") << "blending.svg"
+                                  << "ECEllipseObject 3, ECGroupObject 1, ECRectObject 3"
+                                  << "ECFillWithColorFilter 6"
                                   << QList<QPoint> { { 40, 40 }, { 100, 40 }, { 160, 40 }, { 200, 20 }, { 215, 40 } };
         // A member that blends mixes with what lies under its group, unless the group is
         // isolated: then only with the members below it.
-        QTest::newRow("isolation") << "isolation.svg" << "ECEllipseObject 2, ECGroupObject 2, ECRectObject 3" << "ECFillWithColorFilter 5"
+        QTest::newRow("isolation") << "isolation.svg"
+                                   << "ECEllipseObject 2, ECGroupObject 2, ECRectObject 3"
+                                   << "ECFillWithColorFilter 5"
                                    << QList<QPoint> { { 5, 5 }, { 40, 40 }, { 80, 40 }, { 160, 40 }, { 200, 40 } };
         // A mask on the whole drawing makes it one image with that mask.
-        QTest::newRow("root mask") << "rootmask.svg" << "ECImageObject 1" << ""
+        QTest::newRow("root mask") << "rootmask.svg"
+                                   << "ECImageObject 1"
+                                   << ""
                                    << QList<QPoint> { { 5, 5 }, { 20, 40 }, { 100, 40 }, { 150, 20 }, { 185, 40 } };
         // A gradient mask makes the shape an image with that mask; a mask of one opacity
         // stays the shape at that opacity, an alpha mask of one shape its outline.
-        QTest::newRow("masks") << "masks.svg" << "ECImageObject 1, ECPathObject 1, ECRectObject 1" << "ECFillWithColorFilter 2"
-                               << QList<QPoint> { { 15, 40 }, { 40, 40 }, { 65, 40 }, { 110, 40 }, { 190, 40 }, { 163, 13 } };
+        QTest::newRow("masks") << "masks.svg"
+                               << "ECImageObject 1, ECPathObject 1, ECRectObject 1"
+                               << "ECFillWithColorFilter 2" << QList<QPoint> { { 15, 40 },  { 40, 40 },  { 65, 40 },
+                                                                               { 110, 40 }, { 190, 40 }, { 163, 13 } };
         // Markers become objects of their own beside their shape, turned along it, scaled
         // by the stroke, painted with context-stroke.
-        QTest::newRow("markers") << "markers.svg" << "ECEllipseObject 3, ECGroupObject 2, ECPathObject 3"
+        QTest::newRow("markers") << "markers.svg"
+                                 << "ECEllipseObject 3, ECGroupObject 2, ECPathObject 3"
                                  << "ECFillWithColorFilter 6, ECStrokeFilter 2"
-                                 << QList<QPoint> { { 60, 50 }, { 100, 20 }, { 95, 28 }, { 170, 20 }, { 130, 80 }, { 150, 50 } };
-        QTest::newRow("colours") << "colors.svg" << "ECGroupObject 1, ECRectObject 5" << "ECFillWithColorFilter 5"
+                                 << QList<QPoint> { { 60, 50 },  { 100, 20 }, { 95, 28 },
+                                                    { 170, 20 }, { 130, 80 }, { 150, 50 } };
+        QTest::newRow("colours") << "colors.svg"
+                                 << "ECGroupObject 1, ECRectObject 5"
+                                 << "ECFillWithColorFilter 5"
                                  << QList<QPoint> { { 20, 30 }, { 60, 30 }, { 100, 30 }, { 140, 30 }, { 180, 30 } };
     }
     void familiesImportAsObjectsAndRender()
@@ -253,7 +287,8 @@ private slots:
             QCOMPARE(named(container, QStringLiteral("multiply"))->blendMode(), int(ECBaseObject::BlendMultiply));
             QCOMPARE(named(container, QStringLiteral("luminosity"))->blendMode(), int(ECBaseObject::BlendLuminosity));
             // The mode is the object's own: it survives the archive, and unknown modes are refused.
-            std::unique_ptr<ECDocument> reopened(ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(document.get())));
+            std::unique_ptr<ECDocument> reopened(
+                ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(document.get())));
             QVERIFY(reopened);
             ECBaseObject* again = named(reopened->primaryObjectsContainer(), QStringLiteral("multiply"));
             QVERIFY(again);
@@ -263,12 +298,15 @@ private slots:
             QCOMPARE(again->blendMode(), int(ECBaseObject::BlendMultiply));
         }
         if (name == QLatin1String("turnedpattern.svg")) {
-            auto* fill = qobject_cast<ECFillWithPatternFilter*>(named(container, QStringLiteral("turned-fill"))->filters().first());
+            auto* fill = qobject_cast<ECFillWithPatternFilter*>(
+                named(container, QStringLiteral("turned-fill"))->filters().first());
             QVERIFY(fill);
             QVERIFY(std::abs(fill->patternRotation() - 30) < 1e-6);
-            std::unique_ptr<ECDocument> reopened(ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(document.get())));
+            std::unique_ptr<ECDocument> reopened(
+                ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(document.get())));
             QVERIFY(reopened);
-            auto* again = qobject_cast<ECFillWithPatternFilter*>(named(reopened->primaryObjectsContainer(), QStringLiteral("turned-fill"))->filters().first());
+            auto* again = qobject_cast<ECFillWithPatternFilter*>(
+                named(reopened->primaryObjectsContainer(), QStringLiteral("turned-fill"))->filters().first());
             QVERIFY(again && std::abs(again->patternRotation() - 30) < 1e-6);
             again->setPatternRotation(-90);
             QCOMPARE(again->patternRotation(), 270.0);
@@ -283,13 +321,16 @@ private slots:
             const QByteArray data = ECDocument::archiveDocument(document.get());
             std::unique_ptr<ECDocument> reopened(ECDocument::unarchiveDocumentWithData(data));
             QVERIFY(reopened);
-            auto* again = qobject_cast<ECGroupObject*>(named(reopened->primaryObjectsContainer(), QStringLiteral("isolated")));
+            auto* again
+                = qobject_cast<ECGroupObject*>(named(reopened->primaryObjectsContainer(), QStringLiteral("isolated")));
             QVERIFY(again && again->isolatesBlending());
-            QVERIFY(!qobject_cast<ECGroupObject*>(named(reopened->primaryObjectsContainer(), QStringLiteral("open")))->isolatesBlending());
+            QVERIFY(!qobject_cast<ECGroupObject*>(named(reopened->primaryObjectsContainer(), QStringLiteral("open")))
+                         ->isolatesBlending());
             std::unique_ptr<ECBaseObject> copy(again->copy());
             QVERIFY(qobject_cast<ECGroupObject*>(copy.get())->isolatesBlending());
             QByteArray payload;
-            QVERIFY(ECArchiveFormat::unpackPayload(ECArchiveFormat::unwrap(data, nullptr), qint64(1) << 30, &payload, nullptr));
+            QVERIFY(ECArchiveFormat::unpackPayload(ECArchiveFormat::unwrap(data, nullptr), qint64(1) << 30, &payload,
+                                                   nullptr));
             QCOMPARE(payload.count("isolatesBlending"), 1);
         }
         if (name == QLatin1String("images.svg")) {
@@ -301,14 +342,22 @@ private slots:
             QCOMPARE(importer.warnings().filter(QStringLiteral("model-v1.emblara")).size(), 1);
         }
 
-        const QImage reference = QImage(fixtures + u'/' + QFileInfo(name).completeBaseName() + QStringLiteral(".png")).convertToFormat(QImage::Format_ARGB32);
+        const QImage reference = QImage(fixtures + u'/' + QFileInfo(name).completeBaseName() + QStringLiteral(".png"))
+                                     .convertToFormat(QImage::Format_ARGB32);
         QVERIFY(!reference.isNull());
-        const QImage ours = ECCompositor::imageFromObjectsContainer(container, container->size(), 1.0, false, false).createCGImageRef().convertToFormat(QImage::Format_ARGB32);
+        const QImage ours = ECCompositor::imageFromObjectsContainer(container, container->size(), 1.0, false, false)
+                                .createCGImageRef()
+                                .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(ours.size(), reference.size());
         for (const QPoint& probe : probes) {
             const QColor a = ours.pixelColor(probe), b = reference.pixelColor(probe);
-            const int difference = std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha()) });
-            QVERIFY2(difference <= 24, qPrintable(QStringLiteral("(%1, %2): %3 against %4").arg(probe.x()).arg(probe.y()).arg(a.name(QColor::HexArgb), b.name(QColor::HexArgb))));
+            const int difference = std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                              std::abs(a.blue() - b.blue()), std::abs(a.alpha() - b.alpha()) });
+            QVERIFY2(difference <= 24,
+                     qPrintable(QStringLiteral("(%1, %2): %3 against %4")
+                                    .arg(probe.x())
+                                    .arg(probe.y())
+                                    .arg(a.name(QColor::HexArgb), b.name(QColor::HexArgb))));
         }
     }
 
@@ -319,9 +368,11 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("complaints");
         QTest::addColumn<QList<QPoint>>("probes");
-        QTest::newRow("blending") << "blending" << 4 << QList<QPoint> { { 40, 40 }, { 100, 40 }, { 160, 40 }, { 200, 20 }, { 215, 40 } };
+        QTest::newRow("blending") << "blending" << 4
+                                  << QList<QPoint> { { 40, 40 }, { 100, 40 }, { 160, 40 }, { 200, 20 }, { 215, 40 } };
         // Inside a group, a member mixes with the group's backdrop and the members before it.
-        QTest::newRow("isolation") << "isolation" << 2 << QList<QPoint> { { 5, 5 }, { 40, 40 }, { 80, 40 }, { 160, 40 }, { 200, 40 } };
+        QTest::newRow("isolation") << "isolation" << 2
+                                   << QList<QPoint> { { 5, 5 }, { 40, 40 }, { 80, 40 }, { 160, 40 }, { 200, 40 } };
     }
     void blendingSurvivesVectorOutput()
     {
@@ -356,8 +407,12 @@ private slots:
         const QImage reference(fixtures + u'/' + name + QStringLiteral(".png"));
         for (const QPoint& probe : probes) {
             const QColor a = drawn.pixelColor(probe), b = reference.pixelColor(probe);
-            const int difference = std::max({ std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()) });
-            QVERIFY2(difference <= 24, qPrintable(QStringLiteral("(%1, %2): %3 against %4").arg(probe.x()).arg(probe.y()).arg(a.name(), b.name())));
+            const int difference = std::max(
+                { std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue()) });
+            QVERIFY2(
+                difference <= 24,
+                qPrintable(
+                    QStringLiteral("(%1, %2): %3 against %4").arg(probe.x()).arg(probe.y()).arg(a.name(), b.name())));
         }
     }
 
@@ -377,7 +432,8 @@ private slots:
         QCOMPARE(fill->gradient()->endPoint(), QPointF(1, 0));
         // A user-space gradient is placed by where it lies on the shape: x 130..230 over a
         // shape spanning 130..190.
-        auto* user = qobject_cast<ECFillWithGradientFilter*>(qobject_cast<ECGroupObject*>(container->objects().at(1))->subObjects().first()->filters().first());
+        auto* user = qobject_cast<ECFillWithGradientFilter*>(
+            qobject_cast<ECGroupObject*>(container->objects().at(1))->subObjects().first()->filters().first());
         QVERIFY(user);
         QCOMPARE(user->gradient()->endPoint().x(), 100.0 / 60.0);
         QCOMPARE(user->gradient()->spreadMethod(), int(ECGradient::SpreadReflect));
@@ -386,7 +442,8 @@ private slots:
         // The ellipse's bounding box is its outline's: fx/fy carry over as unit points.
         auto* glow = qobject_cast<ECFillWithGradientFilter*>(container->objects().at(2)->filters().first());
         QVERIFY(glow && glow->gradient()->hasFocalPoint());
-        QVERIFY(std::abs(glow->gradient()->focalPoint().x() - 0.3) < 1e-9 && std::abs(glow->gradient()->focalPoint().y() - 0.3) < 1e-9);
+        QVERIFY(std::abs(glow->gradient()->focalPoint().x() - 0.3) < 1e-9
+                && std::abs(glow->gradient()->focalPoint().y() - 0.3) < 1e-9);
         auto* turned = qobject_cast<ECFillWithGradientFilter*>(container->objects().at(3)->filters().first());
         QVERIFY(turned);
         QCOMPARE(turned->gradient()->spreadMethod(), int(ECGradient::SpreadRepeat));
@@ -404,7 +461,8 @@ private slots:
         QVERIFY(std::abs(strokeFill->gradient()->endPoint().y() - 63.0 / 66) < 1e-6);
 
         auto second = newDocument();
-        ECSVGImporter shapes(QUrl::fromLocalFile(fixtures + QStringLiteral("/shapes.svg")), second->primaryObjectsContainer());
+        ECSVGImporter shapes(QUrl::fromLocalFile(fixtures + QStringLiteral("/shapes.svg")),
+                             second->primaryObjectsContainer());
         QVERIFY(!shapes.import());
         const QList<ECBaseObject*> objects = second->primaryObjectsContainer()->objects();
         auto* dashed = qobject_cast<ECStrokeFilter*>(objects.last()->filters().last());
@@ -428,10 +486,11 @@ private slots:
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         pixel.save(&buffer, "PNG");
-        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='100'>"
-                               "<text id='known' x='10' y='50' font-family='DejaVu Sans' font-size='24'>Hello</text>"
-                               "<text id='unknown' x='10' y='90' font-family='NoSuchFamily, AlsoMissing' font-size='24'>Hello</text>"
-                               "<image id='picture' x='200' y='10' width='40' height='40' href='data:image/png;base64,"
+        const QByteArray svg
+            = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='100'>"
+              "<text id='known' x='10' y='50' font-family='DejaVu Sans' font-size='24'>Hello</text>"
+              "<text id='unknown' x='10' y='90' font-family='NoSuchFamily, AlsoMissing' font-size='24'>Hello</text>"
+              "<image id='picture' x='200' y='10' width='40' height='40' href='data:image/png;base64,"
             + png.toBase64() + "'/></svg>";
         auto document = newDocument();
         ECObjectsContainer* container = document->primaryObjectsContainer();
@@ -444,7 +503,7 @@ private slots:
         // The letters sit where the drawing has them: on the baseline at x 10.
         const QRectF letters = known->transformedBoundingRect();
         QVERIFY2(std::abs(letters.left() - 11) < 2 && std::abs(letters.bottom() - 50) < 1.5,
-            qPrintable(QStringLiteral("%1 %2").arg(letters.left()).arg(letters.bottom())));
+                 qPrintable(QStringLiteral("%1 %2").arg(letters.left()).arg(letters.bottom())));
         QVERIFY(qobject_cast<ECPathObject*>(named(container, QStringLiteral("unknown"))));
         auto* picture = qobject_cast<ECImageObject*>(named(container, QStringLiteral("picture")));
         QVERIFY(picture);
@@ -460,8 +519,10 @@ private slots:
         QTest::addColumn<QString>("leftOut");
         const int limit = ECDocumentLimits::maximumTextLength;
         QTest::newRow("at the limit") << QList<int> { limit } << QString();
-        QTest::newRow("one over") << QList<int> { limit + 1 } << QStringLiteral("A text of %1 characters was cut").arg(limit + 1);
-        QTest::newRow("two over") << QList<int> { limit * 2, limit + 5, 10 } << QStringLiteral("2 texts were longer than the limit");
+        QTest::newRow("one over") << QList<int> { limit + 1 }
+                                  << QStringLiteral("A text of %1 characters was cut").arg(limit + 1);
+        QTest::newRow("two over") << QList<int> { limit * 2, limit + 5, 10 }
+                                  << QStringLiteral("2 texts were longer than the limit");
     }
     void overLongTextsAreCutWithAWarning()
     {
@@ -480,7 +541,8 @@ private slots:
         for (qsizetype i = 0; i < lengths.size(); ++i) {
             auto* text = qobject_cast<ECTextObject*>(named(container, QStringLiteral("t%1").arg(i)));
             QVERIFY(text);
-            QCOMPARE(text->textContainer()->text(), QString(std::min(lengths.at(i), ECDocumentLimits::maximumTextLength), QLatin1Char('w')));
+            QCOMPARE(text->textContainer()->text(),
+                     QString(std::min(lengths.at(i), ECDocumentLimits::maximumTextLength), QLatin1Char('w')));
         }
         if (leftOut.isEmpty())
             QVERIFY2(importer.leftOut().isEmpty(), qPrintable(importer.leftOut()));
@@ -493,8 +555,12 @@ private slots:
     {
         QTest::addColumn<int>("pictures");
         QTest::addColumn<QString>("leftOut");
-        QTest::newRow("one") << 1 << QStringLiteral("1 image of the drawing was left out: it (big0) is larger than the limit");
-        QTest::newRow("ten") << 10 << QStringLiteral("10 images of the drawing were left out: 10 (big0, big1, big2, big3, big4, big5, big6, big7, big8, big9) are larger");
+        QTest::newRow("one") << 1
+                             << QStringLiteral(
+                                    "1 image of the drawing was left out: it (big0) is larger than the limit");
+        QTest::newRow("ten") << 10
+                             << QStringLiteral("10 images of the drawing were left out: 10 (big0, big1, big2, big3, "
+                                               "big4, big5, big6, big7, big8, big9) are larger");
     }
     void picturesOverTheLimitAreNamed()
     {
@@ -504,7 +570,8 @@ private slots:
         const QByteArray png = HostileFixtures::pngHeaderOnly(9000, 8000);
         QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>";
         for (int i = 0; i < pictures; ++i)
-            svg += "<image id='big" + QByteArray::number(i) + "' width='10' height='10' href='data:image/png;base64," + png.toBase64() + "'/>";
+            svg += "<image id='big" + QByteArray::number(i) + "' width='10' height='10' href='data:image/png;base64,"
+                + png.toBase64() + "'/>";
         svg += "<rect width='5' height='5'/></svg>";
         auto document = newDocument();
         ECSVGImporter importer(svg, document->primaryObjectsContainer());
@@ -530,7 +597,9 @@ private slots:
         ECObjectsContainer* container = document->primaryObjectsContainer();
         container->setSize(QSizeF(400, 400));
         container->addObject(new ECRectObject(container));
-        ECSVGImporter first("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10'/></svg>", container);
+        ECSVGImporter first(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect width='10' height='10'/></svg>",
+            container);
         QVERIFY(!first.import());
         QCOMPARE(container->size(), QSizeF(400, 400)); // an empty artboard would have taken 10 × 10
         QCOMPARE(container->objectsCount(), 2);
@@ -567,9 +636,10 @@ private slots:
     {
         auto document = newDocument();
         ECObjectsContainer* container = document->primaryObjectsContainer();
-        ECSVGImporter importer("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
-                               "<g transform='scale(1e200)'><g transform='scale(1e200)'><rect id='lost' width='1' height='1'/></g></g>"
-                               "<rect id='kept' width='1' height='1'/></svg>",
+        ECSVGImporter importer(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+            "<g transform='scale(1e200)'><g transform='scale(1e200)'><rect id='lost' width='1' height='1'/></g></g>"
+            "<rect id='kept' width='1' height='1'/></svg>",
             container);
         QVERIFY(!importer.import());
         QVERIFY(!named(container, QStringLiteral("lost")));
@@ -583,13 +653,15 @@ private slots:
     void compressedDrawingsAreUnpackedWithinBounds()
     {
         auto plain = newDocument(), packed = newDocument();
-        ECSVGImporter a(QUrl::fromLocalFile(fixtures + QStringLiteral("/shapes.svg")), plain->primaryObjectsContainer());
-        ECSVGImporter b(QUrl::fromLocalFile(fixtures + QStringLiteral("/shapes.svgz")), packed->primaryObjectsContainer());
+        ECSVGImporter a(QUrl::fromLocalFile(fixtures + QStringLiteral("/shapes.svg")),
+                        plain->primaryObjectsContainer());
+        ECSVGImporter b(QUrl::fromLocalFile(fixtures + QStringLiteral("/shapes.svgz")),
+                        packed->primaryObjectsContainer());
         QVERIFY(!a.import());
         const Error error = b.import();
         QVERIFY2(!error, qPrintable(error.localizedDescription()));
         QCOMPARE(classNames(packed->primaryObjectsContainer()->allObjectsIncludingSubObjects()),
-            classNames(plain->primaryObjectsContainer()->allObjectsIncludingSubObjects()));
+                 classNames(plain->primaryObjectsContainer()->allObjectsIncludingSubObjects()));
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -603,7 +675,8 @@ private slots:
         gzip.closeWriteChannel();
         QVERIFY(gzip.waitForFinished(60000));
         auto bombed = newDocument();
-        ECSVGImporter c(QUrl::fromLocalFile(dir.filePath(QStringLiteral("bomb.svgz"))), bombed->primaryObjectsContainer());
+        ECSVGImporter c(QUrl::fromLocalFile(dir.filePath(QStringLiteral("bomb.svgz"))),
+                        bombed->primaryObjectsContainer());
         const Error refused = c.import();
         QVERIFY(refused);
         QCOMPARE(refused.code(), int(ECSVGImporter::ErrorCodeInvalidDrawing));
@@ -615,9 +688,10 @@ private slots:
         auto document = newDocument();
         ECObjectsContainer* container = document->primaryObjectsContainer();
         ECSVGImporter importer("<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>"
-                               "<radialGradient id='g' r='0.5' fr='0.25'><stop offset='0' stop-color='#c00'/><stop offset='1' stop-color='#00c'/></radialGradient>"
+                               "<radialGradient id='g' r='0.5' fr='0.25'><stop offset='0' stop-color='#c00'/><stop "
+                               "offset='1' stop-color='#00c'/></radialGradient>"
                                "<rect width='100' height='100' fill='url(#g)'/></svg>",
-            container);
+                               container);
         QVERIFY(!importer.import());
         auto* fill = qobject_cast<ECFillWithGradientFilter*>(container->objects().first()->filters().first());
         QVERIFY(fill);
@@ -631,7 +705,8 @@ private slots:
     void missingFileAnswersAnError()
     {
         auto document = newDocument();
-        ECSVGImporter importer(QUrl::fromLocalFile(QStringLiteral("/nonexistent/drawing.svg")), document->primaryObjectsContainer());
+        ECSVGImporter importer(QUrl::fromLocalFile(QStringLiteral("/nonexistent/drawing.svg")),
+                               document->primaryObjectsContainer());
         const Error error = importer.import();
         QVERIFY(error);
         QCOMPARE(error.code(), int(ECSVGImporter::ErrorCodeUnreadableFile));
@@ -693,8 +768,8 @@ private slots:
         const QDir families(fixtures + QStringLiteral("/families"));
         for (const QString& name : families.entryList({ QStringLiteral("*.svg") })) {
             const QString kept = families.filePath(QFileInfo(name).completeBaseName() + QStringLiteral(".png"));
-            QTest::newRow(qPrintable(QStringLiteral("families/") + name)) << QStringLiteral("families/") + name << 3.0
-                                                                           << (QFileInfo::exists(kept) ? kept : QString());
+            QTest::newRow(qPrintable(QStringLiteral("families/") + name))
+                << QStringLiteral("families/") + name << 3.0 << (QFileInfo::exists(kept) ? kept : QString());
         }
     }
     void rendersLikeRsvgThroughTheCompositor()
@@ -711,24 +786,34 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("warning"); // empty: no warning about gradients
-        const QByteArray stops = "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></radialGradient>";
-        QTest::newRow("circle in a square") << "<radialGradient id='g' fr='0.2'>" + stops + "<rect width='50' height='50' fill='url(#g)'/>" << QString();
-        QTest::newRow("focal circle larger than the end circle") << "<radialGradient id='g' r='0.3' fr='0.6'>" + stops + "<rect width='50' height='50' fill='url(#g)'/>" << QString();
-        QTest::newRow("turned and scaled alike") << "<radialGradient id='g' gradientTransform='rotate(30) scale(2)'>" + stops
-                + "<circle cx='40' cy='40' r='30' fill='url(#g)' transform='scale(0.5)'/>" << QString();
-        QTest::newRow("squeezed by the gradient transform") << "<radialGradient id='g' gradientTransform='scale(1 0.5)'>" + stops
-                + "<rect width='50' height='50' fill='url(#g)'/><rect x='60' width='50' height='50' fill='url(#g)'/>" << QStringLiteral("as circles");
-        QTest::newRow("squeezed by a wide box") << "<radialGradient id='g'>" + stops + "<ellipse cx='50' cy='50' rx='40' ry='20' fill='url(#g)'/>"
-                                              << QStringLiteral("as circles");
-        QTest::newRow("focal circle off centre") << "<radialGradient id='g' fx='0.4' fr='0.1'>" + stops + "<rect width='50' height='50' fill='url(#g)'/>"
-                                               << QStringLiteral("focal point");
+        const QByteArray stops
+            = "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></radialGradient>";
+        QTest::newRow("circle in a square")
+            << "<radialGradient id='g' fr='0.2'>" + stops + "<rect width='50' height='50' fill='url(#g)'/>"
+            << QString();
+        QTest::newRow("focal circle larger than the end circle") << "<radialGradient id='g' r='0.3' fr='0.6'>" + stops
+                + "<rect width='50' height='50' fill='url(#g)'/>" << QString();
+        QTest::newRow("turned and scaled alike") << "<radialGradient id='g' gradientTransform='rotate(30) scale(2)'>"
+                + stops + "<circle cx='40' cy='40' r='30' fill='url(#g)' transform='scale(0.5)'/>"
+                                                 << QString();
+        QTest::newRow("squeezed by the gradient transform")
+            << "<radialGradient id='g' gradientTransform='scale(1 0.5)'>" + stops
+                + "<rect width='50' height='50' fill='url(#g)'/><rect x='60' width='50' height='50' fill='url(#g)'/>"
+            << QStringLiteral("as circles");
+        QTest::newRow("squeezed by a wide box")
+            << "<radialGradient id='g'>" + stops + "<ellipse cx='50' cy='50' rx='40' ry='20' fill='url(#g)'/>"
+            << QStringLiteral("as circles");
+        QTest::newRow("focal circle off centre")
+            << "<radialGradient id='g' fx='0.4' fr='0.1'>" + stops + "<rect width='50' height='50' fill='url(#g)'/>"
+            << QStringLiteral("focal point");
     }
     void radialGradientNearestFormsAreReported()
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, warning);
         auto document = newDocument();
-        ECSVGImporter importer("<svg xmlns='http://www.w3.org/2000/svg' width='120' height='100'>" + content + "</svg>", document->primaryObjectsContainer());
+        ECSVGImporter importer("<svg xmlns='http://www.w3.org/2000/svg' width='120' height='100'>" + content + "</svg>",
+                               document->primaryObjectsContainer());
         QVERIFY(!importer.import());
         const QStringList about = importer.warnings().filter(QStringLiteral("Radial gradients"));
         if (warning.isEmpty()) {
@@ -748,19 +833,19 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("spread.svg"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(
-            "<svg xmlns='http://www.w3.org/2000/svg' width='240' height='120'>\n"
-            "  <linearGradient id='reflect' x1='0' y1='0' x2='0.3' y2='0' spreadMethod='reflect'>\n"
-            "    <stop offset='0' stop-color='#d00'/><stop offset='1' stop-color='#ff0'/>\n"
-            "  </linearGradient>\n"
-            "  <linearGradient id='repeat' href='#reflect' spreadMethod='repeat' x1='0.1' y1='0.1' x2='0.35' y2='0.3'/>\n"
-            "  <radialGradient id='focal' cx='0.5' cy='0.5' r='0.25' fx='0.35' fy='0.4' spreadMethod='repeat'>\n"
-            "    <stop offset='0' stop-color='white'/><stop offset='1' stop-color='#036'/>\n"
-            "  </radialGradient>\n"
-            "  <rect x='5' y='5' width='70' height='70' fill='url(#reflect)'/>\n"
-            "  <rect x='85' y='5' width='70' height='70' fill='url(#repeat)'/>\n"
-            "  <circle cx='200' cy='60' r='55' fill='url(#focal)'/>\n"
-            "</svg>\n");
+        file.write("<svg xmlns='http://www.w3.org/2000/svg' width='240' height='120'>\n"
+                   "  <linearGradient id='reflect' x1='0' y1='0' x2='0.3' y2='0' spreadMethod='reflect'>\n"
+                   "    <stop offset='0' stop-color='#d00'/><stop offset='1' stop-color='#ff0'/>\n"
+                   "  </linearGradient>\n"
+                   "  <linearGradient id='repeat' href='#reflect' spreadMethod='repeat' x1='0.1' y1='0.1' x2='0.35' "
+                   "y2='0.3'/>\n"
+                   "  <radialGradient id='focal' cx='0.5' cy='0.5' r='0.25' fx='0.35' fy='0.4' spreadMethod='repeat'>\n"
+                   "    <stop offset='0' stop-color='white'/><stop offset='1' stop-color='#036'/>\n"
+                   "  </radialGradient>\n"
+                   "  <rect x='5' y='5' width='70' height='70' fill='url(#reflect)'/>\n"
+                   "  <rect x='85' y='5' width='70' height='70' fill='url(#repeat)'/>\n"
+                   "  <circle cx='200' cy='60' r='55' fill='url(#focal)'/>\n"
+                   "</svg>\n");
         file.close();
         compareWithRsvg(path, QStringLiteral("spread"), 3.0);
     }
@@ -794,7 +879,8 @@ private slots:
 
         // The scale figure generates its drawing, imports it and says what it cost.
         const QString generated = dir.filePath(QStringLiteral("scale.svg"));
-        process.start(bench, { QStringLiteral("import-scale"), QStringLiteral("40"), QStringLiteral("--keep"), generated });
+        process.start(bench,
+                      { QStringLiteral("import-scale"), QStringLiteral("40"), QStringLiteral("--keep"), generated });
         QVERIFY(process.waitForFinished(120000));
         QCOMPARE(process.exitCode(), 0);
         const QByteArray figures = process.readAllStandardOutput();

@@ -87,7 +87,8 @@ private slots:
         QTest::newRow("arc large and small") << "M0 50 A50 50 0 1 1 50 0" << QRectF(-50, -50, 100, 100) << true;
         QTest::newRow("arc rotated ellipse") << "M0 0 A60 20 90 0 1 0 120" << QRectF(0, 0, 20, 120) << true;
         QTest::newRow("arc zero radius is a line") << "M0 0 A0 10 0 0 1 30 40" << QRectF(0, 0, 30, 40) << true;
-        QTest::newRow("smooth cubic mirrors") << "M0 0 C0 10 10 10 10 0 S20 -10 20 0" << QRectF(0, -7.5, 20, 15) << true;
+        QTest::newRow("smooth cubic mirrors")
+            << "M0 0 C0 10 10 10 10 0 S20 -10 20 0" << QRectF(0, -7.5, 20, 15) << true;
         QTest::newRow("smooth quad mirrors") << "M0 0 Q10 20 20 0 T40 0" << QRectF(0, -10, 40, 20) << true;
         QTest::newRow("closepath returns to start") << "M10 10 l10 0 l0 10 z l-5 -5" << QRectF(5, 5, 15, 15) << true;
         QTest::newRow("error keeps what came before") << "M0 0 L10 10 L20" << QRectF(0, 0, 10, 10) << false;
@@ -105,7 +106,12 @@ private slots:
         if (bounds.isNull())
             QVERIFY(path.isEmpty());
         else
-            QVERIFY2(near(path.boundingRect(), bounds, 0.6), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(path.boundingRect().x()).arg(path.boundingRect().y()).arg(path.boundingRect().width()).arg(path.boundingRect().height())));
+            QVERIFY2(near(path.boundingRect(), bounds, 0.6),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(path.boundingRect().x())
+                                    .arg(path.boundingRect().y())
+                                    .arg(path.boundingRect().width())
+                                    .arg(path.boundingRect().height())));
     }
 
     void arcFollowsTheEllipse()
@@ -162,7 +168,8 @@ private slots:
         QTest::newRow("hsla saturation clamps") << "hsla(0, 150%, 50%, 0.5)" << QColor(255, 0, 0, 128);
         QTest::newRow("hsl needs percentages") << "hsl(0, 100, 50)" << QColor();
         QTest::newRow("transparent") << "transparent" << QColor(0, 0, 0, 0);
-        QTest::newRow("icc fallback") << "#CD853F icc-color(acmecmyk, 0.11, 0.48, 0.83, 0.00)" << QColor(0xcd, 0x85, 0x3f);
+        QTest::newRow("icc fallback") << "#CD853F icc-color(acmecmyk, 0.11, 0.48, 0.83, 0.00)"
+                                      << QColor(0xcd, 0x85, 0x3f);
         QTest::newRow("bad hex digits") << "#12g" << QColor();
     }
     void colors()
@@ -183,29 +190,42 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QColor>("expected"); // invalid: no paint
-        QTest::newRow("unreadable colour keeps the inherited one") << QByteArray("<g fill='blue'><rect id='r' width='5' height='5' fill='bleu'/></g>") << QColor(Qt::blue);
-        QTest::newRow("unreadable style keeps the attribute") << QByteArray("<rect id='r' width='5' height='5' fill='red' style='fill: #12'/>") << QColor(Qt::red);
-        QTest::newRow("missing reference with fallback") << QByteArray("<rect id='r' width='5' height='5' fill='url(#missing) #0f0'/>") << QColor(0, 255, 0);
-        QTest::newRow("missing reference alone") << QByteArray("<rect id='r' width='5' height='5' fill='url(#missing)'/>") << QColor();
-        QTest::newRow("currentColor in capitals") << QByteArray("<g color='#00f'><rect id='r' width='5' height='5' fill='CURRENTCOLOR'/></g>") << QColor(Qt::blue);
-        QTest::newRow("stop takes currentColor where the gradient stands")
-            << QByteArray("<g color='#f00'><linearGradient id='g'><stop offset='0' stop-color='currentColor'/></linearGradient></g>"
-                          "<rect id='r' width='5' height='5' fill='url(#g)' color='#00f'/>") << QColor(Qt::red);
-        QTest::newRow("stop inherits from the gradient")
-            << QByteArray("<linearGradient id='g' stop-color='#0f0'><stop offset='0' stop-color='inherit'/></linearGradient>"
-                          "<rect id='r' width='5' height='5' fill='url(#g)'/>") << QColor(0, 255, 0);
+        QTest::newRow("unreadable colour keeps the inherited one")
+            << QByteArray("<g fill='blue'><rect id='r' width='5' height='5' fill='bleu'/></g>") << QColor(Qt::blue);
+        QTest::newRow("unreadable style keeps the attribute")
+            << QByteArray("<rect id='r' width='5' height='5' fill='red' style='fill: #12'/>") << QColor(Qt::red);
+        QTest::newRow("missing reference with fallback")
+            << QByteArray("<rect id='r' width='5' height='5' fill='url(#missing) #0f0'/>") << QColor(0, 255, 0);
+        QTest::newRow("missing reference alone")
+            << QByteArray("<rect id='r' width='5' height='5' fill='url(#missing)'/>") << QColor();
+        QTest::newRow("currentColor in capitals")
+            << QByteArray("<g color='#00f'><rect id='r' width='5' height='5' fill='CURRENTCOLOR'/></g>")
+            << QColor(Qt::blue);
+        QTest::newRow("stop takes currentColor where the gradient stands") << QByteArray(
+            "<g color='#f00'><linearGradient id='g'><stop offset='0' stop-color='currentColor'/></linearGradient></g>"
+            "<rect id='r' width='5' height='5' fill='url(#g)' color='#00f'/>")
+                                                                           << QColor(Qt::red);
+        QTest::newRow("stop inherits from the gradient") << QByteArray(
+            "<linearGradient id='g' stop-color='#0f0'><stop offset='0' stop-color='inherit'/></linearGradient>"
+            "<rect id='r' width='5' height='5' fill='url(#g)'/>")
+                                                         << QColor(0, 255, 0);
         QTest::newRow("gradient on a flat box uses the fallback")
-            << QByteArray("<linearGradient id='g'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></linearGradient>"
-                          "<path id='r' d='M0 1 H 10' fill='url(#g) #0f0'/>") << QColor(0, 255, 0);
+            << QByteArray("<linearGradient id='g'><stop offset='0' stop-color='red'/><stop offset='1' "
+                          "stop-color='blue'/></linearGradient>"
+                          "<path id='r' d='M0 1 H 10' fill='url(#g) #0f0'/>")
+            << QColor(0, 255, 0);
         QTest::newRow("radial gradient without radius is its last stop")
-            << QByteArray("<radialGradient id='g' r='0'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></radialGradient>"
-                          "<rect id='r' width='5' height='5' fill='url(#g)'/>") << QColor(Qt::blue);
+            << QByteArray("<radialGradient id='g' r='0'><stop offset='0' stop-color='red'/><stop offset='1' "
+                          "stop-color='blue'/></radialGradient>"
+                          "<rect id='r' width='5' height='5' fill='url(#g)'/>")
+            << QColor(Qt::blue);
     }
     void paintValuesFallBack()
     {
         QFETCH(QByteArray, content);
         QFETCH(QColor, expected);
-        const auto document = parseText("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>" + content + "</svg>");
+        const auto document
+            = parseText("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>" + content + "</svg>");
         QVERIFY(document);
         const ECSVGNode* rect = findNode(document->root.get(), QStringLiteral("r"));
         QVERIFY(rect);
@@ -222,17 +242,24 @@ private slots:
         QTest::addColumn<QByteArray>("css");
         QTest::addColumn<QColor>("expected");
         QTest::newRow("descendant") << QByteArray("g rect { fill: #0f0 }") << QColor(0, 255, 0);
-        QTest::newRow("child") << QByteArray("svg > g > rect { fill: #0f0 } svg > rect { fill: red }") << QColor(0, 255, 0);
+        QTest::newRow("child") << QByteArray("svg > g > rect { fill: #0f0 } svg > rect { fill: red }")
+                               << QColor(0, 255, 0);
         QTest::newRow("child does not skip") << QByteArray("svg > rect { fill: red }") << QColor(Qt::black);
         QTest::newRow("attribute present") << QByteArray("rect[data-k] { fill: #0f0 }") << QColor(0, 255, 0);
-        QTest::newRow("attribute value") << QByteArray("[data-k='a b'] { fill: #0f0 } [data-k=a] { fill: red }") << QColor(0, 255, 0);
+        QTest::newRow("attribute value") << QByteArray("[data-k='a b'] { fill: #0f0 } [data-k=a] { fill: red }")
+                                         << QColor(0, 255, 0);
         QTest::newRow("attribute word") << QByteArray("[data-k~=b] { fill: #0f0 }") << QColor(0, 255, 0);
         QTest::newRow("first child") << QByteArray("rect:first-child { fill: #0f0 }") << QColor(0, 255, 0);
-        QTest::newRow("id beats later classes") << QByteArray("#t { fill: #0f0 } .c.d { fill: red }") << QColor(0, 255, 0);
-        QTest::newRow("important beats the style attribute") << QByteArray("rect { fill: #0f0 !important }") << QColor(0, 255, 0);
-        QTest::newRow("adjacent sibling") << QByteArray("circle + rect { fill: #0f0 } desc + rect { fill: red }") << QColor(0, 255, 0);
-        QTest::newRow("general sibling") << QByteArray("desc ~ rect { fill: #0f0 } line ~ rect { fill: red }") << QColor(0, 255, 0);
-        QTest::newRow("other pseudo-classes are skipped") << QByteArray("rect:hover { fill: red } rect:nth-child(2) { fill: red }") << QColor(Qt::black);
+        QTest::newRow("id beats later classes")
+            << QByteArray("#t { fill: #0f0 } .c.d { fill: red }") << QColor(0, 255, 0);
+        QTest::newRow("important beats the style attribute")
+            << QByteArray("rect { fill: #0f0 !important }") << QColor(0, 255, 0);
+        QTest::newRow("adjacent sibling")
+            << QByteArray("circle + rect { fill: #0f0 } desc + rect { fill: red }") << QColor(0, 255, 0);
+        QTest::newRow("general sibling") << QByteArray("desc ~ rect { fill: #0f0 } line ~ rect { fill: red }")
+                                         << QColor(0, 255, 0);
+        QTest::newRow("other pseudo-classes are skipped")
+            << QByteArray("rect:hover { fill: red } rect:nth-child(2) { fill: red }") << QColor(Qt::black);
     }
     void selectors()
     {
@@ -241,7 +268,8 @@ private slots:
         // Siblings come before the rectangle only where a row asks about them.
         const QByteArray before = css.contains(" + ") || css.contains(" ~ ") ? "<desc>d</desc><circle r='1'/>" : "";
         const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><style>" + css
-            + "</style><g>" + before + "<rect id='t' class='c d' data-k='a b' width='5' height='5' style='fill: black'/></g></svg>";
+            + "</style><g>" + before
+            + "<rect id='t' class='c d' data-k='a b' width='5' height='5' style='fill: black'/></g></svg>";
         const QByteArray unstyled = QByteArray(svg).replace("style='fill: black'", "");
         // Without "!important" the style attribute wins over every rule.
         const auto document = parseText(css.contains("!important") ? svg : unstyled);
@@ -253,10 +281,12 @@ private slots:
 
     void textReferencesAndMiterLimits()
     {
-        const auto document = parseText("<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' height='40'>"
-                                         "<defs><text id='src'>Hello <tspan>there</tspan></text></defs>"
-                                         "<text id='t' x='5' y='20'><tref xlink:href='#src'/></text>"
-                                         "<path id='p' d='M0 0 L10 10' stroke='red' stroke-miterlimit='7' style='stroke-miterlimit: 0.5'/></svg>");
+        const auto document = parseText(
+            "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='100' "
+            "height='40'>"
+            "<defs><text id='src'>Hello <tspan>there</tspan></text></defs>"
+            "<text id='t' x='5' y='20'><tref xlink:href='#src'/></text>"
+            "<path id='p' d='M0 0 L10 10' stroke='red' stroke-miterlimit='7' style='stroke-miterlimit: 0.5'/></svg>");
         QVERIFY(document);
         const ECSVGNode* text = findNode(document->root.get(), QStringLiteral("t"));
         QVERIFY(text);
@@ -270,7 +300,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<int>("shape"); // -1: nothing drawn
-        QTest::newRow("round") << QByteArray("d='M20 20 L20 20' stroke-linecap='round'") << int(ECSVGNode::ShapeEllipse);
+        QTest::newRow("round") << QByteArray("d='M20 20 L20 20' stroke-linecap='round'")
+                               << int(ECSVGNode::ShapeEllipse);
         QTest::newRow("square") << QByteArray("d='M20 20 h0' stroke-linecap='square'") << int(ECSVGNode::ShapeRect);
         QTest::newRow("butt") << QByteArray("d='M20 20 L20 20'") << -1;
         QTest::newRow("lone moveto") << QByteArray("d='M20 20' stroke-linecap='round'") << -1;
@@ -279,7 +310,9 @@ private slots:
     {
         QFETCH(QByteArray, path);
         QFETCH(int, shape);
-        const auto document = parseText("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><path id='p' stroke='red' stroke-width='10' " + path + "/></svg>");
+        const auto document = parseText("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'><path id='p' "
+                                        "stroke='red' stroke-width='10' "
+                                        + path + "/></svg>");
         QVERIFY(document);
         const ECSVGNode* node = findNode(document->root.get(), QStringLiteral("p"));
         if (shape < 0) {
@@ -299,9 +332,15 @@ private slots:
         QTest::addColumn<int>("drawn"); // nodes under the root
         QTest::addColumn<bool>("rootClipped");
         const QByteArray head = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'";
-        QTest::newRow("language outside a switch") << head + "><rect width='5' height='5' systemLanguage='fr'/><rect width='5' height='5' systemLanguage='en-GB'/></svg>" << 1 << false;
-        QTest::newRow("drawing not displayed") << head + " style='display:none'><rect width='5' height='5'/></svg>" << 0 << false;
-        QTest::newRow("clip on the drawing") << head + " clip-path='url(#c)'><clipPath id='c'><rect width='5' height='5'/></clipPath><rect width='8' height='8'/></svg>" << 1 << true;
+        QTest::newRow("language outside a switch") << head
+                + "><rect width='5' height='5' systemLanguage='fr'/><rect width='5' height='5' "
+                  "systemLanguage='en-GB'/></svg>" << 1
+                                                   << false;
+        QTest::newRow("drawing not displayed")
+            << head + " style='display:none'><rect width='5' height='5'/></svg>" << 0 << false;
+        QTest::newRow("clip on the drawing") << head
+                + " clip-path='url(#c)'><clipPath id='c'><rect width='5' height='5'/></clipPath><rect width='8' "
+                  "height='8'/></svg>" << 1 << true;
     }
     void structureRules()
     {
@@ -337,7 +376,8 @@ private slots:
         const auto t = ECSVGValueParser::parseTransform(text);
         QVERIFY(t);
         const QPointF p = t->map(QPointF(10, 0));
-        QVERIFY2(std::abs(p.x() - mapped.x()) < 1e-9 && std::abs(p.y() - mapped.y()) < 1e-9, qPrintable(QStringLiteral("%1 %2").arg(p.x()).arg(p.y())));
+        QVERIFY2(std::abs(p.x() - mapped.x()) < 1e-9 && std::abs(p.y() - mapped.y()) < 1e-9,
+                 qPrintable(QStringLiteral("%1 %2").arg(p.x()).arg(p.y())));
     }
 
     void badTransformsAreRefused_data()
@@ -360,18 +400,40 @@ private slots:
         QTest::addColumn<QSizeF>("size");
         QTest::addColumn<QPointF>("userPoint");
         QTest::addColumn<QPointF>("drawingPoint");
-        QTest::newRow("plain") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='120' height='80'/>") << QSizeF(120, 80) << QPointF(10, 10) << QPointF(10, 10);
-        QTest::newRow("units") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='1in' height='72pt'/>") << QSizeF(96, 96) << QPointF(1, 1) << QPointF(1, 1);
-        QTest::newRow("millimetres") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='25.4mm' height='2.54cm'/>") << QSizeF(96, 96) << QPointF(1, 1) << QPointF(1, 1);
-        QTest::newRow("viewBox alone") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' viewBox='10 20 300 150'/>") << QSizeF(300, 150) << QPointF(10, 20) << QPointF(0, 0);
-        QTest::newRow("viewBox scales") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 20 10'/>") << QSizeF(200, 100) << QPointF(20, 10) << QPointF(200, 100);
-        QTest::newRow("meet centres") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 10 10'/>") << QSizeF(200, 100) << QPointF(0, 0) << QPointF(50, 0);
-        QTest::newRow("xMinYMin") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 10 10' preserveAspectRatio='xMinYMin'/>") << QSizeF(200, 100) << QPointF(10, 10) << QPointF(100, 100);
-        QTest::newRow("slice") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 10 10' preserveAspectRatio='xMidYMid slice'/>") << QSizeF(200, 100) << QPointF(5, 5) << QPointF(100, 50);
-        QTest::newRow("none stretches") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 10 10' preserveAspectRatio='none'/>") << QSizeF(200, 100) << QPointF(10, 10) << QPointF(200, 100);
-        QTest::newRow("width alone keeps the proportions") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='80' viewBox='0 0 40 30'/>") << QSizeF(80, 60) << QPointF(40, 30) << QPointF(80, 60);
-        QTest::newRow("negative size is natural") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='-5' height='-5' viewBox='0 0 40 30'/>") << QSizeF(40, 30) << QPointF(40, 30) << QPointF(40, 30);
-        QTest::newRow("percent of viewBox") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='50%' viewBox='0 0 40 30'/>") << QSizeF(20, 30) << QPointF(40, 0) << QPointF(20, 7.5);
+        QTest::newRow("plain") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='120' height='80'/>")
+                               << QSizeF(120, 80) << QPointF(10, 10) << QPointF(10, 10);
+        QTest::newRow("units") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='1in' height='72pt'/>")
+                               << QSizeF(96, 96) << QPointF(1, 1) << QPointF(1, 1);
+        QTest::newRow("millimetres") << QByteArray(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='25.4mm' height='2.54cm'/>")
+                                     << QSizeF(96, 96) << QPointF(1, 1) << QPointF(1, 1);
+        QTest::newRow("viewBox alone") << QByteArray(
+            "<svg xmlns='http://www.w3.org/2000/svg' viewBox='10 20 300 150'/>")
+                                       << QSizeF(300, 150) << QPointF(10, 20) << QPointF(0, 0);
+        QTest::newRow("viewBox scales") << QByteArray(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 20 10'/>")
+                                        << QSizeF(200, 100) << QPointF(20, 10) << QPointF(200, 100);
+        QTest::newRow("meet centres") << QByteArray(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' viewBox='0 0 10 10'/>")
+                                      << QSizeF(200, 100) << QPointF(0, 0) << QPointF(50, 0);
+        QTest::newRow("xMinYMin") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' "
+                                                "viewBox='0 0 10 10' preserveAspectRatio='xMinYMin'/>")
+                                  << QSizeF(200, 100) << QPointF(10, 10) << QPointF(100, 100);
+        QTest::newRow("slice") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100' "
+                                             "viewBox='0 0 10 10' preserveAspectRatio='xMidYMid slice'/>")
+                               << QSizeF(200, 100) << QPointF(5, 5) << QPointF(100, 50);
+        QTest::newRow("none stretches") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='200' "
+                                                      "height='100' viewBox='0 0 10 10' preserveAspectRatio='none'/>")
+                                        << QSizeF(200, 100) << QPointF(10, 10) << QPointF(200, 100);
+        QTest::newRow("width alone keeps the proportions")
+            << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='80' viewBox='0 0 40 30'/>") << QSizeF(80, 60)
+            << QPointF(40, 30) << QPointF(80, 60);
+        QTest::newRow("negative size is natural")
+            << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='-5' height='-5' viewBox='0 0 40 30'/>")
+            << QSizeF(40, 30) << QPointF(40, 30) << QPointF(40, 30);
+        QTest::newRow("percent of viewBox")
+            << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='50%' viewBox='0 0 40 30'/>") << QSizeF(20, 30)
+            << QPointF(40, 0) << QPointF(20, 7.5);
     }
     void sizing()
     {
@@ -400,8 +462,10 @@ private slots:
         QTest::newRow("class beats attribute") << "byClass" << QColor(Qt::blue) << QColor() << 1.0 << 1.0 << 0;
         QTest::newRow("id beats class") << "special" << QColor(0, 128, 0) << QColor(Qt::black) << 4.0 << 1.0 << 0;
         QTest::newRow("style attribute wins") << "styled" << QColor(Qt::magenta) << QColor() << 1.0 << 0.5 << 0;
-        QTest::newRow("inherited from group") << "inherits" << QColor(0, 128, 128) << QColor(Qt::black) << 2.0 << 1.0 << 0;
-        QTest::newRow("currentColor and inherit") << "current" << QColor(0x88, 0x44, 0) << QColor(Qt::black) << 2.0 << 1.0 << 0;
+        QTest::newRow("inherited from group")
+            << "inherits" << QColor(0, 128, 128) << QColor(Qt::black) << 2.0 << 1.0 << 0;
+        QTest::newRow("currentColor and inherit")
+            << "current" << QColor(0x88, 0x44, 0) << QColor(Qt::black) << 2.0 << 1.0 << 0;
         QTest::newRow("nested style") << "deep" << QColor() << QColor(Qt::black) << 2.0 << 1.0 << 2;
     }
     void cascade()
@@ -437,31 +501,40 @@ private slots:
         QTest::addColumn<QList<double>>("expected"); // cx cy r fx fy fr
         QTest::addColumn<int>("spread");
         QTest::newRow("negative radius is the initial 50%")
-            << QByteArray("<radialGradient id='g' r='-1'>") << QList<double> { 0.5, 0.5, 0.5, 0.5, 0.5, 0 } << int(QGradient::PadSpread);
+            << QByteArray("<radialGradient id='g' r='-1'>") << QList<double> { 0.5, 0.5, 0.5, 0.5, 0.5, 0 }
+            << int(QGradient::PadSpread);
         QTest::newRow("negative radius in user space is 50% of the viewport")
             << QByteArray("<radialGradient id='g' gradientUnits='userSpaceOnUse' r='-5'>")
-            << QList<double> { 100, 50, std::sqrt(0.5 * (200 * 200 + 100 * 100)) / 2, 100, 50, 0 } << int(QGradient::PadSpread);
+            << QList<double> { 100, 50, std::sqrt(0.5 * (200 * 200 + 100 * 100)) / 2, 100, 50, 0 }
+            << int(QGradient::PadSpread);
         QTest::newRow("focal circle in percentages")
-            << QByteArray("<radialGradient id='g' r='40%' fr='20%'>") << QList<double> { 0.5, 0.5, 0.4, 0.5, 0.5, 0.2 } << int(QGradient::PadSpread);
+            << QByteArray("<radialGradient id='g' r='40%' fr='20%'>") << QList<double> { 0.5, 0.5, 0.4, 0.5, 0.5, 0.2 }
+            << int(QGradient::PadSpread);
         QTest::newRow("focal point outside moves onto the circle")
             << QByteArray("<radialGradient id='g' cx='0.5' cy='0.5' r='0.25' fx='0' fy='0.5'>")
             << QList<double> { 0.5, 0.5, 0.25, 0.5 - 0.25 * 0.999, 0.5, 0 } << int(QGradient::PadSpread);
         QTest::newRow("user space percentages")
             << QByteArray("<radialGradient id='g' gradientUnits='userSpaceOnUse' cx='50%' cy='25%' r='10%' fx='55%'>")
-            << QList<double> { 100, 25, 10 * std::sqrt(0.5 * (200 * 200 + 100 * 100)) / 100, 110, 25, 0 } << int(QGradient::PadSpread);
-        QTest::newRow("from a linear gradient: units and spread, not its points")
-            << QByteArray("<linearGradient id='base' gradientUnits='userSpaceOnUse' spreadMethod='reflect' x1='5' cx='3' r='7'/>"
-                          "<radialGradient id='g' href='#base'>")
-            << QList<double> { 100, 50, std::sqrt(0.5 * (200 * 200 + 100 * 100)) / 2, 100, 50, 0 } << int(QGradient::ReflectSpread);
+            << QList<double> { 100, 25, 10 * std::sqrt(0.5 * (200 * 200 + 100 * 100)) / 100, 110, 25, 0 }
+            << int(QGradient::PadSpread);
+        QTest::newRow("from a linear gradient: units and spread, not its points") << QByteArray(
+            "<linearGradient id='base' gradientUnits='userSpaceOnUse' spreadMethod='reflect' x1='5' cx='3' r='7'/>"
+            "<radialGradient id='g' href='#base'>") << QList<double> { 100,
+                                                                       50,
+                                                                       std::sqrt(0.5 * (200 * 200 + 100 * 100)) / 2,
+                                                                       100,
+                                                                       50,
+                                                                       0 } << int(QGradient::ReflectSpread);
     }
     void radialGradientGeometry()
     {
         QFETCH(QByteArray, content);
         QFETCH(QList<double>, expected);
         QFETCH(int, spread);
-        const auto document = parseText("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>" + content
-            + "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></radialGradient>"
-              "<rect id='r' width='200' height='100' fill='url(#g)'/></svg>");
+        const auto document
+            = parseText("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>" + content
+                        + "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/></radialGradient>"
+                          "<rect id='r' width='200' height='100' fill='url(#g)'/></svg>");
         QVERIFY(document);
         const ECSVGNode* rect = findNode(document->root.get(), QStringLiteral("r"));
         QVERIFY(rect);
@@ -470,7 +543,8 @@ private slots:
         QCOMPARE(g.type, ECSVGGradient::Radial);
         const QList<double> found { g.cx, g.cy, g.r, g.fx, g.fy, g.fr };
         for (qsizetype i = 0; i < found.size(); ++i)
-            QVERIFY2(std::abs(found[i] - expected[i]) < 1e-9, qPrintable(QString::number(i) + u' ' + QString::number(found[i])));
+            QVERIFY2(std::abs(found[i] - expected[i]) < 1e-9,
+                     qPrintable(QString::number(i) + u' ' + QString::number(found[i])));
         QCOMPARE(int(g.spread), spread);
     }
 
@@ -561,11 +635,13 @@ private slots:
 
     void text()
     {
-        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='100'>\n"
-"            <text id='t' x='10' y='50' font-family='DejaVu Sans, sans-serif' font-size='20' fill='blue'>\n"
-"              Hello   <tspan font-weight='bold' fill='red'>bold</tspan> world  </text>\n"
-"            <text id='c' x='150' y='80' text-anchor='middle' font-family='NoSuchFamily'>Mid</text>\n"
-"        </svg>";
+        const QByteArray svg
+            = "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='100'>\n"
+              "            <text id='t' x='10' y='50' font-family='DejaVu Sans, sans-serif' font-size='20' "
+              "fill='blue'>\n"
+              "              Hello   <tspan font-weight='bold' fill='red'>bold</tspan> world  </text>\n"
+              "            <text id='c' x='150' y='80' text-anchor='middle' font-family='NoSuchFamily'>Mid</text>\n"
+              "        </svg>";
         QString error;
         const auto document = parseText(svg, &error);
         QVERIFY2(document, qPrintable(error));
@@ -601,13 +677,16 @@ private slots:
         buffer.open(QIODevice::WriteOnly);
         pixel.save(&buffer, "PNG");
         const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>\n"
-"            <image id='data' width='40' height='40' href='data:image/png;base64," + png.toBase64() + "'/>\n"
-"            <image id='file' x='50' width='40' height='40' href='inside.png' preserveAspectRatio='none'/>\n"
-"            <image id='sub' y='50' width='40' height='40' href='sub/deeper.png'/>\n"
-"            <image id='outside' href='../outside.png' width='10' height='10'/>\n"
-"            <image id='absolute' href='/etc/hostname' width='10' height='10'/>\n"
-"            <image id='remote' href='http://example.invalid/a.png' width='10' height='10'/>\n"
-"        </svg>";
+                               "            <image id='data' width='40' height='40' href='data:image/png;base64,"
+            + png.toBase64()
+            + "'/>\n"
+              "            <image id='file' x='50' width='40' height='40' href='inside.png' "
+              "preserveAspectRatio='none'/>\n"
+              "            <image id='sub' y='50' width='40' height='40' href='sub/deeper.png'/>\n"
+              "            <image id='outside' href='../outside.png' width='10' height='10'/>\n"
+              "            <image id='absolute' href='/etc/hostname' width='10' height='10'/>\n"
+              "            <image id='remote' href='http://example.invalid/a.png' width='10' height='10'/>\n"
+              "        </svg>";
         QString error;
         const auto document = parseText(svg, &error, dir.path());
         QVERIFY2(document, qPrintable(error));
@@ -634,7 +713,7 @@ private slots:
         QImage(2, 2, QImage::Format_ARGB32).save(QFileInfo(dir.path()).dir().filePath(QStringLiteral("outside.png")));
         const auto placing = parseText("<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'>"
                                        "<image id='placed' href='sub/placed.svg' width='40' height='40'/></svg>",
-            &error, dir.path());
+                                       &error, dir.path());
         QFile::remove(QFileInfo(dir.path()).dir().filePath(QStringLiteral("outside.png")));
         QVERIFY2(placing, qPrintable(error));
         QCOMPARE(countKind(placing->root.get(), ECSVGNode::Image), 2);
@@ -650,12 +729,16 @@ private slots:
         QTest::newRow("not xml") << QByteArray("hello") << "XML";
         QTest::newRow("unbalanced") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg'><g><rect/></svg>") << "XML";
         QTest::newRow("not svg") << QByteArray("<html><body/></html>") << "not an SVG";
-        QTest::newRow("zero size") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='0' height='10'/>") << "zero";
-        QTest::newRow("absurd size") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='1e30' height='10'/>") << "too large";
-        QTest::newRow("bad width") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='wide' height='10'/>") << "not a length";
+        QTest::newRow("zero size") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='0' height='10'/>")
+                                   << "zero";
+        QTest::newRow("absurd size") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='1e30' height='10'/>")
+                                     << "too large";
+        QTest::newRow("bad width") << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='wide' height='10'/>")
+                                   << "not a length";
         QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\">";
         for (char c = 'b'; c <= 'j'; ++c)
-            laughs += QByteArray("<!ENTITY ") + c + " \"" + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
+            laughs += QByteArray("<!ENTITY ") + c + " \""
+                + QByteArray(10, '&').replace("&", QByteArray("&") + char(c - 1) + ";") + "\">";
         laughs += "]><svg xmlns=\"http://www.w3.org/2000/svg\"><text>&j;</text></svg>";
         QTest::newRow("entity expansion") << laughs << "entities";
         // One entity just under the reader's per-entity bound, used thousands of times.
@@ -673,8 +756,9 @@ private slots:
         inAttributes += "</svg>";
         QTest::newRow("big entity in many attributes") << inAttributes << "entities";
         // Each level doubles the one below and stays under the per-entity bound on its own.
-        QByteArray nested = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY e0 \"" + QByteArray(30000, 'x') + "\">"
-                            "<!ENTITY e1 \"&e0;&e0;\">]><svg xmlns=\"http://www.w3.org/2000/svg\"><text>";
+        QByteArray nested = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY e0 \"" + QByteArray(30000, 'x')
+            + "\">"
+              "<!ENTITY e1 \"&e0;&e0;\">]><svg xmlns=\"http://www.w3.org/2000/svg\"><text>";
         for (int i = 0; i < 100; ++i)
             nested += "&e1;";
         nested += "</text></svg>";
@@ -709,18 +793,20 @@ private slots:
     {
         // A use inside its own target, mutual uses and self-referencing clip paths and
         // gradients end instead of recursing.
-        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>\n"
-"            <g id='a'><use href='#b'/><rect width='1' height='1'/></g>\n"
-"            <g id='b'><use href='#a'/></g>\n"
-"            <g id='self'><use href='#self'/></g>\n"
-"            <clipPath id='c1' clip-path='url(#c2)'><rect width='5' height='5'/></clipPath>\n"
-"            <clipPath id='c2' clip-path='url(#c1)'><rect width='5' height='5'/></clipPath>\n"
-"            <rect width='5' height='5' clip-path='url(#c1)'/>\n"
-"            <linearGradient id='g1' href='#g2'/><linearGradient id='g2' href='#g1'/>\n"
-"            <rect width='5' height='5' fill='url(#g1)'/>\n"
-"            <mask id='m' mask='url(#m)'><rect width='5' height='5' fill='white' mask='url(#m)'/></mask>\n"
-"            <rect width='5' height='5' mask='url(#m)'/>\n"
-"        </svg>";
+        const QByteArray svg
+            = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>\n"
+              "            <g id='a'><use href='#b'/><rect width='1' height='1'/></g>\n"
+              "            <g id='b'><use href='#a'/></g>\n"
+              "            <g id='self'><use href='#self'/></g>\n"
+              "            <clipPath id='c1' clip-path='url(#c2)'><rect width='5' height='5'/></clipPath>\n"
+              "            <clipPath id='c2' clip-path='url(#c1)'><rect width='5' height='5'/></clipPath>\n"
+              "            <rect width='5' height='5' clip-path='url(#c1)'/>\n"
+              "            <linearGradient id='g1' href='#g2'/><linearGradient id='g2' href='#g1'/>\n"
+              "            <rect width='5' height='5' fill='url(#g1)'/>\n"
+              "            <mask id='m' mask='url(#m)'><rect width='5' height='5' fill='white' "
+              "mask='url(#m)'/></mask>\n"
+              "            <rect width='5' height='5' mask='url(#m)'/>\n"
+              "        </svg>";
         QString error;
         const auto document = parseText(svg, &error);
         QVERIFY2(document, qPrintable(error));
@@ -743,19 +829,24 @@ private slots:
             QByteArray path = "M0 0";
             for (int i = 1; i < vertices; ++i)
                 path += " L" + QByteArray::number(i % 900) + ' ' + QByteArray::number(i / 900);
-            return "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'><marker id='m' markerWidth='9' markerHeight='9' overflow='visible'>"
-                   "<path d='" + marker + "'/></marker><path d='" + path + "' stroke='black' fill='none' marker-mid='url(#m)'/></svg>";
+            return "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'><marker id='m' markerWidth='9' "
+                   "markerHeight='9' overflow='visible'>"
+                   "<path d='"
+                + marker + "'/></marker><path d='" + path + "' stroke='black' fill='none' marker-mid='url(#m)'/></svg>";
         };
         auto styledText = [](int parts) {
-            QByteArray text = "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'><text font-family='DejaVu Sans' font-size='4'>";
+            QByteArray text = "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'><text "
+                              "font-family='DejaVu Sans' font-size='4'>";
             for (int i = 0; i < parts; ++i)
                 text += "<tspan fill='" + QByteArray(i % 2 ? "red" : "blue") + "'>w</tspan>";
             return text + "</text></svg>";
         };
         QTest::newRow("few markers") << markedPath(50, 10) << 48 << 0 << QString();
-        QTest::newRow("many large markers") << markedPath(9000, 400) << -1 << 0 << QStringLiteral("markers were left out");
+        QTest::newRow("many large markers")
+            << markedPath(9000, 400) << -1 << 0 << QStringLiteral("markers were left out");
         QTest::newRow("text of 200 parts") << styledText(200) << 0 << 200 << QString();
-        QTest::newRow("text of 5,000 parts") << styledText(5000) << 0 << ECSVGParser::maximumTextRuns << QStringLiteral("4000 parts of texts were left out");
+        QTest::newRow("text of 5,000 parts") << styledText(5000) << 0 << ECSVGParser::maximumTextRuns
+                                             << QStringLiteral("4000 parts of texts were left out");
     }
     void producedCostIsBounded()
     {
@@ -812,8 +903,10 @@ private slots:
         QVERIFY(secret.open(QIODevice::WriteOnly));
         secret.write("SECRET");
         secret.close();
-        const QByteArray svg = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY x SYSTEM \"file://" + secret.fileName().toUtf8()
-            + "\">]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><text id=\"t\">&x;</text></svg>";
+        const QByteArray svg = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY x SYSTEM \"file://"
+            + secret.fileName().toUtf8()
+            + "\">]><svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><text "
+              "id=\"t\">&x;</text></svg>";
         const auto document = parseText(svg);
         if (document) {
             const ECSVGNode* t = findNode(document->root.get(), QStringLiteral("t"));
@@ -833,7 +926,9 @@ private slots:
     {
         QFETCH(QByteArray, fill);
         QFETCH(bool, painted);
-        const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect id='r' width='5' height='5' fill='" + fill + "'/></svg>";
+        const QByteArray svg
+            = "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect id='r' width='5' height='5' fill='"
+            + fill + "'/></svg>";
         const auto document = parseText(svg);
         QVERIFY(document);
         const ECSVGNode* rect = findNode(document->root.get(), QStringLiteral("r"));
@@ -846,7 +941,8 @@ private slots:
         QTest::addColumn<QString>("path");
         if (!QDir(corpus).exists())
             QTest::newRow("no corpus") << QString();
-        for (const QString& folder : { QStringLiteral("crash"), QStringLiteral("render-crash"), QStringLiteral("errors") }) {
+        for (const QString& folder :
+             { QStringLiteral("crash"), QStringLiteral("render-crash"), QStringLiteral("errors") }) {
             const QDir dir(corpus + u'/' + folder);
             for (const QString& name : dir.entryList(QDir::Files))
                 QTest::newRow(qPrintable(folder + u'/' + name)) << dir.filePath(name);

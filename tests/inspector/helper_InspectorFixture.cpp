@@ -16,8 +16,9 @@ QVariantList GrowingRect::propertyEditDictionaries() const
 {
     QVariantList list = ECRectObject::propertyEditDictionaries();
     if (m_offersEditPath)
-        list << valueDescription(QStringLiteral("ButtonValueEditor"), QStringLiteral("GrowingRect.editPath"), 500, {}, {},
-                                 { { QStringLiteral("PlaceholderType"), QStringLiteral("EditPathButtonPlaceholder") } });
+        list << valueDescription(
+            QStringLiteral("ButtonValueEditor"), QStringLiteral("GrowingRect.editPath"), 500, {}, {},
+            { { QStringLiteral("PlaceholderType"), QStringLiteral("EditPathButtonPlaceholder") } });
     return list;
 }
 
@@ -77,7 +78,8 @@ ECBaseObject* InspectorFixture::add(const char* kind, const QRectF& frame, const
     return addObject(ECBaseObject::createObjectOfKind(QString::fromLatin1(kind)), frame, color, name);
 }
 
-ECBaseObject* InspectorFixture::addObject(ECBaseObject* object, const QRectF& frame, const QColor& color, const QString& name)
+ECBaseObject* InspectorFixture::addObject(ECBaseObject* object, const QRectF& frame, const QColor& color,
+                                          const QString& name)
 {
     object->setFrame(frame);
     auto* fill = new ECFillWithColorFilter();
@@ -92,7 +94,8 @@ ECBaseObject* InspectorFixture::addObject(ECBaseObject* object, const QRectF& fr
 BaseValueEditor* InspectorFixture::editorForKey(const QString& key) const
 {
     for (BaseValueEditor* editor : inspector()->propertyEditorView()->valueEditors()) {
-        if (editor->valueTargetKey() == key || editor->valueDescription().value(QStringLiteral("Identifier")).toString() == key)
+        if (editor->valueTargetKey() == key
+            || editor->valueDescription().value(QStringLiteral("Identifier")).toString() == key)
             return editor;
     }
     return nullptr;
@@ -126,5 +129,7 @@ InspectorTestDefaults::~InspectorTestDefaults()
 
 void InspectorTestDefaults::setStylesPlacement(int placement)
 {
-    defaults->setValue(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("StylesContentView")), placement);
+    defaults->setValue(
+        MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("StylesContentView")),
+        placement);
 }

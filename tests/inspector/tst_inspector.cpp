@@ -4,17 +4,17 @@
 #include "controls/ImagingAvailability.h"
 #include "controls/KTBaseSheetWindow.h"
 #include "controls/PlaceholderView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
 #include "core/filters/ECStrokeFilter.h"
+#include "core/imaging/ECImagingModule.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/model/objects/ECPathObject.h"
-#include "core/imaging/ECImagingModule.h"
 #include "core/support/ECModuleLoader.h"
 #include "core/support/ECUndo.h"
-#include "controls/colorsadjust/ObjectsContainerColorsAdjustView.h"
-#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
 #include "mainwindow/MainWindow.h"
 #include "panelkit/BaseContainerContentViewViewForSubviews.h"
 #include "panelkit/ContainerContentViewRegistry.h"
@@ -164,7 +164,8 @@ private slots:
         QCOMPARE(f.inspector()->displayName(), localized(QStringLiteral("_InspectorContentView_Title")));
         QVERIFY(f.inspector()->propertyEditorScrollView());
         QCOMPARE(f.inspector()->propertyEditorScrollView()->widget(), f.inspector()->propertyEditorView());
-        QCOMPARE(f.inspector()->propertyEditorView()->delegate(), static_cast<PropertyEditorViewDelegateProtocol*>(f.inspector()));
+        QCOMPARE(f.inspector()->propertyEditorView()->delegate(),
+                 static_cast<PropertyEditorViewDelegateProtocol*>(f.inspector()));
         // The container's unit manager arrives after the panel was made.
         QVERIFY(f.container->measurementUnitManager());
         QCOMPARE(f.inspector()->propertyEditorView()->measurementUnitManager(), f.container->measurementUnitManager());
@@ -179,15 +180,19 @@ private slots:
         QTest::addColumn<QStringList>("additional");
         QTest::addColumn<QString>("placeholderKey");
         QTest::newRow("one rectangle") << QStringList { "R1" } << true << "R1" << QStringList {} << QString();
-        QTest::newRow("three rectangles") << QStringList { "R2", "R1", "R3" } << true << "R2" << QStringList { "R1", "R3" } << QString();
+        QTest::newRow("three rectangles")
+            << QStringList { "R2", "R1", "R3" } << true << "R2" << QStringList { "R1", "R3" } << QString();
         QTest::newRow("rectangle and ellipse") << QStringList { "R1", "E" } << false << QString() << QStringList {}
                                                << "_InspectorContentView_MultipleDifferentObjectsSelectedPlaceholder";
         QTest::newRow("ellipse first") << QStringList { "E", "R1", "R2" } << false << QString() << QStringList {}
                                        << "_InspectorContentView_MultipleDifferentObjectsSelectedPlaceholder";
-        QTest::newRow("subclass after its class") << QStringList { "R1", "G" } << true << "R1" << QStringList { "G" } << QString();
-        QTest::newRow("class after its subclass") << QStringList { "G", "R1" } << false << QString() << QStringList {}
-                                                  << "_InspectorContentView_MultipleDifferentObjectsSelectedPlaceholder";
-        QTest::newRow("nothing") << QStringList {} << true << QString() << QStringList {} << "_InspectorContentView_SelectObjectsPlaceholder";
+        QTest::newRow("subclass after its class")
+            << QStringList { "R1", "G" } << true << "R1" << QStringList { "G" } << QString();
+        QTest::newRow("class after its subclass")
+            << QStringList { "G", "R1" } << false << QString() << QStringList {}
+            << "_InspectorContentView_MultipleDifferentObjectsSelectedPlaceholder";
+        QTest::newRow("nothing") << QStringList {} << true << QString() << QStringList {}
+                                 << "_InspectorContentView_SelectObjectsPlaceholder";
     }
     void selection()
     {
@@ -234,7 +239,8 @@ private slots:
         auto* locked = qobject_cast<BoolValueEditor*>(f.editorForKey(QStringLiteral("locked")));
         QVERIFY(locked);
         QVERIFY(locked->checkBoxButton()->isVisible());
-        QTest::mouseClick(locked->checkBoxButton(), Qt::LeftButton, {}, QPoint(6, locked->checkBoxButton()->height() / 2));
+        QTest::mouseClick(locked->checkBoxButton(), Qt::LeftButton, {},
+                          QPoint(6, locked->checkBoxButton()->height() / 2));
         for (ECBaseObject* rect : rects)
             QVERIFY2(rect->locked(), qPrintable(rect->userName()));
         QVERIFY(!f.objects.value("E")->locked());
@@ -254,14 +260,16 @@ private slots:
         QVERIFY(f.inspector()->propertyEditorView()->isHidden());
         f.add("ECRectObject", QRectF(10, 10, 40, 40), Qt::red, QStringLiteral("late"));
         QTRY_VERIFY(f.inspector()->placeholderView());
-        QCOMPARE(f.inspector()->placeholderView()->message(), localized(QStringLiteral("_InspectorContentView_SelectObjectsPlaceholder")));
+        QCOMPARE(f.inspector()->placeholderView()->message(),
+                 localized(QStringLiteral("_InspectorContentView_SelectObjectsPlaceholder")));
     }
 
     // A change of an object's descriptions rebuilds the editor with the new ones, rewritten.
     void changedDescriptionsRebuildTheEditor()
     {
         InspectorFixture f;
-        auto* growing = static_cast<GrowingRect*>(f.addObject(new GrowingRect, QRectF(250, 120, 50, 50), Qt::yellow, QStringLiteral("G")));
+        auto* growing = static_cast<GrowingRect*>(
+            f.addObject(new GrowingRect, QRectF(250, 120, 50, 50), Qt::yellow, QStringLiteral("G")));
         f.select({ growing });
         QVERIFY(!f.editorWithClass("ButtonValueEditor"));
         growing->setOffersEditPath(true);
@@ -272,11 +280,13 @@ private slots:
         // The editor grew: its height is what it needs, at least the visible height.
         PropertyEditorView* editor = f.inspector()->propertyEditorView();
         const int visible = f.inspector()->propertyEditorScrollView()->viewport()->height();
-        QCOMPARE(editor->height(), std::max(visible, editor->requiredHeightForWidth(f.inspector()->viewForSubviews()->width())));
+        QCOMPARE(editor->height(),
+                 std::max(visible, editor->requiredHeightForWidth(f.inspector()->viewForSubviews()->width())));
         // A deselected object is no longer listened to.
         f.select({ f.objects.value("R1") });
         growing->setOffersEditPath(false);
-        QCOMPARE(f.inspector()->observedObjectsForPropertyEditDictionary(), QList<ECBaseObject*> { f.objects.value("R1") });
+        QCOMPARE(f.inspector()->observedObjectsForPropertyEditDictionary(),
+                 QList<ECBaseObject*> { f.objects.value("R1") });
     }
 
     void editorFillsTheVisibleHeightAndGrowsBeyondIt()
@@ -322,7 +332,8 @@ private slots:
         QCOMPARE(styles.value(K::InnerTopAndBottomSpacing).toInt(), 0);
         const QVariantList inner = styles.value(K::GroupValueDescriptionProperties).toList();
         QCOMPARE(inner.size(), 1);
-        QCOMPARE(inner.first().toMap().value(K::PropertyEditorClassName).toString(), QStringLiteral("EmbeddedSubViewValueEditor"));
+        QCOMPARE(inner.first().toMap().value(K::PropertyEditorClassName).toString(),
+                 QStringLiteral("EmbeddedSubViewValueEditor"));
         QVERIFY(embedded);
         QCOMPARE(objectFromVariant(inner.first().toMap().value(K::EmbeddedView)), static_cast<QObject*>(embedded));
         QCOMPARE(embedded->document(), f.document);
@@ -345,7 +356,8 @@ private slots:
         QVERIFY(embedded);
         m_defaults->setStylesPlacement(MainWindow::PlacementRightBottom);
         f.select({ f.objects.value("R2") });
-        QVERIFY(!identifiersOf(f.inspector()->propertyEditorView()->valuesDescriptionDictionaries()).contains("StylesContentView"));
+        QVERIFY(!identifiersOf(f.inspector()->propertyEditorView()->valuesDescriptionDictionaries())
+                     .contains("StylesContentView"));
         QVERIFY(!f.inspector()->embeddedContainerViewForStylesContentView());
         QTRY_VERIFY(!embedded);
     }
@@ -368,15 +380,18 @@ private slots:
         QVERIFY(styles);
         QTRY_COMPARE(styles->subviews().size(), 1); // the fill
         const int before = group->height();
-        QVERIFY(before >= embedded->combinedRequiredHeightForCompleteContentOfContentViewsForWidth(embedded->width()).height());
+        QVERIFY(
+            before
+            >= embedded->combinedRequiredHeightForCompleteContentOfContentViewsForWidth(embedded->width()).height());
 
         auto* stroke = new ECStrokeFilter;
         rect->addFilter(stroke);
         QTRY_COMPARE(styles->subviews().size(), 2);
         QTRY_VERIFY(group->height() > before);
         PropertyEditorView* editor = f.inspector()->propertyEditorView();
-        QTRY_COMPARE(editor->height(), std::max(f.inspector()->propertyEditorScrollView()->viewport()->height(),
-                                                editor->requiredHeightForWidth(f.inspector()->viewForSubviews()->width())));
+        QTRY_COMPARE(editor->height(),
+                     std::max(f.inspector()->propertyEditorScrollView()->viewport()->height(),
+                              editor->requiredHeightForWidth(f.inspector()->viewForSubviews()->width())));
     }
 
     // Placeholder entries become buttons aimed at the inspector.
@@ -388,23 +403,33 @@ private slots:
         QTest::addColumn<bool>("fullSize");
         QTest::addColumn<QString>("enabledKey");
         QTest::addColumn<bool>("canvasAnswersEnabled");
-        QTest::newRow("new file") << "SelectNewFileEmbeddedDocumentButtonPlaceholder" << "_InspectorContentView_SelectNewFileForEmbeddedDocument"
+        QTest::newRow("new file") << "SelectNewFileEmbeddedDocumentButtonPlaceholder"
+                                  << "_InspectorContentView_SelectNewFileForEmbeddedDocument"
                                   << "selectNewFileForEmbeddedDocument" << false << QString() << false;
-        QTest::newRow("edit document") << "EditEmbeddedDocumentButtonPlaceholder" << "_InspectorContentView_EditEmbeddedDocument"
+        QTest::newRow("edit document") << "EditEmbeddedDocumentButtonPlaceholder"
+                                       << "_InspectorContentView_EditEmbeddedDocument"
                                        << "editEmbeddedDocument" << false << QString() << false;
-        QTest::newRow("brush") << "EditBrushButtonPlaceholder" << "_InspectorContentView_EditBrush" << "editBrush" << false << QString() << false;
-        QTest::newRow("line dash") << "EditLineDashButtonPlaceholder" << "_InspectorContentView_EditLineDash" << "editLineDash" << false
-                                   << QString() << false;
-        QTest::newRow("mask") << "EditImageMaskButtonPlaceholder" << "_InspectorContentView_EditImageMask" << "editImageMask" << true
-                              << QString() << false;
-        QTest::newRow("vectorize") << "VectorizeImageButtonPlaceholder" << "_InspectorContentView_VectorizeImage" << "vectorize" << true
-                                   << QString() << false;
-        QTest::newRow("path") << "EditPathButtonPlaceholder" << "_InspectorContentView_EditPath" << "editPath" << false
-                              << "isNotInSingleObjectToolMode" << true;
-        QTest::newRow("save image") << "SaveImageButtonPlaceholder" << "_InspectorContentView_SaveImage" << "saveImage" << true
-                                    << "isNotInSingleObjectToolMode" << true;
-        QTest::newRow("enhance") << "EnhanceImageButtonPlaceholder" << "_InspectorContentView_EnhanceImage" << "enhanceImage" << true
-                                 << "isNotInSingleObjectToolMode" << true;
+        QTest::newRow("brush") << "EditBrushButtonPlaceholder"
+                               << "_InspectorContentView_EditBrush"
+                               << "editBrush" << false << QString() << false;
+        QTest::newRow("line dash") << "EditLineDashButtonPlaceholder"
+                                   << "_InspectorContentView_EditLineDash"
+                                   << "editLineDash" << false << QString() << false;
+        QTest::newRow("mask") << "EditImageMaskButtonPlaceholder"
+                              << "_InspectorContentView_EditImageMask"
+                              << "editImageMask" << true << QString() << false;
+        QTest::newRow("vectorize") << "VectorizeImageButtonPlaceholder"
+                                   << "_InspectorContentView_VectorizeImage"
+                                   << "vectorize" << true << QString() << false;
+        QTest::newRow("path") << "EditPathButtonPlaceholder"
+                              << "_InspectorContentView_EditPath"
+                              << "editPath" << false << "isNotInSingleObjectToolMode" << true;
+        QTest::newRow("save image") << "SaveImageButtonPlaceholder"
+                                    << "_InspectorContentView_SaveImage"
+                                    << "saveImage" << true << "isNotInSingleObjectToolMode" << true;
+        QTest::newRow("enhance") << "EnhanceImageButtonPlaceholder"
+                                 << "_InspectorContentView_EnhanceImage"
+                                 << "enhanceImage" << true << "isNotInSingleObjectToolMode" << true;
     }
     void placeholderButtons()
     {
@@ -416,8 +441,8 @@ private slots:
         QFETCH(bool, canvasAnswersEnabled);
         InspectorFixture f;
         InspectorContentView* inspector = f.inspector();
-        const QVariantList out = inspector->replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries({ placeholder(type) },
-                                                                                                                f.objects.value("R1"));
+        const QVariantList out = inspector->replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(
+            { placeholder(type) }, f.objects.value("R1"));
         QCOMPARE(out.size(), 1);
         const QVariantMap button = out.first().toMap();
         QVariantMap expected { { K::PropertyEditorClassName, QStringLiteral("ButtonValueEditor") },
@@ -444,15 +469,20 @@ private slots:
     void placeholdersAreReplacedInsideGroupsAndOthersLeftAlone()
     {
         InspectorFixture f;
-        const QVariantMap unknown = placeholder(QStringLiteral("EditShadedMaterialButtonPlaceholder"), QStringLiteral("unknown"));
-        const QVariantMap plain = entry(QStringLiteral("StringValueEditor"), QStringLiteral("plain"), { { K::ValueTargetKey, "userName" } });
+        const QVariantMap unknown
+            = placeholder(QStringLiteral("EditShadedMaterialButtonPlaceholder"), QStringLiteral("unknown"));
+        const QVariantMap plain = entry(QStringLiteral("StringValueEditor"), QStringLiteral("plain"),
+                                        { { K::ValueTargetKey, "userName" } });
         const QVariantList input {
             plain,
-            group(QStringLiteral("outer"), { placeholder(QStringLiteral("EditBrushButtonPlaceholder")), unknown,
-                                             group(QStringLiteral("inner"), { placeholder(QStringLiteral("EditPathButtonPlaceholder")), plain }) }),
+            group(QStringLiteral("outer"),
+                  { placeholder(QStringLiteral("EditBrushButtonPlaceholder")), unknown,
+                    group(QStringLiteral("inner"),
+                          { placeholder(QStringLiteral("EditPathButtonPlaceholder")), plain }) }),
             unknown,
         };
-        const QVariantList out = f.inspector()->replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(input, f.objects.value("R1"));
+        const QVariantList out = f.inspector()->replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(
+            input, f.objects.value("R1"));
         QCOMPARE(out.size(), 3);
         QCOMPARE(out.at(0).toMap(), plain);
         QCOMPARE(out.at(2).toMap(), unknown);
@@ -467,18 +497,29 @@ private slots:
         QCOMPARE(innerInner.at(0).toMap().value(K::Action).toString(), QStringLiteral("editPath"));
         QCOMPARE(innerInner.at(1).toMap(), plain);
         // The input itself is not touched.
-        QCOMPARE(input.at(1).toMap().value(K::GroupValueDescriptionProperties).toList().at(0).toMap().value(K::PlaceholderType).toString(),
+        QCOMPARE(input.at(1)
+                     .toMap()
+                     .value(K::GroupValueDescriptionProperties)
+                     .toList()
+                     .at(0)
+                     .toMap()
+                     .value(K::PlaceholderType)
+                     .toString(),
                  QStringLiteral("EditBrushButtonPlaceholder"));
     }
 
     void movieEntryIsLeftOutAndLogged()
     {
         InspectorFixture f;
-        const QVariantList input { placeholder(QStringLiteral("SelectMovieButtonPlaceholder"), QStringLiteral("movie")),
-                                   group(QStringLiteral("g"), { placeholder(QStringLiteral("SelectMovieButtonPlaceholder"), QStringLiteral("movie2")) }) };
+        const QVariantList input {
+            placeholder(QStringLiteral("SelectMovieButtonPlaceholder"), QStringLiteral("movie")),
+            group(QStringLiteral("g"),
+                  { placeholder(QStringLiteral("SelectMovieButtonPlaceholder"), QStringLiteral("movie2")) })
+        };
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("Movies are not supported.*ECRectObject")));
         QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("Movies are not supported.*ECRectObject")));
-        const QVariantList out = f.inspector()->replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(input, f.objects.value("R1"));
+        const QVariantList out = f.inspector()->replacePlaceholderEditorsWithObjectSpecificValueEditorsInDictionaries(
+            input, f.objects.value("R1"));
         QCOMPARE(identifiersOf(out), QStringList { "g" });
         QVERIFY(out.first().toMap().value(K::GroupValueDescriptionProperties).toList().isEmpty());
     }
@@ -487,9 +528,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("enabledKey");
-        QTest::newRow("stroke path mode") << "stroke" << "isInStrokePathMode";
-        QTest::newRow("brush mode") << "brush" << "isNotInBrushMode";
-        QTest::newRow("both: stroke path wins") << "both" << "isInStrokePathMode";
+        QTest::newRow("stroke path mode") << "stroke"
+                                          << "isInStrokePathMode";
+        QTest::newRow("brush mode") << "brush"
+                                    << "isNotInBrushMode";
+        QTest::newRow("both: stroke path wins") << "both"
+                                                << "isInStrokePathMode";
         QTest::newRow("neither") << "plain" << QString();
         QTest::newRow("no object") << "none" << QString();
     }
@@ -517,11 +561,15 @@ private slots:
     void toolModeEntriesGetTheInspectorAsTarget()
     {
         InspectorFixture f;
-        const QVariantMap enter = entry(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), QStringLiteral("enter"),
-                                        { { K::ObjectForToolsMode, QVariant::fromValue(static_cast<QObject*>(f.objects.value("R1"))) } });
-        const QVariantMap plain = entry(QStringLiteral("ButtonValueEditor"), QStringLiteral("plain"), { { K::Action, "other" } });
-        const QVariantList out = f.inspector()->prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(
-            { enter, plain, group(QStringLiteral("g"), { group(QStringLiteral("h"), { enter }) }) }, f.objects.value("R1"));
+        const QVariantMap enter
+            = entry(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), QStringLiteral("enter"),
+                    { { K::ObjectForToolsMode, QVariant::fromValue(static_cast<QObject*>(f.objects.value("R1"))) } });
+        const QVariantMap plain
+            = entry(QStringLiteral("ButtonValueEditor"), QStringLiteral("plain"), { { K::Action, "other" } });
+        const QVariantList out
+            = f.inspector()->prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(
+                { enter, plain, group(QStringLiteral("g"), { group(QStringLiteral("h"), { enter }) }) },
+                f.objects.value("R1"));
         auto check = [&](const QVariantMap& rewritten) {
             QCOMPARE(objectFromVariant(rewritten.value(K::Target)), static_cast<QObject*>(f.inspector()));
             QCOMPARE(rewritten.value(K::Action).toString(), QStringLiteral("enterSingleObjectMode:"));
@@ -529,18 +577,27 @@ private slots:
         };
         check(out.at(0).toMap());
         QCOMPARE(out.at(1).toMap(), plain);
-        check(out.at(2).toMap().value(K::GroupValueDescriptionProperties).toList().at(0).toMap()
-                  .value(K::GroupValueDescriptionProperties).toList().at(0).toMap());
+        check(out.at(2)
+                  .toMap()
+                  .value(K::GroupValueDescriptionProperties)
+                  .toList()
+                  .at(0)
+                  .toMap()
+                  .value(K::GroupValueDescriptionProperties)
+                  .toList()
+                  .at(0)
+                  .toMap());
     }
 
     void toolModePanelClass_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("className");
-        const char* names[] = { "EditPathObjectToolsModeContentView",       "PathObjectMakeSymmetricalObjectToolsModeContentView",
-                                "EditGradientObjectToolsModeContentView",   "EditFreeformGradientObjectToolsModeContentView",
-                                "EditPatternObjectToolsModeContentView",    "EditTextContainerObjectToolsModeContentView",
-                                "SelectClipartObjectToolsModeContentView",  "AlignLettersToObjectObjectToolsModeContentView" };
+        const char* names[]
+            = { "EditPathObjectToolsModeContentView",      "PathObjectMakeSymmetricalObjectToolsModeContentView",
+                "EditGradientObjectToolsModeContentView",  "EditFreeformGradientObjectToolsModeContentView",
+                "EditPatternObjectToolsModeContentView",   "EditTextContainerObjectToolsModeContentView",
+                "SelectClipartObjectToolsModeContentView", "AlignLettersToObjectObjectToolsModeContentView" };
         for (int mode = 0; mode < 8; ++mode)
             QTest::addRow("mode %d", mode) << mode << QString::fromLatin1(names[mode]);
         QTest::newRow("mode 8") << 8 << QString();
@@ -572,7 +629,8 @@ private slots:
         registerToolModePanelClasses();
         QVERIFY(registry.contains(panelClass));
         if (replacedPanel)
-            registry.registerClass(panelClass, [panelClass](ContainerView* c) { return new FakeToolsModePanel(c, panelClass); });
+            registry.registerClass(panelClass,
+                                   [panelClass](ContainerView* c) { return new FakeToolsModePanel(c, panelClass); });
         auto restore = qScopeGuard([&] {
             if (replacedPanel) {
                 registry.unregisterClass(panelClass);
@@ -652,13 +710,15 @@ private slots:
         QCOMPARE(colors->objectsContainer(), f.artboard());
         QCOMPARE(colors->delegate(), static_cast<ObjectsContainerColorsAdjustViewDelegate*>(inspector));
         QVERIFY(colors->drawsTopSeparator());
-        QCOMPARE(colors->title(), localized(QStringLiteral("_ObjectsContainerColorsAdjustView_ColorsInThisCanvasTitle")));
+        QCOMPARE(colors->title(),
+                 localized(QStringLiteral("_ObjectsContainerColorsAdjustView_ColorsInThisCanvasTitle")));
         QVERIFY(!colors->onlyShowColorsReferencingObjects().has_value());
         QCOMPARE(colors->colorViews().size(), 3); // red, green, blue
         QVERIFY(colors->isVisible());
         QCOMPARE(colors->geometry(), inspector->rectForObjectsContainerColorsAdjustView());
         // The placeholder is centred in what the colours leave free.
-        QCOMPARE(inspector->rectForPlaceholderString(), QRect(0, 0, inspector->width(), inspector->height() - colors->height()));
+        QCOMPARE(inspector->rectForPlaceholderString(),
+                 QRect(0, 0, inspector->width(), inspector->height() - colors->height()));
         if (inspector->placeholderView())
             QVERIFY(inspector->placeholderView()->geometry().bottom() <= colors->y());
 
@@ -688,7 +748,8 @@ private slots:
         QFETCH(int, expectedHeight);
         InspectorFixture f;
         for (int i = 0; i < extraColors; ++i)
-            f.add("ECRectObject", QRectF(10 + 30 * i, 250, 20, 20), QColor::fromHsv(40 * i + 20, 200, 200), QStringLiteral("X%1").arg(i));
+            f.add("ECRectObject", QRectF(10 + 30 * i, 250, 20, 20), QColor::fromHsv(40 * i + 20, 200, 200),
+                  QStringLiteral("X%1").arg(i));
         f.select({});
         // The view follows the panel's size.
         f.container->resize(316, panelHeight);
@@ -801,7 +862,9 @@ private slots:
         f.select({ image });
         bool offered = false;
         for (int i = 0; BaseValueEditor* editor = f.editorWithClass("ButtonValueEditor", i); ++i)
-            offered = offered || editor->valueDescription().value(QStringLiteral("Title")) == localized(QStringLiteral("_InspectorContentView_SaveImage"));
+            offered = offered
+                || editor->valueDescription().value(QStringLiteral("Title"))
+                    == localized(QStringLiteral("_InspectorContentView_SaveImage"));
         QVERIFY(offered);
         f.select({ f.objects.value("R1"), image });
         QTemporaryDir dir;
@@ -835,7 +898,8 @@ private slots:
         QVERIFY(!f.inspector()->saveImageOfObjectToPath(empty, path));
         QVERIFY(!QFileInfo::exists(path));
         QTRY_COMPARE(openAlerts().size(), 1);
-        QCOMPARE(openAlerts().first()->informativeText(), localized(QStringLiteral("_InspectorContentView_SaveImageNoImage")));
+        QCOMPARE(openAlerts().first()->informativeText(),
+                 localized(QStringLiteral("_InspectorContentView_SaveImageNoImage")));
     }
 
     void editMaskOpensTheMaskingSheetOnTheImage()
@@ -875,8 +939,10 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("moduleThere");
         for (const char* action : { "editImageMask", "enhanceImage", "vectorize" }) {
-            QTest::newRow(qPrintable(QStringLiteral("%1 without the module").arg(QLatin1String(action)))) << QString::fromLatin1(action) << false;
-            QTest::newRow(qPrintable(QStringLiteral("%1 with the module").arg(QLatin1String(action)))) << QString::fromLatin1(action) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1 without the module").arg(QLatin1String(action))))
+                << QString::fromLatin1(action) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 with the module").arg(QLatin1String(action))))
+                << QString::fromLatin1(action) << true;
         }
     }
     void imagingButtonsFollowTheModule()
@@ -906,7 +972,8 @@ private slots:
         QTRY_VERIFY(!ImagingAvailability::unavailableReason().isEmpty() || ECImagingModule::isAvailable());
         QTRY_COMPARE(button() && !button()->isEnabled(), !moduleThere);
         QCOMPARE(button()->toolTip(), moduleThere ? QString() : ECImagingModule::unavailableMessage());
-        QCOMPARE(ImagingAvailability::unavailableReason(), moduleThere ? QString() : ECImagingModule::unavailableMessage());
+        QCOMPARE(ImagingAvailability::unavailableReason(),
+                 moduleThere ? QString() : ECImagingModule::unavailableMessage());
         // A tool mode that enables the button does not enable it without the module.
         if (!moduleThere) {
             auto* editor = qobject_cast<ButtonValueEditor*>(button()->associatedValueEditor());

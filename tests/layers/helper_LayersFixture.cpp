@@ -7,8 +7,8 @@
 
 #include <QTest>
 
-#include <functional>
 #include <QUndoStack>
+#include <functional>
 
 static ECBaseObject* makeRect(const QString& name, double x)
 {
@@ -110,15 +110,16 @@ QString LayersFixture::nameOf(const QObject* object) const
 QString LayersFixture::structure() const
 {
     QStringList parts;
-    std::function<void(const QObject*, const QList<ECBaseObject*>&)> walk = [&](const QObject* parent, const QList<ECBaseObject*>& children) {
-        QStringList names;
-        for (ECBaseObject* child : children)
-            names.append(nameOf(child));
-        parts.append(nameOf(parent) + QStringLiteral(": ") + names.join(QLatin1Char(' ')));
-        for (ECBaseObject* child : children)
-            if (auto* group = qobject_cast<ECGroupObject*>(child))
-                walk(group, group->subObjects());
-    };
+    std::function<void(const QObject*, const QList<ECBaseObject*>&)> walk
+        = [&](const QObject* parent, const QList<ECBaseObject*>& children) {
+              QStringList names;
+              for (ECBaseObject* child : children)
+                  names.append(nameOf(child));
+              parts.append(nameOf(parent) + QStringLiteral(": ") + names.join(QLatin1Char(' ')));
+              for (ECBaseObject* child : children)
+                  if (auto* group = qobject_cast<ECGroupObject*>(child))
+                      walk(group, group->subObjects());
+          };
     for (ECObjectsContainer* container : document->objectsContainers())
         walk(container, container->objects());
     return parts.join(QStringLiteral(" | "));

@@ -3,16 +3,16 @@
 
 #include "core/support/ECUndo.h"
 #include "panels/layers/LayersContentViewObjectsContainerRowView.h"
-#include "sheets/EditCanvasSheet.h"
 #include "panels/layers/LayersContentViewRowsContainerView.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "sheets/EditCanvasSheet.h"
 
-#include <QSignalSpy>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScrollArea>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QUndoStack>
@@ -84,16 +84,23 @@ private slots:
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<QStringList>("after");
         const int none = Qt::NoModifier, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier;
-        QTest::newRow("plain") << QStringList({ "A", "B" }) << "" << "G1" << none << QStringList({ "G1" });
-        QTest::newRow("ctrl adds") << QStringList({ "A" }) << "" << "B" << ctrl << QStringList({ "A", "B" });
-        QTest::newRow("ctrl removes only it") << QStringList({ "A", "B" }) << "" << "B" << ctrl << QStringList({ "A" });
-        QTest::newRow("shift from anchor") << QStringList() << "G" << "G1" << shift << QStringList({ "G", "G1", "G2", "H", "H1" });
-        QTest::newRow("shift without anchor uses last selected") << QStringList({ "G2" }) << "" << "B" << shift
-                                                                  << QStringList({ "B", "G", "G2", "H", "H1" });
-        QTest::newRow("shift with nothing selected runs to last row") << QStringList() << "" << "G1" << shift
-                                                                       << QStringList({ "A", "G1" });
-        QTest::newRow("alt changes nothing") << QStringList({ "A" }) << "" << "B" << alt << QStringList({ "A" });
-        QTest::newRow("shift ctrl changes nothing") << QStringList({ "A" }) << "" << "B" << (shift | ctrl) << QStringList({ "A" });
+        QTest::newRow("plain") << QStringList({ "A", "B" }) << ""
+                               << "G1" << none << QStringList({ "G1" });
+        QTest::newRow("ctrl adds") << QStringList({ "A" }) << ""
+                                   << "B" << ctrl << QStringList({ "A", "B" });
+        QTest::newRow("ctrl removes only it") << QStringList({ "A", "B" }) << ""
+                                              << "B" << ctrl << QStringList({ "A" });
+        QTest::newRow("shift from anchor") << QStringList() << "G"
+                                           << "G1" << shift << QStringList({ "G", "G1", "G2", "H", "H1" });
+        QTest::newRow("shift without anchor uses last selected")
+            << QStringList({ "G2" }) << ""
+            << "B" << shift << QStringList({ "B", "G", "G2", "H", "H1" });
+        QTest::newRow("shift with nothing selected runs to last row") << QStringList() << ""
+                                                                      << "G1" << shift << QStringList({ "A", "G1" });
+        QTest::newRow("alt changes nothing") << QStringList({ "A" }) << ""
+                                             << "B" << alt << QStringList({ "A" });
+        QTest::newRow("shift ctrl changes nothing") << QStringList({ "A" }) << ""
+                                                    << "B" << (shift | ctrl) << QStringList({ "A" });
     }
 
     void clickSelection()
@@ -150,10 +157,12 @@ private slots:
         LayersFixture f;
         f.canvas->setSelectedObjects({ f.object("A") });
         f.canvas->setIsUserEditable(false);
-        QTest::mouseClick(f.panel->rowsContainerView(), Qt::LeftButton, {}, QPoint(5, f.panel->rowsContainerView()->height() - 5));
+        QTest::mouseClick(f.panel->rowsContainerView(), Qt::LeftButton, {},
+                          QPoint(5, f.panel->rowsContainerView()->height() - 5));
         QCOMPARE(f.canvas->selectedObjects().size(), 1);
         f.canvas->setIsUserEditable(true);
-        QTest::mouseClick(f.panel->rowsContainerView(), Qt::LeftButton, {}, QPoint(5, f.panel->rowsContainerView()->height() - 5));
+        QTest::mouseClick(f.panel->rowsContainerView(), Qt::LeftButton, {},
+                          QPoint(5, f.panel->rowsContainerView()->height() - 5));
         QVERIFY(f.canvas->selectedObjects().isEmpty());
     }
 
@@ -164,8 +173,9 @@ private slots:
             f.group(name)->setIsCollapsed(true);
         f.panel->rebuildRowsAnimated(false);
         QVERIFY(!f.row("H1"));
-        NotificationCenter::defaultCenter().post(LayersContentView::RevealObjectNotification, nullptr,
-                                                 { { LayersContentView::ObjectToRevealKey, QVariant::fromValue<QObject*>(f.object("H1")) } });
+        NotificationCenter::defaultCenter().post(
+            LayersContentView::RevealObjectNotification, nullptr,
+            { { LayersContentView::ObjectToRevealKey, QVariant::fromValue<QObject*>(f.object("H1")) } });
         QVERIFY(!f.group("G")->isCollapsed());
         QVERIFY(!f.group("H")->isCollapsed());
         QVERIFY(f.row("H1"));
@@ -222,7 +232,10 @@ private slots:
         LayersFixture f;
         QWidget other;
         // The container belongs to the fixture, not to the other window.
-        const auto giveBack = qScopeGuard([&] { if (f.container->parentWidget() == &other) f.container->setParent(nullptr); });
+        const auto giveBack = qScopeGuard([&] {
+            if (f.container->parentWidget() == &other)
+                f.container->setParent(nullptr);
+        });
         if (change == QLatin1String("shown")) {
             f.container->resize(480, 700);
         } else if (change == QLatin1String("hidden")) {
@@ -392,7 +405,8 @@ private slots:
         QTRY_VERIFY(f.row("G1")->isSelected());
         f.row("G1")->combineModeChanged(2);
         QCOMPARE(f.object("G1")->enclosingGroupObjectCombineMode(), 2);
-        QCOMPARE(f.object("G2")->enclosingGroupObjectCombineMode(), f.object("G2")->canAssignEnclosingGroupObjectCombineMode() ? 2 : 0);
+        QCOMPARE(f.object("G2")->enclosingGroupObjectCombineMode(),
+                 f.object("G2")->canAssignEnclosingGroupObjectCombineMode() ? 2 : 0);
         // An unselected row changes only its own object.
         f.row("H1")->combineModeChanged(1);
         QCOMPARE(f.object("H1")->enclosingGroupObjectCombineMode(), 1);
@@ -458,8 +472,9 @@ private slots:
         f.canvas->setSelectedObjects({ f.object("B") });
         const QPoint start(row->width() / 2, row->height() / 2);
         QTest::mousePress(row, Qt::LeftButton, Qt::ControlModifier, start);
-        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, dy)), row->mapToGlobal(QPointF(start + QPoint(dx, dy))),
-                         Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, dy)),
+                         row->mapToGlobal(QPointF(start + QPoint(dx, dy))), Qt::NoButton, Qt::LeftButton,
+                         Qt::ControlModifier);
         QCoreApplication::sendEvent(row, &move);
         QTest::mouseRelease(row, Qt::LeftButton, Qt::ControlModifier, start + QPoint(dx, dy));
         QCOMPARE(!f.canvas->selectedObjects().contains(f.object("B")), isClick);
@@ -495,7 +510,8 @@ private slots:
             keys.insert(name, f.row(name)->previewImage().cacheKey());
         f.panel->objectsDidChange({ f.object("H1") }, f.artboard());
         for (const char* name : { "H1", "H", "G" })
-            QTRY_VERIFY(!f.row(name)->previewImage().isNull() && f.row(name)->previewImage().cacheKey() != keys.value(name));
+            QTRY_VERIFY(!f.row(name)->previewImage().isNull()
+                        && f.row(name)->previewImage().cacheKey() != keys.value(name));
         QCOMPARE(f.row("A")->previewImage().cacheKey(), keys.value("A"));
         QCOMPARE(f.row("G1")->previewImage().cacheKey(), keys.value("G1"));
     }
@@ -509,11 +525,16 @@ private slots:
         QTest::addColumn<QString>("edited");
         QTest::addColumn<bool>("rebuilds");
         QTest::addColumn<bool>("redraws");
-        QTest::newRow("rename") << "rename" << "H1" << false << false;
-        QTest::newRow("lock") << "lock" << "H1" << false << false;
-        QTest::newRow("opacity") << "opacity" << "H1" << false << true;
-        QTest::newRow("move") << "move" << "H1" << false << true;
-        QTest::newRow("reorder") << "reorder" << "A" << true << true;
+        QTest::newRow("rename") << "rename"
+                                << "H1" << false << false;
+        QTest::newRow("lock") << "lock"
+                              << "H1" << false << false;
+        QTest::newRow("opacity") << "opacity"
+                                 << "H1" << false << true;
+        QTest::newRow("move") << "move"
+                              << "H1" << false << true;
+        QTest::newRow("reorder") << "reorder"
+                                 << "A" << true << true;
     }
 
     void editsRedoOnlyWhatTheyTouched()
@@ -544,7 +565,8 @@ private slots:
         });
         QCOMPARE(rebuilt, rebuilds);
         if (redraws)
-            QTRY_VERIFY(!f.row(edited)->previewImage().isNull() && f.row(edited)->previewImage().cacheKey() != editedKey);
+            QTRY_VERIFY(!f.row(edited)->previewImage().isNull()
+                        && f.row(edited)->previewImage().cacheKey() != editedKey);
         else
             QCOMPARE(f.row(edited)->previewImage().cacheKey(), editedKey);
         QTRY_COMPARE(f.panel->pendingPreviewCount(), 0);
@@ -555,14 +577,17 @@ private slots:
     void previewsOnlyForRowsInViewAndArriveWhenScrolledIn()
     {
         LayersFixture f(300);
-        const auto inTree = [&](LayersContentViewBaseRowView* row) { return row->parentWidget() == f.panel->rowsContainerView(); };
+        const auto inTree
+            = [&](LayersContentViewBaseRowView* row) { return row->parentWidget() == f.panel->rowsContainerView(); };
         const auto check = [&] {
             QTRY_COMPARE(f.panel->pendingPreviewCount(), 0);
             int inTreeCount = 0;
             for (LayersContentViewBaseRowView* row : f.panel->currentRows()) {
                 if (inTree(row)) {
                     ++inTreeCount;
-                    QVERIFY2(!row->previewImage().isNull(), qPrintable(row->representedBaseObject() ? row->representedBaseObject()->userName() : QString()));
+                    QVERIFY2(!row->previewImage().isNull(),
+                             qPrintable(row->representedBaseObject() ? row->representedBaseObject()->userName()
+                                                                     : QString()));
                 } else {
                     QVERIFY2(row->previewImage().isNull(), qPrintable(row->representedBaseObject()->userName()));
                 }

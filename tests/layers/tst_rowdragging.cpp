@@ -71,8 +71,14 @@ class TestLayersRowDragging : public QObject {
     {
         if (!t.valid)
             return QStringLiteral("invalid");
-        const QString row = t.targetRow >= 0 ? f.nameOf(f.panel->currentRows().at(t.targetRow)->representedObject()) : "-";
-        return QStringLiteral("%1 gap %2 at %3 mode %4 level %5").arg(f.nameOf(t.container)).arg(t.gap).arg(row).arg(t.mode).arg(t.level);
+        const QString row
+            = t.targetRow >= 0 ? f.nameOf(f.panel->currentRows().at(t.targetRow)->representedObject()) : "-";
+        return QStringLiteral("%1 gap %2 at %3 mode %4 level %5")
+            .arg(f.nameOf(t.container))
+            .arg(t.gap)
+            .arg(row)
+            .arg(t.mode)
+            .arg(t.level);
     }
 
     static void applySetup(LayersFixture& f, const QStringList& setup)
@@ -112,38 +118,39 @@ private slots:
         QTest::addColumn<QString>("dragged");
         QTest::addColumn<Probe>("at");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("upper half of a collapsed group: above it") << QStringList{ "collapse:H" } << "A" << probe("H", 0.25)
-                                                                   << "G gap 3 at H mode 0 level 2";
-        QTest::newRow("lower half of a collapsed group: into it") << QStringList{ "collapse:H" } << "A" << probe("H", 0.75)
-                                                                  << "H gap 1 at H mode 2 level 2";
-        QTest::newRow("lower half of an expanded group: into it") << QStringList() << "A" << probe("G", 0.75)
-                                                                  << "G gap 3 at G mode 2 level 1";
-        QTest::newRow("upper half of an object: in front of it") << QStringList() << "A" << probe("G", 0.25)
-                                                                 << "artboard gap 2 at G mode 0 level 1";
-        QTest::newRow("lower half of an object: above the next") << QStringList() << "A" << probe("G2", 0.75)
-                                                                 << "G gap 1 at G1 mode 0 level 2";
-        QTest::newRow("lower half of the back-most: behind all") << QStringList() << "B" << probe("A", 0.75)
-                                                                 << "artboard gap 0 at A mode 1 level 1";
-        QTest::newRow("artboard row takes objects on either half") << QStringList() << "A" << probe("artboard2", 0.2)
-                                                                   << "artboard2 gap 3 at artboard2 mode 2 level 0";
-        QTest::newRow("artboard over another artboard: above it") << QStringList() << "artboard2" << probe("artboard", 0.25)
-                                                                  << "- gap 0 at artboard mode 0 level 0";
-        QTest::newRow("artboard over another's lower half: never into") << QStringList() << "artboard" << probe("artboard2", 0.75)
-                                                                        << "- gap 2 at C mode 1 level 0";
-        QTest::newRow("below the last row: last artboard, at the back") << QStringList() << "A" << probe("below")
-                                                                        << "artboard2 gap 0 at C mode 1 level 1";
+        QTest::newRow("upper half of a collapsed group: above it")
+            << QStringList { "collapse:H" } << "A" << probe("H", 0.25) << "G gap 3 at H mode 0 level 2";
+        QTest::newRow("lower half of a collapsed group: into it")
+            << QStringList { "collapse:H" } << "A" << probe("H", 0.75) << "H gap 1 at H mode 2 level 2";
+        QTest::newRow("lower half of an expanded group: into it")
+            << QStringList() << "A" << probe("G", 0.75) << "G gap 3 at G mode 2 level 1";
+        QTest::newRow("upper half of an object: in front of it")
+            << QStringList() << "A" << probe("G", 0.25) << "artboard gap 2 at G mode 0 level 1";
+        QTest::newRow("lower half of an object: above the next")
+            << QStringList() << "A" << probe("G2", 0.75) << "G gap 1 at G1 mode 0 level 2";
+        QTest::newRow("lower half of the back-most: behind all")
+            << QStringList() << "B" << probe("A", 0.75) << "artboard gap 0 at A mode 1 level 1";
+        QTest::newRow("artboard row takes objects on either half")
+            << QStringList() << "A" << probe("artboard2", 0.2) << "artboard2 gap 3 at artboard2 mode 2 level 0";
+        QTest::newRow("artboard over another artboard: above it")
+            << QStringList() << "artboard2" << probe("artboard", 0.25) << "- gap 0 at artboard mode 0 level 0";
+        QTest::newRow("artboard over another's lower half: never into")
+            << QStringList() << "artboard" << probe("artboard2", 0.75) << "- gap 2 at C mode 1 level 0";
+        QTest::newRow("below the last row: last artboard, at the back")
+            << QStringList() << "A" << probe("below") << "artboard2 gap 0 at C mode 1 level 1";
         QTest::newRow("above every row: nowhere") << QStringList() << "A" << probe("above") << "invalid";
         QTest::newRow("over the dragged row") << QStringList() << "G" << probe("G", 0.25) << "invalid";
         QTest::newRow("over a sub row of the dragged row") << QStringList() << "G" << probe("H1", 0.75) << "invalid";
-        QTest::newRow("over another selected row") << QStringList{ "select:A,B" } << "A" << probe("B", 0.25) << "invalid";
-        QTest::newRow("background over a group's lower half") << QStringList{ "background" } << "BG" << probe("G", 0.75)
-                                                              << "invalid";
-        QTest::newRow("background beside objects") << QStringList{ "background" } << "BG" << probe("G", 0.25)
-                                                   << "artboard gap 2 at G mode 0 level 1";
-        QTest::newRow("focus mode: a root group takes the drop") << QStringList{ "focus:G" } << "G1" << probe("G", 0.25)
-                                                                 << "G gap 3 at G mode 2 level 0";
-        QTest::newRow("focus mode: beside a root object") << QStringList{ "focus:A,B" } << "A" << probe("B", 0.25)
-                                                          << "artboard gap 3 at B mode 0 level 0";
+        QTest::newRow("over another selected row")
+            << QStringList { "select:A,B" } << "A" << probe("B", 0.25) << "invalid";
+        QTest::newRow("background over a group's lower half")
+            << QStringList { "background" } << "BG" << probe("G", 0.75) << "invalid";
+        QTest::newRow("background beside objects")
+            << QStringList { "background" } << "BG" << probe("G", 0.25) << "artboard gap 2 at G mode 0 level 1";
+        QTest::newRow("focus mode: a root group takes the drop")
+            << QStringList { "focus:G" } << "G1" << probe("G", 0.25) << "G gap 3 at G mode 2 level 0";
+        QTest::newRow("focus mode: beside a root object")
+            << QStringList { "focus:A,B" } << "A" << probe("B", 0.25) << "artboard gap 3 at B mode 0 level 0";
     }
 
     void target()
@@ -175,10 +182,11 @@ private slots:
         QVERIFY(marker);
         const QRect g2 = f.row("G2")->frameFromLastAlign();
         QCOMPARE(marker->dropTargetMode(), 0);
-        QCOMPARE(marker->geometry(), QRect(g2.x() + f.row("G2")->rowLevelInsetForLevel(2), g2.y() - 10,
-                                           g2.width() - f.row("G2")->rowLevelInsetForLevel(2), 20));
-        f.panel->draggingRowDraggedToPoint(QPoint(0, f.row("G")->frameFromLastAlign().y() + 3 * f.row("G")->height() / 4
-                                                      - f.row("A")->height() / 2));
+        QCOMPARE(marker->geometry(),
+                 QRect(g2.x() + f.row("G2")->rowLevelInsetForLevel(2), g2.y() - 10,
+                       g2.width() - f.row("G2")->rowLevelInsetForLevel(2), 20));
+        f.panel->draggingRowDraggedToPoint(
+            QPoint(0, f.row("G")->frameFromLastAlign().y() + 3 * f.row("G")->height() / 4 - f.row("A")->height() / 2));
         QCOMPARE(f.panel->dragTargetMarkerView(), marker); // one marker, moved
         QCOMPARE(marker->dropTargetMode(), 2);
         QCOMPARE(marker->geometry(), f.row("G")->frameFromLastAlign());
@@ -195,36 +203,44 @@ private slots:
         QTest::addColumn<QStringList>("selection");
         const QString rest = QStringLiteral(" | G: G1 G2 H | H: H1");
         const QString board2 = QStringLiteral(" | artboard2: C D IG");
-        QTest::newRow("up within an artboard") << QStringList() << "A" << probe("B", 0.25)
-                                               << "artboard: G B A" + rest + board2 << QStringList{ "A" };
-        QTest::newRow("down within an artboard") << QStringList() << "B" << probe("A", 0.75)
-                                                 << "artboard: B A G" + rest + board2 << QStringList{ "B" };
-        QTest::newRow("two selected keep their order") << QStringList{ "select:A,B" } << "B" << probe("G1", 0.25)
-                                                       << "artboard: G | G: G1 A B G2 H | H: H1" + board2 << QStringList{ "A", "B" };
-        QTest::newRow("into a collapsed group") << QStringList{ "collapse:H" } << "A" << probe("H", 0.75)
-                                                << "artboard: G B | G: G1 G2 H | H: H1 A" + board2 << QStringList{ "A" };
-        QTest::newRow("into an expanded group") << QStringList() << "B" << probe("G", 0.75)
-                                                << "artboard: A G | G: G1 G2 H B | H: H1" + board2 << QStringList{ "B" };
-        QTest::newRow("out of a group to the top level") << QStringList() << "G1" << probe("A", 0.25)
-                                                         << "artboard: A G1 G B | G: G2 H | H: H1" + board2 << QStringList{ "G1" };
-        QTest::newRow("out of a nested group, behind all") << QStringList() << "H1" << probe("A", 0.75)
-                                                           << "artboard: H1 A G B | G: G1 G2 H | H: " + board2 << QStringList{ "H1" };
-        QTest::newRow("to another artboard") << QStringList() << "A" << probe("D", 0.25)
-                                             << "artboard: G B" + rest + " | artboard2: C D A IG" << QStringList{ "A" };
+        QTest::newRow("up within an artboard")
+            << QStringList() << "A" << probe("B", 0.25) << "artboard: G B A" + rest + board2 << QStringList { "A" };
+        QTest::newRow("down within an artboard")
+            << QStringList() << "B" << probe("A", 0.75) << "artboard: B A G" + rest + board2 << QStringList { "B" };
+        QTest::newRow("two selected keep their order")
+            << QStringList { "select:A,B" } << "B" << probe("G1", 0.25)
+            << "artboard: G | G: G1 A B G2 H | H: H1" + board2 << QStringList { "A", "B" };
+        QTest::newRow("into a collapsed group")
+            << QStringList { "collapse:H" } << "A" << probe("H", 0.75)
+            << "artboard: G B | G: G1 G2 H | H: H1 A" + board2 << QStringList { "A" };
+        QTest::newRow("into an expanded group")
+            << QStringList() << "B" << probe("G", 0.75) << "artboard: A G | G: G1 G2 H B | H: H1" + board2
+            << QStringList { "B" };
+        QTest::newRow("out of a group to the top level")
+            << QStringList() << "G1" << probe("A", 0.25) << "artboard: A G1 G B | G: G2 H | H: H1" + board2
+            << QStringList { "G1" };
+        QTest::newRow("out of a nested group, behind all")
+            << QStringList() << "H1" << probe("A", 0.75) << "artboard: H1 A G B | G: G1 G2 H | H: " + board2
+            << QStringList { "H1" };
+        QTest::newRow("to another artboard")
+            << QStringList() << "A" << probe("D", 0.25) << "artboard: G B" + rest + " | artboard2: C D A IG"
+            << QStringList { "A" };
         QTest::newRow("below the last row") << QStringList() << "B" << probe("below")
-                                            << "artboard: A G" + rest + " | artboard2: B C D IG" << QStringList{ "B" };
-        QTest::newRow("group with a selected member moves alone") << QStringList{ "select:G,G1" } << "G1" << probe("A", 0.75)
-                                                                  << "artboard: G A B" + rest + board2 << QStringList{ "G" };
+                                            << "artboard: A G" + rest + " | artboard2: B C D IG" << QStringList { "B" };
+        QTest::newRow("group with a selected member moves alone")
+            << QStringList { "select:G,G1" } << "G1" << probe("A", 0.75) << "artboard: G A B" + rest + board2
+            << QStringList { "G" };
         QTest::newRow("artboard down") << QStringList() << "artboard" << probe("below")
                                        << "artboard2: C D IG | artboard: A G B" + rest << QStringList();
         QTest::newRow("artboard up") << QStringList() << "artboard2" << probe("artboard", 0.25)
                                      << "artboard2: C D IG | artboard: A G B" + rest << QStringList();
-        QTest::newRow("focus mode: beside a root") << QStringList{ "focus:A,B" } << "A" << probe("B", 0.25)
-                                                   << "artboard: G B A" + rest + board2 << QStringList{ "A" };
-        QTest::newRow("focus mode: into the root group") << QStringList{ "focus:G" } << "G1" << probe("G", 0.25)
-                                                         << "artboard: A G B | G: G2 H G1 | H: H1" + board2 << QStringList{ "G1" };
-        QTest::newRow("onto itself: nothing moves") << QStringList() << "G" << probe("G", 0.75)
-                                                    << "artboard: A G B" + rest + board2 << QStringList{ "G" };
+        QTest::newRow("focus mode: beside a root") << QStringList { "focus:A,B" } << "A" << probe("B", 0.25)
+                                                   << "artboard: G B A" + rest + board2 << QStringList { "A" };
+        QTest::newRow("focus mode: into the root group")
+            << QStringList { "focus:G" } << "G1" << probe("G", 0.25) << "artboard: A G B | G: G2 H G1 | H: H1" + board2
+            << QStringList { "G1" };
+        QTest::newRow("onto itself: nothing moves")
+            << QStringList() << "G" << probe("G", 0.75) << "artboard: A G B" + rest + board2 << QStringList { "G" };
     }
 
     void drop()
@@ -270,7 +286,7 @@ private slots:
         QVERIFY(f.panel->beginDraggingWithRow(f.row("A"), Qt::ControlModifier, QPoint(20, 6)));
         // Ctrl adds to the selection; the further rows are the selected ones.
         QCOMPARE(selectedNames(f), QStringList({ "A", "B" }));
-        QCOMPARE(f.panel->furtherDraggingRows(), QList<LayersContentViewBaseRowView*>{ f.row("B") });
+        QCOMPARE(f.panel->furtherDraggingRows(), QList<LayersContentViewBaseRowView*> { f.row("B") });
         QVERIFY(f.row("A")->isCurrentlyDragging());
         QVERIFY(f.row("B")->isCurrentlyDragging());
         QVERIFY(!f.row("G")->isCurrentlyDragging());
@@ -278,8 +294,9 @@ private slots:
         QVERIFY(drag);
         QCOMPARE(drag->parent(), f.panel); // never a row, which a rebuild may delete
         QVERIFY(drag->mimeData()->hasFormat(LayersContentView::LayerRowsMimeType));
-        QCOMPARE(drag->mimeData()->formats(), QStringList{ LayersContentView::LayerRowsMimeType });
-        const QJsonObject payload = QJsonDocument::fromJson(drag->mimeData()->data(LayersContentView::LayerRowsMimeType)).object();
+        QCOMPARE(drag->mimeData()->formats(), QStringList { LayersContentView::LayerRowsMimeType });
+        const QJsonObject payload
+            = QJsonDocument::fromJson(drag->mimeData()->data(LayersContentView::LayerRowsMimeType)).object();
         QCOMPARE(payload.value("objects").toArray().size(), 2);
         QCOMPARE(payload.value("objects").toArray().first().toString(), f.object("A")->uniqueIdentifier());
         QVERIFY(!payload.value("panel").toString().isEmpty());
@@ -317,7 +334,8 @@ private slots:
         const QString before = f.structure();
         QMimeData data;
         if (kind == QLatin1String("other panel"))
-            data.setData(LayersContentView::LayerRowsMimeType, otherDrag->mimeData()->data(LayersContentView::LayerRowsMimeType));
+            data.setData(LayersContentView::LayerRowsMimeType,
+                         otherDrag->mimeData()->data(LayersContentView::LayerRowsMimeType));
         else if (kind == QLatin1String("no token"))
             data.setData(LayersContentView::LayerRowsMimeType, "{\"objects\":[]}");
         else
@@ -403,7 +421,8 @@ private slots:
         QVERIFY(f.panel->beginDraggingWithRow(f.row("A"), Qt::NoModifier, QPoint(20, 6)));
         QDrag* drag = f.panel->prepareRowDrag();
         QMimeData data;
-        data.setData(LayersContentView::LayerRowsMimeType, drag->mimeData()->data(LayersContentView::LayerRowsMimeType));
+        data.setData(LayersContentView::LayerRowsMimeType,
+                     drag->mimeData()->data(LayersContentView::LayerRowsMimeType));
         f.panel->draggingRowDraggedToPoint(QPoint(0, f.row("B")->frameFromLastAlign().y()));
         QVERIFY(f.panel->dragTargetMarkerView());
         // An edit made elsewhere (another panel, a shortcut) during the drag.

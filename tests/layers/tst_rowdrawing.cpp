@@ -8,8 +8,8 @@
 #include "support/TextContrast.h"
 
 #include <QPointer>
-#include <cmath>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -128,16 +128,19 @@ private slots:
         const QRectF full(12, 0, 2, 34);
         QTest::newRow("expanded group stem") << true << true << true << false << false << G::Connector::Stem
                                              << QList<QRectF>({ QRectF(12, 34 * 5.0 / 6, 2, 34 / 6.0) });
-        QTest::newRow("collapsed group") << true << true << false << false << false << G::Connector::None << QList<QRectF>();
-        QTest::newRow("plain object at own level") << true << false << false << false << false << G::Connector::None
-                                                   << QList<QRectF>();
-        QTest::newRow("first member (last row): dot") << false << true << false << true << false << G::Connector::EndWithDot
-                                                      << QList<QRectF>({ QRectF(12, 0, 2, 17), QRectF(8, 12, 10, 10) });
-        QTest::newRow("middle member: full line") << false << true << false << false << false << G::Connector::FullLine
-                                                  << QList<QRectF>({ full });
-        QTest::newRow("below a last sub-group") << false << true << false << false << true << G::Connector::None
-                                                << QList<QRectF>();
-        QTest::newRow("container level") << false << false << false << false << false << G::Connector::None << QList<QRectF>();
+        QTest::newRow("collapsed group") << true << true << false << false << false << G::Connector::None
+                                         << QList<QRectF>();
+        QTest::newRow("plain object at own level")
+            << true << false << false << false << false << G::Connector::None << QList<QRectF>();
+        QTest::newRow("first member (last row): dot")
+            << false << true << false << true << false << G::Connector::EndWithDot
+            << QList<QRectF>({ QRectF(12, 0, 2, 17), QRectF(8, 12, 10, 10) });
+        QTest::newRow("middle member: full line")
+            << false << true << false << false << false << G::Connector::FullLine << QList<QRectF>({ full });
+        QTest::newRow("below a last sub-group")
+            << false << true << false << false << true << G::Connector::None << QList<QRectF>();
+        QTest::newRow("container level") << false << false << false << false << false << G::Connector::None
+                                         << QList<QRectF>();
     }
 
     void connectors()
@@ -247,7 +250,8 @@ private slots:
         QVERIFY(!title.isEmpty());
         // The background just left of the name, and the strongest contrast within it.
         const QColor background = image.pixelColor(int((title.left() - 2) * ratio), int(title.center().y() * ratio));
-        const double best = strongestContrast(image, QRectF(title.topLeft(), QPointF(title.right(), title.bottom())), background);
+        const double best
+            = strongestContrast(image, QRectF(title.topLeft(), QPointF(title.right(), title.bottom())), background);
         setActiveWindowProvider({});
         look->setGeneralTint(previousTint);
         // The light look's white on the active blue sets the bar: about 2.9.

@@ -14,7 +14,10 @@ class TestLayersRowPreviews : public QObject {
 
     std::unique_ptr<LayersTestDefaults> m_defaults;
 
-    static bool settled(LayersFixture& f) { return f.panel->pendingPreviewCount() == 0 && !f.panel->isCalculatingPreview(); }
+    static bool settled(LayersFixture& f)
+    {
+        return f.panel->pendingPreviewCount() == 0 && !f.panel->isCalculatingPreview();
+    }
 
     static QHash<QString, qint64> keys(LayersFixture& f, const QStringList& names)
     {
@@ -77,7 +80,8 @@ private slots:
         // The member, its group, the instance showing the group and the artboards they lie on.
         const QStringList changed = { "G1", "G", "IG", "artboard", "artboard2" };
         for (const QString& name : changed)
-            QTRY_VERIFY2(!f.row(name)->previewImage().isNull() && f.row(name)->previewImage().cacheKey() != before.value(name),
+            QTRY_VERIFY2(!f.row(name)->previewImage().isNull()
+                             && f.row(name)->previewImage().cacheKey() != before.value(name),
                          qPrintable(name));
         QTRY_VERIFY(settled(f));
         for (const QString& name : names)
@@ -96,7 +100,8 @@ private slots:
         QTRY_COMPARE(f.row("A")->rowLevel(), 2);
         QCOMPARE(f.row("A")->iconViewSizeForRowLevel(2), 28);
         QTRY_VERIFY(!f.row("A")->previewImage().isNull()
-                    && std::max(f.row("A")->previewImage().width(), f.row("A")->previewImage().height()) == qRound(28 * ratio));
+                    && std::max(f.row("A")->previewImage().width(), f.row("A")->previewImage().height())
+                        == qRound(28 * ratio));
     }
 
     void hiddenAndTransparentObjectsShowInTheirRows()
@@ -213,7 +218,8 @@ private slots:
         }
         QCOMPARE(starts.size(), 4);
         for (int i = 1; i < starts.size(); ++i)
-            QVERIFY2(starts.at(i) - starts.at(i - 1) >= 45, qPrintable(QString::number(starts.at(i) - starts.at(i - 1))));
+            QVERIFY2(starts.at(i) - starts.at(i - 1) >= 45,
+                     qPrintable(QString::number(starts.at(i) - starts.at(i - 1))));
         QTRY_VERIFY(settled(f));
     }
 

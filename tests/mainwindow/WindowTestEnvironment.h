@@ -9,8 +9,8 @@
 #include "mainwindow/MainWindow.h"
 #include "panelkit/BaseContainerContentView.h"
 #include "panelkit/ContainerContentViewRegistry.h"
-#include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/InterfaceLibrary.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -81,7 +81,8 @@ public:
         m_defaults = std::make_unique<UserDefaults>(m_home.path() + QStringLiteral("/defaults.ini"));
         UserDefaults::setStandard(m_defaults.get());
         for (const QString& name : MainWindow::subViewPlacementPossibleClassNames())
-            ContainerContentViewRegistry::shared().registerClass(name, [name](ContainerView* c) { return new NamedPanel(c, name); });
+            ContainerContentViewRegistry::shared().registerClass(
+                name, [name](ContainerView* c) { return new NamedPanel(c, name); });
         NamedPanel::s_minimum.clear();
         NamedPanel::s_maximum.clear();
         NamedPanel::s_teardowns.clear();
@@ -104,7 +105,8 @@ public:
         m_star->setScale(QSizeF(120, 120));
         artboard->addObject(m_star);
         MainWindow::registerInterface();
-        m_window = qobject_cast<MainWindow*>(InterfaceLibrary::shared().load(QStringLiteral("MyDocument"), m_document.get()));
+        m_window = qobject_cast<MainWindow*>(
+            InterfaceLibrary::shared().load(QStringLiteral("MyDocument"), m_document.get()));
         if (m_window) {
             m_document->setMainWindow(m_window);
             m_window->setDocument(m_document->document());

@@ -3,14 +3,14 @@
 // modifier-key hints shown while dragging.
 #include "DocumentWindowFixture.h"
 
-#include "controls/ButtonBar.h"
 #include "controls/BeginEndSlider.h"
+#include "controls/ButtonBar.h"
 #include "core/canvas/ECDocumentCanvasViewModifiersHelpEntry.h"
 #include "core/support/ECPreferenceController.h"
 #include "core/support/SliderValueMapper.h"
 #include "mainwindow/ModifiersHelpEntryButtonBarView.h"
-#include "platform/toolkit/ResponderChain.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/ResponderChain.h"
 
 #include <QComboBox>
 #include <QFontMetricsF>
@@ -60,8 +60,9 @@ private slots:
     {
         DocumentWindowFixture f;
         const QList<ButtonBarItemPtr> items = f.window()->canvasButtonBarTopLevelItems();
-        QCOMPARE(identifiers(items), (QStringList { "SnappingSettings", "GridSettings", "LabelsSettings", "ZoomSlider", "Zoom",
-                                                    "RenderMode", "Progress" }));
+        QCOMPARE(identifiers(items),
+                 (QStringList { "SnappingSettings", "GridSettings", "LabelsSettings", "ZoomSlider", "Zoom",
+                                "RenderMode", "Progress" }));
         QCOMPARE(items.at(6)->alignment(), 1);
         QCOMPARE(items.at(3)->alignment(), 2);
         QVERIFY(!items.at(0)->icon().isNull());
@@ -81,12 +82,17 @@ private slots:
         QTest::newRow("100 %") << "en_GB" << QList<double> { 1.0 } << false << "100 %" << kMenuEntries;
         QTest::newRow("12.5 %") << "en_GB" << QList<double> { 0.125 } << false << "12.5 %" << kMenuEntries;
         QTest::newRow("12,5 % in German") << "de_DE" << QList<double> { 0.125 } << false << "12,5 %" << kMenuEntries;
-        QTest::newRow("odd zoom appended") << "en_GB" << QList<double> { 1.3333 } << false << "133.3 %" << kMenuEntries + 2;
-        QTest::newRow("odd zoom in German") << "de_DE" << QList<double> { 1.3333 } << false << "133,3 %" << kMenuEntries + 2;
-        QTest::newRow("second odd zoom replaces") << "en_GB" << QList<double> { 1.3333, 2.71828 } << false << "271.8 %" << kMenuEntries + 2;
-        QTest::newRow("back to a listed zoom") << "en_GB" << QList<double> { 1.3333, 2.0 } << false << "200 %" << kMenuEntries;
-        QTest::newRow("auto keeps the auto item") << "en_GB" << QList<double> { 1.3333 } << true
-                                                  << localized(QStringLiteral("_MainWindow_AutoZoomFactor")) << kMenuEntries;
+        QTest::newRow("odd zoom appended")
+            << "en_GB" << QList<double> { 1.3333 } << false << "133.3 %" << kMenuEntries + 2;
+        QTest::newRow("odd zoom in German")
+            << "de_DE" << QList<double> { 1.3333 } << false << "133,3 %" << kMenuEntries + 2;
+        QTest::newRow("second odd zoom replaces")
+            << "en_GB" << QList<double> { 1.3333, 2.71828 } << false << "271.8 %" << kMenuEntries + 2;
+        QTest::newRow("back to a listed zoom")
+            << "en_GB" << QList<double> { 1.3333, 2.0 } << false << "200 %" << kMenuEntries;
+        QTest::newRow("auto keeps the auto item")
+            << "en_GB" << QList<double> { 1.3333 } << true << localized(QStringLiteral("_MainWindow_AutoZoomFactor"))
+            << kMenuEntries;
     }
     void zoomMenu()
     {
@@ -161,7 +167,8 @@ private slots:
         // The zoom moves the slider back without sending the slider's action.
         f.canvas->setAutoAdjustZoomSizeToFitIfViewIsResized(true);
         f.canvas->setZoomFactor(1.0);
-        QCOMPARE(slider->value(), int(std::lround(mapper->convertValueToSliderValue(1.0) * MainWindow::ZoomSliderSteps)));
+        QCOMPARE(slider->value(),
+                 int(std::lround(mapper->convertValueToSliderValue(1.0) * MainWindow::ZoomSliderSteps)));
         QVERIFY(f.canvas->autoAdjustZoomSizeToFitIfViewIsResized());
     }
 
@@ -175,8 +182,8 @@ private slots:
         QTest::mousePress(slider, Qt::LeftButton, Qt::NoModifier, QPoint(3, slider->height() / 2));
         QVERIFY(f.canvas->isInLiveZoom());
         QMouseEvent move(QEvent::MouseMove, QPointF(slider->width() - 3, slider->height() / 2.0),
-                         slider->mapToGlobal(QPointF(slider->width() - 3, slider->height() / 2.0)), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
+                         slider->mapToGlobal(QPointF(slider->width() - 3, slider->height() / 2.0)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(slider, &move);
         QVERIFY(f.canvas->isInLiveZoom());
         QTest::mouseRelease(slider, Qt::LeftButton, Qt::NoModifier, QPoint(slider->width() - 3, slider->height() / 2));
@@ -194,7 +201,8 @@ private slots:
     {
         QFETCH(bool, preference);
         DocumentWindowFixture f;
-        ECPreferenceController::userDefaults()->setValue(ECPreferenceController::ShowHintsForModifiersWhenDraggingKey, preference);
+        ECPreferenceController::userDefaults()->setValue(ECPreferenceController::ShowHintsForModifiersWhenDraggingKey,
+                                                         preference);
         ButtonBar* bar = f.window()->canvasButtonBar();
         const QList<ButtonBarItemPtr> normal = f.window()->canvasButtonBarTopLevelItems();
         QPointer<QComboBox> zoom = f.window()->zoomPopupButton();
@@ -211,8 +219,9 @@ private slots:
         const QList<ECDocumentCanvasViewModifiersHelpEntry*> entries = help->helpEntries();
         QCOMPARE(entries.size(), 2);
         if (preference) {
-            QCOMPARE(identifiers(bar->items()), (QStringList { QStringLiteral("Help %1").arg(entries.at(0)->number()),
-                                                               QStringLiteral("Help %1").arg(entries.at(1)->number()) }));
+            QCOMPARE(identifiers(bar->items()),
+                     (QStringList { QStringLiteral("Help %1").arg(entries.at(0)->number()),
+                                    QStringLiteral("Help %1").arg(entries.at(1)->number()) }));
             for (const ButtonBarItemPtr& item : bar->items()) {
                 auto* view = qobject_cast<ModifiersHelpEntryButtonBarView*>(item->customView());
                 QVERIFY(view);
@@ -254,8 +263,12 @@ private slots:
         ECDocumentCanvasViewModifiersHelpEntry entry(mask, label);
         ModifiersHelpEntryButtonBarView view(&entry);
         const QString keys = ECDocumentCanvasViewModifiersHelpEntry::stringForModifierMask(mask);
-        const double keysWidth = keys.isEmpty() ? 0 : QFontMetricsF(ModifiersHelpEntryButtonBarView::modifiersFont()).horizontalAdvance(keys);
-        const double labelWidth = label.isEmpty() ? 0 : QFontMetricsF(ModifiersHelpEntryButtonBarView::labelFont()).horizontalAdvance(label);
+        const double keysWidth = keys.isEmpty()
+            ? 0
+            : QFontMetricsF(ModifiersHelpEntryButtonBarView::modifiersFont()).horizontalAdvance(keys);
+        const double labelWidth = label.isEmpty()
+            ? 0
+            : QFontMetricsF(ModifiersHelpEntryButtonBarView::labelFont()).horizontalAdvance(label);
         const double gap = (!keys.isEmpty() && !label.isEmpty()) ? 4 : 0;
         QCOMPARE(view.requiredWidth(), int(keysWidth + gap + labelWidth));
         QVERIFY(view.requiredWidth() >= 0);

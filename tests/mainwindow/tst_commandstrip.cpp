@@ -2,11 +2,12 @@
 // The document window's touch bar and the on-screen command strip that shows it.
 #include "DocumentWindowFixture.h"
 
-#include "core/model/ECColorHandle.h"
-#include "core/model/ECColorsContainer.h"
 #include "controls/BaseFloatingWidget.h"
+#include "controls/KTBaseSheetWindow.h"
 #include "controls/colorpicker/ColorPickerView.h"
 #include "controls/colorpicker/ColorPickerWidget.h"
+#include "core/model/ECColorHandle.h"
+#include "core/model/ECColorsContainer.h"
 #include "platform/toolkit/ResponderChain.h"
 #include "platform/toolkit/TouchBar.h"
 #include "platform/toolkit/TouchBarCustomizationDialog.h"
@@ -15,7 +16,6 @@
 #include "platform/toolkit/TouchBarStrip.h"
 #include "platform/toolkit/TouchBarStripWindow.h"
 #include "sheets/PresetsLabSheet.h"
-#include "controls/KTBaseSheetWindow.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -63,10 +63,12 @@ private slots:
         QCOMPARE(f.window()->property("touchBar").value<QObject*>(), static_cast<QObject*>(bar));
         QCOMPARE(bar->customizationIdentifier(), QStringLiteral("MainWindowTouchBar"));
         const QString space = TouchBar::FixedSpaceSmallIdentifier;
-        QCOMPARE(bar->itemIdentifiers(), (QStringList { "UndoButton", "RedoButton", space, "DeleteButton", space, "GroupButton", space,
-                                                        "RenderModeButton", space, "PresetsButton" }));
-        QCOMPARE(bar->customizationAllowedItemIdentifiers(), (QStringList { "UndoButton", "RedoButton", "DeleteButton", "GroupButton",
-                                                                            "InstanceButton", "RenderModeButton", "PresetsButton", space }));
+        QCOMPARE(bar->itemIdentifiers(),
+                 (QStringList { "UndoButton", "RedoButton", space, "DeleteButton", space, "GroupButton", space,
+                                "RenderModeButton", space, "PresetsButton" }));
+        QCOMPARE(bar->customizationAllowedItemIdentifiers(),
+                 (QStringList { "UndoButton", "RedoButton", "DeleteButton", "GroupButton", "InstanceButton",
+                                "RenderModeButton", "PresetsButton", space }));
         QCOMPARE(bar->itemForIdentifier(QStringLiteral("DeleteButton"))->bezelColor(), QColor::fromRgbF(0.25f, 0, 0));
         QVERIFY(!bar->itemForIdentifier(QStringLiteral("GroupButton"))->bezelColor().isValid());
         // Labels also for items not shown.
@@ -240,7 +242,9 @@ private slots:
             dialog.restoreDefaults();
             dialog.accept();
             QCOMPARE(bar->itemIdentifiers(), bar->defaultItemIdentifiers());
-            QVERIFY(!f.env.defaults()->value(TouchBar::customizationDefaultsKey(MainWindow::touchBarCustomizationIdentifier())).isValid());
+            QVERIFY(!f.env.defaults()
+                         ->value(TouchBar::customizationDefaultsKey(MainWindow::touchBarCustomizationIdentifier()))
+                         .isValid());
         }
     }
 

@@ -4,11 +4,11 @@
 #include "WindowTestEnvironment.h"
 
 #include "controls/BaseFloatingWidget.h"
+#include "controls/colorpicker/ColorPickerWidget.h"
 #include "core/canvas/ECDocumentCanvasViewHandle.h"
 #include "core/filters/ECFillWithGradientFilter.h"
 #include "core/filters/ECGradient.h"
 #include "core/model/ECColorHandle.h"
-#include "controls/colorpicker/ColorPickerWidget.h"
 #include "platform/toolkit/Popover.h"
 
 #include <QtTest>
@@ -61,7 +61,8 @@ private slots:
         QPointer<ECDocumentCanvasViewHandle> first = colorHandles(canvas).at(0);
         QPointer<ECDocumentCanvasViewHandle> second = colorHandles(canvas).at(1);
 
-        QVERIFY(window->canvasRequestsEditOfColorHandle(canvas, first->colorHandle(), first->currentPositionInViewCoordinates(), first));
+        QVERIFY(window->canvasRequestsEditOfColorHandle(canvas, first->colorHandle(),
+                                                        first->currentPositionInViewCoordinates(), first));
         QPointer<BaseFloatingWidget> picker = window->inPlaceColorPickerWidgetForHandle(first);
         QVERIFY(picker && picker->isOpen());
         QVERIFY(qobject_cast<ColorPickerWidget*>(picker.data()));
@@ -75,14 +76,16 @@ private slots:
         QCOMPARE(int(BaseFloatingWidget::currentlyOpenWidgets().size()), open);
         QCOMPARE(window->inPlaceColorPickerWidgetForHandle(first), picker.data());
         QVERIFY(window->showInPlaceColorPickerWidgetForColorHandle(second->colorHandle(), second));
-        QVERIFY(window->inPlaceColorPickerWidgetForHandle(second) && window->inPlaceColorPickerWidgetForHandle(second) != picker.data());
+        QVERIFY(window->inPlaceColorPickerWidgetForHandle(second)
+                && window->inPlaceColorPickerWidgetForHandle(second) != picker.data());
 
         // Moving the object moves the stop; its picker goes along.
         env.star()->setPosition(env.star()->position() + QPointF(40, 25));
         QTRY_VERIFY(first && first->currentPositionInViewCoordinates().toPoint() != at);
         window->canvasDidUpdateHandles(canvas);
         QVERIFY(picker && picker->isOpen());
-        QCOMPARE(picker->popover()->positioningRect(), QRect(first->currentPositionInViewCoordinates().toPoint() - QPoint(16, 16), QSize(32, 32)));
+        QCOMPARE(picker->popover()->positioningRect(),
+                 QRect(first->currentPositionInViewCoordinates().toPoint() - QPoint(16, 16), QSize(32, 32)));
     }
 
     void closedWhenTheHandleGoes()
@@ -93,7 +96,8 @@ private slots:
         MainWindow* window = env.window();
         QTRY_VERIFY(!colorHandles(canvas).isEmpty());
         QPointer<ECDocumentCanvasViewHandle> handle = colorHandles(canvas).first();
-        QPointer<BaseFloatingWidget> picker = window->showInPlaceColorPickerWidgetForColorHandle(handle->colorHandle(), handle);
+        QPointer<BaseFloatingWidget> picker
+            = window->showInPlaceColorPickerWidgetForColorHandle(handle->colorHandle(), handle);
         QVERIFY(picker && picker->isOpen());
         canvas->setSelectedObjects({});
         QTRY_VERIFY(!picker || !picker->isOpen());
@@ -108,11 +112,13 @@ private slots:
         MainWindow* window = env.window();
         QTRY_VERIFY(!colorHandles(canvas).isEmpty());
         QPointer<ECDocumentCanvasViewHandle> handle = colorHandles(canvas).first();
-        QPointer<BaseFloatingWidget> picker = window->showInPlaceColorPickerWidgetForColorHandle(handle->colorHandle(), handle);
+        QPointer<BaseFloatingWidget> picker
+            = window->showInPlaceColorPickerWidgetForColorHandle(handle->colorHandle(), handle);
         QVERIFY(picker);
         picker->close();
         QVERIFY(!window->inPlaceColorPickerWidgetForHandle(handle));
-        QPointer<BaseFloatingWidget> again = window->showInPlaceColorPickerWidgetForColorHandle(handle->colorHandle(), handle);
+        QPointer<BaseFloatingWidget> again
+            = window->showInPlaceColorPickerWidgetForColorHandle(handle->colorHandle(), handle);
         QVERIFY(again && again->isOpen());
         QCOMPARE(window->inPlaceColorPickerWidgetForHandle(handle), again.data());
     }
@@ -142,7 +148,8 @@ private slots:
         MainWindow* window = env.window();
         QTRY_VERIFY(!colorHandles(canvas).isEmpty());
         QPointer<ECDocumentCanvasViewHandle> handle = colorHandles(canvas).first();
-        QPointer<BaseFloatingWidget> picker = window->showInPlaceColorPickerWidgetForColorHandle(handle->colorHandle(), handle);
+        QPointer<BaseFloatingWidget> picker
+            = window->showInPlaceColorPickerWidgetForColorHandle(handle->colorHandle(), handle);
         QVERIFY(picker && picker->isOpen());
         window->teardown();
         QTRY_VERIFY(!picker || !picker->isOpen());

@@ -51,7 +51,8 @@ private slots:
         showSized(window);
         QCOMPARE(panelNames(window->leftToolsContainerView()), QStringList { "ToolsContentView" });
         QCOMPARE(panelNames(window->leftTopContainerView()), QStringList { "LayersContentView" });
-        QCOMPARE(panelNames(window->rightTopContainerView()), QStringList({ "InspectorContentView", "StylePresetsContentView" }));
+        QCOMPARE(panelNames(window->rightTopContainerView()),
+                 QStringList({ "InspectorContentView", "StylePresetsContentView" }));
         QVERIFY(panelNames(window->leftBottomContainerView()).isEmpty());
         QVERIFY(panelNames(window->rightBottomContainerView()).isEmpty());
         QVERIFY(window->floatingContainerViews().isEmpty());
@@ -97,7 +98,8 @@ private slots:
         QTest::addColumn<QVariant>("stored");
         QTest::addColumn<int>("expected");
         QTest::addColumn<bool>("logged");
-        QTest::newRow("absent, styles") << "StylesContentView" << QVariant() << int(MainWindow::PlacementInInspector) << false;
+        QTest::newRow("absent, styles") << "StylesContentView" << QVariant() << int(MainWindow::PlacementInInspector)
+                                        << false;
         QTest::newRow("absent, inspector") << "InspectorContentView" << QVariant() << 2 << false;
         QTest::newRow("absent, tools") << "ToolsContentView" << QVariant() << int(MainWindow::PlacementTools) << false;
         QTest::newRow("absent, unknown class") << "UnknownContentView" << QVariant() << 0 << false;
@@ -107,7 +109,8 @@ private slots:
         QTest::newRow("9") << "LayersContentView" << QVariant(9) << 0 << true;
         QTest::newRow("99") << "StylesContentView" << QVariant(99) << int(MainWindow::PlacementInInspector) << true;
         QTest::newRow("-1") << "InspectorContentView" << QVariant(-1) << 2 << true;
-        QTest::newRow("text") << "StylesContentView" << QVariant(QStringLiteral("left")) << int(MainWindow::PlacementInInspector) << true;
+        QTest::newRow("text") << "StylesContentView" << QVariant(QStringLiteral("left"))
+                              << int(MainWindow::PlacementInInspector) << true;
     }
     void storedPlacementIsReadOrFallsBack()
     {
@@ -121,7 +124,10 @@ private slots:
         if (stored.isValid())
             env.defaults()->setValue(key, stored);
         if (logged)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Placement .* of %1 is not valid; using %2").arg(className).arg(expected)));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression(
+                    QStringLiteral("Placement .* of %1 is not valid; using %2").arg(className).arg(expected)));
         QCOMPARE(MainWindow::subViewPlacementForSubViewClassName(className), expected);
     }
 
@@ -199,13 +205,15 @@ private slots:
         QVERIFY(handle->isEnabled());
         const QPoint start = handle->rect().center();
         QTest::mousePress(handle, Qt::LeftButton, {}, start);
-        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(40, 0)), handle->mapToGlobal(QPointF(start + QPoint(40, 0))),
-                         Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(40, 0)),
+                         handle->mapToGlobal(QPointF(start + QPoint(40, 0))), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(handle, &move);
         QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(40, 0));
         QTRY_VERIFY(env.defaults()->contains("mainWindowOuterSplitViewLeftColumnWidth"));
         QVERIFY(window->leftSideSplitView()->width() > 320);
-        QCOMPARE(env.defaults()->intValue("mainWindowOuterSplitViewLeftColumnWidth"), window->leftSideSplitView()->width());
+        QCOMPARE(env.defaults()->intValue("mainWindowOuterSplitViewLeftColumnWidth"),
+                 window->leftSideSplitView()->width());
         QCOMPARE(env.defaults()->intValue("mainWindowOuterSplitViewRightColumnWidth"), 330);
     }
 
@@ -220,12 +228,14 @@ private slots:
         QTRY_COMPARE(window->rolloverTargetFrameForContentView(panel),
                      QRect(content->width() - 330, 0, 330, content->height()));
         NamedPanel::s_minimum.insert("LayersContentView", QSize(420, 300));
-        QCOMPARE(window->rolloverTargetFrameForContentView(panel), QRect(content->width() - 420, 0, 420, content->height()));
+        QCOMPARE(window->rolloverTargetFrameForContentView(panel),
+                 QRect(content->width() - 420, 0, 420, content->height()));
         NamedPanel::s_minimum.clear();
         for (const char* name : { "InspectorContentView", "StylePresetsContentView" })
             env.defaults()->setValue(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(name), 0);
         QVERIFY(window->rightSideSplitView()->isHidden());
-        QCOMPARE(window->rolloverTargetFrameForContentView(panel), QRect(content->width() - 300, 0, 300, content->height()));
+        QCOMPARE(window->rolloverTargetFrameForContentView(panel),
+                 QRect(content->width() - 300, 0, 300, content->height()));
     }
 
     void framePerFileName()
@@ -234,7 +244,8 @@ private slots:
         MainWindow* window = env.makeWindow();
         window->setGeometry(40, 50, 900, 600);
         window->savePositionsWithFileName("logo.emblara");
-        QCOMPARE(rectFromString(env.defaults()->stringValue("logo.emblaraMainWindowRect")), std::optional<QRectF>(QRectF(40, 50, 900, 600)));
+        QCOMPARE(rectFromString(env.defaults()->stringValue("logo.emblaraMainWindowRect")),
+                 std::optional<QRectF>(QRectF(40, 50, 900, 600)));
         window->setGeometry(10, 10, 800, 560);
         window->restorePositionsWithFileName("logo.emblara");
         QCOMPARE(window->geometry(), QRect(40, 50, 900, 600));

@@ -8,9 +8,9 @@
 #include "panelkit/ContainerViewRolloverTargetView.h"
 #include "panelkit/FloatingWindowContainerView.h"
 #include "panelkit/FloatingWindowContainerViewWindow.h"
+#include "platform/foundation/RectStrings.h"
 #include "platform/toolkit/WindowActivityTracker.h"
 #include "platform/toolkit/WindowState.h"
-#include "platform/foundation/RectStrings.h"
 
 #include <QScreen>
 
@@ -27,7 +27,10 @@ public:
     }
 };
 
-QString layersKey() { return MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("LayersContentView")); }
+QString layersKey()
+{
+    return MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("LayersContentView"));
+}
 }
 
 class TestPanelWindows : public QObject {
@@ -149,7 +152,8 @@ private slots:
     {
         QFETCH(int, placement);
         QFETCH(QPoint, origin);
-        QCOMPARE(FloatingWindowContainerView::defaultWindowOrigin(placement, QRect(0, 30, 1920, 1050), QSize(300, 500), QPoint(77, 88)),
+        QCOMPARE(FloatingWindowContainerView::defaultWindowOrigin(placement, QRect(0, 30, 1920, 1050), QSize(300, 500),
+                                                                  QPoint(77, 88)),
                  origin);
     }
 
@@ -274,7 +278,8 @@ private slots:
         QCOMPARE(container->windowPositionAutosaveName(), key);
 
         floating->move(floating->pos() + QPoint(40, 30));
-        QTRY_COMPARE(rectFromString(env.defaults()->stringValue(key)), std::optional<QRectF>(QRectF(floating->geometry())));
+        QTRY_COMPARE(rectFromString(env.defaults()->stringValue(key)),
+                     std::optional<QRectF>(QRectF(floating->geometry())));
         const QPoint placed = floating->pos();
 
         // No active window (a window manager's grab while the user drags the floating
@@ -308,9 +313,12 @@ private slots:
     {
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("title");
-        QTest::newRow("tools") << "ToolsContentView" << "Tools";
-        QTest::newRow("layers") << "LayersContentView" << "Layers";
-        QTest::newRow("inspector") << "InspectorContentView" << "Inspector";
+        QTest::newRow("tools") << "ToolsContentView"
+                               << "Tools";
+        QTest::newRow("layers") << "LayersContentView"
+                                << "Layers";
+        QTest::newRow("inspector") << "InspectorContentView"
+                                   << "Inspector";
     }
     void floatingWindowsAreTitledByName()
     {
@@ -333,7 +341,8 @@ private slots:
     void titleFollowsTheFrontPanel()
     {
         WindowTestEnvironment env;
-        ContainerContentViewRegistry::shared().registerClass("ContentView", [](ContainerView* c) { return new NamedPanel(c, "ContentView"); });
+        ContainerContentViewRegistry::shared().registerClass(
+            "ContentView", [](ContainerView* c) { return new NamedPanel(c, "ContentView"); });
         QWidget document;
         FloatingWindowContainerView* container = new FloatingWindowContainerView(&document);
         container->setContentViewClassNames({ "LayersContentView", "ContentView" });
@@ -376,13 +385,15 @@ private slots:
         showSized(window);
         QPointer<FloatingWindowContainerView> first = floatingLayers(window);
         QPointer<FloatingWindowContainerViewWindow> firstWindow = first->floatingWindow();
-        env.defaults()->setValue(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName("StylePresetsContentView"), 5);
+        env.defaults()->setValue(
+            MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName("StylePresetsContentView"), 5);
         QCOMPARE(window->floatingContainerViews().size(), 2);
         QVERIFY(!window->floatingContainerViews().contains(first.data()));
         QTRY_VERIFY(!first);
         QTRY_VERIFY(!firstWindow);
         env.defaults()->setValue(layersKey(), 0);
-        env.defaults()->setValue(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName("StylePresetsContentView"), 2);
+        env.defaults()->setValue(
+            MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName("StylePresetsContentView"), 2);
         QVERIFY(window->floatingContainerViews().isEmpty());
     }
 };

@@ -12,13 +12,13 @@
 
 #include <QAction>
 #include <QClipboard>
-#include <QMimeData>
-#include <QPainter>
-#include <QRegularExpression>
 #include <QDir>
 #include <QImageReader>
 #include <QMenu>
+#include <QMimeData>
+#include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
@@ -99,8 +99,8 @@ private slots:
         QCOMPARE(names, MainWindow::toolbarDefaultItemIdentifiers());
         QCOMPARE(names.first(), QStringLiteral("Canvas"));
         // Every button and pop-up carries its identifier; pop-ups drop the title item.
-        for (const char* id : { "Canvas", "Focus", "Undo", "Redo", "Delete", "Duplicate", "Combine", "Align", "Distribute",
-                                "ColorSuggestions", "Export" }) {
+        for (const char* id : { "Canvas", "Focus", "Undo", "Redo", "Delete", "Duplicate", "Combine", "Align",
+                                "Distribute", "ColorSuggestions", "Export" }) {
             QToolButton* b = button(f.window(), QString::fromLatin1(id));
             QVERIFY2(b, id);
             QVERIFY2(!b->icon().isNull(), id);
@@ -108,7 +108,8 @@ private slots:
         QToolButton* align = button(f.window(), QStringLiteral("Align"));
         QCOMPARE(align->popupMode(), QToolButton::InstantPopup);
         QVERIFY(popUpMenu(f.window(), QStringLiteral("Align")));
-        QCOMPARE(texts(popUpMenu(f.window(), QStringLiteral("Align"))).first(), localized(QStringLiteral("_Toolbar_Align_Left")));
+        QCOMPARE(texts(popUpMenu(f.window(), QStringLiteral("Align"))).first(),
+                 localized(QStringLiteral("_Toolbar_Align_Left")));
         // A space is a blank widget, never a line.
         for (QAction* action : toolbar->actions())
             QVERIFY(!action->isSeparator());
@@ -241,8 +242,16 @@ private slots:
             ++asked;
             QList<MainWindow::SharingTarget> list;
             if (targets) {
-                list.append({ MainWindow::SharingTarget::Mail, QStringLiteral("E-mail…"), {}, QStringLiteral("xdg-email"), {} });
-                list.append({ MainWindow::SharingTarget::OpenWith, QStringLiteral("Open in Viewer"), {}, {}, QStringLiteral("viewer.desktop") });
+                list.append({ MainWindow::SharingTarget::Mail,
+                              QStringLiteral("E-mail…"),
+                              {},
+                              QStringLiteral("xdg-email"),
+                              {} });
+                list.append({ MainWindow::SharingTarget::OpenWith,
+                              QStringLiteral("Open in Viewer"),
+                              {},
+                              {},
+                              QStringLiteral("viewer.desktop") });
             }
             return list;
         });
@@ -256,14 +265,16 @@ private slots:
         emit menu->aboutToShow();
         QCOMPARE(asked, 1);
         auto t = [](const char* key) { return localized(QString::fromLatin1(key)); };
-        QStringList expected = { t("_Toolbar_ExportAsImage"), t("_Toolbar_BatchExport"), "-", t("_Toolbar_ExportAsPNG"), t("_Toolbar_ExportAsJPG") };
+        QStringList expected = { t("_Toolbar_ExportAsImage"), t("_Toolbar_BatchExport"), "-", t("_Toolbar_ExportAsPNG"),
+                                 t("_Toolbar_ExportAsJPG") };
         if (heif)
             expected << t("_Toolbar_ExportAsHEIF");
-        expected << "-" << t("_Toolbar_ExportAsPhotoshop") << t("_Toolbar_ExportAsLayers") << "-" << t("_Toolbar_ExportAsPDF")
-                 << t("_Toolbar_ExportAsEPS") << "-" << t("_Toolbar_ExportAsSVG") << "-" << t("_Toolbar_CheckVectorExport") << "-"
-                 << t("_Toolbar_CopyToClipboard");
+        expected << "-" << t("_Toolbar_ExportAsPhotoshop") << t("_Toolbar_ExportAsLayers") << "-"
+                 << t("_Toolbar_ExportAsPDF") << t("_Toolbar_ExportAsEPS") << "-" << t("_Toolbar_ExportAsSVG") << "-"
+                 << t("_Toolbar_CheckVectorExport") << "-" << t("_Toolbar_CopyToClipboard");
         if (targets)
-            expected << "-" << t("_MainWindow_ShareImageMenuItem") << "E-mail…" << "Open in Viewer";
+            expected << "-" << t("_MainWindow_ShareImageMenuItem") << "E-mail…"
+                     << "Open in Viewer";
         QCOMPARE(texts(menu.get()), expected);
         if (targets) {
             QAction* header = menu->actions().at(menu->actions().size() - 3);
@@ -281,8 +292,10 @@ private slots:
         const QString edited = QStringLiteral(" (%1)").arg(localized(QStringLiteral("_MainWindow_IsEdited")));
         QTest::newRow("active clean") << "Logo" << false << true << QStringList { "Logo" } << QList<double> { 0.7 };
         QTest::newRow("inactive clean") << "Logo" << false << false << QStringList { "Logo" } << QList<double> { 0.4 };
-        QTest::newRow("active dirty") << "Logo" << true << true << QStringList { "Logo", edited } << QList<double> { 0.7, 0.5 };
-        QTest::newRow("inactive dirty") << "Logo" << true << false << QStringList { "Logo", edited } << QList<double> { 0.4, 0.3 };
+        QTest::newRow("active dirty") << "Logo" << true << true << QStringList { "Logo", edited }
+                                      << QList<double> { 0.7, 0.5 };
+        QTest::newRow("inactive dirty") << "Logo" << true << false << QStringList { "Logo", edited }
+                                        << QList<double> { 0.4, 0.3 };
         QTest::newRow("empty dirty") << "" << true << true << QStringList { edited } << QList<double> { 0.5 };
         QTest::newRow("empty clean") << "" << false << true << QStringList {} << QList<double> {};
     }
@@ -293,7 +306,8 @@ private slots:
         QFETCH(bool, active);
         QFETCH(QStringList, texts);
         QFETCH(QList<double>, alphas);
-        const QList<MainWindowTitleToolbarView::Run> runs = MainWindowTitleToolbarView::runsForState(title, dirty, active);
+        const QList<MainWindowTitleToolbarView::Run> runs
+            = MainWindowTitleToolbarView::runsForState(title, dirty, active);
         QCOMPARE(runs.size(), texts.size());
         for (qsizetype i = 0; i < runs.size(); ++i) {
             QCOMPARE(runs.at(i).text, texts.at(i));
@@ -312,7 +326,10 @@ private slots:
             int minimum = 255 * 4;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
-                    minimum = std::min(minimum, qAlpha(image.pixel(x, y)) == 0 ? 255 * 4 : 255 * 4 - qAlpha(image.pixel(x, y)) * 4 + qGray(image.pixel(x, y)));
+                    minimum = std::min(minimum,
+                                       qAlpha(image.pixel(x, y)) == 0
+                                           ? 255 * 4
+                                           : 255 * 4 - qAlpha(image.pixel(x, y)) * 4 + qGray(image.pixel(x, y)));
             return minimum;
         };
         auto inkOf = [&view]() {
@@ -510,7 +527,8 @@ private slots:
             };
         });
         int runs = 0;
-        MainWindow::setProgramRunner([&runs](const QString&, const QStringList&, std::function<void(int, const QString&)>) { ++runs; });
+        MainWindow::setProgramRunner(
+            [&runs](const QString&, const QStringList&, std::function<void(int, const QString&)>) { ++runs; });
         DocumentWindowFixture f;
         std::unique_ptr<QMenu> menu(openedMenu(f.window()->menuForExportPopUpButton(false)));
         QAction* mail = menu->actions().last();

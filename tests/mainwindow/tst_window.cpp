@@ -8,9 +8,9 @@
 #include "core/model/objects/ECPathObject.h"
 #include "core/support/ECUndo.h"
 #include "core/support/ECWebEngineAvailability.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/toolkit/ResponderChain.h"
 #include "platform/toolkit/SpinnerView.h"
-#include "platform/foundation/NotificationCenter.h"
 
 #include <QUndoStack>
 
@@ -98,9 +98,12 @@ private slots:
         QTest::addColumn<int>("type");
         QTest::addColumn<bool>("visible");
         QTest::addColumn<bool>("handled");
-        const QList<QPair<int, QString>> types = { { QEvent::MouseButtonPress, "press" }, { QEvent::MouseButtonRelease, "release" },
-                                                   { QEvent::KeyPress, "key press" },         { QEvent::KeyRelease, "key release" },
-                                                   { QEvent::Wheel, "wheel" },                { QEvent::HoverMove, "hover" } };
+        const QList<QPair<int, QString>> types = { { QEvent::MouseButtonPress, "press" },
+                                                   { QEvent::MouseButtonRelease, "release" },
+                                                   { QEvent::KeyPress, "key press" },
+                                                   { QEvent::KeyRelease, "key release" },
+                                                   { QEvent::Wheel, "wheel" },
+                                                   { QEvent::HoverMove, "hover" } };
         for (const auto& [type, name] : types) {
             const bool blocked = type != QEvent::Wheel && type != QEvent::HoverMove;
             QTest::newRow(qPrintable(name + ", popover")) << type << true << !blocked;
@@ -123,8 +126,10 @@ private slots:
         ECDocumentCanvasView* canvas = window->documentCanvasView();
         auto* popover = BaseFloatingWidget::create<TestPopover>();
         popover->showAtPoint(QPoint(50, 50), canvas);
-        QMouseEvent drag(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent drag(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), QPointF(10, 10), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QVERIFY(!window->canvasShouldHandleEvent(canvas, &drag));
         QVERIFY(window->canvasShouldHandleEvent(canvas, &move));
         popover->close();
@@ -289,9 +294,10 @@ private slots:
         const QPoint inside = canvas->convertPointFromDocumentToView(QPointF(10, 10)).toPoint();
         const QPoint centre = canvas->convertPointFromDocumentToView(QPointF(200, 150)).toPoint();
         const QPoint outside = (artboard.topLeft() - QPointF(12, 12)).toPoint();
-        QTRY_VERIFY_WITH_TIMEOUT(canvas->grab().toImage().pixelColor(inside * canvas->grab().devicePixelRatio())
-                                     != canvas->grab().toImage().pixelColor(outside * canvas->grab().devicePixelRatio()),
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            canvas->grab().toImage().pixelColor(inside * canvas->grab().devicePixelRatio())
+                != canvas->grab().toImage().pixelColor(outside * canvas->grab().devicePixelRatio()),
+            5000);
         const QImage image = window->grab().toImage();
         const QPoint origin = canvas->mapTo(window, QPoint(0, 0));
         // The artboard's paper differs from the pasteboard around it, and the star is drawn.

@@ -101,7 +101,10 @@ public:
     }
     bool listen() { return m_server.listen(QHostAddress::LocalHost); }
     quint16 port() const { return m_server.serverPort(); }
-    QString address(const QString& path = {}) const { return QStringLiteral("https://127.0.0.1:%1%2").arg(port()).arg(path); }
+    QString address(const QString& path = {}) const
+    {
+        return QStringLiteral("https://127.0.0.1:%1%2").arg(port()).arg(path);
+    }
 
     // The client settings that trust this server's certificate and nothing else.
     static QSslConfiguration clientConfiguration()
@@ -113,8 +116,8 @@ public:
 
     static QByteArray response(int status, const QByteArray& body, const QByteArray& extraHeaders = {})
     {
-        return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Length: " + QByteArray::number(body.size())
-            + "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
+        return "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
     }
 
     // Open connections the server has not answered (a client that aborted closes its own).
@@ -155,7 +158,8 @@ private:
             request.body = buffer->mid(end + 4, length);
             buffer->clear();
             received.append(request);
-            const QByteArray reply = received.size() <= maximumRequests && !replies.isEmpty() ? replies.takeFirst() : QByteArray();
+            const QByteArray reply
+                = received.size() <= maximumRequests && !replies.isEmpty() ? replies.takeFirst() : QByteArray();
             if (reply == "hang")
                 return;
             if (!reply.isEmpty())

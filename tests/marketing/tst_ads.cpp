@@ -2,8 +2,8 @@
 #include "LoopbackHTTPSServer.h"
 
 #include "marketing/CVAds.h"
-#include "marketing/CVAdsDelegate.h"
 #include "marketing/CVAdsCampaignWindow.h"
+#include "marketing/CVAdsDelegate.h"
 #include "marketing/CVAdsQuery.h"
 #include "marketing/CVAdsRequestFilter.h"
 #include "marketing/CVHTTPSClient.h"
@@ -12,9 +12,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -55,10 +55,7 @@ QByteArray xmlList(const QList<std::pair<QString, QString>>& entries)
     return xml + "</dict></plist>";
 }
 
-QString string(const QString& text)
-{
-    return QStringLiteral("<string>") + text + QStringLiteral("</string>");
-}
+QString string(const QString& text) { return QStringLiteral("<string>") + text + QStringLiteral("</string>"); }
 
 QList<std::pair<QString, QString>> validEntries()
 {
@@ -83,9 +80,10 @@ QByteArray replacing(const QString& key, const QString& value)
 // The same dictionary as validEntries(), written as a binary list by an independent writer.
 QByteArray binaryList()
 {
-    return QByteArray::fromBase64(
-        "YnBsaXN0MDDUAQIDBAUGBwhaY2FtcGFpZ25JRF1jYW1wYWlnblRpdGxlWmRpc3BsYXlVUkxbcHJvbW90ZWRVUkxbc3ByaW5nLTIwMjdcU3ByaW5nIG9mZmVyXxAYaHR0cHM6Ly9le"
-        "GFtcGxlLm9yZy9wYWdlXxAXaHR0cHM6Ly9leGFtcGxlLm9yZy9idXkIERwqNUFNWnUAAAAAAAABAQAAAAAAAAAJAAAAAAAAAAAAAAAAAAAAjw==");
+    return QByteArray::fromBase64("YnBsaXN0MDDUAQIDBAUGBwhaY2FtcGFpZ25JRF1jYW1wYWlnblRpdGxlWmRpc3BsYXlVUkxbcHJvbW90ZWRV"
+                                  "Ukxbc3ByaW5nLTIwMjdcU3ByaW5nIG9mZmVyXxAYaHR0cHM6Ly9le"
+                                  "GFtcGxlLm9yZy9wYWdlXxAXaHR0cHM6Ly9leGFtcGxlLm9yZy9idXkIERwqNUFNWnUAAAAAAAABAQAAAAAAA"
+                                  "AAJAAAAAAAAAAAAAAAAAAAAjw==");
 }
 
 CVAdsCampaign campaign(bool overridden = false, const QString& identifier = QStringLiteral("spring-2027"))
@@ -189,7 +187,8 @@ void TestAds::serverAddress()
 {
     QFETCH(QString, address);
     QFETCH(bool, requested);
-    m_defaults->setValue(CVAdsQuery::serverAddressDefaultsKey, address.contains(QLatin1String("%1")) ? address.arg(m_server->port()) : address);
+    m_defaults->setValue(CVAdsQuery::serverAddressDefaultsKey,
+                         address.contains(QLatin1String("%1")) ? address.arg(m_server->port()) : address);
     m_server->replies = { LoopbackHTTPSServer::response(200, xmlList(validEntries())) };
     CVAds ads;
     ads.setClockForTesting([] { return firstLaunchDate.addSecs(73 * 3600); });
@@ -208,8 +207,10 @@ void TestAds::serverAddress()
     QTRY_COMPARE_WITH_TIMEOUT(viewers().size(), 1, 5000);
     QCOMPARE(m_server->received.size(), 1);
     const QByteArray target = m_server->received.first().target;
-    QVERIFY2(target.startsWith(address.contains(QLatin1String("promo")) ? "/promo/currentcampaign.php?version=4.0&appIdentifier=Emblara&language=de-DE&systemVersion="
-                                                                        : "/currentcampaign.php?version=4.0&appIdentifier=Emblara&language=de-DE&systemVersion="),
+    QVERIFY2(target.startsWith(
+                 address.contains(QLatin1String("promo"))
+                     ? "/promo/currentcampaign.php?version=4.0&appIdentifier=Emblara&language=de-DE&systemVersion="
+                     : "/currentcampaign.php?version=4.0&appIdentifier=Emblara&language=de-DE&systemVersion="),
              target.constData());
     QVERIFY(!ads.currentAdsQuery());
 }
@@ -249,12 +250,19 @@ void TestAds::queryURL_data()
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("all values") << QStringLiteral("en-GB") << QStringLiteral("4.0")
-                                << QStringLiteral("https://h.example/currentcampaign.php?version=4.0&appIdentifier=Emblara&language=en-GB&systemVersion=12.0.0");
-    QTest::newRow("no language") << QString() << QStringLiteral("4.0")
-                                 << QStringLiteral("https://h.example/currentcampaign.php?version=4.0&appIdentifier=Emblara&systemVersion=12.0.0");
-    QTest::newRow("value with & = +") << QStringLiteral("en") << QStringLiteral("a&b=c+d")
-                                      << QStringLiteral("https://h.example/currentcampaign.php?version=a%26b%3Dc%2Bd&appIdentifier=Emblara&language=en&systemVersion=12.0.0");
+    QTest::newRow("all values")
+        << QStringLiteral("en-GB") << QStringLiteral("4.0")
+        << QStringLiteral("https://h.example/"
+                          "currentcampaign.php?version=4.0&appIdentifier=Emblara&language=en-GB&systemVersion=12.0.0");
+    QTest::newRow("no language")
+        << QString() << QStringLiteral("4.0")
+        << QStringLiteral(
+               "https://h.example/currentcampaign.php?version=4.0&appIdentifier=Emblara&systemVersion=12.0.0");
+    QTest::newRow("value with & = +")
+        << QStringLiteral("en") << QStringLiteral("a&b=c+d")
+        << QStringLiteral(
+               "https://h.example/"
+               "currentcampaign.php?version=a%26b%3Dc%2Bd&appIdentifier=Emblara&language=en&systemVersion=12.0.0");
 }
 
 void TestAds::queryURL()
@@ -262,8 +270,9 @@ void TestAds::queryURL()
     QFETCH(QString, language);
     QFETCH(QString, version);
     QFETCH(QString, expected);
-    const QUrl url = CVAdsQuery::campaignQueryURL(QUrl(QStringLiteral("https://h.example")), version, QStringLiteral("Emblara"), language,
-                                                  CVAdsQuery::systemVersionString(QStringLiteral("12")));
+    const QUrl url
+        = CVAdsQuery::campaignQueryURL(QUrl(QStringLiteral("https://h.example")), version, QStringLiteral("Emblara"),
+                                       language, CVAdsQuery::systemVersionString(QStringLiteral("12")));
     QCOMPARE(url.toString(QUrl::FullyEncoded), expected);
     // Exactly the parameters given, whatever their values hold.
     QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("version"), QUrl::FullyDecoded), version);
@@ -281,15 +290,26 @@ void TestAds::replies_data()
     QTest::newRow("status not examined") << LoopbackHTTPSServer::response(404, xmlList(validEntries())) << true;
     QTest::newRow("missing key") << ok(replacing(QStringLiteral("promotedURL"), QString())) << false;
     QTest::newRow("empty value") << ok(replacing(QStringLiteral("campaignTitle"), string(QString()))) << false;
-    QTest::newRow("not a string") << ok(replacing(QStringLiteral("campaignID"), QStringLiteral("<integer>7</integer>"))) << false;
+    QTest::newRow("not a string") << ok(replacing(QStringLiteral("campaignID"), QStringLiteral("<integer>7</integer>")))
+                                  << false;
     QTest::newRow("id ../x") << ok(replacing(QStringLiteral("campaignID"), string(QStringLiteral("../x")))) << false;
     QTest::newRow("id a/b") << ok(replacing(QStringLiteral("campaignID"), string(QStringLiteral("a/b")))) << false;
-    QTest::newRow("id of 65") << ok(replacing(QStringLiteral("campaignID"), string(QString(65, QLatin1Char('a'))))) << false;
-    QTest::newRow("id of 64") << ok(replacing(QStringLiteral("campaignID"), string(QString(64, QLatin1Char('a'))))) << true;
-    QTest::newRow("title of 201") << ok(replacing(QStringLiteral("campaignTitle"), string(QString(201, QLatin1Char('t'))))) << false;
-    QTest::newRow("http page") << ok(replacing(QStringLiteral("displayURL"), string(QStringLiteral("http://example.org/page")))) << false;
-    QTest::newRow("page without host") << ok(replacing(QStringLiteral("promotedURL"), string(QStringLiteral("https:///buy")))) << false;
-    QTest::newRow("array") << ok("<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>") << false;
+    QTest::newRow("id of 65") << ok(replacing(QStringLiteral("campaignID"), string(QString(65, QLatin1Char('a')))))
+                              << false;
+    QTest::newRow("id of 64") << ok(replacing(QStringLiteral("campaignID"), string(QString(64, QLatin1Char('a')))))
+                              << true;
+    QTest::newRow("title of 201") << ok(
+        replacing(QStringLiteral("campaignTitle"), string(QString(201, QLatin1Char('t')))))
+                                  << false;
+    QTest::newRow("http page") << ok(
+        replacing(QStringLiteral("displayURL"), string(QStringLiteral("http://example.org/page"))))
+                               << false;
+    QTest::newRow("page without host") << ok(
+        replacing(QStringLiteral("promotedURL"), string(QStringLiteral("https:///buy"))))
+                                       << false;
+    QTest::newRow("array") << ok(
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>")
+                           << false;
     QTest::newRow("garbage") << ok("\x01\x02 not a list \xff") << false;
     QTest::newRow("truncated") << ok(binaryList().left(40)) << false;
     QTest::newRow("empty body") << ok(QByteArray()) << false;
@@ -298,10 +318,13 @@ void TestAds::replies_data()
     // Valid lists padded with white space: only the cap stops them.
     const QByteArray valid = xmlList(validEntries());
     QTest::newRow("1 MiB exactly") << ok(valid + QByteArray(1024 * 1024 - valid.size(), ' ')) << true;
-    QTest::newRow("1 MiB + 1 unannounced") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") + valid + QByteArray(1024 * 1024 + 1 - valid.size(), ' ')
+    QTest::newRow("1 MiB + 1 unannounced") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") + valid
+            + QByteArray(1024 * 1024 + 1 - valid.size(), ' ')
                                            << false;
     QTest::newRow("1 MiB + 1 announced") << ok(valid + QByteArray(1024 * 1024 + 1 - valid.size(), ' ')) << false;
-    QTest::newRow("redirect to http") << LoopbackHTTPSServer::response(302, QByteArray(), "Location: http://127.0.0.1:1/x\r\n") << false;
+    QTest::newRow("redirect to http") << LoopbackHTTPSServer::response(302, QByteArray(),
+                                                                       "Location: http://127.0.0.1:1/x\r\n")
+                                      << false;
 }
 
 void TestAds::replies()
@@ -463,7 +486,8 @@ void TestAds::pageNavigations()
     const QUrl target(url);
     for (const bool isMainFrame : { true, false }) {
         m_opened.clear();
-        const Answer answer = CVAdsRequestFilter::answerNavigation(target, CVAdsRequestFilter::Navigation(kind), isMainFrame, true, clicked);
+        const Answer answer = CVAdsRequestFilter::answerNavigation(target, CVAdsRequestFilter::Navigation(kind),
+                                                                   isMainFrame, true, clicked);
         if (answer == Answer::OpenInBrowser)
             CVAdsCampaignWindow::openInBrowser(target);
         QCOMPARE(m_opened, opened ? QList<QUrl> { target } : QList<QUrl>());
@@ -482,12 +506,15 @@ void TestAds::pageRequests_data()
     const QString page = QStringLiteral("https://ads.example.org/spring");
     QTest::newRow("the page") << page << page << int(Resource::MainFrame) << true;
     QTest::newRow("a picture of its server") << page << "https://ADS.example.org/a.png" << int(Resource::Image) << true;
-    QTest::newRow("a script of its server") << page << "https://ads.example.org:443/a.js" << int(Resource::Other) << true;
+    QTest::newRow("a script of its server")
+        << page << "https://ads.example.org:443/a.js" << int(Resource::Other) << true;
     QTest::newRow("a data: picture") << page << "data:image/png;base64,iVBORw0KGgo=" << int(Resource::Image) << true;
     QTest::newRow("a data: frame") << page << "data:text/html,<p>hi" << int(Resource::SubFrame) << false;
     QTest::newRow("a data: script") << page << "data:text/javascript,alert(1)" << int(Resource::Other) << false;
-    QTest::newRow("plain HTTP of its server") << page << "http://ads.example.org/a.png" << int(Resource::Image) << false;
-    QTest::newRow("another port of its server") << page << "https://ads.example.org:8443/a" << int(Resource::Other) << false;
+    QTest::newRow("plain HTTP of its server")
+        << page << "http://ads.example.org/a.png" << int(Resource::Image) << false;
+    QTest::newRow("another port of its server")
+        << page << "https://ads.example.org:8443/a" << int(Resource::Other) << false;
     QTest::newRow("another server") << page << "https://tracker.example.net/p" << int(Resource::Image) << false;
     QTest::newRow("a subdomain") << page << "https://x.ads.example.org/p" << int(Resource::Image) << false;
     QTest::newRow("a user name") << page << "https://me@ads.example.org/p" << int(Resource::Other) << false;
@@ -495,7 +522,8 @@ void TestAds::pageRequests_data()
     QTest::newRow("loopback over HTTPS") << page << "https://127.0.0.1:LISTENER/" << int(Resource::Image) << false;
     QTest::newRow("localhost") << page << "https://localhost:LISTENER/" << int(Resource::SubFrame) << false;
     QTest::newRow("IPv6 loopback") << page << "https://[::1]:LISTENER/" << int(Resource::Other) << false;
-    QTest::newRow("mapped IPv4 loopback") << page << "https://[::ffff:127.0.0.1]:LISTENER/" << int(Resource::Other) << false;
+    QTest::newRow("mapped IPv4 loopback")
+        << page << "https://[::ffff:127.0.0.1]:LISTENER/" << int(Resource::Other) << false;
     QTest::newRow("private 10/8") << page << "https://10.1.2.3/" << int(Resource::Other) << false;
     QTest::newRow("private 172.16/12") << page << "https://172.20.0.1/" << int(Resource::Other) << false;
     QTest::newRow("private 192.168/16") << page << "https://192.168.1.1/" << int(Resource::Image) << false;
@@ -507,9 +535,12 @@ void TestAds::pageRequests_data()
     QTest::newRow("ftp") << page << "ftp://ads.example.org/x" << int(Resource::Other) << false;
     QTest::newRow("blob") << page << "blob:https://ads.example.org/1" << int(Resource::Image) << false;
     // A campaign on a local address gets nothing at all, its own page included.
-    QTest::newRow("campaign on loopback") << "https://127.0.0.1:LISTENER/page" << "https://127.0.0.1:LISTENER/page" << int(Resource::MainFrame) << false;
-    QTest::newRow("campaign on localhost") << "https://localhost:LISTENER/" << "https://localhost:LISTENER/" << int(Resource::MainFrame) << false;
-    QTest::newRow("campaign over HTTP") << "http://ads.example.org/" << "http://ads.example.org/" << int(Resource::MainFrame) << false;
+    QTest::newRow("campaign on loopback") << "https://127.0.0.1:LISTENER/page"
+                                          << "https://127.0.0.1:LISTENER/page" << int(Resource::MainFrame) << false;
+    QTest::newRow("campaign on localhost") << "https://localhost:LISTENER/"
+                                           << "https://localhost:LISTENER/" << int(Resource::MainFrame) << false;
+    QTest::newRow("campaign over HTTP") << "http://ads.example.org/"
+                                        << "http://ads.example.org/" << int(Resource::MainFrame) << false;
 }
 
 // What the campaign window's web engine may load, decided by the filter alone. A listener on

@@ -4,8 +4,8 @@
 #include "marketing/CVHTTPSClient.h"
 #include "marketing/CVNewsletterSubscription.h"
 #include "marketing/ContactCard.h"
-#include "platform/toolkit/SpinnerView.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/SpinnerView.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -70,10 +70,12 @@ void TestNewsletter::init()
     UserDefaults::setStandard(m_defaults.get());
     m_server = std::make_unique<LoopbackHTTPSServer>();
     QVERIFY(m_server->listen());
-    m_defaults->setValue(CVNewsletterSubscription::serverAddressDefaultsKey, m_server->address(QStringLiteral("/news")));
+    m_defaults->setValue(CVNewsletterSubscription::serverAddressDefaultsKey,
+                         m_server->address(QStringLiteral("/news")));
     CVHTTPSClient::setSslConfigurationForTesting(LoopbackHTTPSServer::clientConfiguration());
     CVHTTPSClient::setTransferTimeoutForTesting(1500);
-    ContactCard::setUserRecordForTesting(ContactCard::UserRecord { 1000, QStringLiteral("ada"), QStringLiteral("Ada Lovelace,,,") });
+    ContactCard::setUserRecordForTesting(
+        ContactCard::UserRecord { 1000, QStringLiteral("ada"), QStringLiteral("Ada Lovelace,,,") });
     m_window = std::make_unique<QWidget>();
     m_window->resize(900, 600);
     m_window->show();
@@ -156,9 +158,11 @@ void TestNewsletter::multipartBytes()
                                 "--B0\r\n"
                                 "Content-Disposition: form-data; name=\"lastname\"\r\n\r\n\r\n"
                                 "--B0\r\n"
-                                "Content-Disposition: form-data; name=\"blob\"; filename=\"blob\"\r\nContent-Type: application/octet-stream\r\n\r\nAB\r\n"
+                                "Content-Disposition: form-data; name=\"blob\"; filename=\"blob\"\r\nContent-Type: "
+                                "application/octet-stream\r\n\r\nAB\r\n"
                                 "--B0\r\n"
-                                "Content-Disposition: form-data; name=\"file\"; filename=\"logo.bin\"\r\nContent-Type: application/octet-stream\r\n\r\n\x01\x02\x03\r\n"
+                                "Content-Disposition: form-data; name=\"file\"; filename=\"logo.bin\"\r\nContent-Type: "
+                                "application/octet-stream\r\n\r\n\x01\x02\x03\r\n"
                                 "--B0\r\n"
                                 "\r\n"
                                 "--B0--\r\n";
@@ -170,8 +174,10 @@ void TestNewsletter::source_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << QStringLiteral("Emblara") << QStringLiteral("4.0") << QStringLiteral("InAppNewsletter-Emblara_4.0");
-    QTest::newRow("spaces") << QStringLiteral("Emblara Pro") << QStringLiteral("4.0 beta 2") << QStringLiteral("InAppNewsletter-Emblara_Pro_4.0_beta_2");
+    QTest::newRow("plain") << QStringLiteral("Emblara") << QStringLiteral("4.0")
+                           << QStringLiteral("InAppNewsletter-Emblara_4.0");
+    QTest::newRow("spaces") << QStringLiteral("Emblara Pro") << QStringLiteral("4.0 beta 2")
+                            << QStringLiteral("InAppNewsletter-Emblara_Pro_4.0_beta_2");
     QTest::newRow("no version") << QStringLiteral("Emblara") << QString() << QStringLiteral("InAppNewsletter-Emblara");
 }
 
@@ -190,10 +196,12 @@ void TestNewsletter::replies_data()
     QTest::addColumn<bool>("success");
     const QByteArray elsewhere = "Location: https://127.0.0.1:1/elsewhere\r\n";
     QTest::newRow("200, the answer") << LoopbackHTTPSServer::response(200, "subscribed") << false << true;
-    QTest::newRow("201, the answer and a line end") << LoopbackHTTPSServer::response(201, "subscribed\r\n") << false << true;
+    QTest::newRow("201, the answer and a line end")
+        << LoopbackHTTPSServer::response(201, "subscribed\r\n") << false << true;
     QTest::newRow("200, another body") << LoopbackHTTPSServer::response(200, "thanks") << false << false;
     QTest::newRow("200, empty") << LoopbackHTTPSServer::response(200, QByteArray()) << false << false;
-    QTest::newRow("200, a page that names the answer") << LoopbackHTTPSServer::response(200, "<html>not subscribed</html>") << false << false;
+    QTest::newRow("200, a page that names the answer")
+        << LoopbackHTTPSServer::response(200, "<html>not subscribed</html>") << false << false;
     QTest::newRow("302") << LoopbackHTTPSServer::response(302, "subscribed", elsewhere) << false << false;
     QTest::newRow("301") << LoopbackHTTPSServer::response(301, QByteArray(), elsewhere) << false << false;
     QTest::newRow("307") << LoopbackHTTPSServer::response(307, QByteArray(), elsewhere) << false << false;
@@ -202,7 +210,8 @@ void TestNewsletter::replies_data()
     QTest::newRow("timeout") << QByteArray("hang") << false << false;
     QTest::newRow("closed before answering") << QByteArray() << false << false;
     QTest::newRow("closed within the body")
-        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 200\r\nConnection: close\r\n\r\nsubscribed") << false << false;
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 200\r\nConnection: close\r\n\r\nsubscribed") << false
+        << false;
     QTest::newRow("connection refused") << QByteArray() << true << false;
 }
 
@@ -216,7 +225,8 @@ void TestNewsletter::replies()
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const quint16 port = closed.serverPort();
         closed.close();
-        m_defaults->setValue(CVNewsletterSubscription::serverAddressDefaultsKey, QStringLiteral("https://127.0.0.1:%1").arg(port));
+        m_defaults->setValue(CVNewsletterSubscription::serverAddressDefaultsKey,
+                             QStringLiteral("https://127.0.0.1:%1").arg(port));
     }
     m_server->replies = { reply };
     QLocale::setDefault(QLocale(QStringLiteral("de_DE")));
@@ -258,8 +268,10 @@ void TestNewsletter::replies()
     const CVNewsletterGuiObject::FormFields fields { { QStringLiteral("firstname"), QStringLiteral("Ada") },
                                                      { QStringLiteral("lastname"), QStringLiteral("Lovelace") },
                                                      { QStringLiteral("email"), QStringLiteral("ada@example.org") },
-                                                     { QStringLiteral("source"), CVNewsletterGuiObject::sourceString(QCoreApplication::applicationName(),
-                                                                                                                   QCoreApplication::applicationVersion()) },
+                                                     { QStringLiteral("source"),
+                                                       CVNewsletterGuiObject::sourceString(
+                                                           QCoreApplication::applicationName(),
+                                                           QCoreApplication::applicationVersion()) },
                                                      { QStringLiteral("lng"), QStringLiteral("de") } };
     QCOMPARE(request.body, CVNewsletterGuiObject::dataForPOSTWithDictionary(fields, QString::fromLatin1(boundary)));
 }
@@ -322,23 +334,33 @@ void TestNewsletter::contactCard_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("email");
     const QByteArray none;
-    QTest::newRow("gecos") << 1000u << QStringLiteral("Ada Lovelace,,,") << none << QStringLiteral("Ada") << QStringLiteral("Lovelace") << QString();
-    QTest::newRow("gecos with &") << 1000u << QStringLiteral("& King,Room 1") << none << QStringLiteral("Ada") << QStringLiteral("King") << QString();
+    QTest::newRow("gecos") << 1000u << QStringLiteral("Ada Lovelace,,,") << none << QStringLiteral("Ada")
+                           << QStringLiteral("Lovelace") << QString();
+    QTest::newRow("gecos with &") << 1000u << QStringLiteral("& King,Room 1") << none << QStringLiteral("Ada")
+                                  << QStringLiteral("King") << QString();
     QTest::newRow("empty gecos") << 1000u << QString() << none << QString() << QString() << QString();
-    QTest::newRow("login name only") << 1000u << QStringLiteral("ada,,,") << none << QString() << QString() << QString();
+    QTest::newRow("login name only") << 1000u << QStringLiteral("ada,,,") << none << QString() << QString()
+                                     << QString();
     QTest::newRow("superuser") << 0u << QStringLiteral("Ada Lovelace") << none << QString() << QString() << QString();
-    QTest::newRow("vCard N and two EMAIL") << 1000u << QString()
-                                           << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lovelace;Ada;;;\r\nFN:Countess\r\nEMAIL;TYPE=work:\r\n"
-                                                         "item1.EMAIL;TYPE=INTERNET:ada@example.org\r\nEMAIL:other@example.org\r\nEND:VCARD\r\n")
-                                           << QStringLiteral("Ada") << QStringLiteral("Lovelace") << QStringLiteral("ada@example.org");
-    QTest::newRow("vCard FN, folded") << 1000u << QString()
-                                      << QByteArray("BEGIN:VCARD\nVERSION:4.0\nFN:Augusta Ada\n  King\nEMAIL:ada@exam\n ple.org\nEND:VCARD\n")
-                                      << QStringLiteral("Augusta Ada") << QStringLiteral("King") << QStringLiteral("ada@example.org");
-    QTest::newRow("vCard without END") << 1000u << QString() << QByteArray("BEGIN:VCARD\nN:Lovelace;Ada\n") << QString() << QString() << QString();
-    QTest::newRow("binary") << 1000u << QString() << QByteArray("BEGIN:VCARD\nN:Love") + '\0' + QByteArray("lace;Ada\nEND:VCARD\n") << QString() << QString() << QString();
-    QTest::newRow("1 MiB") << 1000u << QString() << QByteArray("BEGIN:VCARD\nN:Lovelace;Ada\nEND:VCARD\n") + QByteArray(1024 * 1024, '\n')
+    QTest::newRow("vCard N and two EMAIL")
+        << 1000u << QString()
+        << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lovelace;Ada;;;\r\nFN:Countess\r\nEMAIL;TYPE=work:\r\n"
+                      "item1.EMAIL;TYPE=INTERNET:ada@example.org\r\nEMAIL:other@example.org\r\nEND:VCARD\r\n")
+        << QStringLiteral("Ada") << QStringLiteral("Lovelace") << QStringLiteral("ada@example.org");
+    QTest::newRow("vCard FN, folded")
+        << 1000u << QString()
+        << QByteArray("BEGIN:VCARD\nVERSION:4.0\nFN:Augusta Ada\n  King\nEMAIL:ada@exam\n ple.org\nEND:VCARD\n")
+        << QStringLiteral("Augusta Ada") << QStringLiteral("King") << QStringLiteral("ada@example.org");
+    QTest::newRow("vCard without END") << 1000u << QString() << QByteArray("BEGIN:VCARD\nN:Lovelace;Ada\n") << QString()
+                                       << QString() << QString();
+    QTest::newRow("binary") << 1000u << QString()
+                            << QByteArray("BEGIN:VCARD\nN:Love") + '\0' + QByteArray("lace;Ada\nEND:VCARD\n")
+                            << QString() << QString() << QString();
+    QTest::newRow("1 MiB") << 1000u << QString()
+                           << QByteArray("BEGIN:VCARD\nN:Lovelace;Ada\nEND:VCARD\n") + QByteArray(1024 * 1024, '\n')
                            << QString() << QString() << QString();
-    QTest::newRow("missing file") << 1000u << QStringLiteral("Ada Lovelace") << QByteArray("missing") << QString() << QString() << QString();
+    QTest::newRow("missing file") << 1000u << QStringLiteral("Ada Lovelace") << QByteArray("missing") << QString()
+                                  << QString() << QString();
 }
 
 void TestNewsletter::contactCard()

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper_ModelKinds.h"
 
-static const bool registeredTestBox = ECBaseObject::registerKind<TestBoxObject>(QStringLiteral("Test Box"), QSizeF(80, 40));
+static const bool registeredTestBox
+    = ECBaseObject::registerKind<TestBoxObject>(QStringLiteral("Test Box"), QSizeF(80, 40));
 
 TestBoxObject::TestBoxObject(ECObjectsContainer* container)
     : ECBaseObject(container)

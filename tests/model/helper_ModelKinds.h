@@ -34,7 +34,8 @@ public:
     std::function<void()> onChange;
     void documentDidAddObjectsContainer(ECDocument*, ECObjectsContainer*) override { ++added; }
     void documentDidRemoveObjectsContainer(ECDocument*, ECObjectsContainer*) override { ++removed; }
-    void objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, const QList<ECBaseObject*>& objects, ECChangeAspects aspects) override
+    void objectsInObjectsContainer(ECObjectsContainer*, ECDocument*, const QList<ECBaseObject*>& objects,
+                                   ECChangeAspects aspects) override
     {
         ++changes;
         lastChanged = objects;

@@ -261,13 +261,18 @@ private slots:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::newRow("add") << QStringList { "object 1 0 0", "object 0 1 0", "user 0 0 1", "object 1 0 0" };
-        QTest::newRow("remove, undo, redo") << QStringList { "user 1 0 0", "user 0 1 0", "remove 0", "undo", "redo", "undo" };
-        QTest::newRow("change, undo, redo") << QStringList { "object 1 0 0", "object 0 1 0", "set 0 0 0 1", "undo", "redo", "set 1 0 1 0" };
-        QTest::newRow("change onto another colour's value") << QStringList { "object 1 0 0", "object 0 1 0", "set 1 1 0 0", "undo" };
-        QTest::newRow("identifier change, undo") << QStringList { "user 1 0 0", "user 0 1 0", "rename 1 fresh", "undo", "redo" };
+        QTest::newRow("remove, undo, redo")
+            << QStringList { "user 1 0 0", "user 0 1 0", "remove 0", "undo", "redo", "undo" };
+        QTest::newRow("change, undo, redo")
+            << QStringList { "object 1 0 0", "object 0 1 0", "set 0 0 0 1", "undo", "redo", "set 1 0 1 0" };
+        QTest::newRow("change onto another colour's value")
+            << QStringList { "object 1 0 0", "object 0 1 0", "set 1 1 0 0", "undo" };
+        QTest::newRow("identifier change, undo")
+            << QStringList { "user 1 0 0", "user 0 1 0", "rename 1 fresh", "undo", "redo" };
         // What a damaged file or an edit can bring: two colours with one identifier.
-        QTest::newRow("duplicate identifiers") << QStringList { "user 1 0 0", "user 0 1 0", "rename 1 same", "rename 0 same", "remove 0",
-                                                                "undo", "remove 1", "undo" };
+        QTest::newRow("duplicate identifiers")
+            << QStringList { "user 1 0 0", "user 0 1 0", "rename 1 same", "rename 0 same",
+                             "remove 0",   "undo",       "remove 1",      "undo" };
     }
 
     void colourIndexesFollowEveryChange()
@@ -305,12 +310,16 @@ private slots:
             const QList<ECColor*> listed = b.colors()->colors();
             for (ECColor* color : std::as_const(made)) {
                 const QString identifier = color->uniqueIdentifier();
-                const auto sameIdentifier = std::find_if(listed.cbegin(), listed.cend(), [&](ECColor* c) { return c->uniqueIdentifier() == identifier; });
-                QCOMPARE(b.colors()->colorWithUniqueIdentifier(identifier), sameIdentifier == listed.cend() ? nullptr : *sameIdentifier);
+                const auto sameIdentifier = std::find_if(
+                    listed.cbegin(), listed.cend(), [&](ECColor* c) { return c->uniqueIdentifier() == identifier; });
+                QCOMPARE(b.colors()->colorWithUniqueIdentifier(identifier),
+                         sameIdentifier == listed.cend() ? nullptr : *sameIdentifier);
             }
             // Every value seen so far: answered by the first listed colour with it, or added.
             for (const ECColorsContainer::ComponentsKey& value : std::as_const(values)) {
-                const auto sameValue = std::find_if(listed.cbegin(), listed.cend(), [&](ECColor* c) { return ECColorsContainer::componentsKeyOf(c) == value; });
+                const auto sameValue = std::find_if(listed.cbegin(), listed.cend(), [&](ECColor* c) {
+                    return ECColorsContainer::componentsKeyOf(c) == value;
+                });
                 ECColor* answer = b.colors()->colorMatchingOrAdding(value.r, value.g, value.b, value.a);
                 if (sameValue != listed.cend()) {
                     QVERIFY2(answer == *sameValue, qPrintable(step));
@@ -345,7 +354,8 @@ private slots:
         containers[0] = container;
         map.insert(QStringLiteral("containers"), containers);
         const QByteArray bytes = ECArchiveFormat::wrap(QCborValue(map).toCbor(), 1, ECArchiveFormat::formatMinor);
-        std::unique_ptr<ECDocument> intact(ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(b.document.get())));
+        std::unique_ptr<ECDocument> intact(
+            ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(b.document.get())));
         QVERIFY(intact);
         std::unique_ptr<ECDocument> damaged(ECDocument::unarchiveDocumentWithData(bytes));
         QVERIFY(!damaged);
@@ -412,7 +422,8 @@ private slots:
         QCOMPARE(b.container()->availableLabels(), (QList<ECLabel*> { label }));
         QCOMPARE(one->assignedLabel(), label);
         QCOMPARE(two->assignedLabel(), label);
-        QCOMPARE(b.container()->visibleLabelsOfObjects(), std::optional<QSet<ECLabel*>>(QSet<ECLabel*> { label, nullptr }));
+        QCOMPARE(b.container()->visibleLabelsOfObjects(),
+                 std::optional<QSet<ECLabel*>>(QSet<ECLabel*> { label, nullptr }));
         label->removeLabelFromObject(one);
         QCOMPARE(one->assignedLabel(), nullptr);
         QCOMPARE(b.container()->labelsForUniqueIdentifiers(ECObjectsContainer::uniqueIdentifiersForLabels({ label })),

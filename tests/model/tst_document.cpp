@@ -25,7 +25,10 @@ class TestExportJob : public QObject {
     Q_OBJECT
     Q_PROPERTY(double dpi READ dpi WRITE setDpi)
 public:
-    explicit TestExportJob(QObject* parent = nullptr) : QObject(parent) {}
+    explicit TestExportJob(QObject* parent = nullptr)
+        : QObject(parent)
+    {
+    }
     double dpi() const { return m_dpi; }
     void setDpi(double dpi) { m_dpi = dpi; }
 
@@ -36,8 +39,10 @@ private:
 static const bool registeredJobs = [] {
     const auto make = [](QObject* owner) -> QObject* { return new TestExportJob(owner); };
     ECValueObjectRegistry& registry = ECValueObjectRegistry::instance();
-    const bool png = registry.registerClass(QStringLiteral("ECPNGExportControllerJob"), make, { { QStringLiteral("mode"), 10 } });
-    const bool pdf = registry.registerClass(QStringLiteral("ECPDFExportControllerJob"), make, { { QStringLiteral("mode"), 20 } });
+    const bool png
+        = registry.registerClass(QStringLiteral("ECPNGExportControllerJob"), make, { { QStringLiteral("mode"), 10 } });
+    const bool pdf
+        = registry.registerClass(QStringLiteral("ECPDFExportControllerJob"), make, { { QStringLiteral("mode"), 20 } });
     return png && pdf;
 }();
 
@@ -113,7 +118,10 @@ private slots:
         if (kind != QLatin1String("link")) {
             const QDateTime when = QDateTime::currentDateTime().addSecs(-ageHours * 3600);
             QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(),
-                                std::array<timespec, 2> { timespec { when.toSecsSinceEpoch(), 0 }, timespec { when.toSecsSinceEpoch(), 0 } }.data(), 0)
+                                std::array<timespec, 2> { timespec { when.toSecsSinceEpoch(), 0 },
+                                                          timespec { when.toSecsSinceEpoch(), 0 } }
+                                    .data(),
+                                0)
                     == 0);
         }
         ECDocument::removeStaleTemporaryDirectories(base.path(), 24 * 3600);

@@ -77,7 +77,8 @@ private slots:
         manager.teardown();
         document->setMeasurementUnit(4, document->undoManager());
         QCOMPARE(delegate.calls, 2);
-        QCOMPARE(ECMeasurementUnitManager::allAvailableMeasurementUnitEnumsAsNumbers(), (QList<int> { 0, 1, 2, 3, 4, 5 }));
+        QCOMPARE(ECMeasurementUnitManager::allAvailableMeasurementUnitEnumsAsNumbers(),
+                 (QList<int> { 0, 1, 2, 3, 4, 5 }));
     }
 };
 

@@ -65,7 +65,10 @@ struct Board {
     }
     ECBaseObject* operator[](const QString& name) const { return byName.value(name); }
     QString top() const { return orderOf(container()->objects()); }
-    QString members(const QString& group) const { return orderOf(qobject_cast<ECGroupObject*>(byName.value(group))->subObjects()); }
+    QString members(const QString& group) const
+    {
+        return orderOf(qobject_cast<ECGroupObject*>(byName.value(group))->subObjects());
+    }
     void settle() const { ECUndo::closeImplicitGroup(stack()); }
 };
 
@@ -126,12 +129,30 @@ private slots:
         QTest::addColumn<QString>("target"); // empty = top level (nil)
         QTest::addColumn<QString>("expectedTop");
         QTest::addColumn<QString>("expectedMembers");
-        QTest::newRow("into a group goes to its back") << "A" << "G" << "B G C" << "A x y";
-        QTest::newRow("front object into a group") << "C" << "G" << "A B G" << "C x y";
-        QTest::newRow("member to top level goes to the back") << "y" << "" << "y A B G C" << "x";
-        QTest::newRow("already in the group keeps its place") << "y" << "G" << "A B G C" << "x y";
-        QTest::newRow("already at top level keeps its place") << "B" << "" << "A B G C" << "x y";
-        QTest::newRow("a group into itself is refused") << "G" << "G" << "A B G C" << "x y";
+        QTest::newRow("into a group goes to its back") << "A"
+                                                       << "G"
+                                                       << "B G C"
+                                                       << "A x y";
+        QTest::newRow("front object into a group") << "C"
+                                                   << "G"
+                                                   << "A B G"
+                                                   << "C x y";
+        QTest::newRow("member to top level goes to the back") << "y"
+                                                              << ""
+                                                              << "y A B G C"
+                                                              << "x";
+        QTest::newRow("already in the group keeps its place") << "y"
+                                                              << "G"
+                                                              << "A B G C"
+                                                              << "x y";
+        QTest::newRow("already at top level keeps its place") << "B"
+                                                              << ""
+                                                              << "A B G C"
+                                                              << "x y";
+        QTest::newRow("a group into itself is refused") << "G"
+                                                        << "G"
+                                                        << "A B G C"
+                                                        << "x y";
     }
 
     void moveObjectToGroup()
@@ -455,7 +476,8 @@ private slots:
         QCOMPARE(orderOf(b.container()->allObjectsIncludingSubObjects()), QStringLiteral("A G x y B"));
         b[QStringLiteral("G")]->setLocked(true);
         QCOMPARE(orderOf(b.container()->allUnlockedObjectsIncludingSubObjects()), QStringLiteral("A B"));
-        QCOMPARE(orderOf(ECObjectsContainer::rootObjectsOfObjects({ b[QStringLiteral("x")], b[QStringLiteral("G")], b[QStringLiteral("A")] })),
+        QCOMPARE(orderOf(ECObjectsContainer::rootObjectsOfObjects(
+                     { b[QStringLiteral("x")], b[QStringLiteral("G")], b[QStringLiteral("A")] })),
                  QStringLiteral("G A"));
         ECObjectsContainer::bringToFront({ b[QStringLiteral("A")] });
         QCOMPARE(b.top(), QStringLiteral("G B A"));
@@ -475,15 +497,24 @@ private slots:
         QTest::addColumn<QString>("selection");
         QTest::addColumn<bool>("canFront");
         QTest::addColumn<bool>("canBack");
-        QTest::newRow("backmost") << "A B C" << "A" << true << false;
-        QTest::newRow("frontmost") << "A B C" << "C" << false << true;
-        QTest::newRow("all") << "A B C" << "A B C" << false << false;
-        QTest::newRow("around an unselected one") << "A B C" << "A C" << true << true;
-        QTest::newRow("front block") << "A B C" << "B C" << false << true;
-        QTest::newRow("nothing") << "A B C" << "" << false << false;
-        QTest::newRow("front member of a group") << "A [G: x y] B" << "y" << false << true;
-        QTest::newRow("whole group's members") << "A [G: x y] B" << "x y" << false << false;
-        QTest::newRow("member and top level") << "A [G: x y] B" << "x B" << true << true;
+        QTest::newRow("backmost") << "A B C"
+                                  << "A" << true << false;
+        QTest::newRow("frontmost") << "A B C"
+                                   << "C" << false << true;
+        QTest::newRow("all") << "A B C"
+                             << "A B C" << false << false;
+        QTest::newRow("around an unselected one") << "A B C"
+                                                  << "A C" << true << true;
+        QTest::newRow("front block") << "A B C"
+                                     << "B C" << false << true;
+        QTest::newRow("nothing") << "A B C"
+                                 << "" << false << false;
+        QTest::newRow("front member of a group") << "A [G: x y] B"
+                                                 << "y" << false << true;
+        QTest::newRow("whole group's members") << "A [G: x y] B"
+                                               << "x y" << false << false;
+        QTest::newRow("member and top level") << "A [G: x y] B"
+                                              << "x B" << true << true;
     }
     void stackingChecks()
     {
@@ -509,17 +540,39 @@ private slots:
         QTest::addColumn<QString>("layout");
         QTest::addColumn<QString>("selection"); // "free": an object in no artboard
         QTest::addColumn<QString>("expected");
-        QTest::newRow("reversed") << "A B C" << "C B A" << "A B C";
-        QTest::newRow("repeated") << "A B C" << "C A C A" << "A C";
-        QTest::newRow("one") << "A B C" << "B" << "B";
-        QTest::newRow("nothing") << "A B C" << "" << "";
-        QTest::newRow("not in an artboard") << "A B" << "B free A" << "A B";
-        QTest::newRow("members and top level") << "A [G: x y] B" << "y B x A" << "x A y B";
-        QTest::newRow("same index, list order") << "A [G: x y] B" << "A x" << "A x";
-        QTest::newRow("same index, other list order") << "A [G: x y] B" << "x A" << "x A";
-        QTest::newRow("group and its member") << "A [G: x y] B" << "y G" << "y G";
-        QTest::newRow("two groups") << "[G: x y] [H: u v w]" << "w y v H u x G" << "u x G y v H w";
-        QTest::newRow("nested groups") << "A [G: x [H: u v] y]" << "y v H u x" << "u x v H y";
+        QTest::newRow("reversed") << "A B C"
+                                  << "C B A"
+                                  << "A B C";
+        QTest::newRow("repeated") << "A B C"
+                                  << "C A C A"
+                                  << "A C";
+        QTest::newRow("one") << "A B C"
+                             << "B"
+                             << "B";
+        QTest::newRow("nothing") << "A B C"
+                                 << ""
+                                 << "";
+        QTest::newRow("not in an artboard") << "A B"
+                                            << "B free A"
+                                            << "A B";
+        QTest::newRow("members and top level") << "A [G: x y] B"
+                                               << "y B x A"
+                                               << "x A y B";
+        QTest::newRow("same index, list order") << "A [G: x y] B"
+                                                << "A x"
+                                                << "A x";
+        QTest::newRow("same index, other list order") << "A [G: x y] B"
+                                                      << "x A"
+                                                      << "x A";
+        QTest::newRow("group and its member") << "A [G: x y] B"
+                                              << "y G"
+                                              << "y G";
+        QTest::newRow("two groups") << "[G: x y] [H: u v w]"
+                                    << "w y v H u x G"
+                                    << "u x G y v H w";
+        QTest::newRow("nested groups") << "A [G: x [H: u v] y]"
+                                       << "y v H u x"
+                                       << "u x v H y";
     }
     void sortedBackToFrontOrder()
     {
@@ -582,7 +635,8 @@ private slots:
             if (object->parent() == b.container())
                 topLevel << object;
         ECObjectsContainer::bringToFront(topLevel);
-        const QList<ECBaseObject*> front = b.container()->objects().mid(b.container()->objectsCount() - topLevel.size());
+        const QList<ECBaseObject*> front
+            = b.container()->objects().mid(b.container()->objectsCount() - topLevel.size());
         QList<ECBaseObject*> expectedFront;
         for (ECBaseObject* object : expected)
             if (object->parent() == b.container())
@@ -598,15 +652,51 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("top");
         QTest::addColumn<QString>("members"); // of G, when there is one
-        QTest::newRow("to front") << "A B C D E" << "D B" << "front" << "A C E B D" << "";
-        QTest::newRow("to back") << "A B C D E" << "D B" << "back" << "B D A C E" << "";
-        QTest::newRow("one closer to the front") << "A B C D E" << "D B" << "closer" << "A C B E D" << "";
-        QTest::newRow("one closer to the back") << "A B C D E" << "D B" << "farther" << "B A D C E" << "";
-        QTest::newRow("block one closer stays a block") << "A B C D" << "B C" << "closer" << "A D B C" << "";
-        QTest::newRow("member and top level to front") << "A [G: x y z] B" << "x A" << "front" << "G B A" << "y z x";
-        QTest::newRow("member and top level to back") << "A [G: x y z] B" << "z B" << "back" << "B A G" << "z x y";
-        QTest::newRow("already in front") << "A B C D" << "C D" << "front" << "A B C D" << "";
-        QTest::newRow("already at the back") << "A B C D" << "B A" << "farther" << "A B C D" << "";
+        QTest::newRow("to front") << "A B C D E"
+                                  << "D B"
+                                  << "front"
+                                  << "A C E B D"
+                                  << "";
+        QTest::newRow("to back") << "A B C D E"
+                                 << "D B"
+                                 << "back"
+                                 << "B D A C E"
+                                 << "";
+        QTest::newRow("one closer to the front") << "A B C D E"
+                                                 << "D B"
+                                                 << "closer"
+                                                 << "A C B E D"
+                                                 << "";
+        QTest::newRow("one closer to the back") << "A B C D E"
+                                                << "D B"
+                                                << "farther"
+                                                << "B A D C E"
+                                                << "";
+        QTest::newRow("block one closer stays a block") << "A B C D"
+                                                        << "B C"
+                                                        << "closer"
+                                                        << "A D B C"
+                                                        << "";
+        QTest::newRow("member and top level to front") << "A [G: x y z] B"
+                                                       << "x A"
+                                                       << "front"
+                                                       << "G B A"
+                                                       << "y z x";
+        QTest::newRow("member and top level to back") << "A [G: x y z] B"
+                                                      << "z B"
+                                                      << "back"
+                                                      << "B A G"
+                                                      << "z x y";
+        QTest::newRow("already in front") << "A B C D"
+                                          << "C D"
+                                          << "front"
+                                          << "A B C D"
+                                          << "";
+        QTest::newRow("already at the back") << "A B C D"
+                                             << "B A"
+                                             << "farther"
+                                             << "A B C D"
+                                             << "";
     }
     void stackingTellsTheDocumentOnce()
     {
@@ -713,7 +803,9 @@ private slots:
         group->addSubObject(late, 0);
         QCOMPARE(group->frame(), QRectF(-10, 0, 80, 40));
         // A deferral that saw no change leaves the frame alone.
-        { const ECGroupObject::FrameFitDeferral idle(group); }
+        {
+            const ECGroupObject::FrameFitDeferral idle(group);
+        }
         QCOMPARE(group->frame(), QRectF(-10, 0, 80, 40));
     }
 

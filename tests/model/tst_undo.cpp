@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper_ModelKinds.h"
 
+#include "core/filters/ECFillWithGradientFilter.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorsContainer.h"
 #include "core/model/ECDocument.h"
@@ -8,7 +9,6 @@
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
-#include "core/filters/ECFillWithGradientFilter.h"
 #include "core/model/ECPropertyUndo.h"
 #include "core/support/ECUndo.h"
 
@@ -49,7 +49,8 @@ QVariant differentValue(const QVariant& current, QMetaType type)
 }
 
 // Interface state and preview settings: announced, deliberately not undo steps.
-const QStringList keysWithoutUndo { QStringLiteral("isCollapsed"), QStringLiteral("printInfoData"), QStringLiteral("effectsScaling") };
+const QStringList keysWithoutUndo { QStringLiteral("isCollapsed"), QStringLiteral("printInfoData"),
+                                    QStringLiteral("effectsScaling") };
 
 struct Fixture {
     std::unique_ptr<ECDocument> document { ECDocument::configuredDocumentWithEmptyObjectsContainer() };
@@ -98,8 +99,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("key");
-        const QStringList kinds { QStringLiteral("TestBoxObject"), QStringLiteral("ECGroupObject"), QStringLiteral("ECObjectsContainer"),
-                                  QStringLiteral("ECColor"), QStringLiteral("ECLabel"), QStringLiteral("ECObjectsContainerRulerGuide"),
+        const QStringList kinds { QStringLiteral("TestBoxObject"),
+                                  QStringLiteral("ECGroupObject"),
+                                  QStringLiteral("ECObjectsContainer"),
+                                  QStringLiteral("ECColor"),
+                                  QStringLiteral("ECLabel"),
+                                  QStringLiteral("ECObjectsContainerRulerGuide"),
                                   QStringLiteral("ECDocument") };
         for (const QString& kind : kinds) {
             Fixture f;
@@ -128,7 +133,8 @@ private slots:
         const int before = f.stack()->count();
         const QByteArray name = key.toLatin1();
         const QVariant oldValue = target->property(name);
-        const QVariant newValue = differentValue(oldValue, target->metaObject()->property(target->metaObject()->indexOfProperty(name)).metaType());
+        const QVariant newValue = differentValue(
+            oldValue, target->metaObject()->property(target->metaObject()->indexOfProperty(name)).metaType());
         QSignalSpy spy(target, SIGNAL(valueChanged(QString)));
         QVERIFY(target->setProperty(name, newValue));
         QCOMPARE(target->property(name), newValue);
@@ -189,7 +195,8 @@ private slots:
         QTest::newRow("enabled → visible") << "enabled" << QVariant(false) << "visible";
         QTest::newRow("userName → displayName") << "userName" << QVariant(QStringLiteral("Sun")) << "displayName";
         QTest::newRow("position → frame") << "position" << QVariant(QPointF(10, 10)) << "frame";
-        QTest::newRow("label → assignedLabel") << "assignedLabelIdentifier" << QVariant(QStringLiteral("id")) << "assignedLabel";
+        QTest::newRow("label → assignedLabel")
+            << "assignedLabelIdentifier" << QVariant(QStringLiteral("id")) << "assignedLabel";
     }
 
     void derivedKeysAreAnnounced()
@@ -225,15 +232,24 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("text");
-        QTest::newRow("move") << "move" << "Move";
-        QTest::newRow("rotate") << "rotate" << "Rotate";
-        QTest::newRow("rename") << "rename" << "Rename";
-        QTest::newRow("corner") << "corner" << "Change Corner Size";
-        QTest::newRow("combine mode") << "combine" << "Change Combine Mode";
-        QTest::newRow("add gradient fill") << "addGradient" << "Add Gradient Fill";
-        QTest::newRow("remove gradient fill") << "removeGradient" << "Remove Gradient Fill";
-        QTest::newRow("colour picker group") << "pickerGroup" << "Color";
-        QTest::newRow("unknown named group") << "otherGroup" << "Paste Style";
+        QTest::newRow("move") << "move"
+                              << "Move";
+        QTest::newRow("rotate") << "rotate"
+                                << "Rotate";
+        QTest::newRow("rename") << "rename"
+                                << "Rename";
+        QTest::newRow("corner") << "corner"
+                                << "Change Corner Size";
+        QTest::newRow("combine mode") << "combine"
+                                      << "Change Combine Mode";
+        QTest::newRow("add gradient fill") << "addGradient"
+                                           << "Add Gradient Fill";
+        QTest::newRow("remove gradient fill") << "removeGradient"
+                                              << "Remove Gradient Fill";
+        QTest::newRow("colour picker group") << "pickerGroup"
+                                             << "Color";
+        QTest::newRow("unknown named group") << "otherGroup"
+                                             << "Paste Style";
     }
 
     void editMenuTexts()
@@ -246,7 +262,8 @@ private slots:
         auto* gradient = new ECFillWithGradientFilter(box);
         if (action == QLatin1String("removeGradient"))
             box->addFilter(gradient);
-        auto* group = qobject_cast<ECGroupObject*>(ECBaseObject::createObjectOfKind(QStringLiteral("ECGroupObject"), f.container()));
+        auto* group = qobject_cast<ECGroupObject*>(
+            ECBaseObject::createObjectOfKind(QStringLiteral("ECGroupObject"), f.container()));
         f.container()->addObject(group);
         auto* member = new TestBoxObject(f.container());
         group->addSubObject(member, 0);
@@ -268,7 +285,8 @@ private slots:
         else if (action == QLatin1String("removeGradient"))
             box->removeFilter(gradient);
         else {
-            const QString name = action == QLatin1String("pickerGroup") ? QStringLiteral("Color Picker View") : QStringLiteral("Paste Style");
+            const QString name = action == QLatin1String("pickerGroup") ? QStringLiteral("Color Picker View")
+                                                                        : QStringLiteral("Paste Style");
             KTUndoManagerHelper::beginUndoGroupInUndoManager(f.stack(), name);
             box->setOpacity(0.5);
             QVERIFY(KTUndoManagerHelper::endUndoGroupInUndoManager(f.stack(), name));

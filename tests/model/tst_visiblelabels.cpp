@@ -56,8 +56,9 @@ struct Board {
             auto* l = new ECGroupObject();
             l->setUserName(QStringLiteral("L"));
             l->addSubObject(makeRect(QStringLiteral("lN")));
-            for (ECBaseObject* object : { makeRect(QStringLiteral("rA")), makeRect(QStringLiteral("rB")), makeRect(QStringLiteral("rN")),
-                                          static_cast<ECBaseObject*>(g), static_cast<ECBaseObject*>(l) })
+            for (ECBaseObject* object :
+                 { makeRect(QStringLiteral("rA")), makeRect(QStringLiteral("rB")), makeRect(QStringLiteral("rN")),
+                   static_cast<ECBaseObject*>(g), static_cast<ECBaseObject*>(l) })
                 container->addObject(object);
             a->assignLabelToObject(named(QStringLiteral("rA")));
             b->assignLabelToObject(named(QStringLiteral("rB")));
@@ -91,7 +92,8 @@ struct Board {
         const LabelSet visible = container->visibleLabelsOfObjects();
         QStringList names;
         for (const char* name : { "rA", "rB", "rN", "G", "gB", "gN", "L", "lN" }) {
-            if (!visible || ECObjectsContainer::objectIsShownForVisibleLabels(named(QString::fromLatin1(name)), *visible))
+            if (!visible
+                || ECObjectsContainer::objectIsShownForVisibleLabels(named(QString::fromLatin1(name)), *visible))
                 names.append(QString::fromLatin1(name));
         }
         return names;
@@ -190,7 +192,8 @@ private slots:
         board.container->setVisibleLabelsOfObjects(QSet<ECLabel*> { board.a, board.b, nullptr });
         board.container->removeLabel(board.b);
         QCOMPARE(board.container->visibleLabelsOfObjects(), LabelSet(QSet<ECLabel*> { board.a, nullptr }));
-        QCOMPARE(board.container->visibleLabelIdentifiers(), (QStringList { board.a->uniqueIdentifier(), ECObjectsContainer::NoLabelIdentifier }));
+        QCOMPARE(board.container->visibleLabelIdentifiers(),
+                 (QStringList { board.a->uniqueIdentifier(), ECObjectsContainer::NoLabelIdentifier }));
     }
 
     // Files from before the mode: the list means its labels plus every unlabelled object, an
@@ -209,11 +212,15 @@ private slots:
         QFile file(legacyFixturePath);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray stored = file.readAll();
-        QCOMPARE(ECArchiveFormat::wrap(QCborValue(ECArchiver::encodeDocument(board.document.get())).toCbor(), ECArchiveFormat::readHeader(stored).documentVersion), stored);
+        QCOMPARE(ECArchiveFormat::wrap(QCborValue(ECArchiver::encodeDocument(board.document.get())).toCbor(),
+                                       ECArchiveFormat::readHeader(stored).documentVersion),
+                 stored);
         // The exact meaning is written, and leaves no trace once back to the older one.
         const auto written = [&board] {
             QByteArray payload;
-            ECArchiveFormat::unpackPayload(ECArchiveFormat::unwrap(ECDocument::archiveDocument(board.document.get()), nullptr), qint64(1) << 30, &payload, nullptr);
+            ECArchiveFormat::unpackPayload(
+                ECArchiveFormat::unwrap(ECDocument::archiveDocument(board.document.get()), nullptr), qint64(1) << 30,
+                &payload, nullptr);
             return payload;
         };
         board.container->setVisibleLabelsOfObjects(QSet<ECLabel*> { board.a });

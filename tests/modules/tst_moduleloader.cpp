@@ -71,12 +71,14 @@ int loadedCopies(const QString& path)
         QByteArray path;
         int count = 0;
     } search { QFile::encodeName(path), 0 };
-    dl_iterate_phdr([](dl_phdr_info* info, size_t, void* data) {
-        auto* s = static_cast<Search*>(data);
-        if (info->dlpi_name && s->path == info->dlpi_name)
-            ++s->count;
-        return 0;
-    }, &search);
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            auto* s = static_cast<Search*>(data);
+            if (info->dlpi_name && s->path == info->dlpi_name)
+                ++s->count;
+            return 0;
+        },
+        &search);
     return search.count;
 }
 
@@ -257,7 +259,8 @@ private slots:
         const QString epsPath = folder.filePath(QStringLiteral("square.eps"));
         QFile epsFile(epsPath);
         QVERIFY(epsFile.open(QIODevice::WriteOnly));
-        epsFile.write("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 40 20\n0 0 1 setrgbcolor 0 0 40 20 rectfill\nshowpage\n");
+        epsFile.write(
+            "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 40 20\n0 0 1 setrgbcolor 0 0 40 20 rectfill\nshowpage\n");
         epsFile.close();
         QSizeF box;
         error.clear();

@@ -15,19 +15,19 @@
 #include "helper_objects.h"
 #include "platform/foundation/KeyValueCoding.h"
 
-#include <QPainter>
-#include <QPen>
 #include <QBuffer>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QPen>
 #include <QtTest>
 
 namespace {
 
-const QStringList kKinds { QStringLiteral("ECPathObject"),       QStringLiteral("ECTextObject"),
-                           QStringLiteral("ECTextBoxObject"),    QStringLiteral("ECImageObject"),
-                           QStringLiteral("ECPDFObject"),        QStringLiteral("ECPathClipartObject"),
-                           QStringLiteral("ECInstanceObject"),   QStringLiteral("ECBackgroundObject"),
-                           QStringLiteral("ECEmbeddedDocumentObject") };
+const QStringList kKinds {
+    QStringLiteral("ECPathObject"),     QStringLiteral("ECTextObject"),       QStringLiteral("ECTextBoxObject"),
+    QStringLiteral("ECImageObject"),    QStringLiteral("ECPDFObject"),        QStringLiteral("ECPathClipartObject"),
+    QStringLiteral("ECInstanceObject"), QStringLiteral("ECBackgroundObject"), QStringLiteral("ECEmbeddedDocumentObject")
+};
 
 // A one-page PDF of vector drawing only: a filled red square and a blue ring.
 QByteArray vectorPdfFixture()
@@ -355,7 +355,8 @@ private slots:
         ECPathClipartObject* any = ECClipartManager::randomClipartECObjectInCategoryWithNameKey(QString());
         QVERIFY(any);
         delete any;
-        std::unique_ptr<ECPathClipartObject> nature(ECClipartManager::randomClipartECObjectInCategoryWithNameKey(QStringLiteral("Nature")));
+        std::unique_ptr<ECPathClipartObject> nature(
+            ECClipartManager::randomClipartECObjectInCategoryWithNameKey(QStringLiteral("Nature")));
         QVERIFY(nature);
         QVERIFY(nature->tempFilePath().startsWith(QStringLiteral("Nature/")));
         QVERIFY(!nature->outlinePath().isEmpty());
@@ -430,8 +431,10 @@ private slots:
 
         // After loading, the link is found again and stays live.
         DocumentPtr loaded = roundTrip(document.get());
-        auto* loadedInstance = qobject_cast<ECInstanceObject*>(loaded->primaryObjectsContainer()->objectWithUniqueIdentifier(instance->uniqueIdentifier()));
-        auto* loadedStar = qobject_cast<ECStarObject*>(loaded->primaryObjectsContainer()->objectWithUniqueIdentifier(star->uniqueIdentifier()));
+        auto* loadedInstance = qobject_cast<ECInstanceObject*>(
+            loaded->primaryObjectsContainer()->objectWithUniqueIdentifier(instance->uniqueIdentifier()));
+        auto* loadedStar = qobject_cast<ECStarObject*>(
+            loaded->primaryObjectsContainer()->objectWithUniqueIdentifier(star->uniqueIdentifier()));
         QVERIFY(loadedInstance && loadedStar);
         QCOMPARE(loadedInstance->rootObjectOfInstance(), loadedStar);
         loadedStar->setNumberOfPoints(5);
@@ -473,7 +476,8 @@ private slots:
     {
         DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
         ECObjectsContainer* container = document->primaryObjectsContainer();
-        auto* embedded = qobject_cast<ECEmbeddedDocumentObject*>(makeKind(QStringLiteral("ECEmbeddedDocumentObject"), container));
+        auto* embedded
+            = qobject_cast<ECEmbeddedDocumentObject*>(makeKind(QStringLiteral("ECEmbeddedDocumentObject"), container));
         embedded->setFrame(QRectF(0, 0, 100, 100));
         container->addObject(embedded);
         ECUndo::closeImplicitGroup(document->undoManager());
@@ -496,7 +500,8 @@ private slots:
         DocumentPtr loaded = roundTrip(document.get());
         auto* back = qobject_cast<ECEmbeddedDocumentObject*>(loaded->primaryObjectsContainer()->objects().value(0));
         QVERIFY(back && back->embeddedDocument());
-        QCOMPARE(back->embeddedDocument()->primaryObjectsContainer()->objects().first()->frame(), QRectF(0, 0, 100, 100));
+        QCOMPARE(back->embeddedDocument()->primaryObjectsContainer()->objects().first()->frame(),
+                 QRectF(0, 0, 100, 100));
 
         // A link to a file that cannot be read leaves an empty object that says why.
         ECEmbeddedDocumentObject linked;

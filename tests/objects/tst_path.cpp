@@ -13,8 +13,10 @@ namespace {
 QList<ECPathElement> halfHeart()
 {
     ECPathElement move { ECPathElement::MoveTo, ECPathElement::Corner, QPointF(100, 40), {}, {} };
-    ECPathElement upper { ECPathElement::CurveTo, ECPathElement::Smooth, QPointF(20, 60), QPointF(80, 0), QPointF(20, 10) };
-    ECPathElement lower { ECPathElement::CurveTo, ECPathElement::Corner, QPointF(100, 180), QPointF(20, 110), QPointF(80, 150) };
+    ECPathElement upper { ECPathElement::CurveTo, ECPathElement::Smooth, QPointF(20, 60), QPointF(80, 0),
+                          QPointF(20, 10) };
+    ECPathElement lower { ECPathElement::CurveTo, ECPathElement::Corner, QPointF(100, 180), QPointF(20, 110),
+                          QPointF(80, 150) };
     return { move, upper, lower };
 }
 
@@ -103,12 +105,12 @@ private slots:
     void malformedElementDataIsRefusedNotCrashed()
     {
         ECPathObject object;
-        object.setPathElementsData({ QVariantMap { { "type", 1 }, { "points", QVariantList { 5, 5 } } }, // line first
-                                     QVariantMap { { "type", 9 } },
-                                     QVariantMap { { "type", 2 }, { "points", QVariantList { 1, 2 } } }, // curve without controls
-                                     QVariantMap { { "type", 1 }, { "points", QVariantList { qQNaN(), 1 } } },
-                                     QVariantMap { { "type", 1 }, { "points", QVariantList { 50, 5 } } },
-                                     QVariantMap { { "type", 3 } } });
+        object.setPathElementsData(
+            { QVariantMap { { "type", 1 }, { "points", QVariantList { 5, 5 } } }, // line first
+              QVariantMap { { "type", 9 } },
+              QVariantMap { { "type", 2 }, { "points", QVariantList { 1, 2 } } }, // curve without controls
+              QVariantMap { { "type", 1 }, { "points", QVariantList { qQNaN(), 1 } } },
+              QVariantMap { { "type", 1 }, { "points", QVariantList { 50, 5 } } }, QVariantMap { { "type", 3 } } });
         const QList<ECPathElement> elements = object.pathElements();
         QCOMPARE(elements.size(), 3);
         QCOMPARE(elements.at(0).type, ECPathElement::MoveTo);

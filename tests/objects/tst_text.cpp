@@ -90,7 +90,8 @@ private slots:
             object.textContainer()->setFontSize(size);
             const QRectF bounds = object.outlinePath().boundingRect();
             // Cap height of a real font: roughly 0.5–0.9 of the size; the width grows with it.
-            QVERIFY2(bounds.height() > size * 0.5 && bounds.height() < size * 1.3, qPrintable(QString::number(bounds.height())));
+            QVERIFY2(bounds.height() > size * 0.5 && bounds.height() < size * 1.3,
+                     qPrintable(QString::number(bounds.height())));
             if (previous.isValid()) {
                 QVERIFY(bounds.width() > previous.width() * 1.8 && bounds.width() < previous.width() * 2.2);
             }
@@ -253,7 +254,8 @@ private slots:
         QVERIFY(text->frame().adjusted(-1, -1, 1, 1).contains(onArtboard.boundingRect()));
         // Moving the guide moves the letters with it.
         ring->setPosition(ring->position() + QPointF(50, 0));
-        QVERIFY(text->transform().map(text->outlinePath()).boundingRect().left() > onArtboard.boundingRect().left() + 40);
+        QVERIFY(text->transform().map(text->outlinePath()).boundingRect().left()
+                > onArtboard.boundingRect().left() + 40);
         QVERIFY(text->alignLettersToObject(nullptr));
         QVERIFY(text->textContainer()->alignedToObjectIdentifier().isEmpty());
     }
@@ -270,8 +272,9 @@ private slots:
         QTest::newRow("alignment") << QStringLiteral("alignment") << QVariant(2);
         QTest::newRow("letter spacing") << QStringLiteral("letterSpacing") << QVariant(12.0);
         QTest::newRow("line spacing") << QStringLiteral("lineSpacing") << QVariant(2.5);
-        QTest::newRow("letter transforms") << QStringLiteral("letterTransforms")
-                                           << QVariant(QVariantList { QVariantMap(), QVariantMap { { QStringLiteral("rotation"), 45.0 } } });
+        QTest::newRow("letter transforms")
+            << QStringLiteral("letterTransforms")
+            << QVariant(QVariantList { QVariantMap(), QVariantMap { { QStringLiteral("rotation"), 45.0 } } });
     }
     void keptLayoutFollowsEveryChange()
     {
@@ -307,9 +310,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("one line") << QStringList { QStringLiteral("Several words on one line") };
-        QTest::newRow("three lines") << QStringList { QStringLiteral("Hostile"), QStringLiteral("letters in"), QStringLiteral("three lines") };
-        QTest::newRow("an empty line between") << QStringList { QStringLiteral("above"), QString(), QStringLiteral("below") };
-        QTest::newRow("right to left") << QStringList { QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"), QStringLiteral("abc") };
+        QTest::newRow("three lines") << QStringList { QStringLiteral("Hostile"), QStringLiteral("letters in"),
+                                                      QStringLiteral("three lines") };
+        QTest::newRow("an empty line between")
+            << QStringList { QStringLiteral("above"), QString(), QStringLiteral("below") };
+        QTest::newRow("right to left") << QStringList {
+            QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD"), QStringLiteral("abc")
+        };
         QTest::newRow("empty") << QStringList { QString() };
         QTest::newRow("spaces only") << QStringList { QStringLiteral("   "), QStringLiteral(" ") };
     }
@@ -340,7 +347,8 @@ private slots:
         QVERIFY(std::abs(wholeSize.height() - y) < 1e-6);
         const QRectF a = whole.boundingRect();
         const QRectF b = pieces.boundingRect();
-        for (const double d : { a.left() - b.left(), a.top() - b.top(), a.right() - b.right(), a.bottom() - b.bottom() })
+        for (const double d :
+             { a.left() - b.left(), a.top() - b.top(), a.right() - b.right(), a.bottom() - b.bottom() })
             QVERIFY2(std::abs(d) < 1e-6, qPrintable(QString::number(d)));
     }
 
@@ -357,9 +365,13 @@ private slots:
         QTest::newRow("one long line") << words << int(ECTextContainer::AlignLeft) << 0.0 << true;
         QTest::newRow("one long line, centred") << words << int(ECTextContainer::AlignCenter) << 0.0 << true;
         QTest::newRow("lines of a box") << words << int(ECTextContainer::AlignRight) << 900.0 << true;
-        QTest::newRow("lines of their own") << QStringLiteral("every line of letters\n\n").repeated(40) << int(ECTextContainer::AlignCenter) << 0.0 << true;
-        QTest::newRow("combining marks and spacing") << QStringLiteral("cafe\u0301 x\u0323\u0307 ").repeated(80) << int(ECTextContainer::AlignLeft) << 0.0 << true;
-        QTest::newRow("right to left among the letters") << QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD def ").repeated(40) << int(ECTextContainer::AlignLeft) << 0.0 << false;
+        QTest::newRow("lines of their own") << QStringLiteral("every line of letters\n\n").repeated(40)
+                                            << int(ECTextContainer::AlignCenter) << 0.0 << true;
+        QTest::newRow("combining marks and spacing") << QStringLiteral("cafe\u0301 x\u0323\u0307 ").repeated(80)
+                                                     << int(ECTextContainer::AlignLeft) << 0.0 << true;
+        QTest::newRow("right to left among the letters")
+            << QStringLiteral("abc \u05E9\u05DC\u05D5\u05DD def ").repeated(40) << int(ECTextContainer::AlignLeft)
+            << 0.0 << false;
     }
     void liftedLettersStayOnTheirLines()
     {
@@ -373,7 +385,8 @@ private slots:
         container.setText(text);
         const QPainterPath plain = container.outlinePath(boxWidth);
         QVERIFY(!plain.isEmpty());
-        container.setLetterTransforms(QVariantList(container.numberOfLetters(), QVariantMap { { QStringLiteral("dy"), -25.0 } }));
+        container.setLetterTransforms(
+            QVariantList(container.numberOfLetters(), QVariantMap { { QStringLiteral("dy"), -25.0 } }));
         const QPainterPath lifted = container.outlinePath(boxWidth);
         QCOMPARE(lifted.elementCount(), plain.elementCount());
         const QRectF expectedBounds = plain.boundingRect().translated(0, -25);
@@ -385,7 +398,12 @@ private slots:
             const QPointF expected = QPointF(plain.elementAt(i)) + QPointF(0, -25);
             const QPointF found = lifted.elementAt(i);
             QVERIFY2(std::abs(found.x() - expected.x()) < 1e-6 && std::abs(found.y() - expected.y()) < 1e-6,
-                     qPrintable(QStringLiteral("element %1 at %2, %3 instead of %4, %5").arg(i).arg(found.x()).arg(found.y()).arg(expected.x()).arg(expected.y())));
+                     qPrintable(QStringLiteral("element %1 at %2, %3 instead of %4, %5")
+                                    .arg(i)
+                                    .arg(found.x())
+                                    .arg(found.y())
+                                    .arg(expected.x())
+                                    .arg(expected.y())));
         }
     }
 
@@ -405,7 +423,8 @@ private slots:
                 raised |= polygon.boundingRect();
         }
         QVERIFY(raised.isValid());
-        QVERIFY2(raised.center().x() > plain.center().x() + plain.width() / 4, qPrintable(QString::number(raised.center().x())));
+        QVERIFY2(raised.center().x() > plain.center().x() + plain.width() / 4,
+                 qPrintable(QString::number(raised.center().x())));
     }
 
     // A long text costs its length: each repetition of a word adds that word's elements.
@@ -456,7 +475,8 @@ private slots:
         const DocumentPtr original = textDocument(box);
         const ECTextObject* written = firstText(original.get());
         const DocumentPtr stored = roundTrip(original.get());
-        const DocumentPtr older(ECDocument::unarchiveDocumentWithData(withStoredLayout(original.get(), [](QCborMap& layout) { layout = {}; })));
+        const DocumentPtr older(ECDocument::unarchiveDocumentWithData(
+            withStoredLayout(original.get(), [](QCborMap& layout) { layout = {}; })));
         QVERIFY(stored && older);
         for (const ECTextObject* text : { firstText(stored.get()), firstText(older.get()) }) {
             QVERIFY(text);
@@ -482,7 +502,10 @@ private slots:
         ECTextObject* written = firstText(original.get());
         written->textContainer()->setText(QString(30000, QLatin1Char('W')));
         QVERIFY(written->outlinePath().elementCount() > 200000);
-        QVERIFY(!ECArchiver::encodeObject(written).value(QStringLiteral("extra")).toMap().contains(QStringLiteral("textLayout")));
+        QVERIFY(!ECArchiver::encodeObject(written)
+                     .value(QStringLiteral("extra"))
+                     .toMap()
+                     .contains(QStringLiteral("textLayout")));
         const DocumentPtr read = roundTrip(original.get());
         QVERIFY(read);
         QVERIFY(firstText(read.get())->outlinePath() == written->outlinePath());
@@ -519,11 +542,18 @@ private slots:
         QTest::addColumn<QCborValue>("value");
         const QCborArray bad { 0, std::numeric_limits<double>::quiet_NaN(), 0 };
         QTest::newRow("outline not a map") << "outline" << QCborValue(7);
-        QTest::newRow("outline not a path") << "outline" << QCborValue(QCborMap { { QStringLiteral("elements"), QCborArray { bad } } });
-        QTest::newRow("unknown element") << "outline" << QCborValue(QCborMap { { QStringLiteral("elements"), QCborArray { QCborArray { 9, 0, 0 } } } });
-        QTest::newRow("curve cut short") << "outline" << QCborValue(QCborMap { { QStringLiteral("elements"), QCborArray { QCborArray { 0, 0, 0 }, QCborArray { 2, 1, 1 } } } });
+        QTest::newRow("outline not a path")
+            << "outline" << QCborValue(QCborMap { { QStringLiteral("elements"), QCborArray { bad } } });
+        QTest::newRow("unknown element") << "outline"
+                                         << QCborValue(QCborMap { { QStringLiteral("elements"),
+                                                                    QCborArray { QCborArray { 9, 0, 0 } } } });
+        QTest::newRow("curve cut short") << "outline"
+                                         << QCborValue(QCborMap {
+                                                { QStringLiteral("elements"),
+                                                  QCborArray { QCborArray { 0, 0, 0 }, QCborArray { 2, 1, 1 } } } });
         QTest::newRow("negative size") << "size" << QCborValue(QCborArray { -5, 10 });
-        QTest::newRow("infinite size") << "size" << QCborValue(QCborArray { std::numeric_limits<double>::infinity(), 10 });
+        QTest::newRow("infinite size") << "size"
+                                       << QCborValue(QCborArray { std::numeric_limits<double>::infinity(), 10 });
         QTest::newRow("size missing") << "size" << QCborValue();
         QTest::newRow("width not a number") << "boxWidth" << QCborValue(QStringLiteral("wide"));
         QTest::newRow("width of another frame") << "boxWidth" << QCborValue(999.5);

@@ -36,8 +36,14 @@ public:
         m_placeholder = text;
         didChangeValueForKey(QStringLiteral("placeholderString"));
     }
-    QSize minimumSize() const override { return m_minimum.isValid() ? m_minimum : BaseContainerContentView::minimumSize(); }
-    QSize maximumSize() const override { return m_maximum.isValid() ? m_maximum : BaseContainerContentView::maximumSize(); }
+    QSize minimumSize() const override
+    {
+        return m_minimum.isValid() ? m_minimum : BaseContainerContentView::minimumSize();
+    }
+    QSize maximumSize() const override
+    {
+        return m_maximum.isValid() ? m_maximum : BaseContainerContentView::maximumSize();
+    }
     QSize m_minimum;
     QSize m_maximum;
     bool reportSizeWhileCreating = false;
@@ -65,7 +71,8 @@ public:
             didChangeValueForKey(QStringLiteral("requiredSizeForCompleteContentForWidth"));
     }
     void selectedObjectsDidChange() override { record(QStringLiteral("selectedObjectsDidChange")); }
-    void objectsDidChange(const QList<ECBaseObject*>& objects, ECObjectsContainer* container, ECChangeAspects aspects) override
+    void objectsDidChange(const QList<ECBaseObject*>& objects, ECObjectsContainer* container,
+                          ECChangeAspects aspects) override
     {
         (void)objects;
         (void)container;
@@ -73,14 +80,23 @@ public:
         record(QStringLiteral("objectsDidChange"));
     }
     void documentInContainerDidChange() override { record(QStringLiteral("documentInContainerDidChange")); }
-    void measurementUnitManagerInContainerDidChange() override { record(QStringLiteral("measurementUnitManagerInContainerDidChange")); }
+    void measurementUnitManagerInContainerDidChange() override
+    {
+        record(QStringLiteral("measurementUnitManagerInContainerDidChange"));
+    }
     void userDidBeginChangingObjects() override { record(QStringLiteral("userDidBeginChangingObjects")); }
     void userDidEndChangingObjects() override { record(QStringLiteral("userDidEndChangingObjects")); }
-    void canvasDidEnterSingleObjectToolsMode() override { record(QStringLiteral("canvasDidEnterSingleObjectToolsMode")); }
+    void canvasDidEnterSingleObjectToolsMode() override
+    {
+        record(QStringLiteral("canvasDidEnterSingleObjectToolsMode"));
+    }
     void canvasDidExitSingleObjectToolsMode() override { record(QStringLiteral("canvasDidExitSingleObjectToolsMode")); }
     void canvasDidEnterFocusMode() override { record(QStringLiteral("canvasDidEnterFocusMode")); }
     void canvasDidExitFocusMode() override { record(QStringLiteral("canvasDidExitFocusMode")); }
-    void canvasDidChangeRootLevelObjectsForFocusMode() override { record(QStringLiteral("canvasDidChangeRootLevelObjectsForFocusMode")); }
+    void canvasDidChangeRootLevelObjectsForFocusMode() override
+    {
+        record(QStringLiteral("canvasDidChangeRootLevelObjectsForFocusMode"));
+    }
     void userDataChangedInContainerView() override { record(QStringLiteral("userDataChangedInContainerView")); }
     void willAddAsFrontView() override
     {
@@ -123,7 +139,8 @@ inline void registerRecordingPanels(QStringList* log)
 {
     auto& registry = ContainerContentViewRegistry::shared();
     for (const QString& name : { QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C") })
-        registry.registerClass(name, [name, log](ContainerView* container) { return new RecordingPanel(container, name, log); });
+        registry.registerClass(
+            name, [name, log](ContainerView* container) { return new RecordingPanel(container, name, log); });
     registry.registerClass(
         QStringLiteral("Refusing"),
         [log](ContainerView* container) { return new RecordingPanel(container, QStringLiteral("Refusing"), log); },

@@ -15,7 +15,6 @@
 
 #include <cmath>
 
-
 class TestContainerView : public QObject {
     Q_OBJECT
 private:
@@ -34,7 +33,8 @@ private slots:
     {
         ContainerView container;
         container.resize(300, 500);
-        QTest::ignoreMessage(QtWarningMsg, "ContainerView: Could not find container view content view for class name Missing");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "ContainerView: Could not find container view content view for class name Missing");
         container.setContentViewClassNames({ "Missing", "A", "Refusing", "B" });
         QCOMPARE(container.allContentViews().size(), 2);
         QCOMPARE(panel(container, 0)->name(), QString("A"));
@@ -85,14 +85,30 @@ private slots:
         container.setCurrentRolloverContentView(new RecordingPanel(&container, "R", &log));
         log.clear();
         switch (event) {
-        case 0: container.selectedObjectsDidChangeInDocumentCanvasView(&canvas); break;
-        case 1: container.objectsInObjectsContainer(nullptr, &document, {}, ECAllChangeAspects); break;
-        case 2: container.documentDidAddObjectsContainer(&document, nullptr); break;
-        case 3: container.canvasDidEnterSingleObjectToolMode(&canvas); break;
-        case 4: container.canvasDidExitFocusMode(&canvas, nullptr); break;
-        case 5: container.setUserDataForContentViews(42); break;
-        case 6: canvas.setUserIsCurrentlyModifyingObjects(true); break;
-        case 7: container.principalBackgroundColorDidChange(); break;
+        case 0:
+            container.selectedObjectsDidChangeInDocumentCanvasView(&canvas);
+            break;
+        case 1:
+            container.objectsInObjectsContainer(nullptr, &document, {}, ECAllChangeAspects);
+            break;
+        case 2:
+            container.documentDidAddObjectsContainer(&document, nullptr);
+            break;
+        case 3:
+            container.canvasDidEnterSingleObjectToolMode(&canvas);
+            break;
+        case 4:
+            container.canvasDidExitFocusMode(&canvas, nullptr);
+            break;
+        case 5:
+            container.setUserDataForContentViews(42);
+            break;
+        case 6:
+            canvas.setUserIsCurrentlyModifyingObjects(true);
+            break;
+        case 7:
+            container.principalBackgroundColorDidChange();
+            break;
         }
         QCOMPARE(log, QStringList({ "A:" + hook, "B:" + hook, "R:" + hook }));
         container.teardown();
@@ -156,7 +172,8 @@ private slots:
         container.setContentViewClassNames({ "A" });
         log.clear();
         container.setDocument(&first);
-        QCOMPARE(log, QStringList({ "A:documentInContainerDidChange", "A:measurementUnitManagerInContainerDidChange" }));
+        QCOMPARE(log,
+                 QStringList({ "A:documentInContainerDidChange", "A:measurementUnitManagerInContainerDidChange" }));
         QVERIFY(container.measurementUnitManager());
         log.clear();
         container.setDocument(&second);
@@ -166,7 +183,8 @@ private slots:
         container.setDocument(&second);
         QVERIFY(log.isEmpty());
         container.setDocument(nullptr);
-        QCOMPARE(log, QStringList({ "A:documentInContainerDidChange", "A:measurementUnitManagerInContainerDidChange" }));
+        QCOMPARE(log,
+                 QStringList({ "A:documentInContainerDidChange", "A:measurementUnitManagerInContainerDidChange" }));
         QVERIFY(!container.measurementUnitManager());
     }
 
@@ -222,7 +240,8 @@ private slots:
         QTest::addColumn<QRect>("front");
         QTest::addColumn<QRect>("strip");
         QTest::newRow("one, no insets") << QStringList { "A" } << QMargins() << QRect(0, 0, 300, 400) << QRect();
-        QTest::newRow("one, insets") << QStringList { "A" } << QMargins(3, 20, 5, 7) << QRect(3, 20, 292, 373) << QRect();
+        QTest::newRow("one, insets") << QStringList { "A" } << QMargins(3, 20, 5, 7) << QRect(3, 20, 292, 373)
+                                     << QRect();
         QTest::newRow("two, insets") << QStringList { "A", "B" } << QMargins(3, 20, 5, 7) << QRect(3, 52, 292, 341)
                                      << QRect(3, 20, 292, 32);
     }
@@ -262,8 +281,9 @@ private slots:
         container.setContentViewClassNames({ "A", "B" });
         log.clear();
         container.setCurrentFrontContentView(panel(container, 1));
-        QCOMPARE(log, QStringList({ "A:willRemoveAsFrontView", "A:didRemoveAsFrontView", "B:willAddAsFrontView",
-                                    "B:didAddAsFrontView" }));
+        QCOMPARE(log,
+                 QStringList({ "A:willRemoveAsFrontView", "A:didRemoveAsFrontView", "B:willAddAsFrontView",
+                               "B:didAddAsFrontView" }));
         log.clear();
         container.setCurrentFrontContentView(panel(container, 1));
         QVERIFY(log.isEmpty());
@@ -303,7 +323,10 @@ private slots:
         int paints = 0;
         struct PaintCounter : QObject {
             int* count;
-            explicit PaintCounter(int* c) : count(c) { }
+            explicit PaintCounter(int* c)
+                : count(c)
+            {
+            }
             bool eventFilter(QObject*, QEvent* event) override
             {
                 if (event->type() == QEvent::Paint)
@@ -399,7 +422,8 @@ private slots:
         QTest::addColumn<bool>("elided");
         QTest::newRow("short") << "Layers" << 79 << 1 << false;
         QTest::newRow("two words wrap") << "Style Presets" << 60 << 2 << false;
-        QTest::newRow("long name, two lines, the rest elided") << "Typography Suggestions And Many More Words" << 79 << 2 << true;
+        QTest::newRow("long name, two lines, the rest elided")
+            << "Typography Suggestions And Many More Words" << 79 << 2 << true;
         QTest::newRow("one long word") << "Supercalifragilisticexpialidocious" << 79 << 1 << true;
         QTest::newRow("empty") << "" << 79 << 0 << false;
     }
@@ -410,7 +434,8 @@ private slots:
         QFETCH(int, lines);
         QFETCH(bool, elided);
         const QFont font = ContainerViewContentViewSelectionView::titleFont();
-        const QStringList shown = ContainerViewContentViewSelectionView::titleLinesForTab(title, font, QSizeF(width, 28));
+        const QStringList shown
+            = ContainerViewContentViewSelectionView::titleLinesForTab(title, font, QSizeF(width, 28));
         QCOMPARE(shown.size(), lines);
         const QFontMetricsF metrics(font);
         for (const QString& line : shown)

@@ -33,8 +33,8 @@ private:
 private slots:
     void initTestCase()
     {
-        ContainerContentViewRegistry::shared().registerClass(QStringLiteral("PickerPanel"),
-                                                             [this](ContainerView* c) { return new UserDataPanel(c, &log); });
+        ContainerContentViewRegistry::shared().registerClass(
+            QStringLiteral("PickerPanel"), [this](ContainerView* c) { return new UserDataPanel(c, &log); });
     }
     void init() { log.clear(); }
 
@@ -48,8 +48,8 @@ private slots:
     {
         QFETCH(bool, withCanvas);
         ECDocumentCanvasView canvas;
-        auto* widget = BaseFloatingWidget::create<ContainerViewWidget>(QStringLiteral("PickerPanel"), withCanvas ? &canvas : nullptr,
-                                                                       QVariant(QStringLiteral("pick:")));
+        auto* widget = BaseFloatingWidget::create<ContainerViewWidget>(
+            QStringLiteral("PickerPanel"), withCanvas ? &canvas : nullptr, QVariant(QStringLiteral("pick:")));
         ContainerView* container = widget->containerViewForContentViewClass();
         QVERIFY(container);
         QCOMPARE(widget->contentView(), container);
@@ -66,7 +66,8 @@ private slots:
         QCOMPARE(panel->documentCanvasView(), withCanvas ? &canvas : nullptr);
         log.clear();
         delete widget;
-        QCOMPARE(log, QStringList({ "Picker:willRemoveAsFrontView", "Picker:didRemoveAsFrontView", "Picker:teardown" }));
+        QCOMPARE(log,
+                 QStringList({ "Picker:willRemoveAsFrontView", "Picker:didRemoveAsFrontView", "Picker:teardown" }));
         QTRY_VERIFY(!panel);
     }
 
@@ -77,7 +78,8 @@ private slots:
         anchor.resize(400, 300);
         anchor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&anchor));
-        QPointer<ContainerViewWidget> widget = BaseFloatingWidget::create<ContainerViewWidget>(QStringLiteral("PickerPanel"), nullptr, QVariant());
+        QPointer<ContainerViewWidget> widget
+            = BaseFloatingWidget::create<ContainerViewWidget>(QStringLiteral("PickerPanel"), nullptr, QVariant());
         QPointer<ContainerView> container = widget->containerViewForContentViewClass();
         QCursor::setPos(anchor.mapToGlobal(QPoint(120, 80)));
         widget->showAtCursorPositionInView(&anchor);

@@ -45,7 +45,8 @@ private:
     }
     static QStringList adding(const QString& name)
     {
-        return { name + ":didAddToContainerView", name + ":createSubviews", name + ":willAddAsFrontView", name + ":didAddAsFrontView" };
+        return { name + ":didAddToContainerView", name + ":createSubviews", name + ":willAddAsFrontView",
+                 name + ":didAddAsFrontView" };
     }
     static QStringList removing(const QString& name)
     {
@@ -79,7 +80,9 @@ private slots:
             QTest::addRow("remove%s", look) << 0 << animates << QStringList() << removing("R");
             QTest::addRow("replace%s", look) << 1 << animates << adding("S") << removing("R");
             QTest::addRow("same panel again%s", look) << 2 << animates << QStringList() << QStringList();
-            QTest::addRow("fan-out after removal%s", look) << 3 << animates << QStringList { "A:selectedObjectsDidChange", "B:selectedObjectsDidChange" } << removing("R");
+            QTest::addRow("fan-out after removal%s", look)
+                << 3 << animates << QStringList { "A:selectedObjectsDidChange", "B:selectedObjectsDidChange" }
+                << removing("R");
         }
     }
     void hookOrder()
@@ -123,12 +126,16 @@ private slots:
 
         QPointer<RecordingPanel> s;
         switch (action) {
-        case 0: container.setCurrentRolloverContentView(nullptr); break;
+        case 0:
+            container.setCurrentRolloverContentView(nullptr);
+            break;
         case 1:
             s = makePanel(&container, "S");
             container.setCurrentRolloverContentView(s);
             break;
-        case 2: container.setCurrentRolloverContentView(r); break;
+        case 2:
+            container.setCurrentRolloverContentView(r);
+            break;
         case 3:
             container.setCurrentRolloverContentView(nullptr);
             container.selectedObjectsDidChangeInDocumentCanvasView(&canvas);
@@ -136,7 +143,8 @@ private slots:
         }
         if (action != 2) {
             QCOMPARE(container.currentRolloverContentView(), s.data());
-            QCOMPARE(container.currentlyOrderingOutRolloverTargetViews(), QList<ContainerViewRolloverTargetView*> { target.data() });
+            QCOMPARE(container.currentlyOrderingOutRolloverTargetViews(),
+                     QList<ContainerViewRolloverTargetView*> { target.data() });
         }
         if (animates && action == 1)
             QCOMPARE(hooks(), atOnce.mid(0, 3));
@@ -250,8 +258,8 @@ private slots:
         QCOMPARE(clicks.size(), 1);
         QWidget* hit = window.childAt(onScroll);
         QVERIFY(hit);
-        QWheelEvent wheel(QPointF(hit->mapFrom(&window, onScroll)), QPointF(window.mapToGlobal(onScroll)), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(hit->mapFrom(&window, onScroll)), QPointF(window.mapToGlobal(onScroll)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(hit, &wheel);
         QCOMPARE(scroll->verticalScrollBar()->value(), 0);
         container->teardown();
@@ -263,7 +271,8 @@ private slots:
     {
         class Window : public QWidget, public ContainerViewRolloverTargetProvider {
         public:
-            ContainerViewRolloverTargetView* rolloverTargetViewForContainerView(ContainerView* c, BaseContainerContentView* p) override
+            ContainerViewRolloverTargetView* rolloverTargetViewForContainerView(ContainerView* c,
+                                                                                BaseContainerContentView* p) override
             {
                 ++asked;
                 if (!supplies)
@@ -333,7 +342,9 @@ private slots:
             candidate = makePanel(&other, "X");
             other.setCurrentRolloverContentView(candidate);
             break;
-        case 2: candidate = container.allContentViews().first(); break;
+        case 2:
+            candidate = container.allContentViews().first();
+            break;
         case 3: {
             QPointer<RecordingPanel> leaving = makePanel(&container, "Leaving");
             container.setCurrentRolloverContentView(leaving);
@@ -343,7 +354,8 @@ private slots:
         }
         }
         log.clear();
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Refusing roll-over panel .*: " + QRegularExpression::escape(reason)));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("Refusing roll-over panel .*: " + QRegularExpression::escape(reason)));
         container.setCurrentRolloverContentView(candidate);
         QCOMPARE(container.currentRolloverContentView(), current.data());
         QVERIFY(log.isEmpty());

@@ -83,11 +83,11 @@ struct PresetsFixture {
         canvas->setSelectedObjects(objects);
         waitForItems();
     }
-    void waitForItems()
+    void waitForItems() { QTRY_VERIFY(!panel->isRebuildPending()); }
+    QString categoryName() const
     {
-        QTRY_VERIFY(!panel->isRebuildPending());
+        return panel->currentFilterPresetCategory().value(QStringLiteral("name")).toString();
     }
-    QString categoryName() const { return panel->currentFilterPresetCategory().value(QStringLiteral("name")).toString(); }
     int indexOfCategoryKey(const QString& key) const
     {
         const QVariantList categories = panel->filterPresetCategories();
@@ -169,9 +169,12 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("previewClass");
-        QTest::newRow("text") << "ECTextObject" << "ECTextObject";
-        QTest::newRow("background") << "ECBackgroundObject" << "ECRectObject";
-        QTest::newRow("rectangle") << "ECRectObject" << "ECRectObject";
+        QTest::newRow("text") << "ECTextObject"
+                              << "ECTextObject";
+        QTest::newRow("background") << "ECBackgroundObject"
+                                    << "ECRectObject";
+        QTest::newRow("rectangle") << "ECRectObject"
+                                   << "ECRectObject";
     }
     void substitutes()
     {
@@ -187,7 +190,8 @@ private slots:
         }
         double aspect = 0;
         bool hasMaskSize = false;
-        const ECPreviewObjectRef preview = StylePresetsContentView::makeObjectToPreview(source.get(), &aspect, &hasMaskSize);
+        const ECPreviewObjectRef preview
+            = StylePresetsContentView::makeObjectToPreview(source.get(), &aspect, &hasMaskSize);
         QVERIFY(preview);
         QCOMPARE(QString::fromLatin1(preview->metaObject()->className()), previewClass);
         QVERIFY(preview.get() != source.get());
@@ -197,7 +201,8 @@ private slots:
         if (kind == QLatin1String("ECTextObject")) {
             auto* text = qobject_cast<const ECTextObject*>(preview.get());
             QCOMPARE(text->textContainer()->text(), QStringLiteral("Aa"));
-            QCOMPARE(text->textContainer()->font().family(), source->property("textContainer").value<ECTextContainer*>()->font().family());
+            QCOMPARE(text->textContainer()->font().family(),
+                     source->property("textContainer").value<ECTextContainer*>()->font().family());
             QCOMPARE(aspect, 1.0);
         } else if (kind == QLatin1String("ECBackgroundObject")) {
             QCOMPARE(qobject_cast<const ECRectObject*>(preview.get())->edgeMode(), 4);
@@ -351,12 +356,14 @@ private slots:
         // A built-in preset has no menu.
         f.panel->setCurrentFilterPresetCategoryIndex(f.indexOfCategoryKey(QStringLiteral("Flat")));
         f.waitForItems();
-        QVERIFY(!f.panel->contextualMenuForItem(f.itemOfPreset(QStringLiteral("Coral")), f.panel->presetsBrowserView()));
+        QVERIFY(
+            !f.panel->contextualMenuForItem(f.itemOfPreset(QStringLiteral("Coral")), f.panel->presetsBrowserView()));
 
         std::unique_ptr<QMenu> menu(f.panel->contextualMenuForItem(userItem, f.panel->presetsBrowserView()));
         QVERIFY(menu);
         QCOMPARE(menu->actions().size(), 1);
-        QCOMPARE(menu->actions().first()->text(), localized(QStringLiteral("_StylePresetsContentView_DeleteUserStylePreset")));
+        QCOMPARE(menu->actions().first()->text(),
+                 localized(QStringLiteral("_StylePresetsContentView_DeleteUserStylePreset")));
         menu->actions().first()->trigger();
         QCOMPARE(folder.entryList(QDir::Files).size(), 0);
         f.waitForItems();
@@ -389,9 +396,10 @@ private slots:
     {
         PresetsFixture f;
         f.select({ f.rect1 });
-        const auto ghost = std::make_shared<const ECFilterPreset>(QStringLiteral("ghost"), QStringLiteral("Ghost"),
-                                                                  QString::fromLatin1(ECFilterPreset::userPresetsCategoryKey),
-                                                                  builtInPreset(QStringLiteral("Coral"))->archivedFilters(), true);
+        const auto ghost
+            = std::make_shared<const ECFilterPreset>(QStringLiteral("ghost"), QStringLiteral("Ghost"),
+                                                     QString::fromLatin1(ECFilterPreset::userPresetsCategoryKey),
+                                                     builtInPreset(QStringLiteral("Coral"))->archivedFilters(), true);
         QString reason;
         QVERIFY(!ECFilterPreset::deleteUserPreset(ghost, &reason));
         f.panel->deleteUserPreset(ghost);

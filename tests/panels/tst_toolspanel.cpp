@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/WindowActiveStateChange.h"
 #include "app/AppTestEnvironment.h"
+#include "support/WindowActiveStateChange.h"
 
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/model/ECGroupObject.h"
@@ -82,7 +82,8 @@ QStringList menuRows(QMenu* menu)
 {
     QStringList rows;
     for (QAction* action : menu->actions())
-        rows << (action->isSeparator() ? QStringLiteral("-") : action->text() + QLatin1Char('=') + action->data().toString());
+        rows << (action->isSeparator() ? QStringLiteral("-")
+                                       : action->text() + QLatin1Char('=') + action->data().toString());
     return rows;
 }
 
@@ -111,8 +112,10 @@ private slots:
             QCOMPARE(item->innerContentAlignWidth(), 56);
         }
         QCOMPARE(tops, expectedTops);
-        const QStringList identifiers { "AddText", "AddShape", "AddPath", "", "AddClipart", "AddObjectTemplates", "", "AddImage", "",
-                                        "AddBackground", "", "AddGroup", "", "AddInstance", "AddEmbed" };
+        const QStringList identifiers { "AddText",    "AddShape",           "AddPath", "",
+                                        "AddClipart", "AddObjectTemplates", "",        "AddImage",
+                                        "",           "AddBackground",      "",        "AddGroup",
+                                        "",           "AddInstance",        "AddEmbed" };
         QStringList actual;
         for (BaseToolsContentViewItemView* item : f.panel->items())
             actual << item->itemIdentifier();
@@ -176,7 +179,8 @@ private slots:
         QCOMPARE(f.button("AddInstance")->isEnabled(), instance);
         QCOMPARE(f.button("AddGroup")->isEnabled(), group);
         QCOMPARE(f.button("AddBackground")->isEnabled(), background);
-        for (const char* other : { "AddText", "AddShape", "AddPath", "AddClipart", "AddObjectTemplates", "AddImage", "AddEmbed" })
+        for (const char* other :
+             { "AddText", "AddShape", "AddPath", "AddClipart", "AddObjectTemplates", "AddImage", "AddEmbed" })
             QVERIFY2(f.button(other)->isEnabled(), other);
         if (focusMode) {
             f.canvas->exitFocusMode();
@@ -232,14 +236,36 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("text") << "AddText" << QStringList { "Text=addText", "Text Box=addTextBox" };
         QTest::newRow("shape") << "AddShape"
-                               << QStringList { "Line=addLine", "-", "Rectangle=addRect", "Stroked Rectangle=addStrokedRect",
-                                                "Looped Rectangle=addLoopedRect", "-", "Triangle=addTriangle",
-                                                "Stroked Triangle=addStrokedTriangle", "-", "Ellipse=addEllipse",
-                                                "Stroked Ellipse=addStrokedEllipse", "Arc=addArc", "-", "Arrow=addArrow", "-",
-                                                "Star=addStar", "Atom=addAtom", "Radioactive=addRadioactive", "Shine=addShine",
-                                                "Flower=addFlower", "Snowflake=addSnowFlake", "Spider Web=addSpiderWeb",
-                                                "Whirl=addWhirl", "Dotted Circle=addDotCircle", "Cogwheel=addCogwheel",
-                                                "Polygon=addRegularConvex", "-", "Cloud=addCloud", "Crown=addCrown", "Wave=addWave" };
+                               << QStringList { "Line=addLine",
+                                                "-",
+                                                "Rectangle=addRect",
+                                                "Stroked Rectangle=addStrokedRect",
+                                                "Looped Rectangle=addLoopedRect",
+                                                "-",
+                                                "Triangle=addTriangle",
+                                                "Stroked Triangle=addStrokedTriangle",
+                                                "-",
+                                                "Ellipse=addEllipse",
+                                                "Stroked Ellipse=addStrokedEllipse",
+                                                "Arc=addArc",
+                                                "-",
+                                                "Arrow=addArrow",
+                                                "-",
+                                                "Star=addStar",
+                                                "Atom=addAtom",
+                                                "Radioactive=addRadioactive",
+                                                "Shine=addShine",
+                                                "Flower=addFlower",
+                                                "Snowflake=addSnowFlake",
+                                                "Spider Web=addSpiderWeb",
+                                                "Whirl=addWhirl",
+                                                "Dotted Circle=addDotCircle",
+                                                "Cogwheel=addCogwheel",
+                                                "Polygon=addRegularConvex",
+                                                "-",
+                                                "Cloud=addCloud",
+                                                "Crown=addCrown",
+                                                "Wave=addWave" };
         QTest::newRow("group") << "AddGroup"
                                << QStringList { "Group from Selection=addGroup",
                                                 "Empty Group=addEmptyGroupWithoutGroupingSelection" };
@@ -350,7 +376,8 @@ private slots:
         QPoint last = inside;
         for (const QString& step : path.split(QLatin1Char(' '))) {
             last = step == QLatin1String("in") ? inside : outside;
-            QMouseEvent move(QEvent::MouseMove, QPointF(last), button.mapToGlobal(QPointF(last)), Qt::NoButton, Qt::LeftButton, {});
+            QMouseEvent move(QEvent::MouseMove, QPointF(last), button.mapToGlobal(QPointF(last)), Qt::NoButton,
+                             Qt::LeftButton, {});
             QApplication::sendEvent(&button, &move);
             if (enabled)
                 QCOMPARE(button.mouseIsDownInside(), step == QLatin1String("in"));
@@ -398,8 +425,10 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("activates");
         for (const char* kind : { "button", "separator" }) {
-            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes active").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << true;
-            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes inactive").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes active").arg(QLatin1String(kind))))
+                << QString::fromLatin1(kind) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes inactive").arg(QLatin1String(kind))))
+                << QString::fromLatin1(kind) << false;
         }
     }
 
@@ -431,7 +460,8 @@ private slots:
         host.resize(94, 44);
         ToolsContentViewButtonItemView plain(nullptr, &host);
         ToolsContentViewPopupButtonItemView popup(nullptr, &host);
-        for (ToolsContentViewButtonItemView* button : { &plain, static_cast<ToolsContentViewButtonItemView*>(&popup) }) {
+        for (ToolsContentViewButtonItemView* button :
+             { &plain, static_cast<ToolsContentViewButtonItemView*>(&popup) }) {
             button->resize(94, 44);
             button->setImage(ToolsPanelImages::imageNamed("AddText"));
         }
@@ -470,8 +500,8 @@ private slots:
                                     << QRectF(0, 2, 94, 28) << QRectF(19, 2, 56, 28);
         QTest::newRow("moved bounds") << QRectF(10, 100, 64, 44) << QSizeF(20, 20) << QRectF(10, 130, 64, 12)
                                       << QRectF(10, 102, 64, 28) << QRectF(28, 102, 28, 28);
-        QTest::newRow("no image") << QRectF(0, 0, 94, 44) << QSizeF() << QRectF(0, 30, 94, 12)
-                                  << QRectF(0, 2, 94, 28) << QRectF(47, 16, 0, 0);
+        QTest::newRow("no image") << QRectF(0, 0, 94, 44) << QSizeF() << QRectF(0, 30, 94, 12) << QRectF(0, 2, 94, 28)
+                                  << QRectF(47, 16, 0, 0);
     }
     void buttonGeometry()
     {

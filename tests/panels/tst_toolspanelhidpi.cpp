@@ -20,7 +20,8 @@ private slots:
         QCOMPARE(backingScaleFactorIfAvailable(&separator), 2.0);
         const QImage image = separator.grab().toImage();
         QCOMPARE(image.height(), 12);
-        const QColor line = ECAppearanceHelper::sharedAppearanceHelper()->secondLevelBackgroundSeparatorColor(windowIsInActiveState(&separator));
+        const QColor line = ECAppearanceHelper::sharedAppearanceHelper()->secondLevelBackgroundSeparatorColor(
+            windowIsInActiveState(&separator));
         QVERIFY(line.alpha() > 0);
         // Down the middle column exactly one row of device pixels differs from the background.
         const QColor background = image.pixelColor(0, 0);

@@ -29,8 +29,12 @@ public:
 
 class Square : public Shape {
 public:
-    explicit Square(int side) : m_side(side) {}
+    explicit Square(int side)
+        : m_side(side)
+    {
+    }
     QString kind() const override { return QStringLiteral("square %1").arg(m_side); }
+
 private:
     int m_side;
 };
@@ -50,11 +54,13 @@ private slots:
         NotificationCenter center;
         QStringList calls;
         NotificationCenter::Token second;
-        NotificationCenter::Token first = center.addObserver(QStringLiteral("Changed"), nullptr, [&](const Notification&) {
-            calls << QStringLiteral("first");
-            second.release();
-        });
-        second = center.addObserver(QStringLiteral("Changed"), nullptr, [&](const Notification&) { calls << QStringLiteral("second"); });
+        NotificationCenter::Token first
+            = center.addObserver(QStringLiteral("Changed"), nullptr, [&](const Notification&) {
+                  calls << QStringLiteral("first");
+                  second.release();
+              });
+        second = center.addObserver(QStringLiteral("Changed"), nullptr,
+                                    [&](const Notification&) { calls << QStringLiteral("second"); });
         center.post(QStringLiteral("Changed"));
         QCOMPARE(calls, QStringList { QStringLiteral("first") });
 
@@ -127,7 +133,8 @@ private slots:
         QCOMPARE(calls, 1);
 
         auto context = std::make_unique<QObject>();
-        auto byContext = center.addObserver(QStringLiteral("N"), nullptr, [&](const Notification&) { ++calls; }, context.get());
+        auto byContext = center.addObserver(
+            QStringLiteral("N"), nullptr, [&](const Notification&) { ++calls; }, context.get());
         center.post(QStringLiteral("N"));
         QCOMPARE(calls, 2);
         context.reset();
@@ -155,7 +162,8 @@ private slots:
         while (running.load() < 4)
             QThread::yieldCurrentThread();
         for (int round = 0; round < 3000; ++round) {
-            auto token = center.addObserver(QStringLiteral("Worker"), &sender, [&](const Notification&) { ++delivered; });
+            auto token
+                = center.addObserver(QStringLiteral("Worker"), &sender, [&](const Notification&) { ++delivered; });
             auto other = center.addObserver(QStringLiteral("Other"), nullptr, [](const Notification&) {});
         }
         stop = true;
@@ -289,7 +297,7 @@ private slots:
     {
         ClassRegistry<Shape, int> registry;
         registry.registerClass(QStringLiteral("Square"), [](int side) { return new Square(side); },
-            { { QStringLiteral("displayName"), QStringLiteral("Square") } });
+                               { { QStringLiteral("displayName"), QStringLiteral("Square") } });
         registry.registerClass(QStringLiteral("Abstract"), nullptr, { { QStringLiteral("category"), 2 } });
         std::unique_ptr<Shape> shape(registry.create(QStringLiteral("Square"), 4));
         QVERIFY(shape);
@@ -334,7 +342,8 @@ private slots:
     {
         QCOMPARE(stringFromRect(QRectF(10, 20, 30.5, 40)), QStringLiteral("{{10, 20}, {30.5, 40}}"));
         QCOMPARE(stringFromPoint(QPointF(-0.0, 1)), QStringLiteral("{0, 1}"));
-        QCOMPARE(rectFromString(QStringLiteral("  { {1,2} ,{ 3 , 4.5e1 } }  ")), std::optional<QRectF>(QRectF(1, 2, 3, 45)));
+        QCOMPARE(rectFromString(QStringLiteral("  { {1,2} ,{ 3 , 4.5e1 } }  ")),
+                 std::optional<QRectF>(QRectF(1, 2, 3, 45)));
     }
 
     void malformedRectStringsParseToNothing_data()
@@ -393,17 +402,38 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("value");
-        QTest::newRow("plain") << "\"a\" = \"b\";" << "a" << "b";
-        QTest::newRow("escaped quote") << "\"q\" = \"say \\\"hi\\\"\";" << "q" << "say \"hi\"";
-        QTest::newRow("newline and tab") << "\"n\" = \"one\\ntwo\\tthree\";" << "n" << "one\ntwo\tthree";
-        QTest::newRow("backslash") << "\"b\" = \"a\\\\b\";" << "b" << "a\\b";
-        QTest::newRow("unicode escape") << "\"u\" = \"\\U2026\";" << "u" << QString(QChar(0x2026));
-        QTest::newRow("block comment") << "/* \"x\" = \"no\"; */ \"x\" = \"yes\";" << "x" << "yes";
-        QTest::newRow("line comment") << "// \"x\" = \"no\";\n\"x\" = \"yes\"; // trailing" << "x" << "yes";
-        QTest::newRow("spread over lines") << "\"k\"\n=\n\"v\"\n;" << "k" << "v";
-        QTest::newRow("bare key") << "key = \"v\";" << "key" << "v";
-        QTest::newRow("key only") << "\"same\";" << "same" << "same";
-        QTest::newRow("escaped key") << "\"a\\\"b\" = \"c\";" << "a\"b" << "c";
+        QTest::newRow("plain") << "\"a\" = \"b\";"
+                               << "a"
+                               << "b";
+        QTest::newRow("escaped quote") << "\"q\" = \"say \\\"hi\\\"\";"
+                                       << "q"
+                                       << "say \"hi\"";
+        QTest::newRow("newline and tab") << "\"n\" = \"one\\ntwo\\tthree\";"
+                                         << "n"
+                                         << "one\ntwo\tthree";
+        QTest::newRow("backslash") << "\"b\" = \"a\\\\b\";"
+                                   << "b"
+                                   << "a\\b";
+        QTest::newRow("unicode escape") << "\"u\" = \"\\U2026\";"
+                                        << "u" << QString(QChar(0x2026));
+        QTest::newRow("block comment") << "/* \"x\" = \"no\"; */ \"x\" = \"yes\";"
+                                       << "x"
+                                       << "yes";
+        QTest::newRow("line comment") << "// \"x\" = \"no\";\n\"x\" = \"yes\"; // trailing"
+                                      << "x"
+                                      << "yes";
+        QTest::newRow("spread over lines") << "\"k\"\n=\n\"v\"\n;"
+                                           << "k"
+                                           << "v";
+        QTest::newRow("bare key") << "key = \"v\";"
+                                  << "key"
+                                  << "v";
+        QTest::newRow("key only") << "\"same\";"
+                                  << "same"
+                                  << "same";
+        QTest::newRow("escaped key") << "\"a\\\"b\" = \"c\";"
+                                     << "a\"b"
+                                     << "c";
         QTest::newRow("non-ASCII") << QStringLiteral("\"d\" = \"Don’t Save\";") << "d" << QStringLiteral("Don’t Save");
     }
     void parseStringTable()
@@ -421,11 +451,16 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("problem");
-        QTest::newRow("missing semicolon") << "\"a\" = \"1\";\n\"b\" = \"2\"\n\"c\" = \"3\";" << "line 3: expected ';'";
-        QTest::newRow("unterminated string") << "\"a\" = \"1\";\n\"b\" = \"2;" << "line 2: unterminated string";
-        QTest::newRow("unterminated comment") << "\"a\" = \"1\"; /* open" << "unterminated comment";
-        QTest::newRow("bad escape") << "\"a\" = \"1\";\"b\" = \"\\uZZ\";" << "malformed \\u escape";
-        QTest::newRow("stray character") << "\"a\" = \"1\"; = \"2\";" << "expected a quoted string";
+        QTest::newRow("missing semicolon") << "\"a\" = \"1\";\n\"b\" = \"2\"\n\"c\" = \"3\";"
+                                           << "line 3: expected ';'";
+        QTest::newRow("unterminated string") << "\"a\" = \"1\";\n\"b\" = \"2;"
+                                             << "line 2: unterminated string";
+        QTest::newRow("unterminated comment") << "\"a\" = \"1\"; /* open"
+                                              << "unterminated comment";
+        QTest::newRow("bad escape") << "\"a\" = \"1\";\"b\" = \"\\uZZ\";"
+                                    << "malformed \\u escape";
+        QTest::newRow("stray character") << "\"a\" = \"1\"; = \"2\";"
+                                         << "expected a quoted string";
     }
     void malformedTableKeepsWhatCameBefore()
     {
@@ -463,7 +498,8 @@ private slots:
         QCOMPARE(localized(QStringLiteral("_Tool_Pen"), QStringLiteral("Tools")), QStringLiteral("Pen"));
 
         // A missing key is empty and logged once.
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Missing string \"_No_Such_Key\" in table \"Tools\"")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("Missing string \"_No_Such_Key\" in table \"Tools\"")));
         QCOMPARE(localized(QStringLiteral("_No_Such_Key"), QStringLiteral("Tools")), QString());
         QTest::failOnWarning(QRegularExpression(QStringLiteral("_No_Such_Key")));
         QCOMPARE(localized(QStringLiteral("_No_Such_Key"), QStringLiteral("Tools")), QString());
@@ -511,7 +547,8 @@ private slots:
 
     void missingTableIsEmpty()
     {
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Missing string \"x\" in table \"NoSuchTable\"")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("Missing string \"x\" in table \"NoSuchTable\"")));
         QCOMPARE(localized(QStringLiteral("x"), QStringLiteral("NoSuchTable")), QString());
     }
 
@@ -523,7 +560,7 @@ private slots:
         QVERIFY(none.isNull());
         QVERIFY(!none);
         const Error error(QStringLiteral("EmblaraArchive"), 12, QStringLiteral("The file is damaged."),
-            { { QStringLiteral("path"), QStringLiteral("a.emblara") } });
+                          { { QStringLiteral("path"), QStringLiteral("a.emblara") } });
         QVERIFY(error);
         QCOMPARE(error.domain(), QStringLiteral("EmblaraArchive"));
         QCOMPARE(error.code(), 12);

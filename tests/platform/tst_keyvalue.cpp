@@ -17,13 +17,22 @@ class Leaf : public QObject {
 public:
     using QObject::QObject;
     QString name() const { return m_name; }
-    void setName(const QString& name) { m_name = name; emit valueChanged(QStringLiteral("name")); }
+    void setName(const QString& name)
+    {
+        m_name = name;
+        emit valueChanged(QStringLiteral("name"));
+    }
     int size() const { return m_size; }
-    void setSize(int size) { m_size = size; emit valueChanged(QStringLiteral("size")); }
+    void setSize(int size)
+    {
+        m_size = size;
+        emit valueChanged(QStringLiteral("size"));
+    }
     QString kind() const { return QStringLiteral("leaf"); }
     int observers() const { return receivers(SIGNAL(valueChanged(QString))); }
 signals:
     void valueChanged(const QString& key);
+
 private:
     QString m_name;
     int m_size = 0;
@@ -36,11 +45,16 @@ class Middle : public QObject {
 public:
     using QObject::QObject;
     Leaf* leaf() const { return m_leaf; }
-    void setLeaf(Leaf* leaf) { m_leaf = leaf; emit valueChanged(QStringLiteral("leaf")); }
+    void setLeaf(Leaf* leaf)
+    {
+        m_leaf = leaf;
+        emit valueChanged(QStringLiteral("leaf"));
+    }
     QVariantMap info() const { return { { QStringLiteral("colour"), QStringLiteral("red") } }; }
     int observers() const { return receivers(SIGNAL(valueChanged(QString))); }
 signals:
     void valueChanged(const QString& key);
+
 private:
     QPointer<Leaf> m_leaf;
 };
@@ -52,11 +66,20 @@ class Root : public QObject {
 public:
     using QObject::QObject;
     Middle* middle() const { return m_middle; }
-    void setMiddle(Middle* middle) { m_middle = middle; emit valueChanged(QStringLiteral("middle")); }
+    void setMiddle(Middle* middle)
+    {
+        m_middle = middle;
+        emit valueChanged(QStringLiteral("middle"));
+    }
     QObject* anything() const { return m_anything; }
-    void setAnything(QObject* anything) { m_anything = anything; emit valueChanged(QStringLiteral("anything")); }
+    void setAnything(QObject* anything)
+    {
+        m_anything = anything;
+        emit valueChanged(QStringLiteral("anything"));
+    }
 signals:
     void valueChanged(const QString& key);
+
 private:
     QPointer<Middle> m_middle;
     QPointer<QObject> m_anything;
@@ -78,6 +101,7 @@ public:
     }
 signals:
     void countChanged(int count);
+
 private:
     int m_count = 0;
 };
@@ -91,9 +115,18 @@ public:
 public slots:
     void doThing() { calls << QStringLiteral("doThing"); }
     void takeNumber(int n) { calls << QStringLiteral("takeNumber %1").arg(n); }
-    void takeSender(QObject* sender) { calls << QStringLiteral("takeSender %1").arg(sender ? sender->objectName() : QStringLiteral("null")); }
-    void takeLeaf(Leaf* leaf) { calls << QStringLiteral("takeLeaf %1").arg(leaf ? leaf->name() : QStringLiteral("null")); }
-    void takeVariant(const QVariant& v) { calls << QStringLiteral("takeVariant %1").arg(v.toMap().value(QStringLiteral("k")).toString()); }
+    void takeSender(QObject* sender)
+    {
+        calls << QStringLiteral("takeSender %1").arg(sender ? sender->objectName() : QStringLiteral("null"));
+    }
+    void takeLeaf(Leaf* leaf)
+    {
+        calls << QStringLiteral("takeLeaf %1").arg(leaf ? leaf->name() : QStringLiteral("null"));
+    }
+    void takeVariant(const QVariant& v)
+    {
+        calls << QStringLiteral("takeVariant %1").arg(v.toMap().value(QStringLiteral("k")).toString());
+    }
     void both() { calls << QStringLiteral("both"); }
     void both(int n) { calls << QStringLiteral("both %1").arg(n); }
     void showWithRect(const QRectF& r) { calls << QStringLiteral("showWithRect %1").arg(r.width()); }
@@ -170,9 +203,12 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("badKey");
-        QTest::newRow("first") << "bogus.leaf" << "bogus";
-        QTest::newRow("middle") << "middle.bogus.name" << "bogus";
-        QTest::newRow("last") << "middle.leaf.bogus" << "bogus";
+        QTest::newRow("first") << "bogus.leaf"
+                               << "bogus";
+        QTest::newRow("middle") << "middle.bogus.name"
+                                << "bogus";
+        QTest::newRow("last") << "middle.leaf.bogus"
+                              << "bogus";
     }
     void unknownKeyIsLoggedNotFatal()
     {
@@ -211,10 +247,12 @@ private slots:
         QVERIFY(!::setValueForKeyPath(m.root.get(), QStringLiteral("middle.leaf"), QVariant::fromValue(&wrong)));
         QCOMPARE(m.middle->leaf(), &other);
         // A nil object clears it, whatever pointer type wraps the nil.
-        QVERIFY(::setValueForKeyPath(m.root.get(), QStringLiteral("middle.leaf"), QVariant::fromValue<QObject*>(nullptr)));
+        QVERIFY(
+            ::setValueForKeyPath(m.root.get(), QStringLiteral("middle.leaf"), QVariant::fromValue<QObject*>(nullptr)));
         QCOMPARE(m.middle->leaf(), nullptr);
         QVERIFY(::setValueForKeyPath(m.root.get(), QStringLiteral("middle.leaf"), QVariant::fromValue(&other)));
-        QVERIFY(::setValueForKeyPath(m.root.get(), QStringLiteral("middle.leaf"), QVariant::fromValue<Counter*>(nullptr)));
+        QVERIFY(
+            ::setValueForKeyPath(m.root.get(), QStringLiteral("middle.leaf"), QVariant::fromValue<Counter*>(nullptr)));
         QCOMPARE(m.middle->leaf(), nullptr);
     }
 
@@ -255,7 +293,7 @@ private slots:
         Model m;
         QList<KeyValueObservation::Change> changes;
         KeyValueObservation token(m.root.get(), QStringLiteral("middle.leaf.name"),
-            [&](const KeyValueObservation::Change& c) { changes << c; });
+                                  [&](const KeyValueObservation::Change& c) { changes << c; });
         QVERIFY(changes.isEmpty());
         m.leaf->setName(QStringLiteral("second"));
         m.leaf->setSize(9); // another key of the same object is not this path
@@ -269,7 +307,8 @@ private slots:
     {
         Model m;
         QList<KeyValueObservation::Change> changes;
-        KeyValueObservation token(m.root.get(), QStringLiteral("middle.leaf.size"),
+        KeyValueObservation token(
+            m.root.get(), QStringLiteral("middle.leaf.size"),
             [&](const KeyValueObservation::Change& c) { changes << c; }, KeyValueObservation::Initial);
         QCOMPARE(changes.size(), 1);
         QVERIFY(changes[0].initial);
@@ -284,7 +323,7 @@ private slots:
         Model m;
         QStringList seen;
         KeyValueObservation token(m.root.get(), QStringLiteral("middle.leaf.name"),
-            [&](const KeyValueObservation::Change& c) { seen << c.newValue.toString(); });
+                                  [&](const KeyValueObservation::Change& c) { seen << c.newValue.toString(); });
         QCOMPARE(m.leaf->observers(), 1);
 
         Leaf* replacement = new Leaf(m.root.get());
@@ -324,7 +363,7 @@ private slots:
         int calls = 0;
         {
             KeyValueObservation token(m.root.get(), QStringLiteral("middle.leaf.name"),
-                [&](const KeyValueObservation::Change&) { ++calls; });
+                                      [&](const KeyValueObservation::Change&) { ++calls; });
             m.leaf->setName(QStringLiteral("a"));
             QCOMPARE(calls, 1);
             QCOMPARE(m.leaf->observers(), 1);
@@ -336,7 +375,8 @@ private slots:
         m.middle->setLeaf(nullptr);
         QCOMPARE(calls, 1);
 
-        KeyValueObservation token(m.root.get(), QStringLiteral("middle.leaf"), [&](const KeyValueObservation::Change&) { ++calls; });
+        KeyValueObservation token(m.root.get(), QStringLiteral("middle.leaf"),
+                                  [&](const KeyValueObservation::Change&) { ++calls; });
         token.invalidate();
         QVERIFY(!token.isValid());
         m.middle->setLeaf(m.leaf);
@@ -349,7 +389,8 @@ private slots:
         int calls = 0;
         KeyValueObservation outer;
         {
-            KeyValueObservation inner(m.root.get(), QStringLiteral("middle.leaf.size"), [&](const KeyValueObservation::Change&) { ++calls; });
+            KeyValueObservation inner(m.root.get(), QStringLiteral("middle.leaf.size"),
+                                      [&](const KeyValueObservation::Change&) { ++calls; });
             outer = std::move(inner);
         }
         m.leaf->setSize(5);
@@ -362,7 +403,7 @@ private slots:
         Model m;
         QList<KeyValueObservation::Change> changes;
         KeyValueObservation token(m.root.get(), QStringLiteral("middle.leaf.name"),
-            [&](const KeyValueObservation::Change& c) { changes << c; });
+                                  [&](const KeyValueObservation::Change& c) { changes << c; });
         delete m.leaf;
         QCOMPARE(changes.size(), 1);
         QCOMPARE(changes[0].oldValue, QVariant(QStringLiteral("first")));
@@ -387,10 +428,10 @@ private slots:
         int calls = 0;
         std::unique_ptr<KeyValueObservation> token;
         token = std::make_unique<KeyValueObservation>(m.root.get(), QStringLiteral("middle.leaf.name"),
-            [&](const KeyValueObservation::Change&) {
-                ++calls;
-                token.reset();
-            });
+                                                      [&](const KeyValueObservation::Change&) {
+                                                          ++calls;
+                                                          token.reset();
+                                                      });
         m.leaf->setName(QStringLiteral("x"));
         m.leaf->setName(QStringLiteral("y"));
         QCOMPARE(calls, 1);
@@ -402,11 +443,13 @@ private slots:
         Model m;
         QStringList calls;
         std::unique_ptr<KeyValueObservation> second;
-        KeyValueObservation first(m.root.get(), QStringLiteral("middle.leaf.name"), [&](const KeyValueObservation::Change&) {
-            calls << QStringLiteral("first");
-            second.reset();
-        });
-        second = std::make_unique<KeyValueObservation>(m.root.get(), QStringLiteral("middle.leaf.name"),
+        KeyValueObservation first(m.root.get(), QStringLiteral("middle.leaf.name"),
+                                  [&](const KeyValueObservation::Change&) {
+                                      calls << QStringLiteral("first");
+                                      second.reset();
+                                  });
+        second = std::make_unique<KeyValueObservation>(
+            m.root.get(), QStringLiteral("middle.leaf.name"),
             [&](const KeyValueObservation::Change&) { calls << QStringLiteral("second"); });
         m.leaf->setName(QStringLiteral("x"));
         QCOMPARE(calls, QStringList { QStringLiteral("first") });
@@ -420,7 +463,7 @@ private slots:
         root.setAnything(counter);
         QList<QVariant> seen;
         KeyValueObservation token(&root, QStringLiteral("anything.count"),
-            [&](const KeyValueObservation::Change& c) { seen << c.newValue; });
+                                  [&](const KeyValueObservation::Change& c) { seen << c.newValue; });
         counter->setCount(2);
         counter->setCount(7);
         QCOMPARE(seen, (QList<QVariant> { 2, 7 }));
@@ -430,7 +473,8 @@ private slots:
     {
         Model m;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Observing unknown key \"bogus\"")));
-        KeyValueObservation token(m.root.get(), QStringLiteral("middle.bogus"), [](const KeyValueObservation::Change&) {});
+        KeyValueObservation token(m.root.get(), QStringLiteral("middle.bogus"),
+                                  [](const KeyValueObservation::Change&) {});
         QVERIFY(!token.value().isValid());
     }
 
@@ -447,11 +491,14 @@ private slots:
         QTest::newRow("int arg") << "takeNumber:" << QVariant(7) << "takeNumber 7";
         QTest::newRow("converted arg") << "takeNumber:" << QVariant(QStringLiteral("8")) << "takeNumber 8";
         QTest::newRow("nil sender") << "takeSender:" << QVariant() << "takeSender null";
-        QTest::newRow("variant arg") << "takeVariant:" << QVariant(QVariantMap { { QStringLiteral("k"), QStringLiteral("v") } }) << "takeVariant v";
+        QTest::newRow("variant arg") << "takeVariant:"
+                                     << QVariant(QVariantMap { { QStringLiteral("k"), QStringLiteral("v") } })
+                                     << "takeVariant v";
         QTest::newRow("invokable") << "reset" << QVariant() << "reset";
         QTest::newRow("overload with arg") << "both:" << QVariant(3) << "both 3";
         QTest::newRow("overload without arg") << "both:" << QVariant() << "both";
-        QTest::newRow("first part of a longer selector") << "showWithRect:ofView:" << QVariant(QRectF(0, 0, 4, 1)) << "showWithRect 4";
+        QTest::newRow("first part of a longer selector")
+            << "showWithRect:ofView:" << QVariant(QRectF(0, 0, 4, 1)) << "showWithRect 4";
     }
     void invokeSelector()
     {
@@ -504,7 +551,8 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cannot take a Counter\\* argument")));
         QVERIFY(!::invokeSelector(&target, QStringLiteral("takeLeaf:"), QVariant::fromValue(&wrong)));
         // A null object is a nil argument.
-        QVERIFY(::invokeSelector(&target, QStringLiteral("takeLeaf:"), QVariant::fromValue(static_cast<Leaf*>(nullptr))));
+        QVERIFY(
+            ::invokeSelector(&target, QStringLiteral("takeLeaf:"), QVariant::fromValue(static_cast<Leaf*>(nullptr))));
         QCOMPARE(target.calls, QStringList { QStringLiteral("takeLeaf null") });
     }
 

@@ -35,18 +35,19 @@ class PropertyEditorTestTarget : public QObject {
 public:
     using QObject::QObject;
 
-#define TEST_TARGET_VALUE(Type, name, Setter, initial) \
-public: \
-    Type name() const { return m_##name; } \
-    void Setter(const Type& value) \
-    { \
-        if (m_##name == value) \
-            return; \
-        m_##name = value; \
-        ++writes[QStringLiteral(#name)]; \
-        emit valueChanged(QStringLiteral(#name)); \
-    } \
-private: \
+#define TEST_TARGET_VALUE(Type, name, Setter, initial)                                                                 \
+public:                                                                                                                \
+    Type name() const { return m_##name; }                                                                             \
+    void Setter(const Type& value)                                                                                     \
+    {                                                                                                                  \
+        if (m_##name == value)                                                                                         \
+            return;                                                                                                    \
+        m_##name = value;                                                                                              \
+        ++writes[QStringLiteral(#name)];                                                                               \
+        emit valueChanged(QStringLiteral(#name));                                                                      \
+    }                                                                                                                  \
+                                                                                                                       \
+private:                                                                                                               \
     Type m_##name = initial;
 
     TEST_TARGET_VALUE(double, number, setNumber, 0)

@@ -87,33 +87,42 @@ private:
             QVERIFY2(ValueEditorRegistry::instance().contains(className),
                      qPrintable(context + QStringLiteral(": no editor ") + className));
             QVERIFY2(!identifier.isEmpty(), qPrintable(context));
-            QVERIFY2(!identifiers.contains(identifier), qPrintable(context + QStringLiteral(": identifier used twice")));
+            QVERIFY2(!identifiers.contains(identifier),
+                     qPrintable(context + QStringLiteral(": identifier used twice")));
             identifiers.insert(identifier);
 
             QObject* target = objectFromVariant(d.value(K::ValueTarget));
             if (!target)
                 target = object;
-            for (const QString& keyName : { K::ValueTargetKey, K::ValueEnabledKey, K::ValueTargetKeyForAdditionalValueTargets }) {
+            for (const QString& keyName :
+                 { K::ValueTargetKey, K::ValueEnabledKey, K::ValueTargetKeyForAdditionalValueTargets }) {
                 const QString key = d.value(keyName).toString();
                 if (!key.isEmpty())
-                    QVERIFY2(keyPathResolves(target, key), qPrintable(context + QStringLiteral(": ") + keyName + QStringLiteral(" ") + key));
+                    QVERIFY2(keyPathResolves(target, key),
+                             qPrintable(context + QStringLiteral(": ") + keyName + QStringLiteral(" ") + key));
             }
             if (d.contains(K::UsageIdentifier)) {
                 const QString usage = d.value(K::UsageIdentifier).toString();
-                QVERIFY2(usage == K::UsagePosition || usage == K::UsageScale || usage == K::UsageLength, qPrintable(context));
+                QVERIFY2(usage == K::UsagePosition || usage == K::UsageScale || usage == K::UsageLength,
+                         qPrintable(context));
             }
             if (className == QLatin1String("PopUpValueEditor")) {
                 const qsizetype titles = d.value(K::PopUpMenuTitles).toStringList().size();
                 QVERIFY2(titles > 0, qPrintable(context));
-                for (const QString& arrayKey : { K::PopUpMenuTags, K::PopUpMenuRepresentedObjects, K::PopUpMenuIconImages, K::PopUpMenuActionDictionaries }) {
+                for (const QString& arrayKey : { K::PopUpMenuTags, K::PopUpMenuRepresentedObjects,
+                                                 K::PopUpMenuIconImages, K::PopUpMenuActionDictionaries }) {
                     if (d.contains(arrayKey))
-                        QVERIFY2(d.value(arrayKey).toList().size() == titles, qPrintable(context + QStringLiteral(": ") + arrayKey));
+                        QVERIFY2(d.value(arrayKey).toList().size() == titles,
+                                 qPrintable(context + QStringLiteral(": ") + arrayKey));
                 }
             }
             // A button shows its title; only the placeholders the panels replace may lack one.
-            if (className == QLatin1String("ButtonValueEditor") || className == QLatin1String("EnterSingleObjectsToolsModeValueEditor")) {
-                const bool replaced = InspectorContentView::placeholderTypes().contains(d.value(QStringLiteral("PlaceholderType")).toString());
-                QVERIFY2(replaced || !d.value(QStringLiteral("Title")).toString().isEmpty(), qPrintable(context + QStringLiteral(": a button without a title")));
+            if (className == QLatin1String("ButtonValueEditor")
+                || className == QLatin1String("EnterSingleObjectsToolsModeValueEditor")) {
+                const bool replaced = InspectorContentView::placeholderTypes().contains(
+                    d.value(QStringLiteral("PlaceholderType")).toString());
+                QVERIFY2(replaced || !d.value(QStringLiteral("Title")).toString().isEmpty(),
+                         qPrintable(context + QStringLiteral(": a button without a title")));
             }
             // Every enter-mode button names what it edits and in which mode; a filter's button
             // names the filter itself.
@@ -123,7 +132,8 @@ private:
                 const int mode = d.value(K::ToolsMode, -1).toInt();
                 QVERIFY2(mode >= 0 && mode <= 7, qPrintable(context + QStringLiteral(": tool mode %1").arg(mode)));
                 if (qobject_cast<ECBaseFilter*>(object))
-                    QVERIFY2(subject == object, qPrintable(context + QStringLiteral(": the filter's button names another object")));
+                    QVERIFY2(subject == object,
+                             qPrintable(context + QStringLiteral(": the filter's button names another object")));
             }
             if (className == QLatin1String("SliderValueEditor"))
                 QVERIFY2(d.value(K::MinValue).toDouble() <= d.value(K::MaxValue).toDouble(), qPrintable(context));
@@ -146,14 +156,16 @@ private slots:
             ECBaseObject* second = ECBaseObject::createObjectOfKind(kind, container());
             QVERIFY2(first && second, qPrintable(kind));
             container()->addObject(first);
-            auto* group = qobject_cast<ECGroupObject*>(ECBaseObject::createObjectOfKind(QStringLiteral("ECGroupObject"), container()));
+            auto* group = qobject_cast<ECGroupObject*>(
+                ECBaseObject::createObjectOfKind(QStringLiteral("ECGroupObject"), container()));
             if (group) {
                 container()->addObject(group);
                 group->addSubObject(second);
             } else {
                 container()->addObject(second);
             }
-            m_producers << Producer { kind, first, first->propertyEditDictionaries() } << Producer { kind, second, second->propertyEditDictionaries() };
+            m_producers << Producer { kind, first, first->propertyEditDictionaries() }
+                        << Producer { kind, second, second->propertyEditDictionaries() };
         }
         // Filters and other value objects that describe their values.
         for (const QString& className : ECValueObjectRegistry::instance().classNames()) {
@@ -171,7 +183,8 @@ private slots:
         }
         // The configurable presets describe the values behind each point of interest.
         for (const QString& className : ECBaseConfigurableObjectsContainerPreset::allAvailablePresetClasses()) {
-            ECBaseConfigurableObjectsContainerPreset* preset = ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className);
+            ECBaseConfigurableObjectsContainerPreset* preset
+                = ECBaseConfigurableObjectsContainerPreset::createPresetOfClass(className);
             QVERIFY2(preset, qPrintable(className));
             preset->setParent(m_document.get());
             for (const auto& point : preset->pointsOfInterest()) {
@@ -188,10 +201,7 @@ private slots:
         }
     }
 
-    void cleanupTestCase()
-    {
-        m_document.reset();
-    }
+    void cleanupTestCase() { m_document.reset(); }
 
     void everyDescriptionConforms()
     {
@@ -225,10 +235,16 @@ private slots:
                     ECDocumentCanvasViewSingleObjectToolsModeProtocol* modeObject = canvas.singleObjectToolsMode();
                     QVERIFY(modeObject);
                     modesSeen.insert(mode);
-                    const QString where = QStringLiteral("mode %1 on %2").arg(mode).arg(QString::fromLatin1(subject->metaObject()->className()));
-                    const QVariantList descriptions = modeObject->customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(&canvas);
+                    const QString where = QStringLiteral("mode %1 on %2")
+                                              .arg(mode)
+                                              .arg(QString::fromLatin1(subject->metaObject()->className()));
+                    const QVariantList descriptions
+                        = modeObject->customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(&canvas);
                     // The panel edits the first of the mode's objects.
-                    QObject* target = modeObject->objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(&canvas).value(0);
+                    QObject* target
+                        = modeObject
+                              ->objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(&canvas)
+                              .value(0);
                     if (!descriptions.isEmpty())
                         check(where, target, descriptions);
                     collectModeFaults(descriptions, where, faults);
@@ -278,7 +294,8 @@ private slots:
                 if (ValueEditorRegistry::instance().contains(className))
                     ++expected;
                 else
-                    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No Class for Description found: ")));
+                    QTest::ignoreMessage(QtWarningMsg,
+                                         QRegularExpression(QStringLiteral("^No Class for Description found: ")));
             }
             PropertyEditorView view(producer.object, producer.descriptions, {}, nullptr);
             view.resize(280, 600);

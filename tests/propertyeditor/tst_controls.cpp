@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/WindowActiveStateChange.h"
 #include "PropertyEditorTestTarget.h"
+#include "support/WindowActiveStateChange.h"
 
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/support/ECAppearanceHelper.h"
@@ -48,7 +48,8 @@ private slots:
         field.end(false);
         field.grab(); // the line scrolls to the caret when it paints
         const QRect caret = field.inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        QVERIFY2(caret.center().x() < field.width() - suffixWidth, qPrintable(QStringLiteral("caret %1..%2").arg(caret.left()).arg(caret.right())));
+        QVERIFY2(caret.center().x() < field.width() - suffixWidth,
+                 qPrintable(QStringLiteral("caret %1..%2").arg(caret.left()).arg(caret.right())));
         field.setAbbreviatedUnit(QString());
         QCOMPARE(field.textMargins().right(), 0);
     }
@@ -102,8 +103,10 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("activates");
         for (const char* kind : { "text field", "text view" }) {
-            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes active").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << true;
-            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes inactive").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes active").arg(QLatin1String(kind))))
+                << QString::fromLatin1(kind) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes inactive").arg(QLatin1String(kind))))
+                << QString::fromLatin1(kind) << false;
         }
     }
 
@@ -142,8 +145,10 @@ private slots:
         p.setColor(QPalette::Window, Qt::white);
         window.setPalette(p);
         window.setAutoFillBackground(true);
-        QVariantMap description { { K::PropertyEditorClassName, "StringValueEditor" }, { K::Identifier, "name" },
-                                  { K::ValueTargetKey, "name" }, { K::TextDescription, "Name" } };
+        QVariantMap description { { K::PropertyEditorClassName, "StringValueEditor" },
+                                  { K::Identifier, "name" },
+                                  { K::ValueTargetKey, "name" },
+                                  { K::TextDescription, "Name" } };
         auto* view = new PropertyEditorView(&target, { description }, {}, nullptr, &window);
         view->resize(400, 60);
         window.resize(400, 60);
@@ -164,7 +169,8 @@ private slots:
         }
         QVERIFY2(rightmostInk >= 0, "no label drawn");
         // The text ends at the column's right edge, not at its left.
-        QVERIFY2(rightmostInk < column && rightmostInk >= column - 4, qPrintable(QStringLiteral("ink ends at %1, column %2").arg(rightmostInk).arg(column)));
+        QVERIFY2(rightmostInk < column && rightmostInk >= column - 4,
+                 qPrintable(QStringLiteral("ink ends at %1, column %2").arg(rightmostInk).arg(column)));
         QVERIFY(leftmostInk > column / 2);
         QCOMPARE(editor->findChild<QLabel*>()->geometry().right(), column - 1);
     }

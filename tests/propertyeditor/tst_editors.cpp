@@ -19,14 +19,14 @@
 #include "propertyeditor/TimeValueEditor.h"
 #include "support/TextContrast.h"
 
-#include <QTextEdit>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QLabel>
-#include <QSignalSpy>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <algorithm>
@@ -76,9 +76,11 @@ struct Fixture {
         view->resize(width, 400);
     }
     BaseValueEditor* editor(int i = 0) const { return view->valueEditors().value(i); }
-    template <class T>
-    T* editorAs(int i = 0) const { return qobject_cast<T*>(editor(i)); }
-    QList<PropertyEditorViewTextField*> fields(int i = 0) const { return editor(i)->findChildren<PropertyEditorViewTextField*>(); }
+    template <class T> T* editorAs(int i = 0) const { return qobject_cast<T*>(editor(i)); }
+    QList<PropertyEditorViewTextField*> fields(int i = 0) const
+    {
+        return editor(i)->findChildren<PropertyEditorViewTextField*>();
+    }
 };
 
 void retype(QLineEdit* field, const QString& text)
@@ -135,11 +137,16 @@ private slots:
         QTest::addColumn<QString>("usage");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QVariant>("expected"); // invalid: refused
-        QTest::newRow("number") << -1 << "" << "12" << QVariant(12.0);
-        QTest::newRow("trailing letter") << -1 << "" << "12a" << QVariant();
-        QTest::newRow("empty") << -1 << "" << "" << QVariant();
-        QTest::newRow("unit suffix typed along") << 2 << "Position" << "12 mm" << QVariant(12.0);
-        QTest::newRow("negative") << -1 << "" << "-3.5" << QVariant(-3.5);
+        QTest::newRow("number") << -1 << ""
+                                << "12" << QVariant(12.0);
+        QTest::newRow("trailing letter") << -1 << ""
+                                         << "12a" << QVariant();
+        QTest::newRow("empty") << -1 << ""
+                               << "" << QVariant();
+        QTest::newRow("unit suffix typed along") << 2 << "Position"
+                                                 << "12 mm" << QVariant(12.0);
+        QTest::newRow("negative") << -1 << ""
+                                  << "-3.5" << QVariant(-3.5);
     }
 
     void parsing()
@@ -184,7 +191,8 @@ private slots:
         QVERIFY(qAbs(values[0] - display.x()) < 1e-9 && qAbs(values[1] - display.y()) < 1e-9);
         f.editor()->convertUnitsFromDisplayMeasurementUnits(values, usage);
         QVERIFY(qAbs(values[0] - canvas.x()) < 1e-9 && qAbs(values[1] - canvas.y()) < 1e-9);
-        QCOMPARE(f.editor()->abbreviatedMeasurementUnitForUsageIdentifier(usage).isEmpty(), unit < 0 || usage.isEmpty());
+        QCOMPARE(f.editor()->abbreviatedMeasurementUnitForUsageIdentifier(usage).isEmpty(),
+                 unit < 0 || usage.isEmpty());
     }
 
     void slider_data()
@@ -197,11 +205,16 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<double>("written");
         QTest::addColumn<QString>("shownAfterEditing");
-        QTest::newRow("range 0..1 shows a percentage") << 0.0 << 1.0 << false << 0.25 << "25" << "50" << 0.5 << "50";
-        QTest::newRow("round value writes whole numbers") << 0.0 << 10.0 << true << 2.0 << "2" << "2.6" << 3.0 << "3";
-        QTest::newRow("empty field means 0, clamped to the range") << 0.2 << 1.0 << false << 0.6 << "60" << "" << 0.2 << "20";
-        QTest::newRow("beyond the range is clamped") << 0.0 << 360.0 << false << 90.0 << "90" << "400" << 360.0 << "360";
-        QTest::newRow("refused text writes nothing") << 0.0 << 360.0 << false << 90.0 << "90" << "9x" << 9.0 << "9";
+        QTest::newRow("range 0..1 shows a percentage") << 0.0 << 1.0 << false << 0.25 << "25"
+                                                       << "50" << 0.5 << "50";
+        QTest::newRow("round value writes whole numbers") << 0.0 << 10.0 << true << 2.0 << "2"
+                                                          << "2.6" << 3.0 << "3";
+        QTest::newRow("empty field means 0, clamped to the range") << 0.2 << 1.0 << false << 0.6 << "60"
+                                                                   << "" << 0.2 << "20";
+        QTest::newRow("beyond the range is clamped") << 0.0 << 360.0 << false << 90.0 << "90"
+                                                     << "400" << 360.0 << "360";
+        QTest::newRow("refused text writes nothing") << 0.0 << 360.0 << false << 90.0 << "90"
+                                                     << "9x" << 9.0 << "9";
     }
 
     void slider()
@@ -216,7 +229,9 @@ private slots:
         QFETCH(QString, shownAfterEditing);
         PropertyEditorTestTarget target;
         target.setNumber(initial);
-        Fixture f(&target, { desc("SliderValueEditor", "number", { { K::MinValue, minimum }, { K::MaxValue, maximum }, { K::RoundValue, round } }) });
+        Fixture f(&target,
+                  { desc("SliderValueEditor", "number",
+                         { { K::MinValue, minimum }, { K::MaxValue, maximum }, { K::RoundValue, round } }) });
         auto* editor = f.editorAs<SliderValueEditor>();
         QVERIFY(editor);
         QCOMPARE(editor->sliderValueTextField()->text(), shown);
@@ -250,7 +265,10 @@ private slots:
         PropertyEditorTestTarget other;
         other.setPosition(QPointF(10, 10));
         Fixture f(&target, { desc("PointValueEditor", "position", { { K::UsageIdentifier, "Position" } }) }, 2);
-        f.view->setAdditionalValueTargets({ &other }, { QVariantList { QVariantMap { { K::ValueTargetKey, "position" }, { K::UsesDeltaValuesForAdditionalValueTargets, true } } } });
+        f.view->setAdditionalValueTargets(
+            { &other },
+            { QVariantList { QVariantMap { { K::ValueTargetKey, "position" },
+                                           { K::UsesDeltaValuesForAdditionalValueTargets, true } } } });
         const auto fields = f.fields();
         QCOMPARE(fields.at(0)->text(), QStringLiteral("25.4"));
         QCOMPARE(fields.at(1)->text(), QStringLiteral("0"));
@@ -327,12 +345,17 @@ private slots:
         QTest::addColumn<QVariant>("changedElsewhere");
         QTest::addColumn<QString>("typedIntoFirst");
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("rect") << "RectValueEditor" << "rect" << QVariant(QRectF(1, 2, 3, 4)) << QVariant(QRectF(10, 20, 30, 40))
-                              << "11" << QVariant(QRectF(11, 20, 30, 40));
-        QTest::newRow("vector") << "VectorValueEditor" << "vector" << QVariant::fromValue(KTVectorValue { 1, 2, 3 })
-                                << QVariant::fromValue(KTVectorValue { 4, 5, 6 }) << "7" << QVariant::fromValue(KTVectorValue { 7, 5, 6 });
-        QTest::newRow("normal") << "NormalValueEditor" << "normal" << QVariant::fromValue(KTNormalValue { 0, 0, 1 })
-                                << QVariant::fromValue(KTNormalValue { 0, 1, 0 }) << "0.5" << QVariant::fromValue(KTNormalValue { 0.5f, 1, 0 });
+        QTest::newRow("rect") << "RectValueEditor"
+                              << "rect" << QVariant(QRectF(1, 2, 3, 4)) << QVariant(QRectF(10, 20, 30, 40)) << "11"
+                              << QVariant(QRectF(11, 20, 30, 40));
+        QTest::newRow("vector") << "VectorValueEditor"
+                                << "vector" << QVariant::fromValue(KTVectorValue { 1, 2, 3 })
+                                << QVariant::fromValue(KTVectorValue { 4, 5, 6 }) << "7"
+                                << QVariant::fromValue(KTVectorValue { 7, 5, 6 });
+        QTest::newRow("normal") << "NormalValueEditor"
+                                << "normal" << QVariant::fromValue(KTNormalValue { 0, 0, 1 })
+                                << QVariant::fromValue(KTNormalValue { 0, 1, 0 }) << "0.5"
+                                << QVariant::fromValue(KTNormalValue { 0.5f, 1, 0 });
     }
 
     void tupleEditorsFollowTheTarget()
@@ -346,7 +369,8 @@ private slots:
         PropertyEditorTestTarget target;
         target.setProperty(key.toLatin1().constData(), initial);
         Fixture f(&target, { desc(editorClass, key) });
-        QCOMPARE(f.fields().at(0)->text(), editorClass == QLatin1String("NormalValueEditor") ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(f.fields().at(0)->text(),
+                 editorClass == QLatin1String("NormalValueEditor") ? QStringLiteral("0") : QStringLiteral("1"));
         // A change made elsewhere (the canvas) shows, so the next edit cannot write stale
         // numbers back.
         target.setProperty(key.toLatin1().constData(), changedElsewhere);
@@ -374,20 +398,29 @@ private slots:
         QTest::addColumn<int>("shownAfter");
 
         const QStringList abc { "A", "B", "C" };
-        QTest::newRow("no tags, no objects: the index") << QVariantMap { { K::PopUpMenuTitles, abc } } << "choice" << QVariant(0) << 0 << 2 << QVariant(2) << 1 << 2;
-        QTest::newRow("tags") << QVariantMap { { K::PopUpMenuTitles, abc }, { K::PopUpMenuTags, QVariantList { 10, 20, 30 } } }
+        QTest::newRow("no tags, no objects: the index") << QVariantMap { { K::PopUpMenuTitles, abc } } << "choice"
+                                                        << QVariant(0) << 0 << 2 << QVariant(2) << 1 << 2;
+        QTest::newRow("tags") << QVariantMap { { K::PopUpMenuTitles, abc },
+                                               { K::PopUpMenuTags, QVariantList { 10, 20, 30 } } }
                               << "choice" << QVariant(30) << 2 << 1 << QVariant(20) << 1 << 1;
         QTest::newRow("separator keeps later items aligned")
-            << QVariantMap { { K::PopUpMenuTitles, QStringList { "A", "B", "---", "D" } }, { K::PopUpMenuTags, QVariantList { 1, 2, 0, 4 } } }
+            << QVariantMap { { K::PopUpMenuTitles, QStringList { "A", "B", "---", "D" } },
+                             { K::PopUpMenuTags, QVariantList { 1, 2, 0, 4 } } }
             << "choice" << QVariant(4) << 3 << 1 << QVariant(2) << 1 << 1;
-        QTest::newRow("re-choosing the current item writes nothing") << QVariantMap { { K::PopUpMenuTitles, abc }, { K::PopUpMenuTags, QVariantList { 10, 20, 30 } } }
-                                                                     << "choice" << QVariant(20) << 1 << 1 << QVariant(20) << 0 << 1;
-        QTest::newRow("value matching nothing leaves the selection") << QVariantMap { { K::PopUpMenuTitles, abc }, { K::PopUpMenuTags, QVariantList { 10, 20, 30 } } }
-                                                                     << "choice" << QVariant(99) << 0 << 0 << QVariant(10) << 1 << 0;
-        const QVariantMap objects { { K::PopUpMenuTitles, abc }, { K::PopUpMenuRepresentedObjects, QVariantList { "x", QVariant(), "z" } } };
-        QTest::newRow("represented object by value") << objects << "choiceObject" << QVariant("z") << 2 << 0 << QVariant("x") << 1 << 0;
-        QTest::newRow("null represented object writes nil") << objects << "choiceObject" << QVariant("x") << 0 << 1 << QVariant(QString()) << 1 << 1;
-        QTest::newRow("nil value selects the null item") << objects << "choiceObject" << QVariant(QString()) << 1 << 2 << QVariant("z") << 1 << 2;
+        QTest::newRow("re-choosing the current item writes nothing")
+            << QVariantMap { { K::PopUpMenuTitles, abc }, { K::PopUpMenuTags, QVariantList { 10, 20, 30 } } }
+            << "choice" << QVariant(20) << 1 << 1 << QVariant(20) << 0 << 1;
+        QTest::newRow("value matching nothing leaves the selection")
+            << QVariantMap { { K::PopUpMenuTitles, abc }, { K::PopUpMenuTags, QVariantList { 10, 20, 30 } } }
+            << "choice" << QVariant(99) << 0 << 0 << QVariant(10) << 1 << 0;
+        const QVariantMap objects { { K::PopUpMenuTitles, abc },
+                                    { K::PopUpMenuRepresentedObjects, QVariantList { "x", QVariant(), "z" } } };
+        QTest::newRow("represented object by value")
+            << objects << "choiceObject" << QVariant("z") << 2 << 0 << QVariant("x") << 1 << 0;
+        QTest::newRow("null represented object writes nil")
+            << objects << "choiceObject" << QVariant("x") << 0 << 1 << QVariant(QString()) << 1 << 1;
+        QTest::newRow("nil value selects the null item")
+            << objects << "choiceObject" << QVariant(QString()) << 1 << 2 << QVariant("z") << 1 << 2;
     }
 
     void popUp()
@@ -421,9 +454,11 @@ private slots:
         PropertyEditorTestTarget target;
         QImage big(40, 20, QImage::Format_ARGB32);
         big.fill(Qt::red);
-        Fixture f(&target, { desc("PopUpValueEditor", "choice",
-                                  { { K::PopUpMenuTitles, QStringList { "A", "B", "---", "D" } },
-                                    { K::PopUpMenuIconImages, QVariantList { big, QStringLiteral("not an image"), QVariant(), big } } }) });
+        Fixture f(&target,
+                  { desc("PopUpValueEditor", "choice",
+                         { { K::PopUpMenuTitles, QStringList { "A", "B", "---", "D" } },
+                           { K::PopUpMenuIconImages,
+                             QVariantList { big, QStringLiteral("not an image"), QVariant(), big } } }) });
         VibrancyPopUpButton* popUp = f.editorAs<PopUpValueEditor>()->popUpButton();
         QCOMPARE(popUp->itemData(2, Qt::AccessibleDescriptionRole).toString(), QStringLiteral("separator"));
         QCOMPARE(popUp->itemText(3), QStringLiteral("D"));
@@ -441,10 +476,12 @@ private slots:
         first.setObjectName(QStringLiteral("same"));
         second.setObjectName(QStringLiteral("same"));
         target.setChoicePointer(&second);
-        Fixture f(&target, { desc("PopUpValueEditor", "choicePointer",
-                                  { { K::PopUpMenuTitles, QStringList { "first", "second" } },
-                                    { K::PopUpMenuRepresentedObjects, QVariantList { QVariant::fromValue(static_cast<QObject*>(&first)),
-                                                                                      QVariant::fromValue(static_cast<QObject*>(&second)) } } }) });
+        Fixture f(&target,
+                  { desc("PopUpValueEditor", "choicePointer",
+                         { { K::PopUpMenuTitles, QStringList { "first", "second" } },
+                           { K::PopUpMenuRepresentedObjects,
+                             QVariantList { QVariant::fromValue(static_cast<QObject*>(&first)),
+                                            QVariant::fromValue(static_cast<QObject*>(&second)) } } }) });
         VibrancyPopUpButton* popUp = f.editorAs<PopUpValueEditor>()->popUpButton();
         QCOMPARE(popUp->currentIndex(), 1);
         popUp->setCurrentIndex(0);
@@ -457,10 +494,13 @@ private slots:
         PropertyEditorTestTarget target;
         target.setChoice(1);
         target.writes.clear();
-        const QVariantMap command { { K::PopUpActionAction, "runCommand:" }, { K::PopUpActionTarget, QVariant::fromValue(static_cast<QObject*>(&target)) },
+        const QVariantMap command { { K::PopUpActionAction, "runCommand:" },
+                                    { K::PopUpActionTarget, QVariant::fromValue(static_cast<QObject*>(&target)) },
                                     { K::PopUpActionObject, "argument" } };
-        Fixture f(&target, { desc("PopUpValueEditor", "choice", { { K::PopUpMenuTitles, QStringList { "A", "B", "Edit…" } },
-                                                                   { K::PopUpMenuActionDictionaries, QVariantList { QVariant(), QVariant(), command } } }) });
+        Fixture f(&target,
+                  { desc("PopUpValueEditor", "choice",
+                         { { K::PopUpMenuTitles, QStringList { "A", "B", "Edit…" } },
+                           { K::PopUpMenuActionDictionaries, QVariantList { QVariant(), QVariant(), command } } }) });
         VibrancyPopUpButton* popUp = f.editorAs<PopUpValueEditor>()->popUpButton();
         popUp->setCurrentIndex(2);
         emit popUp->activated(2);
@@ -490,7 +530,10 @@ private slots:
         PropertyEditorTestTarget additional;
         additional.setFlag(other);
         Fixture f(&target, { desc("BoolValueEditor", "flag") });
-        f.view->setAdditionalValueTargets({ &additional }, { QVariantList { QVariantMap { { K::ValueTargetKey, "flag" }, { K::UsesDeltaValuesForAdditionalValueTargets, deltaMode } } } });
+        f.view->setAdditionalValueTargets(
+            { &additional },
+            { QVariantList { QVariantMap { { K::ValueTargetKey, "flag" },
+                                           { K::UsesDeltaValuesForAdditionalValueTargets, deltaMode } } } });
         QCheckBox* box = f.editorAs<BoolValueEditor>()->checkBoxButton();
         QCOMPARE(box->isChecked(), initial);
         box->click();
@@ -533,7 +576,8 @@ private slots:
         QCOMPARE(box->isChecked(), checked);
         QStyleOptionButton option;
         option.initFrom(box);
-        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box)
+        const QRect indicator = box->style()
+                                    ->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box)
                                     .translated(box->mapTo(&panel, QPoint(0, 0)));
         const double best = strongestContrast(panel.grab().toImage(), QRectF(indicator), panel.background);
         QVERIFY2(best >= 3.0, qPrintable(QString("box contrast %1 on %2").arg(best).arg(panel.background.name())));
@@ -545,8 +589,10 @@ private slots:
     {
         QTest::addColumn<int>("from");
         QTest::addColumn<int>("to");
-        QTest::newRow("dark to light") << int(ECAppearanceHelper::GeneralTintDark) << int(ECAppearanceHelper::GeneralTintLight);
-        QTest::newRow("light to dark") << int(ECAppearanceHelper::GeneralTintLight) << int(ECAppearanceHelper::GeneralTintDark);
+        QTest::newRow("dark to light") << int(ECAppearanceHelper::GeneralTintDark)
+                                       << int(ECAppearanceHelper::GeneralTintLight);
+        QTest::newRow("light to dark") << int(ECAppearanceHelper::GeneralTintLight)
+                                       << int(ECAppearanceHelper::GeneralTintDark);
     }
     void labelsFollowALookChange()
     {
@@ -561,8 +607,10 @@ private slots:
         panel.setPalette(look->appearanceForGeneralTint());
         panel.background = look->opaqueBackgroundColorForControls(true);
         panel.resize(300, 100);
-        Fixture f(&target, { desc("BoolValueEditor", "flag", { { K::TextDescription, QStringLiteral("Locked") } }),
-                             desc("HelpLabelValueEditor", QString(), { { K::TextDescription, QStringLiteral("Hidden objects are not exported.") } }) });
+        Fixture f(&target,
+                  { desc("BoolValueEditor", "flag", { { K::TextDescription, QStringLiteral("Locked") } }),
+                    desc("HelpLabelValueEditor", QString(),
+                         { { K::TextDescription, QStringLiteral("Hidden objects are not exported.") } }) });
         f.view->setParent(&panel);
         f.view->setGeometry(panel.rect());
         panel.show();
@@ -580,7 +628,10 @@ private slots:
                 continue;
             const QRect area = label->rect().translated(label->mapTo(&panel, QPoint(0, 0)));
             const double best = strongestContrast(image, QRectF(area), panel.background);
-            QVERIFY2(best >= 3.0, qPrintable(QString("\"%1\": contrast %2 on %3").arg(label->text()).arg(best).arg(panel.background.name())));
+            QVERIFY2(
+                best >= 3.0,
+                qPrintable(
+                    QString("\"%1\": contrast %2 on %3").arg(label->text()).arg(best).arg(panel.background.name())));
         }
     }
 
@@ -639,9 +690,10 @@ private slots:
     {
         PropertyEditorTestTarget target;
         target.setName(QStringLiteral("from target"));
-        Fixture f(&target, { desc("LabelValueEditor", "name", { { K::TextDescription, "Kind" } }),
-                             desc("LabelValueEditor", "", { { K::LabelString, "fixed" } }),
-                             desc("HelpLabelValueEditor", "name") });
+        Fixture f(&target,
+                  { desc("LabelValueEditor", "name", { { K::TextDescription, "Kind" } }),
+                    desc("LabelValueEditor", "", { { K::LabelString, "fixed" } }),
+                    desc("HelpLabelValueEditor", "name") });
         QCOMPARE(f.editor(0)->findChild<QLabel*>("valueLabel")->text(), QStringLiteral("from target"));
         QCOMPARE(f.editor(1)->findChild<QLabel*>("valueLabel")->text(), QStringLiteral("fixed"));
         target.setName(QStringLiteral("changed"));
@@ -655,7 +707,8 @@ private slots:
         QTest::addColumn<bool>("fullSize");
         QTest::addColumn<bool>("spansRow");
         QTest::newRow("fitting title sits right of the label column") << "Edit" << false << false;
-        QTest::newRow("long title spans the row") << "Edit the image mask of this object in its own sheet" << false << true;
+        QTest::newRow("long title spans the row")
+            << "Edit the image mask of this object in its own sheet" << false << true;
         QTest::newRow("full size asked for") << "Edit" << true << true;
     }
 
@@ -665,9 +718,12 @@ private slots:
         QFETCH(bool, fullSize);
         QFETCH(bool, spansRow);
         PropertyEditorTestTarget target;
-        Fixture f(&target, { desc("ButtonValueEditor", "", { { K::Title, title }, { K::IsFullSizeButton, fullSize },
-                                                           { K::Target, QVariant::fromValue(static_cast<QObject*>(&target)) },
-                                                           { K::Action, "buttonPressed:" } }) });
+        Fixture f(&target,
+                  { desc("ButtonValueEditor", "",
+                         { { K::Title, title },
+                           { K::IsFullSizeButton, fullSize },
+                           { K::Target, QVariant::fromValue(static_cast<QObject*>(&target)) },
+                           { K::Action, "buttonPressed:" } }) });
         auto* editor = f.editorAs<ButtonValueEditor>();
         PropertyEditorViewButton* button = editor->button();
         const int W = editor->width();
@@ -695,14 +751,22 @@ private slots:
     {
         QTest::addColumn<QString>("editorClass");
         QTest::addColumn<QString>("key");
-        QTest::newRow("slider") << "SliderValueEditor" << "number";
-        QTest::newRow("number") << "NumberValueEditor" << "number";
-        QTest::newRow("point") << "PointValueEditor" << "position";
-        QTest::newRow("pop-up") << "PopUpValueEditor" << "choice";
-        QTest::newRow("check box") << "BoolValueEditor" << "flag";
-        QTest::newRow("string") << "StringValueEditor" << "name";
-        QTest::newRow("text") << "TextValueEditor" << "name";
-        QTest::newRow("button") << "ButtonValueEditor" << "";
+        QTest::newRow("slider") << "SliderValueEditor"
+                                << "number";
+        QTest::newRow("number") << "NumberValueEditor"
+                                << "number";
+        QTest::newRow("point") << "PointValueEditor"
+                               << "position";
+        QTest::newRow("pop-up") << "PopUpValueEditor"
+                                << "choice";
+        QTest::newRow("check box") << "BoolValueEditor"
+                                   << "flag";
+        QTest::newRow("string") << "StringValueEditor"
+                                << "name";
+        QTest::newRow("text") << "TextValueEditor"
+                              << "name";
+        QTest::newRow("button") << "ButtonValueEditor"
+                                << "";
     }
 
     void enableKey()
@@ -711,7 +775,9 @@ private slots:
         QFETCH(QString, key);
         PropertyEditorTestTarget target;
         target.setEditable(false);
-        Fixture f(&target, { desc(editorClass, key, { { K::ValueEnabledKey, "editable" }, { K::PopUpMenuTitles, QStringList { "A" } } }) });
+        Fixture f(&target,
+                  { desc(editorClass, key,
+                         { { K::ValueEnabledKey, "editable" }, { K::PopUpMenuTitles, QStringList { "A" } } }) });
         const auto controls = [&] {
             QList<QWidget*> list;
             for (QWidget* child : f.editor()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -7,8 +7,8 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/model/ECColor.h"
-#include "core/model/ECColorsContainer.h"
 #include "core/model/ECColorHandle.h"
+#include "core/model/ECColorsContainer.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECLabel.h"
@@ -16,13 +16,15 @@
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/shapes/ECStarObject.h"
 #include "core/support/ECPreferenceController.h"
-#include "platform/toolkit/ColorWell.h"
+#include "core/support/ECUndo.h"
+#include "panelkit/ContainerView.h"
+#include "panels/layers/LayersContentViewBaseRowView.h"
+#include "panels/layers/SelectObjectWidgetLayersContentView.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
-#include "panelkit/ContainerView.h"
-#include "panels/layers/LayersContentViewBaseRowView.h"
+#include "platform/toolkit/ColorWell.h"
 #include "propertyeditor/AssignedLabelValueEditor.h"
 #include "propertyeditor/BoolValueEditor.h"
 #include "propertyeditor/ColorHandleValueEditor.h"
@@ -34,16 +36,14 @@
 #include "propertyeditor/PropertyEditorViewTextField.h"
 #include "propertyeditor/SelectObjectValueEditor.h"
 #include "propertyeditor/SelectObjectWidget.h"
-#include "panels/layers/SelectObjectWidgetLayersContentView.h"
 #include "propertyeditor/StringValueEditor.h"
-#include "core/support/ECUndo.h"
 
-#include <QMenu>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QMenu>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QScrollArea>
 #include <QtTest>
 
 #include <memory>
@@ -75,8 +75,7 @@ QVariantMap flag(const QString& identifier = QStringLiteral("flag"))
     return desc(QStringLiteral("BoolValueEditor"), identifier, { { K::ValueTargetKey, QStringLiteral("flag") } });
 }
 
-template <class Editor>
-Editor* firstEditor(const PropertyEditorView* view)
+template <class Editor> Editor* firstEditor(const PropertyEditorView* view)
 {
     if (!view)
         return nullptr;
@@ -101,9 +100,13 @@ public:
     void grow(int by, bool animated)
     {
         requiredHeight += by;
-        emit valueChanged(animated ? EmbeddedSubViewValueEditor::RequiredSizeAnimatedKey : EmbeddedSubViewValueEditor::RequiredSizeKey);
+        emit valueChanged(animated ? EmbeddedSubViewValueEditor::RequiredSizeAnimatedKey
+                                   : EmbeddedSubViewValueEditor::RequiredSizeKey);
     }
-    Q_INVOKABLE QSize combinedRequiredHeightForCompleteContentOfContentViewsForWidth(int width) const { return QSize(width, requiredHeight); }
+    Q_INVOKABLE QSize combinedRequiredHeightForCompleteContentOfContentViewsForWidth(int width) const
+    {
+        return QSize(width, requiredHeight);
+    }
 signals:
     void valueChanged(const QString& key);
 };
@@ -114,7 +117,11 @@ class ColorTarget : public QObject {
     Q_PROPERTY(ECColorHandle* colorHandle READ colorHandle)
     Q_PROPERTY(QColor plainColor READ plainColor WRITE setPlainColor)
 public:
-    explicit ColorTarget(QObject* parent = nullptr) : QObject(parent), m_handle(new ECColorHandle(nullptr, nullptr, this)) {}
+    explicit ColorTarget(QObject* parent = nullptr)
+        : QObject(parent)
+        , m_handle(new ECColorHandle(nullptr, nullptr, this))
+    {
+    }
     ECColorHandle* colorHandle() const { return m_handle; }
     QColor plainColor() const { return m_plainColor; }
     void setPlainColor(const QColor& color)
@@ -168,7 +175,8 @@ private slots:
     {
         PropertyEditorTestTarget target;
         const QVariantList inner { flag() };
-        PropertyEditorView view(&target, { group(QStringLiteral("outer"), { group(QStringLiteral("inner"), inner) }) }, {}, nullptr);
+        PropertyEditorView view(&target, { group(QStringLiteral("outer"), { group(QStringLiteral("inner"), inner) }) },
+                                {}, nullptr);
         view.resize(300, 400);
         PropertyEditorView* level1 = nested(&view);
         PropertyEditorView* level2 = nested(level1);
@@ -178,8 +186,10 @@ private slots:
         QCOMPARE(innerEditor->valuesTarget(), &target);
 
         // Same identifiers, a new title: everything stays, the title follows.
-        view.rebuildForValueDescriptionProperties({ group(QStringLiteral("outer"), { group(QStringLiteral("inner"), inner, { { K::Title, QStringLiteral("Renamed") } }) }) },
-                                                  &target, false);
+        view.rebuildForValueDescriptionProperties(
+            { group(QStringLiteral("outer"),
+                    { group(QStringLiteral("inner"), inner, { { K::Title, QStringLiteral("Renamed") } }) }) },
+            &target, false);
         QCOMPARE(nested(&view), level1);
         QCOMPARE(nested(level1), level2);
         QCOMPARE(firstEditor<BoolValueEditor>(level2), innerEditor.data());
@@ -187,8 +197,10 @@ private slots:
 
         // A new nested entry joins the reused editors and the group grows.
         const int before = view.requiredHeightForWidth(300);
-        view.rebuildForValueDescriptionProperties({ group(QStringLiteral("outer"), { group(QStringLiteral("inner"), { flag(), flag(QStringLiteral("second")) }) }) },
-                                                  &target, false);
+        view.rebuildForValueDescriptionProperties(
+            { group(QStringLiteral("outer"),
+                    { group(QStringLiteral("inner"), { flag(), flag(QStringLiteral("second")) }) }) },
+            &target, false);
         QCOMPARE(level2->valueEditors().size(), 2);
         QVERIFY(level2->valueEditors().contains(innerEditor.data()));
         QVERIFY(view.requiredHeightForWidth(300) > before);
@@ -198,7 +210,10 @@ private slots:
     {
         PropertyEditorTestTarget target;
         PropertyEditorTestTarget other;
-        PropertyEditorView view(&target, { group(QStringLiteral("g"), { flag() }, { { K::ValueTarget, QVariant::fromValue<QObject*>(&other) } }) }, {}, nullptr);
+        PropertyEditorView view(
+            &target,
+            { group(QStringLiteral("g"), { flag() }, { { K::ValueTarget, QVariant::fromValue<QObject*>(&other) } }) },
+            {}, nullptr);
         view.resize(300, 400);
         auto* editor = firstEditor<BoolValueEditor>(nested(&view));
         QVERIFY(editor);
@@ -267,7 +282,8 @@ private slots:
     {
         PropertyEditorTestTarget target;
         RecordingPropertyEditorDelegate delegate;
-        PropertyEditorView view(&target, { group(QStringLiteral("g"), { flag() }), flag(QStringLiteral("outside")) }, {}, nullptr);
+        PropertyEditorView view(&target, { group(QStringLiteral("g"), { flag() }), flag(QStringLiteral("outside")) },
+                                {}, nullptr);
         view.setDelegate(&delegate);
         view.resize(300, 400);
         auto* inside = firstEditor<BoolValueEditor>(nested(&view));
@@ -293,7 +309,8 @@ private slots:
         auto* growing = new GrowingView;
         const QVariantMap embedded = desc(QStringLiteral("EmbeddedSubViewValueEditor"), QStringLiteral("embedded"),
                                           { { K::EmbeddedView, QVariant::fromValue<QObject*>(growing) } });
-        PropertyEditorView view(&target, { group(QStringLiteral("outer"), { group(QStringLiteral("inner"), { embedded }) }) }, {}, nullptr);
+        PropertyEditorView view(
+            &target, { group(QStringLiteral("outer"), { group(QStringLiteral("inner"), { embedded }) }) }, {}, nullptr);
         view.setDelegate(&delegate);
         view.resize(300, 400);
         auto* editor = firstEditor<EmbeddedSubViewValueEditor>(nested(nested(&view)));
@@ -326,9 +343,10 @@ private slots:
         auto* star = new ECStarObject(artboard);
         artboard->addObject(star);
         ECLabel* red = artboard->addNewLabel(QStringLiteral("Red"), Qt::red);
-        PropertyEditorView view(star, { desc(QStringLiteral("AssignedLabelValueEditor"), QStringLiteral("label"),
-                                             { { K::ValueTargetKey, QStringLiteral("assignedLabel") },
-                                               { K::ObjectsContainer, QVariant::fromValue<QObject*>(artboard) } }) },
+        PropertyEditorView view(star,
+                                { desc(QStringLiteral("AssignedLabelValueEditor"), QStringLiteral("label"),
+                                       { { K::ValueTargetKey, QStringLiteral("assignedLabel") },
+                                         { K::ObjectsContainer, QVariant::fromValue<QObject*>(artboard) } }) },
                                 {}, nullptr);
         view.resize(300, 200);
         auto* editor = firstEditor<AssignedLabelValueEditor>(&view);
@@ -349,7 +367,8 @@ private slots:
         red->setTitle(QStringLiteral("Crimson"));
         QCOMPARE(popUp->itemText(2), QStringLiteral("Crimson"));
         ECLabel* blue = artboard->addNewLabel(QStringLiteral("Blue"), Qt::blue);
-        QCOMPARE(titles(), (QStringList { none, QString(), QStringLiteral("Crimson"), QStringLiteral("Blue"), QString(), edit }));
+        QCOMPARE(titles(),
+                 (QStringList { none, QString(), QStringLiteral("Crimson"), QStringLiteral("Blue"), QString(), edit }));
         QCOMPARE(editor->observedLabels(), (QList<ECLabel*> { red, blue }));
 
         // Choosing writes the label; the shown item follows the model.
@@ -384,16 +403,18 @@ private slots:
                 posted.object = n.object;
                 ++posted.count;
             });
-        PropertyEditorView view(star, { desc(QStringLiteral("AssignedLabelValueEditor"), QStringLiteral("label"),
-                                             { { K::ValueTargetKey, QStringLiteral("assignedLabel") },
-                                               { K::ObjectsContainer, QVariant::fromValue<QObject*>(artboard) } }) },
+        PropertyEditorView view(star,
+                                { desc(QStringLiteral("AssignedLabelValueEditor"), QStringLiteral("label"),
+                                       { { K::ValueTargetKey, QStringLiteral("assignedLabel") },
+                                         { K::ObjectsContainer, QVariant::fromValue<QObject*>(artboard) } }) },
                                 {}, nullptr);
         view.resize(300, 200);
         RecordingPropertyEditorDelegate delegate;
         view.setDelegate(&delegate);
         VibrancyPopUpButton* popUp = firstEditor<AssignedLabelValueEditor>(&view)->popUpButton();
         const int editItem = popUp->count() - 1;
-        QCOMPARE(popUp->itemData(editItem, AssignedLabelValueEditor::TagRole).toInt(), AssignedLabelValueEditor::EditLabelsTag);
+        QCOMPARE(popUp->itemData(editItem, AssignedLabelValueEditor::TagRole).toInt(),
+                 AssignedLabelValueEditor::EditLabelsTag);
         popUp->setCurrentIndex(editItem);
         emit popUp->activated(editItem);
         QCOMPARE(posted.count, 1);
@@ -416,7 +437,8 @@ private slots:
         ECLabel* label = artboard->addNewLabel(QStringLiteral("Red"), Qt::red);
         PropertyEditorView view;
         view.resize(300, 400);
-        view.setAdditionalValueTargets({ stars[1], stars[2] }, { stars[1]->propertyEditDictionaries(), stars[2]->propertyEditDictionaries() });
+        view.setAdditionalValueTargets({ stars[1], stars[2] },
+                                       { stars[1]->propertyEditDictionaries(), stars[2]->propertyEditDictionaries() });
         view.rebuildForValueDescriptionProperties(stars[0]->propertyEditDictionaries(), stars[0], false);
         auto* editor = firstEditor<AssignedLabelValueEditor>(&view);
         QVERIFY(editor);
@@ -442,7 +464,9 @@ private slots:
         const int before = stack->count();
         PropertyEditorView view;
         view.resize(300, 200);
-        view.rebuildForValueDescriptionProperties({ desc(QStringLiteral("StringValueEditor"), QStringLiteral("name"), { { K::ValueTargetKey, QStringLiteral("userName") } }) }, star, false);
+        view.rebuildForValueDescriptionProperties({ desc(QStringLiteral("StringValueEditor"), QStringLiteral("name"),
+                                                         { { K::ValueTargetKey, QStringLiteral("userName") } }) },
+                                                  star, false);
         auto* editor = firstEditor<StringValueEditor>(&view);
         QVERIFY(editor && editor->stringField());
         for (const QChar c : QStringLiteral("Logo")) {
@@ -505,9 +529,10 @@ private slots:
                 auto* target = new ColorTarget(&owner);
                 targets << target;
                 handles << target->colorHandle();
-                descriptions << QVariantList { desc(QStringLiteral("ColorHandleValueEditor"), QStringLiteral("color"),
-                                                    { { K::ValueTargetKey, QStringLiteral("colorHandle") },
-                                                      { K::ValueTargetKeyForAdditionalValueTargets, QStringLiteral("colorHandle.colorString") } }) };
+                descriptions << QVariantList { desc(
+                    QStringLiteral("ColorHandleValueEditor"), QStringLiteral("color"),
+                    { { K::ValueTargetKey, QStringLiteral("colorHandle") },
+                      { K::ValueTargetKeyForAdditionalValueTargets, QStringLiteral("colorHandle.colorString") } }) };
             }
         }
         handles[1]->setColorString(QStringLiteral("#000000ff"));
@@ -545,15 +570,17 @@ private slots:
         primary.colorHandle()->setColor(documentColour);
         additional.colorHandle()->setColor(documentColour);
         QCOMPARE(primary.colorHandle()->color(), additional.colorHandle()->color());
-        const QVariantMap description = desc(QStringLiteral("ColorHandleValueEditor"), QStringLiteral("color"),
-                                             { { K::ValueTargetKey, QStringLiteral("colorHandle") },
-                                               { K::ValueTargetKeyForAdditionalValueTargets, QStringLiteral("colorHandle.colorString") } });
+        const QVariantMap description
+            = desc(QStringLiteral("ColorHandleValueEditor"), QStringLiteral("color"),
+                   { { K::ValueTargetKey, QStringLiteral("colorHandle") },
+                     { K::ValueTargetKeyForAdditionalValueTargets, QStringLiteral("colorHandle.colorString") } });
         PropertyEditorView view;
         view.setAdditionalValueTargets({ &additional }, { QVariantList { description } });
         view.rebuildForValueDescriptionProperties({ description }, &primary, false);
         QVERIFY(firstEditor<ColorHandleValueEditor>(&view));
         int changes = 0;
-        connect(primary.colorHandle(), &ECColorHandle::valueChanged, this, [&changes](const QString& key) { changes += key == QLatin1String("color"); });
+        connect(primary.colorHandle(), &ECColorHandle::valueChanged, this,
+                [&changes](const QString& key) { changes += key == QLatin1String("color"); });
         // Not a whole 8-bit value: the string form written back differs a little.
         primary.colorHandle()->color()->setR(0.1234f, 0.5f, 0.75f, 1.0f, primary.colorHandle());
         QCOMPARE(changes, 2);
@@ -564,7 +591,8 @@ private slots:
     {
         ColorTarget target;
         ColorTarget additional;
-        const QVariantMap description = desc(QStringLiteral("ColorValueEditor"), QStringLiteral("plain"), { { K::ValueTargetKey, QStringLiteral("plainColor") } });
+        const QVariantMap description = desc(QStringLiteral("ColorValueEditor"), QStringLiteral("plain"),
+                                             { { K::ValueTargetKey, QStringLiteral("plainColor") } });
         PropertyEditorView view;
         view.resize(300, 200);
         RecordingPropertyEditorDelegate delegate;
@@ -594,7 +622,8 @@ private slots:
     void plainColorJoinsTheOpenDialog()
     {
         ColorTarget target;
-        const QVariantList descriptions { desc(QStringLiteral("ColorValueEditor"), QStringLiteral("plain"), { { K::ValueTargetKey, QStringLiteral("plainColor") } }) };
+        const QVariantList descriptions { desc(QStringLiteral("ColorValueEditor"), QStringLiteral("plain"),
+                                               { { K::ValueTargetKey, QStringLiteral("plainColor") } }) };
         {
             PropertyEditorView closed(&target, descriptions, {}, nullptr);
             QVERIFY(!firstEditor<ColorValueEditor>(&closed)->colorWell()->isActive());
@@ -641,13 +670,16 @@ private slots:
                 posted.userInfo = n.userInfo;
                 ++posted.count;
             });
-        PropertyEditorView view(&target, { desc(QStringLiteral("ObjectRelationValueEditor"), QStringLiteral("relation"),
-                                                { { K::ValueTargetKey, QStringLiteral("choicePointer") } }) },
+        PropertyEditorView view(&target,
+                                { desc(QStringLiteral("ObjectRelationValueEditor"), QStringLiteral("relation"),
+                                       { { K::ValueTargetKey, QStringLiteral("choicePointer") } }) },
                                 {}, nullptr);
         view.resize(300, 100);
         auto* editor = firstEditor<ObjectRelationValueEditor>(&view);
         QVERIFY(editor);
-        const QString expected = !withObject ? QStringLiteral("<UNSET>") : userName.isEmpty() ? star->displayName() : userName;
+        const QString expected = !withObject ? QStringLiteral("<UNSET>")
+            : userName.isEmpty()             ? star->displayName()
+                                             : userName;
         QCOMPARE(editor->objectNameLabel()->text(), expected);
         QCOMPARE(editor->height(), 24);
         QVERIFY(!editor->revealButton()->icon().isNull());
@@ -670,8 +702,9 @@ private slots:
         auto* star = new ECStarObject(artboard);
         artboard->addObject(star);
         PropertyEditorTestTarget target;
-        PropertyEditorView view(&target, { desc(QStringLiteral("ObjectRelationValueEditor"), QStringLiteral("relation"),
-                                                { { K::ValueTargetKey, QStringLiteral("choicePointer") } }) },
+        PropertyEditorView view(&target,
+                                { desc(QStringLiteral("ObjectRelationValueEditor"), QStringLiteral("relation"),
+                                       { { K::ValueTargetKey, QStringLiteral("choicePointer") } }) },
                                 {}, nullptr);
         auto* editor = firstEditor<ObjectRelationValueEditor>(&view);
         QCOMPARE(editor->objectNameLabel()->text(), QStringLiteral("<UNSET>"));
@@ -707,12 +740,13 @@ private slots:
         group->addSubObject(member);
         PropertyEditorTestTarget target;
         PropertyEditorTestTarget additional;
-        const QVariantMap description = desc(
-            QStringLiteral("SelectObjectValueEditor"), QStringLiteral("select"),
-            { { K::ValueTargetKey, QStringLiteral("choicePointer") },
-              { K::ObjectsToSelect, QVariantList { QVariant::fromValue<QObject*>(artboard), QVariant::fromValue<QObject*>(star),
-                                                   QVariant::fromValue<QObject*>(group), QVariant::fromValue<QObject*>(member) } },
-              { K::Document, QVariant::fromValue<QObject*>(&document) } });
+        const QVariantMap description
+            = desc(QStringLiteral("SelectObjectValueEditor"), QStringLiteral("select"),
+                   { { K::ValueTargetKey, QStringLiteral("choicePointer") },
+                     { K::ObjectsToSelect,
+                       QVariantList { QVariant::fromValue<QObject*>(artboard), QVariant::fromValue<QObject*>(star),
+                                      QVariant::fromValue<QObject*>(group), QVariant::fromValue<QObject*>(member) } },
+                     { K::Document, QVariant::fromValue<QObject*>(&document) } });
         QWidget window;
         window.resize(320, 200);
         PropertyEditorView view(&target, {}, {}, nullptr, &window);
@@ -726,18 +760,21 @@ private slots:
         auto* editor = firstEditor<SelectObjectValueEditor>(&view);
         QVERIFY(editor);
         QCOMPARE(editor->height(), 48);
-        QCOMPARE(editor->objectNameLabel()->text(), localized(QStringLiteral("_SelectObjectValueEditor_NoObjectSelected")));
+        QCOMPARE(editor->objectNameLabel()->text(),
+                 localized(QStringLiteral("_SelectObjectValueEditor_NoObjectSelected")));
 
         QTest::mouseClick(editor->selectButton(), Qt::LeftButton);
         QPointer<SelectObjectWidget> widget = editor->selectObjectWidget();
         QVERIFY(widget);
         QTRY_VERIFY(widget->isOpen());
-        auto* panel = qobject_cast<SelectObjectWidgetLayersContentView*>(widget->layersContentContainerView()->allContentViews().value(0));
+        auto* panel = qobject_cast<SelectObjectWidgetLayersContentView*>(
+            widget->layersContentContainerView()->allContentViews().value(0));
         QVERIFY(panel);
         // The rows are as wide as the popover's list.
         QWidget* viewport = panel->rowsScrollView()->viewport();
         QTRY_VERIFY(viewport->width() > 200);
-        for (QObject* object : { static_cast<QObject*>(artboard), static_cast<QObject*>(star), static_cast<QObject*>(group) })
+        for (QObject* object :
+             { static_cast<QObject*>(artboard), static_cast<QObject*>(star), static_cast<QObject*>(group) })
             QTRY_COMPARE(panel->findRowForObject(object)->width(), viewport->width());
         // Only the candidates have rows.
         QVERIFY(panel->findRowForObject(artboard));
@@ -785,7 +822,8 @@ private slots:
         QVERIFY(widget);
         QTRY_VERIFY(widget->isOpen());
         // Without its container in the set, the star is not listed.
-        auto* panel = qobject_cast<SelectObjectWidgetLayersContentView*>(widget->layersContentContainerView()->allContentViews().value(0));
+        auto* panel = qobject_cast<SelectObjectWidgetLayersContentView*>(
+            widget->layersContentContainerView()->allContentViews().value(0));
         QVERIFY(panel && panel->currentRows().isEmpty());
         widget->close();
         QTRY_VERIFY(!widget);
@@ -803,13 +841,14 @@ private slots:
         PropertyEditorTestTarget target;
         QWidget window;
         window.resize(320, 400);
-        PropertyEditorView view(&target,
-                                { desc(QStringLiteral("SelectObjectValueEditor"), QStringLiteral("select"),
-                                       { { K::ValueTargetKey, QStringLiteral("choicePointer") },
-                                         { K::ObjectsToSelect, QVariantList { QVariant::fromValue<QObject*>(artboard),
-                                                                              QVariant::fromValue<QObject*>(star) } },
-                                         { K::Document, QVariant::fromValue<QObject*>(&document) } }) },
-                                {}, nullptr, &window);
+        PropertyEditorView view(
+            &target,
+            { desc(QStringLiteral("SelectObjectValueEditor"), QStringLiteral("select"),
+                   { { K::ValueTargetKey, QStringLiteral("choicePointer") },
+                     { K::ObjectsToSelect,
+                       QVariantList { QVariant::fromValue<QObject*>(artboard), QVariant::fromValue<QObject*>(star) } },
+                     { K::Document, QVariant::fromValue<QObject*>(&document) } }) },
+            {}, nullptr, &window);
         view.resize(300, 200);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -818,7 +857,8 @@ private slots:
         QPointer<SelectObjectWidget> widget = editor->selectObjectWidget();
         QVERIFY(widget);
         QTRY_VERIFY(widget->isOpen());
-        auto* panel = qobject_cast<SelectObjectWidgetLayersContentView*>(widget->layersContentContainerView()->allContentViews().value(0));
+        auto* panel = qobject_cast<SelectObjectWidgetLayersContentView*>(
+            widget->layersContentContainerView()->allContentViews().value(0));
         QVERIFY(panel && panel->findRowForObject(star));
         // The picker never reorders the document: a drag on its rows starts nothing.
         QVERIFY(!panel->startDraggingWithRow(panel->findRowForObject(star), Qt::NoModifier, QPoint(5, 5)));
@@ -862,12 +902,14 @@ private slots:
         QPointer<SelectObjectWidget> widget = editor->selectObjectWidget();
         QVERIFY(widget);
         QTRY_VERIFY(widget->isOpen());
-        auto* panel = qobject_cast<SelectObjectWidgetLayersContentView*>(widget->layersContentContainerView()->allContentViews().value(0));
+        auto* panel = qobject_cast<SelectObjectWidgetLayersContentView*>(
+            widget->layersContentContainerView()->allContentViews().value(0));
         QVERIFY(panel);
         QVERIFY(panel->currentRows().isEmpty());
         // The placeholder follows the document, as in the layers panel.
         if (emptyDocument)
-            QCOMPARE(panel->placeholderString(), localized(QStringLiteral("_LayersContentView_NoLayersPlaceholderMessage")));
+            QCOMPARE(panel->placeholderString(),
+                     localized(QStringLiteral("_LayersContentView_NoLayersPlaceholderMessage")));
         else
             QVERIFY(panel->placeholderString().isEmpty());
         widget->close();
@@ -878,8 +920,9 @@ private slots:
     void registeredByName_data()
     {
         QTest::addColumn<QString>("className");
-        for (const char* name : { "GroupValueEditor", "EmbeddedSubViewValueEditor", "AssignedLabelValueEditor", "ColorValueEditor",
-                                  "ColorHandleValueEditor", "SelectObjectValueEditor", "ObjectRelationValueEditor" })
+        for (const char* name :
+             { "GroupValueEditor", "EmbeddedSubViewValueEditor", "AssignedLabelValueEditor", "ColorValueEditor",
+               "ColorHandleValueEditor", "SelectObjectValueEditor", "ObjectRelationValueEditor" })
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     void registeredByName()

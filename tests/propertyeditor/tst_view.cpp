@@ -21,7 +21,8 @@ namespace K = ECValueDescriptionKeys;
 
 namespace {
 
-QVariantMap desc(const QString& editorClass, const QString& identifier, const QVariant& order, const QVariantMap& extra = {})
+QVariantMap desc(const QString& editorClass, const QString& identifier, const QVariant& order,
+                 const QVariantMap& extra = {})
 {
     QVariantMap map = extra;
     map.insert(K::PropertyEditorClassName, editorClass);
@@ -76,19 +77,25 @@ private slots:
         const QVariantMap g1 { { K::GroupKeys, QStringList { QStringLiteral("g1") } } };
         const QVariantMap g2 { { K::GroupKeys, QStringList { QStringLiteral("g2"), QStringLiteral("g3") } } };
         QTest::newRow("orders 30, 10, 20 show highest first")
-            << QVariantList { label("a", 30), label("b", 10), label("c", 20) } << QStringList() << QStringList { "a", "c", "b" } << 0;
+            << QVariantList { label("a", 30), label("b", 10), label("c", 20) } << QStringList()
+            << QStringList { "a", "c", "b" } << 0;
         QTest::newRow("equal orders keep the given order")
-            << QVariantList { label("a", 5), label("b", 5), label("c", 5), label("d", 7) } << QStringList() << QStringList { "d", "a", "b", "c" } << 0;
+            << QVariantList { label("a", 5), label("b", 5), label("c", 5), label("d", 7) } << QStringList()
+            << QStringList { "d", "a", "b", "c" } << 0;
         QTest::newRow("no order goes to the bottom")
-            << QVariantList { desc("LabelValueEditor", "a", {}), label("b", -100) } << QStringList() << QStringList { "b", "a" } << 0;
+            << QVariantList { desc("LabelValueEditor", "a", {}), label("b", -100) } << QStringList()
+            << QStringList { "b", "a" } << 0;
         QTest::newRow("group keys hidden without view keys")
             << QVariantList { label("a", 3, g1), label("b", 2) } << QStringList() << QStringList { "b" } << 0;
         QTest::newRow("group keys shown when they intersect")
-            << QVariantList { label("a", 3, g1), label("b", 2, g2), label("c", 1) } << QStringList { "g3" } << QStringList { "b", "c" } << 0;
+            << QVariantList { label("a", 3, g1), label("b", 2, g2), label("c", 1) } << QStringList { "g3" }
+            << QStringList { "b", "c" } << 0;
         QTest::newRow("unknown class is skipped, the rest build")
-            << QVariantList { label("a", 3), desc("NoSuchValueEditor", "x", 2), label("c", 1) } << QStringList() << QStringList { "a", "c" } << 1;
+            << QVariantList { label("a", 3), desc("NoSuchValueEditor", "x", 2), label("c", 1) } << QStringList()
+            << QStringList { "a", "c" } << 1;
         QTest::newRow("missing class name is skipped")
-            << QVariantList { label("a", 3), QVariantMap { { K::Identifier, "x" } }, label("c", 1) } << QStringList() << QStringList { "a", "c" } << 1;
+            << QVariantList { label("a", 3), QVariantMap { { K::Identifier, "x" } }, label("c", 1) } << QStringList()
+            << QStringList { "a", "c" } << 1;
     }
 
     void orderAndFiltering()
@@ -205,9 +212,12 @@ private slots:
 
     void sharedIdentifierEndsWithLaterDescription()
     {
-        PropertyEditorView view(nullptr, { label("same", 2), desc("LabelValueEditor", "same", 1, { { K::LabelString, "later" } }) }, {}, nullptr);
+        PropertyEditorView view(
+            nullptr, { label("same", 2), desc("LabelValueEditor", "same", 1, { { K::LabelString, "later" } }) }, {},
+            nullptr);
         QCOMPARE(view.valueEditors().size(), 1);
-        QCOMPARE(view.valueEditors().first()->valueDescription().value(K::LabelString).toString(), QStringLiteral("later"));
+        QCOMPARE(view.valueEditors().first()->valueDescription().value(K::LabelString).toString(),
+                 QStringLiteral("later"));
     }
 
     void requiredHeight_data()
@@ -224,9 +234,12 @@ private slots:
         QTest::newRow("empty") << QVariantList() << 12 << -1;
         QTest::newRow("one check box") << QVariantList { check("a", 3) } << 36 << -1;
         QTest::newRow("two check boxes") << QVariantList { check("a", 3), check("b", 2) } << 62 << 32;
-        QTest::newRow("additional spacing adds 16") << QVariantList { check("a", 3), check("b", 2, spaced) } << 78 << 48;
-        QTest::newRow("additional spacing on the first has no effect") << QVariantList { check("a", 3, spaced), check("b", 2) } << 62 << 32;
-        QTest::newRow("headline has 8 above and 8 below") << QVariantList { check("a", 3), headline, check("b", 1) } << 106 << 40;
+        QTest::newRow("additional spacing adds 16")
+            << QVariantList { check("a", 3), check("b", 2, spaced) } << 78 << 48;
+        QTest::newRow("additional spacing on the first has no effect")
+            << QVariantList { check("a", 3, spaced), check("b", 2) } << 62 << 32;
+        QTest::newRow("headline has 8 above and 8 below")
+            << QVariantList { check("a", 3), headline, check("b", 1) } << 106 << 40;
     }
 
     void requiredHeight()
@@ -254,23 +267,35 @@ private slots:
         QTest::addColumn<QVariantList>("expected");
 
         const QVariantMap plainNumber { { K::ValueTargetKey, "number" } };
-        const QVariantMap deltaNumber { { K::ValueTargetKey, "number" }, { K::UsesDeltaValuesForAdditionalValueTargets, true } };
-        const QVariantMap deltaPoint { { K::ValueTargetKey, "position" }, { K::UsesDeltaValuesForAdditionalValueTargets, true } };
-        const QVariantMap deltaChild { { K::ValueTargetKey, "number" }, { K::UsesDeltaValuesForAdditionalValueTargets, true },
+        const QVariantMap deltaNumber { { K::ValueTargetKey, "number" },
+                                        { K::UsesDeltaValuesForAdditionalValueTargets, true } };
+        const QVariantMap deltaPoint { { K::ValueTargetKey, "position" },
+                                       { K::UsesDeltaValuesForAdditionalValueTargets, true } };
+        const QVariantMap deltaChild { { K::ValueTargetKey, "number" },
+                                       { K::UsesDeltaValuesForAdditionalValueTargets, true },
                                        { K::ValueTargetKeyForAdditionalValueTargets, "child.number" } };
         const QVariantMap otherKey { { K::ValueTargetKey, "rect" } };
-        QTest::newRow("plain value") << "NumberValueEditor" << "number" << QVariant(10.0) << 0 << "7" << plainNumber
+        QTest::newRow("plain value") << "NumberValueEditor"
+                                     << "number" << QVariant(10.0) << 0 << "7" << plainNumber
                                      << QVariantList { 5.0, 100.0 } << QVariantList { 7.0, 7.0 };
-        QTest::newRow("delta on a number") << "NumberValueEditor" << "number" << QVariant(10.0) << 0 << "7" << deltaNumber
+        QTest::newRow("delta on a number") << "NumberValueEditor"
+                                           << "number" << QVariant(10.0) << 0 << "7" << deltaNumber
                                            << QVariantList { 5.0, 100.0 } << QVariantList { 2.0, 97.0 };
-        QTest::newRow("delta on a point moves each by its own") << "PointValueEditor" << "position" << QVariant(QPointF(10, 10)) << 0 << "15" << deltaPoint
-                                                                << QVariantList { QPointF(0, 0), QPointF(100, 50) } << QVariantList { QPointF(5, 0), QPointF(105, 50) };
-        QTest::newRow("delta read and written at the other key path") << "NumberValueEditor" << "number" << QVariant(10.0) << 0 << "7" << deltaChild
-                                                                      << QVariantList { 5.0, 100.0 } << QVariantList { 2.0, 97.0 };
-        QTest::newRow("target lacking the property is skipped") << "NumberValueEditor" << "number" << QVariant(10.0) << 0 << "7" << plainNumber
-                                                                << QVariantList { QVariant(), 100.0 } << QVariantList { QVariant(), 7.0 };
-        QTest::newRow("no description for the key") << "NumberValueEditor" << "number" << QVariant(10.0) << 0 << "7" << otherKey
-                                                    << QVariantList { 5.0 } << QVariantList { 5.0 };
+        QTest::newRow("delta on a point moves each by its own")
+            << "PointValueEditor"
+            << "position" << QVariant(QPointF(10, 10)) << 0 << "15" << deltaPoint
+            << QVariantList { QPointF(0, 0), QPointF(100, 50) } << QVariantList { QPointF(5, 0), QPointF(105, 50) };
+        QTest::newRow("delta read and written at the other key path")
+            << "NumberValueEditor"
+            << "number" << QVariant(10.0) << 0 << "7" << deltaChild << QVariantList { 5.0, 100.0 }
+            << QVariantList { 2.0, 97.0 };
+        QTest::newRow("target lacking the property is skipped")
+            << "NumberValueEditor"
+            << "number" << QVariant(10.0) << 0 << "7" << plainNumber << QVariantList { QVariant(), 100.0 }
+            << QVariantList { QVariant(), 7.0 };
+        QTest::newRow("no description for the key")
+            << "NumberValueEditor"
+            << "number" << QVariant(10.0) << 0 << "7" << otherKey << QVariantList { 5.0 } << QVariantList { 5.0 };
     }
 
     void additionalTargets()
@@ -284,7 +309,9 @@ private slots:
         QFETCH(QVariantList, additionalValues);
         QFETCH(QVariantList, expected);
 
-        const bool usesChild = additionalDescription.value(K::ValueTargetKeyForAdditionalValueTargets).toString().startsWith(QLatin1String("child."));
+        const bool usesChild = additionalDescription.value(K::ValueTargetKeyForAdditionalValueTargets)
+                                   .toString()
+                                   .startsWith(QLatin1String("child."));
         PropertyEditorTestTarget primary;
         primary.setProperty(key.toLatin1().constData(), primaryValue);
         std::vector<std::unique_ptr<QObject>> others;
@@ -310,7 +337,8 @@ private slots:
         }
 
         RecordingPropertyEditorDelegate delegate;
-        PropertyEditorView view(&primary, { desc(editorClass, "edited", 1, { { K::ValueTargetKey, key } }) }, {}, nullptr);
+        PropertyEditorView view(&primary, { desc(editorClass, "edited", 1, { { K::ValueTargetKey, key } }) }, {},
+                                nullptr);
         view.resize(300, 100);
         view.setDelegate(&delegate);
         view.setAdditionalValueTargets(targets, descriptions);
@@ -329,9 +357,11 @@ private slots:
             const QVariant actual = holder->property(key.toLatin1().constData());
             if (actual.typeId() == QMetaType::QPointF) {
                 const QPointF a = actual.toPointF(), e = expected.at(i).toPointF();
-                QVERIFY2(qAbs(a.x() - e.x()) < 1e-4 && qAbs(a.y() - e.y()) < 1e-4, qPrintable(QStringLiteral("target %1").arg(i)));
+                QVERIFY2(qAbs(a.x() - e.x()) < 1e-4 && qAbs(a.y() - e.y()) < 1e-4,
+                         qPrintable(QStringLiteral("target %1").arg(i)));
             } else {
-                QVERIFY2(qAbs(actual.toDouble() - expected.at(i).toDouble()) < 1e-4, qPrintable(QStringLiteral("target %1: %2").arg(i).arg(actual.toDouble())));
+                QVERIFY2(qAbs(actual.toDouble() - expected.at(i).toDouble()) < 1e-4,
+                         qPrintable(QStringLiteral("target %1: %2").arg(i).arg(actual.toDouble())));
             }
         }
         // The delegate hears of each keystroke's write once, for the primary key only.
@@ -345,7 +375,10 @@ private slots:
         manager.setMeasurementUnit(0);
         PropertyEditorTestTarget target;
         target.setPosition(QPointF(72, 0));
-        PropertyEditorView view(&target, { desc("PointValueEditor", "p", 1, { { K::ValueTargetKey, "position" }, { K::UsageIdentifier, "Position" } }) }, {}, &manager);
+        PropertyEditorView view(&target,
+                                { desc("PointValueEditor", "p", 1,
+                                       { { K::ValueTargetKey, "position" }, { K::UsageIdentifier, "Position" } }) },
+                                {}, &manager);
         view.resize(300, 100);
         view.setAnimationsEnabled(true);
         m_defaults->setValue(ECPreferenceController::AnimateGUIKey, true);

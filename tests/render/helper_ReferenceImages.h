@@ -43,7 +43,9 @@ using DocumentPtr = std::unique_ptr<ECDocument, DocumentDeleter>;
 inline QImage compositeArtboard(ECObjectsContainer* container)
 {
     ECCompositor compositor(container);
-    QImage image = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, container->backgroundColor(), 1.0)
+    QImage image = compositor
+                       .compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true,
+                                                                                    container->backgroundColor(), 1.0)
                        .createCGImageRef();
     compositor.teardown();
     return image.convertToFormat(QImage::Format_ARGB32);

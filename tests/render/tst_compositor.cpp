@@ -5,8 +5,8 @@
 #include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
-#include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/model/shapes/ECEllipseObject.h"
 #include "core/model/shapes/ECRectObject.h"
@@ -83,7 +83,9 @@ ECObjectsContainer* makeArtboard(ECObjectsContainer* container)
 QImage composite(ECObjectsContainer* container, double scale = 1.0, const QColor& background = Qt::white)
 {
     ECCompositor compositor(container);
-    const QImage image = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, background, scale).createCGImageRef();
+    const QImage image
+        = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, background, scale)
+              .createCGImageRef();
     compositor.teardown();
     return image;
 }
@@ -264,7 +266,8 @@ private slots:
         bool linked = false;
         for (const QVariant& row : group->propertyEditDictionaries()) {
             const QVariantMap map = row.toMap();
-            linked = linked || map.value(ECValueDescriptionKeys::ValueTargetKey).toString() == QLatin1String("combinedStyleMember");
+            linked = linked
+                || map.value(ECValueDescriptionKeys::ValueTargetKey).toString() == QLatin1String("combinedStyleMember");
         }
         QCOMPARE(linked, expected != nullptr);
         if (mode == 2) {
@@ -337,7 +340,8 @@ private slots:
         QCOMPARE(image.pixelColor(25, 115), QColor(30, 40, 220));
         QCOMPARE(image.pixelColor(60, 150), QColor(250, 250, 240));
         // Radial gradient: white centre (the pixel centre sits 0.7 px off a 40 px radius).
-        QVERIFY2(near(image.pixelColor(240, 60), Qt::white, 5), qPrintable(image.pixelColor(240, 60).name(QColor::HexArgb)));
+        QVERIFY2(near(image.pixelColor(240, 60), Qt::white, 5),
+                 qPrintable(image.pixelColor(240, 60).name(QColor::HexArgb)));
 
         const QImage doubled = composite(&container, 2.0);
         QCOMPARE(doubled.size(), QSize(600, 400));
@@ -345,18 +349,25 @@ private slots:
 
         // A part of the artboard, transparent background.
         ECCompositor compositor(&container);
-        const QImage part = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(100, 20, 90, 70), true, QColor(), 1.0)
+        const QImage part = compositor
+                                .compositeImageFromObjectRepresentationsOnlyIncludingObjects(
+                                    {}, QRectF(100, 20, 90, 70), true, QColor(), 1.0)
                                 .createCGImageRef();
         QCOMPARE(part.size(), QSize(90, 70));
         QCOMPARE(part.pixelColor(45, 35), QColor(20, 180, 40));
         QCOMPARE(part.pixelColor(1, 1).alpha(), 0);
         // Only some objects.
-        const QImage only = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({ container.objects().at(0) }, QRectF(), true,
-                                                                                                   QColor(), 1.0).createCGImageRef();
+        const QImage only = compositor
+                                .compositeImageFromObjectRepresentationsOnlyIncludingObjects(
+                                    { container.objects().at(0) }, QRectF(), true, QColor(), 1.0)
+                                .createCGImageRef();
         QCOMPARE(only.pixelColor(50, 40), QColor(220, 20, 30));
         QCOMPARE(only.pixelColor(145, 55).alpha(), 0);
-        QVERIFY(compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 0).isNull());
-        QVERIFY(compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 1e6).isNull());
+        QVERIFY(compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 0)
+                    .isNull());
+        QVERIFY(
+            compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 1e6)
+                .isNull());
     }
 
     // An object smaller than a pixel leaves about the colour its full drawing leaves, on the
@@ -370,12 +381,17 @@ private slots:
         QTest::addColumn<double>("strokeWidth");
         QTest::addColumn<double>("opacity");
         QTest::addColumn<double>("scale");
-        QTest::newRow("fill inside a pixel") << "ECRectObject" << QRectF(2.2, 2.3, 0.5, 0.4) << QColor(220, 20, 30) << 0.0 << 1.0 << 1.0;
-        QTest::newRow("triangle across four pixels") << "ECTriangleObject" << QRectF(2.7, 2.6, 0.8, 0.7) << QColor(20, 160, 40) << 0.0 << 1.0 << 1.0;
-        QTest::newRow("stroked ellipse at half opacity") << "ECEllipseObject" << QRectF(1.6, 3.1, 0.6, 0.6) << QColor(30, 40, 220) << 0.15 << 0.5 << 1.0;
+        QTest::newRow("fill inside a pixel")
+            << "ECRectObject" << QRectF(2.2, 2.3, 0.5, 0.4) << QColor(220, 20, 30) << 0.0 << 1.0 << 1.0;
+        QTest::newRow("triangle across four pixels")
+            << "ECTriangleObject" << QRectF(2.7, 2.6, 0.8, 0.7) << QColor(20, 160, 40) << 0.0 << 1.0 << 1.0;
+        QTest::newRow("stroked ellipse at half opacity")
+            << "ECEllipseObject" << QRectF(1.6, 3.1, 0.6, 0.6) << QColor(30, 40, 220) << 0.15 << 0.5 << 1.0;
         QTest::newRow("stroke only") << "ECRectObject" << QRectF(3.1, 1.2, 0.7, 0.5) << QColor() << 0.2 << 1.0 << 1.0;
-        QTest::newRow("transparent fill") << "ECRectObject" << QRectF(2.2, 2.2, 0.6, 0.6) << QColor(0, 0, 0, 0) << 0.0 << 1.0 << 1.0;
-        QTest::newRow("star at a thumbnail's scale") << "ECStarObject" << QRectF(110, 130, 40, 30) << QColor(240, 180, 20) << 2.0 << 1.0 << 0.02;
+        QTest::newRow("transparent fill")
+            << "ECRectObject" << QRectF(2.2, 2.2, 0.6, 0.6) << QColor(0, 0, 0, 0) << 0.0 << 1.0 << 1.0;
+        QTest::newRow("star at a thumbnail's scale")
+            << "ECStarObject" << QRectF(110, 130, 40, 30) << QColor(240, 180, 20) << 2.0 << 1.0 << 0.02;
     }
     void objectsSmallerThanAPixelKeepTheirColour()
     {
@@ -411,7 +427,11 @@ private slots:
         for (int y = 0; y < drawn.height(); ++y) {
             for (int x = 0; x < drawn.width(); ++x) {
                 const QColor a = drawn.pixelColor(x, y), b = full.pixelColor(x, y);
-                QVERIFY2(near(a, b, 16), qPrintable(QStringLiteral("(%1, %2): %3, in full %4").arg(x).arg(y).arg(a.name(QColor::HexArgb), b.name(QColor::HexArgb))));
+                QVERIFY2(near(a, b, 16),
+                         qPrintable(QStringLiteral("(%1, %2): %3, in full %4")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(a.name(QColor::HexArgb), b.name(QColor::HexArgb))));
                 touched += a != background ? 1 : 0;
             }
         }
@@ -458,7 +478,8 @@ private slots:
             QPainter painter(&picture);
             painter.scale(0.5, 0.5);
             ECCompositor compositor(&container);
-            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), &painter, false, 0.5);
+            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), &painter, false,
+                                                                     0.5);
             compositor.teardown();
         }
         QCOMPARE(picture.pixelColor(10, 10), QColor(200, 30, 30));
@@ -487,7 +508,9 @@ private slots:
         ECObjectsContainer* container = makeArtboard(document->primaryObjectsContainer());
         ECCompositor compositor(container);
         auto draw = [&] {
-            return compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, Qt::white, 1.5).createCGImageRef();
+            return compositor
+                .compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, Qt::white, 1.5)
+                .createCGImageRef();
         };
         const QImage before = draw();
         ECBaseObject* ellipse = container->objects().at(1);
@@ -527,7 +550,8 @@ private slots:
     {
         ECObjectsContainer original;
         makeArtboard(&original);
-        const QImage reference = ECCompositor::imageFromObjectsContainer(&original, QSizeF(256, 256), 2.0, true, false).createCGImageRef();
+        const QImage reference
+            = ECCompositor::imageFromObjectsContainer(&original, QSizeF(256, 256), 2.0, true, false).createCGImageRef();
         QVERIFY(!reference.isNull());
         QCOMPARE(reference.width(), 512);
         QVERIFY(reference.height() == 341 || reference.height() == 342);
@@ -539,14 +563,18 @@ private slots:
         QList<QFuture<QImage>> futures;
         for (ECObjectsContainer* copy : copies) {
             futures.append(QtConcurrent::run([copy] {
-                return ECCompositor::imageFromObjectsContainer(copy, QSizeF(256, 256), 2.0, true, false).createCGImageRef();
+                return ECCompositor::imageFromObjectsContainer(copy, QSizeF(256, 256), 2.0, true, false)
+                    .createCGImageRef();
             }));
         }
         QList<QFuture<QImage>> objectFutures;
-        const QImage objectReference = ECCompositor::imageFromObject(original.objects().at(3), QSizeF(64, 64), 1.0, false, false).createCGImageRef();
+        const QImage objectReference
+            = ECCompositor::imageFromObject(original.objects().at(3), QSizeF(64, 64), 1.0, false, false)
+                  .createCGImageRef();
         for (ECObjectsContainer* copy : copies) {
             objectFutures.append(QtConcurrent::run([copy] {
-                return ECCompositor::imageFromObject(copy->objects().at(3), QSizeF(64, 64), 1.0, false, false).createCGImageRef();
+                return ECCompositor::imageFromObject(copy->objects().at(3), QSizeF(64, 64), 1.0, false, false)
+                    .createCGImageRef();
             }));
         }
         for (auto& f : futures)
@@ -565,7 +593,8 @@ private slots:
         bool refused = false;
         std::unique_ptr<QThread> worker(QThread::create([container, &refused] {
             refused = ECCompositor::imageFromObjectsContainer(container, QSizeF(64, 64), 1.0, true, false).isNull()
-                && ECCompositor::imageFromObject(container->objects().first(), QSizeF(64, 64), 1.0, true, false).isNull();
+                && ECCompositor::imageFromObject(container->objects().first(), QSizeF(64, 64), 1.0, true, false)
+                       .isNull();
         }));
         worker->start();
         QVERIFY(worker->wait(30000));
@@ -574,7 +603,9 @@ private slots:
         auto* compositor = new ECCompositor(container);
         compositor->compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 1.0);
         QtConcurrent::run([compositor] { compositor->teardown(); }).waitForFinished();
-        QVERIFY(compositor->compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 1.0).isNull());
+        QVERIFY(
+            compositor->compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 1.0)
+                .isNull());
         delete compositor;
     }
 
@@ -588,14 +619,18 @@ private slots:
         const QImage fitted = ECCompositor::imageFromObject(bare, QSizeF(50, 50), 2.0, false, false).createCGImageRef();
         QCOMPARE(fitted.size(), QSize(100, 50));
         QCOMPARE(fitted.devicePixelRatio(), 2.0);
-        const QImage artboard = ECCompositor::imageFromObjectsContainer(&container, QSizeF(100, 100), 1.0, true, false).createCGImageRef();
+        const QImage artboard = ECCompositor::imageFromObjectsContainer(&container, QSizeF(100, 100), 1.0, true, false)
+                                    .createCGImageRef();
         QCOMPARE(artboard.size(), QSize(100, 25));
         QCOMPARE(artboard.pixelColor(90, 12), QColor(Qt::white));
-        const QImage transparent = ECCompositor::imageFromObjectsContainer(&container, QSizeF(100, 100), 1.0, false, false).createCGImageRef();
+        const QImage transparent
+            = ECCompositor::imageFromObjectsContainer(&container, QSizeF(100, 100), 1.0, false, false)
+                  .createCGImageRef();
         QCOMPARE(transparent.pixelColor(90, 12).alpha(), 0);
         // The fallback colour replaces the plain grey of an object without filters.
         const QImage plain = ECCompositor::imageFromObject(bare, QSizeF(50, 50), 1.0, false, false).createCGImageRef();
-        const QImage fallback = ECCompositor::imageFromObject(bare, QSizeF(50, 50), 1.0, false, true).createCGImageRef();
+        const QImage fallback
+            = ECCompositor::imageFromObject(bare, QSizeF(50, 50), 1.0, false, true).createCGImageRef();
         QVERIFY(plain.pixelColor(25, 12) != fallback.pixelColor(25, 12));
         QVERIFY(ECCompositor::imageFromObject(nullptr, QSizeF(50, 50), 1.0, false, false).isNull());
         QVERIFY(ECCompositor::imageFromObject(bare, QSizeF(0, 50), 1.0, false, false).isNull());
@@ -621,7 +656,8 @@ private slots:
         image->setImageRef(pixels);
         image->setFrame(QRectF(10, 10, 100, 50));
         container.addObject(image);
-        const QImage rendered = ECCompositor::imageFromObject(image, QSizeF(100, 50), 1.0, false, useFallback).createCGImageRef();
+        const QImage rendered
+            = ECCompositor::imageFromObject(image, QSizeF(100, 50), 1.0, false, useFallback).createCGImageRef();
         QCOMPARE(rendered.size(), QSize(100, 50));
         QCOMPARE(rendered.pixelColor(25, 25), QColor(220, 20, 20));
         QCOMPARE(rendered.pixelColor(75, 25), QColor(20, 200, 40));
@@ -634,14 +670,18 @@ private slots:
         container.addObject(shape("ECRectObject", QRectF(10.4, 10.4, 50, 50), QColor(200, 0, 0)));
         ECCompositor compositor(&container);
         compositor.setRenderingMode(ECCompositor::RenderingModeWireframe);
-        QImage image = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 1.0).createCGImageRef();
+        QImage image
+            = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 1.0)
+                  .createCGImageRef();
         QCOMPARE(image.pixelColor(35, 35).alpha(), 0); // no fill
         int dark = 0;
         for (int x = 0; x < 100; ++x)
             dark += image.pixelColor(x, 35).alpha() > 0 ? 1 : 0;
         QVERIFY2(dark >= 2 && dark <= 6, qPrintable(QString::number(dark))); // two thin edges
         compositor.setRenderingMode(ECCompositor::RenderingModePixelAligned);
-        image = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 1.0).createCGImageRef();
+        image
+            = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, QColor(), 1.0)
+                  .createCGImageRef();
         // Every pixel is fully in or fully out.
         for (int x = 0; x < 100; ++x) {
             const int alpha = image.pixelColor(x, 35).alpha();
@@ -658,11 +698,17 @@ private slots:
         QTest::addColumn<int>("mode");
         const QString rect = QStringLiteral("ECRectObject"), ellipse = QStringLiteral("ECEllipseObject");
         for (int mode : { 0, 1, 2, 3 }) {
-            const QString m = QStringList { QStringLiteral("add"), QStringLiteral("subtract"), QStringLiteral("intersect"), QStringLiteral("exclude") }.at(mode);
-            QTest::addRow("rect-rect overlapping %s", qPrintable(m)) << rect << QRectF(0, 0, 100, 80) << rect << QRectF(50, 40, 100, 80) << mode;
-            QTest::addRow("rect-ellipse inside %s", qPrintable(m)) << rect << QRectF(0, 0, 100, 100) << ellipse << QRectF(20, 20, 60, 60) << mode;
-            QTest::addRow("ellipse-ellipse crossing %s", qPrintable(m)) << ellipse << QRectF(0, 0, 100, 100) << ellipse << QRectF(60, 10, 80, 80) << mode;
-            QTest::addRow("rect-rect disjoint %s", qPrintable(m)) << rect << QRectF(0, 0, 40, 40) << rect << QRectF(100, 100, 40, 40) << mode;
+            const QString m = QStringList { QStringLiteral("add"), QStringLiteral("subtract"),
+                                            QStringLiteral("intersect"), QStringLiteral("exclude") }
+                                  .at(mode);
+            QTest::addRow("rect-rect overlapping %s", qPrintable(m))
+                << rect << QRectF(0, 0, 100, 80) << rect << QRectF(50, 40, 100, 80) << mode;
+            QTest::addRow("rect-ellipse inside %s", qPrintable(m))
+                << rect << QRectF(0, 0, 100, 100) << ellipse << QRectF(20, 20, 60, 60) << mode;
+            QTest::addRow("ellipse-ellipse crossing %s", qPrintable(m))
+                << ellipse << QRectF(0, 0, 100, 100) << ellipse << QRectF(60, 10, 80, 80) << mode;
+            QTest::addRow("rect-rect disjoint %s", qPrintable(m))
+                << rect << QRectF(0, 0, 40, 40) << rect << QRectF(100, 100, 40, 40) << mode;
         }
     }
     void booleanOutlinesAgreeWithPainterPaths()
@@ -686,10 +732,18 @@ private slots:
         const QPainterPath b = front->transform().map(front->outlinePath());
         QPainterPath expected;
         switch (mode) {
-        case 0: expected = a.united(b); break;
-        case 1: expected = a.subtracted(b); break;
-        case 2: expected = a.intersected(b); break;
-        default: expected = a.united(b).subtracted(a.intersected(b)); break;
+        case 0:
+            expected = a.united(b);
+            break;
+        case 1:
+            expected = a.subtracted(b);
+            break;
+        case 2:
+            expected = a.intersected(b);
+            break;
+        default:
+            expected = a.united(b).subtracted(a.intersected(b));
+            break;
         }
         const QPainterPath combined = group.transform().map(ECObjectRenderer::combinedOutlineOfGroup(&group, {}));
         const QPainterPath model = group.transform().map(group.outlinePath());
@@ -708,8 +762,8 @@ private slots:
         compositor.rebuildAndRenderObjectRepresentationsSynchronously();
         const ECObjectRepresentation* rep = compositor.findObjectRepresentationForObject(copy);
         QVERIFY(rep);
-        const auto descriptor = ECCompositor::combinePlanesInPathDescriptor(rep->allOrderedPlanesAndSubPlanesMatchingTypeFlags(0, true, false),
-                                                                            false, true, true, false, 1.0);
+        const auto descriptor = ECCompositor::combinePlanesInPathDescriptor(
+            rep->allOrderedPlanesAndSubPlanesMatchingTypeFlags(0, true, false), false, true, true, false, 1.0);
         QVERIFY(descriptor);
         QCOMPARE(differingSamples(descriptor->pathRef, expected, QRectF(0, 0, 220, 220)), 0);
     }
@@ -728,17 +782,20 @@ private slots:
             writer.setPageMargins(QMarginsF());
             QPainter painter(&writer);
             ECCompositor compositor(&container);
-            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, container.backgroundColor(), &painter, true, 2.0);
+            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, container.backgroundColor(),
+                                                                     &painter, true, 2.0);
         }
         QProcess images;
         images.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
         QVERIFY(images.waitForFinished(30000));
         QCOMPARE(images.exitCode(), 0);
-        const QStringList lines = QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList lines
+            = QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 2); // the two header lines, no image
         QProcess raster;
-        raster.start(QStringLiteral("pdftoppm"), { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-singlefile"), pdf,
-                                                    dir.filePath(QStringLiteral("page")) });
+        raster.start(QStringLiteral("pdftoppm"),
+                     { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                       QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page")) });
         QVERIFY(raster.waitForFinished(30000));
         const QImage page(dir.filePath(QStringLiteral("page.png")));
         QCOMPARE(page.size(), QSize(300, 200));
@@ -808,20 +865,23 @@ private slots:
             QPainter painter(&printer);
             QVERIFY(painter.isActive());
             painter.scale(printer.resolution() / 72.0, printer.resolution() / 72.0);
-            auto context = ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(&painter, container.size().width(),
-                                                                                             container.size().height(), 2);
+            auto context = ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(
+                &painter, container.size().width(), container.size().height(), 2);
             QVERIFY(context && context->isVectorContext());
             ECCompositor compositor(&container);
-            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, container.backgroundColor(), context.get());
+            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, container.backgroundColor(),
+                                                                     context.get());
         }
         QProcess images;
         images.start(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf });
         QVERIFY(images.waitForFinished(30000));
         QCOMPARE(images.exitCode(), 0);
-        QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(), 2);
+        QCOMPARE(QString::fromUtf8(images.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size(),
+                 2);
         QProcess raster;
-        raster.start(QStringLiteral("pdftoppm"), { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-singlefile"), pdf,
-                                                    dir.filePath(QStringLiteral("page")) });
+        raster.start(QStringLiteral("pdftoppm"),
+                     { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                       QStringLiteral("-singlefile"), pdf, dir.filePath(QStringLiteral("page")) });
         QVERIFY(raster.waitForFinished(30000));
         QCOMPARE(raster.exitCode(), 0);
         const QImage page(dir.filePath(QStringLiteral("page.png")));
@@ -845,7 +905,8 @@ private slots:
             generator.setViewBox(QRectF(QPointF(), container.size()));
             QPainter painter(&generator);
             ECCompositor compositor(&container);
-            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, container.backgroundColor(), &painter, true, 2.0);
+            compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, container.backgroundColor(),
+                                                                     &painter, true, 2.0);
         }
         QFile file(svg);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -853,7 +914,9 @@ private slots:
         QVERIFY(text.contains("<path"));
         QVERIFY(!text.contains("<image"));
         QProcess convert;
-        convert.start(QStringLiteral("rsvg-convert"), { QStringLiteral("-w"), QStringLiteral("300"), QStringLiteral("-h"), QStringLiteral("200"), QStringLiteral("-o"), dir.filePath(QStringLiteral("svg.png")), svg });
+        convert.start(QStringLiteral("rsvg-convert"),
+                      { QStringLiteral("-w"), QStringLiteral("300"), QStringLiteral("-h"), QStringLiteral("200"),
+                        QStringLiteral("-o"), dir.filePath(QStringLiteral("svg.png")), svg });
         QVERIFY(convert.waitForFinished(30000));
         QCOMPARE(convert.exitCode(), 0);
         const QImage page(dir.filePath(QStringLiteral("svg.png")));

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Thumbnails rendered on worker threads: a document the worker unarchived itself renders;
 // a document of the main thread is still refused there.
+#include "core/filters/ECFillWithColorFilter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/shapes/ECStarObject.h"
-#include "core/filters/ECFillWithColorFilter.h"
 #include "core/render/ECCompositor.h"
 
 #include <QThread>
@@ -50,15 +50,15 @@ private slots:
     {
         const QByteArray bytes = starDocument();
         const QImage image = onWorker([bytes] {
-                                 std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(bytes));
-                                 if (!document)
-                                     return QImage();
-                                 const QImage result = ECCompositor::imageFromObjectsContainer(document->primaryObjectsContainer(),
-                                                                                               QSizeF(100, 100), 1.0, true, false)
-                                                           .createCGImageRef();
-                                 document->teardown();
-                                 return result;
-                             });
+            std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentWithData(bytes));
+            if (!document)
+                return QImage();
+            const QImage result = ECCompositor::imageFromObjectsContainer(document->primaryObjectsContainer(),
+                                                                          QSizeF(100, 100), 1.0, true, false)
+                                      .createCGImageRef();
+            document->teardown();
+            return result;
+        });
         QVERIFY(!image.isNull());
         QCOMPARE(image.size(), QSize(100, 50));
         QCOMPARE(image.pixelColor(50, 25).red(), 255);
@@ -71,8 +71,9 @@ private slots:
         const ECObjectsContainer* board = document->primaryObjectsContainer();
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Refusing to render")));
         const QImage image = onWorker([board] {
-                                 return ECCompositor::imageFromObjectsContainer(board, QSizeF(100, 100), 1.0, true, false).createCGImageRef();
-                             });
+            return ECCompositor::imageFromObjectsContainer(board, QSizeF(100, 100), 1.0, true, false)
+                .createCGImageRef();
+        });
         QVERIFY(image.isNull());
         document->teardown();
     }

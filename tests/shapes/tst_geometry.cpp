@@ -167,7 +167,8 @@ private slots:
         QTest::newRow("ring") << ECShapeGeometry::strokedEllipse(kSquare, 0.25) << M_PI * (100 * 100 - 75 * 75);
         QTest::newRow("frame") << ECShapeGeometry::strokedRect(QRectF(0, 0, 300, 200), 0.1, 0, 0)
                                << 300.0 * 200 - 280.0 * 180;
-        QTest::newRow("half arc band") << ECShapeGeometry::arc(kSquare, 0, 180, 0.5) << M_PI * (100 * 100 - 50 * 50) / 2;
+        QTest::newRow("half arc band") << ECShapeGeometry::arc(kSquare, 0, 180, 0.5)
+                                       << M_PI * (100 * 100 - 50 * 50) / 2;
     }
     void areas()
     {
@@ -301,7 +302,8 @@ private slots:
         row("quarter arc upper right", Kind::Arc, { { "endAngle", 90 } }, kSquare, { 160, 40 }, true);
         row("quarter arc upper left", Kind::Arc, { { "endAngle", 90 } }, kSquare, { 40, 40 }, false);
         row("arc wrapping zero", Kind::Arc, { { "startAngle", -45 }, { "endAngle", 45 } }, kSquare, { 190, 100 }, true);
-        row("arc wrapping zero, top", Kind::Arc, { { "startAngle", -45 }, { "endAngle", 45 } }, kSquare, { 100, 10 }, false);
+        row("arc wrapping zero, top", Kind::Arc, { { "startAngle", -45 }, { "endAngle", 45 } }, kSquare, { 100, 10 },
+            false);
         row("full arc", Kind::Arc, { { "endAngle", 360 } }, kSquare, { 100, 190 }, true);
         row("full arc hole", Kind::Arc, { { "endAngle", 360 } }, kSquare, { 100.3, 100.7 }, false);
         row("arrow shaft", Kind::Arrow, {}, wide, { 50, 50 }, true);
@@ -460,11 +462,8 @@ private slots:
             int i = 0;
             for (const QVariantMap& values : sets) {
                 for (const QRectF& rect : { kSquare, QRectF(-50, 30, 400, 60), QRectF(3, 3, 20, 180) })
-                    QTest::newRow(qPrintable(QStringLiteral("%1 set %2 %3x%4")
-                                                 .arg(int(kind))
-                                                 .arg(i)
-                                                 .arg(rect.width())
-                                                 .arg(rect.height())))
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1 set %2 %3x%4").arg(int(kind)).arg(i).arg(rect.width()).arg(rect.height())))
                         << kind << values << rect;
                 ++i;
             }
@@ -511,8 +510,8 @@ private slots:
         QVERIFY(path.elementCount() < 200000);
         QVERIFY(inside(path.boundingRect(), kSquare, 1e-3));
         // Rectangles that cannot hold a shape give no outline rather than garbage.
-        for (const QRectF& rect : { QRectF(), QRectF(10, 10, 0, 50), QRectF(0, 0, value, value),
-                                    QRectF(0, 0, 1e300, 1e300) }) {
+        for (const QRectF& rect :
+             { QRectF(), QRectF(10, 10, 0, 50), QRectF(0, 0, value, value), QRectF(0, 0, 1e300, 1e300) }) {
             const QPainterPath p = ECShapeGeometry::outline(kind, rect, values);
             QVERIFY(allFinite(p));
             QVERIFY(p.elementCount() < 200000);
@@ -531,7 +530,8 @@ private slots:
         QCOMPARE(ECShapeGeometry::clampedValue(teeth, QStringLiteral("many")), 12.0);
         // Out-of-range counts give the same outline as the nearest allowed one.
         QCOMPARE(ECShapeGeometry::star(kSquare, 1, 0.5), ECShapeGeometry::star(kSquare, 3, 0.5));
-        QCOMPARE(ECShapeGeometry::cogwheel(kSquare, 100000, 0.2, 0.3), ECShapeGeometry::cogwheel(kSquare, 200, 0.2, 0.3));
+        QCOMPARE(ECShapeGeometry::cogwheel(kSquare, 100000, 0.2, 0.3),
+                 ECShapeGeometry::cogwheel(kSquare, 200, 0.2, 0.3));
     }
 };
 

@@ -116,7 +116,8 @@ private slots:
             QCOMPARE(object->outlinePath(), ECShapeGeometry::outline(kind, frame, object->shapeValues()));
         }
         const QRectF bounds = object->outlinePath().boundingRect();
-        QVERIFY(bounds.adjusted(0.01, 0.01, -0.01, -0.01).intersected(frame) == bounds.adjusted(0.01, 0.01, -0.01, -0.01));
+        QVERIFY(bounds.adjusted(0.01, 0.01, -0.01, -0.01).intersected(frame)
+                == bounds.adjusted(0.01, 0.01, -0.01, -0.01));
     }
 
     void keyValueChangeIsOneUndoStep_data() { addTable(true); }
@@ -296,7 +297,8 @@ private slots:
                 // Only points well away from the edge.
                 bool clear = true;
                 for (double step : { 0.75, 2.0 }) {
-                    for (const QPointF& d : { QPointF(step, 0), QPointF(-step, 0), QPointF(0, step), QPointF(0, -step) })
+                    for (const QPointF& d :
+                         { QPointF(step, 0), QPointF(-step, 0), QPointF(0, step), QPointF(0, -step) })
                         clear = clear && outline.contains(c + d) == in;
                 }
                 if (!clear)
@@ -327,10 +329,10 @@ private slots:
         }
         QThreadPool pool;
         pool.setMaxThreadCount(4);
-        const QList<QPair<QPainterPath, QImage>> results = QtConcurrent::blockingMapped(
-            &pool, copies, [](ECShapeObject* copy) {
-                return qMakePair(copy->outlinePath(), copy->createIconImage(QSize(40, 40)));
-            });
+        const QList<QPair<QPainterPath, QImage>> results
+            = QtConcurrent::blockingMapped(&pool, copies, [](ECShapeObject* copy) {
+                  return qMakePair(copy->outlinePath(), copy->createIconImage(QSize(40, 40)));
+              });
         for (int i = 0; i < copies.size(); ++i) {
             QCOMPARE(results.at(i).first, outlines.at(i / 4));
             QCOMPARE(results.at(i).second, icons.at(i / 4));
@@ -391,13 +393,27 @@ private slots:
         QTest::addColumn<QString>("className");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("editor");
-        QTest::newRow("rect corners") << "ECRectObject" << "edgeMode" << "PopUpValueEditor";
-        QTest::newRow("frame corners") << "ECStrokedRectObject" << "edgeMode" << "PopUpValueEditor";
-        QTest::newRow("line ends") << "ECLineObject" << "capStyle" << "PopUpValueEditor";
-        QTest::newRow("double head") << "ECArrowObject" << "doubleHeaded" << "BoolValueEditor";
-        QTest::newRow("arrow head") << "ECArrowObject" << "headLength" << "SliderValueEditor";
-        QTest::newRow("frame thickness") << "ECStrokedRectObject" << "thickness" << "SliderValueEditor";
-        QTest::newRow("star points") << "ECStarObject" << "numberOfPoints" << "SliderValueEditor";
+        QTest::newRow("rect corners") << "ECRectObject"
+                                      << "edgeMode"
+                                      << "PopUpValueEditor";
+        QTest::newRow("frame corners") << "ECStrokedRectObject"
+                                       << "edgeMode"
+                                       << "PopUpValueEditor";
+        QTest::newRow("line ends") << "ECLineObject"
+                                   << "capStyle"
+                                   << "PopUpValueEditor";
+        QTest::newRow("double head") << "ECArrowObject"
+                                     << "doubleHeaded"
+                                     << "BoolValueEditor";
+        QTest::newRow("arrow head") << "ECArrowObject"
+                                    << "headLength"
+                                    << "SliderValueEditor";
+        QTest::newRow("frame thickness") << "ECStrokedRectObject"
+                                         << "thickness"
+                                         << "SliderValueEditor";
+        QTest::newRow("star points") << "ECStarObject"
+                                     << "numberOfPoints"
+                                     << "SliderValueEditor";
     }
     void parametersHaveTheirEditors()
     {

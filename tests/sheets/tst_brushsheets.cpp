@@ -16,9 +16,9 @@
 #include "panels/inspector/InspectorContentView.h"
 #include "panels/styles/StylesContentView.h"
 #include "panels/styles/StylesContentViewFilterSubView.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/toolkit/TouchBar.h"
 #include "platform/toolkit/TouchBarItem.h"
-#include "platform/foundation/UserDefaults.h"
 #include "propertyeditor/PointValueEditor.h"
 #include "propertyeditor/PropertyEditorView.h"
 #include "propertyeditor/PropertyEditorViewTextField.h"
@@ -109,8 +109,7 @@ void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& pos, Qt::Mouse
     QCoreApplication::sendEvent(widget, &event);
 }
 
-template <class T>
-T* openSheetOfClass()
+template <class T> T* openSheetOfClass()
 {
     for (QWidget* widget : QApplication::allWidgets())
         if (auto* window = qobject_cast<KTBaseSheetWindow*>(widget))
@@ -205,7 +204,8 @@ private slots:
     {
         QFETCH(int, moves);
         Fixture f;
-        auto* sheet = KTBaseSheet::create<EditPathStrokesBrushSheet>(brushWithPoints({ { 0.2, 0.0 }, { 0.8, 0.0 } }).release());
+        auto* sheet
+            = KTBaseSheet::create<EditPathStrokesBrushSheet>(brushWithPoints({ { 0.2, 0.0 }, { 0.8, 0.0 } }).release());
         sheet->openAsSheetModalForWindow(f.window.get());
         EditPathStrokesBrushSheetEditView* view = sheet->editView();
         ECPathStrokesBrushSegment* segment = sheet->currentSegment();
@@ -222,7 +222,8 @@ private slots:
             // The handle stays under the pointer: the layout does not move during the drag.
             QCOMPARE(view->translationForBrushPath(), translation);
             QCOMPARE(view->size(), size);
-            QVERIFY((view->rectForPoint(point).center() - (start + (end - start) * i / moves)).manhattanLength() < 0.01);
+            QVERIFY((view->rectForPoint(point).center() - (start + (end - start) * i / moves)).manhattanLength()
+                    < 0.01);
         }
         sendMouse(view, QEvent::MouseButtonRelease, end, Qt::LeftButton, Qt::NoButton);
         QVERIFY(!view->mouseIsDown());
@@ -342,7 +343,8 @@ private slots:
         for (KTBaseSheet* sheet : QList<KTBaseSheet*> { editor, picker }) {
             TouchBar* bar = sheet->touchBar();
             QVERIFY(bar);
-            QCOMPARE(bar->defaultItemIdentifiers(), (QStringList { QStringLiteral("CancelButton"), QStringLiteral("ApplyButton") }));
+            QCOMPARE(bar->defaultItemIdentifiers(),
+                     (QStringList { QStringLiteral("CancelButton"), QStringLiteral("ApplyButton") }));
             QCOMPARE(bar->principalItemIdentifier(), QStringLiteral("ApplyButton"));
             auto* apply = qobject_cast<QAbstractButton*>(bar->itemForIdentifier(QStringLiteral("ApplyButton"))->view());
             QCOMPARE(apply->shortcut(), QKeySequence(Qt::Key_Return));
@@ -447,9 +449,8 @@ private slots:
         SelectBrushSheet* picker = f.openPicker({ f.filters.at(1), f.filters.at(2) });
         QVERIFY(picker->browserView()->items().size() >= 2);
         QCOMPARE(picker->browserView()->cellSize(), QSizeF(300, 50));
-        const ImageBrowserItemPtr item = itemOfBrush(picker, [&](const ECPathBrush* brush) {
-            return brush->archive() != oldBrushes.first()->archive();
-        });
+        const ImageBrowserItemPtr item = itemOfBrush(
+            picker, [&](const ECPathBrush* brush) { return brush->archive() != oldBrushes.first()->archive(); });
         QVERIFY(item);
         const QCborMap chosen = qobject_cast<ECPathBrush*>(item->representedObject().value<QObject*>())->archive();
         if (doubleClick) {
@@ -505,14 +506,16 @@ private slots:
         Fixture f;
         SelectBrushSheet* picker = f.openPicker();
         const int builtIn = int(picker->browserView()->items().size());
-        const ImageBrowserItemPtr builtInItem = itemOfBrush(picker, [](const ECPathBrush* brush) { return !brush->isUserPreset(); });
+        const ImageBrowserItemPtr builtInItem
+            = itemOfBrush(picker, [](const ECPathBrush* brush) { return !brush->isUserPreset(); });
         QVERIFY(builtInItem);
         QVERIFY(!picker->contextualMenuForItem(builtInItem, picker->browserView()));
 
         picker->currentBrush()->setTitle(QStringLiteral("Mine"));
         picker->saveAsPresetButton()->click();
         QCOMPARE(picker->browserView()->items().size(), builtIn + 1);
-        const ImageBrowserItemPtr mine = itemOfBrush(picker, [](const ECPathBrush* brush) { return brush->isUserPreset(); });
+        const ImageBrowserItemPtr mine
+            = itemOfBrush(picker, [](const ECPathBrush* brush) { return brush->isUserPreset(); });
         QVERIFY(mine);
         picker->imageBrowserViewDidClickOnItem(picker->browserView(), mine, nullptr);
         const QCborMap current = picker->currentBrush()->archive();

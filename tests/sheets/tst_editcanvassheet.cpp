@@ -35,9 +35,17 @@ struct ArtboardState {
 char* toString(const ArtboardState& s)
 {
     return qstrdup(QStringLiteral("unit %1 size %2x%3 other %4,%5 bg %6 guide %7 rulers %8 clips %9 opacity %10")
-                       .arg(s.unit).arg(s.size.width()).arg(s.size.height()).arg(s.otherPosition.x()).arg(s.otherPosition.y())
-                       .arg(s.background.name(QColor::HexArgb), s.rulerGuide.name(QColor::HexArgb)).arg(s.rulers).arg(s.clips).arg(s.opacity)
-                       .toUtf8().constData());
+                       .arg(s.unit)
+                       .arg(s.size.width())
+                       .arg(s.size.height())
+                       .arg(s.otherPosition.x())
+                       .arg(s.otherPosition.y())
+                       .arg(s.background.name(QColor::HexArgb), s.rulerGuide.name(QColor::HexArgb))
+                       .arg(s.rulers)
+                       .arg(s.clips)
+                       .arg(s.opacity)
+                       .toUtf8()
+                       .constData());
 }
 
 // A document with two artboards side by side (32 points apart) on a canvas in a window, the
@@ -98,8 +106,14 @@ struct Fixture {
     QUndoStack* stack() const { return document->undoManager(); }
     ArtboardState state() const
     {
-        return { document->measurementUnit(), container->size(), other->position(), container->backgroundColor(),
-                 container->rulerGuideColor(), container->showRulers(), container->clipsToBounds(), container->rulerOpacity() };
+        return { document->measurementUnit(),
+                 container->size(),
+                 other->position(),
+                 container->backgroundColor(),
+                 container->rulerGuideColor(),
+                 container->showRulers(),
+                 container->clipsToBounds(),
+                 container->rulerOpacity() };
     }
     // One real keystroke: the field holds all but the last character, the last is typed.
     void type(QLineEdit* field, const QString& text)
@@ -257,10 +271,13 @@ private slots:
             // Names are string-table keys that hold no size; the title adds it once.
             QVERIFY(name.startsWith(QLatin1String("_SizeSuggestion_")));
             QVERIFY2(StringTables::contains(name, QStringLiteral("Localizable")), qPrintable(name));
-            QVERIFY(!localized(name).contains(QRegularExpression(QStringLiteral("\\d"))) || name.contains(QLatin1String("A4")));
-            QCOMPARE(popUp->itemText(i + 1), QStringLiteral("%1 (%2 x %3)").arg(localized(name))
-                                                  .arg(suggestion.value(QStringLiteral("width")).toInt())
-                                                  .arg(suggestion.value(QStringLiteral("height")).toInt()));
+            QVERIFY(!localized(name).contains(QRegularExpression(QStringLiteral("\\d")))
+                    || name.contains(QLatin1String("A4")));
+            QCOMPARE(popUp->itemText(i + 1),
+                     QStringLiteral("%1 (%2 x %3)")
+                         .arg(localized(name))
+                         .arg(suggestion.value(QStringLiteral("width")).toInt())
+                         .arg(suggestion.value(QStringLiteral("height")).toInt()));
             QCOMPARE(popUp->itemData(i + 1).toMap(), suggestion);
         }
         // The title item changes nothing.
@@ -288,7 +305,8 @@ private slots:
         int index = -1;
         for (int i = 1; i < popUp->count(); ++i) {
             const QVariantMap suggestion = popUp->itemData(i).toMap();
-            if (suggestion.value(QStringLiteral("width")).toInt() == width && suggestion.value(QStringLiteral("height")).toInt() == height)
+            if (suggestion.value(QStringLiteral("width")).toInt() == width
+                && suggestion.value(QStringLiteral("height")).toInt() == height)
                 index = i;
         }
         QVERIFY(index > 0);
@@ -330,7 +348,9 @@ private slots:
             return;
         }
         QCOMPARE(f.sheet->refusedInputCount(), 0);
-        QCOMPARE(f.container->size(), QSizeF(std::round((canvasSize.width() - 100) / actualZoom), std::round((canvasSize.height() - 100) / actualZoom)));
+        QCOMPARE(f.container->size(),
+                 QSizeF(std::round((canvasSize.width() - 100) / actualZoom),
+                        std::round((canvasSize.height() - 100) / actualZoom)));
         QCOMPARE(f.sheet->sizeYTextField()->text(), QString::number(f.container->size().height()));
     }
 

@@ -5,10 +5,10 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECUndo.h"
-#include "platform/toolkit/TouchBar.h"
-#include "platform/toolkit/TouchBarItem.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/TouchBarItem.h"
 #include "sheets/EditLineDashSheet.h"
 
 #include <QPushButton>
@@ -122,8 +122,9 @@ private slots:
         Fixture f;
         EditLineDashSheet* sheet = f.open();
         chooseCount(sheet, 4);
-        QCOMPARE(captions(sheet), QStringList({ localized("_EditLineDashSheet_IsLine"), localized("_EditLineDashSheet_IsGap"),
-                                                 localized("_EditLineDashSheet_IsLine"), localized("_EditLineDashSheet_IsGap") }));
+        QCOMPARE(captions(sheet),
+                 QStringList({ localized("_EditLineDashSheet_IsLine"), localized("_EditLineDashSheet_IsGap"),
+                               localized("_EditLineDashSheet_IsLine"), localized("_EditLineDashSheet_IsGap") }));
         for (ECStrokeFilter* stroke : f.strokes)
             QCOMPARE(dashOf(stroke), QVariantList({ 0.0, 4.0, 2.0, 1.0, 1.0 }));
         // Four equal slots across the content less 24 points a side, 25 points under the preview.

@@ -84,7 +84,10 @@ void mouse(QWidget* widget, QEvent::Type type, const QPointF& pos, Qt::MouseButt
     QCoreApplication::sendEvent(widget, &event);
 }
 
-QPointF handleCentre(EditShadedMaterialPreviewView* view, ECShadedMaterialLight* light) { return view->rectForLight(light).center(); }
+QPointF handleCentre(EditShadedMaterialPreviewView* view, ECShadedMaterialLight* light)
+{
+    return view->rectForLight(light).center();
+}
 
 void selectRows(EditShadedMaterialSheet* sheet, const QList<int>& rows)
 {
@@ -132,7 +135,8 @@ private slots:
         f.material()->lights().at(1)->setNormal(KTNormalValue::normalWithXYZ(0.12f, 0.1f, 0.99f));
         EditShadedMaterialSheet* sheet = f.open();
         EditShadedMaterialPreviewView* view = sheet->materialPreviewView();
-        const QPointF between = (handleCentre(view, f.material()->lights().at(0)) + handleCentre(view, f.material()->lights().at(1))) / 2;
+        const QPointF between
+            = (handleCentre(view, f.material()->lights().at(0)) + handleCentre(view, f.material()->lights().at(1))) / 2;
         QVERIFY(view->rectForLight(f.material()->lights().at(1)).contains(between));
         mouse(view, QEvent::MouseButtonPress, between, Qt::LeftButton, Qt::LeftButton);
         QCOMPARE(view->clickedLight(), f.material()->lights().at(0));
@@ -221,7 +225,8 @@ private slots:
             const double angle = step * M_PI / 12, radius = view->width() / 2.0 * (0.1 + 0.035 * step);
             point = centre + QPointF(std::cos(angle), std::sin(angle)) * radius;
             mouse(view, QEvent::MouseMove, point, Qt::NoButton, Qt::LeftButton);
-            QVERIFY2(QLineF(handleCentre(view, light), point).length() <= 0.5, qPrintable(QStringLiteral("step %1").arg(step)));
+            QVERIFY2(QLineF(handleCentre(view, light), point).length() <= 0.5,
+                     qPrintable(QStringLiteral("step %1").arg(step)));
         }
         mouse(view, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
         // However coarse the drag was drawn, the release draws the sphere sharp.
@@ -283,7 +288,8 @@ private slots:
         // Remove takes every selected light; Add selects the new one.
         selectRows(sheet, { 1, 4 });
         sheet->removeLight();
-        QCOMPARE(f.material()->lights(), QList<ECShadedMaterialLight*>({ lights.at(0), lights.at(2), lights.at(3), lights.at(5) }));
+        QCOMPARE(f.material()->lights(),
+                 QList<ECShadedMaterialLight*>({ lights.at(0), lights.at(2), lights.at(3), lights.at(5) }));
         sheet->addLight();
         QCOMPARE(f.material()->lights().size(), 5);
         QCOMPARE(sheet->selectedLight(), f.material()->lights().last());
@@ -317,8 +323,10 @@ private slots:
         f.material()->setBackgroundColor(QColor(200, 30, 30));
         EditShadedMaterialPreviewView* view = sheet->materialPreviewView();
         mouse(view, QEvent::MouseButtonPress, handleCentre(view, lights.first()), Qt::LeftButton, Qt::LeftButton);
-        mouse(view, QEvent::MouseMove, QPointF(view->width() * 0.7, view->height() * 0.6), Qt::NoButton, Qt::LeftButton);
-        mouse(view, QEvent::MouseButtonRelease, QPointF(view->width() * 0.7, view->height() * 0.6), Qt::LeftButton, Qt::NoButton);
+        mouse(view, QEvent::MouseMove, QPointF(view->width() * 0.7, view->height() * 0.6), Qt::NoButton,
+              Qt::LeftButton);
+        mouse(view, QEvent::MouseButtonRelease, QPointF(view->width() * 0.7, view->height() * 0.6), Qt::LeftButton,
+              Qt::NoButton);
         QVERIFY(f.material()->lights().first()->normal() != normal);
         if (how == QLatin1String("button"))
             sheet->cancelButton()->click();
@@ -344,7 +352,8 @@ private slots:
         QTest::addColumn<bool>("redoBefore");
         for (const char* edit : { "add", "remove", "duplicate", "background", "aim", "light colour", "all" }) {
             QTest::newRow(edit) << QString::fromLatin1(edit) << false;
-            QTest::newRow(qPrintable(QStringLiteral("%1, after an undo").arg(QLatin1String(edit)))) << QString::fromLatin1(edit) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, after an undo").arg(QLatin1String(edit))))
+                << QString::fromLatin1(edit) << true;
         }
         QTest::newRow("untouched") << QString() << false;
         QTest::newRow("untouched, after an undo") << QString() << true;
@@ -384,8 +393,10 @@ private slots:
             EditShadedMaterialPreviewView* view = sheet->materialPreviewView();
             ECShadedMaterialLight* light = f.material()->lights().first();
             mouse(view, QEvent::MouseButtonPress, handleCentre(view, light), Qt::LeftButton, Qt::LeftButton);
-            mouse(view, QEvent::MouseMove, QPointF(view->width() * 0.2, view->height() * 0.3), Qt::NoButton, Qt::LeftButton);
-            mouse(view, QEvent::MouseButtonRelease, QPointF(view->width() * 0.2, view->height() * 0.3), Qt::LeftButton, Qt::NoButton);
+            mouse(view, QEvent::MouseMove, QPointF(view->width() * 0.2, view->height() * 0.3), Qt::NoButton,
+                  Qt::LeftButton);
+            mouse(view, QEvent::MouseButtonRelease, QPointF(view->width() * 0.2, view->height() * 0.3), Qt::LeftButton,
+                  Qt::NoButton);
         }
         if (all || edit == QLatin1String("remove")) {
             selectRows(sheet, { 1 });

@@ -2,16 +2,16 @@
 #include "controls/ExternalViewWidget.h"
 #include "controls/LabelsSelectionListView.h"
 #include "controls/SelectObjectsContainerWidget.h"
+#include "controls/colorpicker/ColorPickerControlView.h"
 #include "core/export/ECBaseExportControllerJob.h"
 #include "core/model/ECBaseObject.h"
-#include "core/render/ECCompositor.h"
-#include "core/model/ECDocument.h"
-#include "core/model/ECLabel.h"
-#include "core/model/ECObjectsContainer.h"
-#include "controls/colorpicker/ColorPickerControlView.h"
 #include "core/model/ECColor.h"
 #include "core/model/ECColorHandle.h"
+#include "core/model/ECDocument.h"
+#include "core/model/ECLabel.h"
 #include "core/model/ECMeasurementUnitManager.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/render/ECCompositor.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
 #include "sheets/ExportSheet.h"
@@ -25,14 +25,14 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
-#include <QSignalSpy>
-#include <QRegularExpression>
 #include <QThreadPool>
 
 #include <memory>
@@ -68,7 +68,8 @@ DocumentPtr makeDocument(int artboards, const QSizeF& size = QSizeF(1000, 500))
 
 std::unique_ptr<ECBaseExportControllerJob> makeJob(const QString& className)
 {
-    return std::unique_ptr<ECBaseExportControllerJob>(qobject_cast<ECBaseExportControllerJob*>(ECValueObjectRegistry::instance().create(className, nullptr)));
+    return std::unique_ptr<ECBaseExportControllerJob>(
+        qobject_cast<ECBaseExportControllerJob*>(ECValueObjectRegistry::instance().create(className, nullptr)));
 }
 
 QStringList panelNames(ExportSheetJobConfigurationViewBaseView* view)
@@ -122,7 +123,8 @@ void TestExportConfiguration::formatViews_data()
     const QString aa = QStringLiteral("antiAliasingSliderSettings");
     const QString compression = QStringLiteral("compressionSliderSettings");
     const QString images = QStringLiteral("imageDPIScalingSettings");
-    QTest::newRow("png") << "ECPNGExportControllerJob" << 1 << "ExportSheetJobConfigurationViewPNGView" << QStringList { size, aa, background, labels } << true << true;
+    QTest::newRow("png") << "ECPNGExportControllerJob" << 1 << "ExportSheetJobConfigurationViewPNGView"
+                         << QStringList { size, aa, background, labels } << true << true;
     QTest::newRow("png, two artboards") << "ECPNGExportControllerJob" << 2 << "ExportSheetJobConfigurationViewPNGView"
                                         << QStringList { artboards, size, aa, background, labels } << true << true;
     QTest::newRow("jpg") << "ECJPGExportControllerJob" << 1 << "ExportSheetJobConfigurationViewJPGView"
@@ -131,10 +133,14 @@ void TestExportConfiguration::formatViews_data()
                           << QStringList { size, compression, aa, background, labels } << true << false;
     QTest::newRow("pdf") << "ECPDFExportControllerJob" << 2 << "ExportSheetJobConfigurationViewPDFView"
                          << QStringList { artboards, size, images, background, labels } << true << false;
-    QTest::newRow("svg") << "ECSVGExportControllerJob" << 1 << "ExportSheetJobConfigurationViewSVGView" << QStringList { size, images, background, labels } << true << false;
-    QTest::newRow("eps") << "ECEPSExportControllerJob" << 1 << "ExportSheetJobConfigurationViewEPSView" << QStringList { size, images, background, labels } << false << false;
-    QTest::newRow("psd") << "ECPSDExportControllerJob" << 1 << "ExportSheetJobConfigurationViewPSDView" << QStringList { size, aa, background, labels } << true << false;
-    QTest::newRow("png layers") << "ECPNGLayersExportControllerJob" << 1 << "ExportSheetJobConfigurationViewPNGLayersView"
+    QTest::newRow("svg") << "ECSVGExportControllerJob" << 1 << "ExportSheetJobConfigurationViewSVGView"
+                         << QStringList { size, images, background, labels } << true << false;
+    QTest::newRow("eps") << "ECEPSExportControllerJob" << 1 << "ExportSheetJobConfigurationViewEPSView"
+                         << QStringList { size, images, background, labels } << false << false;
+    QTest::newRow("psd") << "ECPSDExportControllerJob" << 1 << "ExportSheetJobConfigurationViewPSDView"
+                         << QStringList { size, aa, background, labels } << true << false;
+    QTest::newRow("png layers") << "ECPNGLayersExportControllerJob" << 1
+                                << "ExportSheetJobConfigurationViewPNGLayersView"
                                 << QStringList { size, aa, background, labels } << true << false;
 }
 
@@ -200,7 +206,8 @@ void TestExportConfiguration::hostKeepsViewForSameJob()
     QCOMPARE(host.currentView(), first.data());
     host.setJob(pdf.get());
     QVERIFY(!first);
-    QCOMPARE(QString::fromLatin1(host.currentView()->metaObject()->className()), QStringLiteral("ExportSheetJobConfigurationViewPDFView"));
+    QCOMPARE(QString::fromLatin1(host.currentView()->metaObject()->className()),
+             QStringLiteral("ExportSheetJobConfigurationViewPDFView"));
     host.setJob(nullptr);
     QVERIFY(!host.currentView());
 }
@@ -227,8 +234,8 @@ void TestExportConfiguration::resolutionField()
     DocumentPtr document = makeDocument(1);
     auto job = makeJob(QStringLiteral("ECPDFExportControllerJob"));
     setValueForKey(job.get(), QStringLiteral("imageScaleFactor"), 1.5);
-    std::unique_ptr<ExportSheetJobConfigurationViewBaseView> view(
-        ExportSheetJobConfigurationViewBaseView::create(QStringLiteral("ExportSheetJobConfigurationViewPDFView"), QRect(0, 0, 320, 400), job.get(), document.get()));
+    std::unique_ptr<ExportSheetJobConfigurationViewBaseView> view(ExportSheetJobConfigurationViewBaseView::create(
+        QStringLiteral("ExportSheetJobConfigurationViewPDFView"), QRect(0, 0, 320, 400), job.get(), document.get()));
     auto* format = qobject_cast<ExportSheetJobConfigurationViewFormatView*>(view.get());
     QLineEdit* field = format->imageDPIScalingTextField();
     QCOMPARE(field->text(), QStringLiteral("108"));
@@ -255,12 +262,18 @@ void TestExportConfiguration::sizePanel_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<double>("zoom");
     QTest::addColumn<double>("dpi");
-    QTest::newRow("zoom 20 capped by width") << QSizeF(1000, 500) << 72.0 << "scale" << "20" << 15.0 << 72.0;
-    QTest::newRow("2000 dpi capped") << QSizeF(1000, 500) << 72.0 << "dpi" << "2000" << 1.0 << 1080.0;
-    QTest::newRow("zoom 30 capped by height") << QSizeF(500, 1000) << 72.0 << "scale" << "30" << 15.0 << 72.0;
-    QTest::newRow("width twice the artboard") << QSizeF(1000, 500) << 72.0 << "width" << "2000" << 2.0 << 72.0;
-    QTest::newRow("height 250") << QSizeF(1000, 500) << 72.0 << "height" << "250" << 0.5 << 72.0;
-    QTest::newRow("zoom 10 at 144 dpi capped") << QSizeF(1000, 500) << 144.0 << "scale" << "10" << 7.5 << 144.0;
+    QTest::newRow("zoom 20 capped by width") << QSizeF(1000, 500) << 72.0 << "scale"
+                                             << "20" << 15.0 << 72.0;
+    QTest::newRow("2000 dpi capped") << QSizeF(1000, 500) << 72.0 << "dpi"
+                                     << "2000" << 1.0 << 1080.0;
+    QTest::newRow("zoom 30 capped by height") << QSizeF(500, 1000) << 72.0 << "scale"
+                                              << "30" << 15.0 << 72.0;
+    QTest::newRow("width twice the artboard") << QSizeF(1000, 500) << 72.0 << "width"
+                                              << "2000" << 2.0 << 72.0;
+    QTest::newRow("height 250") << QSizeF(1000, 500) << 72.0 << "height"
+                                << "250" << 0.5 << 72.0;
+    QTest::newRow("zoom 10 at 144 dpi capped") << QSizeF(1000, 500) << 144.0 << "scale"
+                                               << "10" << 7.5 << 144.0;
 }
 
 void TestExportConfiguration::sizePanel()
@@ -274,7 +287,8 @@ void TestExportConfiguration::sizePanel()
     DocumentPtr document = makeDocument(1, artboard);
     auto job = makeJob(QStringLiteral("ECPNGExportControllerJob"));
     setValueForKey(job.get(), QStringLiteral("dpi"), dpiBefore);
-    ExportSheetJobConfigurationViewScalingView panel(job.get(), document.get(), QStringLiteral("zoomFactor"), QStringLiteral("dpi"));
+    ExportSheetJobConfigurationViewScalingView panel(job.get(), document.get(), QStringLiteral("zoomFactor"),
+                                                     QStringLiteral("dpi"));
     QLineEdit* edited = panel.findChild<QLineEdit*>(field + QStringLiteral("TextField"));
     QVERIFY(edited);
     edited->setFocus();
@@ -310,7 +324,8 @@ void TestExportConfiguration::sizePanelTypedValuesIgnored()
     DocumentPtr document = makeDocument(1);
     auto job = makeJob(QStringLiteral("ECPNGExportControllerJob"));
     job->setZoomFactor(2);
-    ExportSheetJobConfigurationViewScalingView panel(job.get(), document.get(), QStringLiteral("zoomFactor"), QStringLiteral("dpi"));
+    ExportSheetJobConfigurationViewScalingView panel(job.get(), document.get(), QStringLiteral("zoomFactor"),
+                                                     QStringLiteral("dpi"));
     // Scribble into the other fields first, so a refill shows.
     for (QLineEdit* other : panel.findChildren<QLineEdit*>()) {
         if (other->objectName() != field + QStringLiteral("TextField"))
@@ -332,7 +347,8 @@ void TestExportConfiguration::sizePanelInMillimetres()
 {
     DocumentPtr document = makeDocument(1, QSizeF(720, 360));
     auto job = makeJob(QStringLiteral("ECHEIFExportControllerJob"));
-    ExportSheetJobConfigurationViewScalingView panel(job.get(), document.get(), QStringLiteral("zoomFactor"), QString());
+    ExportSheetJobConfigurationViewScalingView panel(job.get(), document.get(), QStringLiteral("zoomFactor"),
+                                                     QString());
     QVERIFY(panel.dpiTextField()->isHidden());
     // No resolution: the cap uses a factor of 1.
     panel.setZoomFactorInJob(100);
@@ -355,7 +371,10 @@ void TestExportConfiguration::sizePanelInMillimetres()
     panel.widthTextField()->selectAll();
     QTest::keyClicks(panel.widthTextField(), QStringLiteral("508"));
     QVERIFY(qAbs(job->zoomFactor() - 2.0) < 1e-9);
-    QCOMPARE(panel.heightTextField()->text(), manager.numberFormatterForMeasurementUnit().parse(panel.heightTextField()->text()) ? panel.heightTextField()->text() : QString());
+    QCOMPARE(panel.heightTextField()->text(),
+             manager.numberFormatterForMeasurementUnit().parse(panel.heightTextField()->text())
+                 ? panel.heightTextField()->text()
+                 : QString());
     QVERIFY(qAbs(*manager.numberFormatterForMeasurementUnit().parse(panel.heightTextField()->text()) - 254.0) < 0.01);
     manager.teardown();
 }
@@ -364,8 +383,8 @@ void TestExportConfiguration::slidersWriteJob()
 {
     DocumentPtr document = makeDocument(1);
     auto jpg = makeJob(QStringLiteral("ECJPGExportControllerJob"));
-    std::unique_ptr<ExportSheetJobConfigurationViewBaseView> view(
-        ExportSheetJobConfigurationViewBaseView::create(QStringLiteral("ExportSheetJobConfigurationViewJPGView"), QRect(0, 0, 320, 400), jpg.get(), document.get()));
+    std::unique_ptr<ExportSheetJobConfigurationViewBaseView> view(ExportSheetJobConfigurationViewBaseView::create(
+        QStringLiteral("ExportSheetJobConfigurationViewJPGView"), QRect(0, 0, 320, 400), jpg.get(), document.get()));
     auto* format = qobject_cast<ExportSheetJobConfigurationViewFormatView*>(view.get());
     format->antiAliasingSlider()->setValue(format->antiAliasingSlider()->maximum());
     QCOMPARE(valueForKey(jpg.get(), QStringLiteral("antiAliasingFactor")).toDouble(), 8.0);
@@ -374,7 +393,8 @@ void TestExportConfiguration::slidersWriteJob()
     view->teardown();
 
     auto psd = makeJob(QStringLiteral("ECPSDExportControllerJob"));
-    view.reset(ExportSheetJobConfigurationViewBaseView::create(QStringLiteral("ExportSheetJobConfigurationViewPSDView"), QRect(0, 0, 320, 400), psd.get(), document.get()));
+    view.reset(ExportSheetJobConfigurationViewBaseView::create(QStringLiteral("ExportSheetJobConfigurationViewPSDView"),
+                                                               QRect(0, 0, 320, 400), psd.get(), document.get()));
     format = qobject_cast<ExportSheetJobConfigurationViewFormatView*>(view.get());
     format->antiAliasingSlider()->setValue(format->antiAliasingSlider()->maximum());
     QCOMPARE(valueForKey(psd.get(), QStringLiteral("additionalContentScaleFactor")).toDouble(), 8.0);
@@ -422,7 +442,8 @@ void TestExportConfiguration::labelsPanel()
     primary->addNewLabel(QStringLiteral("B"), Qt::green);
     ECLabel* c = primary->addNewLabel(QStringLiteral("C"), Qt::blue);
     auto job = makeJob(QStringLiteral("ECPDFExportControllerJob"));
-    job->setObjectContainerIdentifiersToExport({ primary->uniqueIdentifier(), document->objectsContainers().at(1)->uniqueIdentifier() });
+    job->setObjectContainerIdentifiersToExport(
+        { primary->uniqueIdentifier(), document->objectsContainers().at(1)->uniqueIdentifier() });
     ExportSheetJobConfigurationViewLabelsView panel(job.get(), document.get());
     QVERIFY(!panel.manageSelectedLabelsButton()->isEnabled());
     job->setObjectContainerIdentifiersToExport({ primary->uniqueIdentifier() });
@@ -435,7 +456,8 @@ void TestExportConfiguration::labelsPanel()
     QCOMPARE(list->selectedLabels().size(), 3);
     QAbstractItemModel* model = list->model();
     model->setData(model->index(1, LabelsSelectionListViewModel::CheckedColumn), Qt::Unchecked, Qt::CheckStateRole);
-    QCOMPARE(job->enabledLabelsIdentifiers(), std::optional<QStringList>(ECObjectsContainer::uniqueIdentifiersForLabels({ a, c })));
+    QCOMPARE(job->enabledLabelsIdentifiers(),
+             std::optional<QStringList>(ECObjectsContainer::uniqueIdentifiersForLabels({ a, c })));
     model->setData(model->index(1, LabelsSelectionListViewModel::CheckedColumn), Qt::Checked, Qt::CheckStateRole);
     QCOMPARE(job->enabledLabelsIdentifiers(), std::optional<QStringList>());
     BaseFloatingWidget::closeCurrentlyOpenWidgetsAndForceCloseAllWidgets(true);
@@ -456,7 +478,8 @@ void TestExportConfiguration::labelsList()
     auto* model = list.model();
     QCOMPARE(model->rowCount(), 4);
     QCOMPARE(model->objectValue(QStringLiteral("title"), 0).toString(), QStringLiteral("A"));
-    QCOMPARE(model->objectValue(QStringLiteral("title"), 3).toString(), localized(QStringLiteral("_LabelsSelectionListView_WithoutLabel")));
+    QCOMPARE(model->objectValue(QStringLiteral("title"), 3).toString(),
+             localized(QStringLiteral("_LabelsSelectionListView_WithoutLabel")));
     QCOMPARE(model->objectValue(QStringLiteral("objectscount"), 0).toString(), a->localizedObjectsCountString());
     QVERIFY(!model->objectValue(QStringLiteral("objectscount"), 3).isValid());
     QVERIFY(!model->objectValue(QStringLiteral("other"), 0).isValid());
@@ -551,7 +574,8 @@ void TestExportConfiguration::pickerThumbnailsAndSelection()
     anchor.resize(200, 100);
     anchor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&anchor));
-    auto* widget = BaseFloatingWidget::create<SelectObjectsContainerWidget>(containers, QList<ECObjectsContainer*> { containers[0] }, document.get(), true);
+    auto* widget = BaseFloatingWidget::create<SelectObjectsContainerWidget>(
+        containers, QList<ECObjectsContainer*> { containers[0] }, document.get(), true);
     widget->setParent(&anchor);
     widget->setThumbnailRenderer([](const ECObjectsContainer* copy, const QSizeF& size, double scale) {
         if (copy->size() == QSizeF(123, 45))
@@ -576,7 +600,8 @@ void TestExportConfiguration::pickerThumbnailsAndSelection()
     QVERIFY(widget->commitButton()->isEnabled());
     QListView* view = widget->collectionView();
     auto clickItem = [view](int row) {
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(row, 0)).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(row, 0)).center());
     };
     clickItem(0);
     QVERIFY(widget->selectedObjectsContainers().isEmpty());
@@ -596,8 +621,8 @@ void TestExportConfiguration::pickerClosedWhileRendering()
     anchor.resize(200, 100);
     anchor.show();
     QVERIFY(QTest::qWaitForWindowExposed(&anchor));
-    QPointer<SelectObjectsContainerWidget> widget
-        = BaseFloatingWidget::create<SelectObjectsContainerWidget>(document->objectsContainers(), QList<ECObjectsContainer*>(), document.get(), false);
+    QPointer<SelectObjectsContainerWidget> widget = BaseFloatingWidget::create<SelectObjectsContainerWidget>(
+        document->objectsContainers(), QList<ECObjectsContainer*>(), document.get(), false);
     widget->showAttachedToView(&anchor, QSize(0, 0), 1);
     QTRY_VERIFY(widget->isOpen());
     QVERIFY(!widget->commitButton()->isEnabled());
@@ -627,7 +652,8 @@ void TestExportConfiguration::artboardsPanelStoresChoice()
     QListView* view = widget->collectionView();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(2, 0)).center());
     widget->commitButton()->click();
-    QCOMPARE(job->objectContainerIdentifiersToExport(), (QStringList { containers[0]->uniqueIdentifier(), containers[2]->uniqueIdentifier() }));
+    QCOMPARE(job->objectContainerIdentifiersToExport(),
+             (QStringList { containers[0]->uniqueIdentifier(), containers[2]->uniqueIdentifier() }));
     QTRY_VERIFY(!widget);
 
     // One artboard per file: single selection.
@@ -652,7 +678,8 @@ void TestExportConfiguration::columnFitsAtMinimumSize()
 {
     DocumentPtr document = makeDocument(2);
     ExportSheet sheet(document.get(), false, 0);
-    for (const char* jobClass : { "ECPNGExportControllerJob", "ECJPGExportControllerJob", "ECPDFExportControllerJob", "ECEPSExportControllerJob" }) {
+    for (const char* jobClass : { "ECPNGExportControllerJob", "ECJPGExportControllerJob", "ECPDFExportControllerJob",
+                                  "ECEPSExportControllerJob" }) {
         auto job = makeJob(QString::fromLatin1(jobClass));
         ExportSheetJobConfigurationView host(&sheet);
         // The column's width and height at the sheet's smallest size.
@@ -665,7 +692,8 @@ void TestExportConfiguration::columnFitsAtMinimumSize()
         QVERIFY2(!host.scrollArea()->horizontalScrollBar()->isVisible(), jobClass);
         for (QLabel* label : host.currentView()->findChildren<QLabel*>()) {
             if (label->isVisible() && !label->wordWrap())
-                QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(QString::fromLatin1(jobClass) + QLatin1Char(' ') + label->text()));
+                QVERIFY2(label->width() >= label->sizeHint().width(),
+                         qPrintable(QString::fromLatin1(jobClass) + QLatin1Char(' ') + label->text()));
         }
         for (QWidget* field : host.currentView()->findChildren<QLineEdit*>())
             QVERIFY2(field->geometry().right() < host.currentView()->width(), jobClass);

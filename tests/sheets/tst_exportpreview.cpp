@@ -60,7 +60,8 @@ DocumentPtr makeDocument()
     DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
     const QList<QSizeF> sizes { QSizeF(100, 60), QSizeF(80, 40) };
     for (int index = 0; index < sizes.size(); ++index) {
-        ECObjectsContainer* container = index == 0 ? document->primaryObjectsContainer() : document->addNewObjectsContainer();
+        ECObjectsContainer* container
+            = index == 0 ? document->primaryObjectsContainer() : document->addNewObjectsContainer();
         container->setSize(sizes[index]);
         ECBaseObject* square = ECBaseObject::createObjectOfKind(QStringLiteral("ECRectObject"));
         square->setFrame(QRectF(0, 0, sizes[index].width() / 2, sizes[index].height() / 2));
@@ -74,7 +75,8 @@ DocumentPtr makeDocument()
 
 std::unique_ptr<ECBaseExportControllerJob> makeJob(const QString& className)
 {
-    return std::unique_ptr<ECBaseExportControllerJob>(qobject_cast<ECBaseExportControllerJob*>(ECValueObjectRegistry::instance().create(className, nullptr)));
+    return std::unique_ptr<ECBaseExportControllerJob>(
+        qobject_cast<ECBaseExportControllerJob*>(ECValueObjectRegistry::instance().create(className, nullptr)));
 }
 
 struct Fixture {
@@ -97,13 +99,15 @@ struct Fixture {
     ExportSheetPreviewViewBaseTypeView* typeView() const { return preview->currentTypeView(); }
     bool waitForRuns(int runs) const
     {
-        return QTest::qWaitFor([&] { return typeView() && typeView()->runCount() >= runs && !typeView()->isRunning(); }, 20000);
+        return QTest::qWaitFor([&] { return typeView() && typeView()->runCount() >= runs && !typeView()->isRunning(); },
+                               20000);
     }
 };
 
 QStringList temporaryResults()
 {
-    return QDir(ECDocument::urlToTemporaryDirectory().toLocalFile()).entryList({ QStringLiteral("export-*") }, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    return QDir(ECDocument::urlToTemporaryDirectory().toLocalFile())
+        .entryList({ QStringLiteral("export-*") }, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
 QColor pixelOf(QWidget* widget, const QPoint& point)
@@ -197,7 +201,8 @@ void TestExportPreview::fileSizeMatchesAFileWrittenWithSameSettings()
     QTRY_VERIFY_WITH_TIMEOUT(done, 20000);
     const qint64 bytes = QFileInfo(copy->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile()).size();
     QVERIFY(bytes > 0);
-    QCOMPARE(fixture.preview->fileSizeLabel()->text(), QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat));
+    QCOMPARE(fixture.preview->fileSizeLabel()->text(),
+             QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat));
 }
 
 void TestExportPreview::failingJobShowsOneAlert()
@@ -280,8 +285,9 @@ void TestExportPreview::pdfPagesAndCheckerboard()
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
     if (!pdfinfo.isEmpty()) {
         QProcess process;
-        process.start(pdfinfo, { QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"),
-                                 pdf->displayedJob()->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile() });
+        process.start(pdfinfo,
+                      { QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("2"),
+                        pdf->displayedJob()->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile() });
         QVERIFY(process.waitForFinished(10000));
         const QString out = QString::fromUtf8(process.readAllStandardOutput());
         QVERIFY2(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))), qPrintable(out));
@@ -319,8 +325,9 @@ void TestExportPreview::bitmapCheckerboardAndIndependentReaders()
     const QString identify = QStandardPaths::findExecutable(QStringLiteral("identify"));
     if (!identify.isEmpty()) {
         QProcess process;
-        process.start(identify, { QStringLiteral("-format"), QStringLiteral("%wx%h"),
-                                  bitmap->displayedJob()->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile() });
+        process.start(identify,
+                      { QStringLiteral("-format"), QStringLiteral("%wx%h"),
+                        bitmap->displayedJob()->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile() });
         QVERIFY(process.waitForFinished(10000));
         QCOMPARE(QString::fromUtf8(process.readAllStandardOutput()).trimmed(), QStringLiteral("200x120"));
     }
@@ -334,14 +341,16 @@ void TestExportPreview::bitmapCheckerboardAndIndependentReaders()
     QCOMPARE(pixelOf(bitmap, corner), QColor(Qt::white));
     QVERIFY(checker != QColor(Qt::white));
     // Outside the content: no background drawn.
-    QVERIFY(pixelOf(bitmap, content.topLeft() - QPoint(4, 4)) != QColor(Qt::white) || bitmap->palette().color(QPalette::Window) == QColor(Qt::white));
+    QVERIFY(pixelOf(bitmap, content.topLeft() - QPoint(4, 4)) != QColor(Qt::white)
+            || bitmap->palette().color(QPalette::Window) == QColor(Qt::white));
 }
 
 void TestExportPreview::everyBitmapFormat_data()
 {
     QTest::addColumn<QString>("jobClass");
-    for (const char* name : { "ECPNGExportControllerJob", "ECJPGExportControllerJob", "ECHEIFExportControllerJob", "ECPSDExportControllerJob",
-                              "ECPNGLayersExportControllerJob", "ECEPSExportControllerJob" })
+    for (const char* name :
+         { "ECPNGExportControllerJob", "ECJPGExportControllerJob", "ECHEIFExportControllerJob",
+           "ECPSDExportControllerJob", "ECPNGLayersExportControllerJob", "ECEPSExportControllerJob" })
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

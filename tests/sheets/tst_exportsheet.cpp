@@ -1,25 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/WindowActiveStateChange.h"
 #include "app/AppTestEnvironment.h"
+#include "support/WindowActiveStateChange.h"
 #include "toolkit/PrivateSessionBus.h"
 
 #include "controls/KTBaseSheetWindow.h"
 #include "core/export/ECExportController.h"
-#include "core/export/writers/ECHEIFWriter.h"
 #include "core/export/ECPDFExportControllerJob.h"
 #include "core/export/ECPNGExportControllerJob.h"
 #include "core/export/ECPNGLayersExportControllerJob.h"
 #include "core/export/ECSVGExportControllerJob.h"
+#include "core/export/writers/ECHEIFWriter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECExportControllerJobContainer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTImageHelper.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/foundation/StringTables.h"
 #include "platform/toolkit/OpacityHelper.h"
 #include "platform/toolkit/ResponderChain.h"
 #include "platform/toolkit/WindowState.h"
-#include "platform/foundation/StringTables.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowControllerBottomBar.h"
 #include "sheets/ExportSheet.h"
 #include "sheets/export/ExportSheetJobListView.h"
@@ -37,9 +37,9 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QPushButton>
 #include <QToolButton>
 
 // Catches what would be handed to the desktop for file URLs.
@@ -62,7 +62,8 @@ public:
     explicit Fixture(bool saved = true)
     {
         if (saved) {
-            AppTestEnvironment::writeFile(env.path(QStringLiteral("Logo.final.emblara")), AppTestEnvironment::starDocumentBytes());
+            AppTestEnvironment::writeFile(env.path(QStringLiteral("Logo.final.emblara")),
+                                          AppTestEnvironment::starDocumentBytes());
             Error error;
             document = qobject_cast<MyDocument*>(env.controller()->makeDocumentWithContentsOfUrl(
                 env.url(QStringLiteral("Logo.final.emblara")), MyDocumentController::nativeDocumentType, &error));
@@ -91,7 +92,10 @@ public:
     QWidget* window() const { return document->mainWindow(); }
     ResponderChain* chain() const { return document->mainWindow()->responderChain(); }
     ECExportControllerJobContainer* jobs() const { return document->document()->exportControllerJobContainer(); }
-    QString out(const QString& name = {}) const { return env.path(QStringLiteral("out")) + (name.isEmpty() ? QString() : QLatin1Char('/') + name); }
+    QString out(const QString& name = {}) const
+    {
+        return env.path(QStringLiteral("out")) + (name.isEmpty() ? QString() : QLatin1Char('/') + name);
+    }
     QUrl outUrl(const QString& name) const { return QUrl::fromLocalFile(out(name)); }
 
     // The open export sheet on the document window, if any.
@@ -167,8 +171,7 @@ public:
     }
 
     // Stores jobs of a mode in the document as the sheet would find them.
-    template <typename Job>
-    Job* addJob(int mode, const QString& location)
+    template <typename Job> Job* addJob(int mode, const QString& location)
     {
         QList<QObject*> list = jobs()->jobsForMode(mode, false);
         auto* job = new Job;
@@ -186,7 +189,8 @@ public:
     static int viewsInContainer(ExportSheet* sheet)
     {
         int count = 0;
-        for (QWidget* view : { sheet->selectExportModeContentView(), sheet->exportContentView(), sheet->exportProgressContentView() }) {
+        for (QWidget* view :
+             { sheet->selectExportModeContentView(), sheet->exportContentView(), sheet->exportProgressContentView() }) {
             if (view && view->parentWidget() == sheet->frontContainerView())
                 ++count;
         }
@@ -241,10 +245,7 @@ class TestExportSheet : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        OpacityHelper::setAnimationsEnabled(false);
-    }
+    void initTestCase() { OpacityHelper::setAnimationsEnabled(false); }
 
     // --- Opening
 
@@ -255,9 +256,9 @@ private slots:
         QTest::addColumn<bool>("pickerFirst");
         QTest::addColumn<int>("mode");
         const QList<std::tuple<const char*, bool, int>> rows = {
-            { "export", true, 0 }, { "batchExport", false, 0 }, { "exportAsPNG", false, 10 }, { "exportAsJPG", false, 11 },
-            { "exportAsPDF", false, 20 }, { "exportAsEPS", false, 21 }, { "exportAsSVG", false, 30 },
-            { "exportAsPhotoshop", false, 40 }, { "exportAsLayers", false, 50 },
+            { "export", true, 0 },        { "batchExport", false, 0 },        { "exportAsPNG", false, 10 },
+            { "exportAsJPG", false, 11 }, { "exportAsPDF", false, 20 },       { "exportAsEPS", false, 21 },
+            { "exportAsSVG", false, 30 }, { "exportAsPhotoshop", false, 40 }, { "exportAsLayers", false, 50 },
         };
         for (const auto& [action, picker, mode] : rows) {
             QTest::addRow("%s", action) << QString::fromLatin1(action) << false << picker << mode;
@@ -306,7 +307,8 @@ private slots:
         QVERIFY(fixture.perform(QStringLiteral("exportAsSVG")));
         QVERIFY(fixture.sheet());
         QCOMPARE(fixture.sheet()->defaultNameForDocument(), QString());
-        QCOMPARE(fixture.sheet()->proposedFileNameForJob(fixture.sheet()->jobListView()->currentJobs().first()), QString());
+        QCOMPARE(fixture.sheet()->proposedFileNameForJob(fixture.sheet()->jobListView()->currentJobs().first()),
+                 QString());
     }
 
     void withoutAHEIFEncoderThereIsNoHEIFCommand()
@@ -506,9 +508,11 @@ private slots:
         QTRY_COMPARE(sheet->sheet()->size(), QSize(1000, 660));
         QCoreApplication::processEvents();
         for (ExportSheetSelectExportModeCollectionViewItem* item : sheet->availableExportModeItems()) {
-            QVERIFY2(item->modeLabel()->sizeHint().width() <= item->modeLabel()->width(), qPrintable(item->modeLabel()->text()));
+            QVERIFY2(item->modeLabel()->sizeHint().width() <= item->modeLabel()->width(),
+                     qPrintable(item->modeLabel()->text()));
             QLabel* explanation = item->modeExplanationLabel();
-            QVERIFY2(explanation->heightForWidth(explanation->width()) <= explanation->height(), qPrintable(explanation->text()));
+            QVERIFY2(explanation->heightForWidth(explanation->width()) <= explanation->height(),
+                     qPrintable(explanation->text()));
         }
         QVERIFY(sheet->selectCancelButton()->sizeHint().width() <= sheet->selectCancelButton()->width());
         sheet->chooseExportMode(0);
@@ -574,7 +578,8 @@ private slots:
         QTest::mouseClick(list->cellForJob(svg)->selectPathButton(), Qt::LeftButton);
         QTRY_VERIFY(fixture.panel());
         QCOMPARE(Fixture::panelName(fixture.panel()), QStringLiteral("Logo.final.svg"));
-        QVERIFY(fixture.panel()->windowTitle() != localized(QStringLiteral("_ExportSheet_BatchExport_NeedToReSelectURL")));
+        QVERIFY(fixture.panel()->windowTitle()
+                != localized(QStringLiteral("_ExportSheet_BatchExport_NeedToReSelectURL")));
         fixture.panel()->reject();
         QTRY_VERIFY(!fixture.panel());
         QVERIFY(svg->urlToFinallySaveTo().isEmpty());
@@ -584,7 +589,8 @@ private slots:
         Fixture::answer(fixture.panel(), fixture.out(QStringLiteral("mark")));
         QTRY_COMPARE(svg->urlToFinallySaveTo(), fixture.outUrl(QStringLiteral("mark.svg")));
         QVERIFY(png->urlToFinallySaveTo().isEmpty());
-        QCOMPARE(list->cellForJob(svg)->pathLabel()->toolTip(), QDir::toNativeSeparators(fixture.out(QStringLiteral("mark.svg"))));
+        QCOMPARE(list->cellForJob(svg)->pathLabel()->toolTip(),
+                 QDir::toNativeSeparators(fixture.out(QStringLiteral("mark.svg"))));
     }
 
     void duplicateMarksFollowEveryLocationChange()
@@ -607,7 +613,8 @@ private slots:
         b->setUrlToFinallySaveTo(fixture.outUrl(QStringLiteral("other.png")));
         QVERIFY(list->cellForJob(a)->pathLabel()->text() != duplicate);
         QVERIFY(!list->cellForJob(a)->pathLabel()->font().bold());
-        QCOMPARE(list->cellForJob(a)->pathLabel()->toolTip(), QDir::toNativeSeparators(fixture.out(QStringLiteral("same.png"))));
+        QCOMPARE(list->cellForJob(a)->pathLabel()->toolTip(),
+                 QDir::toNativeSeparators(fixture.out(QStringLiteral("same.png"))));
         QVERIFY(list->cellForJob(b)->pathLabel()->text() != duplicate);
     }
 
@@ -656,28 +663,40 @@ private slots:
         QTest::addColumn<QString>("firstLocation");
 
         QTest::newRow("one job with a location: always the panel")
-            << 10 << QStringList { "ok:logo.jpeg" } << QStringList { "chosen.png" } << QString() << true << "logo.png" << "chosen.png";
+            << 10 << QStringList { "ok:logo.jpeg" } << QStringList { "chosen.png" } << QString() << true << "logo.png"
+            << "chosen.png";
         QTest::newRow("one job, panel cancelled")
-            << 10 << QStringList { "ok:logo.png" } << QStringList { "" } << QString() << false << "logo.png" << "logo.png";
+            << 10 << QStringList { "ok:logo.png" } << QStringList { "" } << QString() << false << "logo.png"
+            << "logo.png";
         QTest::newRow("one job without a location proposes the document's name")
-            << 20 << QStringList { "none" } << QStringList { "Logo.final.pdf" } << QString() << true << "Logo.final.pdf" << "Logo.final.pdf";
+            << 20 << QStringList { "none" } << QStringList { "Logo.final.pdf" } << QString() << true << "Logo.final.pdf"
+            << "Logo.final.pdf";
         QTest::newRow("a typed name with another extension gets the format's")
-            << 10 << QStringList { "none" } << QStringList { "logo.final" } << QString() << true << "Logo.final.png" << "logo.final.png";
+            << 10 << QStringList { "none" } << QStringList { "logo.final" } << QString() << true << "Logo.final.png"
+            << "logo.final.png";
         QTest::newRow("the format's extension is not doubled")
-            << 10 << QStringList { "none" } << QStringList { "LOGO.PNG" } << QString() << true << "Logo.final.png" << "LOGO.PNG";
+            << 10 << QStringList { "none" } << QStringList { "LOGO.PNG" } << QString() << true << "Logo.final.png"
+            << "LOGO.PNG";
         QTest::newRow("unwritable before missing: the missing error, no panel")
-            << 0 << QStringList { "unwritable", "none" } << QStringList {} << "_ExportSheet_BatchExport_URLsMissingError" << false << QString() << QString();
+            << 0 << QStringList { "unwritable", "none" } << QStringList {}
+            << "_ExportSheet_BatchExport_URLsMissingError" << false << QString() << QString();
         QTest::newRow("unwritable before a duplicate pair: one panel, then the duplicate error")
             << 0 << QStringList { "unwritable", "same:a.png", "same:a.png" } << QStringList { "fixed.png" }
-            << "_ExportSheet_BatchExport_URLsDuplicateError" << false << "x.png" << "fixed.png";
+            << "_ExportSheet_BatchExport_URLsDuplicateError" << false << "x.png"
+            << "fixed.png";
         QTest::newRow("two unwritable jobs: two panels, then the run")
-            << 0 << QStringList { "unwritable", "unwritable" } << QStringList { "one.png", "two.png" } << QString() << true << "x.png" << "one.png";
+            << 0 << QStringList { "unwritable", "unwritable" } << QStringList { "one.png", "two.png" } << QString()
+            << true << "x.png"
+            << "one.png";
         QTest::newRow("a re-asking panel cancelled")
-            << 0 << QStringList { "unwritable", "ok:b.png" } << QStringList { "" } << QString() << false << "x.png" << QString();
+            << 0 << QStringList { "unwritable", "ok:b.png" } << QStringList { "" } << QString() << false << "x.png"
+            << QString();
         QTest::newRow("a duplicate pair alone")
-            << 0 << QStringList { "same:a.png", "same:a.png" } << QStringList {} << "_ExportSheet_BatchExport_URLsDuplicateError" << false << QString() << "a.png";
+            << 0 << QStringList { "same:a.png", "same:a.png" } << QStringList {}
+            << "_ExportSheet_BatchExport_URLsDuplicateError" << false << QString() << "a.png";
         QTest::newRow("a batch with locations runs without a panel")
-            << 0 << QStringList { "ok:a.png", "ok:b.png" } << QStringList {} << QString() << true << QString() << "a.png";
+            << 0 << QStringList { "ok:a.png", "ok:b.png" } << QStringList {} << QString() << true << QString()
+            << "a.png";
     }
     void preRunCheck()
     {
@@ -692,7 +711,8 @@ private slots:
         const QString missingFolder = fixture.out(QStringLiteral("missing"));
         QList<QObject*> stored;
         for (const QString& description : jobs) {
-            QObject* job = ECValueObjectRegistry::instance().create(ECExportControllerJobContainer::defaultJobClassNameForMode(mode), nullptr);
+            QObject* job = ECValueObjectRegistry::instance().create(
+                ECExportControllerJobContainer::defaultJobClassNameForMode(mode), nullptr);
             auto* exportJob = qobject_cast<ECBaseExportControllerJob*>(job);
             QVERIFY(exportJob);
             if (description.startsWith(QLatin1String("ok:")) || description.startsWith(QLatin1String("same:")))
@@ -719,7 +739,8 @@ private slots:
             if (panels == 0 && !proposedName.isEmpty()) {
                 if (mode != 0 && jobs.first() != QLatin1String("none"))
                     QCOMPARE(QDir(dialog->directory()).absolutePath(), QDir(fixture.out()).absolutePath());
-                QCOMPARE(Fixture::panelName(dialog), mode == 0 ? QFileInfo(missingFolder + QStringLiteral("/x.png")).fileName() : proposedName);
+                QCOMPARE(Fixture::panelName(dialog),
+                         mode == 0 ? QFileInfo(missingFolder + QStringLiteral("/x.png")).fileName() : proposedName);
             }
             if (mode == 0) // re-asking panels say why
                 QVERIFY(dialog->windowTitle().contains(localized(QStringLiteral("_ExportJob_PNG_Name"))));
@@ -812,7 +833,8 @@ private slots:
         watch.stop();
         QMessageBox* done = fixture.alert();
         QCOMPARE(done->text(), localized(QStringLiteral("_ExportSheet_ExportDoneAlertMessage")));
-        QCOMPARE(sheet->progressLabelTextFieldForExport()->text(), localized(QStringLiteral("_ExportSheet_CompletedProgress")));
+        QCOMPARE(sheet->progressLabelTextFieldForExport()->text(),
+                 localized(QStringLiteral("_ExportSheet_CompletedProgress")));
         // The names seen came in job order.
         QStringList seen;
         for (const QString& label : labels) {
@@ -832,40 +854,51 @@ private slots:
         QPointer<ExportSheet> guarded(sheet);
         Fixture::press(done, localized(QStringLiteral("_ExportSheet_ExportDoneAlertRevealInFinderButton")));
         QTRY_COMPARE(fileManager.shownItems.size(), 1);
-        QCOMPARE(fileManager.shownItems.first(), (QStringList {
-            fixture.outUrl(QStringLiteral("logo.png")).toString(), fixture.outUrl(QStringLiteral("logo.pdf")).toString(),
-            fixture.outUrl(QStringLiteral("logo.svg")).toString(), fixture.outUrl(QStringLiteral("layers")).toString() }));
+        QCOMPARE(fileManager.shownItems.first(),
+                 (QStringList { fixture.outUrl(QStringLiteral("logo.png")).toString(),
+                                fixture.outUrl(QStringLiteral("logo.pdf")).toString(),
+                                fixture.outUrl(QStringLiteral("logo.svg")).toString(),
+                                fixture.outUrl(QStringLiteral("layers")).toString() }));
         QCOMPARE(fixture.openSheetCount(), 0);
         QTRY_VERIFY(!guarded);
 
         // The files are what their names say, read by programs of their own.
-        QCOMPARE(run(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%m %w %h %A"), fixture.out(QStringLiteral("logo.png")) }),
-                 QStringLiteral("PNG 300 200 True"));
+        QCOMPARE(
+            run(QStringLiteral("identify"),
+                { QStringLiteral("-format"), QStringLiteral("%m %w %h %A"), fixture.out(QStringLiteral("logo.png")) }),
+            QStringLiteral("PNG 300 200 True"));
         const QString info = run(QStringLiteral("pdfinfo"), { fixture.out(QStringLiteral("logo.pdf")) });
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(info));
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+300 x 200 pts"))), qPrintable(info));
         const QString rendered = fixture.out(QStringLiteral("svg-rendered.png"));
         // At 72 pixels an inch a point of the artboard is a pixel of the image.
-        run(QStringLiteral("rsvg-convert"), { QStringLiteral("--dpi-x"), QStringLiteral("72"), QStringLiteral("--dpi-y"), QStringLiteral("72"),
-                                              QStringLiteral("-o"), rendered, fixture.out(QStringLiteral("logo.svg")) });
+        run(QStringLiteral("rsvg-convert"),
+            { QStringLiteral("--dpi-x"), QStringLiteral("72"), QStringLiteral("--dpi-y"), QStringLiteral("72"),
+              QStringLiteral("-o"), rendered, fixture.out(QStringLiteral("logo.svg")) });
         QCOMPARE(QImage(rendered).size(), QSize(300, 200));
-        const QStringList layers = QDir(fixture.out(QStringLiteral("layers"))).entryList({ QStringLiteral("*.png") }, QDir::Files);
+        const QStringList layers
+            = QDir(fixture.out(QStringLiteral("layers"))).entryList({ QStringLiteral("*.png") }, QDir::Files);
         QCOMPARE(layers.size(), 1); // the one star
-        QCOMPARE(run(QStringLiteral("identify"), { QStringLiteral("-format"), QStringLiteral("%m %w %h %A"),
-                                                   fixture.out(QStringLiteral("layers/") + layers.first()) }),
+        QCOMPARE(run(QStringLiteral("identify"),
+                     { QStringLiteral("-format"), QStringLiteral("%m %w %h %A"),
+                       fixture.out(QStringLiteral("layers/") + layers.first()) }),
                  QStringLiteral("PNG 300 200 True"));
 
         // Saved, closed and opened again, the jobs come back with their locations.
         Error error;
-        QVERIFY(fixture.document->saveToUrl(fixture.document->fileUrl(), fixture.document->fileType(), Document::SaveOperation, &error));
+        QVERIFY(fixture.document->saveToUrl(fixture.document->fileUrl(), fixture.document->fileType(),
+                                            Document::SaveOperation, &error));
         const QUrl file = fixture.document->fileUrl();
-        Document* again = fixture.env.controller()->makeDocumentWithContentsOfUrl(file, MyDocumentController::nativeDocumentType, &error);
+        Document* again = fixture.env.controller()->makeDocumentWithContentsOfUrl(
+            file, MyDocumentController::nativeDocumentType, &error);
         auto* reopened = qobject_cast<MyDocument*>(again);
         QVERIFY(reopened);
         const QList<QObject*> back = reopened->document()->exportControllerJobContainer()->jobsForMode(0, false);
-        QCOMPARE(jobClassNames(back), (QStringList { "ECPNGExportControllerJob", "ECPDFExportControllerJob",
-                                                     "ECSVGExportControllerJob", "ECPNGLayersExportControllerJob" }));
-        QCOMPARE(qobject_cast<ECBaseExportControllerJob*>(back.at(3))->urlToFinallySaveTo(), fixture.outUrl(QStringLiteral("layers")));
+        QCOMPARE(jobClassNames(back),
+                 (QStringList { "ECPNGExportControllerJob", "ECPDFExportControllerJob", "ECSVGExportControllerJob",
+                                "ECPNGLayersExportControllerJob" }));
+        QCOMPARE(qobject_cast<ECBaseExportControllerJob*>(back.at(3))->urlToFinallySaveTo(),
+                 fixture.outUrl(QStringLiteral("layers")));
         delete reopened;
     }
 
@@ -917,7 +950,8 @@ private slots:
         QTRY_COMPARE(sheet->frontView(), ExportSheet::FrontView::Progress);
         QVERIFY(QDir(folder).removeRecursively());
         QTRY_VERIFY_WITH_TIMEOUT(fixture.alert(), 30000);
-        QVERIFY2(fixture.alert()->text().contains(QDir::toNativeSeparators(folder)), qPrintable(fixture.alert()->text()));
+        QVERIFY2(fixture.alert()->text().contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(fixture.alert()->text()));
         Fixture::press(fixture.alert(), localized(QStringLiteral("_Common_OK")));
         QTRY_COMPARE(sheet->frontView(), ExportSheet::FrontView::Content);
         QCOMPARE(sheet->jobListView()->currentJobs(), QList<ECBaseExportControllerJob*> { job });
@@ -990,7 +1024,8 @@ private slots:
             ECExportControllerJobContainer* jobs = document->exportControllerJobContainer();
             jobs->setJobsRaw({ new ECPNGExportControllerJob }, 0);
             jobs->setUnknownArchivedJobs(0, QCborArray { future });
-            AppTestEnvironment::writeFile(env.path(QStringLiteral("future.emblara")), ECDocument::archiveDocument(document.get()));
+            AppTestEnvironment::writeFile(env.path(QStringLiteral("future.emblara")),
+                                          ECDocument::archiveDocument(document.get()));
             document->teardown();
         }
         Error error;
@@ -1023,7 +1058,8 @@ private slots:
             env.url(QStringLiteral("future.emblara")), MyDocumentController::nativeDocumentType, &error));
         QVERIFY(reopened);
         ECExportControllerJobContainer* again = reopened->document()->exportControllerJobContainer();
-        QCOMPARE(jobClassNames(again->jobsForMode(0, false)), (QStringList { "ECPNGExportControllerJob", "ECSVGExportControllerJob" }));
+        QCOMPARE(jobClassNames(again->jobsForMode(0, false)),
+                 (QStringList { "ECPNGExportControllerJob", "ECSVGExportControllerJob" }));
         QCOMPARE(again->unknownArchivedJobs().value(0), QCborArray { future });
         delete reopened;
     }
@@ -1038,8 +1074,10 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("activates");
         for (const char* kind : { "export mode", "selected job row", "preset window bottom bar" }) {
-            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes active").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << true;
-            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes inactive").arg(QLatin1String(kind)))) << QString::fromLatin1(kind) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes active").arg(QLatin1String(kind))))
+                << QString::fromLatin1(kind) << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, window becomes inactive").arg(QLatin1String(kind))))
+                << QString::fromLatin1(kind) << false;
         }
     }
 

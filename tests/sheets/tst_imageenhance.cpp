@@ -4,8 +4,8 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/support/ECUndo.h"
-#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/WindowState.h"
 #include "sheets/ImageEnhanceSheet.h"
 
 #include <QProcess>
@@ -207,7 +207,8 @@ private slots:
         fake->setScale(scale);
         fake->setDenoise(denoise);
         if (hasResult)
-            fake->fakeResult = std::make_shared<const ECImageDescriptor>(filled(f.image->imageRef().size() * 2, Qt::blue));
+            fake->fakeResult
+                = std::make_shared<const ECImageDescriptor>(filled(f.image->imageRef().size() * 2, Qt::blue));
         ImageEnhanceSheet* sheet = f.open(fake);
         fake->report(hasResult ? 3 : 4);
         QPointer<ImageEnhanceSheet> guard(sheet);
@@ -319,7 +320,8 @@ private slots:
         f.document->undoManager()->clear();
         auto* sheet = KTBaseSheet::create<ImageEnhanceSheet>(nullptr, f.image);
         sheet->openAsSheetModalForWindow(f.window.get());
-        QVERIFY(QTest::qWaitFor([&] { return sheet->imageEnhanceController()->state() == ECImageEnhanceController::StateFailed; }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return sheet->imageEnhanceController()->state() == ECImageEnhanceController::StateFailed; }, 10000));
         QVERIFY(sheet->statusLabel()->text().contains(sheet->imageEnhanceController()->failureReason()));
         QVERIFY(sheet->applyButton()->isEnabled());
         sheet->apply();

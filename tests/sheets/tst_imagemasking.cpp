@@ -6,8 +6,8 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECImageObject.h"
 #include "core/support/ECUndo.h"
-#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/WindowState.h"
 #include "sheets/ImageMaskingSheet.h"
 #include "sheets/ImageMaskingSheetImageView.h"
 #include "sheets/ImageMaskingSheetWidgets.h"
@@ -51,7 +51,10 @@ public:
     std::shared_ptr<const ECImageDescriptor> imageDescriptor() const override { return m_image; }
     std::shared_ptr<const ECImageDescriptor> previewMaskDifferenceMask() const override { return nullptr; }
     void startManipulatingMaskBytes() override { calls << "startManipulating"; }
-    void doneManipulatingMaskBytes(bool discard) override { calls << QStringLiteral("doneManipulating(%1)").arg(discard); }
+    void doneManipulatingMaskBytes(bool discard) override
+    {
+        calls << QStringLiteral("doneManipulating(%1)").arg(discard);
+    }
     void addLabelsAtPointsToMask(const QList<QPointF>& points, int radius, int level) override
     {
         lastPoints = points;
@@ -78,7 +81,10 @@ public:
     }
     bool isInPreviewMode() const override { return preview; }
     void resetMaskBytesToStartOfPreviewMode() override { calls << "resetToStartOfPreview"; }
-    void selectSimilarColorsWithThreshold(double threshold) override { calls << QStringLiteral("similar(%1)").arg(threshold); }
+    void selectSimilarColorsWithThreshold(double threshold) override
+    {
+        calls << QStringLiteral("similar(%1)").arg(threshold);
+    }
     void expandMaskByPixels(int pixels) override { calls << QStringLiteral("expand(%1)").arg(pixels); }
     void contractMaskByPixels(int pixels) override { calls << QStringLiteral("contract(%1)").arg(pixels); }
     void discardLastUndoStep() override { calls << "discardLastUndoStep"; }
@@ -176,11 +182,13 @@ void send(QWidget* view, QEvent::Type type, QPointF pos, Qt::MouseButton button,
     Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::MouseButtons() : Qt::MouseButtons(button);
     if (type == QEvent::MouseMove && button == Qt::NoButton)
         buttons = {};
-    QMouseEvent event(type, pos, view->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : button, buttons, modifiers);
+    QMouseEvent event(type, pos, view->mapToGlobal(pos), type == QEvent::MouseMove ? Qt::NoButton : button, buttons,
+                      modifiers);
     QApplication::sendEvent(view, &event);
 }
 
-void drag(QWidget* view, QPointF from, QPointF to, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers modifiers = {})
+void drag(QWidget* view, QPointF from, QPointF to, Qt::MouseButton button = Qt::LeftButton,
+          Qt::KeyboardModifiers modifiers = {})
 {
     send(view, QEvent::MouseButtonPress, from, button, modifiers);
     QMouseEvent move(QEvent::MouseMove, to, view->mapToGlobal(to), Qt::NoButton, button, modifiers);
@@ -211,15 +219,20 @@ private slots:
         QTest::addColumn<double>("brushRadius");
         QTest::addColumn<bool>("brushHides");
         QTest::newRow("empty") << QVariantMap() << 0 << 20.0 << true << 1 << 20.0 << true;
-        QTest::newRow("stored") << QVariantMap { { ImageMaskingSheet::ToolKey, 3 }, { ImageMaskingSheet::MagicWandRadiusKey, 35.5 },
+        QTest::newRow("stored") << QVariantMap { { ImageMaskingSheet::ToolKey, 3 },
+                                                 { ImageMaskingSheet::MagicWandRadiusKey, 35.5 },
                                                  { ImageMaskingSheet::MagicWandShouldMakeTransparentKey, false },
-                                                 { ImageMaskingSheet::MagicWandDetailLevelKey, 2 }, { ImageMaskingSheet::BrushRadiusKey, 12.0 },
+                                                 { ImageMaskingSheet::MagicWandDetailLevelKey, 2 },
+                                                 { ImageMaskingSheet::BrushRadiusKey, 12.0 },
                                                  { ImageMaskingSheet::BrushShouldMakeTransparentKey, false } }
                                 << 3 << 35.5 << false << 2 << 12.0 << false;
-        QTest::newRow("bad") << QVariantMap { { ImageMaskingSheet::ToolKey, 7 }, { ImageMaskingSheet::MagicWandRadiusKey, qQNaN() },
-                                              { ImageMaskingSheet::MagicWandDetailLevelKey, 9 }, { ImageMaskingSheet::BrushRadiusKey, 0.2 } }
+        QTest::newRow("bad") << QVariantMap { { ImageMaskingSheet::ToolKey, 7 },
+                                              { ImageMaskingSheet::MagicWandRadiusKey, qQNaN() },
+                                              { ImageMaskingSheet::MagicWandDetailLevelKey, 9 },
+                                              { ImageMaskingSheet::BrushRadiusKey, 0.2 } }
                              << 0 << 20.0 << true << 2 << 1.0 << true;
-        QTest::newRow("out of range") << QVariantMap { { ImageMaskingSheet::ToolKey, -1 }, { ImageMaskingSheet::MagicWandRadiusKey, 9000.0 },
+        QTest::newRow("out of range") << QVariantMap { { ImageMaskingSheet::ToolKey, -1 },
+                                                       { ImageMaskingSheet::MagicWandRadiusKey, 9000.0 },
                                                        { ImageMaskingSheet::MagicWandDetailLevelKey, -4 },
                                                        { ImageMaskingSheet::BrushRadiusKey, -qInf() } }
                                       << 0 << 500.0 << true << 0 << 20.0 << true;
@@ -375,7 +388,8 @@ private slots:
         scroll->verticalScrollBar()->setValue(390);
         auto wheel = [&](QPointF viewportPoint, int delta, Qt::ScrollPhase phase, Qt::KeyboardModifiers modifiers) {
             const QPointF pos = view->mapFrom(scroll->viewport(), viewportPoint.toPoint());
-            QWheelEvent event(pos, view->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers, phase, false);
+            QWheelEvent event(pos, view->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers, phase,
+                              false);
             QApplication::sendEvent(view, &event);
         };
         const QPointF cursor(300, 200);
@@ -423,20 +437,23 @@ private slots:
         // The right button inverts the hide mode.
         send(view, QEvent::MouseButtonPress, p, Qt::RightButton);
         send(view, QEvent::MouseButtonRelease, p, Qt::RightButton);
-        QCOMPARE(fake->generatorCalls(),
-                 QStringList({ "startManipulating", "removeLabels(12,2)", "removeLabels(12,2)", "doneManipulating(0)" }));
+        QCOMPARE(
+            fake->generatorCalls(),
+            QStringList({ "startManipulating", "removeLabels(12,2)", "removeLabels(12,2)", "doneManipulating(0)" }));
         QVERIFY(std::abs(fake->lastPoints.value(0).x() - 500) < 1e-6);
         fake->calls.clear();
         drag(view, p, p + QPointF(30, 0));
         QCOMPARE(fake->generatorCalls(),
-                 QStringList({ "startManipulating", "addLabels(12,2)", "addLabels(12,2)", "addLabels(12,2)", "doneManipulating(0)" }));
+                 QStringList({ "startManipulating", "addLabels(12,2)", "addLabels(12,2)", "addLabels(12,2)",
+                               "doneManipulating(0)" }));
 
         // Ctrl: a radius drag, no generator call; shorter than one image pixel keeps the
         // radius, and is a Control-click (an inverted wand click) instead.
         fake->calls.clear();
         const double scaling = view->scalingOfImage();
         drag(view, p, p + QPointF(0.5 * scaling, 0), Qt::LeftButton, Qt::ControlModifier);
-        QCOMPARE(fake->generatorCalls(), QStringList({ "startManipulating", "removeLabels(12,2)", "doneManipulating(0)" }));
+        QCOMPARE(fake->generatorCalls(),
+                 QStringList({ "startManipulating", "removeLabels(12,2)", "doneManipulating(0)" }));
         QCOMPARE(sheet->magicWandRadius(), double(float(12.7)));
         QVERIFY(!view->resizeToolRadiusMouseDownPoint());
         fake->calls.clear();
@@ -457,7 +474,8 @@ private slots:
         view->setFocus();
         send(view, QEvent::MouseButtonPress, p, Qt::LeftButton);
         send(view, QEvent::MouseButtonRelease, p, Qt::LeftButton);
-        QCOMPARE(fake->generatorCalls(), QStringList({ "startManipulating", "brush(8,1)", "brush(8,1)", "doneManipulating(0)" }));
+        QCOMPARE(fake->generatorCalls(),
+                 QStringList({ "startManipulating", "brush(8,1)", "brush(8,1)", "doneManipulating(0)" }));
         sheet->close();
     }
 
@@ -563,7 +581,8 @@ private slots:
         QVERIFY(view->freehandPointValues().isEmpty());
         send(view, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::MetaModifier);
         for (QPointF d : { QPointF(60, 0), QPointF(60, 60), QPointF(0, 60) }) {
-            QMouseEvent move(QEvent::MouseMove, p + d, view->mapToGlobal(p + d), Qt::NoButton, Qt::LeftButton, Qt::MetaModifier);
+            QMouseEvent move(QEvent::MouseMove, p + d, view->mapToGlobal(p + d), Qt::NoButton, Qt::LeftButton,
+                             Qt::MetaModifier);
             QApplication::sendEvent(view, &move);
         }
         send(view, QEvent::MouseButtonRelease, p + QPointF(0, 60), Qt::LeftButton, Qt::MetaModifier);
@@ -629,7 +648,8 @@ private slots:
             grow->modePopupButton()->setCurrentIndex(1);
             grow->modePopupButtonDidChange();
             grow->pixelsSlider()->setValue(12);
-            QCOMPARE(fake->generatorCalls(), QStringList({ "resetToStartOfPreview", "contract(5)", "resetToStartOfPreview", "contract(12)" }));
+            QCOMPARE(fake->generatorCalls(),
+                     QStringList({ "resetToStartOfPreview", "contract(5)", "resetToStartOfPreview", "contract(12)" }));
             fake->calls.clear();
         }
         if (apply)
@@ -773,7 +793,8 @@ private slots:
         QCOMPARE(bytesOf(image->maskImageRef()), mask);
 
         QString error;
-        const QImage rendered = ECExportRendering::renderImage(loaded->primaryObjectsContainer(), QSize(400, 300), Qt::transparent, 1, &error);
+        const QImage rendered = ECExportRendering::renderImage(loaded->primaryObjectsContainer(), QSize(400, 300),
+                                                               Qt::transparent, 1, &error);
         QVERIFY2(!rendered.isNull(), qPrintable(error));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("out.png"));
@@ -787,7 +808,9 @@ private slots:
             QSKIP("ImageMagick is not installed");
         auto alphaAt = [&](QPoint p) {
             QProcess process;
-            process.start(convert, { path, QStringLiteral("-format"), QStringLiteral("%[fx:p{%1,%2}.a]").arg(p.x()).arg(p.y()), QStringLiteral("info:") });
+            process.start(convert,
+                          { path, QStringLiteral("-format"), QStringLiteral("%[fx:p{%1,%2}.a]").arg(p.x()).arg(p.y()),
+                            QStringLiteral("info:") });
             process.waitForFinished(30000);
             return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
         };

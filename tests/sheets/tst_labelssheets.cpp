@@ -11,8 +11,8 @@
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
-#include "platform/toolkit/ColorWell.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/ColorWell.h"
 #include "sheets/CanvasLabelsConfigurationWidget.h"
 #include "sheets/EditLabelsSheet.h"
 
@@ -57,7 +57,8 @@ struct Fixture {
         document = ECDocument::configuredDocumentWithEmptyObjectsContainer();
         container = document->primaryObjectsContainer();
         container->setBackgroundColor(Qt::white);
-        labels = { container->addNewLabel(QStringLiteral("Red"), Qt::red), container->addNewLabel(QStringLiteral("Green"), Qt::green),
+        labels = { container->addNewLabel(QStringLiteral("Red"), Qt::red),
+                   container->addNewLabel(QStringLiteral("Green"), Qt::green),
                    container->addNewLabel(QStringLiteral("Blue"), Qt::blue) };
         red = makeRect(QStringLiteral("red"), QRectF(20, 20, 100, 100));
         plain = makeRect(QStringLiteral("plain"), QRectF(200, 20, 100, 100));
@@ -101,7 +102,10 @@ struct Fixture {
             list.append(label->title());
         return list;
     }
-    QModelIndex titleIndex(int row) const { return sheet->labelsModel()->index(row, EditLabelsSheetLabelsModel::TitleColumn); }
+    QModelIndex titleIndex(int row) const
+    {
+        return sheet->labelsModel()->index(row, EditLabelsSheetLabelsModel::TitleColumn);
+    }
     void select(const QList<int>& rows)
     {
         QItemSelectionModel* selection = sheet->labelsTableView()->selectionModel();
@@ -157,8 +161,10 @@ private slots:
         // Changes made elsewhere show; the wells write the label's colour.
         f.labels[1]->setTitle(QStringLiteral("Lime"));
         QCOMPARE(model->data(f.titleIndex(1), Qt::DisplayRole).toString(), QStringLiteral("Lime"));
-        auto* well = qobject_cast<ColorWell*>(
-            f.sheet->labelsTableView()->indexWidget(model->index(2, EditLabelsSheetLabelsModel::ColorColumn))->findChild<ColorWell*>());
+        auto* well
+            = qobject_cast<ColorWell*>(f.sheet->labelsTableView()
+                                           ->indexWidget(model->index(2, EditLabelsSheetLabelsModel::ColorColumn))
+                                           ->findChild<ColorWell*>());
         QVERIFY(well);
         well->setColor(Qt::cyan);
         QCOMPARE(f.labels[2]->platformColor(), QColor(Qt::cyan));

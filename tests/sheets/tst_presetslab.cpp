@@ -3,6 +3,7 @@
 #include "mainwindow/DocumentWindowFixture.h"
 
 #include "controls/KTBaseSheetWindow.h"
+#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
 #include "controls/imagebrowser/ImageBrowserItemView.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/content/ECFilterPreset.h"
@@ -12,14 +13,13 @@
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/support/ECUndo.h"
-#include "controls/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
 #include "panelkit/ContainerView.h"
 #include "panels/ObjectsOptionsMenuBuilder.h"
 #include "panels/presets/StylePresetsContentView.h"
-#include "platform/toolkit/TouchBar.h"
-#include "platform/toolkit/TouchBarItem.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/TouchBar.h"
+#include "platform/toolkit/TouchBarItem.h"
 #include "sheets/PresetsLabSheet.h"
 
 #include <QDir>
@@ -159,8 +159,8 @@ private slots:
 
         QTest::newRow("sorted ascending") << Categories { { 3, 1 }, { 1, 2 }, { 2, 1 } }
                                           << QStringList { "#1", "1.0", "1.1", "#2", "2.0", "#3", "3.0" };
-        QTest::newRow("an empty category has no header") << Categories { { 1, 1 }, { 2, 0 }, { 3, 2 } }
-                                                         << QStringList { "#1", "1.0", "#3", "3.0", "3.1" };
+        QTest::newRow("an empty category has no header")
+            << Categories { { 1, 1 }, { 2, 0 }, { 3, 2 } } << QStringList { "#1", "1.0", "#3", "3.0", "3.1" };
         QTest::newRow("nothing at all") << Categories { { 1, 0 } } << QStringList {};
     }
     void groupsFollowTheCategories()
@@ -173,8 +173,9 @@ private slots:
         for (const auto& [order, count] : categories) {
             QVariantList presets;
             for (int i = 0; i < count; ++i)
-                presets << QVariant::fromValue(ECFilterPresetRef(std::make_shared<const ECFilterPreset>(
-                    QStringLiteral("%1.%2").arg(order).arg(i), QString(), QStringLiteral("Flat"), coral->archivedFilters(), false)));
+                presets << QVariant::fromValue(ECFilterPresetRef(
+                    std::make_shared<const ECFilterPreset>(QStringLiteral("%1.%2").arg(order).arg(i), QString(),
+                                                           QStringLiteral("Flat"), coral->archivedFilters(), false)));
             list << QVariantMap { { "localizedCategoryName", QStringLiteral("#%1").arg(order) },
                                   { "sortingOrder", order },
                                   { "filterPresets", presets } };
@@ -188,7 +189,8 @@ private slots:
             }
             got << item->identifier();
             // Every cell draws from the one shared copy.
-            QCOMPARE(item->userInfo().toMap().value("objectToPreview").value<PresetsLabObjectToPreview>().object, shared.object);
+            QCOMPARE(item->userInfo().toMap().value("objectToPreview").value<PresetsLabObjectToPreview>().object,
+                     shared.object);
         }
         QCOMPARE(got, expected);
     }
@@ -230,7 +232,8 @@ private slots:
             if (!item)
                 continue;
             cells << item;
-            const auto object = item->userInfo().toMap().value("objectToPreview").value<PresetsLabObjectToPreview>().object;
+            const auto object
+                = item->userInfo().toMap().value("objectToPreview").value<PresetsLabObjectToPreview>().object;
             QVERIFY(object);
             if (!shared)
                 shared = object;
@@ -257,7 +260,8 @@ private slots:
         QCOMPARE(shared->frame().width(), 40.0);
         // The grid fills its cells by itself.
         QTRY_VERIFY(cells.first()->hasImage());
-        QCOMPARE(f.sheet->presetsBrowserView()->cellSize().width() / f.sheet->presetsBrowserView()->cellSize().height(), 1.5);
+        QCOMPARE(f.sheet->presetsBrowserView()->cellSize().width() / f.sheet->presetsBrowserView()->cellSize().height(),
+                 1.5);
         QVERIFY(f.sheet->presetsBrowserView()->cellSize().width() >= 150);
     }
 
@@ -285,7 +289,8 @@ private slots:
         ObjectsContainerColorsAdjustView* colors = f.sheet->colorsAdjustView();
         QVERIFY(colors);
         QTRY_VERIFY(!colors->isRebuildPending());
-        QCOMPARE(colors->onlyShowColorsReferencingObjects(), std::optional<QSet<ECBaseObject*>>(QSet<ECBaseObject*> { copy }));
+        QCOMPARE(colors->onlyShowColorsReferencingObjects(),
+                 std::optional<QSet<ECBaseObject*>>(QSet<ECBaseObject*> { copy }));
         QVERIFY(colors->height() > 0 && colors->height() <= PresetsLabSheet::MaximumColorsAdjustViewHeight);
         QCOMPARE(f.sheet->presetPreviewCanvasView()->geometry().top(), colors->geometry().bottom() + 1);
         QVERIFY(f.sheet->applyButton()->isEnabled());
@@ -360,7 +365,9 @@ private slots:
         ECRectObject source;
         source.addFilter(builtInPreset(QStringLiteral("Coral"))->createFilters().value(0));
         QString reason;
-        QVERIFY2(ECFilterPreset::saveFilterPresetToUserPresets(ECFilterPreset::presetFromObjectFilters(&source), &reason), qPrintable(reason));
+        QVERIFY2(
+            ECFilterPreset::saveFilterPresetToUserPresets(ECFilterPreset::presetFromObjectFilters(&source), &reason),
+            qPrintable(reason));
         f.open(f.rects);
         QWidget* content = f.sheet->contentView();
 
@@ -389,7 +396,9 @@ private slots:
         QVERIFY(!f.itemWhere([](const ECFilterPresetRef& preset) { return preset->isUserPreset(); }));
         for (const ImageBrowserBaseItemPtr& item : f.sheet->presetsBrowserView()->items())
             if (auto group = item.dynamicCast<ImageBrowserGroupItem>())
-                QVERIFY(group->groupTitle() != ECFilterPreset::localizedNameForCategory(QLatin1String(ECFilterPreset::userPresetsCategoryKey)));
+                QVERIFY(
+                    group->groupTitle()
+                    != ECFilterPreset::localizedNameForCategory(QLatin1String(ECFilterPreset::userPresetsCategoryKey)));
     }
 
     // The context menu hands over only the first of its objects.

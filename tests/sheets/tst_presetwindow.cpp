@@ -5,6 +5,8 @@
 
 #include "app/StartupWindowController.h"
 #include "controls/BaseFloatingWidget.h"
+#include "controls/imagebrowser/ImageBrowserItem.h"
+#include "controls/imagebrowser/ImageBrowserView.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECDocumentCanvasViewPointOfInterestExternalCustomLayer.h"
 #include "core/model/objects/ECPathClipartObject.h"
@@ -14,8 +16,6 @@
 #include "sheets/ConfigurableObjectsContainerPresetWindowPointOfInterestWidget.h"
 #include "toolmodes/SelectClipartObjectToolsModeContentView.h"
 #include "toolmodes/ToolModePanels.h"
-#include "controls/imagebrowser/ImageBrowserItem.h"
-#include "controls/imagebrowser/ImageBrowserView.h"
 
 #include "platform/toolkit/ColorWell.h"
 #include "platform/toolkit/PopoverWindow.h"
@@ -33,7 +33,8 @@ namespace {
 class ShapedPreset : public ECBaseConfigurableObjectsContainerPreset {
 public:
     explicit ShapedPreset(const QSizeF& size)
-        : ECBaseConfigurableObjectsContainerPreset(QStringLiteral("_Preset_Category_Emblems"), QStringLiteral("_Preset_SubCategory_Round"),
+        : ECBaseConfigurableObjectsContainerPreset(QStringLiteral("_Preset_Category_Emblems"),
+                                                   QStringLiteral("_Preset_SubCategory_Round"),
                                                    QStringLiteral("_Preset_Title_RoundEmblem"))
     {
         if (size.isEmpty()) {
@@ -75,7 +76,8 @@ QList<PointWidget*> openPointWidgets()
 ECDocumentCanvasViewPointOfInterestExternalCustomLayer* marker(ECDocumentCanvasView* canvas, const QString& identifier)
 {
     for (ECDocumentCanvasViewCustomExternalLayer* layer : canvas->customExternalLayers())
-        if (auto* point = qobject_cast<ECDocumentCanvasViewPointOfInterestExternalCustomLayer*>(layer); point && point->userData() == identifier)
+        if (auto* point = qobject_cast<ECDocumentCanvasViewPointOfInterestExternalCustomLayer*>(layer);
+            point && point->userData() == identifier)
             return point;
     return nullptr;
 }
@@ -112,7 +114,8 @@ private slots:
     {
         BaseFloatingWidget::closeCurrentlyOpenWidgetsAndForceCloseAllWidgets(true);
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == QLatin1String("ConfigurableObjectsContainerPresetWindow") && window->isVisible())
+            if (window->objectName() == QLatin1String("ConfigurableObjectsContainerPresetWindow")
+                && window->isVisible())
                 window->close();
         if (startup()->window())
             startup()->hide();
@@ -140,7 +143,9 @@ private slots:
         QCOMPARE(window->height(), Controller::DesignedWindowHeight);
         int width = 0;
         if (expected == QLatin1String("fit")) // a square artboard: as wide as the canvas is high
-            width = std::min(std::max(Controller::DesignedWindowHeight - Controller::BottomBarHeight, Controller::MinimumWindowWidth), screenLimit);
+            width = std::min(std::max(Controller::DesignedWindowHeight - Controller::BottomBarHeight,
+                                      Controller::MinimumWindowWidth),
+                             screenLimit);
         else if (expected == QLatin1String("screen"))
             width = screenLimit;
         else if (expected == QLatin1String("minimum"))
@@ -234,7 +239,9 @@ private slots:
         PropertyEditorView* editor = first->propertyEditorView();
         QVERIFY(!editor->valueEditors().isEmpty());
         QCOMPARE(editor->valuesTarget(), static_cast<QObject*>(controller->preset()));
-        QCOMPARE(first->currentSize(), QSize(PointWidget::WidgetWidth, editor->requiredHeightForWidth(editor->width()) + PointWidget::VerticalPadding));
+        QCOMPARE(first->currentSize(),
+                 QSize(PointWidget::WidgetWidth,
+                       editor->requiredHeightForWidth(editor->width()) + PointWidget::VerticalPadding));
         // Other popovers opening leave it alone; only a forced close ends it.
         QVERIFY(first->doNotForceCloseWidgetIfOtherWidgetWillOpen());
         BaseFloatingWidget::closeCurrentlyOpenWidgets();
@@ -289,7 +296,8 @@ private slots:
         QVERIFY(panel);
         panel->didAddAsFrontView();
 
-        ECPathClipartObject* icon = controller->preset()->document()->primaryObjectsContainer()->findChild<ECPathClipartObject*>();
+        ECPathClipartObject* icon
+            = controller->preset()->document()->primaryObjectsContainer()->findChild<ECPathClipartObject*>();
         QVERIFY(icon);
         ImageBrowserItemPtr other;
         for (const ImageBrowserBaseItemPtr& item : panel->clipartSelectionImageBrowserView()->items())

@@ -106,8 +106,11 @@ private slots:
         QTest::addColumn<QString>("filterClass");
         QTest::addColumn<QString>("titleKey");
         QTest::addColumn<QString>("sheetClass");
-        QTest::newRow("stroke") << "ECStrokeFilter" << "_InspectorContentView_EditLineDash" << "EditLineDashSheet";
-        QTest::newRow("shaded material") << "ECShadedMaterialFilter" << "_StylesContentViewFilterSubView_EditShadedMaterial"
+        QTest::newRow("stroke") << "ECStrokeFilter"
+                                << "_InspectorContentView_EditLineDash"
+                                << "EditLineDashSheet";
+        QTest::newRow("shaded material") << "ECShadedMaterialFilter"
+                                         << "_StylesContentViewFilterSubView_EditShadedMaterial"
                                          << "EditShadedMaterialSheet";
     }
 
@@ -116,15 +119,17 @@ private slots:
         QFETCH(QString, filterClass);
         QFETCH(QString, titleKey);
         QFETCH(QString, sheetClass);
-        ECBaseFilter* filter = filterClass == QLatin1String("ECStrokeFilter") ? static_cast<ECBaseFilter*>(new ECStrokeFilter)
-                                                                            : new ECShadedMaterialFilter;
+        ECBaseFilter* filter = filterClass == QLatin1String("ECStrokeFilter")
+            ? static_cast<ECBaseFilter*>(new ECStrokeFilter)
+            : new ECShadedMaterialFilter;
         Fixture f(filter);
         StylesContentViewFilterSubView* card = f.card();
         QVERIFY(card);
         // No button without a target is left over from the filter's placeholders.
         for (const QVariant& item : card->propertyEditorView()->valuesDescriptionDictionaries()) {
             const QVariantMap description = item.toMap();
-            QVERIFY2(!description.contains(K::PlaceholderType), qPrintable(description.value(K::PlaceholderType).toString()));
+            QVERIFY2(!description.contains(K::PlaceholderType),
+                     qPrintable(description.value(K::PlaceholderType).toString()));
         }
         PropertyEditorViewButton* button = buttonTitled(card, localized(titleKey));
         QVERIFY(button);

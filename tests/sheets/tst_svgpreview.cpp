@@ -29,8 +29,8 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtTest/qtestspontaneevent.h>
 #include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <csignal>
 #include <memory>
@@ -76,7 +76,8 @@ DocumentPtr makeDocument()
     DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
     const QList<QSizeF> sizes { QSizeF(100, 60), QSizeF(80, 40) };
     for (int index = 0; index < sizes.size(); ++index) {
-        ECObjectsContainer* container = index == 0 ? document->primaryObjectsContainer() : document->addNewObjectsContainer();
+        ECObjectsContainer* container
+            = index == 0 ? document->primaryObjectsContainer() : document->addNewObjectsContainer();
         container->setSize(sizes[index]);
         ECBaseObject* square = ECBaseObject::createObjectOfKind(QStringLiteral("ECRectObject"));
         square->setFrame(QRectF(0, 0, sizes[index].width() / 2, sizes[index].height() / 2));
@@ -99,7 +100,8 @@ struct Fixture {
         preview = std::make_unique<ExportSheetPreviewView>(sheet.get());
         preview->resize(700, 500);
         preview->show();
-        job.reset(qobject_cast<ECBaseExportControllerJob*>(ECValueObjectRegistry::instance().create(jobClass, nullptr)));
+        job.reset(
+            qobject_cast<ECBaseExportControllerJob*>(ECValueObjectRegistry::instance().create(jobClass, nullptr)));
         job->setPreviewBackgroundMode(0);
     }
     ~Fixture()
@@ -125,8 +127,8 @@ struct Fixture {
 
 bool near(const QColor& a, const QColor& b, int tolerance = 3)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance && std::abs(a.blue() - b.blue()) <= tolerance
-        && std::abs(a.alpha() - b.alpha()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance && std::abs(a.alpha() - b.alpha()) <= tolerance;
 }
 
 // The checkerboard the preview draws under the content, at the same point of the content.
@@ -190,7 +192,8 @@ void TestSVGPreview::drawingOverCheckerboard()
     QFETCH(int, previewPercent);
     QFETCH(QSizeF, artboardSize);
     Fixture fixture;
-    fixture.job->setObjectContainerIdentifiersToExport({ fixture.document->objectsContainers().at(artboard)->uniqueIdentifier() });
+    fixture.job->setObjectContainerIdentifiersToExport(
+        { fixture.document->objectsContainers().at(artboard)->uniqueIdentifier() });
     fixture.job->setZoomFactor(zoomFactor);
     fixture.job->setPreviewZoomFactor(previewPercent * 0.01);
     fixture.preview->setJobToPreview(fixture.job.get());
@@ -207,7 +210,9 @@ void TestSVGPreview::drawingOverCheckerboard()
     const QPointF emptyCorner(shown.width() * 0.85, shown.height() * 0.85);
     QTRY_VERIFY_WITH_TIMEOUT(near(fixture.contentPixel(squareCentre), red), 10000);
     const QColor checker = checkerboardAt(view, emptyCorner);
-    QVERIFY2(near(fixture.contentPixel(emptyCorner), checker), qPrintable(fixture.contentPixel(emptyCorner).name(QColor::HexArgb) + QLatin1Char(' ') + checker.name(QColor::HexArgb)));
+    QVERIFY2(near(fixture.contentPixel(emptyCorner), checker),
+             qPrintable(fixture.contentPixel(emptyCorner).name(QColor::HexArgb) + QLatin1Char(' ')
+                        + checker.name(QColor::HexArgb)));
     QVERIFY(checker != QColor(Qt::white) && checker != QColor(Qt::black));
 
     // An independent renderer sees the same drawing in the same result.
@@ -215,8 +220,9 @@ void TestSVGPreview::drawingOverCheckerboard()
     if (!rsvg.isEmpty()) {
         QTemporaryDir scratch;
         QProcess process;
-        process.start(rsvg, { QStringLiteral("-o"), scratch.filePath(QStringLiteral("out.png")),
-                              view->displayedJob()->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile() });
+        process.start(rsvg,
+                      { QStringLiteral("-o"), scratch.filePath(QStringLiteral("out.png")),
+                        view->displayedJob()->temporaryURLToSaveExecuteWithDocumentResultTo().toLocalFile() });
         QVERIFY(process.waitForFinished(20000));
         const QImage rendered(scratch.filePath(QStringLiteral("out.png")));
         QVERIFY(!rendered.isNull());
@@ -236,10 +242,12 @@ void TestSVGPreview::largeSVGWithEmbeddedImage()
         for (int x = 0; x < 1200; ++x)
             line[x] = 0xff000000u | random.generate();
     }
-    g_cannedSVG = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                    "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-                                    "width=\"100pt\" height=\"60pt\" viewBox=\"0 0 100 60\">"
-                                    "<image x=\"50\" y=\"0\" width=\"50\" height=\"40\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,")
+    g_cannedSVG
+        = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                            "width=\"100pt\" height=\"60pt\" viewBox=\"0 0 100 60\">"
+                            "<image x=\"50\" y=\"0\" width=\"50\" height=\"40\" preserveAspectRatio=\"none\" "
+                            "xlink:href=\"data:image/png;base64,")
         + pngBytes(image).toBase64() + QByteArrayLiteral("\"/></svg>\n");
     QVERIFY(g_cannedSVG.size() > 3'000'000);
     Fixture fixture(QStringLiteral("CannedSVGJob"));
@@ -305,8 +313,8 @@ void TestSVGPreview::wheelScrollsTheScrollArea()
     QWidget* receiver = top->childAt(local);
     QVERIFY(receiver);
     QVERIFY2(receiver != web && !web->isAncestorOf(receiver), receiver->metaObject()->className());
-    QWheelEvent wheel(QPointF(receiver->mapFrom(top, local)), QPointF(top->mapToGlobal(local)), QPoint(), QPoint(0, -120), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(receiver->mapFrom(top, local)), QPointF(top->mapToGlobal(local)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     // As from the window system, so it travels up to the scroll area when not taken.
     QSpontaneKeyEvent::setSpontaneous(&wheel);
     qApp->notify(receiver, &wheel);
@@ -336,7 +344,8 @@ void TestSVGPreview::endedRendererShowsMessage()
     QTRY_VERIFY_WITH_TIMEOUT(near(fixture.contentPixel(QPointF(shown.width() / 4, shown.height() / 4)), red), 10000);
     // Still transparent around the drawing: the checkerboard shows, not a white page.
     const QPointF emptyCorner(shown.width() * 0.85, shown.height() * 0.85);
-    QVERIFY2(near(fixture.contentPixel(emptyCorner), checkerboardAt(view, emptyCorner)), qPrintable(fixture.contentPixel(emptyCorner).name()));
+    QVERIFY2(near(fixture.contentPixel(emptyCorner), checkerboardAt(view, emptyCorner)),
+             qPrintable(fixture.contentPixel(emptyCorner).name()));
     // One wrapper page at a time, and none once the preview goes.
     const QFileInfo page(view->htmlPath());
     QVERIFY(page.exists());

@@ -4,9 +4,9 @@
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECImageObject.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/toolkit/SpinnerView.h"
 #include "platform/toolkit/WindowState.h"
-#include "platform/foundation/UserDefaults.h"
 #include "sheets/VectorizationSheet.h"
 
 #include "controls/KTBaseSheetWindow.h"
@@ -93,7 +93,8 @@ struct Fixture {
     }
     VectorizationSheet* open(FakeVectorizationController* fake, bool withCanvas)
     {
-        auto* sheet = KTBaseSheet::create<VectorizationSheet>(withCanvas ? canvas : nullptr, ECImageDescriptor(picture()), QStringLiteral("Image"), fake);
+        auto* sheet = KTBaseSheet::create<VectorizationSheet>(
+            withCanvas ? canvas : nullptr, ECImageDescriptor(picture()), QStringLiteral("Image"), fake);
         sheet->openAsSheetModalForWindow(window.get());
         return sheet;
     }
@@ -116,8 +117,10 @@ private slots:
     {
         QFETCH(double, details);
         QFETCH(double, simplification);
-        QVERIFY(qFuzzyCompare(1 + VectorizationSheet::simplificationFactorForDetailsFactor(details), 1 + simplification));
-        QVERIFY(qFuzzyCompare(1 + VectorizationSheet::detailsFactorForSimplificationFactor(simplification), 1 + details));
+        QVERIFY(
+            qFuzzyCompare(1 + VectorizationSheet::simplificationFactorForDetailsFactor(details), 1 + simplification));
+        QVERIFY(
+            qFuzzyCompare(1 + VectorizationSheet::detailsFactorForSimplificationFactor(simplification), 1 + details));
     }
 
     void buttonsByEntry_data()
@@ -154,7 +157,8 @@ private slots:
     {
         Fixture f;
         auto* fake = new FakeVectorizationController(picture());
-        auto* sheet = KTBaseSheet::create<VectorizationSheet>(nullptr, ECImageDescriptor(picture()), QStringLiteral("Image"), fake);
+        auto* sheet = KTBaseSheet::create<VectorizationSheet>(nullptr, ECImageDescriptor(picture()),
+                                                              QStringLiteral("Image"), fake);
         sheet->openAsSheetModalForWindow(nullptr);
         QVERIFY(sheet->isOpen());
         QVERIFY(fake->calls.contains("start"));
@@ -214,10 +218,11 @@ private slots:
         QWidget* content = sheet->contentView();
         QCOMPARE(sheet->mainContentView()->isVisibleTo(content), mainShown);
         QCOMPARE(sheet->progressContentView()->isVisibleTo(content), !mainShown);
-        for (QWidget* control : std::initializer_list<QWidget*> { sheet->addToCurrentArtboardButton(), sheet->addToNewArtboardButton(),
-                                                                  sheet->propertiesDetailsSlider(), sheet->propertiesCurveSmoothingFactorSlider(),
-                                                                  sheet->propertiesUseGradientsCheckbox(), sheet->propertiesShouldAddContoursCheckbox(),
-                                                                  sheet->propertiesGroupMatchingPathObjectsCheckbox(), sheet->propertiesUseWaifuCheckbox() })
+        for (QWidget* control : std::initializer_list<QWidget*> {
+                 sheet->addToCurrentArtboardButton(), sheet->addToNewArtboardButton(), sheet->propertiesDetailsSlider(),
+                 sheet->propertiesCurveSmoothingFactorSlider(), sheet->propertiesUseGradientsCheckbox(),
+                 sheet->propertiesShouldAddContoursCheckbox(), sheet->propertiesGroupMatchingPathObjectsCheckbox(),
+                 sheet->propertiesUseWaifuCheckbox() })
             QCOMPARE(control->isEnabled(), controlsEnabled);
         QCOMPARE(sheet->documentCanvasViewPreviewZoomSlider()->isEnabled(), zoomEnabled);
         QCOMPARE(sheet->mainContentViewProgressIndicator()->isVisibleTo(content), spinner);

@@ -17,17 +17,16 @@
 #include "panels/styles/StylesContentViewFilterSubView.h"
 #include "panels/styles/StylesContentViewSubViewsContainerView.h"
 #include "panels/styles/StylesPanelImages.h"
-#include "platform/toolkit/WindowState.h"
 #include "platform/foundation/KeyValueCoding.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/toolkit/WindowState.h"
 #include "propertyeditor/PropertyEditorView.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
-#include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -120,7 +119,10 @@ void dragTitle(QWidget* card, const QPointF& from, const QPointF& to)
     sendMouse(card, QEvent::MouseMove, card->mapFromParent(target), Qt::NoButton, Qt::LeftButton);
 }
 
-bool isWarningYellow(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) > 140 && qBlue(pixel) < 90 && qAlpha(pixel) > 200; }
+bool isWarningYellow(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) > 140 && qBlue(pixel) < 90 && qAlpha(pixel) > 200;
+}
 
 } // namespace
 
@@ -267,8 +269,9 @@ private slots:
         QVERIFY(bottom->graphicsEffect());
         QCOMPARE(f.rect->filters(), (QList<ECBaseFilter*> { p, q }));
         // Past its middle: the dragged filter goes one place later.
-        sendMouse(bottom, QEvent::MouseMove, bottom->mapFromParent(QPointF(60, topFrame.top() + topFrame.height() * 0.25)),
-                  Qt::NoButton, Qt::LeftButton);
+        sendMouse(bottom, QEvent::MouseMove,
+                  bottom->mapFromParent(QPointF(60, topFrame.top() + topFrame.height() * 0.25)), Qt::NoButton,
+                  Qt::LeftButton);
         QCOMPARE(f.rect->filters(), (QList<ECBaseFilter*> { q, p }));
         QCOMPARE(f.undoSteps(), undoCount + 1);
         // The rebuild slides the other card while the dragged one stays under the pointer.
@@ -303,7 +306,9 @@ private slots:
         f.select({ f.rect });
         f.undoSteps(); // the set-up is its own undo step
         StylesContentViewFilterSubView* card = f.card(0);
-        QCOMPARE(card->currentTitleButtons(), (QList<StylesContentViewBaseSubViewTitleButton*> { card->deleteTitleButton(), card->enableTitleButton() }));
+        QCOMPARE(
+            card->currentTitleButtons(),
+            (QList<StylesContentViewBaseSubViewTitleButton*> { card->deleteTitleButton(), card->enableTitleButton() }));
         // Delete at the right end, enable left of it; faint until hovered.
         QVERIFY(card->deleteTitleButton()->x() > card->enableTitleButton()->x());
         QCOMPARE(card->titleButtonOpacity(card->deleteTitleButton()), 0.25);
@@ -376,8 +381,10 @@ private slots:
         QVERIFY(card->invalidWarningLabel()->y() >= 24);
         QVERIFY(card->propertyEditorView()->y() > card->invalidWarningLabel()->geometry().bottom());
         const int warning = card->invalidWarningLabel()->heightForWidth(300 - 16 - 36) + 8;
-        QCOMPARE(card->requiredHeightForWidth(300), 24 + card->propertyEditorView()->requiredHeightForWidth(300 - 36) + warning);
-        QCOMPARE(f.panel()->requiredSizeForCompleteContentForWidth(300).height(), neededBefore + card->requiredHeightForWidth(300));
+        QCOMPARE(card->requiredHeightForWidth(300),
+                 24 + card->propertyEditorView()->requiredHeightForWidth(300 - 36) + warning);
+        QCOMPARE(f.panel()->requiredSizeForCompleteContentForWidth(300).height(),
+                 neededBefore + card->requiredHeightForWidth(300));
         // The valid card has no warning.
         QVERIFY(f.card(1)->invalidWarningLabel()->isHidden());
         QCOMPARE(f.card(1)->requiredHeightForWidth(300), validHeight);
@@ -388,13 +395,15 @@ private slots:
         int yellow = 0;
         for (int y = iconArea.top(); y <= iconArea.bottom(); ++y)
             for (int x = iconArea.left(); x <= iconArea.right(); ++x)
-                yellow += isWarningYellow(image.pixel(x * image.width() / card->width(), y * image.height() / card->height()));
+                yellow += isWarningYellow(
+                    image.pixel(x * image.width() / card->width(), y * image.height() / card->height()));
         QVERIFY2(yellow > 20, qPrintable(QString::number(yellow)));
         const QImage validImage = f.card(1)->grab().toImage();
         int validYellow = 0;
         for (int y = 0; y < 24; ++y)
             for (int x = 36; x < 52; ++x)
-                validYellow += isWarningYellow(validImage.pixel(x * validImage.width() / f.card(1)->width(), y * validImage.height() / f.card(1)->height()));
+                validYellow += isWarningYellow(validImage.pixel(x * validImage.width() / f.card(1)->width(),
+                                                                y * validImage.height() / f.card(1)->height()));
         QCOMPARE(validYellow, 0);
     }
 
@@ -404,7 +413,8 @@ private slots:
         QTest::addColumn<QVariantList>("descriptions");
         QTest::addColumn<QList<int>>("path"); // index path to the rewritten entry, empty for none
         QVariantMap plain { { K::PropertyEditorClassName, "NumberValueEditor" }, { K::ValueTargetKey, "width" } };
-        QVariantMap tool { { K::PropertyEditorClassName, "EnterSingleObjectsToolsModeValueEditor" }, { K::Title, "Edit" } };
+        QVariantMap tool { { K::PropertyEditorClassName, "EnterSingleObjectsToolsModeValueEditor" },
+                           { K::Title, "Edit" } };
         QVariantMap group { { K::PropertyEditorClassName, "GroupValueEditor" },
                             { K::GroupValueDescriptionProperties, QVariantList { plain, tool } } };
         QVariantMap outer { { K::PropertyEditorClassName, "GroupValueEditor" },
@@ -423,7 +433,9 @@ private slots:
         f.select({ f.rect });
         StylesContentViewFilterSubView* card = f.card(0);
         const QVariantList original = descriptions;
-        const QVariantList result = card->prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(descriptions, card->filter());
+        const QVariantList result
+            = card->prepareSingleObjectToolsModeEditorsWithObjectSpecificValueEditorsInDictionaries(descriptions,
+                                                                                                    card->filter());
         QCOMPARE(descriptions, original);
         QCOMPARE(result.size(), original.size());
         int rewritten = 0;
@@ -435,7 +447,8 @@ private slots:
                       QList<int> here = at;
                       here.append(i);
                       if (entry.contains(K::GroupValueDescriptionProperties)) {
-                          walk(entry.value(K::GroupValueDescriptionProperties).toList(), old.value(K::GroupValueDescriptionProperties).toList(), here);
+                          walk(entry.value(K::GroupValueDescriptionProperties).toList(),
+                               old.value(K::GroupValueDescriptionProperties).toList(), here);
                           continue;
                       }
                       if (here == path) {
@@ -463,7 +476,8 @@ private slots:
         const QVariantList forStroke = card->filterSpecificPropertiesForFilter(stroke).value_or(QVariantList());
         QCOMPARE(forStroke.size(), 1);
         QCOMPARE(forStroke[0].toMap().value(K::Action).toString(), QString("convertFilterToPath"));
-        QCOMPARE(forStroke[0].toMap().value(K::Title).toString(), localized("_StylesContentViewFilterSubView_ConvertToPath"));
+        QCOMPARE(forStroke[0].toMap().value(K::Title).toString(),
+                 localized("_StylesContentViewFilterSubView_ConvertToPath"));
         // No button for a shadow; nothing at all for something that is not a filter.
         QVERIFY(card->filterSpecificPropertiesForFilter(shadow).has_value());
         QVERIFY(card->filterSpecificPropertiesForFilter(shadow)->isEmpty());
@@ -509,15 +523,16 @@ private slots:
         QMessageBox* alert = card->removeFilterAlert();
         QVERIFY(alert);
         QCOMPARE(alert->buttons().size(), 2);
-        QAbstractButton* answer = removeAnswer ? alert->buttons().value(alert->buttons().indexOf(alert->defaultButton()))
-                                               : nullptr;
+        QAbstractButton* answer
+            = removeAnswer ? alert->buttons().value(alert->buttons().indexOf(alert->defaultButton())) : nullptr;
         if (!removeAnswer) {
             for (QAbstractButton* button : alert->buttons())
                 if (button != alert->defaultButton())
                     answer = button;
         }
-        QCOMPARE(answer->text(), localized(removeAnswer ? "_StylesContentViewFilterSubView_RemoveFilterAfterConvertToPath"
-                                                        : "_StylesContentViewFilterSubView_DoNotRemoveFilterAfterConvertToPath"));
+        QCOMPARE(answer->text(),
+                 localized(removeAnswer ? "_StylesContentViewFilterSubView_RemoveFilterAfterConvertToPath"
+                                        : "_StylesContentViewFilterSubView_DoNotRemoveFilterAfterConvertToPath"));
         answer->click();
         QCOMPARE(f.rect->filters().contains(stroke), !removeAnswer);
     }

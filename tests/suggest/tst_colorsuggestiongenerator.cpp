@@ -65,7 +65,10 @@ struct Board {
             ECDrawingBuilder::fill(object, color);
         return object;
     }
-    QColor colorOf(ECBaseObject* object) const { return qobject_cast<ECFillWithColorFilter*>(object->filters().first())->color(); }
+    QColor colorOf(ECBaseObject* object) const
+    {
+        return qobject_cast<ECFillWithColorFilter*>(object->filters().first())->color();
+    }
     QUndoStack* stack() const { return document->undoManager(); }
     ~Board() { document->teardown(); }
 };
@@ -166,11 +169,15 @@ private slots:
             const QColor newRed = suggested(suggestion, b, red), newShade = suggested(suggestion, b, shade);
             QVERIFY(newRed != QColor(200, 40, 40));
             QCOMPARE(suggested(suggestion, b, text), QColor(0, 0, 0));
-            QVERIFY(std::abs(hueDegrees(newShade, newRed) - hueDegrees(QColor(230, 70, 60), QColor(200, 40, 40))) < 1.5);
-            QVERIFY(std::abs((hsv(newShade).v - hsv(newRed).v) - (hsv(QColor(230, 70, 60)).v - hsv(QColor(200, 40, 40)).v)) < 0.01);
+            QVERIFY(std::abs(hueDegrees(newShade, newRed) - hueDegrees(QColor(230, 70, 60), QColor(200, 40, 40)))
+                    < 1.5);
+            QVERIFY(
+                std::abs((hsv(newShade).v - hsv(newRed).v) - (hsv(QColor(230, 70, 60)).v - hsv(QColor(200, 40, 40)).v))
+                < 0.01);
             // The glow that looks like its shape follows it.
             const int index = int(b.container()->allObjectsIncludingSubObjects().indexOf(red));
-            auto* glow = qobject_cast<ECOuterGlowFilter*>(suggestion->objectsContainer()->allObjectsIncludingSubObjects().at(index)->filters().last());
+            auto* glow = qobject_cast<ECOuterGlowFilter*>(
+                suggestion->objectsContainer()->allObjectsIncludingSubObjects().at(index)->filters().last());
             QVERIFY(std::abs(hueDegrees(glow->color(), newRed)) < 2);
             QVERIFY(!suggestion->label().isEmpty());
         }
@@ -297,7 +304,8 @@ private slots:
             else if (mode == 0)
                 QVERIFY(hsv(c).s > 0.3f && hsv(c).v > 0.2f);
             else
-                QVERIFY(std::abs(hsv(c).s - 0.12f) < 0.02f && std::abs(hueDegrees(c, suggested(suggestion, b, main))) < 2);
+                QVERIFY(std::abs(hsv(c).s - 0.12f) < 0.02f
+                        && std::abs(hueDegrees(c, suggested(suggestion, b, main))) < 2);
         }
     }
 
@@ -386,7 +394,8 @@ private slots:
         Board b;
         ECBaseObject* red = b.rect(QColor(200, 40, 40));
         ECBaseObject* shade = b.rect(QColor(230, 70, 60), { 200, 100 });
-        auto* gradient = ECDrawingBuilder::gradient(b.rect(QColor(), { 300, 100 }), { { 0, QColor(30, 80, 210) }, { 1, QColor(60, 120, 240) } });
+        auto* gradient = ECDrawingBuilder::gradient(b.rect(QColor(), { 300, 100 }),
+                                                    { { 0, QColor(30, 80, 210) }, { 1, QColor(60, 120, 240) } });
         ECColor* redColor = qobject_cast<ECFillWithColorFilter*>(red->filters().first())->colorHandle()->color();
         const std::array<float, 4> exact { redColor->r(), redColor->g(), redColor->b(), redColor->a() };
         ECUndo::closeImplicitGroup(b.stack());
@@ -419,7 +428,8 @@ private slots:
         Generator generator(b.document.get(), b.container(), &recorder);
         startAndWait(generator, recorder);
         const int boards = b.document->objectsContainersCount();
-        ECObjectsContainer* added = generator.applySuggestionToNewObjectsContainerInDocument(generator.suggestions().first());
+        ECObjectsContainer* added
+            = generator.applySuggestionToNewObjectsContainerInDocument(generator.suggestions().first());
         QVERIFY(added);
         QCOMPARE(b.document->objectsContainersCount(), boards + 1);
         QVERIFY(added != generator.suggestions().first()->objectsContainer());
@@ -447,7 +457,8 @@ private slots:
     void badgeSuggestionsShowAndApplyTheirColours()
     {
         QFETCH(int, autoFill);
-        std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentFromPath(QStringLiteral(EMBLARA_FIXTURES_DIR "/harbor-bakery.emblara")));
+        std::unique_ptr<ECDocument> document(
+            ECDocument::unarchiveDocumentFromPath(QStringLiteral(EMBLARA_FIXTURES_DIR "/harbor-bakery.emblara")));
         QVERIFY(document);
         ECObjectsContainer* board = document->primaryObjectsContainer();
         QVERIFY(Generator::canGenerateSuggestionsForObjectsContainer(board));
@@ -489,11 +500,14 @@ private slots:
         for (const auto* suggestion : generator.suggestions()) {
             tiles.append(render(suggestion->objectsContainer()));
             const double change = meanDifference(tiles.last(), original);
-            QVERIFY2(change >= 10, qPrintable(QStringLiteral("%1: mean ΔE %2 from the original").arg(suggestion->label()).arg(change)));
+            QVERIFY2(
+                change >= 10,
+                qPrintable(QStringLiteral("%1: mean ΔE %2 from the original").arg(suggestion->label()).arg(change)));
         }
         for (int i = 0; i < tiles.size(); ++i)
             for (int j = i + 1; j < tiles.size(); ++j)
-                QVERIFY2(meanDifference(tiles[i], tiles[j]) >= 5, qPrintable(QStringLiteral("tiles %1 and %2 look alike").arg(i).arg(j)));
+                QVERIFY2(meanDifference(tiles[i], tiles[j]) >= 5,
+                         qPrintable(QStringLiteral("tiles %1 and %2 look alike").arg(i).arg(j)));
         // Rendering the tile again changes nothing: nothing is drawn from the original.
         QCOMPARE(render(generator.suggestions().first()->objectsContainer()), tiles.first());
 
@@ -511,7 +525,8 @@ private slots:
         QVERIFY(meanDifference(render(board), tiles.at(3)) < 1);
         QVERIFY(ECUndo::undo(document->undoManager()));
 
-        ECObjectsContainer* added = generator.applySuggestionToNewObjectsContainerInDocument(generator.suggestions().at(5));
+        ECObjectsContainer* added
+            = generator.applySuggestionToNewObjectsContainerInDocument(generator.suggestions().at(5));
         QVERIFY(added);
         QVERIFY2(meanDifference(render(added), tiles.at(5)) < 1, "the new artboard does not look like the tile");
         QCOMPARE(render(board), original);
@@ -526,22 +541,27 @@ private slots:
         b.container()->setSize({ 200, 200 });
         auto* back = ECDrawingBuilder::place<ECRectObject>(b.container(), { 100, 100 }, { 200, 200 });
         ECDrawingBuilder::gradient(back, { { 0, QColor(30, 60, 160) }, { 1, QColor(60, 110, 220) } });
-        ECDrawingBuilder::fill(ECDrawingBuilder::place<ECRectObject>(b.container(), { 70, 70 }, { 90, 90 }), QColor(230, 160, 30));
-        ECDrawingBuilder::fill(ECDrawingBuilder::place<ECRectObject>(b.container(), { 140, 140 }, { 60, 60 }), QColor(0, 0, 0));
+        ECDrawingBuilder::fill(ECDrawingBuilder::place<ECRectObject>(b.container(), { 70, 70 }, { 90, 90 }),
+                               QColor(230, 160, 30));
+        ECDrawingBuilder::fill(ECDrawingBuilder::place<ECRectObject>(b.container(), { 140, 140 }, { 60, 60 }),
+                               QColor(0, 0, 0));
         Recorder recorder;
         Generator generator(b.document.get(), b.container(), &recorder);
         startAndWait(generator, recorder);
         QList<QImage> images;
         for (const auto* suggestion : generator.suggestions())
-            images.append(ECCompositor::imageFromObjectsContainer(suggestion->objectsContainer(), QSizeF(200, 200), 1.0, false, false)
-                              .createCGImageRef().convertToFormat(QImage::Format_ARGB32));
+            images.append(ECCompositor::imageFromObjectsContainer(suggestion->objectsContainer(), QSizeF(200, 200), 1.0,
+                                                                  false, false)
+                              .createCGImageRef()
+                              .convertToFormat(QImage::Format_ARGB32));
         for (int i = 0; i < images.size(); ++i) {
             for (int j = i + 1; j < images.size(); ++j) {
                 double sum = 0;
                 int n = 0;
                 for (int y = 0; y < 200; y += 4)
                     for (int x = 0; x < 200; x += 4, ++n)
-                        sum += Generator::perceptualDistance(images[i].pixelColor(x, y), images[j].pixelColor(x, y)) * 100;
+                        sum += Generator::perceptualDistance(images[i].pixelColor(x, y), images[j].pixelColor(x, y))
+                            * 100;
                 QVERIFY2(sum / n >= 5, qPrintable(QStringLiteral("%1 and %2: mean ΔE %3").arg(i).arg(j).arg(sum / n)));
             }
         }

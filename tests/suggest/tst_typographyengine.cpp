@@ -82,12 +82,17 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kinds"); // t text, s separator
-        QTest::newRow("two words") << "abc def" << "tttsttt";
+        QTest::newRow("two words") << "abc def"
+                                   << "tttsttt";
         QTest::newRow("combining accent") << QString::fromUtf8("e\xCC\x81") << "t";
         QTest::newRow("emoji") << QString::fromUtf8("\xF0\x9F\x91\x8D") << "t";
-        QTest::newRow("two letters") << "ab" << "tt";
-        QTest::newRow("tab and newline") << "a\tb\nc" << "tstst";
-        QTest::newRow("control characters") << QString::fromUtf8("a\x01\x7f" "b") << "tt";
+        QTest::newRow("two letters") << "ab"
+                                     << "tt";
+        QTest::newRow("tab and newline") << "a\tb\nc"
+                                         << "tstst";
+        QTest::newRow("control characters") << QString::fromUtf8("a\x01\x7f"
+                                                                 "b")
+                                            << "tt";
     }
     void lettersOfTypedText()
     {
@@ -137,7 +142,8 @@ private slots:
         Component full;
         QCOMPARE(full.appendString(QString(60, QLatin1Char('x'))), 51);
         QCOMPARE(full.count(), 51);
-        auto extra = QSharedPointer<ECObjectsContainerNameTypographySuggestionsGeneratorInputComponentTextLetter>::create();
+        auto extra
+            = QSharedPointer<ECObjectsContainerNameTypographySuggestionsGeneratorInputComponentTextLetter>::create();
         extra->setLetter(QStringLiteral("y"));
         QVERIFY(!full.addLetter(extra, 0));
         QCOMPARE(full.count(), 51);
@@ -151,10 +157,22 @@ private slots:
         QTest::addColumn<QString>("initials");
         QTest::addColumn<QString>("tagline");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("full") << "Nordlicht" << "NL" << "Coffee Roasters" << "Nordlicht";
-        QTest::newRow("only initials") << "" << "AB" << "" << "AB";
-        QTest::newRow("only name") << "  Ada Lovelace " << "" << "" << "Ada Lovelace";
-        QTest::newRow("long name") << "The Northern Light Tea Company Ltd" << "" << "" << "Tea Company Ltd";
+        QTest::newRow("full") << "Nordlicht"
+                              << "NL"
+                              << "Coffee Roasters"
+                              << "Nordlicht";
+        QTest::newRow("only initials") << ""
+                                       << "AB"
+                                       << ""
+                                       << "AB";
+        QTest::newRow("only name") << "  Ada Lovelace "
+                                   << ""
+                                   << ""
+                                   << "Ada Lovelace";
+        QTest::newRow("long name") << "The Northern Light Tea Company Ltd"
+                                   << ""
+                                   << ""
+                                   << "Tea Company Ltd";
     }
     void generatesRealDesigns()
     {
@@ -172,7 +190,8 @@ private slots:
         for (const QVariant& group : groups)
             order << group.toMap().value(QStringLiteral("categoryName")).toString();
         QStringList expectedOrder = Generator::categoryOrder();
-        expectedOrder.erase(std::remove_if(expectedOrder.begin(), expectedOrder.end(), [&](const QString& c) { return !order.contains(c); }),
+        expectedOrder.erase(std::remove_if(expectedOrder.begin(), expectedOrder.end(),
+                                           [&](const QString& c) { return !order.contains(c); }),
                             expectedOrder.end());
         QCOMPARE(order, expectedOrder);
         QVERIFY(order.size() >= 6);
@@ -189,7 +208,8 @@ private slots:
 
             const QString text = allText(board);
             const bool monogram = t.layout.startsWith(QLatin1String("monogram"));
-            QVERIFY2(text.contains(shown, Qt::CaseInsensitive) || (monogram && text.contains(QStringLiteral("AL"))), qPrintable(text + t.layout));
+            QVERIFY2(text.contains(shown, Qt::CaseInsensitive) || (monogram && text.contains(QStringLiteral("AL"))),
+                     qPrintable(text + t.layout));
             QCOMPARE(text.contains(QStringLiteral("coffee"), Qt::CaseInsensitive), !tagline.isEmpty());
             // A long name of several words is set on two lines rather than shrunk to one.
             if (name.size() > 20 && t.layout == QLatin1String("line"))
@@ -200,8 +220,10 @@ private slots:
             const QRectF artboard(QPointF(0, 0), board->size());
             QList<QPainterPath> lines;
             for (ECTextObject* object : textObjects(board)) {
-                QVERIFY2(Generator::fontIsInstalled(object->textContainer()->fontFamily(), object->textContainer()->fontStyleName()),
-                         qPrintable(object->textContainer()->fontFamily() + QLatin1Char(' ') + object->textContainer()->fontStyleName()));
+                QVERIFY2(Generator::fontIsInstalled(object->textContainer()->fontFamily(),
+                                                    object->textContainer()->fontStyleName()),
+                         qPrintable(object->textContainer()->fontFamily() + QLatin1Char(' ')
+                                    + object->textContainer()->fontStyleName()));
                 lines << object->transform().map(object->outlinePath());
             }
             for (ECBaseObject* object : board->objects())
@@ -226,7 +248,8 @@ private slots:
         QVERIFY(resultIndex < results.size());
         const ECTypographyResultPtr result = results.at(resultIndex);
         const ECObjectsContainer* board = result->resultObjectsContainer();
-        const QImage image = ECCompositor::imageFromObjectsContainer(board, board->size(), 1, false, false).createCGImageRef()
+        const QImage image = ECCompositor::imageFromObjectsContainer(board, board->size(), 1, false, false)
+                                 .createCGImageRef()
                                  .convertToFormat(QImage::Format_ARGB32);
         QCOMPARE(image.size(), board->size().toSize());
         const auto map = result->letterMap();
@@ -248,7 +271,8 @@ private slots:
             if (result->designTemplate().layout.startsWith(QLatin1String("badge")))
                 continue; // the name sits on a filled shape
             const qint64 grown = coverage(rect.adjusted(-3, -3, 3, 3));
-            QVERIFY2(grown - inside < inside / 4 + 255 * 40, qPrintable(letter->letter() + result->designTemplate().family));
+            QVERIFY2(grown - inside < inside / 4 + 255 * 40,
+                     qPrintable(letter->letter() + result->designTemplate().family));
             ++checked;
         }
         Q_UNUSED(checked);
@@ -272,7 +296,8 @@ private slots:
         QList<ECTypographyResultPtr> results;
         copyHolder.generateWithCompletionHandler([&](const QList<ECTypographyResultPtr>& r) { results = r; });
         QTRY_VERIFY(!results.isEmpty());
-        QVERIFY(!allText(results.first()->resultObjectsContainer()).contains(QStringLiteral("cdef"), Qt::CaseInsensitive));
+        QVERIFY(
+            !allText(results.first()->resultObjectsContainer()).contains(QStringLiteral("cdef"), Qt::CaseInsensitive));
     }
 
     // --- Substitutions
@@ -294,7 +319,8 @@ private slots:
         QFETCH(bool, can);
         QScopedPointer<Input> input(makeInput(name));
         ECTypographyDesignTemplate t = Generator::availableTemplates().first();
-        const ECTypographyResultPtr result = ECObjectsContainerNameTypographySuggestionsGeneratorResult::build(input.data(), t);
+        const ECTypographyResultPtr result
+            = ECObjectsContainerNameTypographySuggestionsGeneratorResult::build(input.data(), t);
         QVERIFY(result);
         QCOMPARE(SubstitutionManager::canUseTextSubstitutionInResult(result), can);
         QVERIFY(!SubstitutionManager::canUseTextSubstitutionInResult({}));
@@ -314,7 +340,8 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QStringList, categories);
         QScopedPointer<Input> input(makeInput(name));
-        const ECTypographyResultPtr result = ECObjectsContainerNameTypographySuggestionsGeneratorResult::build(input.data(), Generator::availableTemplates().first());
+        const ECTypographyResultPtr result = ECObjectsContainerNameTypographySuggestionsGeneratorResult::build(
+            input.data(), Generator::availableTemplates().first());
         SubstitutionManager manager(result);
         QStringList keys;
         const auto letters = manager.allSubstitutionLettersByCategoryForLetter(result->shownLetters().first(), &keys);
@@ -333,7 +360,8 @@ private slots:
     void substitutionKeepsTheOtherLetters()
     {
         QScopedPointer<Input> input(makeInput(QStringLiteral("Volta"), {}, QStringLiteral("Lab")));
-        const ECTypographyResultPtr result = ECObjectsContainerNameTypographySuggestionsGeneratorResult::build(input.data(), Generator::availableTemplates().first());
+        const ECTypographyResultPtr result = ECObjectsContainerNameTypographySuggestionsGeneratorResult::build(
+            input.data(), Generator::availableTemplates().first());
         SubstitutionManager manager(result);
         QSignalSpy announced(&manager, &SubstitutionManager::valueChanged);
         const QList<ECTypographyInputLetterPtr> shown = result->shownLetters();
@@ -341,7 +369,8 @@ private slots:
         QCOMPARE(o->letter(), QStringLiteral("o"));
         QStringList keys;
         const auto letters = manager.allSubstitutionLettersByCategoryForLetter(o, &keys);
-        QVERIFY(manager.substituteLetterWithSameIdentifierInInputWithLetter(letters.value(QStringLiteral("Shapes")).first()));
+        QVERIFY(manager.substituteLetterWithSameIdentifierInInputWithLetter(
+            letters.value(QStringLiteral("Shapes")).first()));
         QCOMPARE(announced.count(), 1);
         QCOMPARE(announced.first().first().toString(), QStringLiteral("result"));
         const ECTypographyResultPtr changed = manager.result();
@@ -373,23 +402,28 @@ private slots:
     void variantsDifferAndUseRealFilters()
     {
         QScopedPointer<Input> input(makeInput(QStringLiteral("Nordlicht"), {}, QStringLiteral("Coffee Roasters")));
-        const ECTypographyResultPtr base = ECObjectsContainerNameTypographySuggestionsGeneratorResult::build(input.data(), Generator::availableTemplates().first());
+        const ECTypographyResultPtr base = ECObjectsContainerNameTypographySuggestionsGeneratorResult::build(
+            input.data(), Generator::availableTemplates().first());
         FilterManager manager(base);
         QList<ECTypographyResultPtr> variants;
         manager.generateWithCompletionHandler([&](const QList<ECTypographyResultPtr>& r) { variants = r; });
         QTRY_VERIFY(!variants.isEmpty());
         QVERIFY(variants.size() >= 7);
-        QCOMPARE(manager.variantNames().mid(0, 7), (QStringList { "base", "drop shadow", "long shadow", "outline", "gradient", "embossed", "glow" }));
+        QCOMPARE(manager.variantNames().mid(0, 7),
+                 (QStringList { "base", "drop shadow", "long shadow", "outline", "gradient", "embossed", "glow" }));
         QList<QImage> looks;
         for (const ECTypographyResultPtr& variant : variants) {
             QVERIFY(!variant->resultObjectsContainer()->document());
-            const QImage look = ECCompositor::imageFromObjectsContainer(variant->resultObjectsContainer(), QSizeF(160, 160), 1, false, false).createCGImageRef();
+            const QImage look = ECCompositor::imageFromObjectsContainer(variant->resultObjectsContainer(),
+                                                                        QSizeF(160, 160), 1, false, false)
+                                    .createCGImageRef();
             QVERIFY(!looks.contains(look));
             looks << look;
         }
         const QHash<QString, QString> expectedFilter {
-            { "drop shadow", "ECDropShadowFilter" }, { "long shadow", "ECLongShadowFilter" }, { "outline", "ECStrokeFilter" },
-            { "gradient", "ECFillWithGradientFilter" }, { "embossed", "ECBevelFilter" }, { "glow", "ECOuterGlowFilter" },
+            { "drop shadow", "ECDropShadowFilter" }, { "long shadow", "ECLongShadowFilter" },
+            { "outline", "ECStrokeFilter" },         { "gradient", "ECFillWithGradientFilter" },
+            { "embossed", "ECBevelFilter" },         { "glow", "ECOuterGlowFilter" },
         };
         for (int i = 1; i < 7; ++i) {
             const QString name = manager.variantNames().at(i);

@@ -43,16 +43,28 @@ void TestAppearance::cleanup() { helper()->setGeneralTint(0); }
 void TestAppearance::everyNamedColourExists()
 {
     const QStringList withState = {
-        "opaqueBackgroundColorForControls", "opaqueBackgroundColorForControlsAlternate", "opaqueBackgroundColorForTextFields",
-        "backgroundSeparatorColor", "secondLevelBackgroundSeparatorColor", "emphasizedBackgroundColor",
-        "emphasizedHoveredBackgroundColor", "emphasizedOpaqueBackgroundColor", "emphasizedOpaqueHoveredBackgroundColor",
-        "selectionStartColor",
+        "opaqueBackgroundColorForControls",       "opaqueBackgroundColorForControlsAlternate",
+        "opaqueBackgroundColorForTextFields",     "backgroundSeparatorColor",
+        "secondLevelBackgroundSeparatorColor",    "emphasizedBackgroundColor",
+        "emphasizedHoveredBackgroundColor",       "emphasizedOpaqueBackgroundColor",
+        "emphasizedOpaqueHoveredBackgroundColor", "selectionStartColor",
     };
     const QStringList plain = {
-        "opaqueBackgroundColor", "invertedOpaqueBackgroundColor", "emphasizedOpaqueBackgroundColorForLabels",
-        "emphasizedBackgroundColorForLabels", "labelColorOnSelection", "secondaryLabelColorOnSelection", "vibrantLabelColor",
-        "vibrantSecondaryLabelColor", "opaqueLabelColor", "opaqueSecondaryLabelColor", "textFieldAdditionalInformationLabelColor",
-        "lineArtworkColor", "lineArtworkBackgroundColor", "contentBorderSeparatorColor", "selectedContentBorderSeparatorColor",
+        "opaqueBackgroundColor",
+        "invertedOpaqueBackgroundColor",
+        "emphasizedOpaqueBackgroundColorForLabels",
+        "emphasizedBackgroundColorForLabels",
+        "labelColorOnSelection",
+        "secondaryLabelColorOnSelection",
+        "vibrantLabelColor",
+        "vibrantSecondaryLabelColor",
+        "opaqueLabelColor",
+        "opaqueSecondaryLabelColor",
+        "textFieldAdditionalInformationLabelColor",
+        "lineArtworkColor",
+        "lineArtworkBackgroundColor",
+        "contentBorderSeparatorColor",
+        "selectedContentBorderSeparatorColor",
         "listViewsSeparatorColor",
     };
     const QStringList names = ECAppearanceHelper::colorNames();
@@ -101,8 +113,10 @@ void TestAppearance::namedMethodsAnswerTheTable()
     for (int tint : { 1, 2 }) {
         helper()->setGeneralTint(tint);
         QCOMPARE(helper()->generalTint(), tint);
-        QCOMPARE(helper()->opaqueBackgroundColorForControls(false), helper()->colorNamed("opaqueBackgroundColorForControls", false, tint));
-        QCOMPARE(helper()->emphasizedOpaqueBackgroundColor(true), helper()->colorNamed("emphasizedOpaqueBackgroundColor", true, tint));
+        QCOMPARE(helper()->opaqueBackgroundColorForControls(false),
+                 helper()->colorNamed("opaqueBackgroundColorForControls", false, tint));
+        QCOMPARE(helper()->emphasizedOpaqueBackgroundColor(true),
+                 helper()->colorNamed("emphasizedOpaqueBackgroundColor", true, tint));
         QCOMPARE(helper()->selectionStartColor(true), helper()->colorNamed("selectionStartColor", true, tint));
         QCOMPARE(helper()->vibrantLabelColor(), helper()->colorNamed("vibrantLabelColor", true, tint));
         QCOMPARE(helper()->listViewsSeparatorColor(), helper()->colorNamed("listViewsSeparatorColor", true, tint));
@@ -112,7 +126,8 @@ void TestAppearance::namedMethodsAnswerTheTable()
     for (int tint : { 1, 2 }) {
         helper()->setGeneralTint(tint);
         QVERIFY(qAbs(helper()->opaqueLabelColor().lightness() - helper()->opaqueBackgroundColor().lightness()) > 100);
-        QVERIFY(qAbs(helper()->labelColorOnSelection().lightness() - helper()->selectionStartColor(true).lightness()) > 40);
+        QVERIFY(qAbs(helper()->labelColorOnSelection().lightness() - helper()->selectionStartColor(true).lightness())
+                > 40);
         // An emphasized surface stands apart from the panel but is no selection.
         const QColor panel = helper()->opaqueBackgroundColor();
         const QColor emphasized = helper()->emphasizedOpaqueBackgroundColor(true);
@@ -149,8 +164,9 @@ void TestAppearance::followsPlatformPalette()
 {
     helper()->setGeneralTint(0);
     int notifications = 0;
-    NotificationCenter::Token token = NotificationCenter::defaultCenter().addObserver(
-        ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr, [&](const Notification&) { ++notifications; });
+    NotificationCenter::Token token
+        = NotificationCenter::defaultCenter().addObserver(ECAppearanceHelper::GeneralTintDidChangeNotificationName,
+                                                          nullptr, [&](const Notification&) { ++notifications; });
     const QPalette original = QGuiApplication::palette();
 
     QGuiApplication::setPalette(darkPalette());

@@ -17,7 +17,8 @@ void TestCrashChecker::stateFolderFollowsXdg_data()
     QTest::addColumn<QString>("expected");
     QTest::newRow("set") << QByteArray("/tmp/some-state") << QStringLiteral("/tmp/some-state/emblara");
     QTest::newRow("unset") << QByteArray() << QDir::homePath() + QStringLiteral("/.local/state/emblara");
-    QTest::newRow("relative is ignored") << QByteArray("relative/state") << QDir::homePath() + QStringLiteral("/.local/state/emblara");
+    QTest::newRow("relative is ignored") << QByteArray("relative/state")
+                                         << QDir::homePath() + QStringLiteral("/.local/state/emblara");
 }
 
 void TestCrashChecker::stateFolderFollowsXdg()

@@ -33,11 +33,16 @@ void TestKTHelpers::fittedRect_data()
     QTest::addColumn<QSizeF>("size");
     QTest::addColumn<QRectF>("fitted");
     QTest::addColumn<QRectF>("scaledNoEnlarge");
-    QTest::newRow("wide into square") << QRectF(0, 0, 100, 100) << QSizeF(200, 100) << QRectF(0, 25, 100, 50) << QRectF(0, 25, 100, 50);
-    QTest::newRow("tall into square") << QRectF(0, 0, 100, 100) << QSizeF(10, 40) << QRectF(37.5, 0, 25, 100) << QRectF(45, 30, 10, 40);
-    QTest::newRow("offset bounds") << QRectF(10, 20, 40, 20) << QSizeF(4, 4) << QRectF(20, 20, 20, 20) << QRectF(28, 28, 4, 4);
-    QTest::newRow("same aspect") << QRectF(0, 0, 30, 60) << QSizeF(1, 2) << QRectF(0, 0, 30, 60) << QRectF(14.5, 29, 1, 2);
-    QTest::newRow("empty size") << QRectF(0, 0, 100, 50) << QSizeF(0, 10) << QRectF(50, 25, 0, 0) << QRectF(50, 25, 0, 0);
+    QTest::newRow("wide into square") << QRectF(0, 0, 100, 100) << QSizeF(200, 100) << QRectF(0, 25, 100, 50)
+                                      << QRectF(0, 25, 100, 50);
+    QTest::newRow("tall into square") << QRectF(0, 0, 100, 100) << QSizeF(10, 40) << QRectF(37.5, 0, 25, 100)
+                                      << QRectF(45, 30, 10, 40);
+    QTest::newRow("offset bounds") << QRectF(10, 20, 40, 20) << QSizeF(4, 4) << QRectF(20, 20, 20, 20)
+                                   << QRectF(28, 28, 4, 4);
+    QTest::newRow("same aspect") << QRectF(0, 0, 30, 60) << QSizeF(1, 2) << QRectF(0, 0, 30, 60)
+                                 << QRectF(14.5, 29, 1, 2);
+    QTest::newRow("empty size") << QRectF(0, 0, 100, 50) << QSizeF(0, 10) << QRectF(50, 25, 0, 0)
+                                << QRectF(50, 25, 0, 0);
     QTest::newRow("empty bounds") << QRectF(5, 5, 0, 0) << QSizeF(10, 10) << QRectF(5, 5, 0, 0) << QRectF(5, 5, 0, 0);
 }
 
@@ -57,7 +62,8 @@ void TestKTHelpers::otherGeometry()
     QCOMPARE(KTGeometryHelper::proportionallyScaleSize(QSizeF(28, 14), QSizeF(14, 14)), QSizeF(14, 7));
     QCOMPARE(KTGeometryHelper::proportionallyScaleSize(QSizeF(7, 7), QSizeF(14, 14)), QSizeF(14, 14));
     QCOMPARE(KTGeometryHelper::scaleRect(QRectF(0, 0, 10, 10), 2), QRectF(-5, -5, 20, 20));
-    QCOMPARE(KTGeometryHelper::boundsOfPoints({ QPointF(3, 4), QPointF(-1, 10), QPointF(2, -2) }), QRectF(-1, -2, 4, 12));
+    QCOMPARE(KTGeometryHelper::boundsOfPoints({ QPointF(3, 4), QPointF(-1, 10), QPointF(2, -2) }),
+             QRectF(-1, -2, 4, 12));
     QCOMPARE(KTGeometryHelper::boundsOfPoints({}), QRectF());
     QCOMPARE(KTGeometryHelper::rectFromPoint(QPointF(10, 10), QPointF(4, 2)), QRectF(4, 2, 6, 8));
 }
@@ -67,7 +73,8 @@ void TestKTHelpers::randomIsRepeatableWhenSeeded()
     auto draw = [] {
         QList<double> values;
         for (int i = 0; i < 20; ++i)
-            values << KTRandomHelper::randomInt(-5, 5) << KTRandomHelper::randomFloat() << KTRandomHelper::randomDouble();
+            values << KTRandomHelper::randomInt(-5, 5) << KTRandomHelper::randomFloat()
+                   << KTRandomHelper::randomDouble();
         QRandomGenerator child = KTRandomHelper::makeGenerator();
         values << child.generateDouble();
         return values;
@@ -130,7 +137,8 @@ void TestKTHelpers::filesSearchRootsInOrder()
     QCOMPARE(KTFilesHelper::pathForResource("Shared", "png"), app.filePath("Shared.png"));
     QCOMPARE(KTFilesHelper::pathForResource("Shared.png"), app.filePath("Shared.png"));
     QCOMPARE(KTFilesHelper::pathForResource("CoreOnly", "png"), core.filePath("icons/CoreOnly.png"));
-    QCOMPARE(KTFilesHelper::pathForResource("Glow", "emblaraFilterPreset", "presets"), core.filePath("presets/Glow.emblaraFilterPreset"));
+    QCOMPARE(KTFilesHelper::pathForResource("Glow", "emblaraFilterPreset", "presets"),
+             core.filePath("presets/Glow.emblaraFilterPreset"));
     QCOMPARE(KTFilesHelper::pathForResource("Missing", "png"), QString());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Refusing resource name"));
     QCOMPARE(KTFilesHelper::pathForResource("../Shared", "png"), QString());
@@ -254,7 +262,8 @@ void TestKTHelpers::textMeasuringAndTruncation()
     QVERIFY(middle.startsWith(QLatin1Char('A')));
     QVERIFY(middle.endsWith(QStringLiteral("lines")));
     QVERIFY(QFontMetricsF(font).horizontalAdvance(middle) <= 80);
-    QVERIFY(KTTextDrawingHelper::displayedString(text, font, 80, KTTextDrawingHelper::TruncateTail).startsWith(QStringLiteral("A ")));
+    QVERIFY(KTTextDrawingHelper::displayedString(text, font, 80, KTTextDrawingHelper::TruncateTail)
+                .startsWith(QStringLiteral("A ")));
     QCOMPARE(KTTextDrawingHelper::displayedString(text, font, 80, KTTextDrawingHelper::WrapWord), text);
 }
 
@@ -278,8 +287,8 @@ void TestKTHelpers::textAlignment()
     QPainter painter(&image);
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPixelSize(14);
-    KTTextDrawingHelper::drawString(&painter, QStringLiteral("Hello"), QRectF(0, 0, 200, 20), font, Qt::black, alignment,
-                                    KTTextDrawingHelper::TruncateMiddle);
+    KTTextDrawingHelper::drawString(&painter, QStringLiteral("Hello"), QRectF(0, 0, 200, 20), font, Qt::black,
+                                    alignment, KTTextDrawingHelper::TruncateMiddle);
     painter.end();
     int minX = 1000, maxX = -1;
     for (int y = 0; y < image.height(); ++y)

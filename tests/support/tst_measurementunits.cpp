@@ -61,7 +61,8 @@ void TestMeasurementUnits::format_data()
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("whole mm") << ECMeasurementUnit::Millimeters << false << "en_US" << 210.0 << "210";
-    QTest::newRow("mm rounds to 2 digits") << ECMeasurementUnit::Millimeters << false << "en_US" << 12.345678 << "12.35";
+    QTest::newRow("mm rounds to 2 digits")
+        << ECMeasurementUnit::Millimeters << false << "en_US" << 12.345678 << "12.35";
     QTest::newRow("trailing zeros dropped") << ECMeasurementUnit::Centimeters << false << "en_US" << 2.5 << "2.5";
     QTest::newRow("inches keep 3 digits") << ECMeasurementUnit::Inches << false << "en_US" << 1.23456 << "1.235";
     QTest::newRow("leading zero kept") << ECMeasurementUnit::Points << false << "en_US" << 0.25 << "0.25";
@@ -90,25 +91,44 @@ void TestMeasurementUnits::parse_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::optional<double>>("value");
     const std::optional<double> none;
-    QTest::newRow("plain") << ECMeasurementUnit::Millimeters << "en_US" << "12.5" << std::optional<double>(12.5);
-    QTest::newRow("spaces") << ECMeasurementUnit::Millimeters << "en_US" << "  7 " << std::optional<double>(7);
-    QTest::newRow("abbreviation") << ECMeasurementUnit::Millimeters << "en_US" << "12.5 mm" << std::optional<double>(12.5);
-    QTest::newRow("abbreviation without space") << ECMeasurementUnit::Millimeters << "en_US" << "12.5mm" << std::optional<double>(12.5);
-    QTest::newRow("abbreviation upper case") << ECMeasurementUnit::Inches << "en_US" << "2 IN" << std::optional<double>(2);
-    QTest::newRow("negative") << ECMeasurementUnit::Points << "en_US" << "-4" << std::optional<double>(-4);
-    QTest::newRow("typographic minus") << ECMeasurementUnit::Points << "en_US" << QString(QChar(0x2212)) + "4" << std::optional<double>(-4);
-    QTest::newRow("German comma") << ECMeasurementUnit::Centimeters << "de_DE" << "2,54 cm" << std::optional<double>(2.54);
-    QTest::newRow("German with a point") << ECMeasurementUnit::Centimeters << "de_DE" << "2.5" << std::optional<double>(2.5);
-    QTest::newRow("empty") << ECMeasurementUnit::Points << "en_US" << "" << none;
-    QTest::newRow("only abbreviation") << ECMeasurementUnit::Millimeters << "en_US" << "mm" << none;
-    QTest::newRow("letters") << ECMeasurementUnit::Points << "en_US" << "abc" << none;
-    QTest::newRow("trailing garbage") << ECMeasurementUnit::Points << "en_US" << "12x" << none;
-    QTest::newRow("other unit") << ECMeasurementUnit::Millimeters << "en_US" << "5 in" << none;
-    QTest::newRow("two decimal points") << ECMeasurementUnit::Points << "en_US" << "1.2.3" << none;
-    QTest::newRow("exponent") << ECMeasurementUnit::Points << "en_US" << "1e400" << none;
-    QTest::newRow("infinity") << ECMeasurementUnit::Points << "en_US" << "inf" << none;
-    QTest::newRow("not a number") << ECMeasurementUnit::Points << "en_US" << "nan" << none;
-    QTest::newRow("lone minus") << ECMeasurementUnit::Points << "en_US" << "-" << none;
+    QTest::newRow("plain") << ECMeasurementUnit::Millimeters << "en_US"
+                           << "12.5" << std::optional<double>(12.5);
+    QTest::newRow("spaces") << ECMeasurementUnit::Millimeters << "en_US"
+                            << "  7 " << std::optional<double>(7);
+    QTest::newRow("abbreviation") << ECMeasurementUnit::Millimeters << "en_US"
+                                  << "12.5 mm" << std::optional<double>(12.5);
+    QTest::newRow("abbreviation without space") << ECMeasurementUnit::Millimeters << "en_US"
+                                                << "12.5mm" << std::optional<double>(12.5);
+    QTest::newRow("abbreviation upper case") << ECMeasurementUnit::Inches << "en_US"
+                                             << "2 IN" << std::optional<double>(2);
+    QTest::newRow("negative") << ECMeasurementUnit::Points << "en_US"
+                              << "-4" << std::optional<double>(-4);
+    QTest::newRow("typographic minus") << ECMeasurementUnit::Points << "en_US" << QString(QChar(0x2212)) + "4"
+                                       << std::optional<double>(-4);
+    QTest::newRow("German comma") << ECMeasurementUnit::Centimeters << "de_DE"
+                                  << "2,54 cm" << std::optional<double>(2.54);
+    QTest::newRow("German with a point") << ECMeasurementUnit::Centimeters << "de_DE"
+                                         << "2.5" << std::optional<double>(2.5);
+    QTest::newRow("empty") << ECMeasurementUnit::Points << "en_US"
+                           << "" << none;
+    QTest::newRow("only abbreviation") << ECMeasurementUnit::Millimeters << "en_US"
+                                       << "mm" << none;
+    QTest::newRow("letters") << ECMeasurementUnit::Points << "en_US"
+                             << "abc" << none;
+    QTest::newRow("trailing garbage") << ECMeasurementUnit::Points << "en_US"
+                                      << "12x" << none;
+    QTest::newRow("other unit") << ECMeasurementUnit::Millimeters << "en_US"
+                                << "5 in" << none;
+    QTest::newRow("two decimal points") << ECMeasurementUnit::Points << "en_US"
+                                        << "1.2.3" << none;
+    QTest::newRow("exponent") << ECMeasurementUnit::Points << "en_US"
+                              << "1e400" << none;
+    QTest::newRow("infinity") << ECMeasurementUnit::Points << "en_US"
+                              << "inf" << none;
+    QTest::newRow("not a number") << ECMeasurementUnit::Points << "en_US"
+                                  << "nan" << none;
+    QTest::newRow("lone minus") << ECMeasurementUnit::Points << "en_US"
+                                << "-" << none;
 }
 
 void TestMeasurementUnits::parse()
@@ -127,7 +147,8 @@ void TestMeasurementUnits::formattedTextParsesBack()
 {
     for (const char* name : { "en_US", "de_DE", "fr_FR" }) {
         for (ECMeasurementUnit unit : ECMeasurementUnits::allUnits()) {
-            const ECNumberFormatter formatter = ECMeasurementUnits::numberFormatter(unit, true, QLocale(QString::fromLatin1(name)));
+            const ECNumberFormatter formatter
+                = ECMeasurementUnits::numberFormatter(unit, true, QLocale(QString::fromLatin1(name)));
             for (double v : { 0.0, 1.5, -12.25, 1234.5, 0.125 }) {
                 const QString text = formatter.format(v);
                 const std::optional<double> back = formatter.parse(text);

@@ -24,7 +24,8 @@ private:
 void TestPreferences::init()
 {
     QVERIFY(m_dir.isValid());
-    m_store = std::make_unique<UserDefaults>(m_dir.filePath(QStringLiteral("defaults-%1.ini").arg(QRandomGenerator::global()->generate())));
+    m_store = std::make_unique<UserDefaults>(
+        m_dir.filePath(QStringLiteral("defaults-%1.ini").arg(QRandomGenerator::global()->generate())));
     UserDefaults::setStandard(m_store.get());
 }
 
@@ -47,15 +48,19 @@ void TestPreferences::oneStoreShared()
     QVERIFY(!ECPreferenceController::animateGUI());
 
     // The application writes, the core reads the same value.
-    UserDefaults::standard()->setValue(QStringLiteral("EmblaraPreference_LastSelectedClipartCategory"), QStringLiteral("Animals"));
-    QCOMPARE(ECPreferenceController::userDefaults()->stringValue(ECPreferenceController::LastSelectedClipartCategoryKey),
-             QStringLiteral("Animals"));
-    UserDefaults::standard()->setValue(QStringLiteral("EmblaraCorePreference_ShowHintsForModifiersWhenDragging"), false);
+    UserDefaults::standard()->setValue(QStringLiteral("EmblaraPreference_LastSelectedClipartCategory"),
+                                       QStringLiteral("Animals"));
+    QCOMPARE(
+        ECPreferenceController::userDefaults()->stringValue(ECPreferenceController::LastSelectedClipartCategoryKey),
+        QStringLiteral("Animals"));
+    UserDefaults::standard()->setValue(QStringLiteral("EmblaraCorePreference_ShowHintsForModifiersWhenDragging"),
+                                       false);
     QVERIFY(!ECPreferenceController::showHintsForModifiersWhenDragging());
     UserDefaults::standard()->synchronize();
     // Both wrote into one file.
     QSettings file(UserDefaults::standard()->filePath(), QSettings::IniFormat);
-    QCOMPARE(file.value(QStringLiteral("EmblaraPreference_LastSelectedClipartCategory")).toString(), QStringLiteral("Animals"));
+    QCOMPARE(file.value(QStringLiteral("EmblaraPreference_LastSelectedClipartCategory")).toString(),
+             QStringLiteral("Animals"));
     QVERIFY(file.contains(QStringLiteral("EmblaraCorePreference_AnimateGUI")));
     QVERIFY(file.contains(QStringLiteral("EmblaraCorePreference_ShowHintsForModifiersWhenDragging")));
 }

@@ -54,7 +54,8 @@ void TestSliderValueMapper::inverseOfEveryPosition()
     SliderValueMapper mapper;
     configure(mapper);
     for (double s = 0; s <= 100; s += 0.5)
-        QVERIFY2(qAbs(mapper.convertValueToSliderValue(mapper.convertSliderValueToValue(s)) - s) < 1e-9, qPrintable(QString::number(s)));
+        QVERIFY2(qAbs(mapper.convertValueToSliderValue(mapper.convertSliderValueToValue(s)) - s) < 1e-9,
+                 qPrintable(QString::number(s)));
 
     // A falling mapping inverts too.
     SliderValueMapper falling;

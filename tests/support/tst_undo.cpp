@@ -15,8 +15,9 @@ struct Value {
     {
         const int old = value;
         value = newValue;
-        ECUndo::record(stack, QStringLiteral("Change ") + name, [this, old] { value = old; },
-                       [this, newValue] { value = newValue; }, mergeKey);
+        ECUndo::record(
+            stack, QStringLiteral("Change ") + name, [this, old] { value = old; },
+            [this, newValue] { value = newValue; }, mergeKey);
     }
 };
 
@@ -119,7 +120,8 @@ void TestUndo::untouchedGroupLeavesNoStep()
 
     KTUndoManagerHelper::beginUndoGroup(&stack, QStringLiteral("Sheet"));
     finishEvent();
-    const bool answered = cancel ? KTUndoManagerHelper::endAndUndoUndoGroup(&stack) : KTUndoManagerHelper::endUndoGroup(&stack);
+    const bool answered
+        = cancel ? KTUndoManagerHelper::endAndUndoUndoGroup(&stack) : KTUndoManagerHelper::endUndoGroup(&stack);
     QVERIFY(!answered);
     finishEvent();
     QCOMPARE(stack.count(), 1);
@@ -263,12 +265,14 @@ void TestUndo::undoAndRedoAreNotRecorded()
             sawUndoing = ECUndo::isUndoing(&stack) && !ECUndo::isRedoing(&stack);
             value = 0;
             // A setter that records during undo must not add a step.
-            ECUndo::record(&stack, QStringLiteral("Echo"), [] {}, [] {});
+            ECUndo::record(
+                &stack, QStringLiteral("Echo"), [] {}, [] {});
         },
         [&] {
             sawRedoing = ECUndo::isRedoing(&stack) && !ECUndo::isUndoing(&stack);
             value = 1;
-            ECUndo::record(&stack, QStringLiteral("Echo"), [] {}, [] {});
+            ECUndo::record(
+                &stack, QStringLiteral("Echo"), [] {}, [] {});
         });
     value = 1;
     finishEvent();

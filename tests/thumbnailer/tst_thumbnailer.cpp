@@ -2,22 +2,22 @@
 #include "archive/HostileFixtures.h"
 #include "core/archive/ECArchiveFormat.h"
 #include "core/archive/ECArchiver.h"
+#include "core/filters/ECFillWithPatternFilter.h"
+#include "core/filters/ECPattern.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECPDFObject.h"
 #include "core/model/objects/ECTextObject.h"
-#include "core/filters/ECFillWithPatternFilter.h"
-#include "core/filters/ECPattern.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "thumbnailer/GenerateImage.h"
 
-#include <QtConcurrent>
-#include <QtEndian>
 #include <QCborArray>
 #include <QCborMap>
 #include <QColorSpace>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QtConcurrent>
+#include <QtEndian>
 #include <QtTest>
 
 #include <optional>
@@ -127,7 +127,9 @@ private:
                 value = (value << 8) | quint8(bytes.at(offset + i));
             return value;
         };
-        if (!bytes.startsWith("\x7f" "ELF") || bytes.size() < 64 || bytes.at(4) != 2 || bytes.at(5) != 1)
+        if (!bytes.startsWith("\x7f"
+                              "ELF")
+            || bytes.size() < 64 || bytes.at(4) != 2 || bytes.at(5) != 1)
             return std::nullopt;
         const quint64 headers = at(32, 8).value_or(0);
         const quint64 headerSize = at(54, 2).value_or(0);
@@ -138,7 +140,8 @@ private:
                 const qint64 h = qint64(headers + i * headerSize);
                 if (at(h, 4) != 1) // PT_LOAD
                     continue;
-                const quint64 offset = at(h + 8, 8).value_or(0), vaddr = at(h + 16, 8).value_or(0), size = at(h + 32, 8).value_or(0);
+                const quint64 offset = at(h + 8, 8).value_or(0), vaddr = at(h + 16, 8).value_or(0),
+                              size = at(h + 32, 8).value_or(0);
                 if (address >= vaddr && address < vaddr + size)
                     return address - vaddr + offset;
             }
@@ -325,11 +328,14 @@ private slots:
         QTest::addColumn<qint64>("soft");
         QTest::addColumn<qint64>("hard");
         QTest::addColumn<QByteArray>("said");
-        QTest::newRow("processor time") << QStringLiteral("long-chain.emblara") << int(RLIMIT_CPU) << qint64(1) << qint64(3)
-                                        << QByteArray("stopped: the thumbnail needs more than its budget of 1 s of processor time");
-        QTest::newRow("processor time, hard limit equal") << QStringLiteral("long-chain.emblara") << int(RLIMIT_CPU) << qint64(2) << qint64(2)
-                                                          << QByteArray("stopped: the thumbnail needs more than its budget of 1 s of processor time");
-        QTest::newRow("memory") << QStringLiteral("large-file.emblara") << int(RLIMIT_AS) << (qint64(400) << 20) << (qint64(400) << 20)
+        QTest::newRow("processor time")
+            << QStringLiteral("long-chain.emblara") << int(RLIMIT_CPU) << qint64(1) << qint64(3)
+            << QByteArray("stopped: the thumbnail needs more than its budget of 1 s of processor time");
+        QTest::newRow("processor time, hard limit equal")
+            << QStringLiteral("long-chain.emblara") << int(RLIMIT_CPU) << qint64(2) << qint64(2)
+            << QByteArray("stopped: the thumbnail needs more than its budget of 1 s of processor time");
+        QTest::newRow("memory") << QStringLiteral("large-file.emblara") << int(RLIMIT_AS) << (qint64(400) << 20)
+                                << (qint64(400) << 20)
                                 << QByteArray("stopped: the thumbnail needs more than its budget of 400 MB of memory");
     }
     void budgetStopsTheWork()
@@ -429,7 +435,8 @@ private slots:
             QCOMPARE(process.exitCode(), 0);
             QImage image = QImage(out).convertToFormat(QImage::Format_ARGB32);
             image.setColorSpace(QColorSpace());
-            QVERIFY2(image == GenerateImage::renderDocumentAtPath(sample, 256), qPrintable(QFileInfo(sample).baseName()));
+            QVERIFY2(image == GenerateImage::renderDocumentAtPath(sample, 256),
+                     qPrintable(QFileInfo(sample).baseName()));
         }
     }
 
@@ -485,9 +492,8 @@ private slots:
         for (const QString& sample : shipped) {
             const QImage expected = GenerateImage::renderDocumentAtPath(sample, 256);
             QVERIFY(!expected.isNull());
-            const QList<QImage> images = QtConcurrent::blockingMapped(QList<int>(8, 256), [&sample](int size) {
-                return GenerateImage::renderDocumentAtPath(sample, size);
-            });
+            const QList<QImage> images = QtConcurrent::blockingMapped(
+                QList<int>(8, 256), [&sample](int size) { return GenerateImage::renderDocumentAtPath(sample, size); });
             for (const QImage& image : images)
                 QVERIFY2(image == expected, qPrintable(QFileInfo(sample).baseName()));
         }
@@ -513,7 +519,8 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("TMPDIR"), temporary);
         process.setProcessEnvironment(environment);
-        process.start(program(), { QStringLiteral("-s"), QStringLiteral("64"), path(input), path(QStringLiteral("tmp-out.png")) });
+        process.start(program(),
+                      { QStringLiteral("-s"), QStringLiteral("64"), path(input), path(QStringLiteral("tmp-out.png")) });
         QVERIFY(process.waitForFinished(60000));
         QCOMPARE(process.exitCode(), status);
         QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -530,20 +537,28 @@ private slots:
     void programsSearchNoRelativeLibraryFolders()
     {
         QFETCH(QString, name);
-        const std::optional<QStringList> paths = runPaths(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
+        const std::optional<QStringList> paths
+            = runPaths(QCoreApplication::applicationDirPath() + QLatin1Char('/') + name);
         QVERIFY2(paths, "not a 64-bit ELF program");
         for (const QString& folder : *paths)
-            QVERIFY2(folder.startsWith(QLatin1Char('/')) || folder.startsWith(QLatin1String("$ORIGIN")), qPrintable(paths->join(QLatin1Char(':'))));
+            QVERIFY2(folder.startsWith(QLatin1Char('/')) || folder.startsWith(QLatin1String("$ORIGIN")),
+                     qPrintable(paths->join(QLatin1Char(':'))));
     }
 
     void badArgumentsFail()
     {
         QVERIFY(run({}) != 0);
-        QVERIFY(run({ QStringLiteral("-s"), QStringLiteral("zero"), path(QStringLiteral("fixture.emblara")), path(QStringLiteral("x.png")) }) != 0);
-        QVERIFY(run({ QStringLiteral("-s"), QStringLiteral("64"), path(QStringLiteral("missing.emblara")), path(QStringLiteral("x.png")) }) != 0);
+        QVERIFY(run({ QStringLiteral("-s"), QStringLiteral("zero"), path(QStringLiteral("fixture.emblara")),
+                      path(QStringLiteral("x.png")) })
+                != 0);
+        QVERIFY(run({ QStringLiteral("-s"), QStringLiteral("64"), path(QStringLiteral("missing.emblara")),
+                      path(QStringLiteral("x.png")) })
+                != 0);
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("x.png"))));
         // An output that cannot be written fails and leaves nothing behind.
-        QVERIFY(run({ QStringLiteral("-s"), QStringLiteral("64"), path(QStringLiteral("fixture.emblara")), path(QStringLiteral("missing/x.png")) }) != 0);
+        QVERIFY(run({ QStringLiteral("-s"), QStringLiteral("64"), path(QStringLiteral("fixture.emblara")),
+                      path(QStringLiteral("missing/x.png")) })
+                != 0);
         QVERIFY(!QFileInfo::exists(path(QStringLiteral("missing"))));
     }
 };

@@ -13,7 +13,7 @@ public:
     PrivateSessionBus()
     {
         m_daemon.start(QStringLiteral("dbus-daemon"),
-            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address") });
+                       { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address") });
         if (!m_daemon.waitForStarted(5000))
             return;
         for (int i = 0; i < 50 && !m_daemon.canReadLine(); ++i)
@@ -55,7 +55,8 @@ public:
     }
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
-        if (message.interface() != QLatin1String("org.freedesktop.FileManager1") || message.member() != QLatin1String("ShowItems"))
+        if (message.interface() != QLatin1String("org.freedesktop.FileManager1")
+            || message.member() != QLatin1String("ShowItems"))
             return false;
         shownItems.append(message.arguments().value(0).toStringList());
         connection.send(message.createReply());

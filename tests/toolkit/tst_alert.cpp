@@ -44,7 +44,8 @@ private slots:
         QTest::newRow("third button") << three << "Don't Save" << false << 1002;
         QTest::newRow("first button, suppressed") << three << "Save" << true << 1000;
         QTest::newRow("third button, suppressed") << three << "Don't Save" << true << 1002;
-        QTest::newRow("two actions, second") << QStringList { "Vectorize", "Place Image" } << "Place Image" << false << 1001;
+        QTest::newRow("two actions, second")
+            << QStringList { "Vectorize", "Place Image" } << "Place Image" << false << 1001;
     }
 
     void answersByButtonPosition()
@@ -116,7 +117,8 @@ private slots:
         for (const QString& title : titles)
             alert.addButton(title);
         std::optional<int> code;
-        QPointer<QMessageBox> box = alert.beginSheetModalForWindow(&window, [&code](int answer, bool) { code = answer; });
+        QPointer<QMessageBox> box
+            = alert.beginSheetModalForWindow(&window, [&code](int answer, bool) { code = answer; });
         QVERIFY(QTest::qWaitForWindowExposed(box));
         QTest::keyClick(box, Qt::Key_Escape);
         if (expectedCode == 0) {
@@ -137,7 +139,8 @@ private slots:
         alert.setMessageText(QStringLiteral("No window"));
         alert.addButton(QStringLiteral("OK"));
         std::optional<int> code;
-        QPointer<QMessageBox> box = alert.beginSheetModalForWindow(nullptr, [&code](int answer, bool) { code = answer; });
+        QPointer<QMessageBox> box
+            = alert.beginSheetModalForWindow(nullptr, [&code](int answer, bool) { code = answer; });
         QCOMPARE(box->windowModality(), Qt::ApplicationModal);
         QVERIFY(!box->parentWidget());
         QVERIFY(!box->checkBox());

@@ -30,13 +30,13 @@ private slots:
         QTest::newRow("view with class") << "Nib named '%1' failed loading from Class %2"
                                          << QStringList { "GridWidget", "BaseContentView" }
                                          << "Nib named 'GridWidget' failed loading from Class BaseContentView";
-        QTest::newRow("by number, not by order") << "%2 holds %1" << QStringList { "GridWidget", "Pane" }
-                                                 << "Pane holds GridWidget";
-        QTest::newRow("arguments are not filled in again") << "Nib named '%1' failed loading from Class %2"
-                                                           << QStringList { "%2x", "BaseContentView" }
-                                                           << "Nib named '%2x' failed loading from Class BaseContentView";
-        QTest::newRow("numbers without an argument stay") << "100% of %1, %2 and %10" << QStringList {}
-                                                          << "100% of GridWidget, %2 and %10";
+        QTest::newRow("by number, not by order")
+            << "%2 holds %1" << QStringList { "GridWidget", "Pane" } << "Pane holds GridWidget";
+        QTest::newRow("arguments are not filled in again")
+            << "Nib named '%1' failed loading from Class %2" << QStringList { "%2x", "BaseContentView" }
+            << "Nib named '%2x' failed loading from Class BaseContentView";
+        QTest::newRow("numbers without an argument stay")
+            << "100% of %1, %2 and %10" << QStringList {} << "100% of GridWidget, %2 and %10";
     }
 
     void missingNameLogsDesignedMessage()
@@ -80,7 +80,9 @@ private slots:
 
         library.unregisterBuilder(QStringLiteral("PreferencePaneGeneral"));
         QTest::ignoreMessage(QtWarningMsg, "Widget NIB PreferencePaneGeneral not found");
-        QCOMPARE(library.load(QStringLiteral("PreferencePaneGeneral"), &first, QStringLiteral("Widget NIB %1 not found")), nullptr);
+        QCOMPARE(
+            library.load(QStringLiteral("PreferencePaneGeneral"), &first, QStringLiteral("Widget NIB %1 not found")),
+            nullptr);
     }
 };
 

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/foundation/UserDefaults.h"
 #include "platform/toolkit/Alert.h"
 #include "platform/toolkit/OpacityHelper.h"
 #include "platform/toolkit/Popover.h"
@@ -6,7 +7,6 @@
 #include "platform/toolkit/TouchBar.h"
 #include "platform/toolkit/TouchBarItem.h"
 #include "platform/toolkit/TouchBarStrip.h"
-#include "platform/foundation/UserDefaults.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -55,7 +55,8 @@ private slots:
         QTest::newRow("fits exactly below") << QRect(400, 670, 40, 20) << 1 << 1 << QRect(320, 690, 200, 110);
         // Slides along the side to stay on screen.
         QTest::newRow("slides right at the left edge") << QRect(0, 300, 40, 20) << 1 << 1 << QRect(0, 320, 200, 110);
-        QTest::newRow("slides left at the right edge") << QRect(980, 300, 20, 20) << 1 << 1 << QRect(800, 320, 200, 110);
+        QTest::newRow("slides left at the right edge")
+            << QRect(980, 300, 20, 20) << 1 << 1 << QRect(800, 320, 200, 110);
     }
 
     void placement()
@@ -65,7 +66,8 @@ private slots:
         QFETCH(int, expectedEdge);
         QFETCH(QRect, expectedGeometry);
         int edge = -1;
-        const QRect geometry = Popover::placement(anchor, QSize(200, 100), preferredEdge, QRect(0, 0, 1000, 800), &edge);
+        const QRect geometry
+            = Popover::placement(anchor, QSize(200, 100), preferredEdge, QRect(0, 0, 1000, 800), &edge);
         QCOMPARE(edge, expectedEdge);
         QCOMPARE(geometry, expectedGeometry);
     }
@@ -111,9 +113,15 @@ private slots:
         int edge = -1;
         const QRect geometry = Popover::placement(anchor, content, preferredEdge, screen, &edge);
         QCOMPARE(edge, expectedEdge);
-        QVERIFY2(screen.contains(geometry), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(geometry.x()).arg(geometry.y()).arg(geometry.width()).arg(geometry.height())));
+        QVERIFY2(screen.contains(geometry),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(geometry.x())
+                                .arg(geometry.y())
+                                .arg(geometry.width())
+                                .arg(geometry.height())));
         const bool vertical = edge == Popover::MinYEdge || edge == Popover::MaxYEdge;
-        const int arrowRoom = vertical ? content.height() + Popover::ArrowLength : content.width() + Popover::ArrowLength;
+        const int arrowRoom
+            = vertical ? content.height() + Popover::ArrowLength : content.width() + Popover::ArrowLength;
         const int sideRoom = edge == Popover::MinYEdge ? screen.bottom() - anchor.bottom()
             : edge == Popover::MaxYEdge                ? anchor.top() - screen.top()
             : edge == Popover::MinXEdge                ? anchor.left() - screen.left()
@@ -132,7 +140,8 @@ private slots:
                 QCOMPARE(tip.x(), edge == Popover::MaxXEdge ? geometry.left() : geometry.right() + 1);
         }
         // Never larger than asked for, and as large as the screen allows.
-        const QSize wanted = vertical ? content + QSize(0, Popover::ArrowLength) : content + QSize(Popover::ArrowLength, 0);
+        const QSize wanted
+            = vertical ? content + QSize(0, Popover::ArrowLength) : content + QSize(Popover::ArrowLength, 0);
         QCOMPARE(geometry.size(), wanted.boundedTo(screen.size()));
     }
 
@@ -445,8 +454,9 @@ private slots:
         // Every corner of the window lies in the strip beside the arrow: left out.
         for (const QPoint& corner : { QPoint(0, 0), QPoint(window->width() - 1, 0), QPoint(0, window->height() - 1),
                                       QPoint(window->width() - 1, window->height() - 1) }) {
-            const bool inStrip = (edge == Popover::MinYEdge && corner.y() == 0) || (edge == Popover::MaxYEdge && corner.y() > 0)
-                || (edge == Popover::MinXEdge && corner.x() > 0) || (edge == Popover::MaxXEdge && corner.x() == 0);
+            const bool inStrip = (edge == Popover::MinYEdge && corner.y() == 0)
+                || (edge == Popover::MaxYEdge && corner.y() > 0) || (edge == Popover::MinXEdge && corner.x() > 0)
+                || (edge == Popover::MaxXEdge && corner.x() == 0);
             QCOMPARE(shape.contains(corner), !inStrip);
         }
         popover.close();

@@ -50,7 +50,11 @@ private slots:
         QVERIFY(expected);
         const QRect frame = popover.window()->geometry();
         QVERIFY2(expected->availableGeometry().contains(frame),
-                 qPrintable(QStringLiteral("popover at %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+                 qPrintable(QStringLiteral("popover at %1,%2 %3x%4")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())));
         popover.close();
     }
 };

@@ -41,9 +41,16 @@ struct WindowSet {
     QWidget* byName(const QString& name) const
     {
         const QHash<QString, QWidget*> all {
-            { "docA", docA.get() }, { "docB", docB.get() }, { "sheetA", sheetA },
-            { "plainDialogA", plainDialogA }, { "panelA", panelA }, { "popoverA", popoverA },
-            { "childA", childA }, { "panelChildA", panelChildA }, { "looseTool", looseTool.get() }, { "transientPanel", transientPanel.get() },
+            { "docA", docA.get() },
+            { "docB", docB.get() },
+            { "sheetA", sheetA },
+            { "plainDialogA", plainDialogA },
+            { "panelA", panelA },
+            { "popoverA", popoverA },
+            { "childA", childA },
+            { "panelChildA", panelChildA },
+            { "looseTool", looseTool.get() },
+            { "transientPanel", transientPanel.get() },
         };
         return all.value(name, nullptr);
     }
@@ -60,23 +67,40 @@ private slots:
         QTest::addColumn<QString>("active"); // "" = another application is in front
         QTest::addColumn<bool>("expected");
 
-        QTest::newRow("sheet on the main window") << "sheetA" << "docA" << true;
-        QTest::newRow("panel while another app is active") << "panelA" << "" << true;
-        QTest::newRow("document window while another app is active") << "docA" << "" << false;
-        QTest::newRow("main window while its sheet is active") << "docA" << "sheetA" << true;
-        QTest::newRow("main window while its floating panel is active") << "docA" << "panelA" << true;
-        QTest::newRow("main window while its popover is active") << "docA" << "popoverA" << true;
-        QTest::newRow("main window while its transient panel is active") << "docA" << "transientPanel" << true;
-        QTest::newRow("view inside the main window") << "childA" << "docA" << true;
-        QTest::newRow("view while its window's panel is active") << "childA" << "panelA" << true;
-        QTest::newRow("panel of a window that is not main") << "panelA" << "docB" << true;
-        QTest::newRow("view inside a panel while another app is active") << "panelChildA" << "" << true;
-        QTest::newRow("sheet of a window that is not main") << "sheetA" << "docB" << false;
-        QTest::newRow("other document window") << "docB" << "docA" << false;
-        QTest::newRow("main window while another document is active") << "docA" << "docB" << false;
-        QTest::newRow("non-modal dialog is not a sheet") << "docA" << "plainDialogA" << false;
-        QTest::newRow("panel of no window while the app is active") << "looseTool" << "docB" << true;
-        QTest::newRow("no widget") << "" << "docA" << false;
+        QTest::newRow("sheet on the main window") << "sheetA"
+                                                  << "docA" << true;
+        QTest::newRow("panel while another app is active") << "panelA"
+                                                           << "" << true;
+        QTest::newRow("document window while another app is active") << "docA"
+                                                                     << "" << false;
+        QTest::newRow("main window while its sheet is active") << "docA"
+                                                               << "sheetA" << true;
+        QTest::newRow("main window while its floating panel is active") << "docA"
+                                                                        << "panelA" << true;
+        QTest::newRow("main window while its popover is active") << "docA"
+                                                                 << "popoverA" << true;
+        QTest::newRow("main window while its transient panel is active") << "docA"
+                                                                         << "transientPanel" << true;
+        QTest::newRow("view inside the main window") << "childA"
+                                                     << "docA" << true;
+        QTest::newRow("view while its window's panel is active") << "childA"
+                                                                 << "panelA" << true;
+        QTest::newRow("panel of a window that is not main") << "panelA"
+                                                            << "docB" << true;
+        QTest::newRow("view inside a panel while another app is active") << "panelChildA"
+                                                                         << "" << true;
+        QTest::newRow("sheet of a window that is not main") << "sheetA"
+                                                            << "docB" << false;
+        QTest::newRow("other document window") << "docB"
+                                               << "docA" << false;
+        QTest::newRow("main window while another document is active") << "docA"
+                                                                      << "docB" << false;
+        QTest::newRow("non-modal dialog is not a sheet") << "docA"
+                                                         << "plainDialogA" << false;
+        QTest::newRow("panel of no window while the app is active") << "looseTool"
+                                                                    << "docB" << true;
+        QTest::newRow("no widget") << ""
+                                   << "docA" << false;
     }
 
     void activeState()
@@ -97,7 +121,7 @@ private slots:
     {
         WindowSet windows;
         for (QWidget* widget : { static_cast<QWidget*>(windows.sheetA), windows.panelA, windows.popoverA,
-                 static_cast<QWidget*>(windows.childA), windows.transientPanel.get() })
+                                 static_cast<QWidget*>(windows.childA), windows.transientPanel.get() })
             QCOMPARE(documentWindowOf(widget), windows.docA.get());
         QCOMPARE(documentWindowOf(windows.plainDialogA), windows.plainDialogA);
         QCOMPARE(documentWindowOf(nullptr), nullptr);
@@ -124,7 +148,10 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QWidget unshown;
-        QWidget* asked = widget == "window" ? &window : widget == "child" ? child : widget == "unshown" ? &unshown : nullptr;
+        QWidget* asked = widget == "window" ? &window
+            : widget == "child"             ? child
+            : widget == "unshown"           ? &unshown
+                                            : nullptr;
         QCOMPARE(backingScaleFactorIfAvailable(asked), expected);
     }
 

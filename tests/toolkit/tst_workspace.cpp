@@ -24,8 +24,10 @@ class TestWorkspace : public QObject {
 private:
     static QList<QUrl> files()
     {
-        return { QUrl::fromLocalFile(QStringLiteral("/data/out/logo.png")), QUrl::fromLocalFile(QStringLiteral("/data/out/logo.pdf")),
-                 QUrl::fromLocalFile(QStringLiteral("/data/other/logo.svg")), QUrl::fromLocalFile(QStringLiteral("/data/out/layers")) };
+        return { QUrl::fromLocalFile(QStringLiteral("/data/out/logo.png")),
+                 QUrl::fromLocalFile(QStringLiteral("/data/out/logo.pdf")),
+                 QUrl::fromLocalFile(QStringLiteral("/data/other/logo.svg")),
+                 QUrl::fromLocalFile(QStringLiteral("/data/out/layers")) };
     }
     static QList<QUrl> folders()
     {

@@ -32,7 +32,9 @@ ToolModesTestDefaults::~ToolModesTestDefaults()
 
 void ToolModesTestDefaults::setStylesPlacement(int placement)
 {
-    defaults->setValue(MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("StylesContentView")), placement);
+    defaults->setValue(
+        MainWindow::subViewPlacementKeyForPreferencesForSubViewClassName(QStringLiteral("StylesContentView")),
+        placement);
 }
 
 ToolModesFixture::ToolModesFixture()

@@ -3,6 +3,7 @@
 
 #include "mainwindow/MainWindow.h"
 
+#include "controls/colorpicker/ColorPickerView.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECFreeformGradientSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECGradientSingleObjectToolsModeAdaptor.h"
@@ -14,7 +15,6 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTRandomHelper.h"
-#include "controls/colorpicker/ColorPickerView.h"
 #include "panelkit/BaseContainerContentViewViewForSubviews.h"
 #include "platform/foundation/StringTables.h"
 #include "propertyeditor/EnterSingleObjectsToolsModeValueEditor.h"
@@ -32,7 +32,8 @@
 
 namespace {
 
-void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void sendMouse(QWidget* widget, QEvent::Type type, const QPointF& point,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons buttons = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -48,7 +49,8 @@ QPointF atPosition(EditGradientObjectToolsModeContentViewStepsView* strip, doubl
 
 bool near(const QColor& a, const QColor& b, int tolerance = 16)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance && std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 void selectRows(QTableView* table, const QList<int>& rows)
@@ -77,7 +79,10 @@ class TestGradientToolModes : public QObject {
     ECFillWithGradientFilter* gradientFilter = nullptr;
     ECFillWithFreeformGradientFilter* freeformFilter = nullptr;
 
-    EditGradientObjectToolsModeContentView* gradientPanel() const { return qobject_cast<EditGradientObjectToolsModeContentView*>(f->rollover()); }
+    EditGradientObjectToolsModeContentView* gradientPanel() const
+    {
+        return qobject_cast<EditGradientObjectToolsModeContentView*>(f->rollover());
+    }
     EditFreeformGradientObjectToolsModeContentView* freeformPanel() const
     {
         return qobject_cast<EditFreeformGradientObjectToolsModeContentView*>(f->rollover());
@@ -88,9 +93,13 @@ class TestGradientToolModes : public QObject {
     }
     ECFreeformGradientSingleObjectToolsModeAdaptor* freeformAdaptor() const
     {
-        return qobject_cast<ECFreeformGradientSingleObjectToolsModeAdaptor*>(f->canvas->objectForSingleObjectToolMode());
+        return qobject_cast<ECFreeformGradientSingleObjectToolsModeAdaptor*>(
+            f->canvas->objectForSingleObjectToolMode());
     }
-    EditGradientObjectToolsModeContentViewStepsView* strip() const { return gradientPanel() ? gradientPanel()->stepsView() : nullptr; }
+    EditGradientObjectToolsModeContentViewStepsView* strip() const
+    {
+        return gradientPanel() ? gradientPanel()->stepsView() : nullptr;
+    }
     ECGradient* gradient() const { return gradientFilter->gradient(); }
     void enterGradient()
     {
@@ -138,7 +147,8 @@ private slots:
         QFETCH(double, dragged);
         QFETCH(bool, ctrl);
         QFETCH(double, position);
-        QVERIFY(qAbs(EditGradientObjectToolsModeContentViewStepsView::snappedPosition(dragged, ctrl) - position) < 1e-5);
+        QVERIFY(qAbs(EditGradientObjectToolsModeContentViewStepsView::snappedPosition(dragged, ctrl) - position)
+                < 1e-5);
     }
 
     // A drag is one undo step that puts the step back; a press alone records nothing.
@@ -265,8 +275,10 @@ private slots:
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("key");
-        QTest::newRow("add") << "add" << "_EditGradientObjectToolsModeContentViewStepsView_AddButton";
-        QTest::newRow("duplicate") << "duplicate" << "_EditGradientObjectToolsModeContentViewStepsView_DuplicateButton";
+        QTest::newRow("add") << "add"
+                             << "_EditGradientObjectToolsModeContentViewStepsView_AddButton";
+        QTest::newRow("duplicate") << "duplicate"
+                                   << "_EditGradientObjectToolsModeContentViewStepsView_DuplicateButton";
     }
     void pickerNamesTheUndoStep()
     {
@@ -372,7 +384,8 @@ private slots:
         const double positionBefore = gradient()->gradientSteps().at(1)->position();
         const QPointF grip = end + QPointF(0, 10);
         QTest::mousePress(f->canvas.get(), Qt::LeftButton, {}, grip.toPoint());
-        QMouseEvent move(QEvent::MouseMove, grip + QPointF(-20, 30), f->canvas->mapToGlobal(grip + QPointF(-20, 30)), Qt::NoButton, Qt::LeftButton, {});
+        QMouseEvent move(QEvent::MouseMove, grip + QPointF(-20, 30), f->canvas->mapToGlobal(grip + QPointF(-20, 30)),
+                         Qt::NoButton, Qt::LeftButton, {});
         QCoreApplication::sendEvent(f->canvas.get(), &move);
         QTest::mouseRelease(f->canvas.get(), Qt::LeftButton, {}, (grip + QPointF(-20, 30)).toPoint());
         QVERIFY(gradient()->endPoint() != endBefore);
@@ -395,7 +408,9 @@ private slots:
                 if (tool->identifier() == QLatin1String(identifier))
                     f->canvas->setCurrentTool(tool);
         };
-        const auto clickAt = [&](const QPointF& unit) { QTest::mouseClick(f->canvas.get(), Qt::LeftButton, {}, adaptor->unitToView(unit).toPoint()); };
+        const auto clickAt = [&](const QPointF& unit) {
+            QTest::mouseClick(f->canvas.get(), Qt::LeftButton, {}, adaptor->unitToView(unit).toPoint());
+        };
 
         use("addPoint");
         clickAt(QPointF(0.5, 0.5));
@@ -441,7 +456,6 @@ private slots:
         QVERIFY(f->canvas->isInSingleObjectToolMode());
     }
 
-
     void freeformEditorMinimum_data()
     {
         QTest::addColumn<int>("total");
@@ -466,15 +480,18 @@ private slots:
         const QList<ECFreeformGradientGeometry*> geometries = adaptor->gradient()->gradientGeometries();
         QVERIFY(geometries.size() >= 4);
         QCOMPARE(list->geometriesModel()->rowCount(), int(geometries.size()));
-        QCOMPARE(list->geometriesModel()->data(list->geometriesModel()->index(0, 2), Qt::DisplayRole).toString(), geometries.at(0)->title());
+        QCOMPARE(list->geometriesModel()->data(list->geometriesModel()->index(0, 2), Qt::DisplayRole).toString(),
+                 geometries.at(0)->title());
         QVERIFY(list->subGeometriesTableView()->isHidden());
         QVERIFY(list->subGeometriesHeadline()->isHidden());
         QVERIFY(!list->removeGeometryButton()->isEnabled());
 
         // Two rows chosen in the list: both geometries on the canvas, their points listed.
         selectRows(list->geometriesTableView(), { 0, 1 });
-        QCOMPARE(adaptor->selectedGeometriesFromHandles(), QList<ECFreeformGradientGeometry*>({ geometries.at(0), geometries.at(1) }));
-        QList<ECFreeformGradientPoint*> expectedPoints = geometries.at(0)->subGeometries() + geometries.at(1)->subGeometries();
+        QCOMPARE(adaptor->selectedGeometriesFromHandles(),
+                 QList<ECFreeformGradientGeometry*>({ geometries.at(0), geometries.at(1) }));
+        QList<ECFreeformGradientPoint*> expectedPoints
+            = geometries.at(0)->subGeometries() + geometries.at(1)->subGeometries();
         QCOMPARE(list->subGeometriesModel()->rowCount(), int(expectedPoints.size()));
         for (int row = 0; row < expectedPoints.size(); ++row)
             QCOMPARE(list->subGeometriesModel()->objectAtRow(row), expectedPoints.at(row));
@@ -483,13 +500,15 @@ private slots:
 
         // The canvas choosing: the rows follow without a call back into the adaptor.
         QSignalSpy spy(adaptor, &ECFreeformGradientSingleObjectToolsModeAdaptor::valueChanged);
-        adaptor->setSelectedGeometries({ geometries.at(2), geometries.at(3) }, { geometries.at(3)->subGeometries().first() });
+        adaptor->setSelectedGeometries({ geometries.at(2), geometries.at(3) },
+                                       { geometries.at(3)->subGeometries().first() });
         int handleChanges = 0;
         for (const QList<QVariant>& args : spy)
             handleChanges += args.at(0).toString() == QLatin1String("selectedHandles");
         QCOMPARE(handleChanges, 1);
         QCOMPARE(selectedRows(list->geometriesTableView()), QList<int>({ 2, 3 }));
-        const int pointRow = int(adaptor->allSubGeometriesFromSelectedGeometries().indexOf(geometries.at(3)->subGeometries().first()));
+        const int pointRow
+            = int(adaptor->allSubGeometriesFromSelectedGeometries().indexOf(geometries.at(3)->subGeometries().first()));
         QCOMPARE(selectedRows(list->subGeometriesTableView()), QList<int>({ pointRow }));
         // A point selected gives the editor its colour and spread.
         QVERIFY(freeformPanel()->propertyEditorView());
@@ -505,10 +524,12 @@ private slots:
         enterFreeform();
         EditFreeformGradientObjectToolsModeContentViewGeometryList* list = freeformPanel()->geometryList();
         const QList<ECFreeformGradientGeometry*> geometries = freeformAdaptor()->gradient()->gradientGeometries();
-        QVERIFY(list->geometriesModel()->setData(list->geometriesModel()->index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(
+            list->geometriesModel()->setData(list->geometriesModel()->index(1, 0), Qt::Unchecked, Qt::CheckStateRole));
         for (int i = 0; i < geometries.size(); ++i)
             QCOMPARE(geometries.at(i)->enabled(), i != 1);
-        QCOMPARE(list->geometriesModel()->data(list->geometriesModel()->index(1, 0), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        QCOMPARE(list->geometriesModel()->data(list->geometriesModel()->index(1, 0), Qt::CheckStateRole).toInt(),
+                 int(Qt::Unchecked));
         QVERIFY(!list->geometriesModel()->objectAtRow(99));
         QVERIFY(!list->geometriesModel()->data(list->geometriesModel()->index(99, 2), Qt::DisplayRole).isValid());
     }
@@ -555,8 +576,8 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::addColumn<int>("stylesPlacement");
         QTest::addColumn<int>("fill");
-        const std::pair<const char*, int> places[] = { { "inspector", MainWindow::PlacementInInspector },
-                                                      { "styles", MainWindow::PlacementLeftTop } };
+        const std::pair<const char*, int> places[]
+            = { { "inspector", MainWindow::PlacementInInspector }, { "styles", MainWindow::PlacementLeftTop } };
         for (const auto& [where, placement] : places) {
             QTest::addRow("%s, gradient", where) << QString::fromLatin1(where) << placement << 2;
             QTest::addRow("%s, freeform gradient", where) << QString::fromLatin1(where) << placement << 3;
@@ -573,23 +594,29 @@ private slots:
             : fill == 3                  ? static_cast<ECBaseFilter*>(new ECFillWithFreeformGradientFilter)
                                          : static_cast<ECBaseFilter*>(new ECFillWithPatternFilter);
         f->addFilter(filter);
-        ContainerView* container = where == QLatin1String("styles") ? f->stylesContainer.get() : f->inspectorContainer.get();
+        ContainerView* container
+            = where == QLatin1String("styles") ? f->stylesContainer.get() : f->inspectorContainer.get();
         container->show();
         QCoreApplication::processEvents();
         PropertyEditorViewButton* button = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT(([&] {
-            for (EnterSingleObjectsToolsModeValueEditor* editor : container->findChildren<EnterSingleObjectsToolsModeValueEditor*>()) {
-                if (editor->valueDescription().value(QStringLiteral("ObjectForToolsMode")).value<QObject*>() == filter)
-                    button = editor->findChild<PropertyEditorViewButton*>();
-            }
-            return button != nullptr;
-        }()), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            ([&] {
+                for (EnterSingleObjectsToolsModeValueEditor* editor :
+                     container->findChildren<EnterSingleObjectsToolsModeValueEditor*>()) {
+                    if (editor->valueDescription().value(QStringLiteral("ObjectForToolsMode")).value<QObject*>()
+                        == filter)
+                        button = editor->findChild<PropertyEditorViewButton*>();
+                }
+                return button != nullptr;
+            }()),
+            2000);
         QTest::mouseClick(button, Qt::LeftButton);
         QCOMPARE(f->canvas->requestedSingleObjectToolsMode(), fill);
         QVERIFY(f->canvas->isInSingleObjectToolMode());
         QCOMPARE(f->canvas->selectedObjects(), QList<ECBaseObject*>({ f->rect }));
         if (fill == 4) {
-            auto* pattern = qobject_cast<ECPatternSingleObjectToolsModeAdaptor*>(f->canvas->objectForSingleObjectToolMode());
+            auto* pattern
+                = qobject_cast<ECPatternSingleObjectToolsModeAdaptor*>(f->canvas->objectForSingleObjectToolMode());
             QVERIFY(pattern);
             QCOMPARE(pattern->filter(), filter);
             QVERIFY(qobject_cast<EditPatternObjectToolsModeContentView*>(f->rollover()));

@@ -33,7 +33,10 @@ class TestGridConfiguration : public QObject {
     {
         widget->imageBrowserViewDidClickOnItem(widget->imageBrowserView(), item(widget, identifier), nullptr);
     }
-    static ECBaseSmartGrid* grid(ECObjectsContainer* artboard) { return qobject_cast<ECBaseSmartGrid*>(artboard->grid()); }
+    static ECBaseSmartGrid* grid(ECObjectsContainer* artboard)
+    {
+        return qobject_cast<ECBaseSmartGrid*>(artboard->grid());
+    }
     static QString selectedIdentifier(GridConfigurationWidget* widget)
     {
         const QList<ImageBrowserBaseItemPtr> selected = widget->imageBrowserView()->selectedItems();
@@ -61,8 +64,13 @@ private slots:
         QVERIFY(widget->noPropertiesPlaceholderTextField()->isVisibleTo(content));
         QVERIFY(!widget->propertyEditorScrollView()->isVisibleTo(content));
         // Tiles are drawn from fresh grids, the "no grid" tile from the core's image.
-        QVERIFY(!widget->imageBrowserViewRequestsImageForItem(widget->imageBrowserView(), item(widget.get(), QStringLiteral("0")), 2.0).isNull());
-        QVERIFY(!widget->imageBrowserViewRequestsImageForItem(widget->imageBrowserView(), item(widget.get(), GridConfigurationWidget::NoGridIdentifier), 1.0)
+        QVERIFY(!widget
+                     ->imageBrowserViewRequestsImageForItem(widget->imageBrowserView(),
+                                                            item(widget.get(), QStringLiteral("0")), 2.0)
+                     .isNull());
+        QVERIFY(!widget
+                     ->imageBrowserViewRequestsImageForItem(
+                         widget->imageBrowserView(), item(widget.get(), GridConfigurationWidget::NoGridIdentifier), 1.0)
                      .isNull());
         QVERIFY(!grid(artboard()));
     }
@@ -113,7 +121,8 @@ private slots:
 
     void newKindKeepsFloatingBelow()
     {
-        ECBaseSmartGrid* below = ECBaseSmartGrid::createSmartGridOfClass(ECBaseSmartGrid::availableSmartGridClasses().at(2));
+        ECBaseSmartGrid* below
+            = ECBaseSmartGrid::createSmartGridOfClass(ECBaseSmartGrid::availableSmartGridClasses().at(2));
         below->setFloatsAboveObjects(false);
         artboard()->setGrid(below);
         std::unique_ptr<GridConfigurationWidget> widget(open(document.get(), artboard()));

@@ -7,9 +7,9 @@
 #include "controls/imagebrowser/ImageBrowserGroupItem.h"
 #include "controls/imagebrowser/ImageBrowserView.h"
 #include "core/canvas/ECAlignLettersToObjectSingleObjectToolsModeAdaptor.h"
+#include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECPathObjectEditSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECPathObjectMakeSymmetricalSingleObjectToolsModeAdaptor.h"
-#include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECPatternSingleObjectToolsModeAdaptor.h"
 #include "core/canvas/ECTextContainerFontSingleObjectToolsModeAdaptor.h"
 #include "core/filters/ECBaseFilter.h"
@@ -27,6 +27,8 @@
 #include "core/support/ECPreferenceController.h"
 #include "core/support/ECUndo.h"
 #include "panelkit/ContainerView.h"
+#include "panels/layers/LayersContentViewBaseRowView.h"
+#include "panels/layers/SelectObjectWidgetLayersContentView.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
@@ -34,8 +36,6 @@
 #include "propertyeditor/PropertyEditorViewButton.h"
 #include "propertyeditor/SelectObjectValueEditor.h"
 #include "propertyeditor/SelectObjectWidget.h"
-#include "panels/layers/SelectObjectWidgetLayersContentView.h"
-#include "panels/layers/LayersContentViewBaseRowView.h"
 #include "toolmodes/AlignLettersToObjectObjectToolsModeContentView.h"
 #include "toolmodes/EditPathObjectToolsModeContentView.h"
 #include "toolmodes/EditPatternObjectToolsModeContentView.h"
@@ -46,13 +46,13 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QFontDatabase>
-#include <QFileDialog>
-#include <QItemSelectionModel>
-#include <QMessageBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtConcurrent>
@@ -79,10 +79,7 @@ ECPathObject* pathWithRuns(const QList<int>& counts)
 class ClipartHost : public QObject {
     Q_OBJECT
 public:
-    Q_INVOKABLE void takeClipartPath(const QPainterPath& path)
-    {
-        paths << path;
-    }
+    Q_INVOKABLE void takeClipartPath(const QPainterPath& path) { paths << path; }
     QList<QPainterPath> paths;
 };
 
@@ -90,7 +87,10 @@ public:
 class FontModeWithoutEditor : public ECTextContainerFontSingleObjectToolsModeAdaptor {
 public:
     using ECTextContainerFontSingleObjectToolsModeAdaptor::ECTextContainerFontSingleObjectToolsModeAdaptor;
-    QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const override { return {}; }
+    QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const override
+    {
+        return {};
+    }
 };
 
 } // namespace
@@ -109,13 +109,16 @@ class TestObjectToolModes : public QObject {
         ContainerView* container = f->inspectorContainer.get();
         PropertyEditorViewButton* button = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
-            for (EnterSingleObjectsToolsModeValueEditor* editor : container->findChildren<EnterSingleObjectsToolsModeValueEditor*>()) {
-                const QVariantMap d = editor->valueDescription();
-                if (d.value(K::ObjectForToolsMode).value<QObject*>() == subject && d.value(K::ToolsMode).toInt() == mode)
-                    button = editor->findChild<PropertyEditorViewButton*>();
-            }
-            return button != nullptr;
-        }()), 2000);
+                                     for (EnterSingleObjectsToolsModeValueEditor* editor :
+                                          container->findChildren<EnterSingleObjectsToolsModeValueEditor*>()) {
+                                         const QVariantMap d = editor->valueDescription();
+                                         if (d.value(K::ObjectForToolsMode).value<QObject*>() == subject
+                                             && d.value(K::ToolsMode).toInt() == mode)
+                                             button = editor->findChild<PropertyEditorViewButton*>();
+                                     }
+                                     return button != nullptr;
+                                 }()),
+                                 2000);
         QTest::mouseClick(button, Qt::LeftButton);
         QVERIFY(f->canvas->isInSingleObjectToolMode());
         QCOMPARE(f->canvas->requestedSingleObjectToolsMode(), mode);
@@ -132,8 +135,14 @@ class TestObjectToolModes : public QObject {
     {
         return qobject_cast<PathObjectMakeSymmetricalObjectToolsModeContentView*>(f->rollover());
     }
-    EditPatternObjectToolsModeContentView* patternPanel() const { return qobject_cast<EditPatternObjectToolsModeContentView*>(f->rollover()); }
-    SelectClipartObjectToolsModeContentView* clipartPanel() const { return qobject_cast<SelectClipartObjectToolsModeContentView*>(f->rollover()); }
+    EditPatternObjectToolsModeContentView* patternPanel() const
+    {
+        return qobject_cast<EditPatternObjectToolsModeContentView*>(f->rollover());
+    }
+    SelectClipartObjectToolsModeContentView* clipartPanel() const
+    {
+        return qobject_cast<SelectClipartObjectToolsModeContentView*>(f->rollover());
+    }
     // Adds the clipart and enters its mode through the inspector's button: the mode's panel as
     // it is shown, null when that failed.
     SelectClipartObjectToolsModeContentView* enterClipartMode(ECPathClipartObject* clipart)
@@ -170,14 +179,17 @@ private slots:
         auto* panel = qobject_cast<EditPathObjectToolsModeContentView*>(f->rollover());
         QVERIFY(panel);
         QCOMPARE(panel->minimumSize(), QSize(250, 550));
-        auto* mode = qobject_cast<ECPathObjectEditSingleObjectToolsModeAdaptor*>(f->canvas->objectForSingleObjectToolMode());
+        auto* mode
+            = qobject_cast<ECPathObjectEditSingleObjectToolsModeAdaptor*>(f->canvas->objectForSingleObjectToolMode());
         QVERIFY(mode);
-        const QVariantList descriptions = mode->customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(f->canvas.get());
+        const QVariantList descriptions
+            = mode->customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(f->canvas.get());
         QVERIFY(!descriptions.isEmpty());
         for (const QVariant& entry : descriptions) {
             const QVariantMap d = entry.toMap();
             QVERIFY2(!d.contains(K::PlaceholderType), qPrintable(d.value(K::Identifier).toString()));
-            QVERIFY2(d.value(K::PropertyEditorClassName).toString() != QLatin1String("EnterSingleObjectsToolsModeValueEditor"),
+            QVERIFY2(d.value(K::PropertyEditorClassName).toString()
+                         != QLatin1String("EnterSingleObjectsToolsModeValueEditor"),
                      qPrintable(d.value(K::Identifier).toString()));
         }
     }
@@ -204,9 +216,11 @@ private slots:
         auto* list = panel->runsList();
         QCOMPARE(list->numberOfRows(), counts.size());
         QCOMPARE(list->runsTableView()->model()->rowCount(), counts.size());
-        const QString format = localized(QStringLiteral("_PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList_SegmentName"));
+        const QString format
+            = localized(QStringLiteral("_PathObjectMakeSymmetricalObjectToolsModeContentViewRunsList_SegmentName"));
         for (int r = 0; r < counts.size(); ++r)
-            QCOMPARE(list->runsTableView()->model()->index(r, 0).data().toString(), format.arg(r + 1).arg(counts.at(r)));
+            QCOMPARE(list->runsTableView()->model()->index(r, 0).data().toString(),
+                     format.arg(r + 1).arg(counts.at(r)));
         // Opening chooses the first run; choosing another sends its index.
         QCOMPARE(path->selectedRunIndexToMirror(), 0);
         QCOMPARE(list->runsTableView()->selectionModel()->selectedRows().value(0).row(), 0);
@@ -233,7 +247,8 @@ private slots:
         // No button for it, and the mode itself shows an empty list and chooses nothing.
         f->canvas->setSelectedObjects({ path });
         QCoreApplication::processEvents();
-        for (EnterSingleObjectsToolsModeValueEditor* editor : f->inspectorContainer->findChildren<EnterSingleObjectsToolsModeValueEditor*>())
+        for (EnterSingleObjectsToolsModeValueEditor* editor :
+             f->inspectorContainer->findChildren<EnterSingleObjectsToolsModeValueEditor*>())
             QVERIFY(editor->valueDescription().value(K::ToolsMode).toInt() != 1);
         QVERIFY(f->canvas->enterSingleObjectToolModeForObject(path, 1));
         QVERIFY(symmetricalPanel());
@@ -466,7 +481,8 @@ private slots:
         QCOMPARE(headers(), int(categories.size()));
         popup->setCurrentIndex(3);
         panel->categoryPopupChanged();
-        QCOMPARE(defaults->value(ECPreferenceController::LastSelectedClipartCategoryKey).toString(), popup->currentData().toString());
+        QCOMPARE(defaults->value(ECPreferenceController::LastSelectedClipartCategoryKey).toString(),
+                 popup->currentData().toString());
         QCOMPARE(headers(), 0);
     }
 
@@ -480,7 +496,8 @@ private slots:
         QCOMPARE(browser->selectedItems().value(0)->identifier(), clipart->tempFilePath());
         ImageBrowserItemPtr other;
         for (const ImageBrowserBaseItemPtr& item : browser->items()) {
-            if (auto image = item.dynamicCast<ImageBrowserItem>(); image && image->identifier() != clipart->tempFilePath())
+            if (auto image = item.dynamicCast<ImageBrowserItem>();
+                image && image->identifier() != clipart->tempFilePath())
                 other = image;
         }
         QVERIFY(other);
@@ -509,7 +526,8 @@ private slots:
         double widestRatio = 0, tallestRatio = 0;
         for (const ImageBrowserBaseItemPtr& item : browser->items()) {
             auto image = item.dynamicCast<ImageBrowserItem>();
-            auto* piece = image ? qobject_cast<ECPathClipartObject*>(image->representedObject().value<QObject*>()) : nullptr;
+            auto* piece
+                = image ? qobject_cast<ECPathClipartObject*>(image->representedObject().value<QObject*>()) : nullptr;
             if (!piece)
                 continue;
             if (image->identifier() == firstPiece)
@@ -534,7 +552,10 @@ private slots:
                 ECUndo::closeImplicitGroup(f->undo()); // each click is its own event
                 QCOMPARE(clipart->tempFilePath(), item->identifier());
                 QVERIFY2(qAbs(longerSide(clipart->frame().size()) - side) < 1e-6,
-                         qPrintable(QStringLiteral("%1 after %2 choices, was %3").arg(longerSide(clipart->frame().size())).arg(round).arg(side)));
+                         qPrintable(QStringLiteral("%1 after %2 choices, was %3")
+                                        .arg(longerSide(clipart->frame().size()))
+                                        .arg(round)
+                                        .arg(side)));
                 QVERIFY(qAbs(clipart->frame().center().x() - firstFrame.center().x()) < 1e-6);
                 QVERIFY(qAbs(clipart->frame().center().y() - firstFrame.center().y()) < 1e-6);
             }
@@ -578,7 +599,8 @@ private slots:
         ImageBrowserItemPtr other;
         for (const ImageBrowserBaseItemPtr& item : browser->items()) {
             auto image = item.dynamicCast<ImageBrowserItem>();
-            if (image && image->identifier() != clipart->tempFilePath() && pieceNames.value(image->identifier()) != firstName)
+            if (image && image->identifier() != clipart->tempFilePath()
+                && pieceNames.value(image->identifier()) != firstName)
                 other = image;
         }
         QVERIFY(other);
@@ -599,7 +621,8 @@ private slots:
         const QByteArray saved = ECDocument::archiveDocument(f->document);
         std::unique_ptr<ECDocument> reopened(ECDocument::unarchiveDocumentWithData(saved));
         QVERIFY(reopened);
-        auto* read = qobject_cast<ECPathClipartObject*>(reopened->primaryObjectsContainer()->allObjectsIncludingSubObjects().last());
+        auto* read = qobject_cast<ECPathClipartObject*>(
+            reopened->primaryObjectsContainer()->allObjectsIncludingSubObjects().last());
         QVERIFY(read);
         QCOMPARE(read->tempFilePath(), other->identifier());
         QCOMPARE(read->displayName(), expected);
@@ -610,7 +633,8 @@ private slots:
     // again it carries the laurel's name, and a user's own name is left alone.
     void clipartOfAnOlderFileTakesItsPiecesName()
     {
-        std::unique_ptr<ECDocument> document(ECDocument::unarchiveDocumentFromPath(QStringLiteral(EMBLARA_FIXTURES_DIR "/harbor-bakery.emblara")));
+        std::unique_ptr<ECDocument> document(
+            ECDocument::unarchiveDocumentFromPath(QStringLiteral(EMBLARA_FIXTURES_DIR "/harbor-bakery.emblara")));
         QVERIFY(document);
         ECPathClipartObject* laurel = nullptr;
         for (ECBaseObject* object : document->primaryObjectsContainer()->allObjectsIncludingSubObjects())
@@ -634,9 +658,11 @@ private slots:
         ClipartHost host;
         ContainerView container;
         container.resize(320, 600);
-        container.setUserDataForContentViews(QVariantMap {
-            { SelectClipartObjectToolsModeContentView::ObjectToSetClipartPathKey, QVariant::fromValue<QObject*>(&host) },
-            { SelectClipartObjectToolsModeContentView::SelectorToSetClipartPathKey, QStringLiteral("takeClipartPath:") } });
+        container.setUserDataForContentViews(
+            QVariantMap { { SelectClipartObjectToolsModeContentView::ObjectToSetClipartPathKey,
+                            QVariant::fromValue<QObject*>(&host) },
+                          { SelectClipartObjectToolsModeContentView::SelectorToSetClipartPathKey,
+                            QStringLiteral("takeClipartPath:") } });
         container.setContentViewClassNames({ QStringLiteral("SelectClipartObjectToolsModeContentView") });
         container.show();
         QCoreApplication::processEvents();
@@ -684,9 +710,10 @@ private slots:
             }
         }
         QCOMPARE(items.size(), 96);
-        const QList<QImage> images = QtConcurrent::blockingMapped(items, [panel, browser](const ImageBrowserItemPtr& item) {
-            return panel->imageBrowserViewRequestsImageForItem(browser, item, 2.0);
-        });
+        const QList<QImage> images
+            = QtConcurrent::blockingMapped(items, [panel, browser](const ImageBrowserItemPtr& item) {
+                  return panel->imageBrowserViewRequestsImageForItem(browser, item, 2.0);
+              });
         for (int i = 0; i < items.size(); ++i) {
             QVERIFY2(!images.at(i).isNull(), qPrintable(items.at(i)->identifier()));
             QCOMPARE(shared.at(i)->scale(), scales.at(i));
@@ -714,7 +741,8 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(qobject_cast<AlignLettersToObjectObjectToolsModeContentView*>(f->rollover()));
-        auto* mode = qobject_cast<ECAlignLettersToObjectSingleObjectToolsModeAdaptor*>(f->canvas->objectForSingleObjectToolMode());
+        auto* mode = qobject_cast<ECAlignLettersToObjectSingleObjectToolsModeAdaptor*>(
+            f->canvas->objectForSingleObjectToolMode());
         QVERIFY(mode);
         QVERIFY(mode->candidateGuideObjects().contains(circle));
         QVERIFY(!mode->candidateGuideObjects().contains(text));
@@ -779,7 +807,8 @@ private slots:
         QPointer<SelectObjectWidget> widget = editor->selectObjectWidget();
         QVERIFY(widget);
         QTRY_VERIFY(widget->isOpen());
-        auto* picker = qobject_cast<SelectObjectWidgetLayersContentView*>(widget->layersContentContainerView()->allContentViews().value(0));
+        auto* picker = qobject_cast<SelectObjectWidgetLayersContentView*>(
+            widget->layersContentContainerView()->allContentViews().value(0));
         QVERIFY(picker);
         LayersContentViewBaseRowView* row = picker->findRowForObject(circle);
         QVERIFY(row);
@@ -814,12 +843,17 @@ private slots:
         QTest::qWait(50);
         int controls = 0;
         for (QWidget* control : panel->propertyEditorView()->findChildren<QWidget*>()) {
-            if (!control->isVisibleTo(panel) || (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QAbstractSlider*>(control)))
+            if (!control->isVisibleTo(panel)
+                || (!qobject_cast<QAbstractButton*>(control) && !qobject_cast<QAbstractSlider*>(control)))
                 continue;
             ++controls;
             const QRect r(control->mapTo(panel, QPoint(0, 0)), control->size());
             QVERIFY2(r.left() >= 4 && r.right() <= panel->width() - 1 - 4,
-                     qPrintable(QStringLiteral("%1 spans %2..%3 in a panel %4 wide").arg(control->metaObject()->className()).arg(r.left()).arg(r.right()).arg(panel->width())));
+                     qPrintable(QStringLiteral("%1 spans %2..%3 in a panel %4 wide")
+                                    .arg(control->metaObject()->className())
+                                    .arg(r.left())
+                                    .arg(r.right())
+                                    .arg(panel->width())));
         }
         QVERIFY(controls > 0);
     }
@@ -858,11 +892,21 @@ private slots:
         QTest::addColumn<QString>("family");
         QTest::addColumn<QString>("search");
         QTest::addColumn<bool>("included");
-        QTest::newRow("two words in the name") << "Liberation Sans Bold Italic" << "Liberation Sans" << "bold ital" << true;
-        QTest::newRow("one word in neither") << "Liberation Sans Bold Italic" << "Liberation Sans" << "bold xyz" << false;
-        QTest::newRow("empty keeps all") << "Liberation Sans Bold Italic" << "Liberation Sans" << "" << true;
-        QTest::newRow("word only in the family") << "Bold" << "Liberation Sans" << "libera" << true;
-        QTest::newRow("blanks around words") << "DejaVu Serif" << "DejaVu Serif" << "  serif  " << true;
+        QTest::newRow("two words in the name") << "Liberation Sans Bold Italic"
+                                               << "Liberation Sans"
+                                               << "bold ital" << true;
+        QTest::newRow("one word in neither") << "Liberation Sans Bold Italic"
+                                             << "Liberation Sans"
+                                             << "bold xyz" << false;
+        QTest::newRow("empty keeps all") << "Liberation Sans Bold Italic"
+                                         << "Liberation Sans"
+                                         << "" << true;
+        QTest::newRow("word only in the family") << "Bold"
+                                                 << "Liberation Sans"
+                                                 << "libera" << true;
+        QTest::newRow("blanks around words") << "DejaVu Serif"
+                                             << "DejaVu Serif"
+                                             << "  serif  " << true;
     }
     void fontSearchRule()
     {
@@ -877,9 +921,12 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("cleaned");
-        QTest::newRow("hyphen and full stop") << "Foo-Bar.Pro" << "Foo BarPro";
-        QTest::newRow("plain") << "DejaVu Sans" << "DejaVu Sans";
-        QTest::newRow("leading dot") << ".Hidden-UI" << "Hidden UI";
+        QTest::newRow("hyphen and full stop") << "Foo-Bar.Pro"
+                                              << "Foo BarPro";
+        QTest::newRow("plain") << "DejaVu Sans"
+                               << "DejaVu Sans";
+        QTest::newRow("leading dot") << ".Hidden-UI"
+                                     << "Hidden UI";
     }
     void fontNameCleanup()
     {
@@ -922,11 +969,14 @@ private slots:
         // The current font is selected, found by its resolved style.
         QCOMPARE(browser->selectedItems().value(0)->identifier(), texts.at(1)->textContainer()->fontIdentifier());
         // A family's regular style reads as the normal-font text under its header.
-        const ECInstalledFont& regular = *std::find_if(fonts.begin(), fonts.end(), [](const ECInstalledFont& font) { return font.displayName == font.family; });
+        const ECInstalledFont& regular = *std::find_if(
+            fonts.begin(), fonts.end(), [](const ECInstalledFont& font) { return font.displayName == font.family; });
         auto regularItem = browser->itemWithIdentifier(regular.identifier).dynamicCast<ImageBrowserItem>();
         QVERIFY(regularItem);
-        QCOMPARE(regularItem->displayName(), localized(QStringLiteral("_EditTextContainerObjectToolsModeContentView_NormalFont")));
-        QVERIFY(browser->itemWithIdentifier(QStringLiteral("FamilyName_%1").arg(regular.family)).dynamicCast<ImageBrowserGroupItem>());
+        QCOMPARE(regularItem->displayName(),
+                 localized(QStringLiteral("_EditTextContainerObjectToolsModeContentView_NormalFont")));
+        QVERIFY(browser->itemWithIdentifier(QStringLiteral("FamilyName_%1").arg(regular.family))
+                    .dynamicCast<ImageBrowserGroupItem>());
 
         // Typing narrows the grid; items are reused.
         const qsizetype all = browser->items().size();
@@ -935,7 +985,8 @@ private slots:
         QVERIFY(!browser->items().isEmpty());
         for (const ImageBrowserBaseItemPtr& item : browser->items()) {
             if (item.dynamicCast<ImageBrowserItem>())
-                QVERIFY2(item->identifier().contains(QStringLiteral("Bold"), Qt::CaseInsensitive), qPrintable(item->identifier()));
+                QVERIFY2(item->identifier().contains(QStringLiteral("Bold"), Qt::CaseInsensitive),
+                         qPrintable(item->identifier()));
         }
         const ImageBrowserItemPtr bold = browser->items().at(1).dynamicCast<ImageBrowserItem>();
         QVERIFY(bold);
@@ -966,15 +1017,20 @@ private slots:
     {
         QFETCH(bool, editor);
         if (!editor) {
-            ECDocumentCanvasView::registerSingleObjectToolsMode(5, [](ECDocumentCanvasView*, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
-                auto* text = qobject_cast<ECTextObject*>(subject);
-                return text ? new FontModeWithoutEditor(text) : nullptr;
-            });
+            ECDocumentCanvasView::registerSingleObjectToolsMode(
+                5, [](ECDocumentCanvasView*, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+                    auto* text = qobject_cast<ECTextObject*>(subject);
+                    return text ? new FontModeWithoutEditor(text) : nullptr;
+                });
         }
         auto restore = qScopeGuard([] {
-            ECDocumentCanvasView::registerSingleObjectToolsMode(5, [](ECDocumentCanvasView* canvas, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
-                return ECTextContainerFontSingleObjectToolsModeAdaptor::adaptorForObject(canvas, qobject_cast<ECBaseObject*>(subject));
-            });
+            ECDocumentCanvasView::registerSingleObjectToolsMode(
+                5,
+                [](ECDocumentCanvasView* canvas,
+                   QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+                    return ECTextContainerFontSingleObjectToolsModeAdaptor::adaptorForObject(
+                        canvas, qobject_cast<ECBaseObject*>(subject));
+                });
         });
         auto* text = new ECTextObject;
         text->textContainer()->setText(QStringLiteral("Top"));
@@ -1037,16 +1093,26 @@ private slots:
         const QRect visible(browser->mapFrom(scrollView->viewport(), QPoint(0, 0)), scrollView->viewport()->size());
         QVERIFY2(visible.contains(cell->geometry()),
                  qPrintable(QStringLiteral("cell %1,%2 %3x%4 outside the visible %5,%6 %7x%8")
-                                .arg(cell->geometry().x()).arg(cell->geometry().y()).arg(cell->width()).arg(cell->height())
-                                .arg(visible.x()).arg(visible.y()).arg(visible.width()).arg(visible.height())));
+                                .arg(cell->geometry().x())
+                                .arg(cell->geometry().y())
+                                .arg(cell->width())
+                                .arg(cell->height())
+                                .arg(visible.x())
+                                .arg(visible.y())
+                                .arg(visible.width())
+                                .arg(visible.height())));
         // The cells were widened for the settled width, not the one before the scroll bar.
         const double spacing = double(browser->cellSpacing());
         const double step = browser->cellSize().width() + spacing;
         const int columns = int((browser->width() - spacing) / step);
         QVERIFY(columns >= 1);
         const double spare = browser->width() - spacing - columns * step;
-        QVERIFY2(spare < columns, qPrintable(QStringLiteral("%1 columns of %2 leave %3 of %4 unused")
-                                                 .arg(columns).arg(browser->cellSize().width()).arg(spare).arg(browser->width())));
+        QVERIFY2(spare < columns,
+                 qPrintable(QStringLiteral("%1 columns of %2 leave %3 of %4 unused")
+                                .arg(columns)
+                                .arg(browser->cellSize().width())
+                                .arg(spare)
+                                .arg(browser->width())));
     }
 
     // Previews rendered on many threads at once equal those rendered one by one on the main
@@ -1067,7 +1133,8 @@ private slots:
         });
         for (int i = 0; i < fonts.size(); ++i) {
             QVERIFY2(!expected.at(i).isNull(), qPrintable(fonts.at(i).family()));
-            QVERIFY2(images.at(i) == expected.at(i), qPrintable(QStringLiteral("%1 %2").arg(i).arg(fonts.at(i).family())));
+            QVERIFY2(images.at(i) == expected.at(i),
+                     qPrintable(QStringLiteral("%1 %2").arg(i).arg(fonts.at(i).family())));
         }
     }
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper_ToolModesFixture.h"
 
+#include "controls/colorpicker/ColorPickerView.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectTool.h"
 #include "core/canvas/ECDocumentCanvasViewSingleObjectToolsModeProtocol.h"
 #include "core/canvas/ECFreeformGradientSingleObjectToolsModeAdaptor.h"
@@ -12,7 +13,6 @@
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTRandomHelper.h"
-#include "controls/colorpicker/ColorPickerView.h"
 #include "panelkit/BaseContainerContentViewViewForSubviews.h"
 #include "panelkit/ContainerContentViewRegistry.h"
 #include "propertyeditor/EnterSingleObjectsToolsModeValueEditor.h"
@@ -48,7 +48,8 @@ class FakeMode : public QObject, public ECDocumentCanvasViewSingleObjectToolsMod
     Q_OBJECT
     Q_PROPERTY(QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas READ descriptionsProperty)
 public:
-    explicit FakeMode(ECBaseObject* object) : m_object(object)
+    explicit FakeMode(ECBaseObject* object)
+        : m_object(object)
     {
         for (const QString& identifier : std::as_const(answers.toolIdentifiers))
             m_tools.append(new ECDocumentCanvasViewSingleObjectTool(identifier, identifier.toUpper(), QIcon(), this));
@@ -68,10 +69,17 @@ public:
         }
         return actions;
     }
-    QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const override { return answers.descriptions; }
-    QList<QObject*> objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const override { return answers.targets; }
-    QVariantList alternateCustomPropertyEditDictionaryForSingleObjectEditSelectionForAdditionalValueTargets(const QVariantList&, QObject* target,
-                                                                                                          ECDocumentCanvasView*) const override
+    QVariantList customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(ECDocumentCanvasView*) const override
+    {
+        return answers.descriptions;
+    }
+    QList<QObject*> objectsForCustomPropertyEditDictionaryForSingleObjectEditSelectionInCanvas(
+        ECDocumentCanvasView*) const override
+    {
+        return answers.targets;
+    }
+    QVariantList alternateCustomPropertyEditDictionaryForSingleObjectEditSelectionForAdditionalValueTargets(
+        const QVariantList&, QObject* target, ECDocumentCanvasView*) const override
     {
         return answers.alternates.value(target);
     }
@@ -81,7 +89,10 @@ public:
         return answers.takesEscape;
     }
     QVariantList descriptionsProperty() const { return answers.descriptions; }
-    void announceDescriptions() { emit valueChanged(QStringLiteral("customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas")); }
+    void announceDescriptions()
+    {
+        emit valueChanged(QStringLiteral("customPropertyEditDictionaryForSingleObjectEditSelectionInCanvas"));
+    }
     Q_INVOKABLE void doThing(QObject* sender)
     {
         (void)sender;
@@ -119,13 +130,15 @@ const QString kFakePanelClass = QStringLiteral("AlignLettersToObjectObjectToolsM
 
 QVariantMap action(QObject* target, const QString& method, const QString& title)
 {
-    return { { QStringLiteral("title"), title }, { QStringLiteral("actionString"), method }, { QStringLiteral("target"), QVariant::fromValue(target) } };
+    return { { QStringLiteral("title"), title },
+             { QStringLiteral("actionString"), method },
+             { QStringLiteral("target"), QVariant::fromValue(target) } };
 }
 
 QVariantList oneDescription()
 {
-    return { ECBaseObject::valueDescription(QStringLiteral("NumberValueEditor"), QStringLiteral("Fake.opacity"), 10, QStringLiteral("opacity"),
-                                            QStringLiteral("Opacity")) };
+    return { ECBaseObject::valueDescription(QStringLiteral("NumberValueEditor"), QStringLiteral("Fake.opacity"), 10,
+                                            QStringLiteral("opacity"), QStringLiteral("Opacity")) };
 }
 
 } // namespace
@@ -148,11 +161,13 @@ private slots:
     {
         answers = FakeModeAnswers();
         hooks = PanelHooks();
-        ECDocumentCanvasView::registerSingleObjectToolsMode(7, [](ECDocumentCanvasView*, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
-            auto* object = qobject_cast<ECBaseObject*>(subject);
-            return object ? new FakeMode(object) : nullptr;
-        });
-        ContainerContentViewRegistry::shared().registerClass(kFakePanelClass, [](ContainerView* c) { return new TestPanel(c); });
+        ECDocumentCanvasView::registerSingleObjectToolsMode(
+            7, [](ECDocumentCanvasView*, QObject* subject) -> ECDocumentCanvasViewSingleObjectToolsModeProtocol* {
+                auto* object = qobject_cast<ECBaseObject*>(subject);
+                return object ? new FakeMode(object) : nullptr;
+            });
+        ContainerContentViewRegistry::shared().registerClass(kFakePanelClass,
+                                                             [](ContainerView* c) { return new TestPanel(c); });
         f = std::make_unique<ToolModesFixture>();
     }
     void cleanup()
@@ -181,7 +196,8 @@ private slots:
         QFETCH(int, required);
         QFETCH(int, minimum);
         QFETCH(int, height);
-        QCOMPARE(BaseEditObjectToolsModeContainerContentView::propertyEditorHeight(available, required, minimum), height);
+        QCOMPARE(BaseEditObjectToolsModeContainerContentView::propertyEditorHeight(available, required, minimum),
+                 height);
     }
 
     // Bars and editor stack as the mode's answers and the panel's hooks say; the own space
@@ -357,7 +373,9 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QList<QPoint>>("origins");
         QTest::addColumn<int>("height");
-        QTest::newRow("five in 200") << 5 << 200 << QList<QPoint>({ { 12, 12 }, { 52, 12 }, { 92, 12 }, { 132, 12 }, { 12, 66 } }) << 124;
+        QTest::newRow("five in 200") << 5 << 200
+                                     << QList<QPoint>({ { 12, 12 }, { 52, 12 }, { 92, 12 }, { 132, 12 }, { 12, 66 } })
+                                     << 124;
         QTest::newRow("one") << 1 << 200 << QList<QPoint>({ { 12, 12 } }) << 70;
         QTest::newRow("none") << 0 << 200 << QList<QPoint>() << 24;
     }
@@ -368,7 +386,8 @@ private slots:
         QFETCH(QList<QPoint>, origins);
         QFETCH(int, height);
         int required = 0;
-        const QList<QRect> frames = BaseEditObjectToolsModeContainerToolsView::frameLayout(QList<QSize>(count, QSize(40, 46)), width, &required);
+        const QList<QRect> frames = BaseEditObjectToolsModeContainerToolsView::frameLayout(
+            QList<QSize>(count, QSize(40, 46)), width, &required);
         QList<QPoint> got;
         for (const QRect& frame : frames)
             got.append(frame.topLeft());
@@ -459,14 +478,16 @@ private slots:
         QCOMPARE(buttons.size(), 3);
         // The last tool named first is current; both buttons of that identifier are on.
         QCOMPARE(f->canvas->currentTool(), fake()->m_tools.at(2));
-        QCOMPARE(QList<bool>({ buttons[0]->isOn(), buttons[1]->isOn(), buttons[2]->isOn() }), QList<bool>({ false, true, true }));
+        QCOMPARE(QList<bool>({ buttons[0]->isOn(), buttons[1]->isOn(), buttons[2]->isOn() }),
+                 QList<bool>({ false, true, true }));
         QVERIFY(buttons[1]->redrawTimer() && buttons[1]->redrawTimer()->isActive());
         QVERIFY(!buttons[0]->redrawTimer() || !buttons[0]->redrawTimer()->isActive());
 
         QTRY_VERIFY(buttons[1]->elapsedTime() > 0.1);
         QTest::mouseClick(buttons[0], Qt::LeftButton);
         QCOMPARE(f->canvas->currentTool(), fake()->m_tools.at(0));
-        QCOMPARE(QList<bool>({ buttons[0]->isOn(), buttons[1]->isOn(), buttons[2]->isOn() }), QList<bool>({ true, false, false }));
+        QCOMPARE(QList<bool>({ buttons[0]->isOn(), buttons[1]->isOn(), buttons[2]->isOn() }),
+                 QList<bool>({ true, false, false }));
         QVERIFY(!buttons[1]->redrawTimer()->isActive());
         const double kept = buttons[1]->elapsedTime();
         QTest::qWait(120);
@@ -486,7 +507,8 @@ private slots:
     {
         QObject other;
         // A missing target stands for the mode object itself.
-        answers.actions = { action(nullptr, QStringLiteral("doThing"), QStringLiteral("Do")), action(nullptr, QStringLiteral("doThing"), QStringLiteral("Do")),
+        answers.actions = { action(nullptr, QStringLiteral("doThing"), QStringLiteral("Do")),
+                            action(nullptr, QStringLiteral("doThing"), QStringLiteral("Do")),
                             action(&other, QStringLiteral("missingMethod"), QStringLiteral("Missing")) };
         enterFake();
         BaseEditObjectToolsModeContainerToolActionsView* bar = panel()->toolActionsView();

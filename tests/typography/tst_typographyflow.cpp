@@ -3,22 +3,22 @@
 #include "app/MyDocument.h"
 #include "app/startup/StartupWindowControllerTypographySuggestionsSection.h"
 #include "controls/KTBaseSheetWindow.h"
+#include "controls/imagebrowser/ImageBrowserItemView.h"
+#include "controls/imagebrowser/ImageBrowserView.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/canvas/ECDocumentCanvasViewPointOfInterestExternalCustomLayer.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECTextContainer.h"
 #include "core/model/objects/ECTextObject.h"
+#include "core/support/ECAppearanceHelper.h"
+#include "core/support/ECUndo.h"
 #include "design/TypographySuggestionsSheet.h"
+#include "design/typography/TypographySuggestionsContentViews.h"
 #include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/toolkit/Popover.h"
 #include "platform/toolkit/WindowState.h"
-#include "core/support/ECUndo.h"
-#include "controls/imagebrowser/ImageBrowserItemView.h"
-#include "controls/imagebrowser/ImageBrowserView.h"
-#include "core/support/ECAppearanceHelper.h"
 #include "support/TextContrast.h"
-#include "design/typography/TypographySuggestionsContentViews.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -36,7 +36,10 @@ namespace {
 
 class Delegate : public TypographySuggestionsInputComponentControlDelegate {
 public:
-    void typographySuggestionsInputComponentControlWantedToSelectNextFirstResponderButNonePresent(Control*) override { ++calls; }
+    void typographySuggestionsInputComponentControlWantedToSelectNextFirstResponderButNonePresent(Control*) override
+    {
+        ++calls;
+    }
     int calls = 0;
 };
 
@@ -60,7 +63,11 @@ struct ControlFixture {
 
 class RecordingDelegate : public TypographySuggestionsMainViewDelegate {
 public:
-    void resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result, TypographySuggestionsMainView*) override { results << result; }
+    void resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result,
+                                            TypographySuggestionsMainView*) override
+    {
+        results << result;
+    }
     QList<ECTypographyResultPtr> results;
 };
 
@@ -77,10 +84,15 @@ struct FlowFixture {
             box->done(0);
         view.teardown();
     }
-    QString front() const { return view.frontView() ? QString::fromLatin1(view.frontView()->metaObject()->className()) : QString(); }
-    bool settle() { return QTest::qWaitFor([this] { return !view.isAnimating(); }, 3000); }
-    template <class T>
-    T* step() const { return qobject_cast<T*>(view.frontView()); }
+    QString front() const
+    {
+        return view.frontView() ? QString::fromLatin1(view.frontView()->metaObject()->className()) : QString();
+    }
+    bool settle()
+    {
+        return QTest::qWaitFor([this] { return !view.isAnimating(); }, 3000);
+    }
+    template <class T> T* step() const { return qobject_cast<T*>(view.frontView()); }
 
     Input input;
     RecordingDelegate delegate;
@@ -141,7 +153,8 @@ private slots:
         QCOMPARE(f.control->letterHeight(), height);
         QCOMPARE(int(f.control->letterXStartPosition()), startX);
         if (letters > 0)
-            QCOMPARE(f.control->letterLayers().first()->frame(), QRect(startX, size.height() - 8 - height, width, height));
+            QCOMPARE(f.control->letterLayers().first()->frame(),
+                     QRect(startX, size.height() - 8 - height, width, height));
     }
 
     // The caret is drawn differently in an inactive window, but only the window itself is told
@@ -275,7 +288,8 @@ private slots:
         QApplication::sendEvent(f.control, &commit);
         QVERIFY(!f.control->hasMarkedText());
         QCOMPARE(f.text(), QStringLiteral("caf\u00e9"));
-        QCOMPARE(static_cast<QWidget*>(f.control)->inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("caf\u00e9"));
+        QCOMPARE(static_cast<QWidget*>(f.control)->inputMethodQuery(Qt::ImSurroundingText).toString(),
+                 QStringLiteral("caf\u00e9"));
         QCOMPARE(static_cast<QWidget*>(f.control)->inputMethodQuery(Qt::ImCursorPosition).toLongLong(), 4);
         QVERIFY(static_cast<QWidget*>(f.control)->inputMethodQuery(Qt::ImCursorRectangle).toRect().isValid());
     }
@@ -309,21 +323,25 @@ private slots:
         // The first step shows at once.
         QCOMPARE(f.front(), QStringLiteral("TypographySuggestionsNameContentView"));
         QVERIFY(!f.view.isAnimating());
-        QCOMPARE(TypographySuggestionsBaseContentView::nextContentViewClassForContentView(nullptr, {}), QStringLiteral("TypographySuggestionsNameContentView"));
+        QCOMPARE(TypographySuggestionsBaseContentView::nextContentViewClassForContentView(nullptr, {}),
+                 QStringLiteral("TypographySuggestionsNameContentView"));
         QVERIFY(!f.view.popFrontView());
         QVERIFY(!f.view.popToFirstFrontView());
 
-        const ECTypographyDesignTemplate t = ECObjectsContainerNameTypographySuggestionsGenerator::availableTemplates().first();
+        const ECTypographyDesignTemplate t
+            = ECObjectsContainerNameTypographySuggestionsGenerator::availableTemplates().first();
         QScopedPointer<Input> latin(new Input);
         latin->nameComponent()->appendString(QStringLiteral("Volta"));
         QScopedPointer<Input> arabic(new Input);
         arabic->nameComponent()->appendString(QString::fromUtf8("\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"));
-        for (auto [input, expected] : { std::pair { latin.data(), "TypographySuggestionsTextSubstitutionsContentView" },
-                                        std::pair { arabic.data(), "TypographySuggestionsFilterSuggestionsContentView" } }) {
+        for (auto [input, expected] :
+             { std::pair { latin.data(), "TypographySuggestionsTextSubstitutionsContentView" },
+               std::pair { arabic.data(), "TypographySuggestionsFilterSuggestionsContentView" } }) {
             TypographySuggestionsSuggestionsContentView step(&f.view, {});
             auto result = ECObjectsContainerNameTypographySuggestionsGeneratorResult::build(input, t);
             clickResult(&step, result); // selects; going on is refused while nothing is loaded
-            QCOMPARE(TypographySuggestionsBaseContentView::nextContentViewClassForContentView(&step, {}), QString::fromLatin1(expected));
+            QCOMPARE(TypographySuggestionsBaseContentView::nextContentViewClassForContentView(&step, {}),
+                     QString::fromLatin1(expected));
             step.teardown();
         }
         TypographySuggestionsFilterSuggestionsContentView last(&f.view, {});
@@ -374,7 +392,8 @@ private slots:
         QVERIFY(substitutions);
         const auto informations = substitutions->textSubstitutionManager()->generateAllInputVisualizationInformations();
         QVERIFY(!informations.isEmpty());
-        auto* widget = BaseFloatingWidget::create<TypographySuggestionsTextSubstitutionsWidget>(substitutions, informations.first());
+        auto* widget = BaseFloatingWidget::create<TypographySuggestionsTextSubstitutionsWidget>(substitutions,
+                                                                                                informations.first());
         const auto closeWidget = qScopeGuard([widget] {
             widget->close();
             delete widget;
@@ -385,14 +404,17 @@ private slots:
         QVERIFY(browser);
         ImageBrowserItemView* tile = nullptr;
         for (ImageBrowserBaseItemView* view : browser->itemViews())
-            if (auto* candidate = qobject_cast<ImageBrowserItemView*>(view); candidate && candidate->isVisible() && !tile)
+            if (auto* candidate = qobject_cast<ImageBrowserItemView*>(view);
+                candidate && candidate->isVisible() && !tile)
                 tile = candidate;
         QVERIFY(tile);
         const QImage drawn = tile->grab().toImage();
         // The tile's own colour, inside its rounded corner and beside the letter.
-        const QColor tileColor = drawn.pixelColor(int(6 * drawn.devicePixelRatio()), int(tile->height() / 2 * drawn.devicePixelRatio()));
+        const QColor tileColor
+            = drawn.pixelColor(int(6 * drawn.devicePixelRatio()), int(tile->height() / 2 * drawn.devicePixelRatio()));
         const double contrast = contrastRatio(look->opaqueLabelColor(), tileColor);
-        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("label colour on %1: %2").arg(tileColor.name()).arg(contrast)));
+        QVERIFY2(contrast >= 4.5,
+                 qPrintable(QStringLiteral("label colour on %1: %2").arg(tileColor.name()).arg(contrast)));
     }
 
     void backKeepsStepsAndFiltersRegenerate()
@@ -412,8 +434,10 @@ private slots:
         // A replacement rebuilds the canvas with the new result's document.
         const auto informations = substitutions->textSubstitutionManager()->generateAllInputVisualizationInformations();
         QStringList keys;
-        const auto letters = substitutions->textSubstitutionManager()->allSubstitutionLettersByCategoryForLetter(informations.at(1)->letter, &keys);
-        substitutions->typographySuggestionsTextSubstitutionsWidgetDidSelectLetterForReplacement(letters.value(keys.first()).first());
+        const auto letters = substitutions->textSubstitutionManager()->allSubstitutionLettersByCategoryForLetter(
+            informations.at(1)->letter, &keys);
+        substitutions->typographySuggestionsTextSubstitutionsWidgetDidSelectLetterForReplacement(
+            letters.value(keys.first()).first());
         QVERIFY(substitutions->canvasView()->document() != before);
         QVERIFY(substitutions->goNext());
         QVERIFY(f.settle());
@@ -454,8 +478,10 @@ private slots:
         QTest::addColumn<int>("step");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("placeholder");
-        QTest::newRow("name") << 0 << "nameComponentControl" << "Type the name of your brand, company or project";
-        QTest::newRow("tagline") << 1 << "taglineComponentControl" << "Tagline (optional), for example what you do";
+        QTest::newRow("name") << 0 << "nameComponentControl"
+                              << "Type the name of your brand, company or project";
+        QTest::newRow("tagline") << 1 << "taglineComponentControl"
+                                 << "Tagline (optional), for example what you do";
     }
     void focusedEmptyFieldsShowTheirPlaceholder()
     {
@@ -507,7 +533,9 @@ private slots:
         auto* initials = f.view.frontView()->findChild<Control*>(QStringLiteral("initialsComponentControl"));
         QTRY_VERIFY(initials->hasFocus());
         QTest::keyClicks(initials, QStringLiteral("qz"));
-        QCOMPARE(f.input.initialsComponent()->stringOfTextLetterCharactersInRange(0, f.input.initialsComponent()->count()), QStringLiteral("qz"));
+        QCOMPARE(
+            f.input.initialsComponent()->stringOfTextLetterCharactersInRange(0, f.input.initialsComponent()->count()),
+            QStringLiteral("qz"));
         QTest::keyClick(initials, Qt::Key_Return);
         QVERIFY(f.settle());
         QVERIFY(f.view.frontView()->goNext());
@@ -567,7 +595,8 @@ private slots:
             bool marked = false;
             for (ECDocumentCanvasViewCustomExternalLayer* layer : canvas->customExternalLayers()) {
                 auto* poi = qobject_cast<ECDocumentCanvasViewPointOfInterestExternalCustomLayer*>(layer);
-                if (!poi || poi->userData().value<ECTypographySubstitutionInformationPtr>()->letter != information->letter)
+                if (!poi
+                    || poi->userData().value<ECTypographySubstitutionInformationPtr>()->letter != information->letter)
                     continue;
                 marked = true;
                 const QRectF frame = poi->frameInView(canvas);
@@ -588,7 +617,8 @@ private slots:
             tagline << letter->identifier();
         for (ECDocumentCanvasViewCustomExternalLayer* layer : canvas->customExternalLayers()) {
             auto* poi = qobject_cast<ECDocumentCanvasViewPointOfInterestExternalCustomLayer*>(layer);
-            QVERIFY(!tagline.contains(poi->userData().value<ECTypographySubstitutionInformationPtr>()->letter->identifier()));
+            QVERIFY(!tagline.contains(
+                poi->userData().value<ECTypographySubstitutionInformationPtr>()->letter->identifier()));
         }
     }
 
@@ -598,7 +628,8 @@ private slots:
         f.input.nameComponent()->appendString(QStringLiteral("Volta"));
         f.view.setInput(&f.input);
         QVERIFY(f.view.frontView()->goNext() && f.settle() && f.view.frontView()->goNext() && f.settle());
-        QPointer<TypographySuggestionsSuggestionsContentView> suggestions = f.step<TypographySuggestionsSuggestionsContentView>();
+        QPointer<TypographySuggestionsSuggestionsContentView> suggestions
+            = f.step<TypographySuggestionsSuggestionsContentView>();
         QVERIFY(suggestions && suggestions->generator()->isGenerating());
         QVERIFY(suggestions->goBack());
         QVERIFY(f.settle());
@@ -609,12 +640,17 @@ private slots:
 
     void tables()
     {
-        QCOMPARE(TypographySuggestionsFilterSuggestionsContentView::cellSizeForFirstResultSize(QSizeF(400, 100), 0), QSizeF(465, 116.25));
-        QCOMPARE(TypographySuggestionsFilterSuggestionsContentView::cellSizeForFirstResultSize(QSizeF(100, 400), 0), QSizeF(87.5, 350));
-        QCOMPARE(TypographySuggestionsFilterSuggestionsContentView::cellSizeForFirstResultSize(QSizeF(400, 100), 5), QSizeF(475, 126.25));
+        QCOMPARE(TypographySuggestionsFilterSuggestionsContentView::cellSizeForFirstResultSize(QSizeF(400, 100), 0),
+                 QSizeF(465, 116.25));
+        QCOMPARE(TypographySuggestionsFilterSuggestionsContentView::cellSizeForFirstResultSize(QSizeF(100, 400), 0),
+                 QSizeF(87.5, 350));
+        QCOMPARE(TypographySuggestionsFilterSuggestionsContentView::cellSizeForFirstResultSize(QSizeF(400, 100), 5),
+                 QSizeF(475, 126.25));
         // No area: treated as square rather than dividing by zero.
-        QCOMPARE(TypographySuggestionsFilterSuggestionsContentView::cellSizeForFirstResultSize(QSizeF(0, 0), 0), QSizeF(310, 310));
-        QCOMPARE(TypographySuggestionsFilterSuggestionsContentView::cellSizeForFirstResultSize(QSizeF(200, 0), 0), QSizeF(310, 310));
+        QCOMPARE(TypographySuggestionsFilterSuggestionsContentView::cellSizeForFirstResultSize(QSizeF(0, 0), 0),
+                 QSizeF(310, 310));
+        QCOMPARE(TypographySuggestionsFilterSuggestionsContentView::cellSizeForFirstResultSize(QSizeF(200, 0), 0),
+                 QSizeF(310, 310));
         QCOMPARE(TypographySuggestionsTextSubstitutionsContentView::markerSideForRect(QRectF(0, 0, 10, 40)), 10.0);
         QCOMPARE(TypographySuggestionsTextSubstitutionsContentView::markerSideForRect(QRectF(0, 0, 80, 60)), 24.0);
         QCOMPARE(TypographySuggestionsSuggestionsContentView::cellBackgroundAlpha(2, false), 0.7);
@@ -629,7 +665,8 @@ private slots:
         InterfaceLibrary::shared().unregisterBuilder(QStringLiteral("TypographySuggestionsTaglineContentView"));
         f.input.nameComponent()->appendString(QStringLiteral("Volta"));
         f.view.setInput(&f.input);
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("NIB NOT FOUND: TypographySuggestionsTaglineContentView")));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("NIB NOT FOUND: TypographySuggestionsTaglineContentView")));
         QVERIFY(f.view.frontView()->goNext());
         QVERIFY(f.settle());
         QCOMPARE(f.front(), QStringLiteral("TypographySuggestionsTaglineContentView"));
@@ -682,7 +719,8 @@ private slots:
         AppTestEnvironment env;
         StartupWindowControllerTypographySuggestionsSectionContainerView::registerClasses();
         auto* section = qobject_cast<StartupWindowControllerTypographySuggestionsSection*>(
-            StartupWindowControllerBaseSection::Registry::instance().create(QStringLiteral("StartupWindowControllerTypographySuggestionsSection")));
+            StartupWindowControllerBaseSection::Registry::instance().create(
+                QStringLiteral("StartupWindowControllerTypographySuggestionsSection")));
         QVERIFY(section);
         QScopedPointer<StartupWindowControllerTypographySuggestionsSection> owner(section);
         QWidget window;
@@ -700,7 +738,8 @@ private slots:
         // A click on the tab while in front returns to the first step; the input stays.
         view->sectionShouldCollapseToDefault();
         QTRY_VERIFY(!view->typographySuggestionsMainView()->isAnimating());
-        QCOMPARE(view->typographySuggestionsMainView()->frontView()->metaObject()->className(), "TypographySuggestionsNameContentView");
+        QCOMPARE(view->typographySuggestionsMainView()->frontView()->metaObject()->className(),
+                 "TypographySuggestionsNameContentView");
         QCOMPARE(section->input()->nameComponent()->count(), 5);
 
         const auto result = ECObjectsContainerNameTypographySuggestionsGeneratorResult::build(

@@ -28,8 +28,8 @@
 #include "core/model/shapes/ECStrokedEllipseObject.h"
 #include "core/model/shapes/ECTriangleObject.h"
 #include "core/model/shapes/ECWaveObject.h"
-#include "core/support/ECPreferenceController.h"
 #include "core/suggest/ECDrawingBuilder.h"
+#include "core/support/ECPreferenceController.h"
 #include "core/support/KTRandomHelper.h"
 #include "platform/foundation/UserDefaults.h"
 
@@ -66,9 +66,11 @@ void summitCoffee(ECObjectsContainer* b)
     ground->setEdgeMode(ECShapeGeometry::EdgeRounded);
     ground->setCornerSize(1);
     fill(ground, QColor(70, 40, 30));
-    auto* name = text(b, QStringLiteral("SUMMIT"), { 250, 405 }, QStringLiteral("League Spartan"), QStringLiteral("Bold"), 56, 6);
+    auto* name = text(b, QStringLiteral("SUMMIT"), { 250, 405 }, QStringLiteral("League Spartan"),
+                      QStringLiteral("Bold"), 56, 6);
     fill(name, QColor(62, 36, 26));
-    auto* tag = text(b, QStringLiteral("COFFEE ROASTERS"), { 250, 450 }, QStringLiteral("Lato"), QStringLiteral("Bold"), 20, 5);
+    auto* tag = text(b, QStringLiteral("COFFEE ROASTERS"), { 250, 450 }, QStringLiteral("Lato"), QStringLiteral("Bold"),
+                     20, 5);
     fill(tag, QColor(214, 108, 52));
 }
 
@@ -78,7 +80,8 @@ void novaLabs(ECObjectsContainer* b)
     auto* rays = place<ECShineObject>(b, { 250, 200 }, { 320, 320 });
     rays->setNumberOfRays(24);
     rays->setRayWidth(0.35);
-    gradient(rays, { { 0, QColor(255, 220, 120, 230) }, { 1, QColor(255, 140, 60, 0) } }, { 0.5, 0.5 }, { 1, 0.5 }, ECGradient::Radial);
+    gradient(rays, { { 0, QColor(255, 220, 120, 230) }, { 1, QColor(255, 140, 60, 0) } }, { 0.5, 0.5 }, { 1, 0.5 },
+             ECGradient::Radial);
     auto* star = place<ECStarObject>(b, { 250, 200 }, { 200, 200 });
     star->setNumberOfPoints(4);
     star->setInnerRadius(0.3);
@@ -87,9 +90,11 @@ void novaLabs(ECObjectsContainer* b)
     auto* core = place<ECEllipseObject>(b, { 250, 200 }, { 36, 36 });
     fill(core, QColor(255, 255, 255));
     glow(core, QColor(255, 250, 220), 0.9, 18);
-    auto* name = text(b, QStringLiteral("NOVA LABS"), { 250, 390 }, QStringLiteral("Roboto"), QStringLiteral("Black"), 54, 4);
+    auto* name
+        = text(b, QStringLiteral("NOVA LABS"), { 250, 390 }, QStringLiteral("Roboto"), QStringLiteral("Black"), 54, 4);
     gradient(name, { { 0, QColor(52, 40, 120) }, { 1, QColor(118, 60, 170) } }, { 0, 0.5 }, { 1, 0.5 });
-    auto* tag = text(b, QStringLiteral("research  ·  design  ·  code"), { 250, 440 }, QStringLiteral("Lato"), QStringLiteral("Regular"), 20, 1);
+    auto* tag = text(b, QStringLiteral("research  ·  design  ·  code"), { 250, 440 }, QStringLiteral("Lato"),
+                     QStringLiteral("Regular"), 20, 1);
     fill(tag, QColor(110, 100, 150));
 }
 
@@ -108,11 +113,13 @@ void gearworks(ECObjectsContainer* b)
     small->setRotation(20);
     gradient(small, { { 0, QColor(255, 190, 80) }, { 1, QColor(240, 120, 40) } });
     bevel(small, 4, 0.6);
-    auto* name = text(b, QStringLiteral("GEARWORKS"), { 420, 180 }, QStringLiteral("League Spartan"), QStringLiteral("Bold"), 52, 2);
+    auto* name = text(b, QStringLiteral("GEARWORKS"), { 420, 180 }, QStringLiteral("League Spartan"),
+                      QStringLiteral("Bold"), 52, 2);
     fill(name, QColor(30, 52, 82));
     auto* rule = place<ECRectObject>(b, { 420, 218 }, { 280, 4 });
     gradient(rule, { { 0, QColor(24, 96, 170) }, { 1, QColor(240, 120, 40) } }, { 0, 0.5 }, { 1, 0.5 });
-    auto* tag = text(b, QStringLiteral("PRECISION ENGINEERING"), { 420, 250 }, QStringLiteral("Lato"), QStringLiteral("Bold"), 17, 3);
+    auto* tag = text(b, QStringLiteral("PRECISION ENGINEERING"), { 420, 250 }, QStringLiteral("Lato"),
+                     QStringLiteral("Bold"), 17, 3);
     fill(tag, QColor(90, 110, 136));
 }
 
@@ -123,7 +130,8 @@ void bloomStudio(ECObjectsContainer* b)
     leaves->setNumberOfPetals(8);
     leaves->setPetalDepth(0.45);
     leaves->setRotation(22.5);
-    gradient(leaves, { { 0, QColor(180, 228, 170) }, { 1, QColor(60, 150, 110) } }, { 0.5, 0.5 }, { 1, 0.5 }, ECGradient::Radial);
+    gradient(leaves, { { 0, QColor(180, 228, 170) }, { 1, QColor(60, 150, 110) } }, { 0.5, 0.5 }, { 1, 0.5 },
+             ECGradient::Radial);
     auto* petals = place<ECFlowerObject>(b, { 250, 190 }, { 210, 210 });
     petals->setNumberOfPetals(8);
     petals->setPetalDepth(0.55);
@@ -131,10 +139,13 @@ void bloomStudio(ECObjectsContainer* b)
              { 0.5, 0.5 }, { 1, 0.5 }, ECGradient::Radial);
     shadow(petals, QColor(120, 30, 70), 0.3, 10, 4);
     auto* heart = place<ECEllipseObject>(b, { 250, 190 }, { 62, 62 });
-    gradient(heart, { { 0, QColor(255, 226, 120) }, { 1, QColor(236, 160, 40) } }, { 0.35, 0.3 }, { 1, 0.5 }, ECGradient::Radial);
-    auto* name = text(b, QStringLiteral("Bloom"), { 250, 385 }, QStringLiteral("Lobster Two"), QStringLiteral("Bold"), 72);
+    gradient(heart, { { 0, QColor(255, 226, 120) }, { 1, QColor(236, 160, 40) } }, { 0.35, 0.3 }, { 1, 0.5 },
+             ECGradient::Radial);
+    auto* name
+        = text(b, QStringLiteral("Bloom"), { 250, 385 }, QStringLiteral("Lobster Two"), QStringLiteral("Bold"), 72);
     fill(name, QColor(176, 48, 96));
-    auto* tag = text(b, QStringLiteral("FLORAL STUDIO"), { 250, 446 }, QStringLiteral("Lato"), QStringLiteral("Bold"), 18, 6);
+    auto* tag
+        = text(b, QStringLiteral("FLORAL STUDIO"), { 250, 446 }, QStringLiteral("Lato"), QStringLiteral("Bold"), 18, 6);
     fill(tag, QColor(60, 130, 100));
 }
 
@@ -159,9 +170,11 @@ void tidalSurf(ECObjectsContainer* b)
     auto* ring = place<ECStrokedEllipseObject>(b, { 250, 210 }, { 316, 316 });
     ring->setThickness(0.05);
     fill(ring, QColor(22, 70, 120));
-    auto* name = text(b, QStringLiteral("TIDAL"), { 250, 410 }, QStringLiteral("League Spartan"), QStringLiteral("Bold"), 60, 10);
+    auto* name = text(b, QStringLiteral("TIDAL"), { 250, 410 }, QStringLiteral("League Spartan"),
+                      QStringLiteral("Bold"), 60, 10);
     gradient(name, { { 0, QColor(22, 110, 160) }, { 1, QColor(16, 60, 110) } });
-    auto* tag = text(b, QStringLiteral("SURF CLUB · EST. 2019"), { 250, 456 }, QStringLiteral("Lato"), QStringLiteral("Bold"), 17, 3);
+    auto* tag = text(b, QStringLiteral("SURF CLUB · EST. 2019"), { 250, 456 }, QStringLiteral("Lato"),
+                     QStringLiteral("Bold"), 17, 3);
     fill(tag, QColor(226, 96, 110));
 }
 
@@ -183,7 +196,8 @@ void hexaDigital(ECObjectsContainer* b)
     }
     auto* name = text(b, QStringLiteral("hexa"), { 330, 180 }, QStringLiteral("Comfortaa"), QStringLiteral("Bold"), 78);
     fill(name, QColor(40, 34, 80));
-    auto* tag = text(b, QStringLiteral("DIGITAL PRODUCTS"), { 345, 245 }, QStringLiteral("Lato"), QStringLiteral("Bold"), 18, 4);
+    auto* tag = text(b, QStringLiteral("DIGITAL PRODUCTS"), { 345, 245 }, QStringLiteral("Lato"),
+                     QStringLiteral("Bold"), 18, 4);
     gradient(tag, { { 0, QColor(70, 40, 200) }, { 1, QColor(200, 50, 130) } }, { 0, 0.5 }, { 1, 0.5 });
 }
 
@@ -202,7 +216,8 @@ void royalBakery(ECObjectsContainer* b)
     crown->setNumberOfPoints(5);
     gradient(crown, { { 0, QColor(255, 230, 140) }, { 1, QColor(214, 150, 40) } });
     bevel(crown, 3, 0.5);
-    auto* name = text(b, QStringLiteral("ROYAL"), { 250, 250 }, QStringLiteral("URW Bookman"), QStringLiteral("Demi"), 50, 4);
+    auto* name
+        = text(b, QStringLiteral("ROYAL"), { 250, 250 }, QStringLiteral("URW Bookman"), QStringLiteral("Demi"), 50, 4);
     gradient(name, { { 0, QColor(255, 236, 170) }, { 1, QColor(222, 166, 60) } });
     auto* tag = text(b, QStringLiteral("BAKERY"), { 250, 305 }, QStringLiteral("Lato"), QStringLiteral("Bold"), 22, 8);
     fill(tag, QColor(255, 246, 230));
@@ -232,9 +247,11 @@ void orbitSpace(ECObjectsContainer* b)
         spark->setInnerRadius(0.25);
         fill(spark, QColor(120, 110, 200));
     }
-    auto* name = text(b, QStringLiteral("ORBIT"), { 250, 390 }, QStringLiteral("Roboto"), QStringLiteral("Black"), 64, 8);
+    auto* name
+        = text(b, QStringLiteral("ORBIT"), { 250, 390 }, QStringLiteral("Roboto"), QStringLiteral("Black"), 64, 8);
     gradient(name, { { 0, QColor(60, 80, 220) }, { 1, QColor(140, 60, 200) } }, { 0, 0.5 }, { 1, 0.5 });
-    auto* tag = text(b, QStringLiteral("SPACE ACADEMY"), { 250, 440 }, QStringLiteral("Lato"), QStringLiteral("Bold"), 18, 6);
+    auto* tag
+        = text(b, QStringLiteral("SPACE ACADEMY"), { 250, 440 }, QStringLiteral("Lato"), QStringLiteral("Bold"), 18, 6);
     fill(tag, QColor(100, 96, 140));
 }
 
@@ -253,13 +270,15 @@ void peakFitness(ECObjectsContainer* b)
     auto* shape = path(b, bolt);
     gradient(shape, { { 0, QColor(255, 226, 60) }, { 1, QColor(255, 110, 40) } });
     stroke(shape, QColor(36, 36, 44), 6);
-    auto* name = text(b, QStringLiteral("PEAK"), { 380, 170 }, QStringLiteral("League Spartan"), QStringLiteral("Bold"), 84, 4);
+    auto* name = text(b, QStringLiteral("PEAK"), { 380, 170 }, QStringLiteral("League Spartan"), QStringLiteral("Bold"),
+                      84, 4);
     fill(name, QColor(36, 36, 44));
     auto* bar = place<ECRectObject>(b, { 380, 236 }, { 260, 34 });
     bar->setEdgeMode(ECShapeGeometry::EdgeRounded);
     bar->setCornerSize(1);
     gradient(bar, { { 0, QColor(255, 196, 50) }, { 1, QColor(255, 100, 40) } }, { 0, 0.5 }, { 1, 0.5 });
-    auto* tag = text(b, QStringLiteral("FITNESS"), { 380, 237 }, QStringLiteral("Lato"), QStringLiteral("Black"), 20, 10);
+    auto* tag
+        = text(b, QStringLiteral("FITNESS"), { 380, 237 }, QStringLiteral("Lato"), QStringLiteral("Black"), 20, 10);
     fill(tag, QColor(255, 255, 255));
 }
 
@@ -295,7 +314,8 @@ int main(int argc, char** argv)
     ECDocument::initTempPath();
     KTRandomHelper::initRandomHelper();
     // The build machine's settings must not shape the samples.
-    UserDefaults defaults(QDir(ECDocument::urlToTemporaryDirectory().toLocalFile()).filePath(QStringLiteral("samplegen.ini")));
+    UserDefaults defaults(
+        QDir(ECDocument::urlToTemporaryDirectory().toLocalFile()).filePath(QStringLiteral("samplegen.ini")));
     UserDefaults::setStandard(&defaults);
     ECPreferenceController::setStandardUserDefaults(nullptr);
 

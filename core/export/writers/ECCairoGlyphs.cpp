@@ -18,21 +18,21 @@ namespace {
 
 // One cairo face per font file and face index for the whole run of the program; cairo
 // opens and locks the file itself, so faces may be shared between export threads.
-cairo_font_face_t *faceForFile(const QByteArray &file, int index)
+cairo_font_face_t* faceForFile(const QByteArray& file, int index)
 {
     static QMutex mutex;
-    static QHash<QPair<QByteArray, int>, cairo_font_face_t *> faces;
+    static QHash<QPair<QByteArray, int>, cairo_font_face_t*> faces;
     QMutexLocker locker(&mutex);
     const QPair<QByteArray, int> key(file, index);
-    if (cairo_font_face_t *face = faces.value(key))
+    if (cairo_font_face_t* face = faces.value(key))
         return cairo_font_face_reference(face);
     // Only real files: memory fonts and resources have names cairo cannot open.
     if (file.isEmpty() || file.startsWith(':') || !QFileInfo(QString::fromLocal8Bit(file)).isFile())
         return nullptr;
-    FcPattern *pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8 *>(file.constData()));
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(file.constData()));
     FcPatternAddInteger(pattern, FC_INDEX, index);
-    cairo_font_face_t *face = cairo_ft_font_face_create_for_pattern(pattern);
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(pattern);
     FcPatternDestroy(pattern);
     if (!face || cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
         if (face)
@@ -45,7 +45,7 @@ cairo_font_face_t *faceForFile(const QByteArray &file, int index)
 
 } // namespace
 
-ECCairoGlyphs::Run::Run(Run &&other) noexcept
+ECCairoGlyphs::Run::Run(Run&& other) noexcept
     : face(other.face)
     , pixelSize(other.pixelSize)
     , glyphs(std::move(other.glyphs))
@@ -59,10 +59,11 @@ ECCairoGlyphs::Run::~Run()
         cairo_font_face_destroy(face);
 }
 
-bool ECCairoGlyphs::runsForTextItem(const QPointF &origin, const QTextItem &item, std::vector<Run> *runs, QRectF *bounds)
+bool ECCairoGlyphs::runsForTextItem(const QPointF& origin, const QTextItem& item, std::vector<Run>* runs,
+                                    QRectF* bounds)
 {
-    const auto &ti = static_cast<const QTextItemInt &>(item);
-    QFontEngine *engine = ti.fontEngine;
+    const auto& ti = static_cast<const QTextItemInt&>(item);
+    QFontEngine* engine = ti.fontEngine;
     if (!engine || !runs)
         return false;
     QVarLengthArray<glyph_t> glyphs;
@@ -72,12 +73,12 @@ bool ECCairoGlyphs::runsForTextItem(const QPointF &origin, const QTextItem &item
         return true;
     const bool multi = engine->type() == QFontEngine::Multi;
     QRectF extent;
-    QFontEngine *current = nullptr;
+    QFontEngine* current = nullptr;
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        QFontEngine *glyphEngine = engine;
+        QFontEngine* glyphEngine = engine;
         glyph_t glyph = glyphs[i];
         if (multi) {
-            glyphEngine = static_cast<QFontEngineMulti *>(engine)->engine(int(glyph >> 24));
+            glyphEngine = static_cast<QFontEngineMulti*>(engine)->engine(int(glyph >> 24));
             glyph &= 0x00ffffff;
         }
         if (!glyphEngine || glyphEngine->synthesized() != 0)
@@ -93,9 +94,10 @@ bool ECCairoGlyphs::runsForTextItem(const QPointF &origin, const QTextItem &item
             current = glyphEngine;
         }
         const QPointF at(origin.x() + positions[i].x.toReal(), origin.y() + positions[i].y.toReal());
-        runs->back().glyphs.push_back(cairo_glyph_t{ glyph, at.x(), at.y() });
+        runs->back().glyphs.push_back(cairo_glyph_t { glyph, at.x(), at.y() });
         const glyph_metrics_t metrics = glyphEngine->boundingBox(glyph);
-        const QRectF box(at.x() + metrics.x.toReal(), at.y() + metrics.y.toReal(), metrics.width.toReal(), metrics.height.toReal());
+        const QRectF box(at.x() + metrics.x.toReal(), at.y() + metrics.y.toReal(), metrics.width.toReal(),
+                         metrics.height.toReal());
         extent = extent.isNull() ? box : extent.united(box);
     }
     if (bounds)

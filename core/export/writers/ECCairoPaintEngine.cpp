@@ -14,14 +14,14 @@
 
 namespace {
 
-cairo_matrix_t cairoMatrix(const QTransform &t)
+cairo_matrix_t cairoMatrix(const QTransform& t)
 {
     cairo_matrix_t m;
     cairo_matrix_init(&m, t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy());
     return m;
 }
 
-void setSourceColor(cairo_t *cr, const QColor &color)
+void setSourceColor(cairo_t* cr, const QColor& color)
 {
     const QColor rgb = color.toRgb();
     cairo_set_source_rgba(cr, rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF());
@@ -30,24 +30,28 @@ void setSourceColor(cairo_t *cr, const QColor &color)
 cairo_extend_t extendForSpread(QGradient::Spread spread)
 {
     switch (spread) {
-    case QGradient::RepeatSpread: return CAIRO_EXTEND_REPEAT;
-    case QGradient::ReflectSpread: return CAIRO_EXTEND_REFLECT;
-    case QGradient::PadSpread: break;
+    case QGradient::RepeatSpread:
+        return CAIRO_EXTEND_REPEAT;
+    case QGradient::ReflectSpread:
+        return CAIRO_EXTEND_REFLECT;
+    case QGradient::PadSpread:
+        break;
     }
     return CAIRO_EXTEND_PAD;
 }
 
 // A cairo image surface holding a copy of the image (premultiplied ARGB or plain RGB).
-cairo_surface_t *surfaceForImage(const QImage &image)
+cairo_surface_t* surfaceForImage(const QImage& image)
 {
     const bool alpha = image.hasAlphaChannel();
-    const QImage source = ECWriterSupport::imageInSRGB(image, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    cairo_surface_t *surface = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
-                                                          source.width(), source.height());
+    const QImage source
+        = ECWriterSupport::imageInSRGB(image, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    cairo_surface_t* surface
+        = cairo_image_surface_create(alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, source.width(), source.height());
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || source.isNull())
         return surface;
     cairo_surface_flush(surface);
-    unsigned char *data = cairo_image_surface_get_data(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const size_t rowBytes = size_t(source.width()) * 4;
     for (int y = 0; y < source.height(); ++y)
@@ -67,12 +71,9 @@ ECCairoPaintEngine::ECCairoPaintEngine()
 
 ECCairoPaintEngine::~ECCairoPaintEngine() = default;
 
-void ECCairoPaintEngine::setCairoContext(cairo_t *context)
-{
-    m_context = context;
-}
+void ECCairoPaintEngine::setCairoContext(cairo_t* context) { m_context = context; }
 
-bool ECCairoPaintEngine::begin(QPaintDevice *)
+bool ECCairoPaintEngine::begin(QPaintDevice*)
 {
     if (!m_context || cairo_status(m_context) != CAIRO_STATUS_SUCCESS)
         return false;
@@ -93,7 +94,7 @@ bool ECCairoPaintEngine::end()
     return m_context && cairo_status(m_context) == CAIRO_STATUS_SUCCESS;
 }
 
-void ECCairoPaintEngine::updateState(const QPaintEngineState &state)
+void ECCairoPaintEngine::updateState(const QPaintEngineState& state)
 {
     const DirtyFlags flags = state.state();
     if (flags & DirtyTransform)
@@ -125,24 +126,24 @@ void ECCairoPaintEngine::updateState(const QPaintEngineState &state)
             m_clipEnabled = false;
             break;
         case Qt::ReplaceClip:
-            m_clips = {Clip{deviceClip}};
+            m_clips = { Clip { deviceClip } };
             m_clipEnabled = true;
             break;
         case Qt::IntersectClip:
-            m_clips.append(Clip{deviceClip});
+            m_clips.append(Clip { deviceClip });
             m_clipEnabled = true;
             break;
         }
     }
 }
 
-void ECCairoPaintEngine::setMatrix(const QTransform &transform)
+void ECCairoPaintEngine::setMatrix(const QTransform& transform)
 {
     const cairo_matrix_t m = cairoMatrix(transform);
     cairo_set_matrix(m_context, &m);
 }
 
-void ECCairoPaintEngine::appendPath(const QPainterPath &path)
+void ECCairoPaintEngine::appendPath(const QPainterPath& path)
 {
     cairo_new_path(m_context);
     QPointF subpathStart;
@@ -184,18 +185,18 @@ void ECCairoPaintEngine::appendPath(const QPainterPath &path)
     closeIfReturned();
 }
 
-cairo_pattern_t *ECCairoPaintEngine::gradientPattern(const QGradient &gradient)
+cairo_pattern_t* ECCairoPaintEngine::gradientPattern(const QGradient& gradient)
 {
-    cairo_pattern_t *pattern = nullptr;
+    cairo_pattern_t* pattern = nullptr;
     switch (gradient.type()) {
     case QGradient::LinearGradient: {
-        const auto &linear = static_cast<const QLinearGradient &>(gradient);
+        const auto& linear = static_cast<const QLinearGradient&>(gradient);
         pattern = cairo_pattern_create_linear(linear.start().x(), linear.start().y(), linear.finalStop().x(),
                                               linear.finalStop().y());
         break;
     }
     case QGradient::RadialGradient: {
-        const auto &radial = static_cast<const QRadialGradient &>(gradient);
+        const auto& radial = static_cast<const QRadialGradient&>(gradient);
         pattern = cairo_pattern_create_radial(radial.focalPoint().x(), radial.focalPoint().y(), radial.focalRadius(),
                                               radial.center().x(), radial.center().y(), radial.centerRadius());
         break;
@@ -203,7 +204,7 @@ cairo_pattern_t *ECCairoPaintEngine::gradientPattern(const QGradient &gradient)
     default:
         return nullptr;
     }
-    for (const QGradientStop &stop : cairoStops(gradient.stops())) {
+    for (const QGradientStop& stop : cairoStops(gradient.stops())) {
         const QColor c = stop.second.toRgb();
         cairo_pattern_add_color_stop_rgba(pattern, stop.first, c.redF(), c.greenF(), c.blueF(), c.alphaF());
     }
@@ -211,19 +212,19 @@ cairo_pattern_t *ECCairoPaintEngine::gradientPattern(const QGradient &gradient)
     return pattern;
 }
 
-QGradientStops ECCairoPaintEngine::cairoStops(const QGradientStops &stops)
+QGradientStops ECCairoPaintEngine::cairoStops(const QGradientStops& stops)
 {
     if (stops.size() < 2)
         return stops;
     struct Premultiplied {
         double r, g, b, a;
     };
-    const auto premultiplied = [](const QColor &c) {
-        return Premultiplied{c.redF() * c.alphaF(), c.greenF() * c.alphaF(), c.blueF() * c.alphaF(), c.alphaF()};
+    const auto premultiplied = [](const QColor& c) {
+        return Premultiplied { c.redF() * c.alphaF(), c.greenF() * c.alphaF(), c.blueF() * c.alphaF(), c.alphaF() };
     };
     // A clear stop shows nothing of its own colour when blended premultiplied: it takes the
     // colour of the other end of its stretch.
-    const auto clearAs = [](const QColor &c, const QColor &other) {
+    const auto clearAs = [](const QColor& c, const QColor& other) {
         return c.alpha() == 0 ? QColor(other.red(), other.green(), other.blue(), 0) : c;
     };
     // Steps of at most 2 % of the gradient: blending plainly between two of them differs
@@ -246,9 +247,11 @@ QGradientStops ECCairoPaintEngine::cairoStops(const QGradientStops &stops)
                 const double t = double(j) / parts;
                 // The opacities differ, so the blend is never clear inside the stretch.
                 const double alpha = a.a + (b.a - a.a) * t;
-                const auto channel = [&](double x, double y) { return float(qBound(0.0, (x + (y - x) * t) / alpha, 1.0)); };
-                result.append(QGradientStop(fromAt + (toAt - fromAt) * t,
-                                            QColor::fromRgbF(channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), float(alpha))));
+                const auto channel
+                    = [&](double x, double y) { return float(qBound(0.0, (x + (y - x) * t) / alpha, 1.0)); };
+                result.append(QGradientStop(
+                    fromAt + (toAt - fromAt) * t,
+                    QColor::fromRgbF(channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), float(alpha))));
             }
         }
         result.append(QGradientStop(toAt, clearAs(to, from)));
@@ -256,7 +259,7 @@ QGradientStops ECCairoPaintEngine::cairoStops(const QGradientStops &stops)
     return result;
 }
 
-void ECCairoPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textItem)
+void ECCairoPaintEngine::drawTextItem(const QPointF& p, const QTextItem& textItem)
 {
     if (!m_context || !m_transform.isInvertible())
         return;
@@ -273,13 +276,13 @@ void ECCairoPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textIte
     applyClip();
     beginOpacityGroup();
     setMatrix(m_transform);
-    cairo_font_options_t *options = cairo_font_options_create();
+    cairo_font_options_t* options = cairo_font_options_create();
     // Outlines as the font draws them: hinting would move glyphs off Qt's layout.
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_set_font_options(m_context, options);
     cairo_font_options_destroy(options);
-    for (const ECCairoGlyphs::Run &run : runs) {
+    for (const ECCairoGlyphs::Run& run : runs) {
         cairo_set_font_face(m_context, run.face);
         cairo_set_font_size(m_context, run.pixelSize);
         setSourceBrush(brush, bounds, QTransform());
@@ -289,14 +292,14 @@ void ECCairoPaintEngine::drawTextItem(const QPointF &p, const QTextItem &textIte
     cairo_restore(m_context);
 }
 
-void ECCairoPaintEngine::setSourceBrush(const QBrush &brush, const QRectF &objectBounds,
-                                        const QTransform &logicalToUser)
+void ECCairoPaintEngine::setSourceBrush(const QBrush& brush, const QRectF& objectBounds,
+                                        const QTransform& logicalToUser)
 {
     const Qt::BrushStyle style = brush.style();
-    cairo_pattern_t *pattern = nullptr;
+    cairo_pattern_t* pattern = nullptr;
     QTransform patternToUser; // maps pattern space to logical coordinates
     if (style == Qt::LinearGradientPattern || style == Qt::RadialGradientPattern) {
-        const QGradient &gradient = *brush.gradient();
+        const QGradient& gradient = *brush.gradient();
         pattern = gradientPattern(gradient);
         const QTransform box(objectBounds.width(), 0, 0, objectBounds.height(), objectBounds.x(), objectBounds.y());
         switch (gradient.coordinateMode()) {
@@ -316,7 +319,7 @@ void ECCairoPaintEngine::setSourceBrush(const QBrush &brush, const QRectF &objec
             break;
         }
     } else if (style == Qt::TexturePattern) {
-        cairo_surface_t *surface = surfaceForImage(brush.textureImage());
+        cairo_surface_t* surface = surfaceForImage(brush.textureImage());
         pattern = cairo_pattern_create_for_surface(surface);
         cairo_surface_destroy(surface);
         cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
@@ -352,13 +355,23 @@ void ECCairoPaintEngine::setStrokeStyle()
         width = 1; // a zero-width pen draws one device unit wide
     cairo_set_line_width(m_context, width);
     switch (m_pen.capStyle()) {
-    case Qt::SquareCap: cairo_set_line_cap(m_context, CAIRO_LINE_CAP_SQUARE); break;
-    case Qt::RoundCap: cairo_set_line_cap(m_context, CAIRO_LINE_CAP_ROUND); break;
-    default: cairo_set_line_cap(m_context, CAIRO_LINE_CAP_BUTT); break;
+    case Qt::SquareCap:
+        cairo_set_line_cap(m_context, CAIRO_LINE_CAP_SQUARE);
+        break;
+    case Qt::RoundCap:
+        cairo_set_line_cap(m_context, CAIRO_LINE_CAP_ROUND);
+        break;
+    default:
+        cairo_set_line_cap(m_context, CAIRO_LINE_CAP_BUTT);
+        break;
     }
     switch (m_pen.joinStyle()) {
-    case Qt::BevelJoin: cairo_set_line_join(m_context, CAIRO_LINE_JOIN_BEVEL); break;
-    case Qt::RoundJoin: cairo_set_line_join(m_context, CAIRO_LINE_JOIN_ROUND); break;
+    case Qt::BevelJoin:
+        cairo_set_line_join(m_context, CAIRO_LINE_JOIN_BEVEL);
+        break;
+    case Qt::RoundJoin:
+        cairo_set_line_join(m_context, CAIRO_LINE_JOIN_ROUND);
+        break;
     default:
         cairo_set_line_join(m_context, CAIRO_LINE_JOIN_MITER);
         // Qt measures the limit from the joint in pen widths, cairo as miter length over width.
@@ -389,10 +402,10 @@ void ECCairoPaintEngine::applyClip()
     if (!m_clipEnabled)
         return;
     cairo_identity_matrix(m_context);
-    for (const Clip &clip : std::as_const(m_clips)) {
+    for (const Clip& clip : std::as_const(m_clips)) {
         appendPath(clip.path);
-        cairo_set_fill_rule(m_context, clip.path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING
-                                                                                : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_fill_rule(
+            m_context, clip.path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         cairo_clip(m_context);
     }
 }
@@ -412,7 +425,7 @@ void ECCairoPaintEngine::endOpacityGroup()
     }
 }
 
-void ECCairoPaintEngine::fillAndStroke(const QPainterPath &path, bool fill, bool stroke)
+void ECCairoPaintEngine::fillAndStroke(const QPainterPath& path, bool fill, bool stroke)
 {
     if (!m_context || path.isEmpty())
         return;
@@ -430,8 +443,8 @@ void ECCairoPaintEngine::fillAndStroke(const QPainterPath &path, bool fill, bool
     if (fill) {
         setMatrix(m_transform);
         appendPath(path);
-        cairo_set_fill_rule(m_context, path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING
-                                                                           : CAIRO_FILL_RULE_EVEN_ODD);
+        cairo_set_fill_rule(m_context,
+                            path.fillRule() == Qt::WindingFill ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
         setSourceBrush(m_brush, bounds, QTransform());
         cairo_fill(m_context);
     }
@@ -453,12 +466,9 @@ void ECCairoPaintEngine::fillAndStroke(const QPainterPath &path, bool fill, bool
     cairo_restore(m_context);
 }
 
-void ECCairoPaintEngine::drawPath(const QPainterPath &path)
-{
-    fillAndStroke(path, true, true);
-}
+void ECCairoPaintEngine::drawPath(const QPainterPath& path) { fillAndStroke(path, true, true); }
 
-void ECCairoPaintEngine::drawPolygon(const QPointF *points, int pointCount, PolygonDrawMode mode)
+void ECCairoPaintEngine::drawPolygon(const QPointF* points, int pointCount, PolygonDrawMode mode)
 {
     if (pointCount < 2)
         return;
@@ -475,7 +485,7 @@ void ECCairoPaintEngine::drawPolygon(const QPointF *points, int pointCount, Poly
     fillAndStroke(path, true, true);
 }
 
-void ECCairoPaintEngine::drawPoints(const QPointF *points, int pointCount)
+void ECCairoPaintEngine::drawPoints(const QPointF* points, int pointCount)
 {
     QPainterPath path;
     for (int i = 0; i < pointCount; ++i) {
@@ -485,7 +495,7 @@ void ECCairoPaintEngine::drawPoints(const QPointF *points, int pointCount)
     fillAndStroke(path, false, true);
 }
 
-void ECCairoPaintEngine::drawRects(const QRectF *rects, int rectCount)
+void ECCairoPaintEngine::drawRects(const QRectF* rects, int rectCount)
 {
     for (int i = 0; i < rectCount; ++i) {
         QPainterPath path;
@@ -494,7 +504,7 @@ void ECCairoPaintEngine::drawRects(const QRectF *rects, int rectCount)
     }
 }
 
-void ECCairoPaintEngine::drawLines(const QLineF *lines, int lineCount)
+void ECCairoPaintEngine::drawLines(const QLineF* lines, int lineCount)
 {
     QPainterPath path;
     for (int i = 0; i < lineCount; ++i) {
@@ -504,19 +514,19 @@ void ECCairoPaintEngine::drawLines(const QLineF *lines, int lineCount)
     fillAndStroke(path, false, true);
 }
 
-void ECCairoPaintEngine::drawEllipse(const QRectF &rect)
+void ECCairoPaintEngine::drawEllipse(const QRectF& rect)
 {
     QPainterPath path;
     path.addEllipse(rect);
     fillAndStroke(path, true, true);
 }
 
-void ECCairoPaintEngine::drawImage(const QRectF &rectangle, const QImage &image, const QRectF &sourceRect,
+void ECCairoPaintEngine::drawImage(const QRectF& rectangle, const QImage& image, const QRectF& sourceRect,
                                    Qt::ImageConversionFlags)
 {
     if (!m_context || image.isNull() || sourceRect.isEmpty() || rectangle.isEmpty() || !m_transform.isInvertible())
         return;
-    cairo_surface_t *surface = surfaceForImage(image);
+    cairo_surface_t* surface = surfaceForImage(image);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return;
@@ -528,7 +538,7 @@ void ECCairoPaintEngine::drawImage(const QRectF &rectangle, const QImage &image,
     cairo_scale(m_context, rectangle.width() / sourceRect.width(), rectangle.height() / sourceRect.height());
     cairo_translate(m_context, -sourceRect.x(), -sourceRect.y());
     cairo_set_source_surface(m_context, surface, 0, 0);
-    cairo_pattern_t *pattern = cairo_get_source(m_context);
+    cairo_pattern_t* pattern = cairo_get_source(m_context);
     cairo_pattern_set_filter(pattern, m_smoothImages ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
     // Padding keeps scaled edges from fading into transparency.
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
@@ -543,16 +553,16 @@ void ECCairoPaintEngine::drawImage(const QRectF &rectangle, const QImage &image,
     cairo_surface_destroy(surface);
 }
 
-void ECCairoPaintEngine::drawPixmap(const QRectF &rectangle, const QPixmap &pixmap, const QRectF &sourceRect)
+void ECCairoPaintEngine::drawPixmap(const QRectF& rectangle, const QPixmap& pixmap, const QRectF& sourceRect)
 {
     drawImage(rectangle, pixmap.toImage(), sourceRect);
 }
 
-void ECCairoPaintEngine::drawTiledPixmap(const QRectF &rectangle, const QPixmap &pixmap, const QPointF &offset)
+void ECCairoPaintEngine::drawTiledPixmap(const QRectF& rectangle, const QPixmap& pixmap, const QPointF& offset)
 {
     if (!m_context || pixmap.isNull() || rectangle.isEmpty() || !m_transform.isInvertible())
         return;
-    cairo_surface_t *surface = surfaceForImage(pixmap.toImage());
+    cairo_surface_t* surface = surfaceForImage(pixmap.toImage());
     cairo_save(m_context);
     applyClip();
     setMatrix(m_transform);
@@ -569,12 +579,9 @@ void ECCairoPaintEngine::drawTiledPixmap(const QRectF &rectangle, const QPixmap 
     cairo_surface_destroy(surface);
 }
 
-QPaintEngine::Type ECCairoPaintEngine::type() const
-{
-    return m_keepsTextAsText ? textKeepingEngineType : engineType;
-}
+QPaintEngine::Type ECCairoPaintEngine::type() const { return m_keepsTextAsText ? textKeepingEngineType : engineType; }
 
-QString ECCairoPaintEngine::finishDocument(cairo_t *&context, cairo_surface_t *&surface)
+QString ECCairoPaintEngine::finishDocument(cairo_t*& context, cairo_surface_t*& surface)
 {
     cairo_show_page(context);
     const cairo_status_t drawStatus = cairo_status(context);

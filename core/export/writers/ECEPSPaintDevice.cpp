@@ -13,22 +13,23 @@
 #include <climits>
 #include <utility>
 
-int ECEPSPaintDevice::writeChunk(void *closure, const unsigned char *data, unsigned int length)
+int ECEPSPaintDevice::writeChunk(void* closure, const unsigned char* data, unsigned int length)
 {
-    auto *device = static_cast<ECEPSPaintDevice *>(closure);
+    auto* device = static_cast<ECEPSPaintDevice*>(closure);
     if (device->m_abandoned)
         return CAIRO_STATUS_SUCCESS;
     if (!device->m_headerWritten) {
-        device->m_header.append(reinterpret_cast<const char *>(data), qsizetype(length));
+        device->m_header.append(reinterpret_cast<const char*>(data), qsizetype(length));
         // The comments end early in the file; a stream without that line is passed on as it is.
         if (!device->m_header.contains("%%EndComments") && device->m_header.size() < 65536)
             return CAIRO_STATUS_SUCCESS;
         return device->flushHeader() ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
     }
-    return device->writeOut(reinterpret_cast<const char *>(data), qint64(length)) ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    return device->writeOut(reinterpret_cast<const char*>(data), qint64(length)) ? CAIRO_STATUS_SUCCESS
+                                                                                 : CAIRO_STATUS_WRITE_ERROR;
 }
 
-bool ECEPSPaintDevice::writeOut(const char *data, qint64 length)
+bool ECEPSPaintDevice::writeOut(const char* data, qint64 length)
 {
     if (!m_output || m_output->write(data, length) != length) {
         m_writeFailed = true;
@@ -54,8 +55,8 @@ bool ECEPSPaintDevice::flushHeader()
     return writeOut(header.constData(), header.size());
 }
 
-ECEPSPaintDevice::ECEPSPaintDevice(QIODevice *output, const QSizeF &sizeInPoints, qreal fallbackResolution,
-                                   const QString &title)
+ECEPSPaintDevice::ECEPSPaintDevice(QIODevice* output, const QSizeF& sizeInPoints, qreal fallbackResolution,
+                                   const QString& title)
     : m_output(output)
     , m_size(sizeInPoints)
     , m_engine(std::make_unique<ECCairoPaintEngine>())
@@ -63,7 +64,7 @@ ECEPSPaintDevice::ECEPSPaintDevice(QIODevice *output, const QSizeF &sizeInPoints
     if (!(m_size.width() > 0 && m_size.height() > 0) || !qIsFinite(m_size.width()) || !qIsFinite(m_size.height()))
         return;
     // Member scope gives the callback access to the private writer.
-    cairo_write_func_t write = [](void *closure, const unsigned char *data, unsigned int length) {
+    cairo_write_func_t write = [](void* closure, const unsigned char* data, unsigned int length) {
         return cairo_status_t(ECEPSPaintDevice::writeChunk(closure, data, length));
     };
     m_surface = cairo_ps_surface_create_for_stream(write, this, m_size.width(), m_size.height());
@@ -102,31 +103,32 @@ bool ECEPSPaintDevice::isValid() const
         && cairo_status(m_context) == CAIRO_STATUS_SUCCESS;
 }
 
-bool ECEPSPaintDevice::finish(QString *errorMessage)
+bool ECEPSPaintDevice::finish(QString* errorMessage)
 {
     if (m_finished)
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The PostScript file was already completed."));
     if (!m_surface || !m_context) {
         m_finished = true;
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("The PostScript page of %1 × %2 points cannot be created.")
-                                                       .arg(m_size.width()).arg(m_size.height()));
+        return ECWriterSupport::fail(errorMessage,
+                                     QStringLiteral("The PostScript page of %1 × %2 points cannot be created.")
+                                         .arg(m_size.width())
+                                         .arg(m_size.height()));
     }
     m_engine->setCairoContext(nullptr);
     const QString cairoError = ECCairoPaintEngine::finishDocument(m_context, m_surface);
     m_finished = true;
     flushHeader();
     if (m_writeFailed)
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("The PostScript file could not be written: %1")
-                                                       .arg(m_output ? m_output->errorString() : QString()));
+        return ECWriterSupport::fail(errorMessage,
+                                     QStringLiteral("The PostScript file could not be written: %1")
+                                         .arg(m_output ? m_output->errorString() : QString()));
     if (!cairoError.isEmpty())
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("The PostScript file could not be made: %1").arg(cairoError));
+        return ECWriterSupport::fail(errorMessage,
+                                     QStringLiteral("The PostScript file could not be made: %1").arg(cairoError));
     return true;
 }
 
-QPaintEngine *ECEPSPaintDevice::paintEngine() const
-{
-    return m_engine.get();
-}
+QPaintEngine* ECEPSPaintDevice::paintEngine() const { return m_engine.get(); }
 
 int ECEPSPaintDevice::metric(PaintDeviceMetric metric) const
 {

@@ -12,7 +12,7 @@
 namespace {
 
 // An opaque colour: translucent backgrounds are put on white, invalid ones become white.
-QColor opaqueBackground(const QColor &color)
+QColor opaqueBackground(const QColor& color)
 {
     if (!color.isValid())
         return Qt::white;
@@ -24,15 +24,16 @@ QColor opaqueBackground(const QColor &color)
 
 } // namespace
 
-bool ECEPSWriter::write(const QString &path, const QSizeF &sizeInPoints, const QColor &backgroundColor,
-                        const PaintCallback &paint, QString *errorMessage, qreal fallbackResolution, const QString &title)
+bool ECEPSWriter::write(const QString& path, const QSizeF& sizeInPoints, const QColor& backgroundColor,
+                        const PaintCallback& paint, QString* errorMessage, qreal fallbackResolution,
+                        const QString& title)
 {
     const qreal w = sizeInPoints.width();
     const qreal h = sizeInPoints.height();
     const qreal limit = ECWriterSupport::maximumPixelSide;
     if (!(w > 0 && h > 0 && w <= limit && h <= limit))
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("A PostScript page of %1 × %2 points cannot be made.")
-                                                       .arg(w).arg(h));
+        return ECWriterSupport::fail(
+            errorMessage, QStringLiteral("A PostScript page of %1 × %2 points cannot be made.").arg(w).arg(h));
     // Image fallbacks (transparency) must stay within the raster size limit too.
     const qreal maximumResolution = limit * 72.0 / qMax(w, h);
     const qreal resolution = qBound(1.0, fallbackResolution > 0 ? fallbackResolution : 300.0, maximumResolution);
@@ -41,7 +42,8 @@ bool ECEPSWriter::write(const QString &path, const QSizeF &sizeInPoints, const Q
     if (!ECWriterSupport::openSaveFile(file, errorMessage))
         return false;
     {
-        ECEPSPaintDevice device(&file, sizeInPoints, resolution, title.isEmpty() ? QFileInfo(path).completeBaseName() : title);
+        ECEPSPaintDevice device(&file, sizeInPoints, resolution,
+                                title.isEmpty() ? QFileInfo(path).completeBaseName() : title);
         if (!device.isValid()) {
             file.cancelWriting();
             return ECWriterSupport::fail(errorMessage, QStringLiteral("The PostScript page could not be created."));

@@ -7,8 +7,7 @@
 
 // One rendered layer of a layered export: its name, its pixels and where its top-left corner
 // sits on the canvas.
-struct ECExportLayer
-{
+struct ECExportLayer {
     QString name;
     QImage image;
     QPoint position;

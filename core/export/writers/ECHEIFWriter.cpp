@@ -12,7 +12,8 @@
 namespace {
 
 // The interface asks KTImageHelper; the answer comes from the HEIF module, loaded on asking.
-const bool registeredEncodeSupport = (KTImageHelper::setHEIFImageEncodeSupportProvider(&ECHEIFWriter::isEncoderAvailable), true);
+const bool registeredEncodeSupport
+    = (KTImageHelper::setHEIFImageEncodeSupportProvider(&ECHEIFWriter::isEncoderAvailable), true);
 
 const ECHEIFModule::Functions* module(QString* errorMessage)
 {
@@ -37,7 +38,7 @@ int ECHEIFWriter::qualityForCompression(qreal compression)
     return qBound(0, qRound(compression * 100.0), 100);
 }
 
-QByteArray ECHEIFWriter::encodedData(const QImage &image, qreal compression, QString *errorMessage)
+QByteArray ECHEIFWriter::encodedData(const QImage& image, qreal compression, QString* errorMessage)
 {
     if (!ECWriterSupport::checkImage(image, errorMessage))
         return {};
@@ -45,7 +46,7 @@ QByteArray ECHEIFWriter::encodedData(const QImage &image, qreal compression, QSt
     return functions ? functions->encodedData(image, qualityForCompression(compression), errorMessage) : QByteArray();
 }
 
-bool ECHEIFWriter::writeImage(const QImage &image, const QString &path, qreal compression, QString *errorMessage)
+bool ECHEIFWriter::writeImage(const QImage& image, const QString& path, qreal compression, QString* errorMessage)
 {
     const QByteArray data = encodedData(image, compression, errorMessage);
     if (data.isEmpty())
@@ -53,7 +54,7 @@ bool ECHEIFWriter::writeImage(const QImage &image, const QString &path, qreal co
     return ECWriterSupport::saveData(path, data, errorMessage);
 }
 
-QImage ECHEIFWriter::readImage(const QString &path, QString *errorMessage)
+QImage ECHEIFWriter::readImage(const QString& path, QString* errorMessage)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -63,7 +64,7 @@ QImage ECHEIFWriter::readImage(const QString &path, QString *errorMessage)
     return imageFromData(file.readAll(), errorMessage);
 }
 
-QImage ECHEIFWriter::imageFromData(const QByteArray &data, QString *errorMessage)
+QImage ECHEIFWriter::imageFromData(const QByteArray& data, QString* errorMessage)
 {
     const ECHEIFModule::Functions* functions = module(errorMessage);
     return functions ? functions->imageFromData(data, errorMessage) : QImage();

@@ -5,8 +5,8 @@
 #include "core/export/writers/ECWriterSupport.h"
 
 #include <QColorSpace>
-#include <QImage>
 #include <QIODevice>
+#include <QImage>
 #include <QLibrary>
 
 #include <csetjmp>
@@ -18,8 +18,7 @@ namespace {
 
 // The core does not link the JPEG library itself; the system's copy (the one Qt's JPEG support
 // uses) is resolved once at run time.
-struct JPEGFunctions
-{
+struct JPEGFunctions {
     decltype(&::jpeg_std_error) stdError = nullptr;
     decltype(&::jpeg_CreateCompress) create = nullptr;
     decltype(&::jpeg_set_defaults) setDefaults = nullptr;
@@ -34,7 +33,7 @@ struct JPEGFunctions
     }
 };
 
-const JPEGFunctions &jpeg()
+const JPEGFunctions& jpeg()
 {
     static const JPEGFunctions functions = [] {
         JPEGFunctions f;
@@ -59,34 +58,33 @@ constexpr size_t outputBufferSize = 64 * 1024;
 } // namespace
 
 // Plain data only: the library's errors return here with longjmp.
-struct ECJPEGStreamWriter::Compressor
-{
+struct ECJPEGStreamWriter::Compressor {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
     jpeg_destination_mgr destination;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
     JOCTET buffer[outputBufferSize];
-    QIODevice *output;
+    QIODevice* output;
     bool created;
     bool writeFailed;
 
     static void errorExit(j_common_ptr info)
     {
-        auto *self = reinterpret_cast<Compressor *>(info->client_data);
+        auto* self = reinterpret_cast<Compressor*>(info->client_data);
         (*info->err->format_message)(info, self->message);
         std::longjmp(self->jump, 1);
     }
-    static void outputMessage(j_common_ptr) {}
+    static void outputMessage(j_common_ptr) { }
     static void initDestination(j_compress_ptr info)
     {
-        auto *self = reinterpret_cast<Compressor *>(info->client_data);
+        auto* self = reinterpret_cast<Compressor*>(info->client_data);
         self->destination.next_output_byte = self->buffer;
         self->destination.free_in_buffer = outputBufferSize;
     }
     static boolean emptyBuffer(j_compress_ptr info)
     {
-        auto *self = reinterpret_cast<Compressor *>(info->client_data);
+        auto* self = reinterpret_cast<Compressor*>(info->client_data);
         self->flush(outputBufferSize);
         self->destination.next_output_byte = self->buffer;
         self->destination.free_in_buffer = outputBufferSize;
@@ -94,12 +92,13 @@ struct ECJPEGStreamWriter::Compressor
     }
     static void termDestination(j_compress_ptr info)
     {
-        auto *self = reinterpret_cast<Compressor *>(info->client_data);
+        auto* self = reinterpret_cast<Compressor*>(info->client_data);
         self->flush(outputBufferSize - self->destination.free_in_buffer);
     }
     void flush(size_t count)
     {
-        if (!writeFailed && count > 0 && output->write(reinterpret_cast<const char *>(buffer), qint64(count)) != qint64(count))
+        if (!writeFailed && count > 0
+            && output->write(reinterpret_cast<const char*>(buffer), qint64(count)) != qint64(count))
             writeFailed = true;
     }
 
@@ -135,7 +134,7 @@ struct ECJPEGStreamWriter::Compressor
         jpeg().start(&info, TRUE);
         return true;
     }
-    bool writeRows(JSAMPROW *rows, int count)
+    bool writeRows(JSAMPROW* rows, int count)
     {
         if (setjmp(jump))
             return false;
@@ -151,12 +150,9 @@ struct ECJPEGStreamWriter::Compressor
     }
 };
 
-bool ECJPEGStreamWriter::isAvailable()
-{
-    return jpeg().isValid();
-}
+bool ECJPEGStreamWriter::isAvailable() { return jpeg().isValid(); }
 
-ECJPEGStreamWriter::ECJPEGStreamWriter(QIODevice *output, const QSize &size, qreal compression, qreal dpi)
+ECJPEGStreamWriter::ECJPEGStreamWriter(QIODevice* output, const QSize& size, qreal compression, qreal dpi)
     : m_output(output)
     , m_size(size)
     , m_compression(compression)
@@ -170,7 +166,7 @@ ECJPEGStreamWriter::~ECJPEGStreamWriter()
         jpeg().destroy(&m_compressor->info);
 }
 
-bool ECJPEGStreamWriter::begin(QString *errorMessage)
+bool ECJPEGStreamWriter::begin(QString* errorMessage)
 {
     if (m_begun)
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The JPEG image was already begun."));
@@ -179,22 +175,26 @@ bool ECJPEGStreamWriter::begin(QString *errorMessage)
     if (!m_output || !m_output->isWritable())
         return ECWriterSupport::fail(errorMessage, QStringLiteral("There is no place to write the JPEG image to."));
     if (!ECWriterSupport::isSizeAllowed(m_size))
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("A JPEG image of %1 × %2 pixels cannot be made.")
-                                                       .arg(m_size.width()).arg(m_size.height()));
+        return ECWriterSupport::fail(
+            errorMessage,
+            QStringLiteral("A JPEG image of %1 × %2 pixels cannot be made.").arg(m_size.width()).arg(m_size.height()));
     m_compressor = std::make_unique<Compressor>();
     m_compressor->output = m_output;
     m_compressor->created = false;
     m_compressor->writeFailed = false;
     m_compressor->message[0] = '\0';
     m_begun = true;
-    const int dpi = m_dpi > 0 ? qBound(1, qRound(qMin(m_dpi, qreal(ECWriterSupport::maximumDPI))), ECWriterSupport::maximumDPI) : 0;
+    const int dpi = m_dpi > 0
+        ? qBound(1, qRound(qMin(m_dpi, qreal(ECWriterSupport::maximumDPI))), ECWriterSupport::maximumDPI)
+        : 0;
     if (!m_compressor->setUp(m_size.width(), m_size.height(), ECJPEGWriter::qualityForCompression(m_compression), dpi))
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("The JPEG image could not be started: %1")
-                                                       .arg(QString::fromLocal8Bit(m_compressor->message)));
+        return ECWriterSupport::fail(errorMessage,
+                                     QStringLiteral("The JPEG image could not be started: %1")
+                                         .arg(QString::fromLocal8Bit(m_compressor->message)));
     return true;
 }
 
-bool ECJPEGStreamWriter::appendRows(const QImage &rows, QString *errorMessage)
+bool ECJPEGStreamWriter::appendRows(const QImage& rows, QString* errorMessage)
 {
     if (!m_begun || m_finished || !m_compressor)
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The JPEG image is not open for rows."));
@@ -207,8 +207,8 @@ bool ECJPEGStreamWriter::appendRows(const QImage &rows, QString *errorMessage)
         : ECWriterSupport::imageInSRGB(rows, QImage::Format_ARGB32_Premultiplied);
     QByteArray line(qsizetype(source.width()) * 3, Qt::Uninitialized);
     for (int y = 0; y < source.height(); ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        uchar *out = reinterpret_cast<uchar *>(line.data());
+        const QRgb* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        uchar* out = reinterpret_cast<uchar*>(line.data());
         for (int x = 0; x < source.width(); ++x) {
             const int white = 255 - qAlpha(in[x]);
             out[3 * x] = uchar(qMin(255, qRed(in[x]) + white));
@@ -217,26 +217,31 @@ bool ECJPEGStreamWriter::appendRows(const QImage &rows, QString *errorMessage)
         }
         JSAMPROW row = reinterpret_cast<JSAMPROW>(line.data());
         if (!m_compressor->writeRows(&row, 1))
-            return ECWriterSupport::fail(errorMessage, QStringLiteral("The JPEG image could not be compressed: %1")
-                                                           .arg(QString::fromLocal8Bit(m_compressor->message)));
+            return ECWriterSupport::fail(errorMessage,
+                                         QStringLiteral("The JPEG image could not be compressed: %1")
+                                             .arg(QString::fromLocal8Bit(m_compressor->message)));
         ++m_rowsWritten;
     }
     if (m_compressor->writeFailed)
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("The JPEG image could not be written: %1").arg(m_output->errorString()));
+        return ECWriterSupport::fail(
+            errorMessage, QStringLiteral("The JPEG image could not be written: %1").arg(m_output->errorString()));
     return true;
 }
 
-bool ECJPEGStreamWriter::finish(QString *errorMessage)
+bool ECJPEGStreamWriter::finish(QString* errorMessage)
 {
     if (!m_begun || m_finished || !m_compressor)
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The JPEG image is not open."));
     if (m_rowsWritten != m_size.height())
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("The JPEG image misses %1 rows.").arg(m_size.height() - m_rowsWritten));
+        return ECWriterSupport::fail(
+            errorMessage, QStringLiteral("The JPEG image misses %1 rows.").arg(m_size.height() - m_rowsWritten));
     m_finished = true;
     if (!m_compressor->complete())
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("The JPEG image could not be completed: %1")
-                                                       .arg(QString::fromLocal8Bit(m_compressor->message)));
+        return ECWriterSupport::fail(errorMessage,
+                                     QStringLiteral("The JPEG image could not be completed: %1")
+                                         .arg(QString::fromLocal8Bit(m_compressor->message)));
     if (m_compressor->writeFailed)
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("The JPEG image could not be written: %1").arg(m_output->errorString()));
+        return ECWriterSupport::fail(
+            errorMessage, QStringLiteral("The JPEG image could not be written: %1").arg(m_output->errorString()));
     return true;
 }

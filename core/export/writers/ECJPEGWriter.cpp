@@ -16,7 +16,7 @@ int ECJPEGWriter::qualityForCompression(qreal compression)
     return qBound(0, qRound(compression * 100.0), 100);
 }
 
-QImage ECJPEGWriter::flattenedImage(const QImage &image)
+QImage ECJPEGWriter::flattenedImage(const QImage& image)
 {
     QImage source = ECWriterSupport::imageInSRGB(image, QImage::Format_ARGB32_Premultiplied);
     QImage flat(source.size(), QImage::Format_RGB32);
@@ -31,8 +31,8 @@ QImage ECJPEGWriter::flattenedImage(const QImage &image)
     return flat;
 }
 
-bool ECJPEGWriter::writeImage(const QImage &image, const QString &path, qreal compression, qreal dpi,
-                              QString *errorMessage)
+bool ECJPEGWriter::writeImage(const QImage& image, const QString& path, qreal compression, qreal dpi,
+                              QString* errorMessage)
 {
     if (!ECWriterSupport::checkImage(image, errorMessage))
         return false;
@@ -53,8 +53,8 @@ bool ECJPEGWriter::writeImage(const QImage &image, const QString &path, qreal co
     writer.setOptimizedWrite(true);
     if (!writer.write(output)) {
         file.cancelWriting();
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("The JPEG image could not be written: %1")
-                                                       .arg(writer.errorString()));
+        return ECWriterSupport::fail(
+            errorMessage, QStringLiteral("The JPEG image could not be written: %1").arg(writer.errorString()));
     }
     return ECWriterSupport::commitSaveFile(file, errorMessage);
 }

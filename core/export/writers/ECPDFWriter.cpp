@@ -19,15 +19,15 @@ namespace {
 
 // A paint device over a cairo PDF surface; one unit is one point. Pages change size with
 // startPage; the painter stays open across them.
-class PDFPaintDevice : public QPaintDevice
-{
+class PDFPaintDevice : public QPaintDevice {
 public:
-    PDFPaintDevice(QIODevice *output, const QSizeF &firstPage, const ECPDFWriter::Options &options)
+    PDFPaintDevice(QIODevice* output, const QSizeF& firstPage, const ECPDFWriter::Options& options)
         : m_output(output)
         , m_size(firstPage)
         , m_engine(std::make_unique<ECCairoPaintEngine>())
     {
-        m_surface = cairo_pdf_surface_create_for_stream(&PDFPaintDevice::writeChunk, this, m_size.width(), m_size.height());
+        m_surface
+            = cairo_pdf_surface_create_for_stream(&PDFPaintDevice::writeChunk, this, m_size.width(), m_size.height());
         if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS)
             return;
         if (options.fallbackResolution > 0)
@@ -58,25 +58,27 @@ public:
     }
 
     // Ends the current page and starts one of the given size.
-    void startPage(const QSizeF &size)
+    void startPage(const QSizeF& size)
     {
         cairo_show_page(m_context);
         m_size = size;
         cairo_pdf_surface_set_size(m_surface, size.width(), size.height());
     }
 
-    bool finish(QString *errorMessage)
+    bool finish(QString* errorMessage)
     {
         m_engine->setCairoContext(nullptr);
         const QString cairoError = ECCairoPaintEngine::finishDocument(m_context, m_surface);
         if (m_writeFailed)
-            return ECWriterSupport::fail(errorMessage, QStringLiteral("The PDF file could not be written: %1").arg(m_output->errorString()));
+            return ECWriterSupport::fail(
+                errorMessage, QStringLiteral("The PDF file could not be written: %1").arg(m_output->errorString()));
         if (!cairoError.isEmpty())
-            return ECWriterSupport::fail(errorMessage, QStringLiteral("The PDF file could not be made: %1").arg(cairoError));
+            return ECWriterSupport::fail(errorMessage,
+                                         QStringLiteral("The PDF file could not be made: %1").arg(cairoError));
         return true;
     }
 
-    QPaintEngine *paintEngine() const override { return m_engine.get(); }
+    QPaintEngine* paintEngine() const override { return m_engine.get(); }
 
 protected:
     int metric(PaintDeviceMetric metric) const override
@@ -85,28 +87,28 @@ protected:
     }
 
 private:
-    static cairo_status_t writeChunk(void *closure, const unsigned char *data, unsigned int length)
+    static cairo_status_t writeChunk(void* closure, const unsigned char* data, unsigned int length)
     {
-        auto *device = static_cast<PDFPaintDevice *>(closure);
+        auto* device = static_cast<PDFPaintDevice*>(closure);
         if (device->m_abandoned)
             return CAIRO_STATUS_SUCCESS;
-        if (device->m_output->write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length)) {
+        if (device->m_output->write(reinterpret_cast<const char*>(data), qint64(length)) != qint64(length)) {
             device->m_writeFailed = true;
             return CAIRO_STATUS_WRITE_ERROR;
         }
         return CAIRO_STATUS_SUCCESS;
     }
 
-    QIODevice *m_output;
+    QIODevice* m_output;
     QSizeF m_size;
     std::unique_ptr<ECCairoPaintEngine> m_engine;
-    cairo_surface_t *m_surface = nullptr;
-    cairo_t *m_context = nullptr;
+    cairo_surface_t* m_surface = nullptr;
+    cairo_t* m_context = nullptr;
     bool m_writeFailed = false;
     bool m_abandoned = false;
 };
 
-bool pageSizeAllowed(const QSizeF &size)
+bool pageSizeAllowed(const QSizeF& size)
 {
     // Finite and of a size a painter's coordinates can hold.
     constexpr double limit = 1.0e6;
@@ -115,15 +117,16 @@ bool pageSizeAllowed(const QSizeF &size)
 
 } // namespace
 
-bool ECPDFWriter::write(const QString &path, const QList<QSizeF> &pageSizes, const PaintCallback &paint,
-                        const Options &options, QString *errorMessage)
+bool ECPDFWriter::write(const QString& path, const QList<QSizeF>& pageSizes, const PaintCallback& paint,
+                        const Options& options, QString* errorMessage)
 {
     if (pageSizes.isEmpty())
         return ECWriterSupport::fail(errorMessage, QStringLiteral("A PDF file needs at least one page."));
-    for (const QSizeF &size : pageSizes) {
+    for (const QSizeF& size : pageSizes) {
         if (!pageSizeAllowed(size))
-            return ECWriterSupport::fail(errorMessage, QStringLiteral("A PDF page of %1 × %2 points cannot be made.")
-                                                           .arg(size.width()).arg(size.height()));
+            return ECWriterSupport::fail(
+                errorMessage,
+                QStringLiteral("A PDF page of %1 × %2 points cannot be made.").arg(size.width()).arg(size.height()));
     }
     // Written next to the target and renamed in place, so a failure leaves no half file.
     QSaveFile file(path);
@@ -149,7 +152,8 @@ bool ECPDFWriter::write(const QString &path, const QList<QSizeF> &pageSizes, con
             if (i > 0)
                 device.startPage(pageSizes.at(i));
             painter.save();
-            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform
+                                   | QPainter::TextAntialiasing);
             if (paint)
                 paint(int(i), &painter);
             painter.restore();

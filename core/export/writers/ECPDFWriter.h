@@ -12,10 +12,9 @@ class QPainter;
 // Writes a PDF through cairo, one page per entry of pageSizes (in points). Paths, gradients
 // (also those that fade to transparent), images and text stay what they are; text embeds
 // its fonts. The callback draws page `index` with a QPainter whose unit is one point.
-class ECPDFWriter
-{
+class ECPDFWriter {
 public:
-    using PaintCallback = std::function<void(int index, QPainter *painter)>;
+    using PaintCallback = std::function<void(int index, QPainter* painter)>;
     // Asked before each page; true stops the writing with the cancelled reason.
     using CancelCheck = std::function<bool()>;
 
@@ -28,6 +27,6 @@ public:
         QString cancelledReason;
     };
 
-    static bool write(const QString &path, const QList<QSizeF> &pageSizes, const PaintCallback &paint,
-                      const Options &options, QString *errorMessage = nullptr);
+    static bool write(const QString& path, const QList<QSizeF>& pageSizes, const PaintCallback& paint,
+                      const Options& options, QString* errorMessage = nullptr);
 };

@@ -5,8 +5,8 @@
 
 #include <QColorSpace>
 #include <QDataStream>
-#include <QImage>
 #include <QIODevice>
+#include <QImage>
 #include <QLibrary>
 #include <QThread>
 #include <QThreadPool>
@@ -20,8 +20,7 @@ namespace {
 
 // The core does not link zlib itself; the system's copy (which Qt already loads) is resolved
 // once at run time.
-struct ZlibFunctions
-{
+struct ZlibFunctions {
     decltype(&::deflateInit_) init = nullptr;
     decltype(&::deflateInit2_) init2 = nullptr; // optional; the plain level stands in
     decltype(&::deflate) compress = nullptr;
@@ -30,7 +29,7 @@ struct ZlibFunctions
     bool isValid() const { return init && compress && end; }
 };
 
-const ZlibFunctions &zlib()
+const ZlibFunctions& zlib()
 {
     static const ZlibFunctions functions = [] {
         ZlibFunctions f;
@@ -47,15 +46,15 @@ const ZlibFunctions &zlib()
     return functions;
 }
 
-quint32 crc32Of(const QByteArray &type, const QByteArray &data)
+quint32 crc32Of(const QByteArray& type, const QByteArray& data)
 {
     if (const auto crc = zlib().crc) {
-        uLong value = crc(0, reinterpret_cast<const Bytef *>(type.constData()), uInt(type.size()));
-        value = crc(value, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size()));
+        uLong value = crc(0, reinterpret_cast<const Bytef*>(type.constData()), uInt(type.size()));
+        value = crc(value, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
         return quint32(value);
     }
     static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
+        std::array<quint32, 256> t {};
         for (quint32 n = 0; n < 256; ++n) {
             quint32 c = n;
             for (int k = 0; k < 8; ++k)
@@ -65,7 +64,7 @@ quint32 crc32Of(const QByteArray &type, const QByteArray &data)
         return t;
     }();
     quint32 crc = 0xffffffffu;
-    for (const QByteArray *part : {&type, &data})
+    for (const QByteArray* part : { &type, &data })
         for (const char byte : *part)
             crc = table[(crc ^ quint8(byte)) & 0xff] ^ (crc >> 8);
     return crc ^ 0xffffffffu;
@@ -94,9 +93,8 @@ constexpr int fastestCompressionLevel = 1;
 
 } // namespace
 
-struct ECPNGStreamWriter::Deflater
-{
-    z_stream stream{};
+struct ECPNGStreamWriter::Deflater {
+    z_stream stream {};
     bool initialised = false;
     ~Deflater()
     {
@@ -105,12 +103,9 @@ struct ECPNGStreamWriter::Deflater
     }
 };
 
-bool ECPNGStreamWriter::isAvailable()
-{
-    return zlib().isValid();
-}
+bool ECPNGStreamWriter::isAvailable() { return zlib().isValid(); }
 
-ECPNGStreamWriter::ECPNGStreamWriter(QIODevice *output, const QSize &size, qreal dpi, Compression compression)
+ECPNGStreamWriter::ECPNGStreamWriter(QIODevice* output, const QSize& size, qreal dpi, Compression compression)
     : m_output(output)
     , m_size(size)
     , m_dpi(dpi)
@@ -120,7 +115,7 @@ ECPNGStreamWriter::ECPNGStreamWriter(QIODevice *output, const QSize &size, qreal
 
 ECPNGStreamWriter::~ECPNGStreamWriter() = default;
 
-bool ECPNGStreamWriter::writeChunk(const char type[4], const QByteArray &data, QString *errorMessage)
+bool ECPNGStreamWriter::writeChunk(const char type[4], const QByteArray& data, QString* errorMessage)
 {
     QByteArray chunk;
     QDataStream out(&chunk, QIODevice::WriteOnly);
@@ -130,33 +125,39 @@ bool ECPNGStreamWriter::writeChunk(const char type[4], const QByteArray &data, Q
     out.writeRawData(data.constData(), int(data.size()));
     out << crc32Of(typeBytes, data);
     if (m_output->write(chunk) != chunk.size())
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("The PNG image could not be written: %1").arg(m_output->errorString()));
+        return ECWriterSupport::fail(
+            errorMessage, QStringLiteral("The PNG image could not be written: %1").arg(m_output->errorString()));
     return true;
 }
 
-bool ECPNGStreamWriter::begin(QString *errorMessage)
+bool ECPNGStreamWriter::begin(QString* errorMessage)
 {
     if (m_begun)
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The PNG image was already begun."));
     if (!isAvailable())
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("No deflate implementation is available for PNG output."));
+        return ECWriterSupport::fail(errorMessage,
+                                     QStringLiteral("No deflate implementation is available for PNG output."));
     if (!m_output || !m_output->isWritable())
         return ECWriterSupport::fail(errorMessage, QStringLiteral("There is no place to write the PNG image to."));
     if (!ECWriterSupport::isSizeAllowed(m_size))
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("A PNG image of %1 × %2 pixels cannot be made.")
-                                                       .arg(m_size.width()).arg(m_size.height()));
+        return ECWriterSupport::fail(
+            errorMessage,
+            QStringLiteral("A PNG image of %1 × %2 pixels cannot be made.").arg(m_size.width()).arg(m_size.height()));
     m_deflater = std::make_unique<Deflater>();
     const bool fastest = m_compression == Compression::Fastest;
     const int initialised = fastest && zlib().init2
-        ? zlib().init2(&m_deflater->stream, fastestCompressionLevel, Z_DEFLATED, MAX_WBITS, 8, Z_RLE, ZLIB_VERSION, int(sizeof(z_stream)))
-        : zlib().init(&m_deflater->stream, fastest ? fastestCompressionLevel : compressionLevel, ZLIB_VERSION, int(sizeof(z_stream)));
+        ? zlib().init2(&m_deflater->stream, fastestCompressionLevel, Z_DEFLATED, MAX_WBITS, 8, Z_RLE, ZLIB_VERSION,
+                       int(sizeof(z_stream)))
+        : zlib().init(&m_deflater->stream, fastest ? fastestCompressionLevel : compressionLevel, ZLIB_VERSION,
+                      int(sizeof(z_stream)));
     if (initialised != Z_OK)
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The PNG compressor could not be started."));
     m_deflater->initialised = true;
     m_begun = true;
 
     if (m_output->write("\x89PNG\r\n\x1a\n", 8) != 8)
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("The PNG image could not be written: %1").arg(m_output->errorString()));
+        return ECWriterSupport::fail(
+            errorMessage, QStringLiteral("The PNG image could not be written: %1").arg(m_output->errorString()));
     QByteArray header;
     {
         QDataStream out(&header, QIODevice::WriteOnly);
@@ -179,10 +180,10 @@ bool ECPNGStreamWriter::begin(QString *errorMessage)
     return true;
 }
 
-bool ECPNGStreamWriter::deflateInto(const uchar *data, qsizetype size, bool finish, QString *errorMessage)
+bool ECPNGStreamWriter::deflateInto(const uchar* data, qsizetype size, bool finish, QString* errorMessage)
 {
-    z_stream &stream = m_deflater->stream;
-    stream.next_in = const_cast<Bytef *>(data);
+    z_stream& stream = m_deflater->stream;
+    stream.next_in = const_cast<Bytef*>(data);
     stream.avail_in = uInt(size);
     std::array<uchar, 64 * 1024> buffer;
     int result = Z_OK;
@@ -192,7 +193,7 @@ bool ECPNGStreamWriter::deflateInto(const uchar *data, qsizetype size, bool fini
         result = zlib().compress(&stream, finish ? Z_FINISH : Z_NO_FLUSH);
         if (result == Z_STREAM_ERROR)
             return ECWriterSupport::fail(errorMessage, QStringLiteral("The PNG image could not be compressed."));
-        m_pending.append(reinterpret_cast<const char *>(buffer.data()), qsizetype(buffer.size() - stream.avail_out));
+        m_pending.append(reinterpret_cast<const char*>(buffer.data()), qsizetype(buffer.size() - stream.avail_out));
         while (m_pending.size() >= idatChunkSize) {
             if (!writeChunk("IDAT", m_pending.left(idatChunkSize), errorMessage))
                 return false;
@@ -202,7 +203,7 @@ bool ECPNGStreamWriter::deflateInto(const uchar *data, qsizetype size, bool fini
     return true;
 }
 
-bool ECPNGStreamWriter::appendRows(const QImage &rows, QString *errorMessage)
+bool ECPNGStreamWriter::appendRows(const QImage& rows, QString* errorMessage)
 {
     if (!m_begun || m_finished)
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The PNG image is not open for rows."));
@@ -222,24 +223,26 @@ bool ECPNGStreamWriter::appendRows(const QImage &rows, QString *errorMessage)
     const int count = rows.height();
 
     // Row y as straight RGBA, in scratch when it has to be converted.
-    const auto rowAt = [&](int y, uchar *scratch) -> const uchar * {
+    const auto rowAt = [&](int y, uchar* scratch) -> const uchar* {
         if (!rowWise)
             return rgba.constScanLine(y);
-        unpremultiplyRow(reinterpret_cast<const QRgb *>(rows.constScanLine(y)), scratch, width);
+        unpremultiplyRow(reinterpret_cast<const QRgb*>(rows.constScanLine(y)), scratch, width);
         return scratch;
     };
     // Filters rows [first, last) into their place in filtered; each range needs only the row
     // above it, so ranges are filtered independently (on several threads for large strips).
     QByteArray filtered(filteredRowBytes * count, Qt::Uninitialized);
-    uchar *const filteredData = reinterpret_cast<uchar *>(filtered.data());
-    const auto filter = m_compression == Compression::Fastest ? &ECPNGStreamWriter::filterRowUp : &ECPNGStreamWriter::filterRow;
+    uchar* const filteredData = reinterpret_cast<uchar*>(filtered.data());
+    const auto filter
+        = m_compression == Compression::Fastest ? &ECPNGStreamWriter::filterRowUp : &ECPNGStreamWriter::filterRow;
     const auto filterRange = [&](int first, int last) {
         QByteArray scratch(rowWise ? rowBytes * 2 : 0, Qt::Uninitialized);
-        uchar *current = reinterpret_cast<uchar *>(scratch.data());
-        uchar *previous = current ? current + rowBytes : nullptr;
-        const uchar *above = first == 0 ? reinterpret_cast<const uchar *>(m_previousRow.constData()) : rowAt(first - 1, previous);
+        uchar* current = reinterpret_cast<uchar*>(scratch.data());
+        uchar* previous = current ? current + rowBytes : nullptr;
+        const uchar* above
+            = first == 0 ? reinterpret_cast<const uchar*>(m_previousRow.constData()) : rowAt(first - 1, previous);
         for (int y = first; y < last; ++y) {
-            const uchar *line = rowAt(y, current);
+            const uchar* line = rowAt(y, current);
             filter(line, above, filteredData + filteredRowBytes * y, rowBytes);
             above = line;
             if (rowWise)
@@ -263,16 +266,16 @@ bool ECPNGStreamWriter::appendRows(const QImage &rows, QString *errorMessage)
         m_pool->waitForDone();
     }
     // The last row, straight, is the row above the next block.
-    rowAt(count - 1, reinterpret_cast<uchar *>(m_previousRow.data()));
+    rowAt(count - 1, reinterpret_cast<uchar*>(m_previousRow.data()));
     if (!rowWise)
         memcpy(m_previousRow.data(), rgba.constScanLine(count - 1), size_t(rowBytes));
-    if (!deflateInto(reinterpret_cast<const uchar *>(filtered.constData()), filtered.size(), false, errorMessage))
+    if (!deflateInto(reinterpret_cast<const uchar*>(filtered.constData()), filtered.size(), false, errorMessage))
         return false;
     m_rowsWritten += count;
     return true;
 }
 
-void ECPNGStreamWriter::unpremultiplyRow(const QRgb *source, uchar *target, int width)
+void ECPNGStreamWriter::unpremultiplyRow(const QRgb* source, uchar* target, int width)
 {
     for (int x = 0; x < width; ++x) {
         const QRgb p = qUnpremultiply(source[x]);
@@ -283,7 +286,7 @@ void ECPNGStreamWriter::unpremultiplyRow(const QRgb *source, uchar *target, int 
     }
 }
 
-void ECPNGStreamWriter::filterRow(const uchar *line, const uchar *above, uchar *out, qsizetype rowBytes)
+void ECPNGStreamWriter::filterRow(const uchar* line, const uchar* above, uchar* out, qsizetype rowBytes)
 {
     // Paeth prediction: good on both gradients and flat areas.
     out[0] = 4;
@@ -293,7 +296,7 @@ void ECPNGStreamWriter::filterRow(const uchar *line, const uchar *above, uchar *
         out[i + 1] = uchar(line[i] - paeth(line[i - 4], above[i], above[i - 4]));
 }
 
-void ECPNGStreamWriter::filterRowUp(const uchar *line, const uchar *above, uchar *out, qsizetype rowBytes)
+void ECPNGStreamWriter::filterRowUp(const uchar* line, const uchar* above, uchar* out, qsizetype rowBytes)
 {
     // Up prediction: one subtraction a byte, which the compiler vectorises.
     out[0] = 2;
@@ -301,12 +304,13 @@ void ECPNGStreamWriter::filterRowUp(const uchar *line, const uchar *above, uchar
         out[i + 1] = uchar(line[i] - above[i]);
 }
 
-bool ECPNGStreamWriter::finish(QString *errorMessage)
+bool ECPNGStreamWriter::finish(QString* errorMessage)
 {
     if (!m_begun || m_finished)
         return ECWriterSupport::fail(errorMessage, QStringLiteral("The PNG image is not open."));
     if (m_rowsWritten != m_size.height())
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("The PNG image misses %1 rows.").arg(m_size.height() - m_rowsWritten));
+        return ECWriterSupport::fail(
+            errorMessage, QStringLiteral("The PNG image misses %1 rows.").arg(m_size.height() - m_rowsWritten));
     if (!deflateInto(nullptr, 0, true, errorMessage))
         return false;
     if (!m_pending.isEmpty() && !writeChunk("IDAT", m_pending, errorMessage))

@@ -8,7 +8,7 @@
 #include <QSaveFile>
 #include <QtMath>
 
-bool ECPNGWriter::writeImage(const QImage &image, const QString &path, qreal dpi, QString *errorMessage)
+bool ECPNGWriter::writeImage(const QImage& image, const QString& path, qreal dpi, QString* errorMessage)
 {
     if (!ECWriterSupport::checkImage(image, errorMessage))
         return false;
@@ -26,8 +26,8 @@ bool ECPNGWriter::writeImage(const QImage &image, const QString &path, qreal dpi
     QImageWriter writer(&file, "png");
     if (!writer.write(output)) {
         file.cancelWriting();
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("The PNG image could not be written: %1")
-                                                       .arg(writer.errorString()));
+        return ECWriterSupport::fail(
+            errorMessage, QStringLiteral("The PNG image could not be written: %1").arg(writer.errorString()));
     }
     return ECWriterSupport::commitSaveFile(file, errorMessage);
 }

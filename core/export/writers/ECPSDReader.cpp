@@ -11,7 +11,10 @@ namespace {
 
 class Cursor {
 public:
-    explicit Cursor(const QByteArray& data) : m_data(data) {}
+    explicit Cursor(const QByteArray& data)
+        : m_data(data)
+    {
+    }
     bool has(qint64 count) const { return count >= 0 && m_position + count <= m_data.size(); }
     bool skip(qint64 count)
     {
@@ -88,10 +91,11 @@ QImage ECPSDReader::compositeImageFromData(const QByteArray& data, const QSize& 
         return {};
     cursor.skip(4);
     quint32 version = 0, channels = 0, height = 0, width = 0, depth = 0, mode = 0;
-    if (!cursor.u16(version) || version != 1 || !cursor.skip(6) || !cursor.u16(channels) || !cursor.u32(height) || !cursor.u32(width)
-        || !cursor.u16(depth) || !cursor.u16(mode))
+    if (!cursor.u16(version) || version != 1 || !cursor.skip(6) || !cursor.u16(channels) || !cursor.u32(height)
+        || !cursor.u32(width) || !cursor.u16(depth) || !cursor.u16(mode))
         return {};
-    if (depth != 8 || mode != 3 || channels < 3 || channels > 56 || width == 0 || height == 0 || width > maximumSide || height > maximumSide)
+    if (depth != 8 || mode != 3 || channels < 3 || channels > 56 || width == 0 || height == 0 || width > maximumSide
+        || height > maximumSide)
         return {};
     // Colour mode data, image resources, layers: skipped by their lengths.
     for (int section = 0; section < 3; ++section) {

@@ -4,12 +4,12 @@
 #include "core/export/writers/ECWriterSupport.h"
 
 #include <QBuffer>
-#include <QMutex>
-#include <QSaveFile>
-#include <QThreadPool>
-#include <QTemporaryFile>
 #include <QDataStream>
+#include <QMutex>
 #include <QPainter>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -18,7 +18,7 @@
 namespace {
 
 // PackBits, the run-length scheme of Photoshop channel data.
-void packBits(const uchar *source, int count, QByteArray &out)
+void packBits(const uchar* source, int count, QByteArray& out)
 {
     int i = 0;
     while (i < count) {
@@ -40,31 +40,31 @@ void packBits(const uchar *source, int count, QByteArray &out)
             ++length;
         }
         out.append(char(length - 1));
-        out.append(reinterpret_cast<const char *>(source + start), length);
+        out.append(reinterpret_cast<const char*>(source + start), length);
     }
 }
 
 // One channel (0 red, 1 green, 2 blue, 3 alpha) of a non-premultiplied ARGB32 image, compressed
 // row by row. rowCounts receives the packed size of every row.
-QByteArray packedChannel(const QImage &image, int channel, QList<quint16> &rowCounts)
+QByteArray packedChannel(const QImage& image, int channel, QList<quint16>& rowCounts)
 {
     QByteArray data;
     QByteArray row(image.width(), Qt::Uninitialized);
     for (int y = 0; y < image.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb p = line[x];
             row[x] = char(channel == 0 ? qRed(p) : channel == 1 ? qGreen(p) : channel == 2 ? qBlue(p) : qAlpha(p));
         }
         const qsizetype before = data.size();
-        packBits(reinterpret_cast<const uchar *>(row.constData()), image.width(), data);
+        packBits(reinterpret_cast<const uchar*>(row.constData()), image.width(), data);
         rowCounts.append(quint16(data.size() - before));
     }
     return data;
 }
 
 // The channel as stored in a layer: compression flag, row counts, rows.
-QByteArray layerChannelData(const QImage &image, int channel)
+QByteArray layerChannelData(const QImage& image, int channel)
 {
     QByteArray result;
     QDataStream out(&result, QIODevice::WriteOnly);
@@ -81,7 +81,7 @@ QByteArray layerChannelData(const QImage &image, int channel)
     return result;
 }
 
-void writePascalName(QDataStream &out, const QString &name)
+void writePascalName(QDataStream& out, const QString& name)
 {
     // The short name is a byte string (UTF-8 here, cut at a character boundary); the full name
     // follows as Unicode in its own block.
@@ -103,7 +103,7 @@ void writePascalName(QDataStream &out, const QString &name)
         out << quint8(0);
 }
 
-QByteArray unicodeNameBlock(const QString &name)
+QByteArray unicodeNameBlock(const QString& name)
 {
     QByteArray payload;
     QDataStream p(&payload, QIODevice::WriteOnly);
@@ -121,19 +121,21 @@ QByteArray unicodeNameBlock(const QString &name)
     return block;
 }
 
-
 // Channel data packed strip by strip: one spool per channel with the packed rows, and every
 // row's packed size. Rows of a strip arrive for all channels at once, while the file keeps
 // each channel whole, so the channels wait in their spools: buffers in memory for small
 // layers, temporary files for large ones.
-class ChannelSpool
-{
+class ChannelSpool {
 public:
-    explicit ChannelSpool(int channels) : m_files(channels), m_rowCounts(channels) {}
-
-    bool open(QString *errorMessage, bool inMemory = false)
+    explicit ChannelSpool(int channels)
+        : m_files(channels)
+        , m_rowCounts(channels)
     {
-        for (std::unique_ptr<QIODevice> &file : m_files) {
+    }
+
+    bool open(QString* errorMessage, bool inMemory = false)
+    {
+        for (std::unique_ptr<QIODevice>& file : m_files) {
             if (inMemory) {
                 auto buffer = std::make_unique<QBuffer>();
                 buffer->open(QIODevice::ReadWrite);
@@ -142,21 +144,22 @@ public:
             }
             auto temporary = std::make_unique<QTemporaryFile>();
             if (!temporary->open())
-                return ECWriterSupport::fail(errorMessage, QStringLiteral("No temporary file could be made for the Photoshop layers."));
+                return ECWriterSupport::fail(
+                    errorMessage, QStringLiteral("No temporary file could be made for the Photoshop layers."));
             file = std::move(temporary);
         }
         return true;
     }
 
     // rows: non-premultiplied ARGB32 in sRGB; the merged image is matted on white first.
-    bool append(const QImage &rows, bool matte, bool *transparent, QString *errorMessage)
+    bool append(const QImage& rows, bool matte, bool* transparent, QString* errorMessage)
     {
         QByteArray row(rows.width(), Qt::Uninitialized);
         QByteArray packed;
         for (int channel = 0; channel < int(m_files.size()); ++channel) {
             packed.clear();
             for (int y = 0; y < rows.height(); ++y) {
-                const QRgb *line = reinterpret_cast<const QRgb *>(rows.constScanLine(y));
+                const QRgb* line = reinterpret_cast<const QRgb*>(rows.constScanLine(y));
                 for (int x = 0; x < rows.width(); ++x) {
                     const QRgb p = line[x];
                     const int a = qAlpha(p);
@@ -168,32 +171,38 @@ public:
                     row[x] = char(value);
                 }
                 const qsizetype before = packed.size();
-                packBits(reinterpret_cast<const uchar *>(row.constData()), rows.width(), packed);
+                packBits(reinterpret_cast<const uchar*>(row.constData()), rows.width(), packed);
                 m_rowCounts[channel].append(quint16(packed.size() - before));
             }
             if (m_files[channel]->write(packed) != packed.size())
-                return ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop layers could not be spooled: %1").arg(m_files[channel]->errorString()));
+                return ECWriterSupport::fail(errorMessage,
+                                             QStringLiteral("The Photoshop layers could not be spooled: %1")
+                                                 .arg(m_files[channel]->errorString()));
         }
         return true;
     }
 
     // Bytes of one channel as a layer stores it: compression, row counts, rows.
-    qint64 layerChannelSize(int channel) const { return 2 + 2 * qint64(m_rowCounts[channel].size()) + m_files[channel]->size(); }
+    qint64 layerChannelSize(int channel) const
+    {
+        return 2 + 2 * qint64(m_rowCounts[channel].size()) + m_files[channel]->size();
+    }
 
-    const QList<quint16> &rowCounts(int channel) const { return m_rowCounts[channel]; }
+    const QList<quint16>& rowCounts(int channel) const { return m_rowCounts[channel]; }
 
     // Copies the packed rows of a channel to out.
-    bool copyRows(int channel, QIODevice *out, QString *errorMessage)
+    bool copyRows(int channel, QIODevice* out, QString* errorMessage)
     {
-        QIODevice &file = *m_files[channel];
+        QIODevice& file = *m_files[channel];
         if (!file.seek(0))
             return ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop layers could not be read back."));
         QByteArray chunk;
         while (!(chunk = file.read(1 << 20)).isEmpty()) {
             if (out->write(chunk) != chunk.size())
-                return ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop document could not be written."));
+                return ECWriterSupport::fail(errorMessage,
+                                             QStringLiteral("The Photoshop document could not be written."));
         }
-        const auto *spoolFile = qobject_cast<const QFileDevice *>(&file);
+        const auto* spoolFile = qobject_cast<const QFileDevice*>(&file);
         return !spoolFile || spoolFile->error() == QFileDevice::NoError
             || ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop layers could not be read back."));
     }
@@ -204,19 +213,19 @@ private:
 };
 
 // A strip as the channels need it: straight (not premultiplied) ARGB in sRGB.
-QImage straightRows(const QImage &strip) { return ECWriterSupport::imageInSRGB(strip, QImage::Format_ARGB32); }
+QImage straightRows(const QImage& strip) { return ECWriterSupport::imageInSRGB(strip, QImage::Format_ARGB32); }
 
 } // namespace
 
-QImage ECPSDWriter::compositeImage(const QSize &canvasSize, const QList<ECExportLayer> &layers,
-                                   const QColor &backgroundColor)
+QImage ECPSDWriter::compositeImage(const QSize& canvasSize, const QList<ECExportLayer>& layers,
+                                   const QColor& backgroundColor)
 {
     QImage composite(canvasSize, QImage::Format_ARGB32_Premultiplied);
     if (composite.isNull())
         return composite;
     composite.fill(backgroundColor.isValid() ? backgroundColor : QColor(Qt::transparent));
     QPainter painter(&composite);
-    for (const ECExportLayer &layer : layers) {
+    for (const ECExportLayer& layer : layers) {
         if (layer.visible && !layer.image.isNull())
             painter.drawImage(layer.position, layer.image);
     }
@@ -224,16 +233,18 @@ QImage ECPSDWriter::compositeImage(const QSize &canvasSize, const QList<ECExport
     return composite;
 }
 
-QByteArray ECPSDWriter::documentData(const QSize &canvasSize, const QList<ECExportLayer> &givenLayers,
-                                     const QColor &backgroundColor, const QImage &givenComposite,
-                                     const QString &backgroundLayerName, QString *errorMessage)
+QByteArray ECPSDWriter::documentData(const QSize& canvasSize, const QList<ECExportLayer>& givenLayers,
+                                     const QColor& backgroundColor, const QImage& givenComposite,
+                                     const QString& backgroundLayerName, QString* errorMessage)
 {
     if (!ECWriterSupport::isSizeAllowed(canvasSize)) {
-        ECWriterSupport::fail(errorMessage, QStringLiteral("A Photoshop document of %1 × %2 pixels cannot be made.")
-                                                .arg(canvasSize.width()).arg(canvasSize.height()));
+        ECWriterSupport::fail(errorMessage,
+                              QStringLiteral("A Photoshop document of %1 × %2 pixels cannot be made.")
+                                  .arg(canvasSize.width())
+                                  .arg(canvasSize.height()));
         return {};
     }
-    for (const ECExportLayer &layer : givenLayers) {
+    for (const ECExportLayer& layer : givenLayers) {
         if (!layer.image.isNull() && !ECWriterSupport::checkImage(layer.image, errorMessage))
             return {};
     }
@@ -249,9 +260,9 @@ QByteArray ECPSDWriter::documentData(const QSize &canvasSize, const QList<ECExpo
         QColor opaque = backgroundColor.toRgb();
         opaque.setAlpha(255);
         background.fill(opaque);
-        layers.append({backgroundLayerName, background, QPoint(0, 0), true});
+        layers.append({ backgroundLayerName, background, QPoint(0, 0), true });
     }
-    for (const ECExportLayer &layer : givenLayers) {
+    for (const ECExportLayer& layer : givenLayers) {
         ECExportLayer converted = layer;
         if (!converted.image.isNull())
             converted.image = ECWriterSupport::imageInSRGB(converted.image, QImage::Format_ARGB32);
@@ -268,7 +279,7 @@ QByteArray ECPSDWriter::documentData(const QSize &canvasSize, const QList<ECExpo
     if (transparentComposite) {
         // A transparent merged image is stored matted on white, as readers expect.
         for (int y = 0; y < composite.height(); ++y) {
-            QRgb *line = reinterpret_cast<QRgb *>(composite.scanLine(y));
+            QRgb* line = reinterpret_cast<QRgb*>(composite.scanLine(y));
             for (int x = 0; x < composite.width(); ++x) {
                 const QRgb p = line[x];
                 const int a = qAlpha(p);
@@ -283,14 +294,15 @@ QByteArray ECPSDWriter::documentData(const QSize &canvasSize, const QList<ECExpo
     QByteArray channelData;
     {
         QDataStream out(&records, QIODevice::WriteOnly);
-        for (const ECExportLayer &layer : std::as_const(layers)) {
+        for (const ECExportLayer& layer : std::as_const(layers)) {
             const bool empty = layer.image.isNull() || layer.image.width() == 0 || layer.image.height() == 0;
             const QRect bounds = empty ? QRect() : QRect(layer.position, layer.image.size());
             out << qint32(empty ? 0 : bounds.top()) << qint32(empty ? 0 : bounds.left())
-                << qint32(empty ? 0 : bounds.top() + bounds.height()) << qint32(empty ? 0 : bounds.left() + bounds.width());
+                << qint32(empty ? 0 : bounds.top() + bounds.height())
+                << qint32(empty ? 0 : bounds.left() + bounds.width());
             out << quint16(4);
-            const std::pair<qint16, int> channels[] = {{-1, 3}, {0, 0}, {1, 1}, {2, 2}};
-            for (const auto &[id, channel] : channels) {
+            const std::pair<qint16, int> channels[] = { { -1, 3 }, { 0, 0 }, { 1, 1 }, { 2, 2 } };
+            for (const auto& [id, channel] : channels) {
                 const QByteArray data = layerChannelData(layer.image, channel);
                 out << id << quint32(data.size());
                 channelData.append(data);
@@ -330,8 +342,8 @@ QByteArray ECPSDWriter::documentData(const QSize &canvasSize, const QList<ECExpo
     out.writeRawData("\0\0\0\0\0\0", 6);
     out << quint16(channelCount) << quint32(canvasSize.height()) << quint32(canvasSize.width());
     out << quint16(8) << quint16(3); // 8 bits per channel, RGB
-    out << quint32(0);               // no colour mode data
-    out << quint32(0);               // no image resources
+    out << quint32(0); // no colour mode data
+    out << quint32(0); // no image resources
     out << quint32(4 + layerInfo.size() + 4);
     out << quint32(layerInfo.size());
     out.writeRawData(layerInfo.constData(), int(layerInfo.size()));
@@ -353,14 +365,16 @@ QByteArray ECPSDWriter::documentData(const QSize &canvasSize, const QList<ECExpo
     return file;
 }
 
-bool ECPSDWriter::writeRendered(const QString &path, const QSize &canvasSize, const QList<RenderedLayer> &givenLayers,
-                                const QColor &backgroundColor, const ECStripRenderer::PaintCallback &merged,
-                                const ECStripRenderer::Options &options, const QString &backgroundLayerName,
-                                QString *errorMessage)
+bool ECPSDWriter::writeRendered(const QString& path, const QSize& canvasSize, const QList<RenderedLayer>& givenLayers,
+                                const QColor& backgroundColor, const ECStripRenderer::PaintCallback& merged,
+                                const ECStripRenderer::Options& options, const QString& backgroundLayerName,
+                                QString* errorMessage)
 {
     if (!ECWriterSupport::isSizeAllowed(canvasSize))
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("A Photoshop document of %1 × %2 pixels cannot be made.")
-                                                       .arg(canvasSize.width()).arg(canvasSize.height()));
+        return ECWriterSupport::fail(errorMessage,
+                                     QStringLiteral("A Photoshop document of %1 × %2 pixels cannot be made.")
+                                         .arg(canvasSize.width())
+                                         .arg(canvasSize.height()));
     QSaveFile file(path);
     if (!ECWriterSupport::openSaveFile(file, errorMessage))
         return false;
@@ -369,7 +383,9 @@ bool ECPSDWriter::writeRendered(const QString &path, const QSize &canvasSize, co
     if (backgroundColor.isValid() && backgroundColor.alpha() > 0) {
         QColor opaque = backgroundColor.toRgb();
         opaque.setAlpha(255);
-        layers.append({backgroundLayerName, [opaque, canvasSize](QPainter *p, const QRectF &) { p->fillRect(QRect(QPoint(), canvasSize), opaque); }});
+        layers.append({ backgroundLayerName, [opaque, canvasSize](QPainter* p, const QRectF&) {
+                           p->fillRect(QRect(QPoint(), canvasSize), opaque);
+                       } });
     }
     layers.append(givenLayers);
 
@@ -379,7 +395,7 @@ bool ECPSDWriter::writeRendered(const QString &path, const QSize &canvasSize, co
     const QRect canvas(QPoint(), canvasSize);
     std::vector<QRect> rects;
     rects.reserve(size_t(layers.size()));
-    for (const RenderedLayer &layer : std::as_const(layers))
+    for (const RenderedLayer& layer : std::as_const(layers))
         rects.push_back(layer.bounds ? layer.bounds->intersected(canvas) : canvas);
     const int threads = qBound(1, options.threads, 64);
     ECStripRenderer::Options layerOptions = options;
@@ -408,16 +424,17 @@ bool ECPSDWriter::writeRendered(const QString &path, const QSize &canvasSize, co
         bool ok = spool->open(&reason, spoolInMemory[i]);
         const QRect rect = rects[i];
         if (ok && !rect.isEmpty()) {
-            const ECStripRenderer::PaintCallback &paint = layers.at(qsizetype(i)).paint;
+            const ECStripRenderer::PaintCallback& paint = layers.at(qsizetype(i)).paint;
             const QPoint origin = rect.topLeft();
             // The layer's pixels are the canvas's pixels in its rectangle: the same grid, moved.
-            const ECStripRenderer::PaintCallback cropped = [&paint, origin](QPainter *painter, const QRectF &region) {
+            const ECStripRenderer::PaintCallback cropped = [&paint, origin](QPainter* painter, const QRectF& region) {
                 painter->translate(-origin);
                 paint(painter, region.translated(origin));
             };
-            ok = ECStripRenderer::renderStrips(rect.size(), cropped, [&](const QImage &strip, int) {
-                return spool->append(straightRows(strip), false, nullptr, &reason);
-            }, layerOptions, &reason);
+            ok = ECStripRenderer::renderStrips(
+                rect.size(), cropped,
+                [&](const QImage& strip, int) { return spool->append(straightRows(strip), false, nullptr, &reason); },
+                layerOptions, &reason);
         }
         if (!ok) {
             const QMutexLocker locker(&failureLock);
@@ -445,9 +462,12 @@ bool ECPSDWriter::writeRendered(const QString &path, const QSize &canvasSize, co
     ChannelSpool composite(4);
     bool transparentComposite = false;
     if (!composite.open(errorMessage)
-        || !ECStripRenderer::renderStrips(canvasSize, merged, [&](const QImage &strip, int) {
-               return composite.append(straightRows(strip), true, &transparentComposite, errorMessage);
-           }, options, errorMessage)) {
+        || !ECStripRenderer::renderStrips(
+            canvasSize, merged,
+            [&](const QImage& strip, int) {
+                return composite.append(straightRows(strip), true, &transparentComposite, errorMessage);
+            },
+            options, errorMessage)) {
         file.cancelWriting();
         return false;
     }
@@ -456,19 +476,21 @@ bool ECPSDWriter::writeRendered(const QString &path, const QSize &canvasSize, co
     qint64 channelBytes = 0;
     {
         QDataStream out(&records, QIODevice::WriteOnly);
-        const std::pair<qint16, int> channels[] = {{-1, 3}, {0, 0}, {1, 1}, {2, 2}};
+        const std::pair<qint16, int> channels[] = { { -1, 3 }, { 0, 0 }, { 1, 1 }, { 2, 2 } };
         for (int i = 0; i < layers.size(); ++i) {
             const QRect rect = rects[size_t(i)];
             if (rect.isEmpty())
                 out << qint32(0) << qint32(0) << qint32(0) << qint32(0);
             else
-                out << qint32(rect.top()) << qint32(rect.left()) << qint32(rect.bottom() + 1) << qint32(rect.right() + 1);
+                out << qint32(rect.top()) << qint32(rect.left()) << qint32(rect.bottom() + 1)
+                    << qint32(rect.right() + 1);
             out << quint16(4);
-            for (const auto &[id, channel] : channels) {
+            for (const auto& [id, channel] : channels) {
                 // A layer without pixels stores its channels raw and empty.
                 const qint64 size = rect.isEmpty() ? 2 : spools[size_t(i)]->layerChannelSize(channel);
                 if (size > 0xFFFFFFFFll)
-                    return ECWriterSupport::fail(errorMessage, QStringLiteral("A layer is too large for a Photoshop document."));
+                    return ECWriterSupport::fail(errorMessage,
+                                                 QStringLiteral("A layer is too large for a Photoshop document."));
                 out << id << quint32(size);
                 channelBytes += size;
             }
@@ -491,7 +513,8 @@ bool ECPSDWriter::writeRendered(const QString &path, const QSize &canvasSize, co
     const qint64 layerInfoSize = (unpadded + 3) / 4 * 4;
     if (layerInfoSize + 8 > 0xFFFFFFFFll) {
         file.cancelWriting();
-        return ECWriterSupport::fail(errorMessage, QStringLiteral("The layers are too large for a Photoshop document."));
+        return ECWriterSupport::fail(errorMessage,
+                                     QStringLiteral("The layers are too large for a Photoshop document."));
     }
 
     QDataStream out(&file);
@@ -501,8 +524,8 @@ bool ECPSDWriter::writeRendered(const QString &path, const QSize &canvasSize, co
     out.writeRawData("\0\0\0\0\0\0", 6);
     out << quint16(channelCount) << quint32(canvasSize.height()) << quint32(canvasSize.width());
     out << quint16(8) << quint16(3); // 8 bits per channel, RGB
-    out << quint32(0);               // no colour mode data
-    out << quint32(0);               // no image resources
+    out << quint32(0); // no colour mode data
+    out << quint32(0); // no image resources
     out << quint32(4 + layerInfoSize + 4);
     out << quint32(layerInfoSize);
     // A negative count says the merged image's extra channel is its transparency.
@@ -510,7 +533,7 @@ bool ECPSDWriter::writeRendered(const QString &path, const QSize &canvasSize, co
     out << qint16(transparentComposite ? -count : count);
     out.writeRawData(records.constData(), int(records.size()));
     bool ok = out.status() == QDataStream::Ok;
-    const int order[] = {3, 0, 1, 2};
+    const int order[] = { 3, 0, 1, 2 };
     for (size_t i = 0; ok && i < spools.size(); ++i) {
         for (const int channel : order) {
             if (rects[i].isEmpty()) {
@@ -538,17 +561,19 @@ bool ECPSDWriter::writeRendered(const QString &path, const QSize &canvasSize, co
         ok = composite.copyRows(channel, &file, errorMessage);
     if (!ok) {
         file.cancelWriting();
-        return errorMessage && !errorMessage->isEmpty() ? false
-                                                        : ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop document could not be written."));
+        return errorMessage && !errorMessage->isEmpty()
+            ? false
+            : ECWriterSupport::fail(errorMessage, QStringLiteral("The Photoshop document could not be written."));
     }
     return ECWriterSupport::commitSaveFile(file, errorMessage);
 }
 
-bool ECPSDWriter::write(const QString &path, const QSize &canvasSize, const QList<ECExportLayer> &layers,
-                        const QColor &backgroundColor, const QImage &composite, const QString &backgroundLayerName,
-                        QString *errorMessage)
+bool ECPSDWriter::write(const QString& path, const QSize& canvasSize, const QList<ECExportLayer>& layers,
+                        const QColor& backgroundColor, const QImage& composite, const QString& backgroundLayerName,
+                        QString* errorMessage)
 {
-    const QByteArray data = documentData(canvasSize, layers, backgroundColor, composite, backgroundLayerName, errorMessage);
+    const QByteArray data
+        = documentData(canvasSize, layers, backgroundColor, composite, backgroundLayerName, errorMessage);
     if (data.isEmpty())
         return false;
     return ECWriterSupport::saveData(path, data, errorMessage);

@@ -4,8 +4,8 @@
 #include "core/filters/effects/ECBoxBlur.h"
 #include "core/filters/effects/ECEffectRaster.h"
 #include "core/model/ECBaseObject.h"
-#include "platform/foundation/StringTables.h"
 #include "core/model/ECValueDescriptionKeys.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QPainter>
 
@@ -44,7 +44,10 @@ ECBevelFilter::ECBevelFilter(QObject* owner)
 {
 }
 
-void ECBevelFilter::setDepth(double depth) { setValueWithUndo("depth", m_depth, std::clamp(finiteOr(depth, 6.0), 0.5, 500.0)); }
+void ECBevelFilter::setDepth(double depth)
+{
+    setValueWithUndo("depth", m_depth, std::clamp(finiteOr(depth, 6.0), 0.5, 500.0));
+}
 
 void ECBevelFilter::setLightAngle(double degrees)
 {
@@ -54,7 +57,10 @@ void ECBevelFilter::setLightAngle(double degrees)
     setValueWithUndo("lightAngle", m_lightAngle, a);
 }
 
-void ECBevelFilter::setStrength(double strength) { setValueWithUndo("strength", m_strength, std::clamp(finiteOr(strength, 1.0), 0.0, 1.0)); }
+void ECBevelFilter::setStrength(double strength)
+{
+    setValueWithUndo("strength", m_strength, std::clamp(finiteOr(strength, 1.0), 0.0, 1.0));
+}
 
 void ECBevelFilter::setHighlightColor(const QColor& color)
 {
@@ -72,16 +78,19 @@ QVariantList ECBevelFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
     auto slider = [&](const QString& key, int order, const QString& titleKey, double minimum, double maximum) {
-        list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(key), order, key, localized(titleKey),
-                                               { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } });
+        list << ECBaseObject::valueDescription(
+            QStringLiteral("SliderValueEditor"), descriptionIdentifier(key), order, key, localized(titleKey),
+            { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } });
     };
     slider(QStringLiteral("depth"), 900, QStringLiteral("_Effect_Depth"), 0.5, 50.0);
     slider(QStringLiteral("lightAngle"), 890, QStringLiteral("_Effect_LightAngle"), 0.0, 360.0);
     slider(QStringLiteral("strength"), 880, QStringLiteral("_Effect_Strength"), 0.0, 1.0);
-    list << ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"), descriptionIdentifier(QStringLiteral("highlightColor")), 870,
-                                           QStringLiteral("highlightColor"), localized(QStringLiteral("_Effect_HighlightColor")));
-    list << ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"), descriptionIdentifier(QStringLiteral("shadowColor")), 860,
-                                           QStringLiteral("shadowColor"), localized(QStringLiteral("_Effect_ShadowColor")));
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("ColorValueEditor"), descriptionIdentifier(QStringLiteral("highlightColor")), 870,
+        QStringLiteral("highlightColor"), localized(QStringLiteral("_Effect_HighlightColor")));
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("ColorValueEditor"), descriptionIdentifier(QStringLiteral("shadowColor")), 860,
+        QStringLiteral("shadowColor"), localized(QStringLiteral("_Effect_ShadowColor")));
     return list;
 }
 

@@ -33,7 +33,10 @@ ECBlurFilter::ECBlurFilter(QObject* owner)
 {
 }
 
-void ECBlurFilter::setRadius(double radius) { setValueWithUndo("radius", m_radius, std::clamp(finiteOr(radius, 0.0), 0.0, 1000.0)); }
+void ECBlurFilter::setRadius(double radius)
+{
+    setValueWithUndo("radius", m_radius, std::clamp(finiteOr(radius, 0.0), 0.0, 1000.0));
+}
 
 QVariantList ECBlurFilter::propertyEditDictionaries() const
 {

@@ -45,7 +45,8 @@ void parallelFor(int count, int parts, const std::function<void(int, int)>& body
 
 // Horizontal box passes over rows [y0, y1): channels interleaved, half = (width-1)/2 per pass.
 // Edges are treated as transparent, so content spreads out instead of smearing.
-void horizontalPasses(uchar* bits, qsizetype stride, int w, int y0, int y1, int channels, const std::vector<int>& halves)
+void horizontalPasses(uchar* bits, qsizetype stride, int w, int y0, int y1, int channels,
+                      const std::vector<int>& halves)
 {
     std::vector<uchar> scratch(size_t(w) * channels);
     for (int y = y0; y < y1; ++y) {
@@ -130,7 +131,8 @@ void verticalPasses(uchar* bits, qsizetype stride, int h, size_t b0, size_t b1, 
         }
     }
     for (int y = 0; y < h; ++y)
-        std::copy(strip.begin() + qsizetype(width) * y, strip.begin() + qsizetype(width) * (y + 1), bits + y * stride + b0);
+        std::copy(strip.begin() + qsizetype(width) * y, strip.begin() + qsizetype(width) * (y + 1),
+                  bits + y * stride + b0);
 }
 
 void blurFullResolution(QImage& image, double sigma, int channels)
@@ -158,8 +160,7 @@ void blurFullResolution(QImage& image, double sigma, int channels)
 
 // Averages factor × factor blocks; blocks reaching past the edge count the outside as
 // transparent, like the blur itself.
-template <int channels>
-QImage downscaled(const QImage& image, int factor)
+template <int channels> QImage downscaled(const QImage& image, int factor)
 {
     const int w = image.width();
     const int h = image.height();
@@ -194,8 +195,7 @@ QImage downscaled(const QImage& image, int factor)
 
 // Bilinear enlargement of `small` back over `image` (block centres line up with the pixels
 // they came from, so nothing shifts).
-template <int channels>
-void upscaleInto(QImage& image, const QImage& small, int factor)
+template <int channels> void upscaleInto(QImage& image, const QImage& small, int factor)
 {
     const int w = image.width();
     const int h = image.height();
@@ -237,7 +237,8 @@ void upscaleInto(QImage& image, const QImage& small, int factor)
                 const size_t r = size_t(right[size_t(x)]) * channels;
                 const quint32 tx = weight[size_t(x)];
                 for (int c = 0; c < channels; ++c)
-                    out[size_t(x) * channels + c] = uchar((blended[l + c] * (256 - tx) + blended[r + c] * tx + 128) >> 8);
+                    out[size_t(x) * channels + c]
+                        = uchar((blended[l + c] * (256 - tx) + blended[r + c] * tx + 128) >> 8);
             }
         }
     });
@@ -272,9 +273,9 @@ void ECBoxBlur::blurImage(QImage& image, double radius)
     else if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const double sigma = radius / 2.0;
-    const int factor = sigma >= downscaleSigma
-        ? std::min({ maximumDownscale, int(sigma / sigmaPerDownscaleStep), std::max(1, std::min(image.width(), image.height()) / 4) })
-        : 1;
+    const int factor = sigma >= downscaleSigma ? std::min({ maximumDownscale, int(sigma / sigmaPerDownscaleStep),
+                                                            std::max(1, std::min(image.width(), image.height()) / 4) })
+                                               : 1;
     if (factor < 2) {
         blurFullResolution(image, sigma, channels);
         return;

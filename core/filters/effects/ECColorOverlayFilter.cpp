@@ -38,13 +38,18 @@ void ECColorOverlayFilter::setColor(const QColor& color)
         setValueWithUndo("color", m_color, color);
 }
 
-void ECColorOverlayFilter::setOpacity(double opacity) { setValueWithUndo("opacity", m_opacity, std::clamp(finiteOr(opacity, 1.0), 0.0, 1.0)); }
+void ECColorOverlayFilter::setOpacity(double opacity)
+{
+    setValueWithUndo("opacity", m_opacity, std::clamp(finiteOr(opacity, 1.0), 0.0, 1.0));
+}
 
 QVariantList ECColorOverlayFilter::propertyEditDictionaries() const
 {
-    QVariantList list = sliderDescriptions({ { QStringLiteral("opacity"), QStringLiteral("_Effect_Opacity"), 0.0, 1.0 } });
-    list << ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"), descriptionIdentifier(QStringLiteral("color")), 950,
-                                           QStringLiteral("color"), localized(QStringLiteral("_Filter_Color")));
+    QVariantList list
+        = sliderDescriptions({ { QStringLiteral("opacity"), QStringLiteral("_Effect_Opacity"), 0.0, 1.0 } });
+    list << ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"),
+                                           descriptionIdentifier(QStringLiteral("color")), 950, QStringLiteral("color"),
+                                           localized(QStringLiteral("_Filter_Color")));
     return list;
 }
 

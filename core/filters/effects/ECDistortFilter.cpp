@@ -2,8 +2,8 @@
 #include "core/filters/effects/ECDistortFilter.h"
 
 #include "core/model/ECBaseObject.h"
-#include "platform/foundation/StringTables.h"
 #include "core/model/ECValueDescriptionKeys.h"
+#include "platform/foundation/StringTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,8 @@ double ECDistortFilter::stepLength(const QRectF& bounds) const
     return std::max(0.5, std::max(bounds.width(), bounds.height()) / 200.0);
 }
 
-QPainterPath ECDistortFilter::filteredOutlinePath(const QPainterPath& outline, const ECFilterRenderContext& context) const
+QPainterPath ECDistortFilter::filteredOutlinePath(const QPainterPath& outline,
+                                                  const ECFilterRenderContext& context) const
 {
     if (outline.isEmpty())
         return outline;
@@ -44,7 +45,8 @@ QPainterPath ECDistortFilter::filteredOutlinePath(const QPainterPath& outline, c
             }
         }
         const bool closed = polygon.first() == polygon.last();
-        distorted << (closed ? distorted.first() : distortedPoint(polygon.last(), bounds, index++, context.effectsScaling));
+        distorted << (closed ? distorted.first()
+                             : distortedPoint(polygon.last(), bounds, index++, context.effectsScaling));
         result.addPolygon(distorted);
         if (closed)
             result.closeSubpath();

@@ -28,5 +28,6 @@ protected:
     virtual double stepLength(const QRectF& bounds) const;
     // Moves one outline point; bounds are the undistorted outline's, index counts points
     // along the whole outline.
-    virtual QPointF distortedPoint(const QPointF& point, const QRectF& bounds, int index, double effectsScaling) const = 0;
+    virtual QPointF distortedPoint(const QPointF& point, const QRectF& bounds, int index,
+                                   double effectsScaling) const = 0;
 };

@@ -7,15 +7,15 @@
 
 namespace {
 
-const bool registered = ECBaseFilter::registerFilterClass<ECDropShadowFilter>(ECLightEffectFilter::lightEffectDescription<ECDropShadowFilter>(
-    QStringLiteral("_ECDropShadowFilter_DisplayName"), QStringLiteral("_FilterGroup_Shadows"), false));
+const bool registered = ECBaseFilter::registerFilterClass<ECDropShadowFilter>(
+    ECLightEffectFilter::lightEffectDescription<ECDropShadowFilter>(QStringLiteral("_ECDropShadowFilter_DisplayName"),
+                                                                    QStringLiteral("_FilterGroup_Shadows"), false));
 
 } // namespace
 
 ECDropShadowFilter::ECDropShadowFilter(QObject* owner)
     : ECLightEffectFilter(owner)
 {
-
 }
 
 void ECDropShadowFilter::drawBeforeFill(QPainter* painter, const ECFilterRenderContext& context) const

@@ -24,7 +24,8 @@ ECEffectRaster::Area ECEffectRaster::areaFor(const QRectF& local, double scale)
     if (pixels > double(maximumPixels))
         scale *= std::sqrt(double(maximumPixels) / pixels);
     area.scale = scale;
-    area.size = QSize(std::max(1, int(std::ceil(local.width() * scale))), std::max(1, int(std::ceil(local.height() * scale))));
+    area.size = QSize(std::max(1, int(std::ceil(local.width() * scale))),
+                      std::max(1, int(std::ceil(local.height() * scale))));
     area.local = QRectF(local.topLeft(), QSizeF(area.size.width() / scale, area.size.height() / scale));
     return area;
 }

@@ -20,9 +20,9 @@ public:
     static constexpr qint64 maximumPixels = 4096LL * 4096LL;
 
     struct Area {
-        QRectF local;      // object coordinates covered
-        double scale = 1;  // pixels per object unit
-        QSize size;        // image size
+        QRectF local; // object coordinates covered
+        double scale = 1; // pixels per object unit
+        QSize size; // image size
         bool isValid() const { return !size.isEmpty(); }
     };
 
@@ -31,7 +31,8 @@ public:
     static double resolution(const QPainter* painter, const ECFilterRenderContext& context);
     static Area areaFor(const QRectF& local, double scale);
     // The alpha of what draw paints (object coordinates, shifted by offset) over the area.
-    static QImage renderAlpha(const Area& area, const std::function<void(QPainter*)>& draw, const QPointF& offset = QPointF());
+    static QImage renderAlpha(const Area& area, const std::function<void(QPainter*)>& draw,
+                              const QPointF& offset = QPointF());
     // An image of the colour whose alpha is alpha8 times the colour's alpha.
     static QImage colorized(const QImage& alpha8, const QColor& color);
     // 255 − alpha.

@@ -33,7 +33,10 @@ ECHueSaturationBrightnessFilter::ECHueSaturationBrightnessFilter(QObject* owner)
 {
 }
 
-void ECHueSaturationBrightnessFilter::setHue(double degrees) { setValueWithUndo("hue", m_hue, std::clamp(finiteOr(degrees, 0.0), -180.0, 180.0)); }
+void ECHueSaturationBrightnessFilter::setHue(double degrees)
+{
+    setValueWithUndo("hue", m_hue, std::clamp(finiteOr(degrees, 0.0), -180.0, 180.0));
+}
 
 void ECHueSaturationBrightnessFilter::setSaturation(double factor)
 {
@@ -52,7 +55,8 @@ QVariantList ECHueSaturationBrightnessFilter::propertyEditDictionaries() const
                                 { QStringLiteral("brightness"), QStringLiteral("_Effect_Brightness"), -1.0, 1.0 } });
 }
 
-QImage ECHueSaturationBrightnessFilter::filteredBodyImage(const QImage& body, const ECFilterRenderContext& context) const
+QImage ECHueSaturationBrightnessFilter::filteredBodyImage(const QImage& body,
+                                                          const ECFilterRenderContext& context) const
 {
     (void)context;
     QImage out = body.convertToFormat(QImage::Format_ARGB32);

@@ -19,9 +19,13 @@ ECInflateFilter::ECInflateFilter(QObject* owner)
 {
 }
 
-void ECInflateFilter::setAmount(double amount) { setValueWithUndo("amount", m_amount, std::clamp(finiteOr(amount, 0.0), -500.0, 500.0)); }
+void ECInflateFilter::setAmount(double amount)
+{
+    setValueWithUndo("amount", m_amount, std::clamp(finiteOr(amount, 0.0), -500.0, 500.0));
+}
 
-QPointF ECInflateFilter::distortedPoint(const QPointF& point, const QRectF& bounds, int index, double effectsScaling) const
+QPointF ECInflateFilter::distortedPoint(const QPointF& point, const QRectF& bounds, int index,
+                                        double effectsScaling) const
 {
     (void)index;
     const QPointF c = bounds.center();

@@ -3,7 +3,8 @@
 
 #include "core/filters/effects/ECDistortFilter.h"
 
-// Pushes outline points away from the centre (negative: pulls them in), by at most `amount`, most where they are nearest to it.
+// Pushes outline points away from the centre (negative: pulls them in), by at most `amount`, most where they are
+// nearest to it.
 class ECInflateFilter : public ECDistortFilter {
     Q_OBJECT
     Q_PROPERTY(double amount READ amount WRITE setAmount)

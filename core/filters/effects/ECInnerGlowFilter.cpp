@@ -9,8 +9,9 @@
 
 namespace {
 
-const bool registered = ECBaseFilter::registerFilterClass<ECInnerGlowFilter>(ECLightEffectFilter::lightEffectDescription<ECInnerGlowFilter>(
-    QStringLiteral("_ECInnerGlowFilter_DisplayName"), QStringLiteral("_FilterGroup_Glows"), true));
+const bool registered = ECBaseFilter::registerFilterClass<ECInnerGlowFilter>(
+    ECLightEffectFilter::lightEffectDescription<ECInnerGlowFilter>(QStringLiteral("_ECInnerGlowFilter_DisplayName"),
+                                                                   QStringLiteral("_FilterGroup_Glows"), true));
 
 } // namespace
 

@@ -7,15 +7,15 @@
 
 namespace {
 
-const bool registered = ECBaseFilter::registerFilterClass<ECInnerShadowFilter>(ECLightEffectFilter::lightEffectDescription<ECInnerShadowFilter>(
-    QStringLiteral("_ECInnerShadowFilter_DisplayName"), QStringLiteral("_FilterGroup_Shadows"), false));
+const bool registered = ECBaseFilter::registerFilterClass<ECInnerShadowFilter>(
+    ECLightEffectFilter::lightEffectDescription<ECInnerShadowFilter>(QStringLiteral("_ECInnerShadowFilter_DisplayName"),
+                                                                     QStringLiteral("_FilterGroup_Shadows"), false));
 
 } // namespace
 
 ECInnerShadowFilter::ECInnerShadowFilter(QObject* owner)
     : ECLightEffectFilter(owner)
 {
-
 }
 
 void ECInnerShadowFilter::drawAfterFill(QPainter* painter, const ECFilterRenderContext& context) const

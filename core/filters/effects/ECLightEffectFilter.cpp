@@ -3,8 +3,8 @@
 
 #include "core/filters/effects/ECBoxBlur.h"
 #include "core/model/ECBaseObject.h"
-#include "platform/foundation/StringTables.h"
 #include "core/model/ECValueDescriptionKeys.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QPainter>
 
@@ -26,9 +26,15 @@ void ECLightEffectFilter::setColor(const QColor& color)
         setValueWithUndo("color", m_color, color);
 }
 
-void ECLightEffectFilter::setOpacity(double opacity) { setValueWithUndo("opacity", m_opacity, std::clamp(finiteOr(opacity, 1.0), 0.0, 1.0)); }
+void ECLightEffectFilter::setOpacity(double opacity)
+{
+    setValueWithUndo("opacity", m_opacity, std::clamp(finiteOr(opacity, 1.0), 0.0, 1.0));
+}
 
-void ECLightEffectFilter::setRadius(double radius) { setValueWithUndo("radius", m_radius, std::clamp(finiteOr(radius, 0.0), 0.0, 1000.0)); }
+void ECLightEffectFilter::setRadius(double radius)
+{
+    setValueWithUndo("radius", m_radius, std::clamp(finiteOr(radius, 0.0), 0.0, 1000.0));
+}
 
 void ECLightEffectFilter::setAngle(double degrees)
 {
@@ -69,7 +75,8 @@ QRectF ECLightEffectFilter::drawingBounds(const QRectF& outlineBounds, const ECF
     return outlineBounds.united(moved);
 }
 
-ECEffectRaster::Area ECLightEffectFilter::effectArea(const QPainter* painter, const ECFilterRenderContext& context) const
+ECEffectRaster::Area ECLightEffectFilter::effectArea(const QPainter* painter,
+                                                     const ECFilterRenderContext& context) const
 {
     const QRectF outlineBounds = context.outline.boundingRect();
     const double spread = scaledRadius(context) * 1.5 + 2.0;
@@ -82,11 +89,13 @@ QVariantList ECLightEffectFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
     auto slider = [&](const QString& key, int order, const QString& titleKey, double minimum, double maximum) {
-        list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(key), order, key, localized(titleKey),
-                                               { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } });
+        list << ECBaseObject::valueDescription(
+            QStringLiteral("SliderValueEditor"), descriptionIdentifier(key), order, key, localized(titleKey),
+            { { ECValueDescriptionKeys::MinValue, minimum }, { ECValueDescriptionKeys::MaxValue, maximum } });
     };
-    list << ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"), descriptionIdentifier(QStringLiteral("color")), 900,
-                                           QStringLiteral("color"), localized(QStringLiteral("_Filter_Color")));
+    list << ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"),
+                                           descriptionIdentifier(QStringLiteral("color")), 900, QStringLiteral("color"),
+                                           localized(QStringLiteral("_Filter_Color")));
     slider(QStringLiteral("opacity"), 890, QStringLiteral("_Effect_Opacity"), 0.0, 1.0);
     slider(QStringLiteral("radius"), 880, QStringLiteral("_Effect_Radius"), 0.0, 100.0);
     if (usesOffset()) {

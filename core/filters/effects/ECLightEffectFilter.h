@@ -38,7 +38,8 @@ public:
     // The class description shadows and glows share: suggestions from the artboard's own
     // colours, darkened for shadows and lightened for glows, at three radii.
     template <class Kind>
-    static ECFilterClassDescription lightEffectDescription(const QString& displayNameKey, const QString& groupNameKey, bool lighten)
+    static ECFilterClassDescription lightEffectDescription(const QString& displayNameKey, const QString& groupNameKey,
+                                                           bool lighten)
     {
         ECFilterClassDescription d;
         d.displayNameKey = displayNameKey;

@@ -3,8 +3,8 @@
 
 #include "core/filters/ECFilterSuggestions.h"
 #include "core/model/ECBaseObject.h"
-#include "platform/foundation/StringTables.h"
 #include "core/model/ECValueDescriptionKeys.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QPainter>
 
@@ -69,7 +69,10 @@ void ECLongShadowFilter::setAngle(double degrees)
     setValueWithUndo("angle", m_angle, a);
 }
 
-void ECLongShadowFilter::setLength(double length) { setValueWithUndo("length", m_length, std::clamp(finiteOr(length, 0.0), 0.0, 10000.0)); }
+void ECLongShadowFilter::setLength(double length)
+{
+    setValueWithUndo("length", m_length, std::clamp(finiteOr(length, 0.0), 0.0, 10000.0));
+}
 
 QPointF ECLongShadowFilter::vector(double effectsScaling) const
 {
@@ -104,14 +107,17 @@ QPainterPath ECLongShadowFilter::shadowPath(const QPainterPath& outline, double 
 QVariantList ECLongShadowFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
-    list << ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"), descriptionIdentifier(QStringLiteral("color")), 900,
-                                           QStringLiteral("color"), localized(QStringLiteral("_Filter_Color")));
-    list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("angle")), 890,
-                                           QStringLiteral("angle"), localized(QStringLiteral("_Effect_Angle")),
-                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 360.0 } });
-    list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("length")), 880,
-                                           QStringLiteral("length"), localized(QStringLiteral("_Effect_Length")),
-                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 1000.0 } });
+    list << ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"),
+                                           descriptionIdentifier(QStringLiteral("color")), 900, QStringLiteral("color"),
+                                           localized(QStringLiteral("_Filter_Color")));
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("angle")), 890,
+        QStringLiteral("angle"), localized(QStringLiteral("_Effect_Angle")),
+        { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 360.0 } });
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("length")), 880,
+        QStringLiteral("length"), localized(QStringLiteral("_Effect_Length")),
+        { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 1000.0 } });
     return list;
 }
 

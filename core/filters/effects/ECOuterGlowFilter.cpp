@@ -9,8 +9,9 @@
 
 namespace {
 
-const bool registered = ECBaseFilter::registerFilterClass<ECOuterGlowFilter>(ECLightEffectFilter::lightEffectDescription<ECOuterGlowFilter>(
-    QStringLiteral("_ECOuterGlowFilter_DisplayName"), QStringLiteral("_FilterGroup_Glows"), true));
+const bool registered = ECBaseFilter::registerFilterClass<ECOuterGlowFilter>(
+    ECLightEffectFilter::lightEffectDescription<ECOuterGlowFilter>(QStringLiteral("_ECOuterGlowFilter_DisplayName"),
+                                                                   QStringLiteral("_FilterGroup_Glows"), true));
 
 } // namespace
 

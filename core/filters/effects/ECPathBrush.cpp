@@ -19,7 +19,8 @@ struct Polyline {
     QPolygonF points;
     std::vector<double> lengths; // cumulative, lengths[0] = 0
 
-    explicit Polyline(const QPolygonF& polygon) : points(polygon)
+    explicit Polyline(const QPolygonF& polygon)
+        : points(polygon)
     {
         lengths.reserve(size_t(points.size()));
         double total = 0;
@@ -144,4 +145,7 @@ QUndoStack* ECPathBrush::undoManager() const
     return nullptr;
 }
 
-void ECPathBrush::postBrushChangedNotification() { NotificationCenter::defaultCenter().post(ECPathBrushChangedNotificationName, this); }
+void ECPathBrush::postBrushChangedNotification()
+{
+    NotificationCenter::defaultCenter().post(ECPathBrushChangedNotificationName, this);
+}

@@ -5,9 +5,9 @@
 #include "core/filters/effects/ECPathStrokesBrush.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECPropertyUndo.h"
+#include "core/model/ECValueDescriptionKeys.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
-#include "core/model/ECValueDescriptionKeys.h"
 
 #include <QPainter>
 #include <QPointer>
@@ -40,7 +40,8 @@ const bool registered = ECBaseFilter::registerFilterClass<ECPathBrushFilter>(cla
 } // namespace
 
 ECPathBrushFilter::ECPathBrushFilter(QObject* owner)
-    : ECBaseFilter(owner), m_brush(new ECPathStrokesBrush(this))
+    : ECBaseFilter(owner)
+    , m_brush(new ECPathStrokesBrush(this))
 {
     observeBrush();
 }
@@ -51,7 +52,8 @@ void ECPathBrushFilter::observeBrush()
 {
     m_brushObservation.release();
     m_brushObservation = NotificationCenter::defaultCenter().addObserver(
-        ECPathBrushChangedNotificationName, m_brush, [this](const Notification&) { didChangeValue(QStringLiteral("brush")); }, this);
+        ECPathBrushChangedNotificationName, m_brush,
+        [this](const Notification&) { didChangeValue(QStringLiteral("brush")); }, this);
 }
 
 namespace {
@@ -61,7 +63,8 @@ namespace {
 class ECPathBrushExchangeStep : public ECUndoStep {
 public:
     ECPathBrushExchangeStep(ECPathBrushFilter* filter, ECPathBrush* held)
-        : m_filter(filter), m_held(held)
+        : m_filter(filter)
+        , m_held(held)
     {
         text = ECPropertyUndo::undoTextForKey(QStringLiteral("brush"));
     }
@@ -120,15 +123,18 @@ void ECPathBrushFilter::setColor(const QColor& color)
 QVariantList ECPathBrushFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
-    list << ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"), descriptionIdentifier(QStringLiteral("color")), 900,
-                                           QStringLiteral("color"), localized(QStringLiteral("_Filter_Color")));
-    list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("width")), 890,
-                                           QStringLiteral("width"), localized(QStringLiteral("_ECStrokeFilter_Width")),
-                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
-    list << ECBaseObject::valueDescription(QStringLiteral("ButtonValueEditor"), descriptionIdentifier(QStringLiteral("brush")), 880,
-                                           QStringLiteral("brush"), QString(),
-                                           { { ECValueDescriptionKeys::PlaceholderType, QStringLiteral("EditBrushButtonPlaceholder") },
-                                             { ECValueDescriptionKeys::Title, localized(QStringLiteral("_Effect_EditBrush")) } });
+    list << ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"),
+                                           descriptionIdentifier(QStringLiteral("color")), 900, QStringLiteral("color"),
+                                           localized(QStringLiteral("_Filter_Color")));
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("width")), 890,
+        QStringLiteral("width"), localized(QStringLiteral("_ECStrokeFilter_Width")),
+        { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("ButtonValueEditor"), descriptionIdentifier(QStringLiteral("brush")), 880,
+        QStringLiteral("brush"), QString(),
+        { { ECValueDescriptionKeys::PlaceholderType, QStringLiteral("EditBrushButtonPlaceholder") },
+          { ECValueDescriptionKeys::Title, localized(QStringLiteral("_Effect_EditBrush")) } });
     return list;
 }
 
@@ -156,7 +162,9 @@ bool ECPathBrushFilter::unarchiveAdditionalData(const QCborMap& map)
     const QCborValue value = map.value(QStringLiteral("brush"));
     if (value.isUndefined())
         return true;
-    if (!value.isMap() || map.value(QStringLiteral("brushClass")).toString() != QString::fromLatin1(m_brush->metaObject()->className()))
+    if (!value.isMap()
+        || map.value(QStringLiteral("brushClass")).toString()
+            != QString::fromLatin1(m_brush->metaObject()->className()))
         return false;
     return m_brush->restoreFromArchive(value.toMap());
 }

@@ -49,7 +49,8 @@ ECPathStrokesBrushSegment* ECPathStrokesBrush::addNewSegment()
     auto* segment = new ECPathStrokesBrushSegment(nullptr);
     const int index = int(m_segments.size());
     attachSegment(segment, index);
-    ECAttachStep::recordAdded(this, segment, index, tr("Add Brush Stroke"), &ECPathStrokesBrush::attachSegment, &ECPathStrokesBrush::detachSegment);
+    ECAttachStep::recordAdded(this, segment, index, tr("Add Brush Stroke"), &ECPathStrokesBrush::attachSegment,
+                              &ECPathStrokesBrush::detachSegment);
     return segment;
 }
 
@@ -59,7 +60,8 @@ void ECPathStrokesBrush::addSegment(ECPathStrokesBrushSegment* segment)
         return;
     const int index = int(m_segments.size());
     attachSegment(segment, index);
-    ECAttachStep::recordAdded(this, segment, index, tr("Add Brush Stroke"), &ECPathStrokesBrush::attachSegment, &ECPathStrokesBrush::detachSegment);
+    ECAttachStep::recordAdded(this, segment, index, tr("Add Brush Stroke"), &ECPathStrokesBrush::attachSegment,
+                              &ECPathStrokesBrush::detachSegment);
 }
 
 void ECPathStrokesBrush::removeSegment(ECPathStrokesBrushSegment* segment)

@@ -19,7 +19,8 @@ QPointF clampedToUnit(const QPointF& p)
 } // namespace
 
 ECPathStrokesBrushPoint::ECPathStrokesBrushPoint(const QPointF& position, ECPathStrokesBrushSegment* segment)
-    : QObject(segment), m_position(clampedToUnit(position))
+    : QObject(segment)
+    , m_position(clampedToUnit(position))
 {
 }
 
@@ -38,6 +39,7 @@ void ECPathStrokesBrushPoint::setPosition(const QPointF& position)
 
 QVariantList ECPathStrokesBrushPoint::customPropertyEditDictionaries() const
 {
-    return { ECBaseObject::valueDescription(QStringLiteral("PointValueEditor"), QStringLiteral("ECPathStrokesBrushPoint.position"), 900,
-                                            QStringLiteral("position"), localized(QStringLiteral("_Effect_Position"))) };
+    return { ECBaseObject::valueDescription(
+        QStringLiteral("PointValueEditor"), QStringLiteral("ECPathStrokesBrushPoint.position"), 900,
+        QStringLiteral("position"), localized(QStringLiteral("_Effect_Position"))) };
 }

@@ -18,14 +18,17 @@ constexpr int maximumPoints = 256;
 ECPathStrokesBrushSegment::ECPathStrokesBrushSegment(ECPathStrokesBrush* brush)
     : QObject(brush)
 {
-    m_points << new ECPathStrokesBrushPoint(QPointF(0.0, 0.0), this) << new ECPathStrokesBrushPoint(QPointF(1.0, 0.0), this);
+    m_points << new ECPathStrokesBrushPoint(QPointF(0.0, 0.0), this)
+             << new ECPathStrokesBrushPoint(QPointF(1.0, 0.0), this);
 }
 
 QList<ECPathStrokesBrushPoint*> ECPathStrokesBrushSegment::sortedPointsByXPosition() const
 {
     QList<ECPathStrokesBrushPoint*> sorted = m_points;
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const ECPathStrokesBrushPoint* a, const ECPathStrokesBrushPoint* b) { return a->position().x() < b->position().x(); });
+                     [](const ECPathStrokesBrushPoint* a, const ECPathStrokesBrushPoint* b) {
+                         return a->position().x() < b->position().x();
+                     });
     return sorted;
 }
 

@@ -31,9 +31,15 @@ ECRoughenFilter::ECRoughenFilter(QObject* owner)
 {
 }
 
-void ECRoughenFilter::setAmount(double amount) { setValueWithUndo("amount", m_amount, std::clamp(finiteOr(amount, 0.0), 0.0, 500.0)); }
+void ECRoughenFilter::setAmount(double amount)
+{
+    setValueWithUndo("amount", m_amount, std::clamp(finiteOr(amount, 0.0), 0.0, 500.0));
+}
 
-void ECRoughenFilter::setDetail(double detail) { setValueWithUndo("detail", m_detail, std::clamp(finiteOr(detail, 20.0), 1.0, 100.0)); }
+void ECRoughenFilter::setDetail(double detail)
+{
+    setValueWithUndo("detail", m_detail, std::clamp(finiteOr(detail, 20.0), 1.0, 100.0));
+}
 
 void ECRoughenFilter::setSeed(int seed) { setValueWithUndo("seed", m_seed, seed); }
 
@@ -43,7 +49,8 @@ double ECRoughenFilter::stepLength(const QRectF& bounds) const
     return 100.0 / m_detail;
 }
 
-QPointF ECRoughenFilter::distortedPoint(const QPointF& point, const QRectF& bounds, int index, double effectsScaling) const
+QPointF ECRoughenFilter::distortedPoint(const QPointF& point, const QRectF& bounds, int index,
+                                        double effectsScaling) const
 {
     (void)bounds;
     const double amount = m_amount * effectsScaling;

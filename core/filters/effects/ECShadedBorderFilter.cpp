@@ -4,8 +4,8 @@
 #include "core/filters/ECFilterSuggestions.h"
 #include "core/filters/effects/ECShadedMaterial.h"
 #include "core/model/ECBaseObject.h"
-#include "platform/foundation/StringTables.h"
 #include "core/model/ECValueDescriptionKeys.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>
@@ -50,9 +50,10 @@ void ECShadedBorderFilter::setWidth(double width)
 QVariantList ECShadedBorderFilter::propertyEditDictionaries() const
 {
     QVariantList list = ECShadedMaterialFilter::propertyEditDictionaries();
-    list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("width")), 895,
-                                           QStringLiteral("width"), localized(QStringLiteral("_ECStrokeFilter_Width")),
-                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("width")), 895,
+        QStringLiteral("width"), localized(QStringLiteral("_ECStrokeFilter_Width")),
+        { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
     return list;
 }
 
@@ -72,7 +73,8 @@ void ECShadedBorderFilter::drawAfterFill(QPainter* painter, const ECFilterRender
     stroker.setCapStyle(Qt::RoundCap);
     const QPainterPath band = stroker.createStroke(context.outline);
     // A tube: the slope reaches the middle of the band.
-    drawShaded(painter, context, band.boundingRect(), [&](QPainter* p) { p->fillPath(band, Qt::black); }, m_width / 2.0);
+    drawShaded(
+        painter, context, band.boundingRect(), [&](QPainter* p) { p->fillPath(band, Qt::black); }, m_width / 2.0);
 }
 
 QRectF ECShadedBorderFilter::drawingBounds(const QRectF& outlineBounds, const ECFilterRenderContext& context) const

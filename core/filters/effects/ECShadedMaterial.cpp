@@ -22,7 +22,8 @@ constexpr int maximumLights = 16;
 }
 
 ECShadedMaterial::ECShadedMaterial(QObject* owner)
-    : QObject(owner), m_backgroundColorHandle(new ECColorHandle(nullptr, nullptr, this))
+    : QObject(owner)
+    , m_backgroundColorHandle(new ECColorHandle(nullptr, nullptr, this))
 {
     setBackgroundColor(QColor(60, 110, 200));
     m_lights.append(new ECShadedMaterialLight(this));
@@ -84,7 +85,8 @@ QColor ECShadedMaterial::backgroundColor() const
 void ECShadedMaterial::setBackgroundColor(const QColor& color)
 {
     if (ECColor* c = m_backgroundColorHandle->color())
-        c->setR(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()), m_backgroundColorHandle);
+        c->setR(float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()),
+                m_backgroundColorHandle);
 }
 
 QColor ECShadedMaterial::shadedColorForNormal(const KTNormalValue& normal) const
@@ -104,7 +106,8 @@ QColor ECShadedMaterial::shadedColorForNormal(const KTNormalValue& normal) const
         g += bg * lc.greenF() * d * 0.8 + lc.greenF() * shine;
         b += bb * lc.blueF() * d * 0.8 + lc.blueF() * shine;
     }
-    return QColor::fromRgbF(float(std::clamp(r, 0.0, 1.0)), float(std::clamp(g, 0.0, 1.0)), float(std::clamp(b, 0.0, 1.0)), base.alphaF());
+    return QColor::fromRgbF(float(std::clamp(r, 0.0, 1.0)), float(std::clamp(g, 0.0, 1.0)),
+                            float(std::clamp(b, 0.0, 1.0)), base.alphaF());
 }
 
 QImage ECShadedMaterial::sphereMapWithSuggestedSize(const QSize& size, double rotation) const
@@ -124,7 +127,8 @@ QImage ECShadedMaterial::sphereMapWithSuggestedSize(const QSize& size, double ro
             if (rr > 1.0)
                 continue;
             // Turning the sphere by rotation shows the normal turned back by it.
-            const KTNormalValue n = ECShadedMaterialLight::normalizedNormal(u * cs + v * sn, -u * sn + v * cs, std::sqrt(1.0 - rr));
+            const KTNormalValue n
+                = ECShadedMaterialLight::normalizedNormal(u * cs + v * sn, -u * sn + v * cs, std::sqrt(1.0 - rr));
             line[x] = qPremultiply(shadedColorForNormal(n).rgba());
         }
     }

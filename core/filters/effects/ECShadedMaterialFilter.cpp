@@ -7,8 +7,8 @@
 #include "core/filters/effects/ECShadedMaterial.h"
 #include "core/filters/effects/ECShadedMaterialLight.h"
 #include "core/model/ECBaseObject.h"
-#include "platform/foundation/StringTables.h"
 #include "core/model/ECValueDescriptionKeys.h"
+#include "platform/foundation/StringTables.h"
 
 #include <QPainter>
 
@@ -43,7 +43,8 @@ double finiteOr(double value, double fallback) { return std::isfinite(value) ? v
 } // namespace
 
 ECShadedMaterialFilter::ECShadedMaterialFilter(QObject* owner)
-    : ECBaseFilter(owner), m_material(new ECShadedMaterial(this))
+    : ECBaseFilter(owner)
+    , m_material(new ECShadedMaterial(this))
 {
     m_materialObservation = NotificationCenter::defaultCenter().addObserver(
         ECShadedMaterialChangedNotificationName, m_material,
@@ -64,7 +65,10 @@ void ECShadedMaterialFilter::setShadedMaterial(const ECShadedMaterial* material)
 
 void ECShadedMaterialFilter::setDisableUpdatesFromShadedMaterial(bool disable) { m_disableUpdates = disable; }
 
-void ECShadedMaterialFilter::setDepth(double depth) { setValueWithUndo("depth", m_depth, std::clamp(finiteOr(depth, 12.0), 0.5, 500.0)); }
+void ECShadedMaterialFilter::setDepth(double depth)
+{
+    setValueWithUndo("depth", m_depth, std::clamp(finiteOr(depth, 12.0), 0.5, 500.0));
+}
 
 void ECShadedMaterialFilter::setRotation(double degrees)
 {
@@ -77,19 +81,22 @@ void ECShadedMaterialFilter::setRotation(double degrees)
 QVariantList ECShadedMaterialFilter::propertyEditDictionaries() const
 {
     QVariantList list = baseEditDictionaries();
-    list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("depth")), 890,
-                                           QStringLiteral("depth"), localized(QStringLiteral("_Effect_Depth")),
-                                           { { ECValueDescriptionKeys::MinValue, 0.5 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
-    list << ECBaseObject::valueDescription(QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("rotation")), 880,
-                                           QStringLiteral("rotation"), localized(QStringLiteral("_Effect_Angle")),
-                                           { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 360.0 } });
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("depth")), 890,
+        QStringLiteral("depth"), localized(QStringLiteral("_Effect_Depth")),
+        { { ECValueDescriptionKeys::MinValue, 0.5 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
+    list << ECBaseObject::valueDescription(
+        QStringLiteral("SliderValueEditor"), descriptionIdentifier(QStringLiteral("rotation")), 880,
+        QStringLiteral("rotation"), localized(QStringLiteral("_Effect_Angle")),
+        { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 360.0 } });
     return list;
 }
 
 void ECShadedMaterialFilter::drawShaded(QPainter* painter, const ECFilterRenderContext& context, const QRectF& bounds,
                                         const std::function<void(QPainter*)>& drawRegion, double slopeDepth) const
 {
-    const ECEffectRaster::Area area = ECEffectRaster::areaFor(bounds.adjusted(-2, -2, 2, 2), ECEffectRaster::resolution(painter, context));
+    const ECEffectRaster::Area area
+        = ECEffectRaster::areaFor(bounds.adjusted(-2, -2, 2, 2), ECEffectRaster::resolution(painter, context));
     if (!area.isValid())
         return;
     const QImage mask = ECEffectRaster::renderAlpha(area, drawRegion);
@@ -132,10 +139,14 @@ void ECShadedMaterialFilter::drawShaded(QPainter* painter, const ECFilterRenderC
 void ECShadedMaterialFilter::drawFill(QPainter* painter, const ECFilterRenderContext& context) const
 {
     const QPainterPath outline = context.outline;
-    drawShaded(painter, context, outline.boundingRect(), [&](QPainter* p) { p->fillPath(outline, Qt::black); }, m_depth);
+    drawShaded(
+        painter, context, outline.boundingRect(), [&](QPainter* p) { p->fillPath(outline, Qt::black); }, m_depth);
 }
 
-void ECShadedMaterialFilter::archiveAdditionalData(QCborMap& map) const { map.insert(QStringLiteral("shadedMaterial"), m_material->archive()); }
+void ECShadedMaterialFilter::archiveAdditionalData(QCborMap& map) const
+{
+    map.insert(QStringLiteral("shadedMaterial"), m_material->archive());
+}
 
 bool ECShadedMaterialFilter::unarchiveAdditionalData(const QCborMap& map)
 {

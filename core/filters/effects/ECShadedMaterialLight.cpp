@@ -57,16 +57,20 @@ void ECShadedMaterialLight::setColor(const QColor& color)
 
 QVariantList ECShadedMaterialLight::propertyEditDictionaries() const
 {
-    return { ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"), QStringLiteral("ECShadedMaterialLight.color"), 900,
-                                            QStringLiteral("color"), localized(QStringLiteral("_Filter_Color"))),
-             ECBaseObject::valueDescription(QStringLiteral("NormalValueEditor"), QStringLiteral("ECShadedMaterialLight.normal"), 890,
-                                            QStringLiteral("normal"), localized(QStringLiteral("_Effect_LightDirection"))) };
+    return { ECBaseObject::valueDescription(QStringLiteral("ColorValueEditor"),
+                                            QStringLiteral("ECShadedMaterialLight.color"), 900, QStringLiteral("color"),
+                                            localized(QStringLiteral("_Filter_Color"))),
+             ECBaseObject::valueDescription(
+                 QStringLiteral("NormalValueEditor"), QStringLiteral("ECShadedMaterialLight.normal"), 890,
+                 QStringLiteral("normal"), localized(QStringLiteral("_Effect_LightDirection"))) };
 }
 
 QCborMap ECShadedMaterialLight::archive() const
 {
-    return QCborMap { { QStringLiteral("normal"), QCborArray { double(m_normal.x), double(m_normal.y), double(m_normal.z) } },
-                      { QStringLiteral("color"), QCborArray { m_color.redF(), m_color.greenF(), m_color.blueF(), m_color.alphaF() } } };
+    return QCborMap {
+        { QStringLiteral("normal"), QCborArray { double(m_normal.x), double(m_normal.y), double(m_normal.z) } },
+        { QStringLiteral("color"), QCborArray { m_color.redF(), m_color.greenF(), m_color.blueF(), m_color.alphaF() } }
+    };
 }
 
 bool ECShadedMaterialLight::restoreFromArchive(const QCborMap& map)

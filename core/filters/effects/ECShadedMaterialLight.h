@@ -31,7 +31,10 @@ public:
 
     // The unit vector along (x, y, z); a zero or broken vector faces the viewer (0, 0, 1).
     static KTNormalValue normalizedNormal(double x, double y, double z);
-    static double dot(const KTNormalValue& a, const KTNormalValue& b) { return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z; }
+    static double dot(const KTNormalValue& a, const KTNormalValue& b)
+    {
+        return double(a.x) * b.x + double(a.y) * b.y + double(a.z) * b.z;
+    }
 
     QCborMap archive() const;
     // False (and unchanged) for malformed data.

@@ -19,9 +19,13 @@ ECTwistFilter::ECTwistFilter(QObject* owner)
 {
 }
 
-void ECTwistFilter::setAngle(double degrees) { setValueWithUndo("angle", m_angle, std::clamp(finiteOr(degrees, 0.0), -720.0, 720.0)); }
+void ECTwistFilter::setAngle(double degrees)
+{
+    setValueWithUndo("angle", m_angle, std::clamp(finiteOr(degrees, 0.0), -720.0, 720.0));
+}
 
-QPointF ECTwistFilter::distortedPoint(const QPointF& point, const QRectF& bounds, int index, double effectsScaling) const
+QPointF ECTwistFilter::distortedPoint(const QPointF& point, const QRectF& bounds, int index,
+                                      double effectsScaling) const
 {
     (void)index;
     (void)effectsScaling;

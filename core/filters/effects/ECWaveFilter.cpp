@@ -43,9 +43,11 @@ QPointF ECWaveFilter::distortedPoint(const QPointF& point, const QRectF& bounds,
 
 QVariantList ECWaveFilter::propertyEditDictionaries() const
 {
-    QVariantList list = sliderDescriptions({ { QStringLiteral("amplitude"), QStringLiteral("_Effect_Amplitude"), 0.0, 100.0 },
-                                             { QStringLiteral("wavelength"), QStringLiteral("_Effect_Wavelength"), 1.0, 500.0 } });
-    list << ECBaseObject::valueDescription(QStringLiteral("BoolValueEditor"), descriptionIdentifier(QStringLiteral("vertical")), 800,
+    QVariantList list
+        = sliderDescriptions({ { QStringLiteral("amplitude"), QStringLiteral("_Effect_Amplitude"), 0.0, 100.0 },
+                               { QStringLiteral("wavelength"), QStringLiteral("_Effect_Wavelength"), 1.0, 500.0 } });
+    list << ECBaseObject::valueDescription(QStringLiteral("BoolValueEditor"),
+                                           descriptionIdentifier(QStringLiteral("vertical")), 800,
                                            QStringLiteral("vertical"), localized(QStringLiteral("_Effect_Vertical")));
     return list;
 }

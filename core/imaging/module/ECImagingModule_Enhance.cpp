@@ -5,8 +5,8 @@
 #include "core/imaging/ECImageEnhanceController.h"
 
 #include <QMutex>
-#include <QWaitCondition>
 #include <QThreadPool>
+#include <QWaitCondition>
 
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -79,13 +79,16 @@ cv::Mat denoiseInTiles(const cv::Mat& bgr, int level, const std::function<bool(d
                     const int tx = index % columns;
                     const int ty = index / columns;
                     const cv::Mat& input = shared->input;
-                    inner = cv::Rect(tx * tile, ty * tile, std::min(tile, input.cols - tx * tile), std::min(tile, input.rows - ty * tile));
+                    inner = cv::Rect(tx * tile, ty * tile, std::min(tile, input.cols - tx * tile),
+                                     std::min(tile, input.rows - ty * tile));
                     // The overlap gives every pixel of the inner rectangle its full
                     // neighbourhood, so no seams show between tiles.
-                    outer = cv::Rect(inner.x - overlap, inner.y - overlap, inner.width + 2 * overlap, inner.height + 2 * overlap)
+                    outer = cv::Rect(inner.x - overlap, inner.y - overlap, inner.width + 2 * overlap,
+                                     inner.height + 2 * overlap)
                         & cv::Rect(0, 0, input.cols, input.rows);
                     cv::fastNlMeansDenoisingColored(input(outer), filtered, h, h, 7, 21);
-                    filtered(cv::Rect(inner.x - outer.x, inner.y - outer.y, inner.width, inner.height)).copyTo(shared->output(inner));
+                    filtered(cv::Rect(inner.x - outer.x, inner.y - outer.y, inner.width, inner.height))
+                        .copyTo(shared->output(inner));
                 } catch (...) {
                     failure = std::current_exception();
                 }
@@ -181,8 +184,8 @@ cv::Mat upscaleAndSharpen(const cv::Mat& bgr, int k)
 }
 
 } // namespace
-QImage ecImagingEnhancedImage(const QImage& image, int scale, int denoise,
-                               const std::function<bool(double)>& progress, QString* error)
+QImage ecImagingEnhancedImage(const QImage& image, int scale, int denoise, const std::function<bool(double)>& progress,
+                              QString* error)
 {
     auto fail = [&](const QString& reason) {
         if (error)
@@ -196,7 +199,10 @@ QImage ecImagingEnhancedImage(const QImage& image, int scale, int denoise,
     if (scale < 2 && denoise < 1)
         return image.copy();
     if (scale > ECImageEnhanceController::maximumScaleForSize(image.size()))
-        return fail(QStringLiteral("enlarging %1 × %2 pixels by %3 exceeds the size limit").arg(image.width()).arg(image.height()).arg(scale));
+        return fail(QStringLiteral("enlarging %1 × %2 pixels by %3 exceeds the size limit")
+                        .arg(image.width())
+                        .arg(image.height())
+                        .arg(scale));
 
     const auto report = [&](double value) { return !progress || progress(std::clamp(value, 0.0, 1.0)); };
     try {

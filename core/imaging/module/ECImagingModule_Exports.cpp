@@ -5,12 +5,8 @@
 extern "C" Q_DECL_EXPORT const ECImagingModule::Functions* ecImagingModuleFunctions()
 {
     static const ECImagingModule::Functions functions {
-        &ecImagingEnhancedImage,
-        &ecImagingVectorizeImage,
-        &ecImagingLayerBitmapsForImage,
-        &ecImagingSegmentationLevels,
-        &ecImagingTypicalColors,
-        &ecImagingGrownMask,
+        &ecImagingEnhancedImage,      &ecImagingVectorizeImage, &ecImagingLayerBitmapsForImage,
+        &ecImagingSegmentationLevels, &ecImagingTypicalColors,  &ecImagingGrownMask,
     };
     return &functions;
 }

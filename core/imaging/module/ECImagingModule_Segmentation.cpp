@@ -21,7 +21,10 @@ using LabelLevel = ECSegmentationLevel;
 float labDistance(const Lab& x, const Lab& y) { return ecSegmentationLabDistance(x, y); }
 Lab labFrom8Bit(const uchar* p) { return ecSegmentationLabFrom8Bit(p); }
 
-cv::Mat matOf(QImage& grey) { return cv::Mat(grey.height(), grey.width(), CV_8UC1, grey.bits(), size_t(grey.bytesPerLine())); }
+cv::Mat matOf(QImage& grey)
+{
+    return cv::Mat(grey.height(), grey.width(), CV_8UC1, grey.bits(), size_t(grey.bytesPerLine()));
+}
 
 // The level's regions on the label grid: SLICO on the working image, brought to the grid by
 // nearest neighbour, then every pixel near a region border goes to the neighbouring region
@@ -167,15 +170,17 @@ LabelLevel computeLevel(const cv::Mat& workingLab, const cv::Mat& gridLab, int r
     }
     level.boxes.resize(boxes.size());
     for (size_t i = 0; i < boxes.size(); ++i)
-        level.boxes[i] = boxes[i][2] < 0 ? QRect() : QRect(QPoint(boxes[i][0], boxes[i][1]), QPoint(boxes[i][2], boxes[i][3]));
+        level.boxes[i]
+            = boxes[i][2] < 0 ? QRect() : QRect(QPoint(boxes[i][0], boxes[i][1]), QPoint(boxes[i][2], boxes[i][3]));
     stageDone();
     return level;
 }
 
 } // namespace
 
-std::shared_ptr<ECSegmentationLevels> ecImagingSegmentationLevels(const QImage& image, int levels, int maximumWorkingPixels,
-                                                                  int maximumLabelPixels, const std::atomic<bool>& cancelled,
+std::shared_ptr<ECSegmentationLevels> ecImagingSegmentationLevels(const QImage& image, int levels,
+                                                                  int maximumWorkingPixels, int maximumLabelPixels,
+                                                                  const std::atomic<bool>& cancelled,
                                                                   const std::function<void(double)>& progress)
 {
     try {
@@ -188,7 +193,8 @@ std::shared_ptr<ECSegmentationLevels> ecImagingSegmentationLevels(const QImage& 
         const double workScale = std::min(1.0, std::sqrt(double(maximumWorkingPixels) / double(pixels)));
         const int ww = std::max(1, int(std::lround(rgb.width() * workScale)));
         const int wh = std::max(1, int(std::lround(rgb.height() * workScale)));
-        cv::Mat source(rgb.height(), rgb.width(), CV_8UC4, const_cast<uchar*>(rgb.constBits()), size_t(rgb.bytesPerLine()));
+        cv::Mat source(rgb.height(), rgb.width(), CV_8UC4, const_cast<uchar*>(rgb.constBits()),
+                       size_t(rgb.bytesPerLine()));
         cv::Mat working, workingLab;
         if (ww == rgb.width() && wh == rgb.height())
             working = source;
@@ -242,7 +248,8 @@ std::shared_ptr<ECSegmentationLevels> ecImagingSegmentationLevels(const QImage& 
         std::vector<std::thread> threads;
         for (int level = 0; level < levels; ++level) {
             // Level 0 is the coarsest.
-            const int regionSize = ecSegmentationRegionSizes[size_t(level + int(ecSegmentationRegionSizes.size()) - levels)];
+            const int regionSize
+                = ecSegmentationRegionSizes[size_t(level + int(ecSegmentationRegionSizes.size()) - levels)];
             threads.emplace_back([&, level, regionSize] {
                 if (cancelled.load())
                     return;

@@ -29,7 +29,7 @@ constexpr uchar NoColor = 255;
 struct Prepared {
     cv::Mat original; // BGR, working size
     cv::Mat smoothed; // BGR, working size
-    cv::Mat indices;  // 8-bit, NoColor where transparent
+    cv::Mat indices; // 8-bit, NoColor where transparent
     std::vector<QColor> palette;
     std::vector<int> order; // palette indices, largest area first
     std::vector<qint64> areas;
@@ -158,7 +158,8 @@ Prepared prepare(const QImage& image, const ECVectorizationParameters& p, const 
     const qint64 pixels = qint64(argb.width()) * argb.height();
     if (pixels > ECVectorizationController::MaximumWorkingPixels) {
         const double f = std::sqrt(double(ECVectorizationController::MaximumWorkingPixels) / double(pixels));
-        argb = argb.scaled(std::max(1, int(argb.width() * f)), std::max(1, int(argb.height() * f)), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        argb = argb.scaled(std::max(1, int(argb.width() * f)), std::max(1, int(argb.height() * f)),
+                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                    .convertToFormat(QImage::Format_ARGB32);
     }
     int enlargement = 1;
@@ -166,7 +167,8 @@ Prepared prepare(const QImage& image, const ECVectorizationParameters& p, const 
         const int scale = std::max(argb.width(), argb.height()) < 1024 ? 2 : 1;
         enlargement = scale;
         QString error;
-        QImage enhanced = ecImagingEnhancedImage(argb, scale, 1, [&](double f) { return !progress || progress(0.15 * f); }, &error);
+        QImage enhanced = ecImagingEnhancedImage(
+            argb, scale, 1, [&](double f) { return !progress || progress(0.15 * f); }, &error);
         if (enhanced.isNull())
             throw std::runtime_error(error.isEmpty() ? "cancelled" : error.toStdString());
         argb = enhanced.convertToFormat(QImage::Format_ARGB32);
@@ -212,7 +214,8 @@ Prepared prepare(const QImage& image, const ECVectorizationParameters& p, const 
         liq_write_remapped_image(result, liqImage, remapped.data(), remapped.size());
         const liq_palette* palette = liq_get_palette(result);
         for (unsigned i = 0; i < palette->count; ++i)
-            out.palette.push_back(QColor(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b, palette->entries[i].a));
+            out.palette.push_back(
+                QColor(palette->entries[i].r, palette->entries[i].g, palette->entries[i].b, palette->entries[i].a));
     }
     if (result)
         liq_result_destroy(result);
@@ -335,7 +338,10 @@ struct LinearFit {
     double variance = 0;
     QColor at(double x, double y) const
     {
-        auto ch = [&](int c) { return std::clamp(int(std::lround(coefficients[c][0] + coefficients[c][1] * x + coefficients[c][2] * y)), 0, 255); };
+        auto ch = [&](int c) {
+            return std::clamp(int(std::lround(coefficients[c][0] + coefficients[c][1] * x + coefficients[c][2] * y)), 0,
+                              255);
+        };
         return QColor(ch(0), ch(1), ch(2));
     }
 };
@@ -422,7 +428,9 @@ void applyGradient(ECVectorizationRun& run, const LinearFit& fit, const QRectF& 
     const QColor c1 = fit.at(p1.x(), p1.y());
     if (deltaE(c0, c1) <= 8)
         return;
-    auto unit = [&](const QPointF& p) { return QPointF((p.x() - bounds.x()) / bounds.width(), (p.y() - bounds.y()) / bounds.height()); };
+    auto unit = [&](const QPointF& p) {
+        return QPointF((p.x() - bounds.x()) / bounds.width(), (p.y() - bounds.y()) / bounds.height());
+    };
     run.hasGradient = true;
     run.gradientStart = unit(p0);
     run.gradientEnd = unit(p1);
@@ -466,7 +474,9 @@ ECVectorizationResult ecImagingVectorizeImage(const QImage& image, const ECVecto
         return fail(QStringLiteral("the image has no pixels"));
     const double s = clampedSimplification(parameters.segmentationSimplificationFactor);
     const double alphamax = std::isfinite(parameters.curveSmoothingFactorForVectorization)
-        ? std::clamp(parameters.curveSmoothingFactorForVectorization, 0.0, ECVectorizationController::MaximumCurveSmoothingFactor) : 1.0;
+        ? std::clamp(parameters.curveSmoothingFactorForVectorization, 0.0,
+                     ECVectorizationController::MaximumCurveSmoothingFactor)
+        : 1.0;
     potrace_param_t* param = nullptr;
     try {
         const Prepared prepared = prepare(image, parameters, progress);
@@ -552,7 +562,9 @@ QList<QImage> ecImagingLayerBitmapsForImage(const QImage& image, const ECVectori
             for (int y = 0; y < bitmap.height(); ++y) {
                 uchar* o = bitmap.scanLine(y);
                 for (int x = 0; x < bitmap.width(); ++x)
-                    o[x] = (bm.words[size_t(y) * bm.bitmap.dy + x / PotraceBitmap::Bits] >> (PotraceBitmap::Bits - 1 - x % PotraceBitmap::Bits)) & 1;
+                    o[x] = (bm.words[size_t(y) * bm.bitmap.dy + x / PotraceBitmap::Bits]
+                            >> (PotraceBitmap::Bits - 1 - x % PotraceBitmap::Bits))
+                        & 1;
             }
             out.append(bitmap);
         }

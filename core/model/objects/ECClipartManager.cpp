@@ -40,8 +40,10 @@ ECClipartManager::ECClipartManager(const QByteArray& libraryData)
             piece.name = p.value(QStringLiteral("name")).toString();
             piece.identifier = category.nameKey + QLatin1Char('/') + p.value(QStringLiteral("id")).toString(piece.name);
             QString error;
-            if (!ECPathDataParser::parse(p.value(QStringLiteral("path")).toString(), &piece.path, &error) || piece.path.isEmpty()) {
-                qCWarning(ecCore) << "clipart library: piece" << piece.identifier << "skipped:" << (error.isEmpty() ? QStringLiteral("no path") : error);
+            if (!ECPathDataParser::parse(p.value(QStringLiteral("path")).toString(), &piece.path, &error)
+                || piece.path.isEmpty()) {
+                qCWarning(ecCore) << "clipart library: piece" << piece.identifier
+                                  << "skipped:" << (error.isEmpty() ? QStringLiteral("no path") : error);
                 continue;
             }
             if (p.value(QStringLiteral("evenOdd")).toBool())
@@ -82,9 +84,15 @@ ECPathClipartObject* ECClipartManager::clipartObjectForPiece(const Piece& piece,
     return object;
 }
 
-QString ECClipartManager::pieceNameForIdentifier(const QString& identifier) const { return m_pieceNames.value(identifier); }
+QString ECClipartManager::pieceNameForIdentifier(const QString& identifier) const
+{
+    return m_pieceNames.value(identifier);
+}
 
-QVariantList ECClipartManager::allAvailableClipartsAsECObjects() { return sharedManager().clipartCategoryDictionaries(); }
+QVariantList ECClipartManager::allAvailableClipartsAsECObjects()
+{
+    return sharedManager().clipartCategoryDictionaries();
+}
 
 QVariantList ECClipartManager::clipartCategoryDictionaries()
 {
@@ -102,16 +110,18 @@ QVariantList ECClipartManager::clipartCategoryDictionaries()
         QVariantMap dictionary;
         dictionary.insert(QStringLiteral("name"), category.name);
         dictionary.insert(QStringLiteral("nameKey"), category.nameKey);
-        dictionary.insert(QStringLiteral("thumbnail"),
-                          ECObjectIconPainter::iconFromPath(category.pieces.isEmpty() ? QPainterPath() : category.pieces.first().path,
-                                                            QSize(36, 36)));
+        dictionary.insert(
+            QStringLiteral("thumbnail"),
+            ECObjectIconPainter::iconFromPath(category.pieces.isEmpty() ? QPainterPath() : category.pieces.first().path,
+                                              QSize(36, 36)));
         dictionary.insert(QStringLiteral("clipartPresets"), presets);
         m_dictionaries.append(dictionary);
     }
     return m_dictionaries;
 }
 
-ECPathClipartObject* ECClipartManager::randomClipartECObjectInCategoryWithNameKey(const QString& nameKey, ECObjectsContainer* container)
+ECPathClipartObject* ECClipartManager::randomClipartECObjectInCategoryWithNameKey(const QString& nameKey,
+                                                                                  ECObjectsContainer* container)
 {
     return sharedManager().randomClipartObject(nameKey, container);
 }
@@ -132,9 +142,11 @@ ECPathClipartObject* ECClipartManager::randomClipartObject(const QString& nameKe
         return nullptr;
     }
     if (candidates.isEmpty()) {
-        qCWarning(ecCore) << "clipart: the category" << (nameKey.isEmpty() ? QStringLiteral("(any)") : nameKey) << "has no pieces";
+        qCWarning(ecCore) << "clipart: the category" << (nameKey.isEmpty() ? QStringLiteral("(any)") : nameKey)
+                          << "has no pieces";
         return nullptr;
     }
-    const Piece* piece = candidates.at(std::clamp(KTRandomHelper::randomInt(0, int(candidates.size()) - 1), 0, int(candidates.size()) - 1));
+    const Piece* piece = candidates.at(
+        std::clamp(KTRandomHelper::randomInt(0, int(candidates.size()) - 1), 0, int(candidates.size()) - 1));
     return clipartObjectForPiece(*piece, container);
 }

@@ -2,8 +2,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QImage>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QPainterPath>
 #include <QSet>
@@ -23,7 +23,7 @@ public:
     struct Piece {
         QString identifier; // "category/piece", the objects' tempFilePath
         QString name;
-        QPainterPath path;  // top left at (0,0)
+        QPainterPath path; // top left at (0,0)
     };
     struct Category {
         QString nameKey;
@@ -48,7 +48,7 @@ public:
     // empty key means any category. nullptr, with a logged reason, for an unknown or empty
     // category.
     static ECPathClipartObject* randomClipartECObjectInCategoryWithNameKey(const QString& nameKey,
-                                                                          ECObjectsContainer* container = nullptr);
+                                                                           ECObjectsContainer* container = nullptr);
     ECPathClipartObject* randomClipartObject(const QString& nameKey, ECObjectsContainer* container = nullptr) const;
     ECPathClipartObject* clipartObjectForPiece(const Piece& piece, ECObjectsContainer* container = nullptr) const;
     // The name of the piece with this identifier (an object's tempFilePath); empty when the

@@ -25,8 +25,8 @@
 #include <algorithm>
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECEmbeddedDocumentObject>(QStringLiteral("Embedded Document"), QSizeF(200, 200),
-    { { QStringLiteral("hasOwnContent"), true } });
+const bool registered = ECBaseObject::registerKind<ECEmbeddedDocumentObject>(
+    QStringLiteral("Embedded Document"), QSizeF(200, 200), { { QStringLiteral("hasOwnContent"), true } });
 
 void disposeDocument(ECDocument* document)
 {
@@ -236,7 +236,9 @@ void ECEmbeddedDocumentObject::setEmbeddedDocumentData(const QByteArray& data)
         document = ECUnarchiver::unarchiveDocument(data, nullptr, &reason);
         if (!document) {
             // Said once: a failure deep inside nested documents is not wrapped at every level.
-            m_loadFailureReason = reason.startsWith(embeddedFailurePrefix()) ? reason : embeddedFailurePrefix() + QStringLiteral(": ") + reason;
+            m_loadFailureReason = reason.startsWith(embeddedFailurePrefix())
+                ? reason
+                : embeddedFailurePrefix() + QStringLiteral(": ") + reason;
             qCWarning(ecCore).noquote() << "embedded document object:" << m_loadFailureReason;
             return;
         }
@@ -260,7 +262,8 @@ void ECEmbeddedDocumentObject::setFileURL(const QUrl& url)
         // no undo step is recorded. (While reading, the chain of open links catches it.)
         const QSet<QString> ancestors = ancestorFiles();
         if (!ancestors.isEmpty() && linkWouldFormCycle(path, ancestors)) {
-            m_loadFailureReason = tr("The document “%1” cannot be linked: it leads back to this document.").arg(QFileInfo(path).fileName());
+            m_loadFailureReason = tr("The document “%1” cannot be linked: it leads back to this document.")
+                                      .arg(QFileInfo(path).fileName());
             qCWarning(ecCore).noquote() << "embedded document object:" << m_loadFailureReason;
             return;
         }
@@ -302,7 +305,8 @@ void ECEmbeddedDocumentObject::embeddedDocumentWasEdited()
 }
 
 void ECEmbeddedDocumentObject::objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
-                                                         const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects)
+                                                         const QList<ECBaseObject*>& withChangedObjects,
+                                                         ECChangeAspects)
 {
     (void)container;
     (void)withChangedObjects;
@@ -349,7 +353,8 @@ QPainterPath ECEmbeddedDocumentObject::outlinePath() const
 
 bool ECEmbeddedDocumentObject::hasAnyContentToPreview() const
 {
-    return (m_document && m_document->primaryObjectsContainer()) || (!m_fileURL.isEmpty() && !ECDocumentLimits::followsDocumentLinks());
+    return (m_document && m_document->primaryObjectsContainer())
+        || (!m_fileURL.isEmpty() && !ECDocumentLimits::followsDocumentLinks());
 }
 
 void ECEmbeddedDocumentObject::drawPlain(QPainter* painter) const
@@ -406,10 +411,12 @@ QVariantList ECEmbeddedDocumentObject::propertyEditDictionaries() const
 {
     QVariantList list = ECBaseObject::propertyEditDictionaries();
     int order = 800;
-    for (const char* placeholder : { "SelectNewFileEmbeddedDocumentButtonPlaceholder", "EditEmbeddedDocumentButtonPlaceholder" }) {
+    for (const char* placeholder :
+         { "SelectNewFileEmbeddedDocumentButtonPlaceholder", "EditEmbeddedDocumentButtonPlaceholder" }) {
         const QString name = QString::fromLatin1(placeholder);
-        list << valueDescription(QStringLiteral("ButtonValueEditor"), QStringLiteral("ECEmbeddedDocumentObject.") + name, order,
-                                 {}, {}, { { ECValueDescriptionKeys::PlaceholderType, name } });
+        list << valueDescription(QStringLiteral("ButtonValueEditor"),
+                                 QStringLiteral("ECEmbeddedDocumentObject.") + name, order, {}, {},
+                                 { { ECValueDescriptionKeys::PlaceholderType, name } });
         order -= 10;
     }
     return list;

@@ -62,7 +62,8 @@ public:
     // ECDocumentDelegate: edits inside the embedded document.
     void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
                                    const QList<ECBaseObject*>& withChangedObjects, ECChangeAspects aspects) override;
-    void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument* inDocumentDidChange,
+    void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container,
+                                                          ECDocument* inDocumentDidChange,
                                                           ECBaseObject* withChangedObject) override;
 
 private:

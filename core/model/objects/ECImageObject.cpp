@@ -13,7 +13,7 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECImageObject>(QStringLiteral("Image"), QSizeF(200, 150),
-    { { QStringLiteral("hasOwnContent"), true } });
+                                                                  { { QStringLiteral("hasOwnContent"), true } });
 
 QImage greyMask(const QImage& mask, const QSize& size)
 {
@@ -67,7 +67,10 @@ void ECImageObject::setMaskImageRef(const QImage& mask)
     setValueWithUndo("maskImageRef", m_mask, greyMask(mask, m_image.size()));
 }
 
-void ECImageObject::setEnhancedImageRef(const QImage& image) { setValueWithUndo("enhancedImageRef", m_enhanced, image); }
+void ECImageObject::setEnhancedImageRef(const QImage& image)
+{
+    setValueWithUndo("enhancedImageRef", m_enhanced, image);
+}
 
 namespace {
 
@@ -76,8 +79,8 @@ QImage withMaskApplied(const QImage& source, const QImage& maskImage)
     QImage result = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (!maskImage.isNull()) {
         const QImage mask = maskImage.size() == result.size()
-                                ? maskImage
-                                : maskImage.scaled(result.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            ? maskImage
+            : maskImage.scaled(result.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         for (int y = 0; y < result.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(result.scanLine(y));
             const uchar* m = mask.constScanLine(y);
@@ -190,11 +193,11 @@ QVariantList ECImageObject::propertyEditDictionaries() const
 {
     QVariantList list = ECBaseObject::propertyEditDictionaries();
     int order = 800;
-    for (const char* placeholder : { "EditImageMaskButtonPlaceholder", "VectorizeImageButtonPlaceholder", "EnhanceImageButtonPlaceholder",
-                                     "SaveImageButtonPlaceholder" }) {
+    for (const char* placeholder : { "EditImageMaskButtonPlaceholder", "VectorizeImageButtonPlaceholder",
+                                     "EnhanceImageButtonPlaceholder", "SaveImageButtonPlaceholder" }) {
         const QString name = QString::fromLatin1(placeholder);
-        list << valueDescription(QStringLiteral("ButtonValueEditor"), QStringLiteral("ECImageObject.") + name, order, {},
-                                 {}, { { ECValueDescriptionKeys::PlaceholderType, name } });
+        list << valueDescription(QStringLiteral("ButtonValueEditor"), QStringLiteral("ECImageObject.") + name, order,
+                                 {}, {}, { { ECValueDescriptionKeys::PlaceholderType, name } });
         order -= 10;
     }
     return list;

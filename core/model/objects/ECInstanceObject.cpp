@@ -2,6 +2,7 @@
 #include "core/model/objects/ECInstanceObject.h"
 
 #include "core/archive/ECDocumentLimits.h"
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
@@ -9,7 +10,6 @@
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "core/support/ECLogging.h"
 #include "platform/foundation/StringTables.h"
-#include "core/filters/ECBaseFilter.h"
 
 #include <QHash>
 #include <QImage>
@@ -20,7 +20,7 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECInstanceObject>(QStringLiteral("Instance"), QSizeF(100, 100),
-    { { QStringLiteral("hasOwnContent"), true } });
+                                                                     { { QStringLiteral("hasOwnContent"), true } });
 
 QList<ECBaseObject*> withMembers(const QList<ECBaseObject*>& objects)
 {
@@ -132,8 +132,9 @@ bool ECInstanceObject::wouldCloseCycleInGroup(const ECBaseObject* object, const 
     QHash<QString, const ECBaseObject*> byIdentifier;
     auto rootNamed = [&](const QString& identifier) -> const ECBaseObject* {
         if (byIdentifier.isEmpty()) {
-            const QList<ECObjectsContainer*> artboards = container->document() ? container->document()->objectsContainers()
-                                                                               : QList<ECObjectsContainer*> { container };
+            const QList<ECObjectsContainer*> artboards = container->document()
+                ? container->document()->objectsContainers()
+                : QList<ECObjectsContainer*> { container };
             for (ECObjectsContainer* artboard : artboards) {
                 for (const ECBaseObject* each : artboard->allObjectsIncludingSubObjects())
                     byIdentifier.insert(each->uniqueIdentifier(), each);
@@ -175,7 +176,8 @@ void ECInstanceObject::setRootObjectIdentifier(const QString& identifier)
 {
     // An edit that would make the instance show an instance or itself is refused, with no
     // undo step (a document being read is checked when it is drawn instead).
-    if (!identifier.isEmpty() && identifier != m_rootObjectIdentifier && !ECLoadScope::isLoading() && objectsContainer()) {
+    if (!identifier.isEmpty() && identifier != m_rootObjectIdentifier && !ECLoadScope::isLoading()
+        && objectsContainer()) {
         ECObjectsContainer* container = objectsContainer();
         QList<ECBaseObject*> everything = container->objects();
         if (ECDocument* document = container->document()) {
@@ -250,10 +252,7 @@ const ECBaseObject* ECInstanceObject::rootObjectOfInstance() const
     return m_snapshot.get();
 }
 
-void ECInstanceObject::connectToRoot()
-{
-    connectToRoot(namedRoot(), std::nullopt);
-}
+void ECInstanceObject::connectToRoot() { connectToRoot(namedRoot(), std::nullopt); }
 
 void ECInstanceObject::connectToRoot(ECBaseObject* root, std::optional<bool> known)
 {
@@ -270,7 +269,8 @@ void ECInstanceObject::connectToRoot(ECBaseObject* root, std::optional<bool> kno
         // The root's changes show in the instance at once; a change that makes it an invalid
         // root (an instance grouped into it) lets go of it.
         m_rootConnection = connect(root, &ECBaseObject::valueChanged, this, [this](const QString& key) {
-            if (key == QLatin1String("subObjects") && m_connectedRoot && !isRootObjectValidForInstanceObject(m_connectedRoot))
+            if (key == QLatin1String("subObjects") && m_connectedRoot
+                && !isRootObjectValidForInstanceObject(m_connectedRoot))
                 connectToRoot();
             markContentDirty();
             emit valueChanged(QStringLiteral("rootObject"));
@@ -280,7 +280,8 @@ void ECInstanceObject::connectToRoot(ECBaseObject* root, std::optional<bool> kno
         // Nothing else of it is passed on: instances never show instances, so no change runs
         // along a chain of them.
         m_rootConnection = connect(root, &ECBaseObject::valueChanged, this, [this](const QString& key) {
-            if (key == QLatin1String("subObjects") && m_connectedRoot && isRootObjectValidForInstanceObject(m_connectedRoot)) {
+            if (key == QLatin1String("subObjects") && m_connectedRoot
+                && isRootObjectValidForInstanceObject(m_connectedRoot)) {
                 connectToRoot();
                 markContentDirty();
                 emit valueChanged(QStringLiteral("rootObject"));
@@ -336,8 +337,9 @@ ECInstanceObject::DeferredConnections::~DeferredConnections()
         auto index = indexes.find(scope);
         if (index == indexes.end()) {
             index = indexes.insert(scope, {});
-            const QList<ECObjectsContainer*> artboards = container->document() ? container->document()->objectsContainers()
-                                                                               : QList<ECObjectsContainer*> { container };
+            const QList<ECObjectsContainer*> artboards = container->document()
+                ? container->document()->objectsContainers()
+                : QList<ECObjectsContainer*> { container };
             QList<ECBaseObject*> everything;
             for (ECObjectsContainer* artboard : artboards)
                 everything.append(artboard->allObjectsIncludingSubObjects());
@@ -347,7 +349,8 @@ ECInstanceObject::DeferredConnections::~DeferredConnections()
             for (auto object = everything.crbegin(); object != everything.crend(); ++object)
                 index->insert((*object)->uniqueIdentifier(), *object);
         }
-        ECBaseObject* root = instance->m_rootObjectIdentifier.isEmpty() ? nullptr : index->value(instance->m_rootObjectIdentifier);
+        ECBaseObject* root
+            = instance->m_rootObjectIdentifier.isEmpty() ? nullptr : index->value(instance->m_rootObjectIdentifier);
         if (root == instance)
             root = nullptr;
         std::optional<bool> valid;
@@ -368,8 +371,9 @@ void ECInstanceObject::connectToContainer()
     QObject::disconnect(m_containerConnection);
     if (ECObjectsContainer* container = objectsContainer()) {
         // The root may arrive after the instance (loading, undo of a delete).
-        m_containerConnection = connect(container, &ECObjectsContainer::objectsWereAdded, this,
-                                        [this](const QList<ECBaseObject*>& objects) { connectToAddedObjects(objects); });
+        m_containerConnection
+            = connect(container, &ECObjectsContainer::objectsWereAdded, this,
+                      [this](const QList<ECBaseObject*>& objects) { connectToAddedObjects(objects); });
     }
 }
 
@@ -462,8 +466,8 @@ QVariantList ECInstanceObject::propertyEditDictionaries() const
 {
     QVariantList list = ECBaseObject::propertyEditDictionaries();
     // Which object this one shows, with a button that selects it.
-    list << valueDescription(QStringLiteral("ObjectRelationValueEditor"), QStringLiteral("ECInstanceObject.rootObject"), 995,
-                             QStringLiteral("rootObject"), localized(QStringLiteral("_ECInstanceObject_Source")));
+    list << valueDescription(QStringLiteral("ObjectRelationValueEditor"), QStringLiteral("ECInstanceObject.rootObject"),
+                             995, QStringLiteral("rootObject"), localized(QStringLiteral("_ECInstanceObject_Source")));
     return list;
 }
 

@@ -6,12 +6,12 @@
 #include "core/support/ECLogging.h"
 
 #include <QImage>
-#include <QPicture>
 #include <QPainter>
+#include <QPicture>
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECPDFObject>(QStringLiteral("PDF"), QSizeF(200, 260),
-    { { QStringLiteral("hasOwnContent"), true } });
+                                                                { { QStringLiteral("hasOwnContent"), true } });
 }
 
 // The first page, read by the PDF module.
@@ -119,7 +119,8 @@ QImage ECPDFObject::createIconImage(const QSize& size) const
     }
     QImage icon(pixels, QImage::Format_ARGB32_Premultiplied);
     icon.fill(Qt::transparent);
-    const QRectF target = ECObjectIconPainter::fitTransform(QRectF(QPointF(), scale()), pixels).mapRect(QRectF(QPointF(), scale()));
+    const QRectF target
+        = ECObjectIconPainter::fitTransform(QRectF(QPointF(), scale()), pixels).mapRect(QRectF(QPointF(), scale()));
     QPainter painter(&icon);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(target, Qt::white);

@@ -17,8 +17,7 @@ const QString& moduleFileName()
 
 // Looked up every time (the loader answers from its table after the first load): tests move
 // the module away and back.
-template <class Function>
-Function resolve(const char* symbol)
+template <class Function> Function resolve(const char* symbol)
 {
     QString error;
     auto resolved = reinterpret_cast<Function>(ECModuleLoader::resolve(moduleFileName(), symbol, &error));

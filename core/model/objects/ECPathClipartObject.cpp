@@ -10,8 +10,8 @@
 #include <algorithm>
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECPathClipartObject>(QStringLiteral("Clipart"), QSizeF(120, 120),
-    { { QStringLiteral("singleObjectToolsMode"), 6 } });
+const bool registered = ECBaseObject::registerKind<ECPathClipartObject>(
+    QStringLiteral("Clipart"), QSizeF(120, 120), { { QStringLiteral("singleObjectToolsMode"), 6 } });
 }
 
 ECPathClipartObject::ECPathClipartObject(ECObjectsContainer* container)
@@ -30,7 +30,8 @@ void ECPathClipartObject::setTempFilePath(const QString& path)
     const ECClipartManager& library = ECClipartManager::sharedManager();
     const QString oldName = library.pieceNameForIdentifier(oldPath);
     const QString newName = library.pieceNameForIdentifier(path);
-    const bool libraryName = oldPath.isEmpty() ? !userName().isEmpty() && library.isPieceName(userName()) : !oldName.isEmpty() && userName() == oldName;
+    const bool libraryName = oldPath.isEmpty() ? !userName().isEmpty() && library.isPieceName(userName())
+                                               : !oldName.isEmpty() && userName() == oldName;
     if (libraryName && !newName.isEmpty() && userName() != newName)
         setUserName(newName);
     else if (userName().isEmpty())
@@ -81,9 +82,12 @@ QImage ECPathClipartObject::createIconImage(const QSize& size) const
 QVariantList ECPathClipartObject::propertyEditDictionaries() const
 {
     QVariantList list = ECPathObject::propertyEditDictionaries();
-    list << valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), QStringLiteral("ECPathClipartObject.chooseClipart"), 795, {}, {},
-                             { { QStringLiteral("ToolsMode"), 6 },
-                               { QStringLiteral("ObjectForToolsMode"), QVariant::fromValue<QObject*>(const_cast<ECPathClipartObject*>(this)) },
-                               { QStringLiteral("Title"), localized(QStringLiteral("_ECPathClipartObject_ChooseClipart")) } });
+    list << valueDescription(
+        QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), QStringLiteral("ECPathClipartObject.chooseClipart"),
+        795, {}, {},
+        { { QStringLiteral("ToolsMode"), 6 },
+          { QStringLiteral("ObjectForToolsMode"),
+            QVariant::fromValue<QObject*>(const_cast<ECPathClipartObject*>(this)) },
+          { QStringLiteral("Title"), localized(QStringLiteral("_ECPathClipartObject_ChooseClipart")) } });
     return list;
 }

@@ -7,7 +7,10 @@ namespace {
 
 class Reader {
 public:
-    explicit Reader(const QString& text) : m_text(text) {}
+    explicit Reader(const QString& text)
+        : m_text(text)
+    {
+    }
 
     void skipSeparators()
     {
@@ -43,7 +46,8 @@ public:
                 dot = true;
             } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && digits) {
                 ++m_pos;
-                if (m_pos < m_text.size() && (m_text.at(m_pos) == QLatin1Char('-') || m_text.at(m_pos) == QLatin1Char('+')))
+                if (m_pos < m_text.size()
+                    && (m_text.at(m_pos) == QLatin1Char('-') || m_text.at(m_pos) == QLatin1Char('+')))
                     ++m_pos;
                 continue;
             } else {
@@ -129,7 +133,8 @@ bool ECPathDataParser::parse(const QString& data, QPainterPath* path, QString* e
                     if (!point(&c1))
                         return fail(QStringLiteral("bad curve at %1").arg(reader.position()));
                 } else {
-                    const bool follows = previous.toUpper() == QLatin1Char('C') || previous.toUpper() == QLatin1Char('S');
+                    const bool follows
+                        = previous.toUpper() == QLatin1Char('C') || previous.toUpper() == QLatin1Char('S');
                     c1 = follows ? 2 * current - lastControl : current;
                 }
                 if (!point(&c2) || !point(&p))
@@ -143,7 +148,8 @@ bool ECPathDataParser::parse(const QString& data, QPainterPath* path, QString* e
                     if (!point(&c))
                         return fail(QStringLiteral("bad curve at %1").arg(reader.position()));
                 } else {
-                    const bool follows = previous.toUpper() == QLatin1Char('Q') || previous.toUpper() == QLatin1Char('T');
+                    const bool follows
+                        = previous.toUpper() == QLatin1Char('Q') || previous.toUpper() == QLatin1Char('T');
                     c = follows ? 2 * current - lastControl : current;
                 }
                 if (!point(&p))

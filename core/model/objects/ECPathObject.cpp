@@ -18,7 +18,7 @@
 namespace {
 
 const bool registered = ECBaseObject::registerKind<ECPathObject>(QStringLiteral("Path"), QSizeF(100, 100),
-    { { QStringLiteral("singleObjectToolsMode"), 0 } });
+                                                                 { { QStringLiteral("singleObjectToolsMode"), 0 } });
 
 bool finite(const QPointF& p) { return std::isfinite(p.x()) && std::isfinite(p.y()); }
 
@@ -223,10 +223,18 @@ QPainterPath ECPathObject::painterPathFromElements(const QList<ECPathElement>& e
     path.setFillRule(winding ? Qt::WindingFill : Qt::OddEvenFill);
     for (const ECPathElement& e : elements) {
         switch (e.type) {
-        case ECPathElement::MoveTo: path.moveTo(e.point); break;
-        case ECPathElement::LineTo: path.lineTo(e.point); break;
-        case ECPathElement::CurveTo: path.cubicTo(e.control1, e.control2, e.point); break;
-        case ECPathElement::Close: path.closeSubpath(); break;
+        case ECPathElement::MoveTo:
+            path.moveTo(e.point);
+            break;
+        case ECPathElement::LineTo:
+            path.lineTo(e.point);
+            break;
+        case ECPathElement::CurveTo:
+            path.cubicTo(e.control1, e.control2, e.point);
+            break;
+        case ECPathElement::Close:
+            path.closeSubpath();
+            break;
         }
     }
     return path;
@@ -450,17 +458,22 @@ QImage ECPathObject::createIconImage(const QSize& size) const
 QVariantList ECPathObject::propertyEditDictionaries() const
 {
     QVariantList list = ECBaseObject::propertyEditDictionaries();
-    list << valueDescription(QStringLiteral("PopUpValueEditor"), QStringLiteral("ECPathObject.windingFill"), 800,
-                             QStringLiteral("windingFill"), tr("Fill Rule"),
-                             { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { tr("Even-Odd"), tr("Non-Zero") } },
-                               { ECValueDescriptionKeys::PopUpMenuRepresentedObjects, QVariantList { false, true } } });
-    list << valueDescription(QStringLiteral("ButtonValueEditor"), QStringLiteral("ECPathObject.EditPathButtonPlaceholder"), 790,
-                             {}, {}, { { ECValueDescriptionKeys::PlaceholderType, QStringLiteral("EditPathButtonPlaceholder") } });
+    list << valueDescription(
+        QStringLiteral("PopUpValueEditor"), QStringLiteral("ECPathObject.windingFill"), 800,
+        QStringLiteral("windingFill"), tr("Fill Rule"),
+        { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { tr("Even-Odd"), tr("Non-Zero") } },
+          { ECValueDescriptionKeys::PopUpMenuRepresentedObjects, QVariantList { false, true } } });
+    list << valueDescription(
+        QStringLiteral("ButtonValueEditor"), QStringLiteral("ECPathObject.EditPathButtonPlaceholder"), 790, {}, {},
+        { { ECValueDescriptionKeys::PlaceholderType, QStringLiteral("EditPathButtonPlaceholder") } });
     if (!pathRuns().isEmpty())
-        list << valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), QStringLiteral("ECPathObject.makeSymmetrical"), 785, {}, {},
-                                 { { ECValueDescriptionKeys::ToolsMode, 1 },
-                                   { ECValueDescriptionKeys::ObjectForToolsMode, QVariant::fromValue<QObject*>(const_cast<ECPathObject*>(this)) },
-                                   { ECValueDescriptionKeys::Title, localized(QStringLiteral("_ECPathObject_MakeSymmetrical")) } });
+        list << valueDescription(
+            QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), QStringLiteral("ECPathObject.makeSymmetrical"),
+            785, {}, {},
+            { { ECValueDescriptionKeys::ToolsMode, 1 },
+              { ECValueDescriptionKeys::ObjectForToolsMode,
+                QVariant::fromValue<QObject*>(const_cast<ECPathObject*>(this)) },
+              { ECValueDescriptionKeys::Title, localized(QStringLiteral("_ECPathObject_MakeSymmetrical")) } });
     return list;
 }
 

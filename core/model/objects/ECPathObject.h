@@ -36,14 +36,16 @@ class ECPathObject : public ECBaseObject {
     Q_PROPERTY(QVariantList pathElementsData READ pathElementsData WRITE setPathElementsData)
     Q_PROPERTY(QSizeF pathSize READ pathSize WRITE setPathSize)
     Q_PROPERTY(bool windingFill READ windingFill WRITE setWindingFill)
-    Q_PROPERTY(int selectedRunIndexToMirror READ selectedRunIndexToMirror WRITE setSelectedRunIndexToMirror STORED false)
+    Q_PROPERTY(
+        int selectedRunIndexToMirror READ selectedRunIndexToMirror WRITE setSelectedRunIndexToMirror STORED false)
 
 public:
     explicit ECPathObject(ECObjectsContainer* container = nullptr);
 
     // Builds a path object whose frame is the bounds of a path given in container
     // coordinates (an importer's or a conversion's result). Nullptr for an empty path.
-    static ECPathObject* pathObjectWithPainterPath(const QPainterPath& containerPath, ECObjectsContainer* container = nullptr);
+    static ECPathObject* pathObjectWithPainterPath(const QPainterPath& containerPath,
+                                                   ECObjectsContainer* container = nullptr);
 
     // What a path made with the Path tool starts as: one curve of two nodes across a frame
     // of the given size (object coordinates), something to edit rather than nothing.

@@ -5,7 +5,7 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECTextBoxObject>(QStringLiteral("Text Box"), QSizeF(300, 200),
-    { { QStringLiteral("singleObjectToolsMode"), 5 } });
+                                                                    { { QStringLiteral("singleObjectToolsMode"), 5 } });
 }
 
 ECTextBoxObject::ECTextBoxObject(ECObjectsContainer* container)

@@ -36,7 +36,8 @@ QString defaultFamily()
         if (!ECFontAccess::ensureAvailable())
             return {};
         const QStringList families = QFontDatabase::families();
-        for (const QString& candidate : { QStringLiteral("Lato"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") }) {
+        for (const QString& candidate :
+             { QStringLiteral("Lato"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans") }) {
             if (families.contains(candidate))
                 return candidate;
         }
@@ -167,7 +168,9 @@ public:
         path.reserve(int(std::min<qsizetype>(m_elements + 1, std::numeric_limits<int>::max())));
         // Each glyph moved to its place in the line and by its piece's placement in one step.
         for (const Glyph& glyph : m_glyphs)
-            path.addPath((QTransform::fromTranslate(glyph.position.x(), glyph.position.y()) * m_placements.at(glyph.placement)).map(glyph.outline));
+            path.addPath(
+                (QTransform::fromTranslate(glyph.position.x(), glyph.position.y()) * m_placements.at(glyph.placement))
+                    .map(glyph.outline));
         return path;
     }
 
@@ -190,8 +193,7 @@ ECTextContainer::ECTextContainer(ECBaseObject* owner)
 {
 }
 
-template <class T>
-void ECTextContainer::setValue(const char* key, T& member, const T& value)
+template <class T> void ECTextContainer::setValue(const char* key, T& member, const T& value)
 {
     if (member == value)
         return;
@@ -200,7 +202,8 @@ void ECTextContainer::setValue(const char* key, T& member, const T& value)
     const QVariant oldValue = QVariant::fromValue(member);
     member = value;
     if (m_owner)
-        ECPropertyUndo::record(m_owner->undoManager(), this, QString::fromLatin1(key), oldValue, QVariant::fromValue(value));
+        ECPropertyUndo::record(m_owner->undoManager(), this, QString::fromLatin1(key), oldValue,
+                               QVariant::fromValue(value));
     emit valueChanged(QString::fromLatin1(key));
     if (qstrcmp(key, "fontFamily") == 0 || qstrcmp(key, "fontStyleName") == 0 || qstrcmp(key, "fontSize") == 0)
         emit valueChanged(QStringLiteral("font"));
@@ -287,7 +290,8 @@ ECTextContainer::LetterTransform ECTextContainer::letterTransformAtIndex(int ind
     if (index < 0 || index >= m_letterTransforms.size())
         return t;
     const QVariantMap map = m_letterTransforms.at(index).toMap();
-    t.offset = QPointF(finiteOr(map.value(QStringLiteral("dx")).toDouble(), 0), finiteOr(map.value(QStringLiteral("dy")).toDouble(), 0));
+    t.offset = QPointF(finiteOr(map.value(QStringLiteral("dx")).toDouble(), 0),
+                       finiteOr(map.value(QStringLiteral("dy")).toDouble(), 0));
     t.rotation = finiteOr(map.value(QStringLiteral("rotation")).toDouble(), 0);
     t.scale = map.contains(QStringLiteral("scale")) ? finiteOr(map.value(QStringLiteral("scale")).toDouble(), 1) : 1.0;
     t.scale = std::clamp(t.scale, 0.01, 100.0);
@@ -328,7 +332,8 @@ void ECTextContainer::setAlignmentOffset(double offset)
     setValue("alignmentOffset", m_alignmentOffset, std::clamp(finiteOr(offset, m_alignmentOffset), 0.0, 1.0));
 }
 
-bool ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize, const LetterVisitor& visit) const
+bool ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize,
+                                    const LetterVisitor& visit) const
 {
     if (!ECFontAccess::ensureAvailable()) {
         if (layoutSize)
@@ -427,7 +432,8 @@ bool ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
     qsizetype pieceIndex = 0;
     for (qsizetype i = 0; i < letters.size();) {
         const int letterStart = letters.at(i).first;
-        while (lineIndex < lines.size() && letterStart >= lines.at(lineIndex).textStart() + lines.at(lineIndex).textLength())
+        while (lineIndex < lines.size()
+               && letterStart >= lines.at(lineIndex).textStart() + lines.at(lineIndex).textLength())
             ++lineIndex;
         if (lineIndex >= lines.size())
             break;
@@ -445,14 +451,16 @@ bool ECTextContainer::forEachLetter(double boxWidth, const QPainterPath& guide, 
         }
         // Where this letter's glyphs are asked for, and what moves them onto its line.
         const QTextLine& source = piece ? piece->line : line;
-        const QTransform toLine = piece ? QTransform::fromTranslate(piece->offset.x(), piece->offset.y()) : QTransform();
+        const QTransform toLine
+            = piece ? QTransform::fromTranslate(piece->offset.x(), piece->offset.y()) : QTransform();
         const double sourceToLine = piece ? piece->offset.x() : 0.0;
         const int sourceEnd = piece ? source.textStart() + source.textLength() : lineEnd;
         if (!onGuide) {
             // Letters that sit where their line puts them are visited a run at a time: a long
             // text costs its length, not its length squared.
             qsizetype end = i;
-            while (end < letters.size() && letters.at(end).first < sourceEnd && letterTransformAtIndex(int(end)).isIdentity())
+            while (end < letters.size() && letters.at(end).first < sourceEnd
+                   && letterTransformAtIndex(int(end)).isIdentity())
                 ++end;
             if (end > i) {
                 const int from = letterStart;
@@ -545,9 +553,10 @@ QPainterPath ECTextContainer::outlinePath(double boxWidth, const QPainterPath& g
     }
     OutlineBuilder builder;
     QSizeF size;
-    const bool laidOut = forEachLetter(boxWidth, guide, &size, [&](const QList<QGlyphRun>& runs, const QTransform& placement) {
-        builder.add(runs, placement);
-    });
+    const bool laidOut
+        = forEachLetter(boxWidth, guide, &size, [&](const QList<QGlyphRun>& runs, const QTransform& placement) {
+              builder.add(runs, placement);
+          });
     const QPainterPath result = builder.path();
     // Without fonts nothing is kept: a later call may find them.
     if (guide.isEmpty() && laidOut) {
@@ -559,7 +568,8 @@ QPainterPath ECTextContainer::outlinePath(double boxWidth, const QPainterPath& g
     return result;
 }
 
-void ECTextContainer::drawLetters(QPainter* painter, const QBrush& brush, double boxWidth, const QPainterPath& guide) const
+void ECTextContainer::drawLetters(QPainter* painter, const QBrush& brush, double boxWidth,
+                                  const QPainterPath& guide) const
 {
     if (!painter)
         return;

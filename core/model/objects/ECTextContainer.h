@@ -45,7 +45,7 @@ public:
     // One letter's own transform about its centre.
     struct LetterTransform {
         QPointF offset;
-        double rotation = 0;   // degrees, clockwise
+        double rotation = 0; // degrees, clockwise
         double scale = 1;
         bool isIdentity() const { return offset.isNull() && rotation == 0 && scale == 1; }
     };
@@ -115,10 +115,10 @@ private:
     // that sit where the line puts them) and the transform that places them.
     using LetterVisitor = std::function<void(const QList<QGlyphRun>&, const QTransform&)>;
     // False when no font could be loaded (nothing was visited).
-    bool forEachLetter(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize, const LetterVisitor& visit) const;
+    bool forEachLetter(double boxWidth, const QPainterPath& guide, QSizeF* layoutSize,
+                       const LetterVisitor& visit) const;
 
-    template <class T>
-    void setValue(const char* key, T& member, const T& value);
+    template <class T> void setValue(const char* key, T& member, const T& value);
     void forgetLaidOut();
 
     ECBaseObject* m_owner = nullptr;

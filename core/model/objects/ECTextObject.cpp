@@ -24,7 +24,7 @@ namespace {
 constexpr int maximumStoredLayoutElements = 200000;
 
 const bool registered = ECBaseObject::registerKind<ECTextObject>(QStringLiteral("Text"), QSizeF(120, 60),
-    { { QStringLiteral("singleObjectToolsMode"), 5 } });
+                                                                 { { QStringLiteral("singleObjectToolsMode"), 5 } });
 
 // Uniform factor of a frame over the layout box (the text is never distorted).
 double fitFactor(const QSizeF& frame, const QSizeF& natural)
@@ -144,9 +144,8 @@ void ECTextObject::updateFrameForText()
     const QSizeF natural = naturalSize();
     if (!(natural.width() > 0 && natural.height() > 0))
         return;
-    const double factor = m_lastNaturalSize.width() > 0 && m_lastNaturalSize.height() > 0
-                              ? fitFactor(scale(), m_lastNaturalSize)
-                              : 1.0;
+    const double factor
+        = m_lastNaturalSize.width() > 0 && m_lastNaturalSize.height() > 0 ? fitFactor(scale(), m_lastNaturalSize) : 1.0;
     setScale(natural * (factor > 0 ? factor : 1.0));
 }
 
@@ -202,32 +201,39 @@ QVariantList ECTextObject::propertyEditDictionaries() const
                              QStringLiteral("textContainer.text"), tr("Text"));
     list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("fontSize"), 790,
                              QStringLiteral("textContainer.fontSize"), tr("Font Size"),
-                             { { ECValueDescriptionKeys::MinValue, ECTextContainer::minimumFontSize }, { ECValueDescriptionKeys::MaxValue, 500.0 } });
-    list << valueDescription(QStringLiteral("PopUpValueEditor"), prefix + QStringLiteral("alignment"), 780,
-                             QStringLiteral("textContainer.alignment"), tr("Alignment"),
-                             { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { tr("Left"), tr("Centre"), tr("Right") } },
-                               { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2 } } });
-    list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("letterSpacing"), 770,
-                             QStringLiteral("textContainer.letterSpacing"), tr("Letter Spacing"),
-                             { { ECValueDescriptionKeys::MinValue, -20.0 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
+                             { { ECValueDescriptionKeys::MinValue, ECTextContainer::minimumFontSize },
+                               { ECValueDescriptionKeys::MaxValue, 500.0 } });
+    list << valueDescription(
+        QStringLiteral("PopUpValueEditor"), prefix + QStringLiteral("alignment"), 780,
+        QStringLiteral("textContainer.alignment"), tr("Alignment"),
+        { { ECValueDescriptionKeys::PopUpMenuTitles, QStringList { tr("Left"), tr("Centre"), tr("Right") } },
+          { ECValueDescriptionKeys::PopUpMenuTags, QVariantList { 0, 1, 2 } } });
+    list << valueDescription(
+        QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("letterSpacing"), 770,
+        QStringLiteral("textContainer.letterSpacing"), tr("Letter Spacing"),
+        { { ECValueDescriptionKeys::MinValue, -20.0 }, { ECValueDescriptionKeys::MaxValue, 100.0 } });
     list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("lineSpacing"), 760,
                              QStringLiteral("textContainer.lineSpacing"), tr("Line Spacing"),
                              { { ECValueDescriptionKeys::MinValue, 0.5 }, { ECValueDescriptionKeys::MaxValue, 3.0 } });
     if (!m_textContainer->alignedToObjectIdentifier().isEmpty()) {
-        list << valueDescription(QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("alignmentOffset"), 750,
-                                 QStringLiteral("textContainer.alignmentOffset"), tr("Position on Outline"),
-                                 { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 1.0 } });
+        list << valueDescription(
+            QStringLiteral("SliderValueEditor"), prefix + QStringLiteral("alignmentOffset"), 750,
+            QStringLiteral("textContainer.alignmentOffset"), tr("Position on Outline"),
+            { { ECValueDescriptionKeys::MinValue, 0.0 }, { ECValueDescriptionKeys::MaxValue, 1.0 } });
     }
-    list << valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), prefix + QStringLiteral("chooseFont"), 805, {}, {},
-                             { { QStringLiteral("ToolsMode"), 5 },
-                               { QStringLiteral("ObjectForToolsMode"), QVariant::fromValue<QObject*>(const_cast<ECTextObject*>(this)) },
-                               { QStringLiteral("Title"), localized(QStringLiteral("_ECTextContainer_Font")) } });
+    list << valueDescription(
+        QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), prefix + QStringLiteral("chooseFont"), 805, {}, {},
+        { { QStringLiteral("ToolsMode"), 5 },
+          { QStringLiteral("ObjectForToolsMode"), QVariant::fromValue<QObject*>(const_cast<ECTextObject*>(this)) },
+          { QStringLiteral("Title"), localized(QStringLiteral("_ECTextContainer_Font")) } });
     // Letters along an outline are for text on its own lines; a box wraps its text instead.
     if (!wrapsAtFrameWidth())
-        list << valueDescription(QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), prefix + QStringLiteral("alignToObject"), 745, {}, {},
-                                 { { QStringLiteral("ToolsMode"), 7 },
-                                   { QStringLiteral("ObjectForToolsMode"), QVariant::fromValue<QObject*>(const_cast<ECTextObject*>(this)) },
-                                   { QStringLiteral("Title"), localized(QStringLiteral("_ECTextObject_AlignToObject")) } });
+        list << valueDescription(
+            QStringLiteral("EnterSingleObjectsToolsModeValueEditor"), prefix + QStringLiteral("alignToObject"), 745, {},
+            {},
+            { { QStringLiteral("ToolsMode"), 7 },
+              { QStringLiteral("ObjectForToolsMode"), QVariant::fromValue<QObject*>(const_cast<ECTextObject*>(this)) },
+              { QStringLiteral("Title"), localized(QStringLiteral("_ECTextObject_AlignToObject")) } });
     return list;
 }
 
@@ -314,7 +320,8 @@ void ECTextObject::restoreStoredLayout(const QCborValue& value)
     QVariant outline;
     QVariant size;
     if (!(width.isDouble() || width.isInteger())
-        || !ECArchiveValueCoder::decode(layout.value(QStringLiteral("outline")), QMetaType::fromType<QPainterPath>(), &outline)
+        || !ECArchiveValueCoder::decode(layout.value(QStringLiteral("outline")), QMetaType::fromType<QPainterPath>(),
+                                        &outline)
         || !ECArchiveValueCoder::decode(layout.value(QStringLiteral("size")), QMetaType::fromType<QSizeF>(), &size))
         return;
     const QSizeF layoutSize = size.toSizeF();
@@ -329,7 +336,10 @@ namespace {
 std::atomic<ECTextObject::PresetFromObjectFilters> presetFromObjectFilters { nullptr };
 }
 
-void ECTextObject::setPresetFromObjectFiltersFunction(PresetFromObjectFilters function) { presetFromObjectFilters.store(function); }
+void ECTextObject::setPresetFromObjectFiltersFunction(PresetFromObjectFilters function)
+{
+    presetFromObjectFilters.store(function);
+}
 
 ECFilterPresetRef ECTextObject::presetToUseWhenSelectingFontsForTextContainer(ECTextContainer*)
 {

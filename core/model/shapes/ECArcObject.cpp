@@ -3,7 +3,8 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECArcObject>(QStringLiteral("Arc"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Arc, ECArcObject::kindParameters(), &ECArcObject::kindOutline);
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Arc, ECArcObject::kindParameters(),
+                                                  &ECArcObject::kindOutline);
 }
 
 ECArcObject::ECArcObject(ECObjectsContainer* container)

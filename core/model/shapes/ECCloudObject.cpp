@@ -3,7 +3,8 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECCloudObject>(QStringLiteral("Cloud"), QSizeF(140, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Cloud, ECCloudObject::kindParameters(), &ECCloudObject::kindOutline);
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Cloud, ECCloudObject::kindParameters(),
+                                                  &ECCloudObject::kindOutline);
 }
 
 ECCloudObject::ECCloudObject(ECObjectsContainer* container)

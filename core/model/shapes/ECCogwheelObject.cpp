@@ -3,7 +3,8 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECCogwheelObject>(QStringLiteral("Cogwheel"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Cogwheel, ECCogwheelObject::kindParameters(), &ECCogwheelObject::kindOutline);
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Cogwheel, ECCogwheelObject::kindParameters(),
+                                                  &ECCogwheelObject::kindOutline);
 }
 
 ECCogwheelObject::ECCogwheelObject(ECObjectsContainer* container)
@@ -23,5 +24,6 @@ QList<ECShapeGeometry::Parameter> ECCogwheelObject::kindParameters()
 
 QPainterPath ECCogwheelObject::kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values)
 {
-    return ECShapeGeometry::cogwheel(rect, values.integer("numberOfTeeth"), values.real("toothDepth"), values.real("holeRadius"));
+    return ECShapeGeometry::cogwheel(rect, values.integer("numberOfTeeth"), values.real("toothDepth"),
+                                     values.real("holeRadius"));
 }

@@ -3,7 +3,8 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECCrownObject>(QStringLiteral("Crown"), QSizeF(120, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Crown, ECCrownObject::kindParameters(), &ECCrownObject::kindOutline);
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Crown, ECCrownObject::kindParameters(),
+                                                  &ECCrownObject::kindOutline);
 }
 
 ECCrownObject::ECCrownObject(ECObjectsContainer* container)
@@ -23,5 +24,6 @@ QList<ECShapeGeometry::Parameter> ECCrownObject::kindParameters()
 
 QPainterPath ECCrownObject::kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values)
 {
-    return ECShapeGeometry::crown(rect, values.integer("numberOfPoints"), values.real("pointDepth"), values.real("ballSize"));
+    return ECShapeGeometry::crown(rect, values.integer("numberOfPoints"), values.real("pointDepth"),
+                                  values.real("ballSize"));
 }

@@ -2,8 +2,10 @@
 #include "core/model/shapes/ECDotCircleObject.h"
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECDotCircleObject>(QStringLiteral("Dotted Circle"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::DotCircle, ECDotCircleObject::kindParameters(), &ECDotCircleObject::kindOutline);
+const bool registered
+    = ECBaseObject::registerKind<ECDotCircleObject>(QStringLiteral("Dotted Circle"), QSizeF(100, 100));
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::DotCircle, ECDotCircleObject::kindParameters(),
+                                                  &ECDotCircleObject::kindOutline);
 }
 
 ECDotCircleObject::ECDotCircleObject(ECObjectsContainer* container)

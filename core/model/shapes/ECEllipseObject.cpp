@@ -3,7 +3,8 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECEllipseObject>(QStringLiteral("Ellipse"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Ellipse, ECEllipseObject::kindParameters(), &ECEllipseObject::kindOutline);
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Ellipse, ECEllipseObject::kindParameters(),
+                                                  &ECEllipseObject::kindOutline);
 }
 
 ECEllipseObject::ECEllipseObject(ECObjectsContainer* container)
@@ -11,10 +12,7 @@ ECEllipseObject::ECEllipseObject(ECObjectsContainer* container)
 {
 }
 
-QList<ECShapeGeometry::Parameter> ECEllipseObject::kindParameters()
-{
-    return {};
-}
+QList<ECShapeGeometry::Parameter> ECEllipseObject::kindParameters() { return {}; }
 
 QPainterPath ECEllipseObject::kindOutline(const QRectF& rect, const ECShapeGeometry::Values&)
 {

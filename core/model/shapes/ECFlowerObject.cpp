@@ -3,7 +3,8 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECFlowerObject>(QStringLiteral("Flower"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Flower, ECFlowerObject::kindParameters(), &ECFlowerObject::kindOutline);
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Flower, ECFlowerObject::kindParameters(),
+                                                  &ECFlowerObject::kindOutline);
 }
 
 ECFlowerObject::ECFlowerObject(ECObjectsContainer* container)

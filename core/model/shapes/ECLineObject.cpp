@@ -3,7 +3,8 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECLineObject>(QStringLiteral("Line"), QSizeF(200, 8));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Line, ECLineObject::kindParameters(), &ECLineObject::kindOutline);
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Line, ECLineObject::kindParameters(),
+                                                  &ECLineObject::kindOutline);
 }
 
 ECLineObject::ECLineObject(ECObjectsContainer* container)

@@ -2,8 +2,10 @@
 #include "core/model/shapes/ECLoopedRectObject.h"
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECLoopedRectObject>(QStringLiteral("Looped Rectangle"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::LoopedRect, ECLoopedRectObject::kindParameters(), &ECLoopedRectObject::kindOutline);
+const bool registered
+    = ECBaseObject::registerKind<ECLoopedRectObject>(QStringLiteral("Looped Rectangle"), QSizeF(100, 100));
+const bool shaped = ECShapeGeometry::registerKind(
+    ECShapeGeometry::Kind::LoopedRect, ECLoopedRectObject::kindParameters(), &ECLoopedRectObject::kindOutline);
 }
 
 ECLoopedRectObject::ECLoopedRectObject(ECObjectsContainer* container)

@@ -2,8 +2,10 @@
 #include "core/model/shapes/ECRadioactiveObject.h"
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECRadioactiveObject>(QStringLiteral("Radioactive"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Radioactive, ECRadioactiveObject::kindParameters(), &ECRadioactiveObject::kindOutline);
+const bool registered
+    = ECBaseObject::registerKind<ECRadioactiveObject>(QStringLiteral("Radioactive"), QSizeF(100, 100));
+const bool shaped = ECShapeGeometry::registerKind(
+    ECShapeGeometry::Kind::Radioactive, ECRadioactiveObject::kindParameters(), &ECRadioactiveObject::kindOutline);
 }
 
 ECRadioactiveObject::ECRadioactiveObject(ECObjectsContainer* container)
@@ -23,5 +25,6 @@ QList<ECShapeGeometry::Parameter> ECRadioactiveObject::kindParameters()
 
 QPainterPath ECRadioactiveObject::kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values)
 {
-    return ECShapeGeometry::radioactive(rect, values.real("centerRadius"), values.real("bladeInnerRadius"), values.real("bladeAngle"));
+    return ECShapeGeometry::radioactive(rect, values.real("centerRadius"), values.real("bladeInnerRadius"),
+                                        values.real("bladeAngle"));
 }

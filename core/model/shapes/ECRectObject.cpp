@@ -3,7 +3,8 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECRectObject>(QStringLiteral("Rectangle"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Rect, ECRectObject::kindParameters(), &ECRectObject::kindOutline);
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Rect, ECRectObject::kindParameters(),
+                                                  &ECRectObject::kindOutline);
 }
 
 ECRectObject::ECRectObject(ECObjectsContainer* container)

@@ -2,8 +2,10 @@
 #include "core/model/shapes/ECRegularConvexObject.h"
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECRegularConvexObject>(QStringLiteral("Regular Polygon"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::RegularConvex, ECRegularConvexObject::kindParameters(), &ECRegularConvexObject::kindOutline);
+const bool registered
+    = ECBaseObject::registerKind<ECRegularConvexObject>(QStringLiteral("Regular Polygon"), QSizeF(100, 100));
+const bool shaped = ECShapeGeometry::registerKind(
+    ECShapeGeometry::Kind::RegularConvex, ECRegularConvexObject::kindParameters(), &ECRegularConvexObject::kindOutline);
 }
 
 ECRegularConvexObject::ECRegularConvexObject(ECObjectsContainer* container)

@@ -23,10 +23,7 @@ double param(Kind kind, const char* key, double value)
     return ECShapeGeometry::clampedValue(kind, QString::fromLatin1(key), value);
 }
 
-int intParam(Kind kind, const char* key, int value)
-{
-    return int(param(kind, key, value));
-}
+int intParam(Kind kind, const char* key, int value) { return int(param(kind, key, value)); }
 
 // A usable rectangle (normalised, finite, non-empty, not absurdly large), or none.
 bool usableRect(const QRectF& in, QRectF* out)
@@ -69,7 +66,9 @@ double signedArea(const QPainterPath& path)
             const QPointF p1 = element;
             const QPointF p2 = path.elementAt(i + 1);
             const QPointF p3 = path.elementAt(i + 2);
-            twice += (6 * cross(p0, p1) + 3 * cross(p0, p2) + cross(p0, p3) + 3 * cross(p1, p2) + 3 * cross(p1, p3) + 6 * cross(p2, p3)) / 10;
+            twice += (6 * cross(p0, p1) + 3 * cross(p0, p2) + cross(p0, p3) + 3 * cross(p1, p2) + 3 * cross(p1, p3)
+                      + 6 * cross(p2, p3))
+                / 10;
             last = p3;
             i += 2;
             break;
@@ -211,8 +210,14 @@ QPainterPath cornerRect(const QRectF& r, int edgeMode, double radius)
         path.addRoundedRect(r, R, R);
         break;
     case ECShapeGeometry::EdgeChamfered:
-        path = polygonPath({ { x0 + R, y0 }, { x1 - R, y0 }, { x1, y0 + R }, { x1, y1 - R },
-                             { x1 - R, y1 }, { x0 + R, y1 }, { x0, y1 - R }, { x0, y0 + R } });
+        path = polygonPath({ { x0 + R, y0 },
+                             { x1 - R, y0 },
+                             { x1, y0 + R },
+                             { x1, y1 - R },
+                             { x1 - R, y1 },
+                             { x0 + R, y1 },
+                             { x0, y1 - R },
+                             { x0, y0 + R } });
         break;
     case ECShapeGeometry::EdgeConcave:
         // Quarter circles cut out around each corner.
@@ -319,10 +324,7 @@ QList<ECShapeGeometry::Kind> ECShapeGeometry::allKinds()
     return kinds;
 }
 
-QList<ECShapeGeometry::Parameter> ECShapeGeometry::parameters(Kind kind)
-{
-    return buildParameters(kind);
-}
+QList<ECShapeGeometry::Parameter> ECShapeGeometry::parameters(Kind kind) { return buildParameters(kind); }
 
 QVariantMap ECShapeGeometry::defaultValues(Kind kind)
 {
@@ -381,10 +383,7 @@ double ECShapeGeometry::Values::real(const char* key) const
     return it != m_values.constEnd() ? it->toDouble() : defaultValue(m_kind, k);
 }
 
-int ECShapeGeometry::Values::integer(const char* key) const
-{
-    return int(param(m_kind, key, real(key)));
-}
+int ECShapeGeometry::Values::integer(const char* key) const { return int(param(m_kind, key, real(key))); }
 
 QPainterPath ECShapeGeometry::outline(Kind kind, const QRectF& r, const QVariantMap& values)
 {
@@ -406,8 +405,11 @@ QPainterPath ECShapeGeometry::line(const QRectF& rect, int capStyle)
     }
     if (capStyle == CapPointed) {
         const double cy = r.center().y();
-        return withWinding(solid(polygonPath({ { r.left(), cy }, { r.left() + h, r.top() }, { r.right() - h, r.top() },
-                                               { r.right(), cy }, { r.right() - h, r.bottom() },
+        return withWinding(solid(polygonPath({ { r.left(), cy },
+                                               { r.left() + h, r.top() },
+                                               { r.right() - h, r.top() },
+                                               { r.right(), cy },
+                                               { r.right() - h, r.bottom() },
                                                { r.left() + h, r.bottom() } })));
     }
     path.addRect(r);

@@ -43,8 +43,8 @@ QImage ECShapeObject::createIconImage(const QSize& size) const
     // Very long, thin shapes (a line) are thickened so that they still read at icon size.
     shape = shape.expandedTo(QSizeF(shape.height() / 4, shape.width() / 4));
     const double inset = std::max(1.0, std::min(pixels.width(), pixels.height()) * 0.06);
-    const double factor = std::min((pixels.width() - 2 * inset) / shape.width(),
-                                   (pixels.height() - 2 * inset) / shape.height());
+    const double factor
+        = std::min((pixels.width() - 2 * inset) / shape.width(), (pixels.height() - 2 * inset) / shape.height());
     if (!(factor > 0))
         return image;
     const QSizeF fitted = shape * factor;

@@ -35,8 +35,7 @@ protected:
     static ParameterEditor lineEndMenu();
 
     // A parameter's declared default, for the kinds' member initialisers.
-    template <typename T>
-    static T parameterDefault(ECShapeGeometry::Kind kind, const char* key)
+    template <typename T> static T parameterDefault(ECShapeGeometry::Kind kind, const char* key)
     {
         return T(ECShapeGeometry::defaultValue(kind, QString::fromLatin1(key)));
     }

@@ -3,7 +3,8 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECShineObject>(QStringLiteral("Shine"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Shine, ECShineObject::kindParameters(), &ECShineObject::kindOutline);
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Shine, ECShineObject::kindParameters(),
+                                                  &ECShineObject::kindOutline);
 }
 
 ECShineObject::ECShineObject(ECObjectsContainer* container)
@@ -23,5 +24,6 @@ QList<ECShapeGeometry::Parameter> ECShineObject::kindParameters()
 
 QPainterPath ECShineObject::kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values)
 {
-    return ECShapeGeometry::shine(rect, values.integer("numberOfRays"), values.real("rayWidth"), values.real("innerRadius"));
+    return ECShapeGeometry::shine(rect, values.integer("numberOfRays"), values.real("rayWidth"),
+                                  values.real("innerRadius"));
 }

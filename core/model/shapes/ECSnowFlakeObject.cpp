@@ -3,7 +3,8 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECSnowFlakeObject>(QStringLiteral("Snowflake"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::SnowFlake, ECSnowFlakeObject::kindParameters(), &ECSnowFlakeObject::kindOutline);
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::SnowFlake, ECSnowFlakeObject::kindParameters(),
+                                                  &ECSnowFlakeObject::kindOutline);
 }
 
 ECSnowFlakeObject::ECSnowFlakeObject(ECObjectsContainer* container)
@@ -23,5 +24,6 @@ QList<ECShapeGeometry::Parameter> ECSnowFlakeObject::kindParameters()
 
 QPainterPath ECSnowFlakeObject::kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values)
 {
-    return ECShapeGeometry::snowFlake(rect, values.integer("numberOfArms"), values.integer("numberOfBranches"), values.real("armThickness"));
+    return ECShapeGeometry::snowFlake(rect, values.integer("numberOfArms"), values.integer("numberOfBranches"),
+                                      values.real("armThickness"));
 }

@@ -3,7 +3,8 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECSpiderWebObject>(QStringLiteral("Spider Web"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::SpiderWeb, ECSpiderWebObject::kindParameters(), &ECSpiderWebObject::kindOutline);
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::SpiderWeb, ECSpiderWebObject::kindParameters(),
+                                                  &ECSpiderWebObject::kindOutline);
 }
 
 ECSpiderWebObject::ECSpiderWebObject(ECObjectsContainer* container)
@@ -23,5 +24,6 @@ QList<ECShapeGeometry::Parameter> ECSpiderWebObject::kindParameters()
 
 QPainterPath ECSpiderWebObject::kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values)
 {
-    return ECShapeGeometry::spiderWeb(rect, values.integer("numberOfSpokes"), values.integer("numberOfRings"), values.real("threadThickness"));
+    return ECShapeGeometry::spiderWeb(rect, values.integer("numberOfSpokes"), values.integer("numberOfRings"),
+                                      values.real("threadThickness"));
 }

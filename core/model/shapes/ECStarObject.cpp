@@ -3,7 +3,8 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECStarObject>(QStringLiteral("Star"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Star, ECStarObject::kindParameters(), &ECStarObject::kindOutline);
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Star, ECStarObject::kindParameters(),
+                                                  &ECStarObject::kindOutline);
 }
 
 ECStarObject::ECStarObject(ECObjectsContainer* container)

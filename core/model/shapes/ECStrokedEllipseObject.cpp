@@ -2,8 +2,11 @@
 #include "core/model/shapes/ECStrokedEllipseObject.h"
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECStrokedEllipseObject>(QStringLiteral("Stroked Ellipse"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::StrokedEllipse, ECStrokedEllipseObject::kindParameters(), &ECStrokedEllipseObject::kindOutline);
+const bool registered
+    = ECBaseObject::registerKind<ECStrokedEllipseObject>(QStringLiteral("Stroked Ellipse"), QSizeF(100, 100));
+const bool shaped
+    = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::StrokedEllipse, ECStrokedEllipseObject::kindParameters(),
+                                    &ECStrokedEllipseObject::kindOutline);
 }
 
 ECStrokedEllipseObject::ECStrokedEllipseObject(ECObjectsContainer* container)

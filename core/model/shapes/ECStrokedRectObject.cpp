@@ -2,8 +2,10 @@
 #include "core/model/shapes/ECStrokedRectObject.h"
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECStrokedRectObject>(QStringLiteral("Stroked Rectangle"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::StrokedRect, ECStrokedRectObject::kindParameters(), &ECStrokedRectObject::kindOutline);
+const bool registered
+    = ECBaseObject::registerKind<ECStrokedRectObject>(QStringLiteral("Stroked Rectangle"), QSizeF(100, 100));
+const bool shaped = ECShapeGeometry::registerKind(
+    ECShapeGeometry::Kind::StrokedRect, ECStrokedRectObject::kindParameters(), &ECStrokedRectObject::kindOutline);
 }
 
 ECStrokedRectObject::ECStrokedRectObject(ECObjectsContainer* container)
@@ -23,7 +25,8 @@ QList<ECShapeGeometry::Parameter> ECStrokedRectObject::kindParameters()
 
 QPainterPath ECStrokedRectObject::kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values)
 {
-    return ECShapeGeometry::strokedRect(rect, values.real("thickness"), values.integer("edgeMode"), values.real("cornerSize"));
+    return ECShapeGeometry::strokedRect(rect, values.real("thickness"), values.integer("edgeMode"),
+                                        values.real("cornerSize"));
 }
 
 ECShapeObject::ParameterEditor ECStrokedRectObject::parameterEditor(const ECShapeGeometry::Parameter& parameter) const

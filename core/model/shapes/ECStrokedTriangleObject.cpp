@@ -2,8 +2,11 @@
 #include "core/model/shapes/ECStrokedTriangleObject.h"
 
 namespace {
-const bool registered = ECBaseObject::registerKind<ECStrokedTriangleObject>(QStringLiteral("Stroked Triangle"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::StrokedTriangle, ECStrokedTriangleObject::kindParameters(), &ECStrokedTriangleObject::kindOutline);
+const bool registered
+    = ECBaseObject::registerKind<ECStrokedTriangleObject>(QStringLiteral("Stroked Triangle"), QSizeF(100, 100));
+const bool shaped
+    = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::StrokedTriangle, ECStrokedTriangleObject::kindParameters(),
+                                    &ECStrokedTriangleObject::kindOutline);
 }
 
 ECStrokedTriangleObject::ECStrokedTriangleObject(ECObjectsContainer* container)

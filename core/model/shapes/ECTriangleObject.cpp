@@ -3,7 +3,8 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECTriangleObject>(QStringLiteral("Triangle"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Triangle, ECTriangleObject::kindParameters(), &ECTriangleObject::kindOutline);
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Triangle, ECTriangleObject::kindParameters(),
+                                                  &ECTriangleObject::kindOutline);
 }
 
 ECTriangleObject::ECTriangleObject(ECObjectsContainer* container)

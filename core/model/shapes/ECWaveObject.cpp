@@ -3,7 +3,8 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECWaveObject>(QStringLiteral("Wave"), QSizeF(200, 60));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Wave, ECWaveObject::kindParameters(), &ECWaveObject::kindOutline);
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Wave, ECWaveObject::kindParameters(),
+                                                  &ECWaveObject::kindOutline);
 }
 
 ECWaveObject::ECWaveObject(ECObjectsContainer* container)
@@ -23,5 +24,6 @@ QList<ECShapeGeometry::Parameter> ECWaveObject::kindParameters()
 
 QPainterPath ECWaveObject::kindOutline(const QRectF& rect, const ECShapeGeometry::Values& values)
 {
-    return ECShapeGeometry::wave(rect, values.real("numberOfPeriods"), values.real("amplitude"), values.real("thickness"));
+    return ECShapeGeometry::wave(rect, values.real("numberOfPeriods"), values.real("amplitude"),
+                                 values.real("thickness"));
 }

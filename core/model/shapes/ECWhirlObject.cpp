@@ -3,7 +3,8 @@
 
 namespace {
 const bool registered = ECBaseObject::registerKind<ECWhirlObject>(QStringLiteral("Whirl"), QSizeF(100, 100));
-const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Whirl, ECWhirlObject::kindParameters(), &ECWhirlObject::kindOutline);
+const bool shaped = ECShapeGeometry::registerKind(ECShapeGeometry::Kind::Whirl, ECWhirlObject::kindParameters(),
+                                                  &ECWhirlObject::kindOutline);
 }
 
 ECWhirlObject::ECWhirlObject(ECObjectsContainer* container)
