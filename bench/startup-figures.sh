@@ -12,12 +12,14 @@
 #    same drawing's SVG export: wall time and peak resident memory;
 #  - emblara-bench export of the document to PNG at 1024 px and to PDF against Inkscape's
 #    command line on the SVG;
-#  - the application: launch to the document's window visible (Xvfb with a window manager) and
-#    resident memory at the startup window, against Inkscape opening the same SVG and at its
-#    start page; the phases of our launch up to the window's first frame and its canvas drawn;
+#  - the application: launch to the document's window visible (Xvfb with a window manager), at
+#    the first launch in an empty home and at the launch after it, and resident memory at the
+#    startup window, against Inkscape opening the same SVG and at its start page; the phases
+#    of our launches up to the window's first frame and its canvas drawn;
 #  - the shared libraries loaded by emblara-bench render and by emblara up to its first window.
 # Whole-process figures, medians of RUNS (the import and open of a drawing of more than 5 MB
-# run once). Inkscape is only a yardstick: without it, its columns say so. Needs rsvg-convert,
+# run once). Inkscape is only a yardstick (`scripts/deps --peers` installs it): without it, its
+# columns say so. Needs rsvg-convert,
 # /usr/bin/time, and for the application Xvfb, openbox and xdotool.
 # usage: bench/startup-figures.sh [--sample FILE.emblara|FILE.svg] [BUILD_DIR] [RUNS]
 set -euo pipefail
@@ -48,7 +50,9 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-export HOME=$scratch/home XDG_CONFIG_HOME= XDG_CACHE_HOME= XDG_DATA_HOME=
+# A cache folder of the scratch home's own: an empty XDG_CACHE_HOME makes the OpenGL driver
+# keep no shader cache at all, which no user's session does.
+export HOME=$scratch/home XDG_CONFIG_HOME= XDG_CACHE_HOME=$scratch/home/.cache XDG_DATA_HOME=
 export XDG_RUNTIME_DIR=$scratch/runtime
 mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 [ "$(id -u)" = 0 ] && export QTWEBENGINE_DISABLE_SANDBOX=1
@@ -192,32 +196,45 @@ launch() {
   [ -n "$wid" ] || { echo "- - -"; return; }
   echo "$(ms "$start" "$end") $rss $libs"
 }
-a=(); b=(); ar=(); br=(); al=()
+# Each round starts from an empty home: the first launch finds no settings and no caches (the
+# OpenGL driver's shader cache among them), the later launch finds what the first one left,
+# as a user's every launch after the first does.
+a=(); b=(); a2=(); b2=(); ar=(); br=(); al=()
 for i in $(seq "$runs"); do
   rm -rf "$HOME" && mkdir -p "$HOME"
   read -r t r l < <(LAUNCH_LOG=$scratch/phases.$i launch "$(basename "$document" .emblara)" "$app" "$document")
   a+=("$t"); al+=("$l")
+  read -r t r l < <(LAUNCH_LOG=$scratch/later.$i launch "$(basename "$document" .emblara)" "$app" "$document")
+  a2+=("$t")
   read -r t r l < <(launch Emblara "$app")
   ar+=("$r")
   if [ -n "$inkscape" ]; then
+    rm -rf "$HOME" && mkdir -p "$HOME"
     read -r t r l < <(launch "$(basename "$svg")" "$inkscape" "$svg")
     b+=("$t")
+    read -r t r l < <(launch "$(basename "$svg")" "$inkscape" "$svg")
+    b2+=("$t")
     read -r t r l < <(launch "Inkscape|Welcome" "$inkscape")
     br+=("$r")
   fi
 done
 ta=$(printf '%s\n' "${a[@]}" | median)
+ta2=$(printf '%s\n' "${a2[@]}" | median)
 ra=$(printf '%s\n' "${ar[@]}" | median)
-tb=missing; rb=missing
+tb=missing; tb2=missing; rb=missing
 if [ -n "$inkscape" ]; then
   tb=$(printf '%s\n' "${b[@]}" | median)
+  tb2=$(printf '%s\n' "${b2[@]}" | median)
   rb=$(printf '%s\n' "${br[@]}" | median)
 fi
-printf '%-34s %9s %9s %6s\n' "application: sample window visible" "$ta" "$tb" "$(ratio "$ta" "$tb")"
+printf '%-34s %9s %9s %6s\n' "application: window, first launch" "$ta" "$tb" "$(ratio "$ta" "$tb")"
+printf '%-34s %9s %9s %6s\n' "application: window, later launch" "$ta2" "$tb2" "$(ratio "$ta2" "$tb2")"
 printf '%-34s %9s %9s %6s\n' "application: KiB at startup window" "$ra" "$rb" "$(ratio "$ra" "$rb")"
 echo "libraries loaded by emblara up to the sample's window: $(printf '%s\n' "${al[@]}" | median)"
 # The moments our program writes, in the order of the first run: medians of the runs.
-echo "phases of the sample's launch, ms from the launch (medians of $runs):"
+echo "phases of the sample's launch, ms from the launch (medians of $runs): first launch, later launch"
 cut -f1 "$scratch/phases.1" 2>/dev/null | while IFS= read -r phase; do
-  printf '  %-20s %8s\n' "$phase" "$(for i in $(seq "$runs"); do awk -F'\t' -v p="$phase" '$1 == p { print $2 }' "$scratch/phases.$i"; done | median)"
+  printf '  %-20s %8s %8s\n' "$phase" \
+    "$(for i in $(seq "$runs"); do awk -F'\t' -v p="$phase" '$1 == p { print $2 }' "$scratch/phases.$i"; done | median)" \
+    "$(for i in $(seq "$runs"); do awk -F'\t' -v p="$phase" '$1 == p { print $2 }' "$scratch/later.$i"; done | median)"
 done
