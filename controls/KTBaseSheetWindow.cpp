@@ -4,11 +4,29 @@
 #include "controls/KTBaseSheet.h"
 #include "platform/toolkit/TouchBar.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QWindow>
 
 KTBaseSheetWindow::KTBaseSheetWindow(QWidget* parent)
     : QDialog(parent, Qt::Sheet)
 {
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+        // No window at all is kept out: it is also what a window manager leaves for a moment
+        // while windows close.
+        if (window)
+            m_heldKeyboard = ownsWindow(window);
+    });
+}
+
+bool KTBaseSheetWindow::ownsWindow(const QWindow* window) const
+{
+    const QWindow* own = windowHandle();
+    for (; own && window; window = window->transientParent()) {
+        if (window == own)
+            return true;
+    }
+    return false;
 }
 
 TouchBar* KTBaseSheetWindow::touchBar() const { return m_baseSheet ? m_baseSheet->touchBar() : nullptr; }
@@ -39,10 +57,19 @@ void KTBaseSheetWindow::resizeEvent(QResizeEvent* event)
 
 void KTBaseSheetWindow::endSheet()
 {
+    const QWindow* focus = QGuiApplication::focusWindow();
+    const bool heldKeyboard = focus ? ownsWindow(focus) : m_heldKeyboard;
     m_ending = true;
     QDialog::done(QDialog::Accepted);
     hide();
     m_ending = false;
+    m_heldKeyboard = false;
+    // The window the sheet belonged to takes the keyboard back. Left to the window manager, an
+    // alert over the sheet and the sheet closing right after it can leave no window active,
+    // and the document then ignores every key. Never taken from another window.
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (heldKeyboard && owner && owner->isVisible())
+        owner->activateWindow();
 }
 
 void KTBaseSheetWindow::reject()

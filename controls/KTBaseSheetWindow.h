@@ -8,6 +8,7 @@
 
 class KTBaseSheet;
 class TouchBar;
+class QWindow;
 
 // The window of a KTBaseSheet: a window-modal dialog that points back at its sheet. Closing
 // it from the keyboard or the window system goes through the sheet's cancelOperation().
@@ -36,9 +37,13 @@ protected:
 private:
     QObject* touchBarObject() const;
     void layoutViews();
+    // The sheet's own window or one shown over it (an alert).
+    bool ownsWindow(const QWindow* window) const;
 
     QPointer<KTBaseSheet> m_baseSheet;
     QPointer<QWidget> m_header;
     QPointer<QWidget> m_content;
     bool m_ending = false;
+    // Whether the last window of the application that held the keyboard was the sheet's.
+    bool m_heldKeyboard = false;
 };

@@ -7,10 +7,13 @@
 #include "controls/KTOpenGLCompositionHint.h"
 #include "controls/KTProgressSheet.h"
 #include "core/support/ECAppearanceHelper.h"
+#include "platform/toolkit/Alert.h"
 #include "platform/toolkit/InterfaceLibrary.h"
 #include "platform/toolkit/SharedOpenGLContext.h"
 #include "platform/toolkit/TouchBar.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QtTest>
 
 // A sheet whose content is made in code, with hooks chosen per test.
@@ -201,6 +204,53 @@ private slots:
         QVERIFY(guard); // released afterwards, tearing down once more
         QTRY_VERIFY(!guard);
         QCOMPARE(log.count("teardown"), 3); // close, the deferred deletion, the destructor
+    }
+
+    // Closing hands the keyboard back to the window the sheet belonged to, also when an alert
+    // over the sheet closes it (a window manager may otherwise leave no window active), but
+    // never takes it from a window the sheet did not hold it from.
+    void closingGivesTheKeyboardBack_data()
+    {
+        QTest::addColumn<bool>("throughAnAlert");
+        QTest::addColumn<bool>("otherWindowActive");
+        QTest::newRow("sheet closes") << false << false;
+        QTest::newRow("alert over the sheet closes it") << true << false;
+        QTest::newRow("another window holds the keyboard") << false << true;
+    }
+    void closingGivesTheKeyboardBack()
+    {
+        QFETCH(bool, throughAnAlert);
+        QFETCH(bool, otherWindowActive);
+        auto* sheet = KTBaseSheet::create<SizedSheet>(QSize(500, 300), QString(), QSize(0, 0));
+        sheet->setParent(this);
+        sheet->openAsSheetModalForWindow(&m_parent);
+        QTRY_VERIFY(sheet->sheet()->isVisible());
+        sheet->sheet()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), sheet->sheet());
+        QWidget other;
+        if (otherWindowActive) {
+            other.resize(200, 100);
+            other.show();
+            other.activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), &other);
+        }
+        if (throughAnAlert) {
+            Alert alert;
+            alert.setMessageText(QStringLiteral("Done"));
+            alert.addButton(QStringLiteral("OK"));
+            QPointer<QMessageBox> box
+                = alert.beginSheetModalForWindow(sheet->sheet(), [sheet](int, bool) { sheet->close(); });
+            QTRY_VERIFY(box && box->isVisible());
+            box->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), box.data());
+            box->buttons().first()->click();
+            QTRY_VERIFY(!sheet->isOpen());
+        } else {
+            sheet->close();
+        }
+        QVERIFY(!sheet->sheet()->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), otherWindowActive ? &other : &m_parent);
+        delete sheet;
     }
 
     void escapeClosesThroughTheSheet()
