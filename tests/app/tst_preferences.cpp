@@ -196,6 +196,10 @@ private slots:
         QCOMPARE(controller.currentPane(), controller.preferencePanes().at(3));
         QVERIFY(items.at(3)->isChecked());
         QVERIFY(general);
+        // The close shortcut of the File menu closes it too, though it has no menu of its own.
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!window->isVisible());
     }
 
     void layoutPaneWritesThePlacements()
