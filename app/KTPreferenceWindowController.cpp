@@ -5,6 +5,7 @@
 #include "app/PreferencePanes.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECPreferenceController.h"
+#include "platform/toolkit/WindowCloseShortcut.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -77,13 +78,7 @@ void KTPreferenceWindowController::makeWindow(const QString& title)
     m_window->setObjectName(QStringLiteral("PreferenceWindow"));
     m_window->setWindowTitle(title);
     m_window->setContextMenuPolicy(Qt::NoContextMenu);
-    // The window has no menu bar of its own, so the close shortcut of the document windows'
-    // File menu never reached it; it answers that shortcut itself.
-    auto* closeAction = new QAction(m_window);
-    closeAction->setShortcuts(QKeySequence::Close);
-    closeAction->setShortcutContext(Qt::WindowShortcut);
-    connect(closeAction, &QAction::triggered, m_window, &QWidget::close);
-    m_window->addAction(closeAction);
+    WindowCloseShortcut::install(m_window);
     // The window takes the look the document windows have, also when it changes.
     ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
     m_window->setPalette(appearance->appearanceForGeneralTint());

@@ -19,6 +19,7 @@
 #include "platform/toolkit/TouchBar.h"
 #include "platform/toolkit/TouchBarItem.h"
 #include "platform/toolkit/TouchBarStripWindow.h"
+#include "platform/toolkit/WindowCloseShortcut.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -129,6 +130,7 @@ StartupWindow::StartupWindow(StartupWindowController* controller, QWidget* paren
     , m_controller(controller)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
+    WindowCloseShortcut::install(this);
     m_tintToken = NotificationCenter::defaultCenter().addObserver(
         ECAppearanceHelper::GeneralTintDidChangeNotificationName, nullptr,
         [this](const Notification&) { appearanceChanged(); }, this);

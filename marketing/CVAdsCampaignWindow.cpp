@@ -9,6 +9,7 @@
 #include "marketing/CVAdsRequestFilter.h"
 #include "marketing/CVHTTPSClient.h"
 #include "platform/foundation/StringTables.h"
+#include "platform/toolkit/WindowCloseShortcut.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -88,6 +89,7 @@ CVAdsCampaignWindow::CVAdsCampaignWindow(const CVAdsCampaign& campaign, CVAds* a
     , m_ads(ads)
 {
     setObjectName(QStringLiteral("CVAdsCampaignWindow"));
+    WindowCloseShortcut::install(this);
 }
 
 CVAdsCampaignWindow::~CVAdsCampaignWindow() = default;

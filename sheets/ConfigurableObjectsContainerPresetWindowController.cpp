@@ -14,6 +14,7 @@
 #include "core/support/ECAppearanceHelper.h"
 #include "panelkit/ContainerViewWidget.h"
 #include "platform/toolkit/DocumentController.h"
+#include "platform/toolkit/WindowCloseShortcut.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowControllerBottomBar.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowPointOfInterestWidget.h"
 
@@ -49,6 +50,7 @@ public:
     {
         setObjectName(QStringLiteral("ConfigurableObjectsContainerPresetWindow"));
         setAttribute(Qt::WA_DeleteOnClose, false);
+        WindowCloseShortcut::install(this);
     }
 
 protected:

@@ -100,6 +100,18 @@ private slots:
         }
     }
 
+    // It has no menu bar: the File menu's close shortcut closes it as its title bar does.
+    void closeShortcutClosesIt()
+    {
+        AppTestEnvironment env;
+        QVERIFY(controller()->show());
+        QWidget* window = controller()->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+        QVERIFY(!window->isVisible());
+    }
+
     void newsletterReminder_data()
     {
         QTest::addColumn<int>("launchCount");
