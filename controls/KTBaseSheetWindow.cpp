@@ -12,8 +12,8 @@ KTBaseSheetWindow::KTBaseSheetWindow(QWidget* parent)
     : QDialog(parent, Qt::Sheet)
 {
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
-        // No window at all is kept out: it is also what a window manager leaves for a moment
-        // while windows close.
+        // A change to no window leaves the answer as it was: while windows close, a window
+        // manager passes through no window at all for a moment.
         if (window)
             m_heldKeyboard = ownsWindow(window);
     });
