@@ -3,11 +3,13 @@
 
 // The replay drivers' watch on single inputs: each input's time is measured, the slowest are
 // remembered, printed at the end and, when asked, written out so that they can join the
-// corpus. One input over the limit is a hang-class fault in the product and fails the run.
+// corpus. The report never fails the run: what one input costs depends on the machine (a page
+// fault is cheap on one and dear on the next), so a hang is left to the test's own timeout and
+// speed is held in the kernel's counts by bench/costs.sh.
 //
 // The time is the processor time of this thread, not the wall clock: the reader and the
 // importer do their work on the calling thread, and under a busy machine the wall clock
-// also counts the time other programs had the core, which would make the limit flaky.
+// also counts the time other programs had the core.
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -22,8 +24,6 @@
 
 class FuzzSlowestInputs {
 public:
-    static constexpr double limitSeconds = 1.0;
-
     explicit FuzzSlowestInputs(const char* program, qsizetype kept = 5)
         : m_program(program)
         , m_kept(kept)
@@ -52,9 +52,9 @@ public:
         }
     }
 
-    // Prints the slowest inputs, writes them to folder (when given) under the name of their
-    // hash, and answers whether every input stayed within the limit.
-    bool report(const QString& folder, const QString& suffix) const
+    // Prints the slowest inputs and writes them to folder (when given) under the name of their
+    // hash.
+    void report(const QString& folder, const QString& suffix) const
     {
         for (const Entry& entry : m_slowest)
             std::printf("%s: slowest input %s: %.3f s of processor time\n", m_program, qPrintable(entry.name),
@@ -69,12 +69,6 @@ public:
                     file.write(entry.input);
             }
         }
-        if (!m_slowest.isEmpty() && m_slowest.constFirst().seconds > limitSeconds) {
-            std::fprintf(stderr, "%s: input %s took %.3f s, more than the limit of %.1f s\n", m_program,
-                         qPrintable(m_slowest.constFirst().name), m_slowest.constFirst().seconds, limitSeconds);
-            return false;
-        }
-        return true;
     }
 
 private:

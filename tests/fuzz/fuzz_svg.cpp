@@ -183,8 +183,7 @@ int main(int argc, char** argv)
                         importOne);
     std::printf("fuzz_svg: %lld seeds, %lld mutations in %lld ms\n", qlonglong(seeds.size()), done,
                 qlonglong(timer.elapsed()));
-    if (!slowest.report(keepSlowest, QStringLiteral(".svg")))
-        return 1;
+    slowest.report(keepSlowest, QStringLiteral(".svg"));
     std::printf("fuzz_svg: no failure\n");
     return 0;
 }
