@@ -225,7 +225,11 @@ void EditShadedMaterialSheet::interfaceDidLoad()
         shaded->setDisableUpdatesFromShadedMaterial(true);
         m_filterHeldBack = true;
     }
-    lightsSelectionChanged();
+    // Opens on the first light with its settings shown, as the list's highlight says.
+    if (m_material && !m_material->lights().isEmpty() && selectedLights().isEmpty())
+        setSelectedLight(m_material->lights().first());
+    else
+        lightsSelectionChanged();
     refreshObjectPreview();
 }
 
