@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -124,6 +125,10 @@ private slots:
         QVERIFY(!sheet->propertyEditorView()->valueEditors().isEmpty());
         QVERIFY(!sheet->propertyEditorView()->isHidden());
         QVERIFY(sheet->propertyEditorView()->height() > 20);
+        // Laid out across the whole column, not at the width it had before the sheet showed.
+        auto* scroll = qobject_cast<QScrollArea*>(sheet->propertyEditorView()->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        QTRY_COMPARE(sheet->propertyEditorView()->width(), scroll->viewport()->width());
         // The selection drives the property editor.
         selectRows(sheet, { 1 });
         QCOMPARE(sheet->selectedLight(), f.material()->lights().at(1));
