@@ -2,6 +2,7 @@
 #include "sheets/EditCanvasSheet.h"
 
 #include "controls/KTBaseSheetWindow.h"
+#include "core/model/ECColorsContainer.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/toolkit/Beep.h"
@@ -156,6 +157,9 @@ void EditCanvasSheet::interfaceDidLoad()
         return;
     m_backgroundWell->setColor(container->backgroundColor());
     m_rulerGuideWell->setColor(container->rulerGuideColor());
+    // Their popover offers this artboard's colours, whichever artboard the window shows.
+    for (ColorWell* well : { m_backgroundWell.data(), m_rulerGuideWell.data() })
+        well->setProperty("colorsContainer", QVariant::fromValue<QObject*>(container->colorsContainer()));
     m_showRulersBox->setChecked(container->showRulers());
     m_clipBox->setChecked(container->clipsToBounds());
     m_opacitySlider->setValue(int(std::lround(container->rulerOpacity() * 100)));

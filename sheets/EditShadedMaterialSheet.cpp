@@ -17,6 +17,7 @@
 #include "sheets/EditShadedMaterialPreviewView.h"
 
 #include <QAbstractListModel>
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
@@ -183,6 +184,9 @@ void EditShadedMaterialSheet::buildContent()
     editor->setDelegate(this);
     editor->resize(columnWidth, 10);
     scroll->setWidget(editor);
+    // The light's settings shown before the sheet is on screen take the list's width once
+    // the scroll area has its own.
+    scroll->viewport()->installEventFilter(this);
 
     auto* cancel = new QPushButton(localized(QStringLiteral("_Common_Cancel")), content);
     cancel->setObjectName(QStringLiteral("cancelButton"));
@@ -225,7 +229,11 @@ void EditShadedMaterialSheet::interfaceDidLoad()
         shaded->setDisableUpdatesFromShadedMaterial(true);
         m_filterHeldBack = true;
     }
-    lightsSelectionChanged();
+    // Opens on the first light with its settings shown, as the list's highlight says.
+    if (m_material && !m_material->lights().isEmpty() && selectedLights().isEmpty())
+        setSelectedLight(m_material->lights().first());
+    else
+        lightsSelectionChanged();
     refreshObjectPreview();
 }
 
@@ -445,6 +453,13 @@ void EditShadedMaterialSheet::teardown()
 }
 
 void EditShadedMaterialSheet::valueInPropertyEditorViewDidChange(PropertyEditorView*, const QString&) { }
+
+bool EditShadedMaterialSheet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && m_propertyScrollArea && watched == m_propertyScrollArea->viewport())
+        frameOfPropertyEditorViewNeedsToChange(m_propertyEditorView, false);
+    return BaseSheet::eventFilter(watched, event);
+}
 
 void EditShadedMaterialSheet::frameOfPropertyEditorViewNeedsToChange(PropertyEditorView* view, bool)
 {

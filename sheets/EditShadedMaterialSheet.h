@@ -81,6 +81,7 @@ public:
 protected:
     void interfaceDidLoad() override;
     void teardown() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildContent();

@@ -357,9 +357,16 @@ void EditFreeformGradientObjectToolsModeContentViewGeometryList::updateSelectedH
     if (rows.isEmpty() || rows.last() >= all.size())
         return;
     QList<ECFreeformGradientGeometry*> geometries;
-    for (int row : rows)
-        geometries.append(all.at(row));
-    adaptor->setSelectedGeometries(geometries, {});
+    QList<ECFreeformGradientPoint*> points;
+    for (int row : rows) {
+        ECFreeformGradientGeometry* geometry = all.at(row);
+        geometries.append(geometry);
+        // A point chosen here is chosen as a click on it chooses it: selected on the canvas,
+        // its colour and spread in the editor. A line is chosen as a whole.
+        if (geometry->geometryType() == ECFreeformGradientGeometry::PointGeometry)
+            points.append(geometry->subGeometries());
+    }
+    adaptor->setSelectedGeometries(geometries, points);
 }
 
 void EditFreeformGradientObjectToolsModeContentViewGeometryList::updateSelectedHandlesFromSubGeometryList()

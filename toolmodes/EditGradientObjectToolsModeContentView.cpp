@@ -10,7 +10,6 @@
 #include "core/model/ECDocument.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECUndo.h"
-#include "core/support/KTRandomHelper.h"
 #include "panelkit/BaseContainerContentViewViewForSubviews.h"
 #include "panelkit/ContainerContentViewRegistry.h"
 #include "platform/foundation/StringTables.h"
@@ -138,14 +137,12 @@ void EditGradientObjectToolsModeContentViewStepsView::addStep()
         return;
     ECGradientStep* step = nullptr;
     {
+        // The middle of the widest gap, in the colour the gradient already has there.
         KTUndoGroupGuard group(undoManager(),
-                               localized(QStringLiteral("_EditGradientObjectToolsModeContentViewStepsView_AddButton")));
+                               localized(QStringLiteral("_EditGradientObjectToolsModeContentViewStepsView_AddUndo")));
         step = m_gradient->addGradientStep();
         if (!step)
             return;
-        // Pure red turned by a random part of the colour circle.
-        const double hue = KTRandomHelper::randomInt(0, 99) * 0.01;
-        step->setColor(QColor::fromHsvF(float(hue), 1.0f, 1.0f));
     }
     m_adaptor->setSelectedGradientStep(step);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 class ColorPickerView;
+class ECColorsContainer;
 
 // What a host of a colour picker hears about; every method is optional. The colour popover
 // asks colorPickerShowColorsFromCanvasIfPossible with a null picker before its picker exists.
@@ -16,5 +17,12 @@ public:
     {
         (void)picker;
         return true;
+    }
+    // The colours to offer for a handle of no container: a free copy that the host writes
+    // back itself (a swatch of an artboard's colour, a plain colour well).
+    virtual ECColorsContainer* colorPickerColorsContainerForFreeHandle(ColorPickerView* picker)
+    {
+        (void)picker;
+        return nullptr;
     }
 };

@@ -3,6 +3,9 @@
 
 #include "controls/colorpicker/ColorPickerScreenPixelPickerController.h"
 #include "controls/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindowContentView.h"
+#include "platform/toolkit/PopoverWindow.h"
+
+#include <QRegion>
 
 ColorPickerScreenPixelPickerControllerCursorWindow::ColorPickerScreenPixelPickerControllerCursorWindow(
     ColorPickerScreenPixelPickerController* controller)
@@ -12,11 +15,26 @@ ColorPickerScreenPixelPickerControllerCursorWindow::ColorPickerScreenPixelPicker
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("ColorPickerScreenPixelPickerCursorWindow"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without a compositing manager a see-through window shows black where it is clear: the
+    // window is cut to the ring instead.
+    const bool composites = PopoverWindow::windowSystemComposites();
+    setAttribute(Qt::WA_TranslucentBackground, composites);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    resize(64, 64);
+    // A click while picking must not close the popover whose picker it feeds.
+    setProperty(PopoverWindow::KeepsPopoversOpenProperty, true);
+    resize(65, 65);
     m_contentView = new ColorPickerScreenPixelPickerControllerCursorWindowContentView(this, this);
+    if (!composites)
+        setMask(ringShape(rect()));
+}
+
+QRegion ColorPickerScreenPixelPickerControllerCursorWindow::ringShape(const QRect& bounds)
+{
+    // The ring as drawn (2 and 12 points in), a point wider each way for its outlines.
+    const QRegion outer(bounds.adjusted(1, 1, -1, -1), QRegion::Ellipse);
+    const QRegion inner(bounds.adjusted(13, 13, -13, -13), QRegion::Ellipse);
+    return outer.subtracted(inner);
 }
 
 ColorPickerScreenPixelPickerControllerCursorWindow::~ColorPickerScreenPixelPickerControllerCursorWindow() = default;

@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 class ColorPickerScreenPixelPickerController;
@@ -19,6 +20,8 @@ public:
     void update();
     QColor sampledColor() const { return m_sampledColor; }
     ColorPickerScreenPixelPickerControllerCursorWindowContentView* contentView() const { return m_contentView; }
+    // The window's shape where windows cannot be see-through: the ring alone.
+    static QRegion ringShape(const QRect& bounds);
 
 private:
     QPointer<ColorPickerScreenPixelPickerController> m_controller;

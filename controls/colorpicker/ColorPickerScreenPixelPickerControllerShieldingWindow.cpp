@@ -2,6 +2,7 @@
 #include "controls/colorpicker/ColorPickerScreenPixelPickerControllerShieldingWindow.h"
 
 #include "controls/colorpicker/ColorPickerScreenPixelPickerController.h"
+#include "platform/toolkit/PopoverWindow.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -16,6 +17,9 @@ ColorPickerScreenPixelPickerControllerShieldingWindow::ColorPickerScreenPixelPic
     setObjectName(QStringLiteral("ColorPickerScreenPixelPickerShieldingWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
+    // Opened from a popover: the click that picks is forwarded here, not taken as a click
+    // outside that closes the popover and its picker with it.
+    setProperty(PopoverWindow::KeepsPopoversOpenProperty, true);
 }
 
 ColorPickerScreenPixelPickerControllerShieldingWindow::~ColorPickerScreenPixelPickerControllerShieldingWindow()

@@ -43,7 +43,11 @@ public:
     ~ColorPickerView() override;
 
     static int requiredFrameHeightForWidth(int width, ECColorHandle* andColorHandle,
-                                           bool andShouldShowColorsFromCanvasIfPossible);
+                                           bool andShouldShowColorsFromCanvasIfPossible,
+                                           ColorPickerDelegate* delegate = nullptr);
+    // The colours a picker offers: the handle's container, or for a free handle the
+    // delegate's.
+    static ECColorsContainer* colorsContainerFor(ECColorHandle* handle, ColorPickerDelegate* delegate);
 
     // Hosts call start when the picker shows and stop when it goes away.
     void start();
@@ -124,6 +128,11 @@ private:
     void buildViews();
     // The canvas colours offered in the strip and the list.
     QList<ECColor*> canvasColors() const;
+    // A handle of no container edits a copy: the list shows it by a colour of equal value.
+    bool handleIsFree() const { return m_colorHandle && !m_colorHandle->colorsContainer(); }
+    // The strips again, once the current burst of document changes is over.
+    void scheduleStripsRefresh();
+    void refreshStrips();
     void layoutSubviews();
     QUndoStack* undoManager() const;
     // The stack Undo and Redo act on: the colours' artboard's, else the one seen at start.
@@ -164,4 +173,5 @@ private:
     QPointer<ColorPickerViewTouchBarView> m_touchBarView;
     KeyValueObservation m_colorsObservation;
     KeyValueObservation m_colorObservation;
+    bool m_stripsRefreshPending = false;
 };

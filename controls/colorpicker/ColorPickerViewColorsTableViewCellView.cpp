@@ -74,11 +74,21 @@ QString ColorPickerViewColorsTableViewCellView::displayedText() const
 {
     if (!m_color)
         return {};
-    const QString generated = m_color->generatedColorDescription();
+    QString generated = m_color->generatedColorDescription();
+    if (m_nameIsShared)
+        generated += QLatin1Char(' ') + m_color->platformColor().name(QColor::HexRgb).toUpper();
     const QString user = m_color->userColorDescription();
     if (user.isEmpty())
         return generated;
     return QStringLiteral("%1 (%2)").arg(user, generated);
+}
+
+void ColorPickerViewColorsTableViewCellView::setNameIsShared(bool shared)
+{
+    if (shared == m_nameIsShared)
+        return;
+    m_nameIsShared = shared;
+    update();
 }
 
 void ColorPickerViewColorsTableViewCellView::setBackgroundStyle(int style)

@@ -29,6 +29,9 @@ public:
     void deleteColor();
     QRectF rectForName() const;
     QString displayedText() const;
+    // Another listed colour has the same name: the value is added to tell them apart.
+    void setNameIsShared(bool shared);
+    bool nameIsShared() const { return m_nameIsShared; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +42,7 @@ private:
     QPushButton* m_deleteButton = nullptr;
     QPointer<QLineEdit> m_nameField;
     int m_backgroundStyle = 0;
+    bool m_nameIsShared = false;
     KeyValueObservation m_hashObservation;
     KeyValueObservation m_handlesObservation;
 };

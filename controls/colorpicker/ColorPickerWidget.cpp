@@ -54,7 +54,7 @@ void ColorPickerWidget::customizeWindowContentViewAfterCreation(QWidget* content
     ColorPickerDelegate* host = colorPickerDelegate();
     const bool showColors = !host || host->colorPickerShowColorsFromCanvasIfPossible(nullptr);
     const int width = contentView->width();
-    contentView->resize(width, ColorPickerView::requiredFrameHeightForWidth(width, m_colorHandle, showColors));
+    contentView->resize(width, ColorPickerView::requiredFrameHeightForWidth(width, m_colorHandle, showColors, host));
 }
 
 void ColorPickerWidget::interfaceDidLoad()

@@ -6,8 +6,10 @@
 #include "controls/colorsadjust/ObjectsContainerColorsAdjustViewColorView.h"
 #include "controls/colorsadjust/ObjectsContainerColorsAdjustViewDelegate.h"
 #include "core/canvas/ECDocumentCanvasView.h"
+#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECColor.h"
+#include "core/model/ECColorHandle.h"
 #include "core/model/ECColorsContainer.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
@@ -20,6 +22,7 @@
 #include "platform/toolkit/WindowState.h"
 #include <QUndoStack>
 
+#include <QMetaProperty>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -31,6 +34,20 @@ const QString ObjectsContainerColorsAdjustView::SortingDefaultsKey
     = QStringLiteral("ObjectsContainerColorsAdjustViewSorting");
 
 namespace {
+// A style's own plain colour (a shadow's, a glow's, an overlay's): its "color" property.
+// A style holding colour handles (a fill) shows its colours as document colours already.
+QMetaProperty plainColorProperty(const ECBaseFilter* filter)
+{
+    if (filter->findChild<ECColorHandle*>())
+        return {};
+    const QMetaObject* meta = filter->metaObject();
+    const int index = meta->indexOfProperty("color");
+    const QMetaProperty property = index >= 0 ? meta->property(index) : QMetaProperty();
+    return property.isValid() && property.isWritable() && property.metaType().id() == QMetaType::QColor
+        ? property
+        : QMetaProperty();
+}
+
 // The pop-up's frame: 136 × 16, 4 points in from the right and 5 down from the top.
 QRect sortingPopupFrame(int width) { return QRect(width - 140, 5, 136, 16); }
 
@@ -257,6 +274,68 @@ void ObjectsContainerColorsAdjustView::removeAllColorViews()
     m_currentlyHoveredColorViews.clear();
     for (const QPointer<ObjectsContainerColorsAdjustViewColorView>& view : views)
         delete view.data();
+    m_effectFilters.clear();
+    qDeleteAll(m_effectColors);
+    m_effectColors.clear();
+}
+
+bool ObjectsContainerColorsAdjustView::objectIsShownUnderRestriction(ECBaseObject* object) const
+{
+    if (!m_onlyShowColorsReferencingObjects)
+        return true;
+    if (m_onlyShowColorsReferencingObjects->contains(object))
+        return true;
+    const QList<ECGroupObject*> groups = object->allEnclosingGroupObjects();
+    return std::any_of(groups.cbegin(), groups.cend(), [this](ECGroupObject* group) {
+        return m_onlyShowColorsReferencingObjects->contains(static_cast<ECBaseObject*>(group));
+    });
+}
+
+QList<QPair<QRgb, QList<ECBaseFilter*>>> ObjectsContainerColorsAdjustView::effectColorsInUse() const
+{
+    QList<QPair<QRgb, QList<ECBaseFilter*>>> result;
+    if (!m_objectsContainer)
+        return result;
+    QHash<QRgb, qsizetype> slotOfValue;
+    for (ECBaseObject* object : m_objectsContainer->allObjectsIncludingSubObjects()) {
+        if (!object || !objectIsShownUnderRestriction(object))
+            continue;
+        for (ECBaseFilter* filter : object->filters()) {
+            const QMetaProperty property = filter ? plainColorProperty(filter) : QMetaProperty();
+            if (!property.isValid())
+                continue;
+            const QColor color = property.read(filter).value<QColor>();
+            if (!color.isValid())
+                continue;
+            const QRgb value = color.rgba();
+            const auto slot = slotOfValue.constFind(value);
+            if (slot == slotOfValue.constEnd()) {
+                slotOfValue.insert(value, result.size());
+                result.append({ value, { filter } });
+            } else {
+                result[*slot].second.append(filter);
+            }
+        }
+    }
+    return result;
+}
+
+QList<ECBaseFilter*> ObjectsContainerColorsAdjustView::effectFiltersOfColor(const ECColor* color) const
+{
+    QList<ECBaseFilter*> filters;
+    for (const QPointer<ECBaseFilter>& filter : m_effectFilters.value(color))
+        if (filter)
+            filters.append(filter);
+    return filters;
+}
+
+void ObjectsContainerColorsAdjustView::writeColorToEffectFilters(const ECColor* color, const QColor& value)
+{
+    for (ECBaseFilter* filter : effectFiltersOfColor(color)) {
+        const QMetaProperty property = plainColorProperty(filter);
+        if (property.isValid() && property.read(filter).value<QColor>() != value)
+            property.write(filter, value);
+    }
 }
 
 void ObjectsContainerColorsAdjustView::rebuild()
@@ -265,10 +344,56 @@ void ObjectsContainerColorsAdjustView::rebuild()
     if (m_tornDown)
         return;
     removeAllColorViews();
-    const QList<ECColor*> colors = colorsForSorting(m_sorting);
-    for (ECColor* color : colors) {
-        if (!color || !colorIsShownUnderRestriction(color))
-            continue;
+    QList<ECColor*> colors;
+    for (ECColor* color : colorsForSorting(m_sorting)) {
+        if (color && colorIsShownUnderRestriction(color))
+            colors.append(color);
+    }
+    // Shadows, glows and overlays keep a plain colour of their own: a value no shown colour
+    // has gets a swatch of its own, after the document's colours; an equal one joins that
+    // colour's swatch. Either way editing the swatch recolours those styles.
+    if (m_objectsContainer) {
+        QList<ECColor*> effectOnly;
+        for (const auto& [value, filters] : effectColorsInUse()) {
+            const QColor platform = QColor::fromRgba(value);
+            ECColor* owner = nullptr;
+            for (ECColor* color : std::as_const(colors)) {
+                if (color->platformColor().rgba() == value) {
+                    owner = color;
+                    break;
+                }
+            }
+            if (!owner) {
+                owner = new ECColor(nullptr);
+                owner->setFromPlatformColor(platform);
+                m_effectColors.append(owner);
+                effectOnly.append(owner);
+            }
+            QList<QPointer<ECBaseFilter>>& listed = m_effectFilters[owner];
+            for (ECBaseFilter* filter : filters)
+                listed.append(filter);
+        }
+        const auto measure = [this](const ECColor* color) {
+            const QColor c = color->platformColor();
+            switch (m_sorting) {
+            case SortingByHue:
+                return c.hslHueF();
+            case SortingBySaturation:
+                return c.hslSaturationF();
+            case SortingByLightness:
+                return c.lightnessF();
+            default:
+                return 0.0f;
+            }
+        };
+        if (m_sorting == SortingByUsage || m_sorting == SortingByHue || m_sorting == SortingBySaturation
+            || m_sorting == SortingByLightness) {
+            std::stable_sort(effectOnly.begin(), effectOnly.end(),
+                             [&measure](const ECColor* a, const ECColor* b) { return measure(a) < measure(b); });
+            colors.append(effectOnly);
+        }
+    }
+    for (ECColor* color : std::as_const(colors)) {
         auto* view = new ObjectsContainerColorsAdjustViewColorView(QRect(0, 0, 32, 32), color, this);
         m_colorViews.append(view);
     }
@@ -344,7 +469,10 @@ void ObjectsContainerColorsAdjustView::updateHighlightedObjects()
     QList<ECBaseObject*> objects;
     if (m_currentlyHoveredColorViews.size() == 1) {
         if (ECColor* color = m_currentlyHoveredColorViews.first()->color()) {
-            const QSet<ECBaseObject*> referencing = color->findReferencingBaseObjectsOfColor();
+            QSet<ECBaseObject*> referencing = color->findReferencingBaseObjectsOfColor();
+            for (ECBaseFilter* filter : effectFiltersOfColor(color))
+                if (ECBaseObject* object = filter->object())
+                    referencing.insert(object);
             objects = QList<ECBaseObject*>(referencing.cbegin(), referencing.cend());
         }
     }

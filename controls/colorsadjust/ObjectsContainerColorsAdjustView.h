@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QMetaObject>
+#include <QPair>
 #include <QPointer>
+#include <QRgb>
 #include <QSet>
 #include <QString>
 #include <QTimer>
@@ -11,6 +14,7 @@
 
 #include <optional>
 
+class ECBaseFilter;
 class ECBaseObject;
 class ECColor;
 class ECColorsContainer;
@@ -86,6 +90,12 @@ public:
     void setDrawsTopSeparator(bool draws);
     void setDrawsBottomSeparator(bool draws);
 
+    // The styles whose own plain colour (a shadow's, a glow's) a swatch stands for: those of
+    // its value when the swatch was made. Editing the swatch recolours them too.
+    QList<ECBaseFilter*> effectFiltersOfColor(const ECColor* color) const;
+    // Writes a value into those styles.
+    void writeColorToEffectFilters(const ECColor* color, const QColor& value);
+
     // The swatches in shown order, and those under the mouse.
     QList<ObjectsContainerColorsAdjustViewColorView*> colorViews() const;
     QList<ObjectsContainerColorsAdjustViewColorView*> currentlyHoveredColorViews() const;
@@ -104,6 +114,9 @@ protected:
 
 private:
     QList<ECColor*> colorsForSorting(int sorting) const;
+    // The styles with a plain colour of their own on the shown objects, by colour value.
+    QList<QPair<QRgb, QList<ECBaseFilter*>>> effectColorsInUse() const;
+    bool objectIsShownUnderRestriction(ECBaseObject* object) const;
     bool colorIsShownUnderRestriction(const ECColor* color) const;
     void scheduleRebuild();
     void removeAllColorViews();
@@ -115,6 +128,9 @@ private:
     QPointer<ECDocumentCanvasView> m_documentCanvasView;
     std::optional<QSet<ECBaseObject*>> m_onlyShowColorsReferencingObjects;
     QList<QPointer<ObjectsContainerColorsAdjustViewColorView>> m_colorViews;
+    // The colours made for style colours no document colour has, owned by the view.
+    QList<ECColor*> m_effectColors;
+    QHash<const ECColor*, QList<QPointer<ECBaseFilter>>> m_effectFilters;
     QList<QPointer<ObjectsContainerColorsAdjustViewColorView>> m_currentlyHoveredColorViews;
     VibrancyPopUpButton* m_sortingPopupButton = nullptr;
     ObjectsContainerColorsAdjustViewDelegate* m_delegate = nullptr;

@@ -79,17 +79,25 @@ void ObjectsContainerColorsAdjustViewColorView::mouseDown()
     // The picker edits a free copy; each change is written into the document colour.
     auto* handle = new ECColorHandle(nullptr, nullptr, nullptr);
     handle->setColor(m_color);
-    handle->setLatestUndoManager(m_color->undoManager());
+    // A shadow's colour of its own is no document colour: its edits go to the artboard's
+    // history all the same.
+    ECColorsContainer* colors = colorPickerColorsContainerForFreeHandle(nullptr);
+    handle->setLatestUndoManager(m_color->undoManager() ? m_color->undoManager()
+                                     : colors           ? colors->undoManager()
+                                                        : nullptr);
     handle->setDelegate(this);
 
-    auto* widget = BaseFloatingWidget::create<ColorPickerWidget>(handle, nullptr);
+    auto* widget = BaseFloatingWidget::create<ColorPickerWidget>(handle, static_cast<ColorPickerDelegate*>(this));
     handle->setParent(widget); // goes with the popover
     widget->setRetainsDelegate(true);
     widget->setDelegate(this);
     widget->setOpenerInformation(this);
     m_colorHandle = handle;
     m_colorPickerWidget = widget;
-    widget->showAttachedToView(this, QSize(0, 0), Popover::MinYEdge);
+    if (QWidget* grid = m_objectsContainerColorsAdjustView.data())
+        widget->showWithRect(pickerAnchorRect(), grid, Popover::MinXEdge);
+    else
+        widget->showAttachedToView(this, QSize(0, 0), Popover::MinXEdge);
     if (!widget->isOpen()) {
         // Not shown (the swatch is not on screen): nobody else would release it.
         m_colorPickerWidget = nullptr;
@@ -129,6 +137,21 @@ void ObjectsContainerColorsAdjustViewColorView::colorInColorHandleDidChange(ECCo
     if (!picked)
         return;
     m_color->setR(picked->r(), picked->g(), picked->b(), picked->a(), handle);
+    if (m_objectsContainerColorsAdjustView)
+        m_objectsContainerColorsAdjustView->writeColorToEffectFilters(m_color, picked->platformColor());
+}
+
+ECColorsContainer* ObjectsContainerColorsAdjustViewColorView::colorPickerColorsContainerForFreeHandle(ColorPickerView*)
+{
+    if (m_color && m_color->colorsContainer())
+        return m_color->colorsContainer();
+    return m_objectsContainerColorsAdjustView ? m_objectsContainerColorsAdjustView->colorsContainer() : nullptr;
+}
+
+QRect ObjectsContainerColorsAdjustViewColorView::pickerAnchorRect() const
+{
+    const QWidget* grid = m_objectsContainerColorsAdjustView.data();
+    return grid ? grid->rect() : rect();
 }
 
 void ObjectsContainerColorsAdjustViewColorView::mouseEntered()

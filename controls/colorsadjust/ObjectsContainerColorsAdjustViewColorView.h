@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "controls/colorpicker/ColorPickerDelegate.h"
 #include "core/model/ECColorHandleDelegate.h"
 
 #include <QMetaObject>
@@ -16,7 +17,9 @@ class ObjectsContainerColorsAdjustView;
 // One swatch of the colours adjust view. Clicking it opens the colour picker on a copy of
 // the colour; every change made there is written into the document colour, so each object
 // using it recolours. A second click closes the picker.
-class ObjectsContainerColorsAdjustViewColorView : public QWidget, public ECColorHandleDelegate {
+class ObjectsContainerColorsAdjustViewColorView : public QWidget,
+                                                  public ECColorHandleDelegate,
+                                                  public ColorPickerDelegate {
     Q_OBJECT
 public:
     ObjectsContainerColorsAdjustViewColorView(const QRect& frame, ECColor* andColor,
@@ -42,6 +45,11 @@ public:
     void updateTrackingAreas();
 
     void colorInColorHandleDidChange(ECColorHandle* handle) override;
+    // The picker offers the artboard's colours although it edits a copy.
+    ECColorsContainer* colorPickerColorsContainerForFreeHandle(ColorPickerView* picker) override;
+    // Where every swatch's picker is anchored (in the colours view): beside the whole grid,
+    // so that each opens at one place and none covers the swatches.
+    QRect pickerAnchorRect() const;
 
 public slots:
     // The picker popover's open and close callbacks.

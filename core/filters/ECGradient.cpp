@@ -7,6 +7,7 @@
 #include "core/filters/ECGradientStep.h"
 #include "core/model/ECAttachStep.h"
 #include "core/model/ECBaseObject.h"
+#include "core/model/ECColorHandle.h"
 #include "core/model/ECPropertyUndo.h"
 
 #include <QCborArray>
@@ -146,6 +147,16 @@ void ECGradient::attachStep(ECGradientStep* step, int index)
 {
     step->setParent(this);
     m_steps.insert(std::clamp<qsizetype>(index, 0, m_steps.size()), step);
+    // A step added to a gradient on an artboard keeps its colour among the artboard's
+    // colours, as its siblings do: pickers offer them and undo covers its colour's edits.
+    for (const ECGradientStep* sibling : std::as_const(m_steps)) {
+        ECColorsContainer* colors = sibling != step ? sibling->colorHandle()->colorsContainer() : nullptr;
+        if (!colors)
+            continue;
+        if (step->colorHandle()->colorsContainer() != colors)
+            step->colorHandle()->setColorsContainer(colors);
+        break;
+    }
     didChange(QStringLiteral("gradientSteps"));
 }
 

@@ -25,6 +25,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
 
 #include <cmath>
 
@@ -374,10 +375,18 @@ void InspectorContentView::adjustPropertyEditorViewSize()
 {
     if (!m_propertyEditorView || !m_propertyEditorScrollView || !viewForSubviews())
         return;
-    const int h = m_propertyEditorView->requiredHeightForWidth(viewForSubviews()->width());
+    int h = m_propertyEditorView->requiredHeightForWidth(viewForSubviews()->width());
     const QSize visible = m_propertyEditorScrollView->viewport()->size();
+    int width = visible.width();
+    // An overlay scroll bar lies over the content instead of narrowing it: while the editor
+    // scrolls, its right-hand fields (and their units) keep clear of the bar.
+    QScrollArea* scrollView = m_propertyEditorScrollView;
+    if (h > visible.height() && scrollView->style()->styleHint(QStyle::SH_ScrollBar_Transient, nullptr, scrollView)) {
+        width = std::max(0, width - scrollView->verticalScrollBar()->sizeHint().width());
+        h = m_propertyEditorView->requiredHeightForWidth(width);
+    }
     const int height = h >= visible.height() ? h : int(std::trunc(double(visible.height())));
-    const QRect frame(0, 0, visible.width(), height);
+    const QRect frame(0, 0, width, height);
     if (m_propertyEditorView->geometry() != frame)
         m_propertyEditorView->setGeometry(frame);
 }

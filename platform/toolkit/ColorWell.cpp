@@ -17,7 +17,25 @@ QPointer<ColorWell>& currentWell()
     static QPointer<ColorWell> well;
     return well;
 }
+
+struct PopoverFunctions {
+    ColorWell::PopoverFunction open;
+    ColorWell::PopoverFunction close;
+};
+
+PopoverFunctions& popoverFunctions()
+{
+    static PopoverFunctions functions;
+    return functions;
 }
+}
+
+void ColorWell::setPopover(PopoverFunction open, PopoverFunction close)
+{
+    popoverFunctions() = { std::move(open), std::move(close) };
+}
+
+bool ColorWell::hasPopover() { return bool(popoverFunctions().open); }
 
 ColorWell::ColorWell(QWidget* parent)
     : QAbstractButton(parent)
@@ -28,8 +46,11 @@ ColorWell::ColorWell(QWidget* parent)
 
 ColorWell::~ColorWell()
 {
-    if (currentWell() == this)
+    if (currentWell() == this) {
         currentWell() = nullptr;
+        if (const PopoverFunction& close = popoverFunctions().close)
+            close(this);
+    }
 }
 
 void ColorWell::setColor(const QColor& color)
@@ -72,6 +93,12 @@ void ColorWell::activate()
         return;
     if (previous)
         previous->deactivate();
+    if (const PopoverFunction& open = popoverFunctions().open) {
+        currentWell() = this;
+        update();
+        open(this);
+        return;
+    }
     QColorDialog* dialog = sharedColorDialog();
     // Set before this well is active, so the dialog's echo does not come back to it.
     dialog->setCurrentColor(m_color);
@@ -88,6 +115,8 @@ void ColorWell::deactivate()
         return;
     currentWell() = nullptr;
     update();
+    if (const PopoverFunction& close = popoverFunctions().close)
+        close(this);
 }
 
 void ColorWell::wasClicked()

@@ -5,11 +5,14 @@
 #include <QColor>
 #include <QPointer>
 
+#include <functional>
+
 class QColorDialog;
 
-// A swatch button for a plain colour. Clicking it makes it the active well of the one
-// shared, non-modal colour dialog, which then edits the well's colour live; clicking the
-// active well again, activating another well or closing the dialog deactivates it.
+// A swatch button for a plain colour. Clicking it makes it the active well of the program's
+// colour popover (installed by the controls kit), which then edits the well's colour live;
+// clicking the active well again, activating another well or closing the popover
+// deactivates it. Without a popover installed the shared, non-modal colour dialog stands in.
 class ColorWell : public QAbstractButton {
     Q_OBJECT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
@@ -27,6 +30,12 @@ public:
 
     static QColorDialog* sharedColorDialog();
     static ColorWell* activeWell();
+
+    // The popover that edits an active well: open shows it for the well, close takes it away
+    // (called when the well stops being active, also after the popover closed itself).
+    using PopoverFunction = std::function<void(ColorWell*)>;
+    static void setPopover(PopoverFunction open, PopoverFunction close);
+    static bool hasPopover();
 
     QSize sizeHint() const override;
 

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ColorPickerTestSupport.h"
+#include "controls/colorpicker/ColorPickerControlView.h"
 #include "controls/colorpicker/ColorPickerScreenPixelPickerController.h"
 #include "controls/colorpicker/ColorPickerScreenPixelPickerControllerCursorWindow.h"
 #include "controls/colorpicker/ColorPickerScreenPixelPickerControllerDelegate.h"
 #include "controls/colorpicker/ColorPickerScreenPixelPickerControllerShieldingWindow.h"
+#include "controls/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerWidget.h"
+#include "platform/toolkit/PopoverWindow.h"
 
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -42,6 +47,8 @@ private slots:
     {
         ColorPickerScreenPixelPickerController::setCursorFunction({});
         ColorPickerScreenPixelPickerController::setCaptureFunction({});
+        PopoverWindow::setCompositingProbe({});
+        BaseFloatingWidget::closeCurrentlyOpenWidgetsAndForceCloseAllWidgets(true);
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();
     }
@@ -130,6 +137,68 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
         alert->close();
         QVERIFY(delegate.picks.isEmpty());
+    }
+
+    // Without a compositing manager a see-through window is black where it is clear: the
+    // ring's window is then cut to the ring.
+    void ringIsShapedWithoutCompositing_data()
+    {
+        QTest::addColumn<bool>("composites");
+        QTest::newRow("composited") << true;
+        QTest::newRow("no compositing manager") << false;
+    }
+    void ringIsShapedWithoutCompositing()
+    {
+        QFETCH(bool, composites);
+        PopoverWindow::setCompositingProbe([composites] { return composites; });
+        injectScreen(Capture::Works);
+        RecordingDelegate delegate;
+        ColorPickerScreenPixelPickerController controller(&delegate);
+        controller.start();
+        QWidget* ring = controller.cursorWindow();
+        QVERIFY(ring);
+        QCOMPARE(ring->testAttribute(Qt::WA_TranslucentBackground), composites);
+        const QRegion mask = ring->mask();
+        if (composites) {
+            QVERIFY(mask.isEmpty());
+        } else {
+            QVERIFY(!mask.contains(QPoint(32, 32))); // the hole, where the pixel shows
+            QVERIFY(!mask.contains(QPoint(0, 0))); // the corners
+            QVERIFY(!mask.contains(QPoint(64, 64)));
+            QVERIFY(mask.contains(QPoint(32, 6))); // the ring itself
+            QVERIFY(mask.contains(QPoint(6, 32)));
+        }
+        controller.stop();
+    }
+
+    // Started from a colour popover, the pick lands in the popover's colour; the click on the
+    // screen is not a click outside that closes the popover first.
+    void pickFromAPopoverAppliesTheColour()
+    {
+        injectScreen(Capture::Works, QColor(204, 51, 0));
+        ColorBoard board;
+        ECColorHandle* handle = board.handleOn(0, 0, 1);
+        QWidget window;
+        window.resize(400, 300);
+        auto* well = new ColorPickerControlView(QRect(20, 20, 44, 22), handle, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(well, Qt::LeftButton);
+        QList<BaseFloatingWidget*> open = BaseFloatingWidget::currentlyOpenWidgets();
+        QCOMPARE(open.size(), 1);
+        QPointer<ColorPickerWidget> widget = qobject_cast<ColorPickerWidget*>(open.first());
+        QVERIFY(widget && widget->colorPickerView());
+        ColorPickerView* picker = widget->colorPickerView();
+        picker->startPickingColorFromColorChooserView(picker->colorChooserView());
+        ColorPickerScreenPixelPickerController* controller = picker->screenPixelPicker();
+        QVERIFY(controller && controller->isPicking());
+        for (QWidget* window : { static_cast<QWidget*>(controller->shieldingWindow()),
+                                 static_cast<QWidget*>(controller->cursorWindow()) })
+            QVERIFY(PopoverWindow::keepsPopoversOpen(window));
+        QTest::mouseClick(controller->shieldingWindow(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 30));
+        QTRY_VERIFY(!controller->isPicking());
+        QVERIFY(widget && widget->isOpen());
+        QCOMPARE(handle->color()->platformColor().rgb(), QColor(204, 51, 0).rgb());
     }
 
     void failedCaptureDeliversNoColour()

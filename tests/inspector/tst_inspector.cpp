@@ -37,7 +37,9 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -301,6 +303,37 @@ private slots:
         f.container->resize(320, needed / 2);
         QTRY_COMPARE(editor->height(), editor->requiredHeightForWidth(inspector->viewForSubviews()->width()));
         QCOMPARE(editor->width(), inspector->propertyEditorScrollView()->viewport()->width());
+    }
+
+    // With overlay scroll bars (a desktop's style) the bar lies over the content: while the
+    // editor scrolls it keeps clear of the bar, so the right-hand fields' units stay visible.
+    void overlayScrollBarLeavesTheFieldsUncovered()
+    {
+        class OverlayBars : public QProxyStyle {
+        public:
+            int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                          QStyleHintReturn* data) const override
+            {
+                return hint == SH_ScrollBar_Transient ? 1 : QProxyStyle::styleHint(hint, option, widget, data);
+            }
+        };
+        InspectorFixture f;
+        OverlayBars style;
+        InspectorContentView* inspector = f.inspector();
+        inspector->propertyEditorScrollView()->setStyle(&style);
+        f.select({ f.objects.value("R1") });
+        PropertyEditorView* editor = inspector->propertyEditorView();
+        const int needed = editor->requiredHeightForWidth(inspector->viewForSubviews()->width());
+        f.container->resize(320, needed / 2);
+        QScrollArea* scroll = inspector->propertyEditorScrollView();
+        const int bar = scroll->verticalScrollBar()->sizeHint().width();
+        QVERIFY(bar > 0);
+        QTRY_COMPARE(editor->width(), scroll->viewport()->width() - bar);
+        QCOMPARE(editor->height(), editor->requiredHeightForWidth(editor->width()));
+        // Everything fits again: the editor takes the whole width back.
+        f.container->resize(320, needed * 2);
+        QTRY_COMPARE(editor->width(), scroll->viewport()->width());
+        inspector->propertyEditorScrollView()->setStyle(nullptr);
     }
 
     // The styles panel comes first as a group only while it is placed in the inspector.

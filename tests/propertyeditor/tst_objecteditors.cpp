@@ -4,6 +4,7 @@
 #include "PropertyEditorTestTarget.h"
 
 #include "controls/VibrancyPopUpButton.h"
+#include "controls/colorpicker/ColorWellPopover.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/filters/ECFillWithColorFilter.h"
 #include "core/model/ECColor.h"
@@ -609,18 +610,25 @@ private slots:
         QCOMPARE(editor->colorWell()->color(), QColor(1, 2, 3));
         QCOMPARE(target.plainColorWrites, 1);
 
-        // The user's colour from the shared dialog is written, passed on and reported.
+        // The user's colour from the colour popover is written, passed on and reported.
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
         editor->colorWell()->click();
         QVERIFY(editor->colorWell()->isActive());
-        ColorWell::sharedColorDialog()->setCurrentColor(QColor(200, 100, 50, 128));
+        QVERIFY(ColorWellPopover::current());
+        QCOMPARE(ColorWellPopover::current()->well(), editor->colorWell());
+        ColorWellPopover::current()->colorHandle()->color()->setFromPlatformColor(QColor(200, 100, 50, 128));
         QCOMPARE(target.plainColor(), QColor(200, 100, 50, 128));
         QCOMPARE(additional.plainColor(), QColor(200, 100, 50, 128));
         QVERIFY(!delegate.changedKeys.isEmpty());
         QCOMPARE(delegate.changedKeys.count(QStringLiteral("plainColor")), delegate.changedKeys.size());
     }
 
+    // Without the colour popover (the toolkit alone), a new well joins the open dialog.
     void plainColorJoinsTheOpenDialog()
     {
+        ColorWell::setPopover({}, {});
+        const auto reinstall = qScopeGuard([] { ColorWellPopover::install(); });
         ColorTarget target;
         const QVariantList descriptions { desc(QStringLiteral("ColorValueEditor"), QStringLiteral("plain"),
                                                { { K::ValueTargetKey, QStringLiteral("plainColor") } }) };

@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The artboard sheet: typed sizes, presets and fits, live edits in one undo group, Cancel.
 #include "controls/KTBaseSheetWindow.h"
+#include "controls/colorpicker/ColorPickerView.h"
+#include "controls/colorpicker/ColorPickerWidget.h"
+#include "controls/colorpicker/ColorWellPopover.h"
 #include "core/canvas/ECDocumentCanvasView.h"
+#include "core/model/ECColor.h"
+#include "core/model/ECColorHandle.h"
+#include "core/model/ECColorsContainer.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
@@ -9,8 +15,10 @@
 #include "platform/foundation/UserDefaults.h"
 #include "sheets/EditCanvasSheet.h"
 
+#include <QColorDialog>
 #include <QRegularExpression>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <QtTest>
@@ -404,6 +412,35 @@ private slots:
         // The user's previous step is still there.
         QCOMPARE(f.container->title(), QStringLiteral("Before"));
         QVERIFY(ECUndo::canUndo(f.stack()));
+    }
+
+    // The background well opens the colour popover every fill uses, offering this
+    // artboard's colours; what is picked there is the background, in the sheet's one step.
+    void backgroundWellOpensTheColourPopover()
+    {
+        Fixture f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.sheet->backgroundColorWell()->window()));
+        f.container->colorsContainer()->colorMatchingOrAdding(0.1f, 0.2f, 0.6f, 1); // a colour of the artboard
+        QTest::mouseClick(f.sheet->backgroundColorWell(), Qt::LeftButton);
+        QVERIFY(!ColorWell::sharedColorDialog()->isVisible());
+        ColorWellPopover* popover = ColorWellPopover::current();
+        QVERIFY(popover);
+        QCOMPARE(popover->well(), f.sheet->backgroundColorWell());
+        QVERIFY(popover->widget() && popover->widget()->isOpen());
+        ColorPickerView* picker = popover->widget()->colorPickerView();
+        QCOMPARE(picker->colorsContainer(), f.container->colorsContainer());
+        QCOMPARE(picker->segmentedControl()->count(), 2);
+        picker->colorWillBeginToChange();
+        popover->colorHandle()->color()->setR(0.1f, 0.2f, 0.6f, 1, popover->colorHandle());
+        picker->colorDidChange();
+        picker->colorDidEndToChange();
+        QCOMPARE(f.container->backgroundColor().rgb(), QColor::fromRgbF(0.1f, 0.2f, 0.6f).rgb());
+        f.sheet->okButton()->click();
+        QVERIFY(!ColorWellPopover::current());
+        QVERIFY(!ColorWell::activeWell());
+        QCOMPARE(ECUndo::groupingLevel(f.stack()), 0);
+        QCOMPARE(f.stack()->count(), 2);
+        QCOMPARE(f.stack()->undoText(), ECUndo::textForGroupName(EditCanvasSheet::UndoGroupName));
     }
 
     void okKeepsAllAsOneUndoStep()

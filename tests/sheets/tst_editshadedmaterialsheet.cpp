@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -116,8 +117,19 @@ private slots:
         QCOMPARE(f.rect->rotation(), 30.0);
         QVERIFY(sheet->objectPreviewView()->objectToPreview());
         QVERIFY(sheet->objectPreviewView()->objectToPreview() != f.rect);
+        // It opens on the first light, its settings shown as the list's highlight says.
+        QCOMPARE(sheet->selectedLights(), QList<ECShadedMaterialLight*>({ f.material()->lights().at(0) }));
+        QCOMPARE(sheet->lightsListView()->currentIndex().row(), 0);
+        QVERIFY(sheet->lightsListView()->selectionModel()->isRowSelected(0));
+        QCOMPARE(sheet->propertyEditorView()->valuesTarget(), f.material()->lights().at(0));
+        QVERIFY(!sheet->propertyEditorView()->valueEditors().isEmpty());
+        QVERIFY(!sheet->propertyEditorView()->isHidden());
+        QVERIFY(sheet->propertyEditorView()->height() > 20);
+        // Laid out across the whole column, not at the width it had before the sheet showed.
+        auto* scroll = qobject_cast<QScrollArea*>(sheet->propertyEditorView()->parentWidget()->parentWidget());
+        QVERIFY(scroll);
+        QTRY_COMPARE(sheet->propertyEditorView()->width(), scroll->viewport()->width());
         // The selection drives the property editor.
-        QVERIFY(!sheet->propertyEditorView()->valuesTarget());
         selectRows(sheet, { 1 });
         QCOMPARE(sheet->selectedLight(), f.material()->lights().at(1));
         QCOMPARE(sheet->propertyEditorView()->valuesTarget(), f.material()->lights().at(1));
