@@ -236,7 +236,8 @@ void EditLabelsSheet::interfaceDidLoad()
         return;
     m_model->setObjectsContainer(m_objectsContainer);
     if (auto* note = m_tableView->parentWidget()->findChild<QLabel*>(QStringLiteral("labelsArtboardNote"))) {
-        const QString title = m_objectsContainer ? m_objectsContainer->title() : QString();
+        const QString title
+            = m_objectsContainer ? m_objectsContainer->userReadableTitleOrPlaceholderInDocument(m_document) : QString();
         note->setText(title.isEmpty() ? localized(QStringLiteral("_EditLabelsSheet_ArtboardNoteUntitled"))
                                       : localized(QStringLiteral("_EditLabelsSheet_ArtboardNote")).arg(title));
     }
