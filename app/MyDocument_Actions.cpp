@@ -186,12 +186,10 @@ void MyDocument::addInstance(QObject*)
     }
     // Standard size, not scaled to the zoom.
     container->addNewlyCreatedObject(instance, canvas, true, true, true, true, false);
-    // The recent instance gives its styles, never what it shows; with none to copy from, the
-    // instance starts with its root's styles and looks like it rather than a grey blank.
+    // The recent instance gives its styles, never what it shows. Without styles of its own
+    // the instance draws its root as the root is drawn.
     if (instance->rootObjectIdentifier() != root->uniqueIdentifier())
         instance->setRootObjectOfInstance(root);
-    if (instance->filters().isEmpty())
-        instance->copyStylesOfRoot();
     canvas->setSelectedObjects({ instance });
     postReveal(instance);
 }

@@ -28,6 +28,11 @@ void CanvasLabelsConfigurationWidget::registerInterface()
             bold.setBold(true);
             headline->setFont(bold);
             layout->addWidget(headline);
+            auto* note
+                = new QLabel(localized(QStringLiteral("_CanvasLabelsConfigurationWidget_ArtboardNote")), content);
+            note->setObjectName(QStringLiteral("labelsArtboardNote"));
+            note->setWordWrap(true);
+            layout->addWidget(note);
             owner->m_labelsListView = new LabelsSelectionListView(QRect(0, 0, 280, 200), nullptr, content);
             owner->m_labelsListView->setMinimumSize(280, 200);
             layout->addWidget(owner->m_labelsListView, 1);

@@ -2,6 +2,7 @@
 #include "sheets/EditLabelsSheet.h"
 
 #include "core/model/ECLabel.h"
+#include "core/model/ECObjectsContainer.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/toolkit/ColorWell.h"
@@ -9,6 +10,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QUndoStack>
@@ -169,6 +171,11 @@ void EditLabelsSheet::registerInterface()
             auto* layout = new QVBoxLayout(root);
             layout->setContentsMargins(20, 16, 20, 16);
             layout->setSpacing(10);
+            // Labels are the artboard's own: the sheet says whose (filled in once loaded).
+            auto* note = new QLabel(root);
+            note->setObjectName(QStringLiteral("labelsArtboardNote"));
+            note->setWordWrap(true);
+            layout->addWidget(note);
             auto* table = new QTableView(root);
             table->setObjectName(QStringLiteral("labelsTableView"));
             table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -228,6 +235,12 @@ void EditLabelsSheet::interfaceDidLoad()
     if (!m_tableView)
         return;
     m_model->setObjectsContainer(m_objectsContainer);
+    if (auto* note = m_tableView->parentWidget()->findChild<QLabel*>(QStringLiteral("labelsArtboardNote"))) {
+        const QString title
+            = m_objectsContainer ? m_objectsContainer->userReadableTitleOrPlaceholderInDocument(m_document) : QString();
+        note->setText(title.isEmpty() ? localized(QStringLiteral("_EditLabelsSheet_ArtboardNoteUntitled"))
+                                      : localized(QStringLiteral("_EditLabelsSheet_ArtboardNote")).arg(title));
+    }
     connect(m_model, &QAbstractItemModel::modelReset, this, &EditLabelsSheet::rebuildColorWells);
     connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
         if (topLeft.column() != EditLabelsSheetLabelsModel::ColorColumn || !m_tableView)

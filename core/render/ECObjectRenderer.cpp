@@ -11,6 +11,7 @@
 #include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECGroupObject.h"
+#include "core/model/objects/ECInstanceObject.h"
 #include "core/model/objects/ECTextObject.h"
 #include "core/render/ECUnsharedPath.h"
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -42,6 +44,33 @@ bool isFill(const ECBaseFilter* filter) { return filter->filterType() == ECBaseF
 // The object being drawn into its own layer: inside it, its opacity and blend mode wait for
 // the layer to be composited.
 thread_local const ECBaseObject* t_layerObject = nullptr;
+
+// The root an instance is drawing: it shows there even while hidden in its own artboard.
+thread_local const ECBaseObject* t_shownRoot = nullptr;
+class ShownRoot {
+public:
+    explicit ShownRoot(const ECBaseObject* root)
+        : m_previous(std::exchange(t_shownRoot, root))
+    {
+    }
+    ~ShownRoot() { t_shownRoot = m_previous; }
+    ShownRoot(const ShownRoot&) = delete;
+    ShownRoot& operator=(const ShownRoot&) = delete;
+
+private:
+    const ECBaseObject* m_previous;
+};
+
+bool isShown(const ECBaseObject* object) { return object->enabled() || object == t_shownRoot; }
+
+// The body of an object without fills: an instance's picture, else the kind's own drawing.
+void drawPlainBody(QPainter* painter, const ECBaseObject* object, const ECObjectRenderer::Options& options)
+{
+    if (const auto* instance = qobject_cast<const ECInstanceObject*>(object))
+        ECObjectRenderer::drawInstancePicture(painter, instance, options);
+    else
+        object->drawPlain(painter);
+}
 
 // The blend modes QPainter composites itself; the last four (hue, saturation, colour,
 // luminosity) are mixed here.
@@ -347,7 +376,7 @@ QPainterPath ECObjectRenderer::filteredOutline(const ECBaseObject* object, const
 
 QRectF ECObjectRenderer::drawingBounds(const ECBaseObject* object, const Options& options)
 {
-    if (!object || !object->enabled())
+    if (!object || !isShown(object))
         return {};
     QRectF local;
     const QPainterPath outline = filteredOutline(object, options);
@@ -361,6 +390,16 @@ QRectF ECObjectRenderer::drawingBounds(const ECBaseObject* object, const Options
                 local = local.united(fromGroup.mapRect(subBounds));
         }
     }
+    if (const auto* instance = qobject_cast<const ECInstanceObject*>(object)) {
+        // The root's picture reaches as far as its styles paint.
+        const ECInstanceObject::Picture picture(instance);
+        if (const ECBaseObject* root = picture.root()) {
+            const ShownRoot shown(root);
+            const QRectF rootBounds = drawingBounds(root, options);
+            if (!rootBounds.isEmpty())
+                local = local.united(picture.toInstance().mapRect(rootBounds));
+        }
+    }
     local = local.united(outline.boundingRect());
     const ECFilterRenderContext context = makeContext(object, outline, options);
     QRectF filtered = local;
@@ -369,9 +408,38 @@ QRectF ECObjectRenderer::drawingBounds(const ECBaseObject* object, const Options
     return object->transform().mapRect(filtered);
 }
 
+void ECObjectRenderer::drawInstancePicture(QPainter* painter, const ECInstanceObject* instance, const Options& options)
+{
+    if (!painter || !instance)
+        return;
+    const ECInstanceObject::Picture picture(instance);
+    const ECBaseObject* root = picture.root();
+    if (!root)
+        return;
+    Options inner = options;
+    // The root's cached bounds are where it lies in its artboard (none while it is hidden);
+    // here it is drawn elsewhere, so nothing is skipped by them.
+    inner.cachedDrawingBounds = nullptr;
+    if (options.drawBackdrop) {
+        // What lies below, drawn in the artboard's coordinates rather than the root's.
+        const QTransform toContainer = picture.toInstance() * instance->transform();
+        inner.drawBackdrop = [&options, toContainer](QPainter* p) {
+            p->save();
+            p->setTransform(toContainer.inverted(), true);
+            options.drawBackdrop(p);
+            p->restore();
+        };
+    }
+    const ShownRoot shown(root);
+    painter->save();
+    painter->setTransform(picture.toInstance(), true);
+    drawObject(painter, root, inner);
+    painter->restore();
+}
+
 void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object, const Options& options)
 {
-    if (!painter || !object || !object->enabled() || object->opacity() <= 0.0)
+    if (!painter || !object || !isShown(object) || object->opacity() <= 0.0)
         return;
     const bool inLayer = t_layerObject == object;
     if (inLayer)
@@ -456,7 +524,7 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
                 if (options.fallbackColor.isValid() && back->filters().isEmpty() && !kindHasOwnContent(back))
                     p->fillPath(memberOutline, options.fallbackColor);
                 else
-                    back->drawPlain(p);
+                    drawPlainBody(p, back, options);
                 p->restore();
             });
             painter->restore();
@@ -513,10 +581,10 @@ void ECObjectRenderer::drawObject(QPainter* painter, const ECBaseObject* object,
                 } else if (isDistorted) {
                     p->save();
                     p->setClipPath(outline, Qt::IntersectClip);
-                    object->drawPlain(p);
+                    drawPlainBody(p, object, options);
                     p->restore();
                 } else {
-                    object->drawPlain(p);
+                    drawPlainBody(p, object, options);
                 }
             },
             textFill);

@@ -9,6 +9,7 @@
 
 class ECBaseObject;
 class ECGroupObject;
+class ECInstanceObject;
 class QPainter;
 
 /*
@@ -50,6 +51,11 @@ public:
 
     // Draws an enabled object in container coordinates (the painter maps container points).
     static void drawObject(QPainter* painter, const ECBaseObject* object, const Options& options);
+
+    // The picture an instance shows, in the instance's object coordinates: its root drawn
+    // with every style, also while the root itself is hidden. The instance's own styles are
+    // the caller's (they take this as the body they style).
+    static void drawInstancePicture(QPainter* painter, const ECInstanceObject* instance, const Options& options);
 
     // The outline after the enabled outline-altering filters, object coordinates.
     static QPainterPath filteredOutline(const ECBaseObject* object, const Options& options);

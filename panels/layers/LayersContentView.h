@@ -124,6 +124,9 @@ public:
     // Queued ones and the one rendering now.
     int pendingPreviewCount() const { return int(m_objectsToCalculatePreviews.size()) + (m_previewInFlight ? 1 : 0); }
     bool isCalculatingPreview() const { return m_previewInFlight; }
+    // A row's picture of an object, put on a backdrop when the object's ink would not stand
+    // out from the row's background (white text on a light panel, black on a dark one).
+    static QImage previewOnContrastingBackdrop(const QImage& image, const QColor& rowBackground);
     void invalidatePreviewCacheForObject(QObject* object);
     void invalidatePreviewCache();
     bool hasCachedPreviewForObject(QObject* object) const;

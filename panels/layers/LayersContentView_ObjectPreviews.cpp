@@ -11,9 +11,13 @@
 #include "panels/layers/LayersContentViewRowsContainerView.h"
 
 #include <QCoreApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QThread>
 #include <QThreadPool>
+
+#include <algorithm>
+#include <cmath>
 
 QString LayersContentView::previewIdentifierForObject(QObject* object)
 {
@@ -203,18 +207,23 @@ void LayersContentView::rebuildNextPreview()
     m_previewInFlight = true;
     copy->moveToThread(nullptr); // adopted by the worker
     QPointer<LayersContentView> guard(this);
+    const QColor rowBackground = palette().color(QPalette::Window);
     QThreadPool::globalInstance()->start(
-        [copy, isContainer, size, scale, guard, object = object, identifier, contentNumber, invalidation]() {
+        [copy, isContainer, size, scale, guard, object = object, identifier, contentNumber, invalidation,
+         rowBackground]() {
             copy->moveToThread(QThread::currentThread());
             QImage image;
+            // Drawn as the canvas draws them: an unstyled shape in its own grey, not in the
+            // interface's text colour.
             if (isContainer)
                 image = ECCompositor::imageFromObjectsContainer(static_cast<ECObjectsContainer*>(copy), QSizeF(size),
-                                                                scale, true, true)
+                                                                scale, true, false)
                             .createCGImageRef();
             else
-                image
-                    = ECCompositor::imageFromObject(static_cast<ECBaseObject*>(copy), QSizeF(size), scale, false, true)
-                          .createCGImageRef();
+                image = previewOnContrastingBackdrop(
+                    ECCompositor::imageFromObject(static_cast<ECBaseObject*>(copy), QSizeF(size), scale, false, false)
+                        .createCGImageRef(),
+                    rowBackground);
             delete copy;
             if (!image.isNull())
                 image.setDevicePixelRatio(scale);
@@ -228,6 +237,51 @@ void LayersContentView::rebuildNextPreview()
                 Qt::QueuedConnection);
         },
         -1);
+}
+
+QImage LayersContentView::previewOnContrastingBackdrop(const QImage& image, const QColor& rowBackground)
+{
+    if (image.isNull() || image.width() < 4 || image.height() < 4)
+        return image;
+    // The lightness of the ink, each pixel by its coverage.
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    double weight = 0, lightness = 0;
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x) {
+            const int alpha = qAlpha(line[x]);
+            if (alpha == 0)
+                continue;
+            weight += alpha;
+            lightness += alpha * (0.299 * qRed(line[x]) + 0.587 * qGreen(line[x]) + 0.114 * qBlue(line[x])) / 255.0;
+        }
+    }
+    if (weight < 255)
+        return image;
+    lightness /= weight;
+    const QColor behind = rowBackground.toRgb();
+    const double background = (0.299 * behind.red() + 0.587 * behind.green() + 0.114 * behind.blue()) / 255.0;
+    if (std::abs(lightness - background) >= 0.3)
+        return image;
+    // A dark card under light ink, a light one under dark ink; the object sits inside it, so
+    // that a shape filling its picture still shows its edge.
+    const QColor card = lightness > 0.5 ? QColor(72, 72, 76) : QColor(236, 236, 238);
+    // Painted in pixels; the ratio is set once done.
+    QImage result(image.size(), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF whole(QPointF(0, 0), QSizeF(image.size()));
+    const double radius = std::min(whole.width(), whole.height()) * 0.18;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(card);
+    painter.drawRoundedRect(whole, radius, radius);
+    const double inset = std::min(whole.width(), whole.height()) * 0.12;
+    painter.drawImage(whole.adjusted(inset, inset, -inset, -inset), argb);
+    painter.end();
+    result.setDevicePixelRatio(image.devicePixelRatio());
+    return result;
 }
 
 void LayersContentView::previewDidFinish(const QPointer<QObject>& object, const QString& identifier,

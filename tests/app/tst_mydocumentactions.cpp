@@ -276,8 +276,8 @@ private slots:
         QCOMPARE(f.revealed, QList<ECBaseObject*>({ instance }));
     }
 
-    // A new instance looks like its source at once (its source's styles, every member of a
-    // group with its own outline, texts included), and again after undo and redo.
+    // A new instance looks like its source at once (every member of a group in its own
+    // colours, texts included), and again after undo and redo.
     void instanceLooksLikeItsSource_data()
     {
         QTest::addColumn<bool>("group");
@@ -336,7 +336,7 @@ private slots:
         instance->setScale(source->scale());
         ECUndo::closeImplicitGroup(f.document->undoStack());
 
-        // Where the source has ink the instance has, and for one shape in the same colour.
+        // Where the source has ink the instance has, in the same colour.
         const auto ink = [&](ECBaseObject* object) {
             ECCompositor compositor(f.container);
             return compositor
@@ -362,10 +362,9 @@ private slots:
                         continue;
                     ++inked;
                     missing += qAlpha(b) < 128;
-                    wrongColour += !group
-                        && (std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b))
-                                + std::abs(qBlue(a) - qBlue(b))
-                            > 30);
+                    wrongColour
+                        += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))
+                        > 30;
                 }
             }
             if (inked == 0 || missing > inked / 50 || wrongColour > inked / 50)
@@ -373,7 +372,7 @@ private slots:
                     .arg(missing)
                     .arg(inked)
                     .arg(wrongColour);
-            // A group is drawn in the style of its backmost styled member, not in grey.
+            // A group's members keep their own colours, not one silhouette's or grey.
             const QPoint inRect = (rect->frame().center() - source->frame().topLeft()).toPoint();
             if (QColor(theirs.pixel(inRect)).rgb() != blue.rgb())
                 return QStringLiteral("%1 where the source is %2")

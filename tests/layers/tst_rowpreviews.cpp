@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "helper_LayersFixture.h"
 
+#include "core/filters/ECFillWithColorFilter.h"
 #include "core/model/objects/ECInstanceObject.h"
 #include "core/support/ECDrawingContextProvider.h"
 
 #include <QElapsedTimer>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -115,6 +117,61 @@ private slots:
         // The model keeps its values: only the copy was changed.
         QVERIFY(!f.object("A")->enabled());
         QCOMPARE(f.object("B")->opacity(), 0.0);
+    }
+
+    // Rows draw objects as the canvas does: an unstyled shape in its own grey rather than in
+    // the interface's text colour, white ink on a light panel on a dark card.
+    void rowsShowObjectsAsTheCanvasDoes()
+    {
+        LayersFixture f;
+        auto* white = new ECFillWithColorFilter();
+        white->setColor(Qt::white);
+        f.object("B")->addFilter(white);
+        waitForAll(f, { "A", "B" });
+        const QImage a = f.row("A")->previewImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(a.pixelColor(a.width() / 2, a.height() / 2).rgb(), f.object("A")->plainFillColor().rgb());
+        const QImage b = f.row("B")->previewImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(b.pixelColor(b.width() / 2, b.height() / 2).rgb(), QColor(Qt::white).rgb());
+        if (f.panel->palette().color(QPalette::Window).lightness() > 160) {
+            const QColor edge = b.pixelColor(b.width() / 2, 1);
+            QVERIFY2(edge.alpha() > 200 && edge.lightness() < 128, qPrintable(edge.name(QColor::HexArgb)));
+        }
+    }
+
+    void backdropOnlyWhereTheInkWouldNotShow_data()
+    {
+        QTest::addColumn<QColor>("ink");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<int>("card"); // 0 none, 1 dark, 2 light
+        QTest::newRow("white on a light panel") << QColor(Qt::white) << QColor(239, 239, 239) << 1;
+        QTest::newRow("yellow on a light panel") << QColor(250, 230, 60) << QColor(239, 239, 239) << 1;
+        QTest::newRow("navy on a light panel") << QColor(20, 30, 110) << QColor(239, 239, 239) << 0;
+        QTest::newRow("black on a dark panel") << QColor(Qt::black) << QColor(40, 40, 44) << 2;
+        QTest::newRow("white on a dark panel") << QColor(Qt::white) << QColor(40, 40, 44) << 0;
+        QTest::newRow("nothing inked") << QColor(Qt::transparent) << QColor(239, 239, 239) << 0;
+    }
+    void backdropOnlyWhereTheInkWouldNotShow()
+    {
+        QFETCH(QColor, ink);
+        QFETCH(QColor, background);
+        QFETCH(int, card);
+        QImage image(60, 30, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.fillRect(QRect(15, 8, 30, 14), ink);
+        }
+        image.setDevicePixelRatio(2);
+        const QImage shown
+            = LayersContentView::previewOnContrastingBackdrop(image, background).convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(shown.size(), image.size());
+        QCOMPARE(shown.devicePixelRatio(), 2.0);
+        const QColor edge = shown.pixelColor(30, 1);
+        QCOMPARE(edge.alpha() > 200, card != 0);
+        if (card)
+            QCOMPARE(edge.lightness() < 128, card == 1);
+        if (ink.alpha() > 0)
+            QVERIFY(std::abs(shown.pixelColor(30, 15).lightness() - ink.lightness()) < 8);
     }
 
     void objectRemovedWhileQueuedIsSkipped()

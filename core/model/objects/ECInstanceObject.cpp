@@ -2,12 +2,13 @@
 #include "core/model/objects/ECInstanceObject.h"
 
 #include "core/archive/ECDocumentLimits.h"
-#include "core/filters/ECBaseFilter.h"
 #include "core/model/ECDocument.h"
+#include "core/model/ECDocumentDelegate.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECBackgroundObject.h"
 #include "core/model/objects/ECObjectIconPainter.h"
+#include "core/render/ECObjectRenderer.h"
 #include "core/support/ECLogging.h"
 #include "platform/foundation/StringTables.h"
 
@@ -15,7 +16,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QSet>
+#include <QThread>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -29,31 +33,75 @@ QList<ECBaseObject*> withMembers(const QList<ECBaseObject*>& objects)
 
 // Instances being drawn or outlined on this thread: one that comes round again is a cycle
 // (possible only in a hostile file or while an edit settles) and shows nothing there.
-class ActiveInstance {
+QList<const ECInstanceObject*>& activeInstances()
+{
+    thread_local QList<const ECInstanceObject*> list;
+    return list;
+}
+
+// Tells a document's instances when what they show changes. A change deep inside a root is
+// reported for the changed member alone, so each one is walked up to the groups around it.
+class RootWatcher : public QObject, public ECDocumentDelegate {
 public:
-    explicit ActiveInstance(const ECInstanceObject* instance)
+    explicit RootWatcher(ECDocument* document)
+        : QObject(document)
     {
-        QList<const ECInstanceObject*>& list = active();
-        m_reentered = list.contains(instance) || list.size() >= ECDocumentLimits::maximumObjectNesting;
-        if (!m_reentered)
-            list.append(instance);
+        setObjectName(name());
     }
-    ~ActiveInstance()
+    static QString name() { return QStringLiteral("ECInstanceObject.rootWatcher"); }
+    // The document's watcher, made on first use; null for a document of another thread.
+    static RootWatcher* of(ECDocument* document)
     {
-        if (!m_reentered)
-            active().removeLast();
+        if (!document || document->thread() != QThread::currentThread())
+            return nullptr;
+        auto* watcher = static_cast<RootWatcher*>(document->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly));
+        if (!watcher)
+            watcher = new RootWatcher(document);
+        document->addDelegate(watcher);
+        return watcher;
     }
-    ActiveInstance(const ActiveInstance&) = delete;
-    ActiveInstance& operator=(const ActiveInstance&) = delete;
-    bool isCycle() const { return m_reentered; }
+    void watch(const ECBaseObject* root, ECInstanceObject* instance) { m_instances.insert(root, instance); }
+    void unwatch(const ECBaseObject* root, ECInstanceObject* instance) { m_instances.remove(root, instance); }
+
+    void objectsInObjectsContainer(ECObjectsContainer* container, ECDocument*, const QList<ECBaseObject*>& objects,
+                                   ECChangeAspects) override
+    {
+        changed(container, objects);
+    }
+    void objectsInObjectsContainerWithoutUndoRegistration(ECObjectsContainer* container, ECDocument*,
+                                                          ECBaseObject* object) override
+    {
+        if (object)
+            changed(container, { object });
+    }
 
 private:
-    static QList<const ECInstanceObject*>& active()
+    void changed(const ECObjectsContainer* container, const QList<ECBaseObject*>& objects)
     {
-        thread_local QList<const ECInstanceObject*> list;
-        return list;
+        if (m_instances.isEmpty())
+            return;
+        QList<QPointer<ECInstanceObject>> told;
+        QSet<const ECInstanceObject*> seen;
+        for (const ECBaseObject* object : objects) {
+            int level = 0;
+            for (const ECBaseObject* o = object; o && level <= ECDocumentLimits::maximumObjectNesting;
+                 o = o->enclosingGroupObject(), ++level) {
+                for (auto it = m_instances.constFind(o); it != m_instances.constEnd() && it.key() == o; ++it) {
+                    if (!seen.contains(it.value())) {
+                        seen.insert(it.value());
+                        told.append(it.value());
+                    }
+                }
+            }
+        }
+        // Telling one may change the document: each is told only while it lives.
+        for (const QPointer<ECInstanceObject>& instance : std::as_const(told)) {
+            if (instance)
+                instance->rootDidChange(container);
+        }
     }
-    bool m_reentered = false;
+
+    QMultiHash<const ECBaseObject*, ECInstanceObject*> m_instances;
 };
 
 // The object with the identifier among the given objects and their members, walked without
@@ -77,7 +125,54 @@ ECInstanceObject::ECInstanceObject(ECObjectsContainer* container)
 {
 }
 
-ECInstanceObject::~ECInstanceObject() = default;
+ECInstanceObject::~ECInstanceObject() { watchRoot(nullptr); }
+
+ECInstanceObject::Picture::Picture(const ECInstanceObject* instance)
+{
+    QList<const ECInstanceObject*>& active = activeInstances();
+    if (!instance || active.contains(instance) || active.size() >= ECDocumentLimits::maximumObjectNesting)
+        return;
+    active.append(instance);
+    m_entered = true;
+    const ECBaseObject* root = instance->rootObjectOfInstance();
+    if (!root)
+        return;
+    bool invertible = false;
+    const QTransform fromContainer = root->transform().inverted(&invertible);
+    if (!invertible)
+        return;
+    m_root = root;
+    m_toInstance = fromContainer * instance->rootToInstance(root);
+}
+
+ECInstanceObject::Picture::~Picture()
+{
+    if (m_entered)
+        activeInstances().removeLast();
+}
+
+void ECInstanceObject::watchRoot(ECBaseObject* root)
+{
+    if (auto* watcher = static_cast<RootWatcher*>(m_watcher.data()); watcher && m_watchedRoot)
+        watcher->unwatch(m_watchedRoot, this);
+    m_watcher.clear();
+    m_watchedRoot = nullptr;
+    ECObjectsContainer* container = root ? root->objectsContainer() : nullptr;
+    if (RootWatcher* watcher = container ? RootWatcher::of(container->document()) : nullptr) {
+        watcher->watch(root, this);
+        m_watcher = watcher;
+        m_watchedRoot = root;
+    }
+}
+
+void ECInstanceObject::rootDidChange(const ECObjectsContainer* changedContainer)
+{
+    markContentDirty();
+    emit valueChanged(QStringLiteral("rootObject"));
+    // The root's artboard is drawn again anyway; another one holding the instance is told.
+    if (ECObjectsContainer* container = objectsContainer(); container && container != changedContainer)
+        container->objectDidChange(this, ECChangeAspect::Appearance | ECChangeAspect::Geometry);
+}
 
 bool ECInstanceObject::isRootObjectValidForInstanceObject(const ECBaseObject* object)
 {
@@ -262,6 +357,7 @@ void ECInstanceObject::connectToRoot(ECBaseObject* root, std::optional<bool> kno
     QObject::disconnect(m_rootConnection);
     m_connectedRoot = root;
     m_rootValid = valid;
+    watchRoot(valid ? root : nullptr);
     emit valueChanged(QStringLiteral("rootObject"));
     if (!root)
         return;
@@ -399,8 +495,8 @@ QTransform ECInstanceObject::rootToInstance(const ECBaseObject* root) const
 
 QPainterPath ECInstanceObject::outlinePath() const
 {
-    const ActiveInstance active(this);
-    const ECBaseObject* root = active.isCycle() ? nullptr : rootObjectOfInstance();
+    const Picture picture(this);
+    const ECBaseObject* root = picture.root();
     if (!root)
         return {};
     return rootToInstance(root).map(root->outlinePath());
@@ -408,14 +504,12 @@ QPainterPath ECInstanceObject::outlinePath() const
 
 void ECInstanceObject::drawPlain(QPainter* painter) const
 {
-    const ActiveInstance active(this);
-    const ECBaseObject* root = active.isCycle() ? nullptr : rootObjectOfInstance();
-    if (!root || !painter)
+    // The renderer draws the picture itself, with its options; this serves other callers.
+    if (!painter)
         return;
-    painter->save();
-    painter->setTransform(rootToInstance(root), true);
-    root->drawPlain(painter);
-    painter->restore();
+    ECObjectRenderer::Options options;
+    options.imageScale = std::max(1e-3, std::sqrt(std::abs(painter->deviceTransform().determinant())));
+    ECObjectRenderer::drawInstancePicture(painter, this, options);
 }
 
 QImage ECInstanceObject::createIconImage(const QSize& size) const
@@ -428,38 +522,6 @@ QImage ECInstanceObject::createIconImage(const QSize& size) const
     QPainterPath inner;
     inner.addRoundedRect(QRectF(8, 8, 54, 54), 6, 6);
     return ECObjectIconPainter::iconFromPath(back.subtracted(inner).subtracted(front).united(front), size);
-}
-
-bool ECInstanceObject::copyStylesOfRoot()
-{
-    const ECBaseObject* root = rootObjectOfInstance();
-    if (!root)
-        return false;
-    // A group's look is mostly its members': the backmost styled one stands for it (the
-    // badge's disc rather than a grey silhouette).
-    for (int level = 0; level < ECDocumentLimits::maximumObjectNesting && root->filters().isEmpty(); ++level) {
-        const auto* group = qobject_cast<const ECGroupObject*>(root);
-        if (!group)
-            break;
-        const ECBaseObject* styled = nullptr;
-        for (const ECBaseObject* member : group->subObjects()) {
-            if (member->enabled() && (!member->filters().isEmpty() || qobject_cast<const ECGroupObject*>(member))) {
-                styled = member;
-                break;
-            }
-        }
-        if (!styled)
-            break;
-        root = styled;
-    }
-    bool copied = false;
-    for (const ECBaseFilter* filter : root->filters()) {
-        if (ECBaseFilter* copy = filter->copyWithOwner(this)) {
-            addFilter(copy);
-            copied = true;
-        }
-    }
-    return copied;
 }
 
 QVariantList ECInstanceObject::propertyEditDictionaries() const

@@ -4,14 +4,17 @@
 #include "core/model/ECBaseObject.h"
 
 #include <QPointer>
+#include <QTransform>
 
 #include <memory>
 #include <optional>
 
 /*
- * ECInstanceObject — shows another object (its root) live, stretched into its own frame.
- * The root is kept by identifier, so archives and copies of the whole artboard keep the
- * link; a copy of the instance alone carries a snapshot of the root to draw from.
+ * ECInstanceObject — shows another object (its root) live, stretched into its own frame:
+ * the root as it is drawn, every member with its own styles. The instance's own styles
+ * apply to that picture as a whole. The root is kept by identifier, so archives and copies
+ * of the whole artboard keep the link; a copy of the instance alone carries a snapshot of
+ * the root to draw from.
  */
 class ECInstanceObject : public ECBaseObject {
     Q_OBJECT
@@ -42,10 +45,28 @@ public:
     const ECBaseObject* rootObjectOfInstance() const;
     // The live root in the instance's document (no snapshot).
     ECBaseObject* rootObject() const { return liveRoot(); }
-    // Gives the instance copies of the styles its root is drawn with, so that a new instance
-    // looks like what it shows: the root's own styles, or for a group without styles of its
-    // own those of its backmost member that has some. Undoable; false when there are none.
-    bool copyStylesOfRoot();
+
+    // The picture the instance shows, for whoever draws it. While one lives the instance
+    // counts as being drawn on this thread: an instance met again inside it (a cycle, only
+    // possible in a hostile file or while an edit settles) has no root there.
+    class Picture {
+    public:
+        explicit Picture(const ECInstanceObject* instance);
+        ~Picture();
+        Picture(const Picture&) = delete;
+        Picture& operator=(const Picture&) = delete;
+        // The object to draw with its styles; null without one, on a cycle, or when the
+        // root's frame is degenerate.
+        const ECBaseObject* root() const { return m_root; }
+        // The coordinates the root is drawn in (its artboard's) to the instance's object
+        // coordinates: the root's frame stretched onto the instance's.
+        const QTransform& toInstance() const { return m_toInstance; }
+
+    private:
+        const ECBaseObject* m_root = nullptr;
+        QTransform m_toInstance;
+        bool m_entered = false;
+    };
 
     // While one lives on this thread, instances placed into artboards wait; when the last one
     // goes, they find their roots through one index per document. A document of many
@@ -57,6 +78,10 @@ public:
         DeferredConnections(const DeferredConnections&) = delete;
         DeferredConnections& operator=(const DeferredConnections&) = delete;
     };
+
+    // The root or something inside it changed in the given artboard: the instance's picture
+    // is redrawn, and its own artboard told when it is another.
+    void rootDidChange(const ECObjectsContainer* changedContainer);
 
     void setObjectsContainer(ECObjectsContainer* container) override;
     QPainterPath outlinePath() const override;
@@ -88,4 +113,9 @@ private:
     QMetaObject::Connection m_rootConnection;
     QMetaObject::Connection m_containerConnection;
     std::unique_ptr<ECBaseObject> m_snapshot;
+    // The document's watcher that tells this instance of changes inside its root, and the
+    // root it watches for it.
+    QPointer<QObject> m_watcher;
+    const ECBaseObject* m_watchedRoot = nullptr;
+    void watchRoot(ECBaseObject* root);
 };
