@@ -289,7 +289,9 @@ double ECBaseExportControllerJob::clampedCompression(double value) { return clam
 
 double ECBaseExportControllerJob::clampedImageScaleFactor(double value)
 {
-    return clampedFactor(value, 0.25, 16.0, 2.0);
+    // Above 0 and below 1000 (72000 dpi), the range the resolution field accepts; the
+    // renderers cap the pixels of any one picture themselves.
+    return clampedFactor(value, 1e-6, std::nextafter(1000.0, 0.0), 2.0);
 }
 
 void ECBaseExportControllerJob::setZoomFactor(double zoom)

@@ -225,10 +225,13 @@ QWidget* ExportSheetJobConfigurationViewFormatView::makeImageResolutionSettings(
         0);
     grid->addWidget(m_imageDPIScalingTextField, 0, 1);
     grid->addWidget(unit, 0, 2);
-    connect(m_imageDPIScalingTextField, &QLineEdit::textEdited, this,
-            [this] { controlTextDidChange(m_imageDPIScalingTextField); });
-    // The core keeps the scale within its range: show what it stored once typing ends.
-    connect(m_imageDPIScalingTextField, &QLineEdit::editingFinished, this, [this] { refillImageResolutionField(); });
+    // Stored once the edit ends (Return or leaving the field), never digit by digit: the
+    // first digit of a large number would be stored on the way. The field then shows what
+    // the job holds, the last value when the typed one was refused.
+    connect(m_imageDPIScalingTextField, &QLineEdit::editingFinished, this, [this] {
+        controlTextDidChange(m_imageDPIScalingTextField);
+        refillImageResolutionField();
+    });
     refillImageResolutionField();
     panel->resize(100, panel->sizeHint().height());
     return panel;
