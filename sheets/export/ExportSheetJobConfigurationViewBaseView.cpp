@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheets/export/ExportSheetJobConfigurationViewBaseView.h"
 
+#include "controls/VibrancyTextField.h"
 #include "core/export/ECBaseExportControllerJob.h"
 #include "core/model/ECDocument.h"
 #include "core/support/SliderValueMapper.h"
@@ -214,7 +215,7 @@ QWidget* ExportSheetJobConfigurationViewFormatView::makeImageResolutionSettings(
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("imageDPIScalingSettings"));
     auto* grid = Layout::makeGrid(panel, localized(QStringLiteral("_ExportSheetJobConfigurationView_Images")));
-    m_imageDPIScalingTextField = new QLineEdit(panel);
+    m_imageDPIScalingTextField = new VibrancyTextField(panel);
     m_imageDPIScalingTextField->setObjectName(QStringLiteral("imageDPIScalingTextField"));
     m_imageDPIScalingTextField->setAlignment(Qt::AlignRight);
     auto* unit

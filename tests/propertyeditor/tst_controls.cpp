@@ -14,9 +14,12 @@
 #include "propertyeditor/SliderValueEditor.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -236,6 +239,39 @@ private slots:
         QTRY_VERIFY(wheeled->hasFocus());
         wheel(1);
         QVERIFY(value() != before);
+    }
+
+    // Return in a panel's field ends the edit there: a sheet's default button stays
+    // unpressed and the field keeps the keyboard. A plain field passes Return on.
+    void returnStaysInTheField_data()
+    {
+        QTest::addColumn<bool>("panelField");
+        QTest::newRow("panel field") << true;
+        QTest::newRow("plain field") << false;
+    }
+    void returnStaysInTheField()
+    {
+        QFETCH(bool, panelField);
+        QDialog sheet;
+        auto* layout = new QVBoxLayout(&sheet);
+        QLineEdit* field = panelField ? new PropertyEditorViewTextField(&sheet) : new QLineEdit(&sheet);
+        layout->addWidget(field);
+        auto* button = new QPushButton(QStringLiteral("Export"), &sheet);
+        button->setDefault(true);
+        layout->addWidget(button);
+        QSignalSpy pressed(button, &QPushButton::clicked);
+        QSignalSpy finished(field, &QLineEdit::editingFinished);
+        sheet.show();
+        sheet.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("70"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(pressed.isEmpty(), panelField);
+        if (panelField)
+            QVERIFY(field->hasFocus());
     }
 
     void labelColumnIsRightAlignedAt35Percent()
