@@ -12,6 +12,7 @@
 #include "panels/styles/StylesContentView.h"
 #include "panels/tools/ToolsContentView.h"
 #include "platform/toolkit/SharedOpenGLContext.h"
+#include "platform/toolkit/ValueControlWheelFilter.h"
 #include "toolmodes/ToolModePanels.h"
 
 #include <QApplication>
@@ -63,6 +64,7 @@ int run(int argc, char** argv)
         return CommandLine::answer(request);
     // The application decides when to quit: when nothing is left to show.
     QApplication::setQuitOnLastWindowClosed(false);
+    ValueControlWheelFilter::installOnApplication();
     LayersContentView::registerPanelClass();
     InspectorContentView::registerPanelClass();
     StylesContentView::registerContentViewClasses();

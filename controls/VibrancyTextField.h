@@ -3,7 +3,9 @@
 
 #include <QLineEdit>
 
-// The panels' text field.
+// The panels' text field. Return and Enter end the edit (editingFinished) and stop there:
+// they neither close the tool mode nor press a sheet's default button, and the field keeps
+// the keyboard.
 class VibrancyTextField : public QLineEdit {
     Q_OBJECT
 public:
@@ -11,4 +13,7 @@ public:
         : QLineEdit(parent)
     {
     }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

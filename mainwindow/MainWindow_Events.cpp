@@ -12,7 +12,24 @@
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "platform/toolkit/ResponderChain.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+bool isTextEntry(const QWidget* widget)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly();
+    return qobject_cast<const QAbstractSpinBox*>(widget) || qobject_cast<const QTextEdit*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
+} // namespace
 
 bool MainWindow::deleteKeyMayDelete() const
 {
@@ -77,6 +94,12 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // A field passes Return on after committing its value; the value was the point, so
+        // the tool mode stays and the field keeps the keyboard.
+        if (isTextEntry(QApplication::focusWidget())) {
+            event->accept();
+            return;
+        }
         if (m_documentCanvasView && m_documentCanvasView->isInSingleObjectToolMode()) {
             m_documentCanvasView->exitSingleObjectToolMode();
             event->accept();

@@ -5,6 +5,7 @@
 #include "core/support/KTImageHelper.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/toolkit/Alert.h"
+#include "platform/toolkit/DesktopEntry.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -60,31 +61,6 @@ void startProgram(const QString& program, const QStringList& arguments,
     process->start(program, arguments);
 }
 
-// Name= and Icon= of a desktop file's main group.
-QPair<QString, QString> desktopEntryNameAndIcon(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 256 * 1024)
-        return {};
-    QString name;
-    QString icon;
-    bool inEntry = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            inEntry = line == QLatin1String("[Desktop Entry]");
-            continue;
-        }
-        if (!inEntry)
-            continue;
-        if (line.startsWith(QLatin1String("Name=")))
-            name = line.mid(5).trimmed();
-        else if (line.startsWith(QLatin1String("Icon=")))
-            icon = line.mid(5).trimmed();
-    }
-    return { name, icon };
-}
-
 QList<MainWindow::SharingTarget> findSharingTargets()
 {
     QList<MainWindow::SharingTarget> targets;
@@ -107,13 +83,13 @@ QList<MainWindow::SharingTarget> findSharingTargets()
                 ? QStandardPaths::locate(QStandardPaths::ApplicationsLocation, id)
                 : QString();
             if (!path.isEmpty()) {
-                const auto [name, icon] = desktopEntryNameAndIcon(path);
-                if (!name.isEmpty()) {
+                const DesktopEntry entry = DesktopEntry::read(path);
+                if (!entry.name.isEmpty()) {
                     MainWindow::SharingTarget target;
                     target.kind = MainWindow::SharingTarget::OpenWith;
-                    target.title = localized(QStringLiteral("_MainWindow_ShareOpenIn")).arg(name);
+                    target.title = localized(QStringLiteral("_MainWindow_ShareOpenIn")).arg(entry.name);
                     target.applicationId = id;
-                    target.iconName = icon;
+                    target.iconName = entry.icon;
                     targets.append(target);
                 }
             }
@@ -184,7 +160,7 @@ QList<QAction*> MainWindow::menuItemsForPictureSharing(QObject* parent)
     for (const SharingTarget& target : targets) {
         auto* item = new QAction(target.title, parent);
         if (!target.iconName.isEmpty())
-            item->setIcon(QIcon::fromTheme(target.iconName));
+            item->setIcon(DesktopEntry { target.title, target.iconName }.loadIcon());
         item->setProperty("sharingTarget", int(target.kind));
         item->setProperty("sharingProgram", target.program);
         item->setProperty("sharingApplication", target.applicationId);

@@ -10,6 +10,8 @@
 
 #include <QEvent>
 
+#include <cmath>
+
 namespace K = ECValueDescriptionKeys;
 
 BaseValueEditor::BaseValueEditor(PropertyEditorView* view, const QVariantMap& description)
@@ -164,6 +166,17 @@ void BaseValueEditor::convertUnitsToDisplay(bool toDisplay, double* values, cons
         values[0] = toDisplay ? manager->convertLengthFromCanvasToMeasurementUnit(values[0])
                               : manager->convertLengthToCanvasFromMeasurementUnit(values[0]);
     }
+}
+
+bool BaseValueEditor::isDrawableNumber(double value, const QString& usage)
+{
+    if (!std::isfinite(value))
+        return false;
+    if (usage == K::UsageScale)
+        return value >= 0 && value <= maximumCanvasExtent;
+    if (usage == K::UsagePosition || usage == K::UsageLength)
+        return std::abs(value) <= maximumCanvasExtent;
+    return true;
 }
 
 namespace {

@@ -78,6 +78,13 @@ public:
     {
         convertUnitsToDisplay(false, values, usage);
     }
+    // The farthest a typed position or size may reach from the origin, in canvas units: an
+    // object's size is clamped there, and far beyond it the document can no longer draw.
+    static constexpr double maximumCanvasExtent = 1e6;
+    // Whether a typed number, in canvas units, may be written for the usage: finite, and
+    // for positions, lengths and sizes within the extent (sizes not negative). Anything
+    // else is refused like text that is no number.
+    static bool isDrawableNumber(double value, const QString& usage);
     QString formatNumberForDisplay(double value, const QString& usage, bool onlyInteger) const;
     // nullopt for text that is not a number.
     std::optional<double> interpretNumberFromDisplay(const QString& text, const QString& usage, bool onlyInteger) const;

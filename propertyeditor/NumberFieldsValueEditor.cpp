@@ -14,7 +14,7 @@ void NumberFieldsValueEditor::buildContent()
     BaseTextDescriptionValueEditor::buildContent();
     for (int k = 0; k < fieldCount(); ++k) {
         PropertyEditorViewTextField* field = makeField();
-        connect(field, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });
+        connect(field, &PropertyEditorViewTextField::textCommitted, this, [this] { controlTextDidChange(); });
         connect(field, &QLineEdit::editingFinished, this, [this] { valueInTargetDidChange(); });
         m_fields.append(field);
     }
@@ -42,7 +42,7 @@ void NumberFieldsValueEditor::controlTextDidChange()
     for (int k = 0; k < m_fields.size() && valid; ++k) {
         const std::optional<double> parsed
             = interpretNumberFromDisplay(m_fields.at(k)->text(), usageIdentifier(), false);
-        valid = parsed.has_value();
+        valid = parsed.has_value() && isDrawableNumber(*parsed, usageIdentifier());
         if (valid)
             numbers[k] = float(*parsed);
     }

@@ -6,8 +6,8 @@
 class PropertyEditorViewTextField;
 
 // A value shown as a row of number fields, without unit conversion: the common part of the
-// rectangle and vector editors. A keystroke in any field writes all of them; a field that
-// does not read as a number refuses the input.
+// rectangle and vector editors. A committed edit of any field writes all of them; a field
+// that does not read as a number refuses the input.
 class NumberFieldsValueEditor : public BaseTextDescriptionValueEditor {
     Q_OBJECT
 

@@ -6,7 +6,7 @@
 void NumberValueEditor::buildContent()
 {
     BaseSingleFieldValueEditor::buildContent();
-    connect(m_field, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });
+    connect(m_field, &PropertyEditorViewTextField::textCommitted, this, [this] { controlTextDidChange(); });
     connect(m_field, &QLineEdit::editingFinished, this, [this] { valueInTargetDidChange(); });
     valueInTargetDidChange();
 }
@@ -24,7 +24,7 @@ void NumberValueEditor::controlTextDidChange()
 {
     m_controlTextIsChanging = true;
     const std::optional<double> parsed = interpretNumberFromDisplay(m_field->text(), usageIdentifier(), false);
-    if (parsed) {
+    if (parsed && isDrawableNumber(*parsed, usageIdentifier())) {
         const double old = targetValue().toDouble();
         writeValue(QVariant(*parsed), QVariant(float(*parsed - old)));
     } else {

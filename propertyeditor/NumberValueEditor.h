@@ -4,7 +4,7 @@
 #include "propertyeditor/BaseSingleFieldValueEditor.h"
 
 // A number in the target's own units (no conversion; the usage only picks the format),
-// written as a double at every keystroke that parses.
+// written as a double when the typed edit is committed.
 class NumberValueEditor : public BaseSingleFieldValueEditor {
     Q_OBJECT
 

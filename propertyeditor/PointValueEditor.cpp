@@ -28,7 +28,7 @@ void PointValueEditor::buildContent()
     m_xField = makeField();
     m_yField = makeField();
     for (PropertyEditorViewTextField* field : { m_xField, m_yField }) {
-        connect(field, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });
+        connect(field, &PropertyEditorViewTextField::textCommitted, this, [this] { controlTextDidChange(); });
         connect(field, &QLineEdit::editingFinished, this, [this] { valueInTargetDidChange(); });
     }
     valueInTargetDidChange();
@@ -55,9 +55,9 @@ void PointValueEditor::controlTextDidChange()
     const QString usage = usageIdentifier();
     const std::optional<double> x = interpretNumberFromDisplay(m_xField->text(), usage, false);
     const std::optional<double> y = interpretNumberFromDisplay(m_yField->text(), usage, false);
-    if (x && y) {
-        double values[2] = { float(*x), float(*y) };
-        convertUnitsFromDisplayMeasurementUnits(values, usage);
+    double values[2] = { x ? float(*x) : 0.0, y ? float(*y) : 0.0 };
+    convertUnitsFromDisplayMeasurementUnits(values, usage);
+    if (x && y && isDrawableNumber(values[0], usage) && isDrawableNumber(values[1], usage)) {
         const QVariant oldValue = targetValue();
         const QPointF old = pointFromValue(oldValue);
         const QPointF point(values[0], values[1]);

@@ -18,6 +18,14 @@ PropertyEditorViewTextField::PropertyEditorViewTextField(QWidget* parent)
     p.setColor(QPalette::Base, Qt::transparent);
     setPalette(p);
     setAttribute(Qt::WA_MacShowFocusRect, false);
+    // Connected before any editor's own connection, so the value is written before an
+    // editor refills the field from its target.
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (!isModified())
+            return;
+        setModified(false);
+        emit textCommitted();
+    });
 }
 
 void PropertyEditorViewTextField::setAbbreviatedUnit(const QString& unit)

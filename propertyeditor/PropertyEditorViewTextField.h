@@ -9,7 +9,8 @@
 
 // The property editor's number and text field: a rounded background in the colour the
 // appearance helper gives for the window's active state, and an optional unit suffix drawn
-// inside the right edge, kept clear of typing and of the caret.
+// inside the right edge, kept clear of typing and of the caret. Editors write a typed value
+// once, when textCommitted() reports the edit ended.
 class PropertyEditorViewTextField : public VibrancyTextField {
     Q_OBJECT
 
@@ -26,6 +27,11 @@ public:
     QSize sizeOfAbbreviatedUnit() const;
     // The colour the background was last painted with.
     QColor currentBackgroundColor() const;
+
+signals:
+    // The user ended an edit that changed the text: Return, Enter or leaving the field.
+    // Keystrokes before it write nothing, so a typed value is one change and one undo step.
+    void textCommitted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

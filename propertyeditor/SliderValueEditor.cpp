@@ -32,7 +32,7 @@ void SliderValueEditor::buildContent()
     QFont font = m_field->font();
     font.setPointSizeF(9);
     m_field->setFont(font);
-    connect(m_field, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });
+    connect(m_field, &PropertyEditorViewTextField::textCommitted, this, [this] { controlTextDidChange(); });
     connect(m_field, &QLineEdit::editingFinished, this, [this] { valueInTargetDidChange(); });
     updateSliderValue();
 }

@@ -42,7 +42,8 @@ void TimeValueEditor::buildContent()
 {
     BaseTextDescriptionValueEditor::buildContent();
     m_field = makeField();
-    connect(m_field, &QLineEdit::textEdited, this, [this] { controlTextDidChange(); });
+    connect(m_field, &PropertyEditorViewTextField::textCommitted, this, [this] { controlTextDidChange(); });
+    connect(m_field, &QLineEdit::editingFinished, this, [this] { valueInTargetDidChange(); });
     valueInTargetDidChange();
 }
 

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QUuid>
 
+#include <algorithm>
 #include <cmath>
 
 ECBaseExportControllerJob::ECBaseExportControllerJob(QObject* parent)
@@ -171,16 +172,29 @@ QString ECBaseExportControllerJob::infoStringForUserDisplayForDocument(const ECD
     else
         parts << first->userReadableTitleOrPlaceholderInDocument(document);
     const QLocale locale;
+    // One size stands for all artboards only when they share it.
+    const QString sizesDiffer = localized(QStringLiteral("_ExportJob_Info_SizesDiffer"));
     if (producesRasterImage()) {
         const QSize size = pixelSizeForObjectsContainer(first);
-        parts << localized(QStringLiteral("_ExportJob_Info_Pixels"))
-                     .arg(locale.toString(size.width()), locale.toString(size.height()));
+        const bool shared = std::all_of(containers.begin(), containers.end(), [&](ECObjectsContainer* container) {
+            return pixelSizeForObjectsContainer(container) == size;
+        });
+        parts << (shared ? localized(QStringLiteral("_ExportJob_Info_Pixels"))
+                               .arg(locale.toString(size.width()), locale.toString(size.height()))
+                         : sizesDiffer);
         if (metaObject()->indexOfProperty("dpi") >= 0)
             parts << localized(QStringLiteral("_ExportJob_Info_DPI")).arg(locale.toString(qRound(resolutionDPI())));
     } else {
-        const QSizeF size = outputSizeForObjectsContainer(first);
-        parts << localized(QStringLiteral("_ExportJob_Info_Points"))
-                     .arg(locale.toString(size.width(), 'g', 6), locale.toString(size.height(), 'g', 6));
+        // Compared as shown, so sizes that differ below the shown digits count as one.
+        const auto shown = [&](ECObjectsContainer* container) {
+            const QSizeF size = outputSizeForObjectsContainer(container);
+            return localized(QStringLiteral("_ExportJob_Info_Points"))
+                .arg(locale.toString(size.width(), 'g', 6), locale.toString(size.height(), 'g', 6));
+        };
+        const QString text = shown(first);
+        const bool shared = std::all_of(containers.begin(), containers.end(),
+                                        [&](ECObjectsContainer* container) { return shown(container) == text; });
+        parts << (shared ? text : sizesDiffer);
     }
     return parts.join(QStringLiteral(" · "));
 }
@@ -289,7 +303,9 @@ double ECBaseExportControllerJob::clampedCompression(double value) { return clam
 
 double ECBaseExportControllerJob::clampedImageScaleFactor(double value)
 {
-    return clampedFactor(value, 0.25, 16.0, 2.0);
+    // Above 0 and below 1000 (72000 dpi), the range the resolution field accepts; the
+    // renderers cap the pixels of any one picture themselves.
+    return clampedFactor(value, 1e-6, std::nextafter(1000.0, 0.0), 2.0);
 }
 
 void ECBaseExportControllerJob::setZoomFactor(double zoom)

@@ -156,7 +156,7 @@ protected:
     static double clampedDpi(double value); // 1..65535, 72
     static double clampedSupersamplingFactor(double value); // 1..8, 1 (anti-aliasing, layer scale)
     static double clampedCompression(double value); // 0..1, 0.8
-    static double clampedImageScaleFactor(double value); // 0.25..16, 2 (images in vector files)
+    static double clampedImageScaleFactor(double value); // (0, 1000), 2 (images in vector files)
     template <typename T>
     void setSetting(const char* key, T& member, const T& value, ChangeKind kind = ChangeKind::Compositor)
     {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sheets/export/ExportSheetJobConfigurationViewBaseView.h"
 
+#include "controls/VibrancyTextField.h"
 #include "core/export/ECBaseExportControllerJob.h"
 #include "core/model/ECDocument.h"
 #include "core/support/SliderValueMapper.h"
@@ -214,7 +215,7 @@ QWidget* ExportSheetJobConfigurationViewFormatView::makeImageResolutionSettings(
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("imageDPIScalingSettings"));
     auto* grid = Layout::makeGrid(panel, localized(QStringLiteral("_ExportSheetJobConfigurationView_Images")));
-    m_imageDPIScalingTextField = new QLineEdit(panel);
+    m_imageDPIScalingTextField = new VibrancyTextField(panel);
     m_imageDPIScalingTextField->setObjectName(QStringLiteral("imageDPIScalingTextField"));
     m_imageDPIScalingTextField->setAlignment(Qt::AlignRight);
     auto* unit
@@ -225,10 +226,13 @@ QWidget* ExportSheetJobConfigurationViewFormatView::makeImageResolutionSettings(
         0);
     grid->addWidget(m_imageDPIScalingTextField, 0, 1);
     grid->addWidget(unit, 0, 2);
-    connect(m_imageDPIScalingTextField, &QLineEdit::textEdited, this,
-            [this] { controlTextDidChange(m_imageDPIScalingTextField); });
-    // The core keeps the scale within its range: show what it stored once typing ends.
-    connect(m_imageDPIScalingTextField, &QLineEdit::editingFinished, this, [this] { refillImageResolutionField(); });
+    // Stored once the edit ends (Return or leaving the field), never digit by digit: the
+    // first digit of a large number would be stored on the way. The field then shows what
+    // the job holds, the last value when the typed one was refused.
+    connect(m_imageDPIScalingTextField, &QLineEdit::editingFinished, this, [this] {
+        controlTextDidChange(m_imageDPIScalingTextField);
+        refillImageResolutionField();
+    });
     refillImageResolutionField();
     panel->resize(100, panel->sizeHint().height());
     return panel;

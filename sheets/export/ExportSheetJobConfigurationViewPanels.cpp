@@ -40,6 +40,8 @@ ExportSheetJobConfigurationViewObjectContainersView::ExportSheetJobConfiguration
     m_manageButton = new QPushButton(
         localized(QStringLiteral("_ExportSheetJobConfigurationViewObjectContainersView_Choose")), this);
     m_manageButton->setObjectName(QStringLiteral("manageButton"));
+    // Return in a field of the sheet must not press it.
+    m_manageButton->setAutoDefault(false);
     connect(m_manageButton, &QPushButton::clicked, this, [this] { manageCanvasToExport(m_manageButton); });
     grid->addWidget(m_summaryLabel, 0, 0, 1, 2);
     grid->addWidget(m_manageButton, 0, 2, Qt::AlignRight);
@@ -222,6 +224,7 @@ ExportSheetJobConfigurationViewLabelsView::ExportSheetJobConfigurationViewLabels
     m_manageSelectedLabelsButton
         = new QPushButton(localized(QStringLiteral("_ExportSheetJobConfigurationViewLabelsView_Choose")), this);
     m_manageSelectedLabelsButton->setObjectName(QStringLiteral("manageSelectedLabelsButton"));
+    m_manageSelectedLabelsButton->setAutoDefault(false);
     connect(m_manageSelectedLabelsButton, &QPushButton::clicked, this,
             [this] { manageSelectedLabels(m_manageSelectedLabelsButton); });
     grid->addWidget(m_summaryLabel, 0, 0, 1, 2);

@@ -309,8 +309,11 @@ private slots:
         primary->setTitle(QStringLiteral("Logo"));
         QCOMPARE(png.infoStringForUserDisplayForDocument(document.get()),
                  QStringLiteral("Logo · 480 × 320 px · 144 dpi"));
-        QVERIFY(pdf->infoStringForUserDisplayForDocument(document.get())
-                    .startsWith(QStringLiteral("2 artboards · 120 × 80 pt")));
+        // One size is named only when every artboard has it.
+        QCOMPARE(pdf->infoStringForUserDisplayForDocument(document.get()),
+                 QStringLiteral("2 artboards · sizes differ"));
+        second->setSize(QSizeF(120, 80));
+        QCOMPARE(pdf->infoStringForUserDisplayForDocument(document.get()), QStringLiteral("2 artboards · 120 × 80 pt"));
     }
 
     // An artboard grown after the size was chosen never asks for more pixels than the limit.

@@ -12,6 +12,8 @@
 #include "platform/toolkit/ResponderChain.h"
 #include "platform/toolkit/SpinnerView.h"
 
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QUndoStack>
 
 // A small popover widget with content made in code.
@@ -237,6 +239,52 @@ private slots:
         QKeyEvent again(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(window, &again);
         QVERIFY(!canvas->isInSingleObjectToolMode());
+    }
+
+    // Return typed into a field commits the field's value and nothing more: the tool mode
+    // stays, the field keeps the keyboard. A field that takes no typing passes it on.
+    void returnInAFieldKeepsTheToolMode_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("staysInMode");
+        QTest::newRow("text field") << "lineEdit" << true;
+        QTest::newRow("spin box") << "spinBox" << true;
+        QTest::newRow("read-only field") << "readOnly" << false;
+    }
+    void returnInAFieldKeepsTheToolMode()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, staysInMode);
+        WindowTestEnvironment env;
+        MainWindow* window = env.makeWindow();
+        showWindow(window);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        ECDocumentCanvasView* canvas = window->documentCanvasView();
+        QPainterPath square;
+        square.addRect(QRectF(110, 110, 80, 60));
+        ECPathObject* path = ECPathObject::pathObjectWithPainterPath(square);
+        QVERIFY(path);
+        env.document()->document()->primaryObjectsContainer()->addObject(path);
+        canvas->setRequestedSingleObjectToolsMode(0);
+        QVERIFY(canvas->enterSingleObjectToolModeForObject(path));
+        // Inside the window, as a tool mode's panel holds its fields.
+        QWidget* typed = nullptr;
+        if (field == QLatin1String("spinBox")) {
+            typed = new QSpinBox(window->centralWidget());
+        } else {
+            auto* line = new QLineEdit(window->centralWidget());
+            line->setReadOnly(field == QLatin1String("readOnly"));
+            typed = line;
+        }
+        typed->show();
+        typed->setFocus();
+        QTRY_VERIFY(typed->hasFocus());
+        QTest::keyClick(typed, Qt::Key_Return);
+        QCOMPARE(canvas->isInSingleObjectToolMode(), staysInMode);
+        if (staysInMode)
+            QVERIFY(typed->hasFocus());
+        delete typed;
     }
 
     void escapeGoesToTheCanvas()

@@ -4,14 +4,28 @@
 
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/support/ECAppearanceHelper.h"
+#include "platform/toolkit/ValueControlWheelFilter.h"
 #include "platform/toolkit/WindowState.h"
 #include "propertyeditor/BaseValueEditor.h"
 #include "propertyeditor/PropertyEditorView.h"
+#include "propertyeditor/PropertyEditorViewSlider.h"
 #include "propertyeditor/PropertyEditorViewTextField.h"
 #include "propertyeditor/PropertyEditorViewTextView.h"
+#include "propertyeditor/SliderValueEditor.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QVBoxLayout>
 #include <QtTest>
+#include <qtestspontaneevent.h>
+
+#include <functional>
 
 namespace K = ECValueDescriptionKeys;
 
@@ -134,6 +148,130 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(50);
         QVERIFY(repaintsOnActiveStateChange(window, painted, activates));
+    }
+
+    // The wheel over a slider, spin box or pop-up without the keyboard focus scrolls the
+    // panel around it and changes nothing; with the focus, the control takes the wheel.
+    void wheelScrollsPastUnfocusedControls_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("inspector slider") << "slider";
+        QTest::newRow("inspector pop-up") << "popUp";
+        QTest::newRow("spin box") << "spinBox";
+    }
+    void wheelScrollsPastUnfocusedControls()
+    {
+        QFETCH(QString, control);
+        ValueControlWheelFilter::installOnApplication();
+        PropertyEditorTestTarget target;
+        target.setNumber(0.5);
+        target.setChoice(1);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* elsewhere = new QLineEdit(&window);
+        layout->addWidget(elsewhere);
+        auto* scroll = new QScrollArea(&window);
+        layout->addWidget(scroll);
+        auto* content = new QWidget;
+        content->resize(300, 1200);
+        const auto description = [](const QString& editorClass, const QString& key, const QVariantMap& extra) {
+            QVariantMap map = extra;
+            map.insert(K::PropertyEditorClassName, editorClass);
+            map.insert(K::Identifier, editorClass);
+            map.insert(K::Order, 1);
+            map.insert(K::ValueTargetKey, key);
+            return QVariant(map);
+        };
+        QWidget* wheeled = nullptr;
+        std::function<QVariant()> value;
+        if (control == QLatin1String("spinBox")) {
+            auto* box = new QSpinBox(content);
+            box->setGeometry(10, 20, 100, 24);
+            box->setValue(5);
+            wheeled = box;
+            value = [box] { return QVariant(box->value()); };
+        } else {
+            const bool slider = control == QLatin1String("slider");
+            auto* view = new PropertyEditorView(
+                &target,
+                { slider ? description(QStringLiteral("SliderValueEditor"), QStringLiteral("number"),
+                                       { { K::MinValue, 0.0 }, { K::MaxValue, 1.0 } })
+                         : description(QStringLiteral("PopUpValueEditor"), QStringLiteral("choice"),
+                                       { { K::PopUpMenuTitles, QStringList { "A", "B", "C" } } }) },
+                {}, nullptr, content);
+            view->setGeometry(0, 0, 300, 100);
+            BaseValueEditor* editor = view->valueEditors().value(0);
+            QVERIFY(editor);
+            if (slider)
+                wheeled = qobject_cast<SliderValueEditor*>(editor)->slider();
+            else
+                wheeled = editor->findChild<QComboBox*>();
+            value = [&target, slider] { return slider ? QVariant(target.number()) : QVariant(target.choice()); };
+        }
+        QVERIFY(wheeled);
+        scroll->setWidget(content);
+        window.resize(320, 240);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        elsewhere->setFocus();
+        QTRY_VERIFY(elsewhere->hasFocus());
+        const QVariant before = value();
+        const auto wheel = [&](int notches) {
+            const QPointF at(wheeled->width() / 2.0, wheeled->height() / 2.0);
+            QWheelEvent event(at, wheeled->mapToGlobal(at), QPoint(), QPoint(0, -120 * notches), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            // As the window system delivers it (sendEvent would take the mark away), so
+            // that an ignored wheel travels on to the parents.
+            QSpontaneKeyEvent::setSpontaneous(&event);
+            qApp->notify(wheeled, &event);
+        };
+        wheel(3);
+        QCOMPARE(value(), before);
+        QVERIFY(scroll->verticalScrollBar()->value() > 0);
+        // A scroll bar is no value control: it keeps the wheel.
+        QVERIFY(!ValueControlWheelFilter::isValueControl(scroll->verticalScrollBar()));
+
+        if (control == QLatin1String("popUp"))
+            return; // a pop-up's wheel with the focus is the style's choice
+        scroll->verticalScrollBar()->setValue(0);
+        wheeled->setFocus();
+        QTRY_VERIFY(wheeled->hasFocus());
+        wheel(1);
+        QVERIFY(value() != before);
+    }
+
+    // Return in a panel's field ends the edit there: a sheet's default button stays
+    // unpressed and the field keeps the keyboard. A plain field passes Return on.
+    void returnStaysInTheField_data()
+    {
+        QTest::addColumn<bool>("panelField");
+        QTest::newRow("panel field") << true;
+        QTest::newRow("plain field") << false;
+    }
+    void returnStaysInTheField()
+    {
+        QFETCH(bool, panelField);
+        QDialog sheet;
+        auto* layout = new QVBoxLayout(&sheet);
+        QLineEdit* field = panelField ? new PropertyEditorViewTextField(&sheet) : new QLineEdit(&sheet);
+        layout->addWidget(field);
+        auto* button = new QPushButton(QStringLiteral("Export"), &sheet);
+        button->setDefault(true);
+        layout->addWidget(button);
+        QSignalSpy pressed(button, &QPushButton::clicked);
+        QSignalSpy finished(field, &QLineEdit::editingFinished);
+        sheet.show();
+        sheet.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&sheet));
+        field->setFocus();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClicks(field, QStringLiteral("70"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(pressed.isEmpty(), panelField);
+        if (panelField)
+            QVERIFY(field->hasFocus());
     }
 
     void labelColumnIsRightAlignedAt35Percent()

@@ -83,6 +83,7 @@ struct Fixture {
     }
 };
 
+// Types over the field's text and ends the edit with Return, as the user commits it.
 void retype(QLineEdit* field, const QString& text)
 {
     field->selectAll();
@@ -90,6 +91,7 @@ void retype(QLineEdit* field, const QString& text)
         QTest::keyClick(field, Qt::Key_Backspace);
     else
         QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 } // namespace
@@ -214,7 +216,7 @@ private slots:
         QTest::newRow("beyond the range is clamped") << 0.0 << 360.0 << false << 90.0 << "90"
                                                      << "400" << 360.0 << "360";
         QTest::newRow("refused text writes nothing") << 0.0 << 360.0 << false << 90.0 << "90"
-                                                     << "9x" << 9.0 << "9";
+                                                     << "9x" << 90.0 << "90";
     }
 
     void slider()
@@ -290,24 +292,90 @@ private slots:
         QVERIFY(qAbs(target.size().height() - 36) < 1e-3);
     }
 
-    void numberWritesAtEachKeystroke()
+    // Keystrokes write nothing: the typed number is written once, when Return or leaving the
+    // field ends the edit, so "12" never passes through 1. Junk is refused as a whole.
+    void numberWritesOnCommit()
     {
         PropertyEditorTestTarget target;
         target.setNumber(5);
         Fixture f(&target, { desc("NumberValueEditor", "number", { { K::UsageIdentifier, "Length" } }) }, 2);
-        QLineEdit* field = f.fields().at(0);
+        PropertyEditorViewTextField* field = f.fields().at(0);
         QSignalSpy refused(f.editor(), &BaseValueEditor::inputRefused);
         field->selectAll();
         QTest::keyClicks(field, QStringLiteral("12"));
+        QCOMPARE(target.number(), 5.0);
+        QCOMPARE(target.writes.value("number"), 1); // set up only
+        QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(target.number(), 12.0);
-        QCOMPARE(target.writes.value("number"), 3); // set up, "1", "12"
+        QCOMPARE(target.writes.value("number"), 2);
+        // Return again, nothing retyped: nothing to write.
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(target.writes.value("number"), 2);
         QTest::keyClicks(field, QStringLiteral("a"));
+        QCOMPARE(field->text(), QStringLiteral("12a")); // the text stays as typed until the end
+        QTest::keyClick(field, Qt::Key_Enter);
         QCOMPARE(refused.size(), 1);
         QCOMPARE(target.number(), 12.0);
-        QCOMPARE(target.writes.value("number"), 3);
-        QCOMPARE(field->text(), QStringLiteral("12a")); // the text stays as typed
+        QCOMPARE(target.writes.value("number"), 2);
+        QCOMPARE(field->text(), QStringLiteral("12")); // and then shows the value kept
+        // Leaving the field ends an edit too.
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("7"));
+        QCOMPARE(target.number(), 12.0);
+        emit field->editingFinished();
+        QCOMPARE(target.number(), 7.0);
         // No unit conversion: the number is the target's own.
         QCOMPARE(f.fields().at(0)->abbreviatedUnit(), QString());
+    }
+
+    // Positions and sizes the document cannot draw are refused like junk, and the field
+    // shows the value kept.
+    void outOfRangeRefused_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("usage");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("long position") << "position"
+                                       << "Position"
+                                       << "1234567890123456789012345" << false;
+        QTest::newRow("position far left") << "position"
+                                           << "Position"
+                                           << "-2000000" << false;
+        QTest::newRow("position at the limit") << "position"
+                                               << "Position"
+                                               << "1000000" << true;
+        QTest::newRow("huge size") << "size"
+                                   << "Scale"
+                                   << "1e24" << false;
+        QTest::newRow("negative size") << "size"
+                                       << "Scale"
+                                       << "-5" << false;
+        QTest::newRow("plain size") << "size"
+                                    << "Scale"
+                                    << "250" << true;
+    }
+    void outOfRangeRefused()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, usage);
+        QFETCH(QString, typed);
+        QFETCH(bool, written);
+        PropertyEditorTestTarget target;
+        target.setPosition(QPointF(10, 20));
+        target.setSize(QSizeF(30, 40));
+        Fixture f(&target, { desc("PointValueEditor", key, { { K::UsageIdentifier, usage } }) });
+        QSignalSpy refused(f.editor(), &BaseValueEditor::inputRefused);
+        const QVariant before = target.property(key.toLatin1().constData());
+        const QString shownBefore = f.fields().at(0)->text();
+        retype(f.fields().at(0), typed);
+        QCOMPARE(refused.isEmpty(), written);
+        if (written) {
+            QVERIFY(target.property(key.toLatin1().constData()) != before);
+        } else {
+            QCOMPARE(target.property(key.toLatin1().constData()), before);
+            QCOMPARE(f.fields().at(0)->text(), shownBefore);
+        }
     }
 
     void time_data()

@@ -487,6 +487,61 @@ private slots:
         QCOMPARE(star->userName(), QString());
     }
 
+    // A number typed into a field is one step in Edit ▸ Undo, made when Return ends the
+    // edit; a position the document cannot draw makes none and moves nothing.
+    void typedNumberIsOneUndoStep_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<double>("x"); // NaN: refused
+        QTest::newRow("a position") << "1234.5" << 1234.5;
+        QTest::newRow("25 digits") << "1234567890123456789012345" << qQNaN();
+    }
+    void typedNumberIsOneUndoStep()
+    {
+        QFETCH(QString, typed);
+        QFETCH(double, x);
+        std::unique_ptr<ECDocument> owned(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* artboard = owned->primaryObjectsContainer();
+        auto* star = new ECStarObject(artboard);
+        artboard->addObject(star);
+        star->setPosition(QPointF(40, 50));
+        QUndoStack* stack = owned->undoManager();
+        ECUndo::closeImplicitGroup(stack);
+        const int before = stack->count();
+        QWidget window;
+        PropertyEditorView* view = new PropertyEditorView(nullptr, {}, {}, nullptr, &window);
+        view->resize(300, 200);
+        view->rebuildForValueDescriptionProperties(
+            { desc(QStringLiteral("PointValueEditor"), QStringLiteral("position"),
+                   { { K::ValueTargetKey, QStringLiteral("position") }, { K::UsageIdentifier, K::UsagePosition } }) },
+            star, false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PropertyEditorViewTextField* field = view->findChildren<PropertyEditorViewTextField*>().value(0);
+        QVERIFY(field);
+        field->setFocus();
+        field->selectAll();
+        for (const QChar c : typed) {
+            QTest::keyClick(field, c.toLatin1());
+            QCoreApplication::processEvents();
+        }
+        ECUndo::closeImplicitGroup(stack);
+        QCOMPARE(stack->count(), before);
+        QCOMPARE(star->position(), QPointF(40, 50));
+        QTest::keyClick(field, Qt::Key_Return);
+        ECUndo::closeImplicitGroup(stack);
+        if (qIsNaN(x)) {
+            QCOMPARE(stack->count(), before);
+            QCOMPARE(star->position(), QPointF(40, 50));
+            QCOMPARE(field->text(), QStringLiteral("40"));
+        } else {
+            QCOMPARE(stack->count(), before + 1);
+            QCOMPARE(star->position(), QPointF(x, 50));
+            stack->undo();
+            QCOMPARE(star->position(), QPointF(40, 50));
+        }
+    }
+
     void labelsMenuForTheContextMenu()
     {
         std::unique_ptr<ECDocument> owned(ECDocument::configuredDocumentWithEmptyObjectsContainer());

@@ -346,6 +346,7 @@ private slots:
         QLineEdit* field = fields.at(fieldIndex);
         field->selectAll();
         QTest::keyClicks(field, typed);
+        QTest::keyClick(field, Qt::Key_Return);
 
         for (int i = 0; i < expected.size(); ++i) {
             auto* target = qobject_cast<PropertyEditorTestTarget*>(targets.at(i));
@@ -364,8 +365,8 @@ private slots:
                          qPrintable(QStringLiteral("target %1: %2").arg(i).arg(actual.toDouble())));
             }
         }
-        // The delegate hears of each keystroke's write once, for the primary key only.
-        QCOMPARE(delegate.changedKeys, QStringList(typed.size(), key));
+        // The delegate hears of the committed edit once, for the primary key only.
+        QCOMPARE(delegate.changedKeys, QStringList { key });
     }
 
     void unitManagerChangeRedisplays()

@@ -215,22 +215,22 @@ void TestExportConfiguration::hostKeepsViewForSameJob()
 void TestExportConfiguration::resolutionField_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("stored");
-    QTest::addColumn<double>("storedScale");
-    QTest::newRow("just above 0") << "0.01" << true << 0.25;
-    QTest::newRow("just below 72000") << "71999" << true << 16.0;
-    QTest::newRow("144") << "144" << true << 2.0;
-    QTest::newRow("0") << "0" << false << 0.0;
-    QTest::newRow("negative") << "-5" << false << 0.0;
-    QTest::newRow("72000") << "72000" << false << 0.0;
-    QTest::newRow("text") << "abc" << false << 0.0;
+    QTest::addColumn<double>("storedDpi"); // 0: refused, the last value stays
+    QTest::newRow("just above 0") << "0.01" << 0.01;
+    QTest::newRow("just below 72000") << "71999" << 71999.0;
+    QTest::newRow("below the old minimum") << "10" << 10.0;
+    QTest::newRow("above the old maximum") << "5000" << 5000.0;
+    QTest::newRow("0") << "0" << 0.0;
+    QTest::newRow("negative") << "-5" << 0.0;
+    QTest::newRow("72000") << "72000" << 0.0;
+    QTest::newRow("far beyond") << "1000000000" << 0.0;
+    QTest::newRow("text") << "abc" << 0.0;
 }
 
 void TestExportConfiguration::resolutionField()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, stored);
-    QFETCH(double, storedScale);
+    QFETCH(double, storedDpi);
     DocumentPtr document = makeDocument(1);
     auto job = makeJob(QStringLiteral("ECPDFExportControllerJob"));
     setValueForKey(job.get(), QStringLiteral("imageScaleFactor"), 1.5);
@@ -239,18 +239,21 @@ void TestExportConfiguration::resolutionField()
     auto* format = qobject_cast<ExportSheetJobConfigurationViewFormatView*>(view.get());
     QLineEdit* field = format->imageDPIScalingTextField();
     QCOMPARE(field->text(), QStringLiteral("108"));
-    // As pasted: every change of the text is stored, so typed digits would pass through
-    // smaller values on the way.
-    field->setText(typed);
-    format->controlTextDidChange(field);
+    // Typed digit by digit, nothing is stored until the edit ends: a large number's first
+    // digit would otherwise pass through as a value of its own.
+    field->selectAll();
+    QTest::keyClicks(field, typed);
+    QCOMPARE(valueForKey(job.get(), QStringLiteral("imageScaleFactor")).toDouble(), 1.5);
+    QCOMPARE(field->text(), typed);
+    QTest::keyClick(field, Qt::Key_Return);
     const double scale = valueForKey(job.get(), QStringLiteral("imageScaleFactor")).toDouble();
-    if (stored)
-        QCOMPARE(scale, storedScale);
+    if (storedDpi > 0)
+        QVERIFY2(qAbs(scale * 72 - storedDpi) <= storedDpi * 1e-6, qPrintable(QString::number(scale * 72)));
     else
         QCOMPARE(scale, 1.5);
-    QCOMPARE(field->text(), typed);
-    emit field->editingFinished();
-    QCOMPARE(field->text(), ExportSheetJobConfigurationViewScalingView::numberFormatter().format(scale * 72));
+    // The field shows what the job holds.
+    QCOMPARE(field->text(),
+             ExportSheetJobConfigurationViewScalingView::numberFormatter().format(double(float(scale * 72))));
     view->teardown();
 }
 

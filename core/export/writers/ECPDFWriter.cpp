@@ -12,6 +12,7 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 
@@ -128,12 +129,21 @@ bool ECPDFWriter::write(const QString& path, const QList<QSizeF>& pageSizes, con
                 errorMessage,
                 QStringLiteral("A PDF page of %1 × %2 points cannot be made.").arg(size.width()).arg(size.height()));
     }
+    // Image fallbacks (transparency) are rasters of a whole page: the resolution keeps the
+    // largest page within the raster size limit.
+    Options bounded = options;
+    qreal largestSide = 0;
+    for (const QSizeF& size : pageSizes)
+        largestSide = std::max({ largestSide, size.width(), size.height() });
+    if (bounded.fallbackResolution > 0 && largestSide > 0)
+        bounded.fallbackResolution
+            = std::min(bounded.fallbackResolution, ECWriterSupport::maximumPixelSide * 72.0 / largestSide);
     // Written next to the target and renamed in place, so a failure leaves no half file.
     QSaveFile file(path);
     if (!ECWriterSupport::openSaveFile(file, errorMessage))
         return false;
     {
-        PDFPaintDevice device(&file, pageSizes.first(), options);
+        PDFPaintDevice device(&file, pageSizes.first(), bounded);
         if (!device.isValid()) {
             file.cancelWriting();
             return ECWriterSupport::fail(errorMessage, QStringLiteral("The PDF page could not be created."));
