@@ -19,6 +19,10 @@ class TouchBar;
 // a closed sheet without a QObject parent is released with deleteLater(). teardown() runs on
 // close and again before a deferred deletion, so it must be harmless twice; a subclass that
 // may be deleted directly calls its own teardown() from its destructor.
+//
+// This is the mechanism alone: the window, its modality and its life. The look belongs to
+// BaseSheet, the one subclass: the general tint, the Cancel and Apply row and the size that
+// fills the parent window. Every sheet of the program derives from BaseSheet.
 class KTBaseSheet : public QObject {
     Q_OBJECT
 public:
