@@ -30,6 +30,7 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 namespace {
@@ -72,25 +73,33 @@ Error MyDocument::readError(ErrorCode code, const QString& detail)
     case UnreadableDocumentError:
         return Error(errorDomain(), UnreadableDocumentError,
                      tr("This Emblara document can’t be opened: %1.").arg(detail));
+    case TooLargeForMemoryError:
+        return Error(errorDomain(), TooLargeForMemoryError,
+                     tr("This Emblara document can’t be opened: it is too large for the memory available."));
     case NotADocumentError:
         break;
     }
     return Error(errorDomain(), NotADocumentError, tr("This is not an Emblara document."));
 }
 
-Error MyDocument::readErrorForData(const QByteArray& data, int foundVersion, const QString& reason)
+Error MyDocument::readErrorForResult(const ECReadResult& result)
 {
-    if (foundVersion > ECDocument::currentDocumentVersion())
-        return readError(NewerDocumentVersionError);
-    if (!ECArchiveFormat::readHeader(data).valid)
+    using Kind = ECReadResult::Kind;
+    switch (result.kind) {
+    case Kind::NotADocument:
         return readError(NotADocumentError);
-    // A wrong checksum or a cut-off file is damage; anything else is refused for the
-    // reason the reader gives (a limit, a malformed part).
-    QString damage;
-    ECArchiveFormat::unwrap(data, &damage);
-    if (!damage.isEmpty())
-        return readError(DamagedDocumentError, damage);
-    return readError(UnreadableDocumentError, reason.isEmpty() ? tr("it cannot be read") : reason);
+    case Kind::NewerVersion:
+        return readError(NewerDocumentVersionError);
+    case Kind::Damaged:
+        return readError(DamagedDocumentError, result.detail);
+    case Kind::TooLargeForMemory:
+        return readError(TooLargeForMemoryError);
+    case Kind::Read:
+    case Kind::CannotReadFile:
+    case Kind::OverLimit:
+        break;
+    }
+    return readError(UnreadableDocumentError, result.detail.isEmpty() ? tr("it cannot be read") : result.detail);
 }
 
 QVariantMap MyDocument::sharedPrintInfo()
@@ -200,19 +209,13 @@ void MyDocument::adoptCoreDocument(ECDocument* document)
 bool MyDocument::readFromData(const QByteArray& data, const QString& type, Error* error)
 {
     if (isNativeType(type)) {
-        int foundVersion = 0;
-        QString reason;
-        ECDocument* read = ECUnarchiver::unarchiveDocument(data, &foundVersion, &reason);
-        if (foundVersion > ECDocument::currentDocumentVersion() || !read) {
-            if (read) {
-                read->teardown();
-                delete read;
-            }
+        const ECReadResult result = ECUnarchiver::readDocument(data);
+        if (!result.document) {
             if (error)
-                *error = readErrorForData(data, foundVersion, reason);
+                *error = readErrorForResult(result);
             return false;
         }
-        adoptCoreDocument(read);
+        adoptCoreDocument(result.document);
         return true;
     }
     if (type == MyDocumentController::svgDocumentType) {
@@ -332,7 +335,13 @@ bool MyDocument::readFromUrl(const QUrl& url, const QString& type, Error* error)
     Error readError;
     // The folder of the file being read, for the pictures an SVG drawing links to.
     m_readingFolder = url.isLocalFile() ? info.absolutePath() : QString();
-    const bool read = Document::readFromUrl(url, type, &readError);
+    bool read = false;
+    try {
+        read = Document::readFromUrl(url, type, &readError);
+    } catch (const std::bad_alloc&) {
+        // The file's bytes, or what an import makes of them, did not fit.
+        readError = MyDocument::readError(TooLargeForMemoryError);
+    }
     m_readingFolder.clear();
     if (read)
         return true;

@@ -13,6 +13,7 @@ class ECBaseObject;
 class ECDocument;
 class ECDocumentCanvasView;
 class ECObjectsContainer;
+struct ECReadResult;
 class PrintOperation;
 #include "mainwindow/MainWindow.h"
 
@@ -27,13 +28,14 @@ public:
         NewerDocumentVersionError = 100,
         NotADocumentError = 200,
         DamagedDocumentError = 300,
-        UnreadableDocumentError = 400
+        UnreadableDocumentError = 400,
+        TooLargeForMemoryError = 500
     };
     // The reading error of the code, with its failure reason (the reader's own words for the
     // damaged and unreadable kinds).
     static Error readError(ErrorCode code, const QString& detail = QString());
-    // The error for core document bytes the reader refused.
-    static Error readErrorForData(const QByteArray& data, int foundVersion, const QString& reason);
+    // The error for a read the core reader refused, by the kind of its failure.
+    static Error readErrorForResult(const ECReadResult& result);
 
     // A document around a new core document with one artboard of the default canvas size.
     explicit MyDocument(QObject* parent = nullptr);

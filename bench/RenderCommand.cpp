@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 
 #include <sys/resource.h>
 
@@ -60,28 +61,33 @@ int runRenderCommand(const QStringList& arguments)
         if (!ok || size < 1 || size > 16384)
             return fail(QStringLiteral("--size must be a whole number from 1 to 16384"));
     }
-    int version = 0;
-    QString reason;
     QElapsedTimer opening;
     opening.start();
-    DocumentPtr document(ECUnarchiver::unarchiveDocumentFromPath(arguments.at(2), &version, &reason));
+    const ECReadResult read = ECUnarchiver::readDocumentFromPath(arguments.at(2));
+    DocumentPtr document(read.document);
     const double openMilliseconds = opening.nsecsElapsed() / 1e6;
     const double openPeak = peakMegabytes();
     if (!document)
-        return fail(QStringLiteral("cannot read the document %1: %2").arg(arguments.at(2), reason));
-    if (version > ECDocument::currentDocumentVersion())
-        return fail(QStringLiteral("%1 was made by a newer version (%2)").arg(arguments.at(2)).arg(version));
+        return fail(QStringLiteral("cannot read the document %1: %2")
+                        .arg(arguments.at(2), GenerateImage::readFailureReason(read)));
     ECObjectsContainer* container = document->primaryObjectsContainer();
     if (!container)
         return fail(QStringLiteral("the document has no artboard"));
     QElapsedTimer timer;
     timer.start();
-    const ECCompositorImage image
-        = ECCompositor::imageFromObjectsContainer(container, QSizeF(size, size), 1.0, true, false);
+    QImage pixels;
+    try {
+        const ECCompositorImage image
+            = ECCompositor::imageFromObjectsContainer(container, QSizeF(size, size), 1.0, true, false);
+        if (!image.isNull())
+            pixels = image.createCGImageRef();
+    } catch (const std::bad_alloc&) {
+        (void)document.release(); // left to the process's end, as below
+        return fail(QStringLiteral("cannot render %1: it is too large for the memory available").arg(arguments.at(2)));
+    }
     const double elapsed = timer.nsecsElapsed() / 1e6;
-    if (image.isNull())
+    if (pixels.isNull())
         return fail(QStringLiteral("the artboard could not be rendered"));
-    QImage pixels = image.createCGImageRef();
     pixels.setDevicePixelRatio(1.0);
     // Written as the thumbnailer writes (GenerateImage): the export's own PNG writer at its
     // fastest, without asking Qt for a writer (which loads every image format plug-in of the

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <new>
 
 void GenerateImage::initEmblaraCoreStuff()
 {
@@ -85,21 +86,58 @@ QImage GenerateImage::renderDocumentAtPath(const QString& path, int size, QStrin
     return drawDocumentAtPath(path, size, reason, discardWithProcess).convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage GenerateImage::drawDocumentAtPath(const QString& path, int size, QString* reason, bool discardWithProcess)
+QString GenerateImage::readFailureReason(const ECReadResult& result)
+{
+    using Kind = ECReadResult::Kind;
+    switch (result.kind) {
+    case Kind::Read:
+        break;
+    case Kind::CannotReadFile:
+        return QStringLiteral("cannot be read: %1").arg(result.detail);
+    case Kind::NotADocument:
+        return QStringLiteral("not an Emblara document");
+    case Kind::NewerVersion:
+        return QStringLiteral("made by a newer version of Emblara (%1)").arg(result.detail);
+    case Kind::Damaged:
+        return QStringLiteral("damaged: %1").arg(result.detail);
+    case Kind::OverLimit:
+        return QStringLiteral("refused: %1").arg(result.detail);
+    case Kind::TooLargeForMemory:
+        return QStringLiteral("too large for the memory available");
+    }
+    return result.detail;
+}
+
+QImage GenerateImage::drawDocumentAtPath(const QString& path, int size, QString* reason, bool discardWithProcess,
+                                         bool* outOfMemory)
 {
     initEmblaraCoreStuff();
-    int version = 0;
-    QString why;
-    ECDocument* document = ECUnarchiver::unarchiveDocumentFromPath(path, &version, &why);
-    if (!document) {
-        // The reader's own reason names the cause (damage, a limit, a newer version).
+    if (outOfMemory)
+        *outOfMemory = false;
+    const ECReadResult read = ECUnarchiver::readDocumentFromPath(path);
+    if (!read.document) {
         if (reason)
-            *reason = why.isEmpty() ? QStringLiteral("not a readable document")
-                                    : QStringLiteral("not a readable document: %1").arg(why);
+            *reason = readFailureReason(read);
+        if (outOfMemory)
+            *outOfMemory = read.kind == ECReadResult::Kind::TooLargeForMemory;
         return {};
     }
+    ECDocument* document = read.document;
     std::unique_ptr<ECDocument> owned(document);
-    const QImage image = drawDocument(document, size, discardWithProcess);
+    QImage image;
+    try {
+        image = drawDocument(document, size, discardWithProcess);
+    } catch (const std::bad_alloc&) {
+        if (reason)
+            *reason = QStringLiteral("too large for the memory available");
+        if (outOfMemory)
+            *outOfMemory = true;
+        if (discardWithProcess)
+            (void)owned.release();
+        else
+            document->teardown();
+        return {};
+    }
     // Tearing down a large document costs more than drawing it; a process about to exit
     // leaves that to the system.
     if (discardWithProcess)

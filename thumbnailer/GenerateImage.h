@@ -6,6 +6,7 @@
 #include <QString>
 
 class ECDocument;
+struct ECReadResult;
 
 // Renders a document's primary artboard for file managers' thumbnails, from the core alone.
 class GenerateImage {
@@ -21,8 +22,11 @@ public:
     static QImage renderDocumentAtPath(const QString& path, int size, QString* reason = nullptr,
                                        bool discardWithProcess = false);
     // The same as drawn, with premultiplied alpha (writePNG takes it without a converted copy).
+    // outOfMemory says when the memory available ran out, while reading or drawing.
     static QImage drawDocumentAtPath(const QString& path, int size, QString* reason = nullptr,
-                                     bool discardWithProcess = false);
+                                     bool discardWithProcess = false, bool* outOfMemory = nullptr);
+    // Words for a read that gave no document, by the kind of its failure.
+    static QString readFailureReason(const ECReadResult& result);
     // Writes the image as PNG, whole or not at all (a file beside it renamed over it), with the
     // core's streaming writer at its fastest level (no image plug-in lookup); false when the file
     // cannot be written.

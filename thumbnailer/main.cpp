@@ -330,9 +330,14 @@ int main(int argc, char** argv)
     ApplicationOnDemand application(argv[0]);
     application.run([&] {
         QString reason;
-        const QImage image = GenerateImage::drawDocumentAtPath(input, size, &reason, true);
+        bool outOfMemory = false;
+        const QImage image = GenerateImage::drawDocumentAtPath(input, size, &reason, true, &outOfMemory);
         int status = 0;
-        if (image.isNull()) {
+        if (outOfMemory) {
+            // The memory this process may use is its budget: said as the budget.
+            std::fputs(memoryMessage, stderr);
+            status = 1;
+        } else if (image.isNull()) {
             std::fprintf(stderr, "emblara-thumbnailer: %s: %s\n", qPrintable(input), qPrintable(reason));
             status = 1;
         } else if (!GenerateImage::writePNG(image, output)) {

@@ -301,8 +301,18 @@ QByteArray ECArchiveFormat::uncheckedPayloadView(const QByteArray& data)
     return QByteArray::fromRawData(data.constData() + offset, length);
 }
 
-bool ECArchiveFormat::unpackPayload(const QByteArray& packed, qint64 maximumSize, QByteArray* out, QString* reason)
+bool ECArchiveFormat::unpackPayload(const QByteArray& packed, qint64 maximumSize, QByteArray* out, QString* reason,
+                                    bool* tooLarge)
 {
+    if (tooLarge)
+        *tooLarge = false;
+    auto refuseSize = [reason, tooLarge](const QString& text) {
+        if (tooLarge)
+            *tooLarge = true;
+        if (reason)
+            *reason = text;
+        return false;
+    };
     auto fail = [reason](const QString& text) {
         if (reason)
             *reason = text;
@@ -314,9 +324,9 @@ bool ECArchiveFormat::unpackPayload(const QByteArray& packed, qint64 maximumSize
     // Every frame this program writes states its size; one that does not is read in steps,
     // held to the same bound.
     if (declared != ZSTD_CONTENTSIZE_UNKNOWN && declared > quint64(maximumSize))
-        return fail(QStringLiteral("the document is too large when unpacked (%1 MB; the limit is %2 MB)")
-                        .arg(declared >> 20)
-                        .arg(maximumSize >> 20));
+        return refuseSize(QStringLiteral("the document is too large when unpacked (%1 MB; the limit is %2 MB)")
+                              .arg(declared >> 20)
+                              .arg(maximumSize >> 20));
     std::unique_ptr<ZSTD_DCtx, decltype(&ZSTD_freeDCtx)> context(ZSTD_createDCtx(), ZSTD_freeDCtx);
     if (!context)
         return fail(QStringLiteral("out of memory"));
@@ -331,8 +341,8 @@ bool ECArchiveFormat::unpackPayload(const QByteArray& packed, qint64 maximumSize
             if (declared != ZSTD_CONTENTSIZE_UNKNOWN)
                 return fail(QStringLiteral("its compressed contents are damaged (wrong size)"));
             if (result.size() >= maximumSize)
-                return fail(QStringLiteral("the document is too large when unpacked (the limit is %1 MB)")
-                                .arg(maximumSize >> 20));
+                return refuseSize(QStringLiteral("the document is too large when unpacked (the limit is %1 MB)")
+                                      .arg(maximumSize >> 20));
             result.resize(qsizetype(std::min<qint64>(maximumSize, qint64(result.size()) * 2 + 4096)));
         }
         ZSTD_outBuffer output { result.data(), size_t(result.size()), filled };

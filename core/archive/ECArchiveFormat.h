@@ -66,9 +66,10 @@ public:
     static QByteArray uncheckedPayloadView(const QByteArray& data);
     static quint32 crc32(const QByteArray& data);
     // The CBOR document of a format 2 payload. Refused with a reason when damaged, or when it
-    // would unpack to more than maximumSize bytes: the size the frame declares is checked
-    // before anything is unpacked.
-    static bool unpackPayload(const QByteArray& packed, qint64 maximumSize, QByteArray* out, QString* reason);
+    // would unpack to more than maximumSize bytes (tooLarge then says so): the size the frame
+    // declares is checked before anything is unpacked.
+    static bool unpackPayload(const QByteArray& packed, qint64 maximumSize, QByteArray* out, QString* reason,
+                              bool* tooLarge = nullptr);
     // Words for a failed write of size bytes to path. A full disk is named as such: once the
     // data is flushed, the system's own words are often just "Unknown error".
     static QString describeWriteFailure(const QString& path, qint64 size, const QString& errorString);

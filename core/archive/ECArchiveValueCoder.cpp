@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <tuple>
 
 namespace {
@@ -396,8 +397,13 @@ bool ECArchiveValueCoder::decode(const QCborValue& value, QMetaType type, QVaria
             return false;
         reader.setAllocationLimit(int((ECDocumentLimits::maximumImagePixels * 4 >> 20) + 1));
         QImage image;
-        if (!reader.read(&image))
+        if (!reader.read(&image)) {
+            // A picture within the limits that could not be made for want of memory is not
+            // damage: the load answers it as running out of memory.
+            if (ECLoadScope::isLoading() && size.isValid() && QImage(size, QImage::Format_ARGB32).isNull())
+                throw std::bad_alloc();
             return false;
+        }
         *out = image;
         return true;
     }

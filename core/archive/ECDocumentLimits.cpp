@@ -37,6 +37,9 @@ struct LoadState {
     int currentLevel = 0;
     QList<QString> linkChain;
     QString refusal;
+    // The words of every limit the load was refused for: a reader tells such a refusal from
+    // damage by them.
+    QSet<QString> limitReasons;
 };
 
 thread_local LoadState* loadState = nullptr;
@@ -44,46 +47,64 @@ thread_local ECLoadUsage lastUsage;
 
 QString tr(const char* text) { return QCoreApplication::translate("ECDocumentLimits", text); }
 
+QString limitReason(const QString& text)
+{
+    if (loadState)
+        loadState->limitReasons.insert(text);
+    return text;
+}
+
 } // namespace
 
 QString ECDocumentLimits::nestingTooDeepReason()
 {
-    return tr("groups and embedded documents are nested more than %1 levels deep").arg(maximumObjectNesting);
+    return limitReason(
+        tr("groups and embedded documents are nested more than %1 levels deep").arg(maximumObjectNesting));
 }
 
 QString ECDocumentLimits::textTooLongReason(qint64 length)
 {
-    return tr("a text of %1 characters is longer than the limit of %2 characters").arg(length).arg(maximumTextLength);
+    return limitReason(
+        tr("a text of %1 characters is longer than the limit of %2 characters").arg(length).arg(maximumTextLength));
 }
 
 QString ECDocumentLimits::pathTooLargeReason(qint64 elements)
 {
-    return tr("a path of %1 points is larger than the limit of %2 points").arg(elements).arg(maximumPathElements);
+    return limitReason(
+        tr("a path of %1 points is larger than the limit of %2 points").arg(elements).arg(maximumPathElements));
 }
 
 QString ECDocumentLimits::pathOverLimitReason()
 {
-    return tr("a path is larger than the limit of %1 points").arg(maximumPathElements);
+    return limitReason(tr("a path is larger than the limit of %1 points").arg(maximumPathElements));
 }
 
 QString ECDocumentLimits::imageTooLargeReason(qint64 width, qint64 height)
 {
-    return tr("an image of %1 × %2 pixels is larger than the limit of %3 megapixels")
-        .arg(width)
-        .arg(height)
-        .arg(maximumImagePixels / 1000000);
+    return limitReason(tr("an image of %1 × %2 pixels is larger than the limit of %3 megapixels")
+                           .arg(width)
+                           .arg(height)
+                           .arg(maximumImagePixels / 1000000));
 }
 
 QString ECDocumentLimits::gradientTooLargeReason(qint64 steps)
 {
-    return tr("a gradient of %1 steps is larger than the limit of %2 steps").arg(steps).arg(maximumGradientSteps);
+    return limitReason(
+        tr("a gradient of %1 steps is larger than the limit of %2 steps").arg(steps).arg(maximumGradientSteps));
+}
+
+QString ECDocumentLimits::stringTooLongReason(qint64 bytes)
+{
+    return limitReason(tr("a name or text of %1 MB is longer than the limit of %2 MB")
+                           .arg(double(bytes) / (1 << 20), 0, 'f', 1)
+                           .arg(maximumStoredStringBytes >> 20));
 }
 
 QString ECDocumentLimits::freeformGradientTooLargeReason(qint64 points)
 {
-    return tr("a freeform gradient of %1 colour points is larger than the limit of %2 points")
-        .arg(points)
-        .arg(maximumFreeformGradientPoints);
+    return limitReason(tr("a freeform gradient of %1 colour points is larger than the limit of %2 points")
+                           .arg(points)
+                           .arg(maximumFreeformGradientPoints));
 }
 
 void ECDocumentLimits::setFollowsDocumentLinks(bool follow) { followsLinks.store(follow); }
@@ -286,7 +307,7 @@ namespace {
 bool refuseOverBudget(const QString& text, QString* reason)
 {
     if (loadState->budgetRefusal.isEmpty())
-        loadState->budgetRefusal = text;
+        loadState->budgetRefusal = limitReason(text);
     if (reason && reason->isEmpty())
         *reason = loadState->budgetRefusal;
     return false;
@@ -381,6 +402,20 @@ void ECLoadScope::noteRefusal(const QString& reason)
 {
     if (loadState && loadState->refusal.isEmpty())
         loadState->refusal = reason;
+}
+
+QString ECLoadScope::refusedForLimit(const QString& reason) { return limitReason(reason); }
+
+bool ECLoadScope::isLimitRefusal(const QString& reason)
+{
+    if (!loadState || reason.isEmpty())
+        return false;
+    // A part read alone (an embedded document) says what it was before the limit's words.
+    for (const QString& limit : std::as_const(loadState->limitReasons)) {
+        if (reason.endsWith(limit))
+            return true;
+    }
+    return false;
 }
 
 QString ECLoadScope::takeRefusal() { return loadState ? std::exchange(loadState->refusal, QString()) : QString(); }

@@ -33,6 +33,9 @@ public:
     static constexpr qint64 maximumImagePixels = qint64(16384) * 16384 / 4;
     // Characters of one text object; a text is laid out line by line.
     static constexpr int maximumTextLength = 50000;
+    // Bytes of any one string a document stores (a name, a text, a value of a newer version),
+    // checked from the length the stored data declares before the string is made.
+    static constexpr qint64 maximumStoredStringBytes = qint64(16) << 20;
     // Points of one path (moves, lines and the three points of each curve).
     static constexpr qint64 maximumPathElements = 1000000;
     // Steps of one gradient, and colour points of one freeform gradient (all its shapes):
@@ -48,6 +51,7 @@ public:
     static QString imageTooLargeReason(qint64 width, qint64 height);
     static QString gradientTooLargeReason(qint64 steps);
     static QString freeformGradientTooLargeReason(qint64 points);
+    static QString stringTooLongReason(qint64 bytes);
 
     // A process that must never open other files on a document's behalf (the thumbnailer)
     // turns this off: linked documents are then drawn as placeholders.
@@ -135,6 +139,10 @@ public:
     // the load takes it for its refusal (the first one counts). Outside a load it is dropped.
     static void noteRefusal(const QString& reason);
     static QString takeRefusal();
+    // Marks reason as a refusal for a limit (the reasons above and the budget's are marked
+    // already) and answers it; whether reason is one, for telling it from damage.
+    static QString refusedForLimit(const QString& reason);
+    static bool isLimitRefusal(const QString& reason);
     // Object level of the object whose document is being read (0 for a document of its own).
     static int levelBase();
     // Level of the object being decoded now; documents read while decoding it sit below it.

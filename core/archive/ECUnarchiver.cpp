@@ -27,10 +27,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMetaProperty>
+#include <QUuid>
 #include <QtEndian>
 
 #include <limits>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -418,10 +420,9 @@ std::unique_ptr<ECObjectsContainer> ECUnarchiver::beginObjectsContainer(const QC
         auto color = std::make_unique<ECColor>(nullptr);
         if (!decodeProperties(color.get(), entry, nullptr, nullptr, 2, reason))
             return false;
-        if (colors->colorWithUniqueIdentifier(color->uniqueIdentifier()))
-            return fail(reason, QStringLiteral("two colours share an identifier"));
-        // The count taken first: a copy of the list alive during the insertion would make it
-        // copy the whole list for every colour read.
+        // A repeated identifier is mended once the artboard is read; references name the
+        // first colour of an identifier meanwhile. The count taken first: a copy of the list alive during the insertion
+        // would make it copy the whole list for every colour read.
         const int end = int(colors->colors().size());
         colors->insertColorRaw(color.release(), end);
         return true;
@@ -475,7 +476,71 @@ void ECUnarchiver::finishObjectsContainer(ECObjectsContainer* container, const Q
         container->setUnknownArchiveValues(unknown);
 }
 
+namespace {
+
+QString newIdentifier() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+// Colours of one artboard whose identifier an earlier one has get new ones; answers how many.
+int renameRepeatedColours(ECObjectsContainer* container)
+{
+    int renamed = 0;
+    QSet<QString> seen;
+    for (ECColor* color : container->colorsContainer()->colors()) {
+        if (seen.contains(color->uniqueIdentifier())) {
+            color->setUniqueIdentifier(newIdentifier());
+            ++renamed;
+        }
+        seen.insert(color->uniqueIdentifier());
+    }
+    return renamed;
+}
+
+void logRepairs(int artboards, int colours, int objects)
+{
+    if (artboards + colours + objects == 0)
+        return;
+    qCWarning(ecArchive).noquote()
+        << QStringLiteral("Repeated identifiers mended: %1 artboards, %2 colours and %3 objects got new identifiers")
+               .arg(artboards)
+               .arg(colours)
+               .arg(objects);
+}
+
+} // namespace
+
+void ECUnarchiver::repairRepeatedIdentifiers(ECDocument* document)
+{
+    int artboards = 0, colours = 0, objects = 0;
+    QSet<QString> artboardIdentifiers, objectIdentifiers;
+    for (ECObjectsContainer* container : document->objectsContainers()) {
+        if (artboardIdentifiers.contains(container->uniqueIdentifier())) {
+            container->setUniqueIdentifier(newIdentifier());
+            ++artboards;
+        }
+        artboardIdentifiers.insert(container->uniqueIdentifier());
+        colours += renameRepeatedColours(container);
+        // Objects are told apart across the whole document (an instance may show an object
+        // of another artboard); the first in the document's order keeps its identifier.
+        for (ECBaseObject* object : container->allObjectsIncludingSubObjects()) {
+            if (objectIdentifiers.contains(object->uniqueIdentifier())) {
+                object->setUniqueIdentifier(newIdentifier());
+                ++objects;
+            }
+            objectIdentifiers.insert(object->uniqueIdentifier());
+        }
+    }
+    logRepairs(artboards, colours, objects);
+}
+
 ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QString* reason)
+{
+    ECObjectsContainer* container = readObjectsContainer(map, reason);
+    if (container)
+        logRepairs(0, renameRepeatedColours(container), 0);
+    return container;
+}
+
+ECObjectsContainer* ECUnarchiver::readObjectsContainer(const QCborMap& map, QString* reason)
 {
     ECLoadScope scope;
     QCborMap unknown;
@@ -491,14 +556,11 @@ ECObjectsContainer* ECUnarchiver::decodeObjectsContainer(const QCborMap& map, QS
     return container.release();
 }
 
-bool ECUnarchiver::insertObjectsContainer(ECDocument* document, ECObjectsContainer* container, QString* reason)
+bool ECUnarchiver::insertObjectsContainer(ECDocument* document, ECObjectsContainer* container)
 {
     if (!container)
         return false;
-    if (document->objectsContainerWithUniqueIdentifier(container->uniqueIdentifier())) {
-        delete container;
-        return fail(reason, QStringLiteral("two artboards share an identifier"));
-    }
+    // A repeated identifier is mended once the document is read (repairRepeatedIdentifiers).
     document->insertObjectsContainerRaw(container, document->objectsContainersCount());
     return true;
 }
@@ -567,15 +629,26 @@ ECDocument* ECUnarchiver::decodeDocument(const QCborMap& map, QString* reason)
             fail(reason, QStringLiteral("an artboard is not a map"));
             return nullptr;
         }
-        if (!insertObjectsContainer(document.get(), decodeObjectsContainer(entry.toMap(), reason), reason))
+        if (!insertObjectsContainer(document.get(), readObjectsContainer(entry.toMap(), reason)))
             return nullptr;
     }
     if (!decodeExportJobs(document.get(), map.value(QStringLiteral("exportJobs")), reason))
         return nullptr;
+    repairRepeatedIdentifiers(document.get());
     return document.release();
 }
 
 namespace {
+
+// Why the decoder stopped. It answers a string it had no memory for as an error of the data
+// (a code of its own, outside the documented ones): that is memory, not damage, and ends the
+// load as running out of memory does anywhere else.
+QString cborFailure(QCborStreamReader& reader)
+{
+    if (int(reader.lastError().c) == std::numeric_limits<int>::min())
+        throw std::bad_alloc();
+    return QStringLiteral("the document is not valid CBOR (%1)").arg(reader.lastError().toString());
+}
 
 // Reading a document as a stream: each object is decoded, built and let go before the next,
 // so the decoded tree of the whole document is never held. Parts laid out otherwise than the
@@ -588,10 +661,7 @@ struct StreamRead {
     bool unusual = false;
 
     bool cborFailed() const { return reader.lastError() != QCborError::NoError; }
-    bool failCbor()
-    {
-        return fail(reason, QStringLiteral("the document is not valid CBOR (%1)").arg(reader.lastError().toString()));
-    }
+    bool failCbor() { return fail(reason, cborFailure(reader)); }
     bool markUnusual()
     {
         unusual = true;
@@ -737,7 +807,7 @@ ECDocument* ECUnarchiver::streamDocument(QCborStreamReader& reader, QString* rea
                 ECObjectsContainer* container = streamObjectsContainer(&read);
                 if (!container && (read.unusual || read.cborFailed()))
                     return result(nullptr);
-                if (!insertObjectsContainer(document.get(), container, reason))
+                if (!insertObjectsContainer(document.get(), container))
                     return result(nullptr);
             }
             if (read.cborFailed() || !reader.leaveContainer()) {
@@ -768,6 +838,7 @@ ECDocument* ECUnarchiver::streamDocument(QCborStreamReader& reader, QString* rea
     }
     if (!decodeExportJobs(document.get(), jobs, reason))
         return result(nullptr);
+    repairRepeatedIdentifiers(document.get());
     return result(document.release());
 }
 
@@ -775,8 +846,9 @@ namespace {
 
 QString picturesOverBudgetReason()
 {
-    return QStringLiteral("the document's pictures need more than the %1 MB of memory a document may use")
-        .arg(ECDocumentLimits::memoryBudget >> 20);
+    return ECLoadScope::refusedForLimit(
+        QStringLiteral("the document's pictures need more than the %1 MB of memory a document may use")
+            .arg(ECDocumentLimits::memoryBudget >> 20));
 }
 
 // Lists whose length a document limit bounds, by the key they are stored under: path
@@ -785,16 +857,41 @@ bool isPathElementsKey(QStringView key) { return key == u"pathElementsData" || k
 
 // Moves past the item, a string without copying it: the reader's own next() reads a string
 // into one first, which for the keys of a list of a million points is two million copies.
-void skipItem(QCborStreamReader& reader)
+// Answers the bytes of a text string (0 for anything else).
+qint64 skipItem(QCborStreamReader& reader)
 {
     if (reader.isString() || reader.isByteArray()) {
+        const bool text = reader.isString();
+        qint64 bytes = 0;
         QCborStreamReader::StringResult<qsizetype> chunk;
         do {
+            const qsizetype size = reader.currentStringChunkSize();
             chunk = reader.readStringChunk(nullptr, 0);
+            if (chunk.status == QCborStreamReader::Ok && size > 0)
+                bytes += size;
         } while (chunk.status == QCborStreamReader::Ok);
-        return;
+        return text ? bytes : 0;
     }
     reader.next();
+    return 0;
+}
+
+// The bytes a text string declares before it is read; -1 when it comes in pieces of unknown
+// length (measured as it is skipped).
+qint64 declaredStringBytes(const QCborStreamReader& reader)
+{
+    if (!reader.isString() || !reader.isLengthKnown())
+        return -1;
+    return qint64(std::min<quint64>(reader.length(), quint64(std::numeric_limits<qint64>::max())));
+}
+
+// Names and texts become strings of two bytes a character, all held by the document.
+constexpr qint64 memoryPerStringByte = 2;
+
+QString overBudgetReason()
+{
+    return ECLoadScope::refusedForLimit(QStringLiteral("the document needs more than %1 MB of memory to open")
+                                            .arg(ECDocumentLimits::memoryBudget >> 20));
 }
 
 // Reads the stored data once as a stream, without building it, for sizes over a limit that
@@ -812,6 +909,20 @@ bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
     QCborStreamReader reader(payload);
     QList<Frame> stack;
     qint64 picturePixels = 0;
+    qint64 stringBytes = 0;
+    // Every string, a map's keys too, is measured before it is made; the values are held as
+    // long as the document and count against the load's memory with its pictures.
+    auto refuseString = [&](qint64 bytes, bool isKey) {
+        if (bytes > ECDocumentLimits::maximumStoredStringBytes)
+            return !fail(reason, ECDocumentLimits::stringTooLongReason(bytes));
+        if (!isKey && bytes > 0) {
+            stringBytes += bytes;
+            if (stringBytes * memoryPerStringByte + picturePixels * ECLoadScope::bytesPerPixel
+                > ECLoadScope::remainingBytes())
+                return !fail(reason, overBudgetReason());
+        }
+        return false;
+    };
     while (reader.lastError() == QCborError::NoError) {
         if (!reader.hasNext()) {
             if (stack.isEmpty() || !reader.leaveContainer())
@@ -824,7 +935,10 @@ bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
             continue;
         }
         Frame* frame = stack.isEmpty() ? nullptr : &stack.last();
-        if (frame && frame->isMap && frame->keyNext) {
+        const bool isKey = frame && frame->isMap && frame->keyNext;
+        if (refuseString(declaredStringBytes(reader), isKey))
+            return false;
+        if (isKey) {
             frame->keyNext = false;
             frame->key.clear();
             // Only keys of the lengths looked for are read.
@@ -834,8 +948,10 @@ bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
                     frame->key += chunk.data;
                     chunk = reader.readString();
                 }
-            } else {
+            } else if (!reader.isString() || reader.isLengthKnown()) {
                 skipItem(reader);
+            } else if (refuseString(skipItem(reader), true)) {
+                return false;
             }
             continue;
         }
@@ -850,18 +966,19 @@ bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
         }
         if (reader.isByteArray() && reader.isLengthKnown() && reader.length() >= 24) {
             // A picture's header declares its size: all of them together are charged before
-            // the first is decoded, and the stream never holds more than one picture's bytes.
-            QByteArray bytes;
-            auto chunk = reader.readByteArray();
-            while (chunk.status == QCborStreamReader::Ok) {
-                bytes += chunk.data;
-                chunk = reader.readByteArray();
-            }
+            // the first is decoded. Only the head of the bytes is read: the rest of a byte
+            // string of any length is passed over without being held.
+            QByteArray bytes(24, '\0');
+            auto chunk = reader.readStringChunk(bytes.data(), bytes.size());
+            bytes.truncate(chunk.status == QCborStreamReader::Ok ? chunk.data : 0);
+            while (chunk.status == QCborStreamReader::Ok)
+                chunk = reader.readStringChunk(nullptr, 0);
             if (bytes.startsWith("\x89PNG\r\n\x1a\n") && bytes.mid(12, 4) == "IHDR") {
                 const qint64 width = qFromBigEndian<quint32>(bytes.constData() + 16);
                 const qint64 height = qFromBigEndian<quint32>(bytes.constData() + 20);
                 picturePixels += std::min(width * height, ECDocumentLimits::memoryBudget);
-                if (picturePixels * ECLoadScope::bytesPerPixel > ECLoadScope::remainingBytes())
+                if (picturePixels * ECLoadScope::bytesPerPixel + stringBytes * memoryPerStringByte
+                    > ECLoadScope::remainingBytes())
                     return fail(reason, picturesOverBudgetReason());
             }
             continue;
@@ -878,7 +995,10 @@ bool refuseDeclaredSizes(const QByteArray& payload, QString* reason)
             stack.append({ !isArray, true, isArray && countsPathElements, 0, {} });
             continue;
         }
-        skipItem(reader);
+        if (!reader.isString() || reader.isLengthKnown())
+            skipItem(reader);
+        else if (refuseString(skipItem(reader), false))
+            return false;
     }
     return true;
 }
@@ -940,7 +1060,7 @@ ECDocument* decodeMeasuredPayload(const QByteArray& payload, QString* reason)
         return nullptr;
     }
     if (reader.lastError() != QCborError::NoError) {
-        fail(reason, QStringLiteral("the document is not valid CBOR (%1)").arg(reader.lastError().toString()));
+        fail(reason, cborFailure(reader));
         return nullptr;
     }
     if (!value.isMap()) {
@@ -964,11 +1084,47 @@ ECDocument* ECUnarchiver::decodeDocumentPayload(const QByteArray& payload, QStri
     return decodeMeasuredPayload(payload, reason);
 }
 
-ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVersion, QString* reasonOut)
+namespace {
+
+ECReadResult failedRead(ECReadResult::Kind kind, const QString& detail, int foundVersion = 0)
 {
-    QString reason;
-    if (foundVersion)
-        *foundVersion = 0;
+    ECReadResult result;
+    result.kind = kind;
+    result.detail = detail.isEmpty() ? QStringLiteral("unknown error") : detail;
+    result.foundVersion = foundVersion;
+    return result;
+}
+
+ECReadResult outOfMemory()
+{
+    qCWarning(ecArchive) << "Cannot open document: it is too large for the memory available";
+    return failedRead(ECReadResult::Kind::TooLargeForMemory,
+                      QStringLiteral("the document is too large for the memory available"));
+}
+
+// Running out of memory anywhere in a load ends the whole load: the outermost read answers
+// it, the reads nested in it (embedded and linked documents) let it pass.
+template <class Read> ECReadResult answeringOutOfMemory(Read&& read)
+{
+    if (ECLoadScope::isLoading())
+        return read();
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
+}
+
+} // namespace
+
+ECReadResult ECUnarchiver::readDocument(const QByteArray& data)
+{
+    return answeringOutOfMemory([&] { return readDocumentData(data); });
+}
+
+ECReadResult ECUnarchiver::readDocumentData(const QByteArray& data)
+{
+    using Kind = ECReadResult::Kind;
     // Shared with the documents nested in this one: their levels and memory add up.
     ECLoadScope scope;
     ECLoadScope::NestedDocument nested;
@@ -977,14 +1133,14 @@ ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVe
     const ECArchiveFormat::Header header = ECArchiveFormat::readHeader(data);
     if (!header.valid) {
         qCWarning(ecArchive) << "Cannot open document: not an Emblara document";
-        if (reasonOut)
-            *reasonOut = QStringLiteral("not an Emblara document");
-        return nullptr;
+        return failedRead(Kind::NotADocument, QStringLiteral("not an Emblara document"));
     }
-    if (foundVersion)
-        *foundVersion = int(std::min<quint32>(header.documentVersion, quint32(std::numeric_limits<int>::max())));
+    const int foundVersion = int(std::min<quint32>(header.documentVersion, quint32(std::numeric_limits<int>::max())));
+    QString reason;
+    Kind kind = Kind::Damaged;
     if (header.documentVersion > quint32(ECDocument::currentDocumentVersion())
         || header.major > ECArchiveFormat::formatMajor) {
+        kind = Kind::NewerVersion;
         reason = QStringLiteral("the document was made by a newer version (document version %1, format %2.%3)")
                      .arg(header.documentVersion)
                      .arg(header.major)
@@ -992,7 +1148,7 @@ ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVe
     } else if (header.documentVersion < 1 || header.major < 1) {
         reason = QStringLiteral("the header is damaged");
     } else if (data.size() > ECDocumentLimits::maximumFileSize) {
-        reason = QStringLiteral("the file is too large");
+        reason = ECLoadScope::refusedForLimit(QStringLiteral("the file is too large"));
     } else {
         // A nested document's bytes are held twice while it is read: in the embedding
         // document's decoded tree and as its own data.
@@ -1011,12 +1167,18 @@ ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVe
         // A view into data: nested documents would otherwise hold one more copy per level.
         QByteArray payload = ECArchiveFormat::unwrapView(data, &reason);
         if (reason.isEmpty() && header.major >= 2) {
-            // Unpacked no larger than a file of the earlier format may be, and charged as
-            // its bytes were: the unpacked document is held while it is read.
+            // Unpacked no larger than a file of the earlier format may be nor than what the
+            // load may still spend, and charged as its bytes were before they are allocated:
+            // the unpacked document is held while it is read.
             QByteArray unpacked;
-            if (ECArchiveFormat::unpackPayload(payload, ECDocumentLimits::maximumFileSize, &unpacked, &reason)
-                && ECLoadScope::charge(unpacked.size(), &reason))
+            bool tooLarge = false;
+            const qint64 room = std::min(ECDocumentLimits::maximumFileSize, ECLoadScope::remainingBytes());
+            if (!ECArchiveFormat::unpackPayload(payload, room, &unpacked, &reason, &tooLarge)) {
+                if (tooLarge)
+                    ECLoadScope::refusedForLimit(reason);
+            } else if (ECLoadScope::charge(unpacked.size(), &reason)) {
                 payload = std::move(unpacked);
+            }
         }
         if (reason.isEmpty())
             document = measured ? decodeMeasuredPayload(payload, &reason) : decodeDocumentPayload(payload, &reason);
@@ -1024,47 +1186,63 @@ ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVe
     if (!document) {
         if (reason.isEmpty())
             reason = QStringLiteral("unknown error");
+        if (kind != Kind::NewerVersion && ECLoadScope::isLimitRefusal(reason))
+            kind = Kind::OverLimit;
         qCWarning(ecArchive).noquote() << "Cannot open document:" << reason;
-        if (reasonOut)
-            *reasonOut = reason;
-        return nullptr;
+        return failedRead(kind, reason, foundVersion);
     }
     document->setDocumentVersion(int(header.documentVersion));
-    return document;
+    ECReadResult result;
+    result.document = document;
+    result.foundVersion = foundVersion;
+    return result;
 }
 
-ECDocument* ECUnarchiver::unarchiveDocumentFromPath(const QString& path, int* foundVersion, QString* reason)
+ECDocument* ECUnarchiver::unarchiveDocument(const QByteArray& data, int* foundVersion, QString* reason)
 {
+    const ECReadResult result = readDocument(data);
     if (foundVersion)
-        *foundVersion = 0;
-    auto refuse = [&](const QString& text) -> ECDocument* {
+        *foundVersion = result.foundVersion;
+    if (reason)
+        *reason = result.detail;
+    return result.document;
+}
+
+ECReadResult ECUnarchiver::readDocumentFromPath(const QString& path)
+{
+    return answeringOutOfMemory([&] { return readDocumentFile(path); });
+}
+
+ECReadResult ECUnarchiver::readDocumentFile(const QString& path)
+{
+    using Kind = ECReadResult::Kind;
+    auto refuse = [&](Kind kind, const QString& text) {
         qCWarning(ecArchive).noquote() << "Cannot open document" << path << ":" << text;
-        if (reason)
-            *reason = text;
-        return nullptr;
+        return failedRead(kind, text);
     };
     // Only a regular file is read, and only after its size is known: a device or a pipe
     // would read without end or block, and a link may name either.
     const QFileInfo info(path);
     const QString canonical = info.canonicalFilePath();
     if (canonical.isEmpty())
-        return refuse(QStringLiteral("the file does not exist"));
+        return refuse(Kind::CannotReadFile, QStringLiteral("the file does not exist"));
     // What the path leads to, links followed; the canonical name only names it (a file
     // reached through its descriptor has a name that may not be spelled back).
     const QFileInfo target(info.exists() ? path : canonical);
     if (!target.isFile())
-        return refuse(QStringLiteral("it is not a regular file"));
+        return refuse(Kind::CannotReadFile, QStringLiteral("it is not a regular file"));
     if (target.size() > ECDocumentLimits::maximumFileSize)
-        return refuse(QStringLiteral("the file is too large (%1 MB; the limit is %2 MB)")
+        return refuse(Kind::OverLimit,
+                      QStringLiteral("the file is too large (%1 MB; the limit is %2 MB)")
                           .arg(target.size() >> 20)
                           .arg(ECDocumentLimits::maximumFileSize >> 20));
     const bool linked = ECLoadScope::isLoading();
     ECLoadScope scope;
     if (ECLoadScope::isInLinkChain(canonical))
-        return refuse(QStringLiteral("the linked documents form a cycle"));
+        return refuse(Kind::Damaged, QStringLiteral("the linked documents form a cycle"));
     QString budgetReason;
     if (linked && !ECLoadScope::chargeLinkedDocument(&budgetReason))
-        return refuse(budgetReason);
+        return refuse(Kind::OverLimit, budgetReason);
     // A file linked many times is read once per load; each document built from it is
     // charged for what it builds.
     QByteArray data;
@@ -1073,7 +1251,7 @@ ECDocument* ECUnarchiver::unarchiveDocumentFromPath(const QString& path, int* fo
     } else {
         QFile file(target.filePath());
         if (!file.open(QIODevice::ReadOnly))
-            return refuse(file.errorString());
+            return refuse(Kind::CannotReadFile, file.errorString());
         // Read no more than was measured (a file that grows meanwhile is cut, then refused),
         // and ask for no more: a read reserves what it is asked for.
         data = file.read(target.size());
@@ -1082,7 +1260,17 @@ ECDocument* ECUnarchiver::unarchiveDocumentFromPath(const QString& path, int* fo
             ECLoadScope::rememberLinkedFile(canonical, data);
     }
     ECLoadScope::pushLink(canonical);
-    ECDocument* document = unarchiveDocument(data, foundVersion, reason);
+    ECReadResult result = readDocumentData(data);
     ECLoadScope::popLink(canonical);
-    return document;
+    return result;
+}
+
+ECDocument* ECUnarchiver::unarchiveDocumentFromPath(const QString& path, int* foundVersion, QString* reason)
+{
+    const ECReadResult result = readDocumentFromPath(path);
+    if (foundVersion)
+        *foundVersion = result.foundVersion;
+    if (reason)
+        *reason = result.detail;
+    return result.document;
 }

@@ -2,6 +2,7 @@
 #include "AppTestEnvironment.h"
 
 #include "core/archive/ECArchiver.h"
+#include "core/archive/ECUnarchiver.h"
 
 #include "archive/HostileFixtures.h"
 #include "core/support/ECUndo.h"
@@ -183,6 +184,10 @@ private slots:
         QTest::newRow("nested too deeply")
             << HostileFixtures::nestedGroups(150) << int(MyDocument::UnreadableDocumentError)
             << QStringLiteral("nested more than 100 levels deep");
+        QTest::newRow("a name of 64 MB")
+            << HostileFixtures::packedDocumentWithString(QStringLiteral("userName"), 3, qint64(64) << 20)
+            << int(MyDocument::UnreadableDocumentError)
+            << QStringLiteral("can’t be opened: a name or text of 64.0 MB is longer than the limit of 16 MB");
     }
     void readErrorsNameTheCause()
     {
@@ -195,6 +200,18 @@ private slots:
         QVERIFY(!document.readFromData(bytes, MyDocumentController::nativeDocumentType, &error));
         QCOMPARE(error.code(), code);
         QVERIFY2(error.localizedDescription().contains(words), qPrintable(error.localizedDescription()));
+    }
+
+    // Running out of memory is said as such, never as damage.
+    void memoryRunningOutIsNotDamage()
+    {
+        ECReadResult result;
+        result.kind = ECReadResult::Kind::TooLargeForMemory;
+        result.detail = QStringLiteral("the document is too large for the memory available");
+        const Error error = MyDocument::readErrorForResult(result);
+        QCOMPARE(error.code(), int(MyDocument::TooLargeForMemoryError));
+        QCOMPARE(error.localizedDescription(),
+                 QStringLiteral("This Emblara document can’t be opened: it is too large for the memory available."));
     }
 
     // A document the reader would refuse is not written: the old file stays, the error says why.

@@ -378,6 +378,104 @@ inline QByteArray plainDocument()
     return bytesOf(document);
 }
 
+// A packed payload (one zstd frame) that unpacks to prefix, then count copies of byte, then
+// suffix, stating its size: made of raw and run-length blocks of 128 KB, so that a few
+// kilobytes unpack to any size without the test ever holding it.
+inline QByteArray runLengthFrame(const QByteArray& prefix, char byte, qint64 count, const QByteArray& suffix)
+{
+    constexpr qint64 blockSize = 128 * 1024;
+    QByteArray frame("\x28\xb5\x2f\xfd", 4);
+    frame += char(0xc0); // the content size in eight bytes; a window descriptor comes first
+    frame += char((17 - 10) << 3); // a window of 128 KB
+    QByteArray size(8, '\0');
+    qToLittleEndian<quint64>(quint64(prefix.size() + count + suffix.size()), size.data());
+    frame += size;
+    auto block = [&frame](int type, qint64 length, bool last) {
+        const quint32 header = quint32(last) | quint32(type) << 1 | quint32(length) << 3;
+        frame += char(header & 0xff);
+        frame += char(header >> 8 & 0xff);
+        frame += char(header >> 16 & 0xff);
+    };
+    for (qsizetype at = 0; at < prefix.size(); at += blockSize) {
+        const QByteArray part = prefix.mid(at, blockSize);
+        block(0, part.size(), false);
+        frame += part;
+    }
+    for (qint64 left = count; left > 0; left -= blockSize) {
+        block(1, std::min(left, blockSize), false);
+        frame += byte;
+    }
+    block(0, suffix.size(), true);
+    frame += suffix;
+    return frame;
+}
+
+// A packed document whose one rectangle stores, under the property key, a text (major type 3)
+// or byte string (2) of the given length: the string is put together in the frame, never
+// made here.
+inline QByteArray packedDocumentWithString(const QString& key, int majorType, qint64 length)
+{
+    const QByteArray marker("@@mark@@");
+    QCborMap map = emptyDocumentMap();
+    QCborArray containers = map.value(QStringLiteral("containers")).toArray();
+    QCborMap first = containers.at(0).toMap();
+    const QCborValue placeholder = majorType == 3 ? QCborValue(QString::fromLatin1(marker)) : QCborValue(marker);
+    first.insert(QStringLiteral("objects"), QCborArray { withProp(rectangle(), key, placeholder) });
+    containers[0] = first;
+    map.insert(QStringLiteral("containers"), containers);
+    const QByteArray cbor = QCborValue(map).toCbor();
+    const QByteArray encodedMarker = char(majorType << 5 | marker.size()) + marker;
+    const qsizetype at = cbor.indexOf(encodedMarker);
+    QByteArray head(5, '\0');
+    head[0] = char(majorType << 5 | 26); // a length of four bytes follows
+    qToBigEndian<quint32>(quint32(length), head.data() + 1);
+    const QByteArray frame = runLengthFrame(cbor.left(at) + head, 'a', length, cbor.mid(at + encodedMarker.size()));
+    return ECArchiveFormat::wrap(frame, quint32(ECDocument::currentDocumentVersion()), ECArchiveFormat::formatMinor,
+                                 ECArchiveFormat::formatMajor);
+}
+
+// A document whose artboards, colours or objects repeat an identifier, as a command that
+// copied them without new ones once saved them: two artboards of one identifier, each with a
+// rectangle of one identifier filled with one of two colours of one identifier.
+inline QByteArray repeatedIdentifiers(const QString& part)
+{
+    const QString same = QStringLiteral("repeated");
+    auto identified = [&](QCborMap entry, const QString& identifier) {
+        QCborMap props = entry.value(QStringLiteral("props")).toMap();
+        props.insert(QStringLiteral("uniqueIdentifier"), identifier);
+        entry.insert(QStringLiteral("props"), props);
+        return entry;
+    };
+    QCborMap map = emptyDocumentMap();
+    QCborMap board = map.value(QStringLiteral("containers")).toArray().at(0).toMap();
+    const bool colours = part == QLatin1String("colours");
+    const bool objects = part == QLatin1String("objects");
+    QCborArray list;
+    for (int i = 0; i < 2; ++i) {
+        QCborMap entry = identified(withProp(board, QStringLiteral("title"), QStringLiteral("Board %1").arg(i + 1)),
+                                    part == QLatin1String("artboards") ? same : QStringLiteral("board%1").arg(i));
+        QCborArray colourList;
+        for (int c = 0; c < 2; ++c)
+            colourList.append(
+                QCborMap { { QStringLiteral("uniqueIdentifier"), colours ? same : QStringLiteral("colour%1").arg(c) },
+                           { QStringLiteral("r"), c ? 0.1 : 0.9 },
+                           { QStringLiteral("g"), 0.2 },
+                           { QStringLiteral("b"), c ? 0.9 : 0.1 },
+                           { QStringLiteral("a"), 1.0 },
+                           { QStringLiteral("isUserCreated"), true } });
+        entry.insert(QStringLiteral("colors"), colourList);
+        QCborArray objectList;
+        for (int o = 0; o < 2; ++o)
+            objectList.append(
+                identified(withProp(rectangle(), QStringLiteral("position"), QCborArray { 40.0 + 80 * o, 60.0 }),
+                           objects ? same : QStringLiteral("object%1%2").arg(i).arg(o)));
+        entry.insert(QStringLiteral("objects"), objectList);
+        list.append(entry);
+    }
+    map.insert(QStringLiteral("containers"), list);
+    return wrapMap(map);
+}
+
 // Writes every fixture into folder and says how each must be answered.
 inline QList<Fixture> writeAll(const QString& folder)
 {
@@ -472,6 +570,15 @@ inline QList<Fixture> writeAll(const QString& folder)
     add(QStringLiteral("an image of 20,000 × 20,000 pixels"), QStringLiteral("image-huge.emblara"),
         documentWithImage(pngHeaderOnly(20000, 20000)), false,
         QStringLiteral("an image of 20000 × 20000 pixels is larger than the limit"));
+    // Repeated identifiers are mended as the document is read.
+    for (const QString& part : { QStringLiteral("artboards"), QStringLiteral("colours"), QStringLiteral("objects") })
+        add(QStringLiteral("two %1 share an identifier").arg(part), QStringLiteral("repeated-%1.emblara").arg(part),
+            repeatedIdentifiers(part), true, {});
+    // A name far longer than any name, in a small packed file: refused from the length it
+    // declares, before the name is made.
+    add(QStringLiteral("a name of 64 MB in a packed file"), QStringLiteral("long-name.emblara"),
+        packedDocumentWithString(QStringLiteral("userName"), 3, qint64(64) << 20), false,
+        QStringLiteral("a name or text of 64.0 MB is longer than the limit of 16 MB"));
     return fixtures;
 }
 

@@ -17,6 +17,7 @@
 #include "core/model/ECLabel.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/ECObjectsContainerRulerGuide.h"
+#include "core/model/objects/ECInstanceObject.h"
 #include "core/model/objects/ECPathObject.h"
 #include "core/model/shapes/ECRectObject.h"
 #include "core/render/ECCompositor.h"
@@ -567,6 +568,57 @@ private slots:
         QVERIFY(!document);
     }
 
+    // Every read answers with the kind of its failure: the application and the thumbnailer
+    // word their messages from it, without reading the file again.
+    void readResultsSayTheKind_data()
+    {
+        using namespace HostileFixtures;
+        using Kind = ECReadResult::Kind;
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("path"); // read from this file instead, when given
+        QTest::addColumn<int>("kind");
+        const QByteArray good = plainDocument();
+        auto row = [](const char* name, const QByteArray& data, Kind kind) {
+            QTest::newRow(name) << data << QString() << int(kind);
+        };
+        row("a document", good, Kind::Read);
+        row("text", QByteArray("hello, world"), Kind::NotADocument);
+        row("newer", withDocumentVersion(good, quint32(ECDocument::currentDocumentVersion() + 1)), Kind::NewerVersion);
+        row("checksum", withByteFlipped(good, good.size() - 8), Kind::Damaged);
+        row("cut short", good.left(good.size() - 5), Kind::Damaged);
+        row("a part of the wrong kind",
+            ECArchiveFormat::wrap(QCborValue(QCborMap { { QStringLiteral("containers"), QCborArray { 5 } } }).toCbor(),
+                                  1),
+            Kind::Damaged);
+        row("a path over the limit", pathWithPoints(ECDocumentLimits::maximumPathElements + 1, true), Kind::OverLimit);
+        row("groups nested too deeply", nestedGroups(150), Kind::OverLimit);
+        row("documents nested too deeply", nestedEmbeddedDocuments(ECDocumentLimits::maximumObjectNesting + 1),
+            Kind::OverLimit);
+        row("a name of 64 MB", packedDocumentWithString(QStringLiteral("userName"), 3, qint64(64) << 20),
+            Kind::OverLimit);
+        row("pictures over the memory a load may use", documentWithImages(pngHeaderOnly(8192, 8192), 9),
+            Kind::OverLimit);
+        QTest::newRow("no such file") << QByteArray() << QStringLiteral("/nonexistent/none.emblara")
+                                      << int(Kind::CannotReadFile);
+        QTest::newRow("a folder") << QByteArray() << QDir::tempPath() << int(Kind::CannotReadFile);
+    }
+    void readResultsSayTheKind()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, path);
+        QFETCH(int, kind);
+        if (kind != int(ECReadResult::Kind::Read))
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Cannot open document")));
+        const ECReadResult result
+            = path.isEmpty() ? ECUnarchiver::readDocument(data) : ECUnarchiver::readDocumentFromPath(path);
+        std::unique_ptr<ECDocument> document(result.document);
+        QCOMPARE(int(result.kind), kind);
+        QCOMPARE(document != nullptr, kind == int(ECReadResult::Kind::Read));
+        QCOMPARE(result.detail.isEmpty(), kind == int(ECReadResult::Kind::Read));
+        if (document)
+            document->teardown();
+    }
+
     // Each limit is checked from the sizes the stored data declares, before the objects are
     // built or laid out; the reason names the limit. Built or laid out first, the path and
     // the text would take several hundred megabytes before they were refused.
@@ -1084,6 +1136,127 @@ private slots:
             bytes = again;
             reopened->teardown();
         }
+        document->teardown();
+    }
+
+    // An artboard, colour or object whose identifier an earlier one already has is given a
+    // new one as the document is read: the first keeps it, references keep naming the first,
+    // and the mended document saves and reopens as it is.
+    void repeatedIdentifiersAreMended_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QByteArray>("data");
+        const QString props = QStringLiteral("props");
+        const QString shared = QStringLiteral("shared");
+        auto withIdentifier = [&](QCborMap entry, const QString& identifier) {
+            QCborMap p = entry.value(props).toMap();
+            p.insert(QStringLiteral("uniqueIdentifier"), identifier);
+            entry.insert(props, p);
+            return entry;
+        };
+        // One artboard: a colour and a rectangle filled with it, a second rectangle and an
+        // instance showing the first.
+        std::unique_ptr<ECDocument> made(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+        ECObjectsContainer* board = made->primaryObjectsContainer();
+        board->setUniqueIdentifier(shared);
+        auto* first = ECDrawingBuilder::place<ECRectObject>(board, { 50, 50 }, { 40, 40 });
+        first->setUniqueIdentifier(shared);
+        ECDrawingBuilder::fill(first, QColor(200, 20, 20));
+        ECColor* red = first->findChild<ECColorHandle*>()->color();
+        red->setIsUserCreated(true);
+        red->setUniqueIdentifier(shared);
+        auto* second = ECDrawingBuilder::place<ECRectObject>(board, { 150, 50 }, { 40, 40 });
+        second->setUniqueIdentifier(QStringLiteral("second"));
+        auto* instance = new ECInstanceObject(board);
+        instance->setPosition(QPointF(100, 150));
+        instance->setScale(QSizeF(40, 40));
+        board->addObject(instance);
+        instance->setRootObjectIdentifier(shared);
+        const QCborMap map = ECArchiver::encodeDocument(made.get());
+        made->teardown();
+        QCborArray containers = map.value(QStringLiteral("containers")).toArray();
+        QCborMap artboard = containers.at(0).toMap();
+        auto document = [&](const QCborMap& a, const QCborArray& more = {}) {
+            QCborMap m = map;
+            QCborArray list { a };
+            for (const QCborValue& v : more)
+                list.append(v);
+            m.insert(QStringLiteral("containers"), list);
+            return HostileFixtures::wrapMap(m);
+        };
+        // A blue colour of the same identifier after the red one.
+        QCborMap colours = artboard;
+        QCborArray colourList = colours.value(QStringLiteral("colors")).toArray();
+        QCborMap blue = colourList.at(0).toMap();
+        blue.insert(QStringLiteral("r"), 0.0);
+        blue.insert(QStringLiteral("b"), 1.0);
+        colourList.append(blue);
+        colours.insert(QStringLiteral("colors"), colourList);
+        QTest::newRow("colour") << QStringLiteral("colour") << document(colours);
+        // The second rectangle takes the first's identifier, before and after the instance.
+        QCborMap objects = artboard;
+        QCborArray objectList = objects.value(QStringLiteral("objects")).toArray();
+        objectList[1] = withIdentifier(objectList.at(1).toMap(), shared);
+        objects.insert(QStringLiteral("objects"), objectList);
+        QTest::newRow("object") << QStringLiteral("object") << document(objects);
+        // A second artboard of the same identifier, whose objects repeat those of the first.
+        QCborMap copy = artboard;
+        QCborMap copyProps = copy.value(props).toMap();
+        copyProps.insert(QStringLiteral("title"), QStringLiteral("copy"));
+        copy.insert(props, copyProps);
+        QTest::newRow("artboard") << QStringLiteral("artboard") << document(artboard, { copy });
+    }
+
+    void repeatedIdentifiersAreMended()
+    {
+        QFETCH(QString, part);
+        QFETCH(QByteArray, data);
+        const QString shared = QStringLiteral("shared");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Repeated identifiers mended: ")));
+        const ECReadResult read = ECUnarchiver::readDocument(data);
+        QVERIFY2(read.document, qPrintable(read.detail));
+        std::unique_ptr<ECDocument> document(read.document);
+        const QList<ECObjectsContainer*> boards = document->objectsContainers();
+        QCOMPARE(boards.size(), part == QLatin1String("artboard") ? 2 : 1);
+        // Every identifier once, of artboards, of each artboard's colours, of all objects.
+        QSet<QString> boardIdentifiers, objectIdentifiers;
+        qsizetype objectCount = 0;
+        for (ECObjectsContainer* board : boards) {
+            boardIdentifiers.insert(board->uniqueIdentifier());
+            QSet<QString> colourIdentifiers;
+            for (ECColor* colour : board->colorsContainer()->colors())
+                colourIdentifiers.insert(colour->uniqueIdentifier());
+            QCOMPARE(colourIdentifiers.size(), board->colorsContainer()->colors().size());
+            for (ECBaseObject* object : board->allObjectsIncludingSubObjects()) {
+                objectIdentifiers.insert(object->uniqueIdentifier());
+                ++objectCount;
+            }
+        }
+        QCOMPARE(boardIdentifiers.size(), boards.size());
+        QCOMPARE(objectIdentifiers.size(), objectCount);
+        // The first of each keeps the identifier, and what named it names the first.
+        ECObjectsContainer* board = boards.first();
+        QCOMPARE(board->uniqueIdentifier(), shared);
+        QCOMPARE(document->objectsContainerWithUniqueIdentifier(shared), board);
+        QVERIFY(board->title() != QLatin1String("copy"));
+        ECBaseObject* first = board->objects().at(0);
+        QCOMPARE(first->uniqueIdentifier(), shared);
+        QCOMPARE(board->objectWithUniqueIdentifier(shared), first);
+        auto* instance = qobject_cast<ECInstanceObject*>(board->objects().at(2));
+        QVERIFY(instance);
+        QCOMPARE(instance->rootObject(), first);
+        ECColor* red = board->colorsContainer()->colorWithUniqueIdentifier(shared);
+        QVERIFY(red);
+        QCOMPARE(board->colorsContainer()->colors().first(), red);
+        QCOMPARE(first->findChild<ECColorHandle*>()->color(), red);
+        QVERIFY(red->r() > 0.5f);
+        // Saved and reopened as it is: nothing more to mend, the same bytes again.
+        const QByteArray saved = ECDocument::archiveDocument(document.get());
+        std::unique_ptr<ECDocument> reopened(ECDocument::unarchiveDocumentWithData(saved));
+        QVERIFY(reopened);
+        QCOMPARE(ECDocument::archiveDocument(reopened.get()), saved);
+        QCOMPARE(renders(reopened.get()), renders(document.get()));
+        reopened->teardown();
         document->teardown();
     }
 

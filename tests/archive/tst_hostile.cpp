@@ -366,6 +366,50 @@ private slots:
         QCOMPARE(status, 1);
     }
 
+    // A packed file of some 20 KB whose one name unpacks to 600 MB is refused from the length
+    // it declares, in bounded memory; a sound document larger than the memory available is
+    // said to be so. Neither ends the program that reads it (both did, on std::bad_alloc).
+    void memoryRunsOutWithAnAnswer_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<QByteArray>("said");
+        const QByteArray longName = packedDocumentWithString(QStringLiteral("userName"), 3, qint64(600) << 20);
+        QVERIFY(longName.size() < 32 * 1024);
+        // Within every limit (an unknown value of 900 MB), and more than 1 GB of memory.
+        const QByteArray large = packedDocumentWithString(QStringLiteral("padding"), 2, qint64(900) << 20);
+        const QByteArray refused("a name or text of 600.0 MB is longer than the limit of 16 MB");
+        for (const QString& program : { QStringLiteral("emblara-bench"), QStringLiteral("emblara-thumbnailer") })
+            QTest::addRow("%s, a name of 600 MB", qPrintable(program))
+                << program << longName << (qint64(1536) << 20) << refused;
+        QTest::newRow("emblara-bench, 900 MB in 1 GB")
+            << QStringLiteral("emblara-bench") << large << (qint64(1024) << 20)
+            << QByteArray("too large for the memory available");
+        // The thumbnailer's memory is its budget, and is said as such.
+        QTest::newRow("emblara-thumbnailer, 900 MB in 1 GB")
+            << QStringLiteral("emblara-thumbnailer") << large << (qint64(1024) << 20)
+            << QByteArray("needs more than its budget of 1024 MB of memory");
+    }
+    void memoryRunsOutWithAnAnswer()
+    {
+        QFETCH(QString, program);
+        QFETCH(QByteArray, data);
+        QFETCH(qint64, cap);
+        QFETCH(QByteArray, said);
+        const QString path = m_dir.filePath(QStringLiteral("memory-answer.emblara"));
+        write(path, data);
+        const QString out = m_dir.filePath(QStringLiteral("memory-answer.png"));
+        const QStringList arguments = program == QLatin1String("emblara-bench")
+            ? QStringList { QStringLiteral("render"), path, out, QStringLiteral("--size"), QStringLiteral("64") }
+            : QStringList { QStringLiteral("-s"), QStringLiteral("64"), path, out };
+        QByteArray errors;
+        const int status = runCapped(binary(program), arguments, cap, 120, &errors);
+        QCOMPARE(status, 1);
+        QVERIFY2(errors.contains(said), errors.constData());
+        QVERIFY(!QFile::exists(out));
+    }
+
     // What the reader refuses the writer refuses too, before writing anything.
     void writerRefusesWhatTheReaderRefuses()
     {

@@ -334,9 +334,10 @@ private slots:
         }
     }
 
-    // A damaged file naming one colour identifier twice is refused with a reason, not opened
-    // with references resolved to either colour at random.
-    void fileWithDuplicateColourIdentifiersIsRefused()
+    // A file naming one colour identifier twice opens mended: the first colour keeps the
+    // identifier and every reference to it, the second gets one of its own; nothing is
+    // resolved to either colour at random.
+    void fileWithDuplicateColourIdentifiersIsMended()
     {
         Board b;
         b.objectUsing(1, 0, 0);
@@ -357,8 +358,18 @@ private slots:
         std::unique_ptr<ECDocument> intact(
             ECDocument::unarchiveDocumentWithData(ECDocument::archiveDocument(b.document.get())));
         QVERIFY(intact);
-        std::unique_ptr<ECDocument> damaged(ECDocument::unarchiveDocumentWithData(bytes));
-        QVERIFY(!damaged);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Repeated identifiers mended: ")));
+        std::unique_ptr<ECDocument> mended(ECDocument::unarchiveDocumentWithData(bytes));
+        QVERIFY(mended);
+        const QString identifier = first.value(QStringLiteral("uniqueIdentifier")).toString();
+        ECColorsContainer* read = mended->primaryObjectsContainer()->colorsContainer();
+        QCOMPARE(read->colors().size(), colors.size());
+        QCOMPARE(read->colorWithUniqueIdentifier(identifier), read->colors().first());
+        QVERIFY(read->colors().at(1)->uniqueIdentifier() != identifier);
+        for (ECColor* color : read->colors().mid(1))
+            QVERIFY(read->colorWithUniqueIdentifier(color->uniqueIdentifier()) == color);
+        mended->teardown();
+        intact->teardown();
     }
 
     void userDescriptionTypingMergesIntoOneStep()
