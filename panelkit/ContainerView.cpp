@@ -377,7 +377,10 @@ QRect ContainerView::scrolledFrontContentFrame(BaseContainerContentView* front)
 {
     const QRect frame = rectOfFrontContentView();
     const int needed = front && !frame.isNull() ? front->minimumSize().height() : 0;
-    const bool overflows = needed > frame.height() && !front->isPresentedAsRolloverContentView();
+    // Only a panel of one height (the tools column) cannot fit itself into less: the others
+    // scroll their own content.
+    const bool overflows = needed > frame.height() && front->maximumSize().height() <= needed
+        && !front->isPresentedAsRolloverContentView();
     if (!overflows) {
         if (m_overflowScrollBar) {
             m_overflowScrollBar->hide();

@@ -103,8 +103,8 @@ public:
     void updateForChangedMinimumMaximumCompleteContentSizes(bool animated);
     void principalBackgroundColorDidChange() override;
     void frameDidChange();
-    // Shown while the front panel needs more height than the container has (a small window):
-    // the panel keeps its minimum height and scrolls under it.
+    // Shown while a front panel of one height (minimum and maximum alike) needs more height
+    // than the container has (a small window): the panel keeps its height and scrolls under it.
     QScrollBar* overflowScrollBar() const { return m_overflowScrollBar; }
 
     // ECDocumentDelegate
