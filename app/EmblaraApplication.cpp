@@ -11,6 +11,7 @@
 #include "panels/presets/StylePresetsContentView.h"
 #include "panels/styles/StylesContentView.h"
 #include "panels/tools/ToolsContentView.h"
+#include "platform/foundation/DataFolders.h"
 #include "platform/toolkit/SharedOpenGLContext.h"
 #include "platform/toolkit/ValueControlWheelFilter.h"
 #include "toolmodes/ToolModePanels.h"
@@ -62,6 +63,8 @@ int run(int argc, char** argv)
     const CommandLine::Request request = CommandLine::parse(QCoreApplication::arguments());
     if (request.kind != CommandLine::Request::OpenFiles)
         return CommandLine::answer(request);
+    // Before the settings are first read: folders of earlier names move to the one name.
+    DataFolders::migrateEarlierFolders();
     // The application decides when to quit: when nothing is left to show.
     QApplication::setQuitOnLastWindowClosed(false);
     ValueControlWheelFilter::installOnApplication();

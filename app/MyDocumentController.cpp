@@ -24,6 +24,7 @@
 #include "core/support/KTRandomHelper.h"
 #include "mainwindow/MainWindow.h"
 #include "marketing/CVAds.h"
+#include "platform/foundation/DataFolders.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/toolkit/Alert.h"
@@ -138,7 +139,7 @@ void MyDocumentController::applicationWillFinishLaunching(bool filesToOpen)
     UserDefaults* defaults = UserDefaults::standard();
     defaults->setValue(QStringLiteral("LaunchCount"), defaults->intValue(QStringLiteral("LaunchCount")) + 1);
     KTRandomHelper::initRandomHelper();
-    ECPreferenceController::setApplicationBundleName(QStringLiteral("Emblara 4"));
+    ECPreferenceController::setApplicationBundleName(QString::fromLatin1(DataFolders::Name));
     writeLaunchDefaults();
     ECPreferenceController::setStandardUserDefaults(nullptr);
     ECAppearanceHelper::sharedAppearanceHelper()->followAppearancePreference(UserDefaults::standard());

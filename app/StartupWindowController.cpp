@@ -16,11 +16,13 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/toolkit/Alert.h"
 #include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/StandardKeys.h"
 #include "platform/toolkit/TouchBar.h"
 #include "platform/toolkit/TouchBarItem.h"
 #include "platform/toolkit/TouchBarStripWindow.h"
 #include "platform/toolkit/WindowCloseShortcut.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -82,7 +84,8 @@ QWidget* buildStartupWindow(StartupWindowController* owner)
     auto button = [bottom](const QString& key, const QString& name) {
         auto* b = new QPushButton(localized(key), bottom);
         b->setObjectName(name);
-        b->setAutoDefault(false);
+        // Return on a focused button presses it, as Space does.
+        b->setAutoDefault(true);
         return b;
     };
     QPushButton* newButton = button(QStringLiteral("_StartupWindow_NewButton"), QStringLiteral("newDocumentButton"));
@@ -109,6 +112,17 @@ QWidget* buildStartupWindow(StartupWindowController* owner)
     QObject::connect(guideButton, &QPushButton::clicked, owner, &StartupWindowController::openUserGuide);
     QObject::connect(subscribeButton, &QPushButton::clicked, owner, &StartupWindowController::showNewsletterSheet);
     QObject::connect(quitButton, &QPushButton::clicked, owner, &StartupWindowController::quit);
+    // The File menu's keys for its two main buttons: the window has no menu bar of its own.
+    auto addKey = [window](QKeySequence::StandardKey key, const QString& name, QPushButton* button) {
+        auto* action = new QAction(window);
+        action->setObjectName(name);
+        action->setShortcuts(StandardKeys::bindings(key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        QObject::connect(action, &QAction::triggered, button, &QPushButton::click);
+        window->addAction(action);
+    };
+    addKey(QKeySequence::New, QStringLiteral("newDocumentShortcut"), newButton);
+    addKey(QKeySequence::Open, QStringLiteral("openShortcut"), openButton);
 
     background->addSubview(content);
     // The content follows the background's size.
@@ -341,7 +355,8 @@ bool StartupWindowController::show()
         const QRect frame = window->frameGeometry();
         const QRect fitted = StartupWindowGeometry::fittedWindowFrame(frame, screen->availableGeometry());
         if (fitted != frame) {
-            window->resize(fitted.width() - (frame.width() - window->width()), window->height());
+            window->setMinimumSize(window->minimumSize().boundedTo(fitted.size() - (frame.size() - window->size())));
+            window->resize(fitted.size() - (frame.size() - window->size()));
             window->move(fitted.topLeft());
         }
         // A window left partly off the screen comes back whole, moved no more than needed; one

@@ -172,6 +172,18 @@ void ButtonBar::alignViews()
     const bool condensed = (L + R + M) > W;
     for (ButtonBarItemView* view : views)
         view->setShouldShowCondensed(condensed);
+    // Sides that overlap even condensed would cut each other's controls: the innermost of the
+    // right side, then of the left, are hidden until the rest fits (a narrow window's bar).
+    const auto sideWidth = [&](const QList<ButtonBarItemView*>& side, double margin) {
+        int width = int(margin);
+        for (ButtonBarItemView* view : side)
+            width += int(view->requiredWidthForHeight(h)) + spacing;
+        return width;
+    };
+    while (!right.isEmpty() && sideWidth(left, m_leftSideSpacing) + sideWidth(right, m_rightSideSpacing) > W)
+        right.takeLast()->hide();
+    while (left.size() > 1 && sideWidth(left, m_leftSideSpacing) + sideWidth(right, m_rightSideSpacing) > W)
+        left.takeLast()->hide();
 
     int x = int(m_leftSideSpacing);
     for (ButtonBarItemView* view : std::as_const(left)) {

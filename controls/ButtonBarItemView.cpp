@@ -16,8 +16,11 @@ ButtonBarItemView::ButtonBarItemView(const ButtonBarItemPtr& item, QWidget* pare
     : QWidget(parent)
     , m_item(item)
 {
-    if (m_item)
+    if (m_item) {
         connect(m_item.data(), &ButtonBarItem::enabledChanged, this, [this] { update(); });
+        // Named for screen readers also when only its icon shows.
+        setAccessibleName(m_item->title());
+    }
 }
 
 ButtonBarItemView::~ButtonBarItemView() { teardown(); }

@@ -21,6 +21,23 @@
 #include <cmath>
 #include <memory>
 
+namespace {
+QRectF cellBackgroundRect(const QRectF& bounds) { return bounds.adjusted(2, 2, -2, -2); }
+
+QColor cellVeil()
+{
+    ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
+    QColor veil = appearance ? appearance->lineArtworkBackgroundColor() : QColor(Qt::white);
+    veil.setAlphaF(0.9f);
+    return veil;
+}
+
+double luminance(const QColor& color)
+{
+    return 0.2126 * color.redF() + 0.7152 * color.greenF() + 0.0722 * color.blueF();
+}
+}
+
 // --- Suggestion
 
 CombinePreviewWidgetCombineSuggestion::CombinePreviewWidgetCombineSuggestion(ECGroupObject* resultGroup,
@@ -235,7 +252,7 @@ bool CombinePreviewWidget::drawBackgroundOfItem(const ImageBrowserItemPtr&, QPai
                                                 ImageBrowserView*, bool, bool)
 {
     static const QImage checkerboard = checkerboardImage();
-    const QRectF rect = inBounds.adjusted(2, 2, -2, -2);
+    const QRectF rect = cellBackgroundRect(inBounds);
     QPainterPath rounded;
     rounded.addRoundedRect(rect, 12, 12);
     ECAppearanceHelper* appearance = ECAppearanceHelper::sharedAppearanceHelper();
@@ -243,9 +260,7 @@ bool CombinePreviewWidget::drawBackgroundOfItem(const ImageBrowserItemPtr&, QPai
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setClipPath(rounded, Qt::IntersectClip);
     painter->fillRect(rect, QBrush(checkerboard));
-    QColor veil = appearance ? appearance->lineArtworkBackgroundColor() : QColor(Qt::white);
-    veil.setAlphaF(0.9f);
-    painter->fillRect(rect, veil);
+    painter->fillRect(rect, cellVeil());
     painter->restore();
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
@@ -253,6 +268,49 @@ bool CombinePreviewWidget::drawBackgroundOfItem(const ImageBrowserItemPtr&, QPai
     painter->setBrush(Qt::NoBrush);
     painter->drawPath(rounded);
     painter->restore();
+    return true;
+}
+
+QColor CombinePreviewWidget::contrastingBackdrop(const QImage& preview, const QColor& background)
+{
+    if (preview.isNull())
+        return {};
+    // The lightness of what is drawn, each pixel weighed by its cover.
+    const QImage image = preview.convertToFormat(QImage::Format_ARGB32);
+    double covered = 0;
+    double light = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const double alpha = qAlpha(line[x]) / 255.0;
+            covered += alpha;
+            light += alpha * luminance(QColor::fromRgb(line[x]));
+        }
+    }
+    if (covered < 1)
+        return {};
+    const double drawing = light / covered;
+    const double behind = luminance(background);
+    if (std::abs(drawing - behind) >= 0.3)
+        return {};
+    return drawing >= 0.5 ? QColor(72, 72, 72) : QColor(232, 232, 232);
+}
+
+bool CombinePreviewWidget::drawImage(const QImage& image, const ImageBrowserItemPtr&, QPainter* painter,
+                                     const QRectF& inViewBounds, const QRectF& proposed, bool, bool)
+{
+    const qint64 key = image.cacheKey();
+    if (!m_backdrops.contains(key))
+        m_backdrops.insert(key, contrastingBackdrop(image, cellVeil()));
+    const QColor backdrop = m_backdrops.value(key);
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (backdrop.isValid()) {
+        QPainterPath rounded;
+        rounded.addRoundedRect(cellBackgroundRect(inViewBounds), 12, 12);
+        painter->fillPath(rounded, backdrop);
+    }
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(proposed, image);
     return true;
 }
 

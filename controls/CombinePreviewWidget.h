@@ -9,7 +9,9 @@
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
 
+#include <QColor>
 #include <QColorSpace>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -114,6 +116,14 @@ public:
                                                 double withBackingScaleFactor) override;
     bool drawBackgroundOfItem(const ImageBrowserItemPtr& item, QPainter* painter, const QRectF& inBounds,
                               ImageBrowserView* forImageBrowserView, bool isHovered, bool isSelected) override;
+    bool drawImage(const QImage& image, const ImageBrowserItemPtr& ofItem, QPainter* painter,
+                   const QRectF& inViewBounds, const QRectF& withProposedImageRect, bool isHovered,
+                   bool isSelected) override;
+
+    // A backdrop for a preview whose drawing is too close in lightness to the cell's
+    // background to be seen (a near-white shape on the light veil): a dark grey for light
+    // drawings, a light grey for dark ones; invalid when the drawing shows as it is.
+    static QColor contrastingBackdrop(const QImage& preview, const QColor& background);
 
 protected:
     friend class BaseFloatingWidget;
@@ -129,6 +139,8 @@ private:
     QPointer<ECDocumentCanvasView> m_documentCanvasView;
     QPointer<ECBaseObject> m_objectToSuggestCombines;
     QList<QPointer<ECBaseObject>> m_objectsToCombine;
+    // Each preview's backdrop, by the image's cache key: worked out once, not at every paint.
+    QHash<qint64, QColor> m_backdrops;
     QList<CombineSuggestionPtr> m_combineSuggestions;
     QPointer<ImageBrowserView> m_imageBrowserView;
     QPointer<QScrollArea> m_scrollView;

@@ -7,6 +7,7 @@
 #include "controls/KTOpenGLCompositionHint.h"
 #include "platform/foundation/Selector.h"
 #include "platform/toolkit/InterfaceLibrary.h"
+#include "platform/toolkit/StandardKeys.h"
 #include "platform/toolkit/ToolkitLogging.h"
 #include "platform/toolkit/TouchBar.h"
 
@@ -139,6 +140,8 @@ void KTBaseSheet::openAsSheetModalForWindow(QWidget* window)
     if (m_sheet->parentWidget() != parentWindow)
         m_sheet->setParent(parentWindow, Qt::Sheet);
     m_sheet->setWindowModality(parentWindow ? Qt::WindowModal : Qt::ApplicationModal);
+    // A sheet made for a large screen still shows its buttons on a small one.
+    ScreenBounds::fitToScreen(m_sheet);
     // A window that places its sheets itself (the startup window) gets to move it first.
     if (parentWindow && respondsToSelector(parentWindow, QStringLiteral("positionSheet:")))
         invokeSelector(parentWindow, QStringLiteral("positionSheet:"),

@@ -14,9 +14,36 @@ KTBaseSheetWindow::KTBaseSheetWindow(QWidget* parent)
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
         // A change to no window leaves the answer as it was: while windows close, a window
         // manager passes through no window at all for a moment.
-        if (window)
-            m_heldKeyboard = ownsWindow(window);
+        if (!window)
+            return;
+        m_heldKeyboard = ownsWindow(window);
+        if (m_heldKeyboard)
+            m_keyboardWindow = window;
+        else if (isVisible() && !m_ending && isOwnerWindow(window))
+            // A click on the document window under an open sheet activates that window, whose
+            // input the sheet blocks: the keyboard goes back to the sheet (or the alert over it).
+            QMetaObject::invokeMethod(this, &KTBaseSheetWindow::takeKeyboardBack, Qt::QueuedConnection);
     });
+}
+
+bool KTBaseSheetWindow::isOwnerWindow(const QWindow* window) const
+{
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    return owner && owner->windowHandle() == window;
+}
+
+void KTBaseSheetWindow::takeKeyboardBack()
+{
+    if (!isVisible() || m_ending || !isOwnerWindow(QGuiApplication::focusWindow()))
+        return;
+    QWindow* target = m_keyboardWindow && m_keyboardWindow->isVisible() ? m_keyboardWindow.data() : nullptr;
+    if (target && target != windowHandle()) {
+        target->raise();
+        target->requestActivate();
+        return;
+    }
+    raise();
+    activateWindow();
 }
 
 bool KTBaseSheetWindow::ownsWindow(const QWindow* window) const
@@ -64,6 +91,7 @@ void KTBaseSheetWindow::endSheet()
     hide();
     m_ending = false;
     m_heldKeyboard = false;
+    m_keyboardWindow.clear();
     // The window the sheet belonged to takes the keyboard back. Left to the window manager, an
     // alert over the sheet and the sheet closing right after it can leave no window active,
     // and the document then ignores every key. Never taken from another window.

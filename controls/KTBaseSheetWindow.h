@@ -5,10 +5,10 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QWindow>
 
 class KTBaseSheet;
 class TouchBar;
-class QWindow;
 
 // The window of a KTBaseSheet: a window-modal dialog that points back at its sheet. Closing
 // it from the keyboard or the window system goes through the sheet's cancelOperation().
@@ -39,6 +39,9 @@ private:
     void layoutViews();
     // The sheet's own window or one shown over it (an alert).
     bool ownsWindow(const QWindow* window) const;
+    // The top-level window the sheet belongs to.
+    bool isOwnerWindow(const QWindow* window) const;
+    void takeKeyboardBack();
 
     QPointer<KTBaseSheet> m_baseSheet;
     QPointer<QWidget> m_header;
@@ -46,4 +49,6 @@ private:
     bool m_ending = false;
     // Whether the last window of the application that held the keyboard was the sheet's.
     bool m_heldKeyboard = false;
+    // The sheet's window (or one over it) that held the keyboard last, for giving it back.
+    QPointer<QWindow> m_keyboardWindow;
 };

@@ -23,7 +23,13 @@ public:
     bool isResizable() const override { return true; }
     QSize minSheetSize() const override { return QSize(1000, 550); }
     QSize maxSheetSize() const override { return QSize(2000, 2000); }
-    QSize initialSize() const override { return initialSizeToFillWindowForSheet(); }
+    // Room for the steps without filling a large window.
+    QSize initialSize() const override
+    {
+        return initialSizeToFillWindowForSheet().boundedTo(QSize(1100, 720)).expandedTo(minSheetSize());
+    }
+    // The words of the selected texts, in order, as one line.
+    static QString nameFromSelection(const QList<ECBaseObject*>& objects);
 
     void resultHasBeenSelectedForFurtherUse(const ECTypographyResultPtr& result,
                                             TypographySuggestionsMainView* view) override;
@@ -38,4 +44,6 @@ private:
     QPointer<QWidget> m_containerView;
     QPointer<TypographySuggestionsMainView> m_mainView;
     QPointer<ECObjectsContainerNameTypographySuggestionsGeneratorInput> m_input;
+    // One design per sheet: a second click before it closed adds nothing.
+    bool m_resultChosen = false;
 };

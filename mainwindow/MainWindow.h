@@ -85,6 +85,9 @@ public:
     static constexpr int DefaultRightColumnWidth = 330;
     static constexpr double DefaultLeftRelativeHeight = 0.7;
     static constexpr double DefaultRightRelativeHeight = 0.5;
+    // The least height a side container keeps when the window is too low for its panel.
+    static constexpr int ScrollingContainerMinimumHeight = 120;
+    static constexpr int CanvasMinimumWidth = 160;
     static constexpr int ProgressIndicatorDelayMs = 100;
 
     explicit MainWindow(Document* owner);

@@ -48,12 +48,19 @@ ButtonBarItemPtr iconItem(const QString& identifier, const QString& iconName, co
     return item;
 }
 
-ButtonBarItemPtr viewItem(const QString& identifier, QWidget* view, const QString& titleKey, int alignment)
+ButtonBarItemPtr viewItem(const QString& identifier, QWidget* view, const QString& titleKey, int alignment,
+                          const QString& nameKey)
 {
     ButtonBarItemPtr item = ButtonBarItem::create(identifier);
     item->setCustomView(view);
     if (!titleKey.isEmpty())
         item->setTitle(localized(titleKey));
+    // The control itself is what a screen reader and the pointer meet; a title hidden in a
+    // narrow bar still names it.
+    if (view && !nameKey.isEmpty()) {
+        view->setAccessibleName(localized(nameKey));
+        view->setToolTip(localized(nameKey));
+    }
     item->setAlignment(alignment);
     return item;
 }
@@ -83,11 +90,12 @@ void MainWindow::initializeCanvasButtonBar()
                  QStringLiteral("grid:")),
         iconItem(QStringLiteral("LabelsSettings"), QStringLiteral("Labels"), QStringLiteral("_Toolbar_Labels"),
                  document, QStringLiteral("labels:")),
-        viewItem(QStringLiteral("ZoomSlider"), zoomSlider(), QString(), 2),
-        viewItem(QStringLiteral("Zoom"), zoomPopupButton(), QStringLiteral("_Toolbar_Zoom"), 2),
+        viewItem(QStringLiteral("ZoomSlider"), zoomSlider(), QString(), 2, QStringLiteral("_Toolbar_Zoom")),
+        viewItem(QStringLiteral("Zoom"), zoomPopupButton(), QStringLiteral("_Toolbar_Zoom"), 2,
+                 QStringLiteral("_Toolbar_Zoom")),
         viewItem(QStringLiteral("RenderMode"), mainWindowRenderModePopupButton(), QStringLiteral("_Toolbar_RenderMode"),
-                 2),
-        viewItem(QStringLiteral("Progress"), progressHolder, QString(), 1),
+                 2, QStringLiteral("_Toolbar_RenderMode")),
+        viewItem(QStringLiteral("Progress"), progressHolder, QString(), 1, QString()),
     };
     updateCanvasButtonBar();
 }

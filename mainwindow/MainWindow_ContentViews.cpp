@@ -81,7 +81,9 @@ void MainWindow::createContentViews()
     if (!m_canvasOuterContainerView) {
         m_canvasOuterContainerView = new QWidget;
         m_canvasOuterContainerView->setObjectName(QStringLiteral("canvasOuterContainerView"));
-        m_canvasOuterContainerView->setMinimumWidth(200);
+        // With the tools column and two side columns at their least, what a window of the
+        // smallest width has left.
+        m_canvasOuterContainerView->setMinimumWidth(CanvasMinimumWidth);
         m_canvasOuterContainerView->installEventFilter(this);
     }
     if (!m_documentCanvasView) {
@@ -237,21 +239,24 @@ void MainWindow::updateContentViewStructure()
         const QSize minimum = combinedMinimum(withPanels);
         const QSize maximum = combinedMaximum(withPanels);
         split->setMinimumWidth(widgetLimit(minimum.width()));
+        split->setMinimumHeight(0);
         split->setMaximumWidth(maximum.width() > 0 ? widgetLimit(maximum.width()) : QWIDGETSIZE_MAX);
         for (ContainerView* container : { top, bottom }) {
             const bool has = container->hasContentViews();
             container->setVisible(has);
             const QSize min = container->combinedMinimumSizeOfContentViews();
             const QSize max = container->combinedMaximumSizeOfContentViews();
-            container->setMinimumSize(0, has ? widgetLimit(min.height()) : 0);
+            // A container lower than its panel's minimum scrolls the panel, so the column fits
+            // the smallest window; only this much is kept of each.
+            container->setMinimumSize(0,
+                                      has ? widgetLimit(std::min(min.height(), ScrollingContainerMinimumHeight)) : 0);
             container->setMaximumSize(QWIDGETSIZE_MAX,
                                       has && max.height() > 0 ? widgetLimit(max.height()) : QWIDGETSIZE_MAX);
         }
         if (top->hasContentViews() && bottom->hasContentViews()) {
             const double fraction
                 = defaults->contains(fractionKey) ? defaults->doubleValue(fractionKey) : defaultFraction;
-            const int topHeight = clampedTopHeight(totalHeight, fraction, top->combinedMinimumSizeOfContentViews(),
-                                                   bottom->combinedMinimumSizeOfContentViews());
+            const int topHeight = clampedTopHeight(totalHeight, fraction, top->minimumSize(), bottom->minimumSize());
             split->setSizes({ topHeight, totalHeight - topHeight });
         } else {
             split->setSizes({ totalHeight, totalHeight });

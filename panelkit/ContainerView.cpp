@@ -11,7 +11,10 @@
 #include "panelkit/ContainerViewRolloverTargetView.h"
 #include "platform/toolkit/WindowActivityTracker.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 ContainerView::ContainerView(QWidget* parent)
     : BackgroundView(parent)
@@ -257,7 +260,7 @@ void ContainerView::setCurrentFrontContentView(BaseContainerContentView* view)
     }
     m_currentFrontContentView = view;
     if (view) {
-        const QRect frame = rectOfFrontContentView();
+        const QRect frame = scrolledFrontContentFrame(view);
         if (!frame.isNull())
             view->setGeometry(frame);
         view->willAddAsFrontView();
@@ -356,6 +359,7 @@ void ContainerView::updateForChangedMinimumMaximumCompleteContentSizes(bool anim
 {
     if (m_isRebuildingContentViews)
         return;
+    frameDidChange();
     // The will/did nesting of the designed announcements: observers hear the innermost first.
     emit valueChanged(animated ? QStringLiteral("combinedRequiredSizeForCompleteContentOfContentViewsAnimated")
                                : QStringLiteral("combinedRequiredSizeForCompleteContentOfContentViews"));
@@ -369,10 +373,56 @@ void ContainerView::principalBackgroundColorDidChange()
     forEachContentView([](BaseContainerContentView* panel) { panel->principalBackgroundColorDidChange(); });
 }
 
+QRect ContainerView::scrolledFrontContentFrame(BaseContainerContentView* front)
+{
+    const QRect frame = rectOfFrontContentView();
+    const int needed = front && !frame.isNull() ? front->minimumSize().height() : 0;
+    // Only a panel of one height (the tools column) cannot fit itself into less: the others
+    // scroll their own content.
+    const bool overflows = needed > frame.height() && front->maximumSize().height() <= needed
+        && !front->isPresentedAsRolloverContentView();
+    if (!overflows) {
+        if (m_overflowScrollBar) {
+            m_overflowScrollBar->hide();
+            m_overflowScrollBar->setValue(0);
+        }
+        return frame;
+    }
+    if (!m_overflowScrollBar) {
+        m_overflowScrollBar = new QScrollBar(Qt::Vertical, viewForSubViews());
+        m_overflowScrollBar->setObjectName(QStringLiteral("overflowScrollBar"));
+        connect(m_overflowScrollBar, &QScrollBar::valueChanged, this, [this] {
+            if (m_currentFrontContentView)
+                m_currentFrontContentView->setGeometry(scrolledFrontContentFrame(m_currentFrontContentView));
+        });
+    }
+    QScrollBar* bar = m_overflowScrollBar;
+    const int barWidth = std::min(bar->sizeHint().width(), std::max(6, frame.width() / 8));
+    const QSignalBlocker blocker(bar);
+    bar->setRange(0, needed - frame.height());
+    bar->setPageStep(frame.height());
+    bar->setSingleStep(24);
+    bar->setGeometry(frame.right() + 1 - barWidth, frame.y(), barWidth, frame.height());
+    bar->show();
+    bar->raise();
+    // The panel keeps its height and is clipped by the container; the bar keeps its own column.
+    return QRect(frame.x(), frame.y() - bar->value(), frame.width() - barWidth, needed);
+}
+
+void ContainerView::wheelEvent(QWheelEvent* event)
+{
+    // A wheel turned over a panel that does not scroll itself scrolls it in the container.
+    if (m_overflowScrollBar && m_overflowScrollBar->isVisible()) {
+        QCoreApplication::sendEvent(m_overflowScrollBar, event);
+        return;
+    }
+    BackgroundView::wheelEvent(event);
+}
+
 void ContainerView::frameDidChange()
 {
     if (m_currentFrontContentView) {
-        const QRect frame = rectOfFrontContentView();
+        const QRect frame = scrolledFrontContentFrame(m_currentFrontContentView);
         if (!frame.isNull())
             m_currentFrontContentView->setGeometry(frame);
     }

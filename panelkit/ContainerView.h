@@ -9,6 +9,7 @@
 #include <QMargins>
 #include <QMetaObject>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSize>
 #include <QStringList>
 #include <QVariant>
@@ -102,6 +103,9 @@ public:
     void updateForChangedMinimumMaximumCompleteContentSizes(bool animated);
     void principalBackgroundColorDidChange() override;
     void frameDidChange();
+    // Shown while a front panel of one height (minimum and maximum alike) needs more height
+    // than the container has (a small window): the panel keeps its height and scrolls under it.
+    QScrollBar* overflowScrollBar() const { return m_overflowScrollBar; }
 
     // ECDocumentDelegate
     void documentDidAddObjectsContainer(ECDocument* document, ECObjectsContainer* container) override;
@@ -123,6 +127,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     virtual void rebuildAllContentViews();
     // The observed window became or resigned main: every panel hears it.
@@ -132,6 +137,9 @@ private:
     void forEachContentView(const std::function<void(BaseContainerContentView*)>& call) const;
     void canvasValueChanged(const QString& key);
     void raiseRolloverTargetView();
+    // Where the front panel goes: its frame, or taller and moved by the scroll bar when the
+    // frame is lower than the panel's minimum.
+    QRect scrolledFrontContentFrame(BaseContainerContentView* front);
 
     QPointer<ECDocument> m_document;
     QPointer<ECDocumentCanvasView> m_documentCanvasView;
@@ -150,5 +158,6 @@ private:
     QList<QPointer<ContainerViewRolloverTargetView>> m_currentlyOrderingOutRolloverTargetViews;
     QMargins m_contentEdgeInsets;
     QPointer<ContainerViewContentViewSelectionView> m_selectionView;
+    QPointer<QScrollBar> m_overflowScrollBar;
     bool m_tornDown = false;
 };

@@ -83,8 +83,33 @@ void BaseTextDescriptionValueEditor::layoutContent()
     const int w = width();
     const int H = requiredHeightForWidth(w);
     const int h = requiredHeightForTextDescriptionForWidth(w, false);
-    m_textDescription->setGeometry(0, int(std::round((H - h) * 0.5)), std::max(0, textDescriptionWidthForWidth(w) - 8),
-                                   h);
+    const int column = std::max(0, textDescriptionWidthForWidth(w) - 8);
+    m_textDescription->setGeometry(0, int(std::round((H - h) * 0.5)), column, h);
+    fitTextDescription(column);
+    // The label names the row's first field, for screen readers and its mnemonic.
+    if (!m_textDescription->buddy()) {
+        for (QWidget* child : findChildren<QWidget*>()) {
+            if (child != m_textDescription && child->isVisibleTo(this) && (child->focusPolicy() & Qt::TabFocus)) {
+                m_textDescription->setBuddy(child);
+                if (child->accessibleName().isEmpty())
+                    child->setAccessibleName(m_textDescription->toolTip());
+                break;
+            }
+        }
+    }
+}
+
+void BaseTextDescriptionValueEditor::fitTextDescription(int column)
+{
+    // Wrapped at spaces, a right-aligned word wider than the column loses its start
+    // ("pacity"): such a text is cut at its end instead, and its tool tip says it whole.
+    const QString text = m_textDescription->toolTip();
+    const QFontMetricsF metrics(descriptionFont());
+    bool wordFits = true;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        wordFits = wordFits && metrics.horizontalAdvance(word) <= column;
+    m_textDescription->setWordWrap(wordFits);
+    m_textDescription->setText(wordFits ? text : metrics.elidedText(text, Qt::ElideRight, column));
 }
 
 void BaseTextDescriptionValueEditor::setEnable(bool enable)
@@ -111,6 +136,7 @@ void BaseTextDescriptionValueEditor::updateWithNewValueDescription(const QVarian
         const QString text = description.value(K::TextDescription).toString();
         m_textDescription->setText(text);
         m_textDescription->setToolTip(text);
+        fitTextDescription(m_textDescription->width());
     }
 }
 

@@ -47,5 +47,8 @@ protected:
     void layoutPopUpButtonInValueColumn(QWidget* popUpButton);
 
 private:
+    // Shows the description whole where each word fits the column, else cut at its end.
+    void fitTextDescription(int column);
+
     QLabel* m_textDescription = nullptr;
 };

@@ -83,12 +83,20 @@ void HelpLabelValueEditor::valueInTargetDidChange()
         m_label->setText(shownText());
 }
 
+int HelpLabelValueEditor::textHeightForWidth(int textWidth) const
+{
+    // The label's own layout decides where its lines break; the font's bounding box can
+    // break them elsewhere and leave the last line under the next row.
+    if (m_label && m_label->text() == shownText())
+        return std::min(500, m_label->heightForWidth(textWidth));
+    const QFontMetrics metrics(helpFont());
+    return std::min(500, metrics.boundingRect(QRect(0, 0, textWidth, 500), Qt::TextWordWrap, shownText()).height());
+}
+
 int HelpLabelValueEditor::requiredHeightForWidth(double width) const
 {
-    const QFontMetrics metrics(helpFont());
-    int h = std::min(
-        500,
-        metrics.boundingRect(QRect(0, 0, textWidthForWidth(int(width)), 500), Qt::TextWordWrap, shownText()).height());
+    // One point above the text (where it is laid out) and one below.
+    int h = textHeightForWidth(textWidthForWidth(int(width))) + 2;
     if (hasIcon())
         h = std::max(h, 51);
     return h;
@@ -100,9 +108,7 @@ void HelpLabelValueEditor::layoutContent()
         return;
     const int W = width();
     const int textWidth = textWidthForWidth(W);
-    const QFontMetrics metrics(helpFont());
-    const int h
-        = std::min(500, metrics.boundingRect(QRect(0, 0, textWidth, 500), Qt::TextWordWrap, shownText()).height());
+    const int h = textHeightForWidth(textWidth);
     if (m_iconView) {
         m_iconView->setGeometry(3, 1, 50, std::max(0, height() - 1));
         m_label->setGeometry(59, 1, textWidth, h);

@@ -27,6 +27,7 @@ private:
     QString shownText() const;
     bool hasIcon() const;
     int textWidthForWidth(int width) const;
+    int textHeightForWidth(int textWidth) const;
 
     QLabel* m_label = nullptr;
     QLabel* m_iconView = nullptr;

@@ -78,13 +78,16 @@ QRect sheetRect(const QRect& windowContentGeometry, const QSize& sheetSize, bool
 
 QRect fittedWindowFrame(const QRect& frame, const QRect& screenGeometry)
 {
-    if (screenGeometry.isEmpty() || frame.width() <= screenGeometry.width() - 32)
+    if (screenGeometry.isEmpty())
         return frame;
-    const int width = screenGeometry.width() - 32;
-    QRect fitted(screenGeometry.x() + (screenGeometry.width() - width) / 2,
-                 screenGeometry.y() + std::max(0, (screenGeometry.height() - frame.height()) / 2), width,
-                 frame.height());
-    return fitted;
+    const int widest = screenGeometry.width() - 32;
+    const int tallest = screenGeometry.height() - 32;
+    if (frame.width() <= widest && frame.height() <= tallest)
+        return frame;
+    const int width = std::min(frame.width(), widest);
+    const int height = std::min(frame.height(), tallest);
+    const int x = frame.width() > widest ? screenGeometry.x() + (screenGeometry.width() - width) / 2 : frame.x();
+    return QRect(x, screenGeometry.y() + std::max(0, (screenGeometry.height() - height) / 2), width, height);
 }
 
 QRect rectKeptInside(const QRect& rect, const QRect& area)

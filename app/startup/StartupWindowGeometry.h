@@ -29,7 +29,7 @@ QRectF rectForImage(const QSizeF& tileSize, const QSizeF& imageSize);
 // Where a sheet of its own size goes on the window, centred across it: the vectorization
 // sheet 24 points below the top, any other sheet 170 points below.
 QRect sheetRect(const QRect& windowContentGeometry, const QSize& sheetSize, bool isVectorizationSheet);
-// A frame wider than the screen less 32 points is narrowed to that and centred; an empty
+// A frame wider or taller than the screen less 32 points is cut to that and centred; an empty
 // screen keeps the frame.
 QRect fittedWindowFrame(const QRect& frame, const QRect& screenGeometry);
 // The rectangle moved as little as needed to lie inside the area; one larger than the area keeps

@@ -64,6 +64,7 @@ void ImageBrowserItemViewNameBadge::paintEvent(QPaintEvent*)
         path.addRoundedRect(text, 8, 8);
         painter.fillPath(path, appearance->emphasizedOpaqueBackgroundColorForLabels());
     }
+    // Cut at the end: a name reads from its start ("Exclude Overlap…"), and hovering shows it whole.
     KTTextDrawingHelper::drawString(&painter, displayName(), text, badgeFont(), appearance->opaqueLabelColor(),
-                                    KTTextDrawingHelper::AlignCenter, KTTextDrawingHelper::TruncateMiddle);
+                                    KTTextDrawingHelper::AlignCenter, KTTextDrawingHelper::TruncateTail);
 }

@@ -502,6 +502,15 @@ void LayersContentViewBaseRowView::updateButtons()
     const bool enabled = object->property("enabled").toBool();
     m_lockedButton->setIcon(QIcon(locked ? images.locked : images.unlocked));
     m_enabledButton->setIcon(QIcon(enabled ? images.openEye : images.closedEye));
+    // Icons alone name nothing: each button says what a click does.
+    const QString lockName = localized(locked ? QStringLiteral("_CanvasView_ContextualMenu_Unlock")
+                                              : QStringLiteral("_CanvasView_ContextualMenu_Lock"));
+    const QString eyeName = localized(enabled ? QStringLiteral("_CanvasView_ContextualMenu_Hide")
+                                              : QStringLiteral("_CanvasView_ContextualMenu_Show"));
+    m_lockedButton->setAccessibleName(lockName);
+    m_lockedButton->setToolTip(lockName);
+    m_enabledButton->setAccessibleName(eyeName);
+    m_enabledButton->setToolTip(eyeName);
     updateButtonAlphas();
     updateRightSideButtons();
     layoutContentAnimated(false);

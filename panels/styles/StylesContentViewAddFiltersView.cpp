@@ -12,6 +12,7 @@
 #include "platform/toolkit/WindowActivityTracker.h"
 #include "platform/toolkit/WindowState.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -211,4 +212,13 @@ void StylesContentViewAddFiltersView::windowStateDidChange(QWidget* window)
     update();
     for (StylesContentViewAddFiltersViewButton* button : buttons())
         button->update();
+}
+
+void StylesContentViewAddFiltersView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Drawn dimmed while no window was active (a popover closing before its window takes the
+    // keyboard back), it must not stay so once the window is active again.
+    if (event->type() == QEvent::ActivationChange)
+        update();
 }

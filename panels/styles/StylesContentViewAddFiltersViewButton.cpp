@@ -7,6 +7,7 @@
 #include "platform/toolkit/WindowState.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -109,4 +110,13 @@ void StylesContentViewAddFiltersViewButton::fireActionWithEvent(QMouseEvent* eve
         return;
     if (m_target && !m_action.isEmpty())
         invokeSelector(m_target, m_action, QVariant::fromValue(static_cast<QObject*>(this)));
+}
+
+void StylesContentViewAddFiltersViewButton::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Drawn dimmed while no window was active (a popover closing before its window takes the
+    // keyboard back), it must not stay so once the window is active again.
+    if (event->type() == QEvent::ActivationChange)
+        update();
 }

@@ -28,6 +28,10 @@ void ToolsContentViewButtonItemView::setTitle(const QString& title)
     if (m_title == title)
         return;
     m_title = title;
+    // The title under the icon is painted: screen readers and a column cut short of it still
+    // name the button.
+    setAccessibleName(title);
+    setToolTip(title);
     update();
 }
 

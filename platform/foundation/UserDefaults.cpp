@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/foundation/UserDefaults.h"
 
+#include "platform/foundation/DataFolders.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -23,13 +25,7 @@ UserDefaults::~UserDefaults()
         m_settings->sync();
 }
 
-QString UserDefaults::defaultStorePath()
-{
-    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/Emblara/Emblara.conf");
-}
+QString UserDefaults::defaultStorePath() { return DataFolders::configDirectory() + QStringLiteral("/emblara.conf"); }
 
 UserDefaults* UserDefaults::standard()
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/toolkit/Document.h"
 
+#include "platform/foundation/DataFolders.h"
 #include "platform/foundation/Selector.h"
 #include "platform/foundation/StringTables.h"
 #include "platform/toolkit/DocumentController.h"
@@ -674,13 +675,7 @@ void Document::runSavePanel(SaveOperationType, std::function<void(const QString&
 
 // --- Autosave
 
-QString Document::autosaveDirectory()
-{
-    QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share/Emblara");
-    return base + QStringLiteral("/Autosave Information");
-}
+QString Document::autosaveDirectory() { return DataFolders::dataDirectory() + QStringLiteral("/Autosave Information"); }
 
 void Document::scheduleAutosave()
 {

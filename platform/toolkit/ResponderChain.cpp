@@ -4,6 +4,7 @@
 #include "platform/toolkit/ActionResponder.h"
 #include "platform/toolkit/Document.h"
 #include "platform/toolkit/DocumentController.h"
+#include "platform/toolkit/StandardKeys.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -203,7 +204,7 @@ QAction* ResponderChain::addAction(const QString& actionName, const QString& tex
 QAction* ResponderChain::addAction(const QString& actionName, const QString& text, QKeySequence::StandardKey key)
 {
     auto* action = new QAction(text, this);
-    action->setShortcuts(key);
+    action->setShortcuts(StandardKeys::bindings(key));
     addAction(action, actionName);
     return action;
 }

@@ -48,7 +48,7 @@ private slots:
         env.controller()->applicationWillFinishLaunching();
         QCOMPARE(defaults->intValue(QStringLiteral("LaunchCount")), 2);
         QCOMPARE(defaults->value(key).toString(), userValue.toString());
-        QCOMPARE(ECPreferenceController::applicationBundleName(), QStringLiteral("Emblara 4"));
+        QCOMPARE(ECPreferenceController::applicationBundleName(), QStringLiteral("emblara"));
         QCOMPARE(ECPreferenceController::defaultPathFlatness(), 0.01);
         env.controller()->applicationWillTerminate();
     }

@@ -112,6 +112,64 @@ private slots:
         QVERIFY(!window->isVisible());
     }
 
+    // Without a menu bar of its own the window still knows the File menu's New and Open keys,
+    // and Return presses the button that has the focus, as Space does.
+    void fileKeysAndReturnPressTheButtons_data()
+    {
+        QTest::addColumn<QString>("focused");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opensAFile");
+        QTest::newRow("Ctrl+N") << QString() << int(Qt::Key_N) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Ctrl+O") << QString() << int(Qt::Key_O) << int(Qt::ControlModifier) << true;
+        QTest::newRow("Return on Open") << "openButton" << int(Qt::Key_Return) << 0 << true;
+        QTest::newRow("Return on New") << "newDocumentButton" << int(Qt::Key_Return) << 0 << false;
+    }
+    void fileKeysAndReturnPressTheButtons()
+    {
+        QFETCH(QString, focused);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opensAFile);
+        AppTestEnvironment env;
+        QVERIFY(controller()->show());
+        QWidget* window = controller()->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        QWidget* target = window;
+        if (!focused.isEmpty()) {
+            target = window->findChild<QPushButton*>(focused);
+            QVERIFY(target);
+            target->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(target->hasFocus());
+        }
+        const qsizetype documents = env.controller()->documents().size();
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        if (opensAFile) {
+            QFileDialog* dialog = nullptr;
+            QTRY_VERIFY((dialog = window->findChild<QFileDialog*>()) != nullptr && dialog->isVisible());
+            dialog->reject();
+            QCOMPARE(env.controller()->documents().size(), documents);
+        } else {
+            QTRY_COMPARE(env.controller()->documents().size(), documents + 1);
+            QVERIFY(!window->findChild<QFileDialog*>());
+        }
+    }
+
+    // At a scale of 2 a 1920 x 1080 screen has 960 x 540 points: the window, asked 1000 x 700,
+    // fits the available area, buttons and all.
+    void windowFitsTheScreen()
+    {
+        AppTestEnvironment env;
+        QVERIFY(controller()->show());
+        QWidget* window = controller()->window();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        const QRect available = window->screen()->availableGeometry();
+        QVERIFY(window->frameGeometry().width() <= available.width());
+        QVERIFY(window->frameGeometry().height() <= available.height());
+        QVERIFY(window->minimumHeight() <= available.height());
+    }
+
     void newsletterReminder_data()
     {
         QTest::addColumn<int>("launchCount");

@@ -391,6 +391,11 @@ private slots:
             << QRect(10, 20, 1248, 700) << QRect(0, 0, 1280, 1024) << QRect(10, 20, 1248, 700);
         QTest::newRow("wider is narrowed and centred")
             << QRect(10, 20, 1000, 700) << QRect(0, 0, 800, 900) << QRect(16, 100, 768, 700);
+        // A scale of 2 on a 1920 x 1080 screen leaves 960 x 540 points.
+        QTest::newRow("taller is shortened and centred")
+            << QRect(10, 20, 800, 700) << QRect(0, 0, 960, 540) << QRect(10, 16, 800, 508);
+        QTest::newRow("larger both ways")
+            << QRect(10, 20, 1000, 700) << QRect(0, 30, 960, 540) << QRect(16, 46, 928, 508);
         QTest::newRow("no screen") << QRect(10, 20, 1000, 700) << QRect() << QRect(10, 20, 1000, 700);
     }
     void windowWidthFit()

@@ -10,6 +10,7 @@
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
+#include <QPainter>
 #include <QPointer>
 #include <QUndoStack>
 #include <QtTest>
@@ -391,6 +392,48 @@ private slots:
     }
 
     // --- Thumbnails
+
+    // A preview is drawn on the cell's light veil: a near-white shape gets a dark backdrop to
+    // be seen at all, a dark one on a dark veil a light backdrop; others none.
+    void previewBackdropContrasts_data()
+    {
+        QTest::addColumn<QColor>("shape");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<QString>("backdrop"); // "dark", "light" or "none"
+        QTest::newRow("near-white on light") << QColor(246, 246, 240) << QColor(Qt::white) << "dark";
+        QTest::newRow("pale yellow on light") << QColor(255, 250, 205) << QColor(236, 236, 236) << "dark";
+        QTest::newRow("navy on light") << QColor(20, 30, 90) << QColor(Qt::white) << "none";
+        QTest::newRow("red on light") << QColor(220, 40, 40) << QColor(Qt::white) << "none";
+        QTest::newRow("black on dark") << QColor(10, 10, 10) << QColor(40, 40, 40) << "light";
+        QTest::newRow("white on dark") << QColor(Qt::white) << QColor(40, 40, 40) << "none";
+    }
+    void previewBackdropContrasts()
+    {
+        QFETCH(QColor, shape);
+        QFETCH(QColor, background);
+        QFETCH(QString, backdrop);
+        // A disc on a transparent preview, as the thumbnails are made.
+        QImage preview(64, 64, QImage::Format_ARGB32_Premultiplied);
+        preview.fill(Qt::transparent);
+        {
+            QPainter painter(&preview);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(shape);
+            painter.drawEllipse(QRectF(8, 8, 48, 48));
+        }
+        const QColor chosen = CombinePreviewWidget::contrastingBackdrop(preview, background);
+        if (backdrop == QLatin1String("none")) {
+            QVERIFY(!chosen.isValid());
+            return;
+        }
+        QVERIFY(chosen.isValid());
+        QCOMPARE(chosen.lightnessF() < 0.5, backdrop == QLatin1String("dark"));
+        // Nothing drawn at all needs no backdrop.
+        QImage empty(16, 16, QImage::Format_ARGB32_Premultiplied);
+        empty.fill(Qt::transparent);
+        QVERIFY(!CombinePreviewWidget::contrastingBackdrop(empty, background).isValid());
+    }
 
     void intersectionThumbnailCoversOnlyTheOverlap()
     {

@@ -14,6 +14,8 @@
 
 #include <QAbstractButton>
 #include <QMessageBox>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 // A sheet whose content is made in code, with hooks chosen per test.
@@ -253,6 +255,44 @@ private slots:
         delete sheet;
     }
 
+    // A click on the document window under an open sheet activates that window, whose input
+    // the sheet blocks: the keyboard goes back to the sheet, or to an alert shown over it.
+    void ownerWindowGivesTheKeyboardBack_data()
+    {
+        QTest::addColumn<bool>("withAlert");
+        QTest::newRow("sheet") << false;
+        QTest::newRow("alert over the sheet") << true;
+    }
+    void ownerWindowGivesTheKeyboardBack()
+    {
+        QFETCH(bool, withAlert);
+        auto* sheet = KTBaseSheet::create<SizedSheet>(QSize(500, 300), QString(), QSize(0, 0));
+        sheet->setParent(this);
+        sheet->openAsSheetModalForWindow(&m_parent);
+        QTRY_VERIFY(sheet->sheet()->isVisible());
+        sheet->sheet()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), sheet->sheet());
+        Alert alert;
+        QPointer<QMessageBox> box;
+        QWidget* expected = sheet->sheet();
+        if (withAlert) {
+            alert.setMessageText(QStringLiteral("Sure?"));
+            alert.addButton(QStringLiteral("OK"));
+            box = alert.beginSheetModalForWindow(sheet->sheet(), [](int, bool) {});
+            QTRY_VERIFY(box && box->isVisible());
+            box->activateWindow();
+            QTRY_COMPARE(QApplication::activeWindow(), box.data());
+            expected = box;
+        }
+        m_parent.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), expected);
+        if (box)
+            box->buttons().first()->click();
+        sheet->close();
+        QTRY_COMPARE(QApplication::activeWindow(), &m_parent);
+        delete sheet;
+    }
+
     void escapeClosesThroughTheSheet()
     {
         QStringList log;
@@ -379,6 +419,45 @@ private slots:
         missing->openAsSheetModalForWindow(&m_parent);
         QVERIFY(!missing->isOpen());
         delete missing;
+    }
+
+    // A sheet asks for a size and minimum made for a large screen; on a smaller one (at a scale
+    // of 2 a 1920 x 1080 screen has 960 x 540 points) it fits the available area, buttons and all.
+    void sheetFitsTheScreen_data()
+    {
+        QTest::addColumn<bool>("resizable");
+        QTest::newRow("fixed size") << false;
+        QTest::newRow("resizable with a large minimum") << true;
+    }
+    void sheetFitsTheScreen()
+    {
+        QFETCH(bool, resizable);
+        struct LargeSheet : SizedSheet {
+            LargeSheet(bool resizable)
+                : SizedSheet(QSize(500, 300), QString(), QSize(4000, 3000))
+                , resizable(resizable)
+            {
+            }
+            bool isResizable() const override { return resizable; }
+            QSize minSheetSize() const override { return QSize(4000, 3000); }
+            bool resizable;
+        };
+        // The window it belongs to fits the screen, as a managed window does.
+        const QSize parentSize = m_parent.size();
+        const auto restore = qScopeGuard([&] { m_parent.resize(parentSize); });
+        m_parent.resize(m_parent.screen()->availableGeometry().size() / 2);
+        auto* sheet = KTBaseSheet::create<LargeSheet>(resizable);
+        sheet->setParent(this);
+        sheet->openAsSheetModalForWindow(&m_parent);
+        QTRY_VERIFY(sheet->sheet()->isVisible());
+        const QSize available = sheet->sheet()->screen()->availableGeometry().size();
+        QVERIFY2(available.width() < 4000 && available.height() < 3000, "the screen is too large for the test");
+        QVERIFY(sheet->sheet()->width() <= available.width());
+        QVERIFY(sheet->sheet()->height() <= available.height());
+        QVERIFY(sheet->sheet()->minimumWidth() <= available.width());
+        QVERIFY(sheet->sheet()->minimumHeight() <= available.height());
+        sheet->close();
+        delete sheet;
     }
 
     void fillSizeFollowsTheParent()
@@ -511,6 +590,17 @@ int main(int argc, char** argv)
     // Shared OpenGL contexts, made when first needed, as the application asks for them.
     QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     SharedOpenGLContext::deferCreation();
+    // A screen larger than the offscreen display's own 800 x 600, so the sizes sheets ask for
+    // are seen whole; still smaller than the sheet that must fit it.
+    QTemporaryDir dir;
+    if (qgetenv("QT_QPA_PLATFORM") == "offscreen" && dir.isValid()) {
+        QFile config(dir.filePath(QStringLiteral("screens.json")));
+        if (config.open(QIODevice::WriteOnly)) {
+            config.write(R"({"screens":[{"name":"large","x":0,"y":0,"width":2560,"height":2200}]})");
+            config.close();
+            qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+        }
+    }
     QApplication app(argc, argv);
     TestSheets test;
     QTEST_SET_MAIN_SOURCE_PATH

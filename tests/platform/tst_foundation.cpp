@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/foundation/ClassRegistry.h"
+#include "platform/foundation/DataFolders.h"
 #include "platform/foundation/Error.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/RectStrings.h"
@@ -292,6 +293,64 @@ private slots:
     }
 
     // --- class registry ---
+
+    // --- data folders ---
+
+    // The folders of earlier names move to the one name: settings, libraries and autosaved
+    // documents are found there afterwards, and what already lives under the new name wins.
+    void earlierDataFoldersMoveToTheOneName_data()
+    {
+        QTest::addColumn<bool>("newFoldersExist");
+        QTest::newRow("first launch after the rename") << false;
+        QTest::newRow("new folders already made") << true;
+    }
+    void earlierDataFoldersMoveToTheOneName()
+    {
+        QFETCH(bool, newFoldersExist);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+        const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath("config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath("data")));
+        const auto write = [&](const QString& relative, const QByteArray& content) {
+            const QString path = root.filePath(relative);
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        };
+        const auto read = [&](const QString& relative) {
+            QFile file(root.filePath(relative));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
+        };
+        write("config/Emblara/Emblara.conf", "old settings");
+        write("data/Emblara 4/Brushes/mine.brush", "brush");
+        write("data/Emblara 4/ObjectTemplates/badge.tpl", "old template");
+        write("data/Emblara/Emblara/Autosave Information/draft.emblara", "draft");
+        if (newFoldersExist) {
+            write("config/emblara/emblara.conf", "new settings");
+            write("data/emblara/ObjectTemplates/badge.tpl", "new template");
+        }
+        QCOMPARE(DataFolders::configDirectory(), root.filePath("config/emblara"));
+        QCOMPARE(DataFolders::dataDirectory(), root.filePath("data/emblara"));
+        QCOMPARE(DataFolders::migrateEarlierFolders(), !newFoldersExist);
+        QCOMPARE(read("config/emblara/emblara.conf"), newFoldersExist ? "new settings" : "old settings");
+        QCOMPARE(read("data/emblara/Brushes/mine.brush"), "brush");
+        QCOMPARE(read("data/emblara/ObjectTemplates/badge.tpl"), newFoldersExist ? "new template" : "old template");
+        QCOMPARE(read("data/emblara/Autosave Information/draft.emblara"), "draft");
+        // A copy that could not move is kept where it was, never deleted.
+        QCOMPARE(QFileInfo::exists(root.filePath("data/Emblara 4/ObjectTemplates/badge.tpl")), newFoldersExist);
+        QCOMPARE(QFileInfo::exists(root.filePath("config/Emblara/Emblara.conf")), newFoldersExist);
+        QVERIFY(!QFileInfo::exists(root.filePath("data/Emblara/Emblara")));
+        // Once moved, a second launch has nothing left to do.
+        if (!newFoldersExist) {
+            QVERIFY(!QFileInfo::exists(root.filePath("data/Emblara 4")));
+            QVERIFY(DataFolders::migrateEarlierFolders());
+        }
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+        qputenv("XDG_DATA_HOME", oldData);
+    }
 
     void classRegistry()
     {

@@ -754,6 +754,49 @@ private slots:
         QCOMPARE(text->toPlainText(), QStringLiteral("replaced"));
     }
 
+    // At every panel width: a description word wider than its column is cut at its end, never
+    // at its start ("pacity"), and says itself whole in its tool tip; it names the row's field;
+    // a wrapped help text ends above the next row.
+    void labelsFitTheirRows_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("narrow") << 110;
+        QTest::newRow("smallest column") << 250;
+        QTest::newRow("wide") << 400;
+    }
+    void labelsFitTheirRows()
+    {
+        QFETCH(int, width);
+        PropertyEditorTestTarget target;
+        const QString help = QStringLiteral("The combined shape is drawn with the styles of its bottom member. Select "
+                                            "that member (the arrow below) to change its fill, stroke or light.");
+        Fixture f(&target,
+                  { desc("HelpLabelValueEditor", "", { { K::LabelString, help } }),
+                    desc("StringValueEditor", "name", { { K::TextDescription, QStringLiteral("Distance") } }) },
+                  -1, width);
+        f.view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f.view.get()));
+        QLabel* helpLabel = f.editor(0)->findChild<QLabel*>();
+        QVERIFY(helpLabel);
+        const int helpBottom = helpLabel->mapTo(f.view.get(), QPoint(0, helpLabel->height())).y();
+        QVERIFY2(helpBottom <= f.editor(1)->mapTo(f.view.get(), QPoint(0, 0)).y(),
+                 qPrintable(QStringLiteral("help text ends at %1").arg(helpBottom)));
+        QVERIFY(helpLabel->heightForWidth(helpLabel->width()) <= helpLabel->height());
+
+        QLabel* description = f.editor(1)->findChild<QLabel*>(QStringLiteral("textDescription"));
+        QVERIFY(description);
+        QCOMPARE(description->toolTip(), QStringLiteral("Distance"));
+        QVERIFY2(description->text().startsWith(QLatin1Char('D')), qPrintable(description->text()));
+        const bool fits
+            = QFontMetrics(description->font()).horizontalAdvance(QStringLiteral("Distance")) <= description->width();
+        QCOMPARE(description->text() == QStringLiteral("Distance"), fits);
+        if (!fits)
+            QVERIFY2(description->text().endsWith(QChar(0x2026)), qPrintable(description->text()));
+        QVERIFY(description->buddy());
+        QCOMPARE(description->buddy(), f.fields(1).value(0));
+        QCOMPARE(description->buddy()->accessibleName(), QStringLiteral("Distance"));
+    }
+
     void labels()
     {
         PropertyEditorTestTarget target;

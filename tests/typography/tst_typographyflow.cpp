@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QUndoStack>
 #include <QtTest>
@@ -712,6 +713,71 @@ private slots:
         QVERIFY(!added->rectInDocument().intersects(core->objectsContainers().first()->rectInDocument()));
         document->undoStack()->undo();
         QCOMPARE(int(core->objectsContainers().size()), before);
+    }
+
+    // Opened from the Artboard menu over a selected text, the sheet starts from its words; it is
+    // sized for its steps rather than the window, closes with its own button, and one design
+    // is all it adds.
+    void sheetFromTheMenuStartsFromTheSelectedText()
+    {
+        AppTestEnvironment env;
+        auto* document = new MyDocument;
+        env.controller()->addDocument(document);
+        document->makeWindowControllers();
+        document->showWindows();
+        document->mainWindow()->resize(1900, 1060);
+        ECObjectsContainer* container = document->document()->primaryObjectsContainer();
+        auto* text = new ECTextObject(container);
+        text->textContainer()->setText(QStringLiteral("Tidewater\n  Robotics "));
+        container->addNewlyCreatedObject(text);
+        auto* shape = new ECTextObject(container);
+        shape->textContainer()->setText(QStringLiteral("   "));
+        container->addNewlyCreatedObject(shape);
+        document->documentCanvasView()->setSelectedObjects({ text, shape });
+        ECUndo::closeImplicitGroup(document->undoStack());
+        const int before = int(document->document()->objectsContainers().size());
+
+        document->typographySuggestions(nullptr);
+        auto* window = document->mainWindow()->findChild<KTBaseSheetWindow*>();
+        QVERIFY(window && window->isVisible());
+        QPointer<TypographySuggestionsSheet> sheet = qobject_cast<TypographySuggestionsSheet*>(window->baseSheet());
+        QVERIFY(sheet);
+        QCOMPARE(sheet->mainView()->input()->nameComponent()->string(), QStringLiteral("Tidewater Robotics"));
+        QVERIFY(window->width() <= 1100 && window->height() <= 720);
+        QVERIFY(window->width() >= sheet->minSheetSize().width());
+
+        QScopedPointer<Input> input(new Input);
+        input->nameComponent()->appendString(QStringLiteral("Volta"));
+        const auto result = ECObjectsContainerNameTypographySuggestionsGeneratorResult::build(
+            input.data(), ECObjectsContainerNameTypographySuggestionsGenerator::availableTemplates().first());
+        sheet->resultHasBeenSelectedForFurtherUse(result, sheet->mainView());
+        sheet->resultHasBeenSelectedForFurtherUse(result, sheet->mainView());
+        QTRY_VERIFY(!sheet);
+        QCOMPARE(int(document->document()->objectsContainers().size()), before + 1);
+
+        // Close leaves without adding anything.
+        document->typographySuggestions(nullptr);
+        window = document->mainWindow()->findChild<KTBaseSheetWindow*>();
+        QTRY_VERIFY(window && window->isVisible());
+        auto* closeButton = window->findChild<QPushButton*>(QStringLiteral("closeButton"));
+        QVERIFY(closeButton && closeButton->isVisible());
+        closeButton->click();
+        QTRY_VERIFY(!window->isVisible());
+        QCOMPARE(int(document->document()->objectsContainers().size()), before + 1);
+    }
+
+    void nameFromSelection()
+    {
+        ECObjectsContainer container(nullptr);
+        auto* first = new ECTextObject(&container);
+        first->textContainer()->setText(QStringLiteral("Harbor\tBakery"));
+        auto* second = new ECTextObject(&container);
+        second->textContainer()->setText(QStringLiteral("since 1952"));
+        QCOMPARE(TypographySuggestionsSheet::nameFromSelection({ first, second }),
+                 QStringLiteral("Harbor Bakery since 1952"));
+        QCOMPARE(TypographySuggestionsSheet::nameFromSelection({}), QString());
+        delete first;
+        delete second;
     }
 
     void startupTabMakesAnUntitledDocument()
