@@ -316,8 +316,9 @@ QPainterPath ECObjectRenderer::combinedOutlineOfGroup(const ECGroupObject* group
 QPainterPath ECObjectRenderer::filteredOutline(const ECBaseObject* object, const Options& options)
 {
     if (options.cachedOutline) {
+        // Prepared by the cache (ECObjectRepresentation): a large one is shared, not copied.
         if (const QPainterPath* cached = options.cachedOutline(object))
-            return ecUnsharedCopy(*cached);
+            return ecReadableCopy(*cached);
     }
     QPainterPath outline;
     const QList<const ECBaseFilter*> filters = enabledFilters(object);

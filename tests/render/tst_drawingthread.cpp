@@ -3,15 +3,19 @@
 #include "core/filters/ECStrokeFilter.h"
 #include "core/model/ECBaseObject.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECTextContainer.h"
+#include "core/model/objects/ECTextObject.h"
 #include "core/render/ECCompositor.h"
 #include "core/render/ECDrawingThread.h"
 #include "core/render/ECObjectRenderer.h"
+#include "core/render/ECUnsharedPath.h"
 
 #include <QPainter>
 #include <QPicture>
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QtTest>
 
 #include <stdexcept>
@@ -158,6 +162,45 @@ private slots:
         compositor.teardown();
         QCOMPARE(composite.size(), here.size());
         QVERIFY(composite.pixel(40, 40) != qRgb(255, 255, 255));
+    }
+
+    // A long text's outline is shared by its readers, not copied per read: threads drawing
+    // it through one compositor at once get the pixels of a drawing without any cache.
+    void largeOutlinesSharedByThreadsDrawTheSame()
+    {
+        ECObjectsContainer container;
+        container.setSize(QSizeF(400, 300));
+        auto* text = new ECTextObject(&container);
+        container.addObject(text);
+        text->textContainer()->setText(QStringLiteral("A long text, drawn many times. ").repeated(20));
+        text->setFrame(QRectF(10, 10, 380, 280));
+        const auto draw = [](const std::function<void(QPainter*)>& paint) {
+            QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            paint(&painter);
+            return image;
+        };
+        const QImage uncached
+            = draw([&](QPainter* p) { ECObjectRenderer::drawObject(p, text, ECObjectRenderer::Options()); });
+        ECCompositor compositor(&container);
+        compositor.updateObjectRepresentations();
+        const QPainterPath* outline = compositor.currentOutlineOfObject(text);
+        QVERIFY(outline && outline->elementCount() >= ecSharedPathElements);
+        const auto throughCompositor = [&] {
+            return draw([&](QPainter* p) {
+                compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), false, QColor(), p, false, 1.0);
+            });
+        };
+        QCOMPARE(throughCompositor(), uncached);
+        QList<QFuture<QImage>> futures;
+        for (int i = 0; i < 4; ++i)
+            futures.append(QtConcurrent::run(throughCompositor));
+        for (QFuture<QImage>& future : futures)
+            QCOMPARE(future.result(), uncached);
+        compositor.teardown();
     }
 };
 
