@@ -337,11 +337,17 @@ QPainterPath ECObjectRenderer::filteredOutline(const ECBaseObject* object, const
     } else {
         outline = object->outlinePath();
     }
+    // A text keeps its letters prepared for shared reading (ECTextObject::outlinePath; a
+    // text on a guide makes them anew for each caller). Text boxes hand out their layout's.
+    const bool preparedText = object->metaObject() == &ECTextObject::staticMetaObject;
+    const QPainterPath own = preparedText ? outline : QPainterPath();
     ECFilterRenderContext context = makeContext(object, outline, options);
     for (const ECBaseFilter* filter : filters) {
         outline = filter->filteredOutlinePath(outline, context);
         context.outline = outline;
     }
+    if (preparedText && outline == own)
+        return ecReadableCopy(outline);
     // The object or a filter may hand out a path it keeps.
     return ecUnsharedCopy(outline);
 }

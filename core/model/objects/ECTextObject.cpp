@@ -7,6 +7,7 @@
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "core/model/objects/ECTextContainer.h"
+#include "core/render/ECUnsharedPath.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
@@ -160,6 +161,9 @@ QPainterPath ECTextObject::outlinePath() const
     QSizeF natural;
     const QPainterPath path = m_textContainer->outlinePath(0, {}, &natural);
     m_outline = fitTransform(scale(), natural).map(path);
+    // A long text's letters are handed out shared rather than copied per reader
+    // (ECObjectRenderer::filteredOutline): prepared here, before anyone has them.
+    ecPrepareForSharedReading(m_outline);
     m_outlineMagic = contentIsDirtyMagicNumber();
     m_outlineValid = true;
     return m_outline;
