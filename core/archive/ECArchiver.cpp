@@ -476,7 +476,7 @@ QByteArray packWhole(const QByteArray& payload)
 // Payloads up to this size are encoded once and held while they are packed; larger ones are
 // encoded twice instead (measured, then packed as they are encoded), so that a large
 // document never holds its whole encoded payload.
-constexpr qsizetype kPayloadHeldWhole = 64 << 20;
+constexpr qsizetype kPayloadHeldWhole = 16 << 20;
 
 // The whole file in the current format. The frame states the payload's length: the reader
 // checks it before it unpacks anything.
