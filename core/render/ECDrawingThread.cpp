@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -28,6 +29,12 @@ struct HandOff {
 
 thread_local HandOff* current = nullptr;
 
+std::mutex& poolSizeMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 bool pinToThisProcessor()
 {
     const int processor = sched_getcpu();
@@ -44,9 +51,7 @@ bool pinToThisProcessor()
 void ECDrawingThread::run(const std::function<void()>& draw)
 {
     QThreadPool* pool = QThreadPool::globalInstance();
-    // A pool whose threads are all taken would queue the drawing behind them (and Qt queues
-    // its fills there just the same): then it is drawn here, as it always was.
-    if (!pool || pool->contains(QThread::currentThread()) || pool->activeThreadCount() >= pool->maxThreadCount()) {
+    if (!pool || pool->contains(QThread::currentThread())) {
         draw();
         return;
     }
@@ -56,6 +61,13 @@ void ECDrawingThread::run(const std::function<void()>& draw)
     cpu_set_t given;
     CPU_ZERO(&given);
     bool pinned = sched_getaffinity(0, sizeof given, &given) == 0 && pinToThisProcessor();
+    // A thread beyond the pool's others, so that it starts at once also when they are all
+    // taken (by other drawings handed off, or by tasks that wait for this one). Only drawings
+    // change the pool's size, under one lock.
+    {
+        const std::lock_guard sizing(poolSizeMutex());
+        pool->setMaxThreadCount(pool->maxThreadCount() + 1);
+    }
     pool->reserveThread();
     pool->startOnReservedThread([&handOff, &draw, pinned, given] {
         if (pinned)
@@ -94,6 +106,11 @@ void ECDrawingThread::run(const std::function<void()>& draw)
         handOff.answer = answer;
         handOff.request = HandOff::Request::Answered;
         handOff.changed.notify_all();
+    }
+    lock.unlock();
+    {
+        const std::lock_guard sizing(poolSizeMutex());
+        pool->setMaxThreadCount(std::max(1, pool->maxThreadCount() - 1));
     }
     if (handOff.failure)
         std::rethrow_exception(handOff.failure);

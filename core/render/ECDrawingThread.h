@@ -14,9 +14,10 @@ class QPainter;
  */
 class ECDrawingThread {
 public:
-    // Runs draw on a thread of Qt's global pool and waits for it; here at once when this is
-    // one of its threads already, or when all of them are taken (it would wait behind them).
-    // What draw throws is thrown here. While waiting, this thread serves onWaitingThread.
+    // Runs draw on a thread of Qt's global pool and waits for it (here at once when this is
+    // one of its threads already). The pool grows by a thread for it meanwhile, so it never
+    // waits behind other tasks. What draw throws is thrown here. While waiting, this thread
+    // serves onWaitingThread.
     static void run(const std::function<void()>& draw);
     // Runs draw as run does when painter fills pixels in memory that any thread may fill (an
     // image, a printer's pages); directly otherwise (a window, which only its own thread may

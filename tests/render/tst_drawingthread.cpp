@@ -103,18 +103,14 @@ private slots:
             release.acquire();
         });
         started.acquire();
-        // Drawn here rather than queued behind a thread that waits for it.
-        bool ran = false;
-        bool pooled = true;
-        ECDrawingThread::run([&] {
-            ran = true;
-            pooled = onPoolThread();
-        });
+        // Drawn on a thread of its own rather than queued behind one that waits for it.
+        bool pooled = false;
+        ECDrawingThread::run([&] { pooled = onPoolThread(); });
+        QCOMPARE(pool->maxThreadCount(), 1);
         release.release();
         pool->waitForDone();
         pool->setMaxThreadCount(before);
-        QVERIFY(ran);
-        QVERIFY(!pooled);
+        QVERIFY(pooled);
     }
 
     void handsOffOnlyForPixelsInMemory()
