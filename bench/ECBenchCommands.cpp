@@ -15,6 +15,8 @@
 #include "core/model/ECExportControllerJobContainer.h"
 #include "core/model/ECGroupObject.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECInstanceObject.h"
+#include "core/model/shapes/ECRectObject.h"
 #include "core/render/ECCompositor.h"
 
 #include <QElapsedTimer>
@@ -88,13 +90,16 @@ ECBaseObject* makeStyledObject(QRandomGenerator& random, ECObjectsContainer* con
 bool ECBenchCommands::handles(const QStringList& arguments)
 {
     return arguments.size() >= 2
-        && (arguments.at(1) == QLatin1String("stress") || arguments.at(1) == QLatin1String("export"));
+        && (arguments.at(1) == QLatin1String("stress") || arguments.at(1) == QLatin1String("export")
+            || arguments.at(1) == QLatin1String("chain"));
 }
 
 int ECBenchCommands::run(const QStringList& arguments)
 {
     if (arguments.value(1) == QLatin1String("export"))
         return exportDocument(arguments);
+    if (arguments.value(1) == QLatin1String("chain"))
+        return chain(arguments);
     return stress(arguments);
 }
 
@@ -340,5 +345,39 @@ int ECBenchCommands::exportDocument(const QStringList& arguments)
                                            : (times.at(times.size() / 2 - 1) + times.at(times.size() / 2)) / 2;
     std::printf("export mode %d: median %.2f ms of %d run%s (%s)\n", mode, median, runs, runs == 1 ? "" : "s",
                 qPrintable(job->infoStringForUserDisplayForDocument(document.get())));
+    return 0;
+}
+
+int ECBenchCommands::chain(const QStringList& arguments)
+{
+    bool ok = false;
+    const int length = arguments.value(2).toInt(&ok);
+    if (arguments.size() != 4 || !ok || length < 1 || length > 1000000)
+        return fail(QStringLiteral("usage: emblara-bench chain N OUT.emblara (N from 1 to 1000000)"));
+    DocumentPtr document(ECDocument::configuredDocumentWithEmptyObjectsContainer());
+    ECObjectsContainer* container = document->primaryObjectsContainer();
+    auto* rect = new ECRectObject(container);
+    rect->setPosition(QPointF(50, 50));
+    rect->setScale(QSizeF(40, 40));
+    rect->setUniqueIdentifier(QStringLiteral("i0"));
+    container->addObject(rect);
+    {
+        const ECInstanceObject::DeferredConnections deferred;
+        for (int i = 1; i <= length; ++i) {
+            // Named before it joins the artboard: an edit would refuse an instance as a root,
+            // and a chain is what a hostile file may hold.
+            auto* instance = new ECInstanceObject(nullptr);
+            instance->setPosition(QPointF(150, 150));
+            instance->setScale(QSizeF(60, 60));
+            instance->setUniqueIdentifier(QStringLiteral("i%1").arg(i));
+            instance->setRootObjectIdentifier(QStringLiteral("i%1").arg(i - 1));
+            container->addObject(instance);
+        }
+    }
+    const QByteArray data = ECDocument::archiveDocument(document.get());
+    QSaveFile file(arguments.at(3));
+    if (data.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        return fail(QStringLiteral("cannot write %1").arg(arguments.at(3)));
+    (void)document.release();
     return 0;
 }

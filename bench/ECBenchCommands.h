@@ -6,7 +6,7 @@
 
 class ECDocument;
 
-// The command-line figures of emblara-bench: "stress" and "export" ("render" is RenderCommand).
+// The command-line figures of emblara-bench: "stress", "export" and "chain" ("render" is RenderCommand).
 // Each answers the process exit code (0 success, 1 failure with a message on stderr).
 class ECBenchCommands {
 public:
@@ -21,4 +21,6 @@ public:
 private:
     static int stress(const QStringList& arguments);
     static int exportDocument(const QStringList& arguments);
+    // A rectangle and N instances, each showing the one before (what a hostile file may hold).
+    static int chain(const QStringList& arguments);
 };

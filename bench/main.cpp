@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "RenderCommand.h"
 
+#include "core/render/ECDrawingThread.h"
 #include "core/support/ECFontAccess.h"
 #include "core/support/ECModuleLoader.h"
 #include "core/support/KTFilesHelper.h"
@@ -31,10 +32,13 @@ int main(int argc, char** argv)
         int applicationArgc = 1;
         char* applicationArgv[] = { argv[0], nullptr };
         std::unique_ptr<QGuiApplication> application;
+        // Made on this thread also when the drawing (on a pool thread) asks for it.
         ECFontAccess::setApplicationMaker([&] {
-            if (!application)
-                application = std::make_unique<QGuiApplication>(applicationArgc, applicationArgv);
-            return true;
+            return ECDrawingThread::onWaitingThread([&] {
+                if (!application)
+                    application = std::make_unique<QGuiApplication>(applicationArgc, applicationArgv);
+                return true;
+            });
         });
         const int status = runRenderCommand(arguments);
         ECFontAccess::setApplicationMaker({});

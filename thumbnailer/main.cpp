@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "thumbnailer/GenerateImage.h"
 
+#include "core/render/ECDrawingThread.h"
 #include "core/support/ECFontAccess.h"
 #include "core/support/KTFilesHelper.h"
 
@@ -8,22 +9,17 @@
 #include <QThreadPool>
 
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <new>
-#include <thread>
 
 // AddressSanitizer reserves terabytes of address space for its shadow memory at start, so an
 // address-space limit would stop it before main; its builds keep the memory budget on the heap.
@@ -219,92 +215,55 @@ int usage()
 
 // The GUI application object (with its platform plug-in and font set-up) is made only when
 // a text must be laid out with the system's fonts: documents keep their letters as outlines,
-// so most thumbnails never need it. It is made on this thread while the drawing thread waits.
+// so most thumbnails never need it. It is made on the main thread while the drawing waits.
 class ApplicationOnDemand {
 public:
     explicit ApplicationOnDemand(const char* program)
         : m_program(program)
     {
-        ECFontAccess::setApplicationMaker([this] { return request(); });
-    }
-
-    // Runs work on the drawing thread, which ends the process; this thread only serves a
-    // request for the application (waking it takes a scheduler round trip on a busy machine).
-    [[noreturn]] void run(const std::function<void()>& work)
-    {
-        // The drawing thread starts on the processor this thread is about to give up, where
-        // it runs at once instead of waiting for a busy one; it then takes back the set of
-        // processors the program was given.
-        cpu_set_t given;
-        CPU_ZERO(&given);
-        const bool pinned = sched_getaffinity(0, sizeof given, &given) == 0 && pinToThisProcessor();
-        QThreadPool::globalInstance()->start([work, pinned, given] {
-            if (pinned)
-                sched_setaffinity(0, sizeof given, &given);
-            // Memory refused to Qt's containers is thrown; the pool would only pass it on to
-            // the terminate handler with a warning of its own.
-            try {
-                work();
-            } catch (const std::bad_alloc&) {
-                onMemoryBudgetSpent();
-            }
-        });
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [this] { return m_state == State::Wanted; });
-            if (pinned)
-                sched_setaffinity(0, sizeof given, &given);
-            make();
-            m_state = State::Made;
-            m_changed.notify_all();
-        }
+        ECFontAccess::setApplicationMaker(
+            [this] { return ECDrawingThread::onWaitingThread([this] { return make(); }); });
     }
 
 private:
-    enum class State { Idle, Wanted, Made };
-
-    static bool pinToThisProcessor()
-    {
-        const int processor = sched_getcpu();
-        if (processor < 0 || processor >= CPU_SETSIZE)
-            return false;
-        cpu_set_t here;
-        CPU_ZERO(&here);
-        CPU_SET(processor, &here);
-        return sched_setaffinity(0, sizeof here, &here) == 0;
-    }
-
-    bool request()
-    {
-        if (std::this_thread::get_id() == m_mainThread) {
-            make();
-            return true;
-        }
-        std::unique_lock lock(m_mutex);
-        m_state = State::Wanted;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_state == State::Made; });
-        return true;
-    }
-
-    void make()
+    bool make()
     {
         if (m_application)
-            return;
+            return true;
         // Only the program's name: the file names are never read as Qt's own options.
         m_argv[0] = const_cast<char*>(m_program);
         m_application = std::make_unique<QGuiApplication>(m_argc, m_argv);
+        return true;
     }
 
     const char* m_program;
-    const std::thread::id m_mainThread = std::this_thread::get_id();
     int m_argc = 1;
     char* m_argv[2] = {};
     std::unique_ptr<QGuiApplication> m_application;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    State m_state = State::Idle;
 };
+
+// Draws the thumbnail and ends the process: everything it holds goes with it.
+[[noreturn]] void draw(const QString& input, const QString& output, int size)
+{
+    QString reason;
+    bool outOfMemory = false;
+    const QImage image = GenerateImage::drawDocumentAtPath(input, size, &reason, true, &outOfMemory);
+    int status = 0;
+    if (outOfMemory) {
+        // The memory this process may use is its budget: said as the budget.
+        std::fputs(memoryMessage, stderr);
+        status = 1;
+    } else if (image.isNull()) {
+        std::fprintf(stderr, "emblara-thumbnailer: %s: %s\n", qPrintable(input), qPrintable(reason));
+        status = 1;
+    } else if (!GenerateImage::writePNG(image, output)) {
+        std::fprintf(stderr, "emblara-thumbnailer: cannot write %s\n", qPrintable(output));
+        status = 1;
+    }
+    // Everything the process holds goes with it; tearing it down would only cost time.
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
 
 } // namespace
 
@@ -324,28 +283,19 @@ int main(int argc, char** argv)
     const QString output = QString::fromLocal8Bit(argv[4]);
     enterBudget(argv[3]);
 
-    // Drawn on a pool thread: Qt then fills on that thread alone instead of starting a worker
-    // per core for each large fill, which costs a small picture more than the fill itself.
+    // Drawn on a pool thread (ECDrawingThread): Qt then fills on that thread alone instead of
+    // starting a worker per core for each large fill, which costs a small picture more than
+    // the fill itself; the pool needs no other thread.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
     ApplicationOnDemand application(argv[0]);
-    application.run([&] {
-        QString reason;
-        bool outOfMemory = false;
-        const QImage image = GenerateImage::drawDocumentAtPath(input, size, &reason, true, &outOfMemory);
-        int status = 0;
-        if (outOfMemory) {
-            // The memory this process may use is its budget: said as the budget.
-            std::fputs(memoryMessage, stderr);
-            status = 1;
-        } else if (image.isNull()) {
-            std::fprintf(stderr, "emblara-thumbnailer: %s: %s\n", qPrintable(input), qPrintable(reason));
-            status = 1;
-        } else if (!GenerateImage::writePNG(image, output)) {
-            std::fprintf(stderr, "emblara-thumbnailer: cannot write %s\n", qPrintable(output));
-            status = 1;
+    ECDrawingThread::run([&] {
+        // Memory refused to Qt's containers is thrown; passing it on would only reach the
+        // terminate handler with a warning of its own.
+        try {
+            draw(input, output, size);
+        } catch (const std::bad_alloc&) {
+            onMemoryBudgetSpent();
         }
-        // Everything the process holds goes with it; tearing it down would only cost time.
-        std::fflush(nullptr);
-        std::_Exit(status);
     });
+    return 1;
 }

@@ -358,22 +358,40 @@ void writePayload(QIODevice* device, const ECDocument* document, bool compact)
     writer.endMap();
 }
 
-// Counts the bytes of an encoded payload without keeping them.
-class CountingSink : public QIODevice {
+// Counts the bytes of an encoded payload, keeping them while they stay within a limit.
+class MeasuringSink : public QIODevice {
 public:
-    CountingSink() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    explicit MeasuringSink(qsizetype keepLimit)
+        : m_keepLimit(keepLimit)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
     quint64 length() const { return m_length; }
+    // Whether every byte was kept.
+    bool keptAll() const { return m_keeping; }
+    const QByteArray& bytes() const { return m_bytes; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char*, qint64 size) override
+    qint64 writeData(const char* data, qint64 size) override
     {
         m_length += quint64(size);
+        if (m_keeping) {
+            if (m_bytes.size() + size > m_keepLimit) {
+                m_keeping = false;
+                m_bytes = QByteArray();
+            } else {
+                m_bytes.append(data, size);
+            }
+        }
         return size;
     }
 
 private:
+    const qsizetype m_keepLimit;
+    QByteArray m_bytes;
     quint64 m_length = 0;
+    bool m_keeping = true;
 };
 
 // Packs the payload as it is encoded into one zstd frame that states the payload's length,
@@ -435,20 +453,53 @@ private:
     bool m_failed = false;
 };
 
-// The whole file in the current format. The payload is encoded twice, once to measure it
-// for the frame's stated length and once to pack it: the reader checks that length before
-// it unpacks anything.
+// A payload held whole, packed in one step into a frame that states its length, after room
+// for the file's envelope; empty when packing failed.
+QByteArray packWhole(const QByteArray& payload)
+{
+    const std::unique_ptr<ZSTD_CCtx, decltype(&ZSTD_freeCCtx)> context(ZSTD_createCCtx(), ZSTD_freeCCtx);
+    const size_t bound = ZSTD_compressBound(size_t(payload.size()));
+    if (!context || ZSTD_isError(bound)
+        || ZSTD_isError(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_compressionLevel, 3))
+        || ZSTD_isError(ZSTD_CCtx_setParameter(context.get(), ZSTD_c_checksumFlag, 0)))
+        return QByteArray();
+    QByteArray packed(ECArchiveFormat::wrapRoom + qsizetype(bound), Qt::Uninitialized);
+    std::fill_n(packed.data(), ECArchiveFormat::wrapRoom, '\0');
+    const size_t written = ZSTD_compress2(context.get(), packed.data() + ECArchiveFormat::wrapRoom, bound,
+                                          payload.constData(), size_t(payload.size()));
+    if (ZSTD_isError(written))
+        return QByteArray();
+    packed.resize(ECArchiveFormat::wrapRoom + qsizetype(written));
+    return packed;
+}
+
+// Payloads up to this size are encoded once and held while they are packed; larger ones are
+// encoded twice instead (measured, then packed as they are encoded), so that a large
+// document never holds its whole encoded payload.
+constexpr qsizetype kPayloadHeldWhole = 16 << 20;
+
+// The whole file in the current format. The frame states the payload's length: the reader
+// checks it before it unpacks anything.
 QByteArray writeDocument(const ECDocument* document, QString* reason)
 {
-    CountingSink measure;
+    MeasuringSink measure(kPayloadHeldWhole);
     writePayload(&measure, document, true);
     if (measure.length() == 0) {
         *reason = QStringLiteral("the document encoded to nothing");
         return QByteArray();
     }
-    PackingSink sink(measure.length());
-    writePayload(&sink, document, true);
-    QByteArray packed = sink.finish();
+    QByteArray packed;
+    if (measure.keptAll()) {
+        packed = packWhole(measure.bytes());
+        if (packed.isEmpty()) {
+            *reason = QStringLiteral("the document could not be packed");
+            return QByteArray();
+        }
+    } else {
+        PackingSink sink(measure.length());
+        writePayload(&sink, document, true);
+        packed = sink.finish();
+    }
     if (packed.isEmpty()) {
         // A frame whose length differs from its pledge fails to end.
         *reason = QStringLiteral("the document changed while it was written");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/canvas/ECCanvasRenderSnapshot.h"
 
+#include "core/render/ECDrawingThread.h"
 #include "core/support/ECDrawingContextProvider.h"
 
 #include <QHash>
@@ -94,12 +95,14 @@ QImage ECCanvasSnapshotRenderer::render(const ECCanvasRenderSnapshot& snapshot)
     const QRectF areaToDraw = toDevice.inverted().mapRect(QRectF(deviceDirty));
     // Antialiased edges reach up to a pixel beyond the geometry.
     const double margin = 2.0 / scale;
-    for (const ECCanvasRenderSnapshot::Item& item : snapshot.items) {
-        if (!item.recording || !item.bounds.adjusted(-margin, -margin, margin, margin).intersects(areaToDraw))
-            continue;
-        painter.setOpacity(item.opacity);
-        item.recording->replay(&painter, toDevice, deviceDirty);
-    }
+    ECDrawingThread::runFor(&painter, [&] {
+        for (const ECCanvasRenderSnapshot::Item& item : snapshot.items) {
+            if (!item.recording || !item.bounds.adjusted(-margin, -margin, margin, margin).intersects(areaToDraw))
+                continue;
+            painter.setOpacity(item.opacity);
+            item.recording->replay(&painter, toDevice, deviceDirty);
+        }
+    });
     painter.end();
     return m_image;
 }

@@ -11,6 +11,7 @@
 #include "core/model/objects/ECImageObject.h"
 #include "core/render/ECCompositorDelegate.h"
 #include "core/render/ECDrawingContext.h"
+#include "core/render/ECDrawingThread.h"
 #include "core/render/ECObjectRenderer.h"
 #include "core/support/ECAppearanceHelper.h"
 #include "core/support/ECDrawingContextProvider.h"
@@ -303,7 +304,8 @@ void ECCompositor::drawObjectRepresentation(QPainter* painter, const ECBaseObjec
 {
     if (!painter || !object || m_tornDown)
         return;
-    drawList(painter, { const_cast<ECBaseObject*>(object) }, QRectF(), false, imageScale > 0 ? imageScale : 1.0);
+    // One object (a canvas recording): no hand-off for it alone.
+    drawListHere(painter, { const_cast<ECBaseObject*>(object) }, QRectF(), false, imageScale > 0 ? imageScale : 1.0);
 }
 
 QList<ECBaseObject*> ECCompositor::drawList(const QList<ECBaseObject*>& only) const
@@ -327,6 +329,13 @@ QList<ECBaseObject*> ECCompositor::drawList(const QList<ECBaseObject*>& only) co
 
 void ECCompositor::drawList(QPainter* painter, const QList<ECBaseObject*>& list, const QRectF& area, bool isVector,
                             double imageScale) const
+{
+    // Many small fills are drawn where Qt fills each on the drawing thread (see ECDrawingThread).
+    ECDrawingThread::runFor(painter, [&] { drawListHere(painter, list, area, isVector, imageScale); });
+}
+
+void ECCompositor::drawListHere(QPainter* painter, const QList<ECBaseObject*>& list, const QRectF& area, bool isVector,
+                                double imageScale) const
 {
     ECObjectRenderer::Options options;
     options.imageScale = imageScale;

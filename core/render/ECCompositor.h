@@ -141,6 +141,8 @@ private:
     QList<ECBaseObject*> drawList(const QList<ECBaseObject*>& only) const;
     void drawList(QPainter* painter, const QList<ECBaseObject*>& list, const QRectF& area, bool isVector,
                   double imageScale) const;
+    void drawListHere(QPainter* painter, const QList<ECBaseObject*>& list, const QRectF& area, bool isVector,
+                      double imageScale) const;
     static ECCompositorImage fittedImage(const ECObjectsContainer* container, const QList<ECBaseObject*>& only,
                                          const QRectF& area, const QSizeF& maximumSize, double contentsScale,
                                          const QColor& background, const QColor& fallback,

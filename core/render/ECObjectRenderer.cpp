@@ -345,8 +345,9 @@ QPainterPath ECObjectRenderer::combinedOutlineOfGroup(const ECGroupObject* group
 QPainterPath ECObjectRenderer::filteredOutline(const ECBaseObject* object, const Options& options)
 {
     if (options.cachedOutline) {
+        // Prepared by the cache (ECObjectRepresentation): a large one is shared, not copied.
         if (const QPainterPath* cached = options.cachedOutline(object))
-            return ecUnsharedCopy(*cached);
+            return ecReadableCopy(*cached);
     }
     QPainterPath outline;
     const QList<const ECBaseFilter*> filters = enabledFilters(object);
@@ -365,11 +366,17 @@ QPainterPath ECObjectRenderer::filteredOutline(const ECBaseObject* object, const
     } else {
         outline = object->outlinePath();
     }
+    // A text keeps its letters prepared for shared reading (ECTextObject::outlinePath; a
+    // text on a guide makes them anew for each caller). Text boxes hand out their layout's.
+    const bool preparedText = object->metaObject() == &ECTextObject::staticMetaObject;
+    const QPainterPath own = preparedText ? outline : QPainterPath();
     ECFilterRenderContext context = makeContext(object, outline, options);
     for (const ECBaseFilter* filter : filters) {
         outline = filter->filteredOutlinePath(outline, context);
         context.outline = outline;
     }
+    if (preparedText && outline == own)
+        return ecReadableCopy(outline);
     // The object or a filter may hand out a path it keeps.
     return ecUnsharedCopy(outline);
 }

@@ -38,7 +38,8 @@ public:
         // filled with this colour (keeps artwork visible on the interface's background).
         QColor fallbackColor;
         // Optional cache of outlines (object coordinates, after distorters), e.g. the
-        // compositor's representations; nullptr computes them.
+        // compositor's representations; nullptr computes them. Its large paths are handed out
+        // shared (ecReadableCopy), so they must be read-only and prepared for it.
         std::function<const QPainterPath*(const ECBaseObject*)> cachedOutline;
         // Optional cache of drawing bounds (as drawingBounds answers them), e.g. the
         // compositor's representations. With it, raster drawing skips objects that fall

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/render/ECObjectRepresentation.h"
 
+#include "core/render/ECUnsharedPath.h"
+
 ECObjectRepresentation::ECObjectRepresentation(const ECBaseObject* object, quint64 magic, QPainterPath outline,
                                                QRectF drawingBounds)
     : m_object(object)
@@ -8,6 +10,8 @@ ECObjectRepresentation::ECObjectRepresentation(const ECBaseObject* object, quint
     , m_outline(std::move(outline))
     , m_drawingBounds(drawingBounds)
 {
+    // Handed out shared when large (ecReadableCopy), to threads that may draw at once.
+    ecPrepareForSharedReading(m_outline);
 }
 
 namespace {

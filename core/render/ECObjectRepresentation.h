@@ -11,7 +11,8 @@ class ECBaseObject;
 
 // What a compositor keeps per object: its outline after distorters (object coordinates),
 // the bounds of everything it paints and its planes, valid while the object's content
-// number stays the same.
+// number stays the same. The outline is its own (shared with no object) and only read,
+// prepared to be handed out shared when it is large (ecReadableCopy).
 class ECObjectRepresentation {
 public:
     ECObjectRepresentation(const ECBaseObject* object, quint64 magic, QPainterPath outline, QRectF drawingBounds);

@@ -13,3 +13,19 @@ inline QPainterPath ecUnsharedCopy(const QPainterPath& path)
     copy.addPath(path);
     return copy;
 }
+
+// Large paths (a long text's letters) are not copied per read: copying them costs more than
+// the drawing. Once prepared, they are only read, and may be shared by threads at once.
+constexpr int ecSharedPathElements = 1024;
+
+// Fills in what Qt works out lazily for drawing a path of at least ecSharedPathElements
+// (its bounds, its drawing form), so that afterwards it is only read. Call it on the path's
+// own thread, before the path is shared.
+void ecPrepareForSharedReading(const QPainterPath& path);
+
+// What a reader of a prepared path draws with: the path itself when it is large, else a copy
+// of its own.
+inline QPainterPath ecReadableCopy(const QPainterPath& prepared)
+{
+    return prepared.elementCount() >= ecSharedPathElements ? prepared : ecUnsharedCopy(prepared);
+}

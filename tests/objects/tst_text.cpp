@@ -101,6 +101,38 @@ private slots:
         }
     }
 
+    // The frame's outline is the layout moved into the frame (uniformly scaled, centred), as
+    // the layout is laid out again when asked for after the frame took it; the layout box is
+    // known without laying out again. Short and long texts, squeezed both ways.
+    void outlineIsTheLayoutMovedIntoTheFrame_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSizeF>("frame");
+        QTest::newRow("short, wide frame") << QStringLiteral("Moved in place") << QSizeF(400, 40);
+        QTest::newRow("short, tall frame") << QStringLiteral("Moved in place") << QSizeF(40, 400);
+        QTest::newRow("long") << QStringLiteral("A long text of many words. ").repeated(80) << QSizeF(200, 50);
+    }
+
+    void outlineIsTheLayoutMovedIntoTheFrame()
+    {
+        QFETCH(QString, text);
+        QFETCH(QSizeF, frame);
+        ECTextObject object;
+        object.textContainer()->setText(text);
+        object.setScale(frame);
+        QSizeF natural;
+        const QPainterPath layout = object.textContainer()->outlinePath(0, {}, &natural);
+        QVERIFY(!layout.isEmpty());
+        const double factor = std::min(frame.width() / natural.width(), frame.height() / natural.height());
+        QTransform fit;
+        fit.translate((frame.width() - natural.width() * factor) / 2, (frame.height() - natural.height() * factor) / 2);
+        fit.scale(factor, factor);
+        QCOMPARE(object.outlinePath(), fit.map(layout));
+        QCOMPARE(object.naturalSize(), natural);
+        QCOMPARE(object.textContainer()->outlinePath(0), layout);
+        QCOMPARE(object.outlinePath(), fit.map(layout));
+    }
+
     void lettersAreRealGlyphs()
     {
         ECTextObject object;

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -545,7 +546,7 @@ QPainterPath ECTextContainer::outlinePath(double boxWidth, const QPainterPath& g
     // ask for the same letters several times.
     if (guide.isEmpty()) {
         QMutexLocker locker(&m_laidOutMutex);
-        if (m_laidOut.valid && m_laidOut.boxWidth == boxWidth) {
+        if (m_laidOut.valid && m_laidOut.boxWidth == boxWidth && !m_laidOut.outlineTaken) {
             if (layoutSize)
                 *layoutSize = m_laidOut.layoutSize;
             return m_laidOut.outline;
@@ -566,6 +567,36 @@ QPainterPath ECTextContainer::outlinePath(double boxWidth, const QPainterPath& g
     if (layoutSize)
         *layoutSize = size;
     return result;
+}
+
+QSizeF ECTextContainer::layoutSize(double boxWidth) const
+{
+    if (m_storedLayout.valid && m_storedLayout.boxWidth == boxWidth)
+        return m_storedLayout.layoutSize;
+    {
+        QMutexLocker locker(&m_laidOutMutex);
+        if (m_laidOut.valid && m_laidOut.boxWidth == boxWidth)
+            return m_laidOut.layoutSize;
+    }
+    QSizeF size;
+    (void)outlinePath(boxWidth, {}, &size);
+    return size;
+}
+
+QPainterPath ECTextContainer::takeOutlinePath(double boxWidth, QSizeF* layoutSize) const
+{
+    // The document's stored layout stays its own: shared, the caller's first move copies it.
+    if (m_storedLayout.valid && m_storedLayout.boxWidth == boxWidth)
+        return outlinePath(boxWidth, {}, layoutSize);
+    (void)outlinePath(boxWidth, {}, layoutSize);
+    QMutexLocker locker(&m_laidOutMutex);
+    if (!m_laidOut.valid || m_laidOut.boxWidth != boxWidth || m_laidOut.outlineTaken) {
+        // Without fonts nothing was kept; or another thread took it meanwhile.
+        locker.unlock();
+        return outlinePath(boxWidth, {}, layoutSize);
+    }
+    m_laidOut.outlineTaken = true;
+    return std::exchange(m_laidOut.outline, QPainterPath());
 }
 
 void ECTextContainer::drawLetters(QPainter* painter, const QBrush& brush, double boxWidth,

@@ -98,6 +98,12 @@ public:
     // guide (non-empty) puts the letters on that path instead, in its coordinates.
     // layoutSize receives the layout box (widest line or boxWidth × the lines' height).
     QPainterPath outlinePath(double boxWidth = 0, const QPainterPath& guide = {}, QSizeF* layoutSize = nullptr) const;
+    // The layout box of outlinePath(boxWidth), without building the outline when it is known.
+    QSizeF layoutSize(double boxWidth = 0) const;
+    // As outlinePath(boxWidth), handing over the outline kept for it instead of sharing it, so
+    // that the caller may move it in place: a long text's letters are then never held twice.
+    // The layout box stays known; a later outlinePath lays the letters out again.
+    QPainterPath takeOutlinePath(double boxWidth, QSizeF* layoutSize) const;
     // A layout read with the document (outline and layout box at boxWidth) stands for the
     // text until any of its values changes: a document draws without loading fonts, and as
     // it was written where its font is missing.
@@ -138,6 +144,7 @@ private:
         QSizeF layoutSize;
         double boxWidth = 0;
         bool valid = false;
+        bool outlineTaken = false; // handed over by takeOutlinePath: only the box is known
     };
     StoredLayout m_storedLayout;
     // The outline last laid out from the font (drawn from several threads).

@@ -7,6 +7,7 @@
 #include "core/model/ECValueDescriptionKeys.h"
 #include "core/model/objects/ECObjectIconPainter.h"
 #include "core/model/objects/ECTextContainer.h"
+#include "core/render/ECUnsharedPath.h"
 #include "core/support/ECUndo.h"
 #include "platform/foundation/StringTables.h"
 
@@ -65,12 +66,7 @@ ECTextObject::ECTextObject(ECObjectsContainer* container)
 
 double ECTextObject::layoutWidth() const { return wrapsAtFrameWidth() ? std::max(1.0, scale().width()) : 0; }
 
-QSizeF ECTextObject::naturalSize() const
-{
-    QSizeF size;
-    m_textContainer->outlinePath(layoutWidth(), {}, &size);
-    return size;
-}
+QSizeF ECTextObject::naturalSize() const { return m_textContainer->layoutSize(layoutWidth()); }
 
 ECBaseObject* ECTextObject::alignedToObject() const
 {
@@ -158,8 +154,19 @@ QPainterPath ECTextObject::outlinePath() const
     if (m_outlineValid && m_outlineMagic == contentIsDirtyMagicNumber())
         return m_outline;
     QSizeF natural;
-    const QPainterPath path = m_textContainer->outlinePath(0, {}, &natural);
-    m_outline = fitTransform(scale(), natural).map(path);
+    // Moved into the frame in place: a long text's letters are never held twice.
+    m_outline = m_textContainer->takeOutlinePath(0, &natural);
+    const QTransform fit = fitTransform(scale(), natural);
+    if (!fit.isIdentity()) {
+        for (int i = 0; i < m_outline.elementCount(); ++i) {
+            const QPainterPath::Element e = m_outline.elementAt(i);
+            const QPointF at = fit.map(QPointF(e.x, e.y));
+            m_outline.setElementPositionAt(i, at.x(), at.y());
+        }
+    }
+    // A long text's letters are handed out shared rather than copied per reader
+    // (ECObjectRenderer::filteredOutline): prepared here, before anyone has them.
+    ecPrepareForSharedReading(m_outline);
     m_outlineMagic = contentIsDirtyMagicNumber();
     m_outlineValid = true;
     return m_outline;

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "core/filters/ECFillWithColorFilter.h"
+#include "core/filters/ECStrokeFilter.h"
+#include "core/model/ECBaseObject.h"
+#include "core/model/ECObjectsContainer.h"
+#include "core/model/objects/ECTextContainer.h"
+#include "core/model/objects/ECTextObject.h"
+#include "core/render/ECCompositor.h"
+#include "core/render/ECDrawingThread.h"
+#include "core/render/ECObjectRenderer.h"
+#include "core/render/ECUnsharedPath.h"
+
+#include <QPainter>
+#include <QPicture>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace {
+
+bool onPoolThread() { return QThreadPool::globalInstance()->contains(QThread::currentThread()); }
+
+// Large translucent fills (hundreds of spans each, which Qt splits across its pool when not
+// drawn on one of its threads) and many small stroked ones.
+void fillArtboard(ECObjectsContainer* container)
+{
+    container->setSize(QSizeF(400, 300));
+    container->setBackgroundColor(Qt::white);
+    for (int i = 0; i < 60; ++i) {
+        ECBaseObject* object
+            = ECBaseObject::createObjectOfKind(QString::fromLatin1(i % 2 ? "ECEllipseObject" : "ECRectObject"));
+        const bool large = i % 10 == 0;
+        object->setFrame(large ? QRectF(i, i / 2, 300, 250) : QRectF((i * 37) % 380, (i * 23) % 280, 12, 9));
+        object->setRotation(i * 7);
+        object->setOpacity(0.6);
+        auto* fill = new ECFillWithColorFilter();
+        fill->setColor(QColor::fromHsv((i * 47) % 360, 200, 220));
+        object->addFilter(fill);
+        auto* stroke = new ECStrokeFilter();
+        stroke->setColor(Qt::black);
+        stroke->setWidth(0.5);
+        object->addFilter(stroke);
+        container->addObject(object);
+    }
+}
+
+} // namespace
+
+class TestDrawingThread : public QObject {
+    Q_OBJECT
+
+private slots:
+    void runsOnAPoolThreadAndWaits()
+    {
+        QVERIFY(!onPoolThread());
+        bool ran = false;
+        bool pooled = false;
+        bool nestedHere = false;
+        ECDrawingThread::run([&] {
+            ran = true;
+            pooled = onPoolThread();
+            // Already on one: no second hand-off.
+            const QThread* outer = QThread::currentThread();
+            ECDrawingThread::run([&] { nestedHere = QThread::currentThread() == outer; });
+        });
+        QVERIFY(ran);
+        QVERIFY(pooled);
+        QVERIFY(nestedHere);
+    }
+
+    void waitingThreadServesRequestsAndFailuresReachTheCaller()
+    {
+        QThread* caller = QThread::currentThread();
+        QThread* servedOn = nullptr;
+        bool answer = false;
+        ECDrawingThread::run([&] {
+            answer = ECDrawingThread::onWaitingThread([&] {
+                servedOn = QThread::currentThread();
+                return true;
+            });
+        });
+        QCOMPARE(servedOn, caller);
+        QVERIFY(answer);
+        // Outside a hand-off the request runs where it is asked.
+        QVERIFY(ECDrawingThread::onWaitingThread([&] { return QThread::currentThread() == caller; }));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error,
+                                 ECDrawingThread::run([] { throw std::runtime_error("drawing failed"); }));
+    }
+
+    void aBusyPoolDoesNotHoldTheDrawingBack()
+    {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int before = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        // The pool's one thread waits until the drawing has run.
+        QSemaphore started, release;
+        pool->start([&] {
+            started.release();
+            release.acquire();
+        });
+        started.acquire();
+        // Drawn on a thread of its own rather than queued behind one that waits for it.
+        bool pooled = false;
+        ECDrawingThread::run([&] { pooled = onPoolThread(); });
+        QCOMPARE(pool->maxThreadCount(), 1);
+        release.release();
+        pool->waitForDone();
+        pool->setMaxThreadCount(before);
+        QVERIFY(pooled);
+    }
+
+    void handsOffOnlyForPixelsInMemory()
+    {
+        QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+        QPainter onImage(&image);
+        bool pooled = false;
+        ECDrawingThread::runFor(&onImage, [&] { pooled = onPoolThread(); });
+        QVERIFY(pooled);
+        onImage.end();
+        // A recording fills nothing: drawn where it is asked.
+        QPicture picture;
+        QPainter onPicture(&picture);
+        ECDrawingThread::runFor(&onPicture, [&] { pooled = onPoolThread(); });
+        QVERIFY(!pooled);
+    }
+
+    // Drawn on a pool thread, each fill on the drawing thread; drawn here, Qt splits each
+    // large fill across its pool: the same pixels either way.
+    void handedOffDrawingEqualsDrawingHere()
+    {
+        ECObjectsContainer container;
+        fillArtboard(&container);
+        const auto draw = [&container] {
+            QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(2, 2);
+            ECObjectRenderer::Options options;
+            options.imageScale = 2;
+            for (const ECBaseObject* object : container.objects())
+                ECObjectRenderer::drawObject(&painter, object, options);
+            return image;
+        };
+        const QImage here = draw();
+        QImage handedOff;
+        ECDrawingThread::run([&] { handedOff = draw(); });
+        QCOMPARE(handedOff, here);
+        // The compositor's picture of them is drawn on a pool thread too, and shows them.
+        ECCompositor compositor(&container, nullptr, 2);
+        const QImage composite
+            = compositor.compositeImageFromObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, Qt::white, 2.0)
+                  .createCGImageRef();
+        compositor.teardown();
+        QCOMPARE(composite.size(), here.size());
+        QVERIFY(composite.pixel(40, 40) != qRgb(255, 255, 255));
+    }
+
+    // A long text's outline is shared by its readers, not copied per read: threads drawing
+    // it through one compositor at once get the pixels of a drawing without any cache.
+    void largeOutlinesSharedByThreadsDrawTheSame()
+    {
+        ECObjectsContainer container;
+        container.setSize(QSizeF(400, 300));
+        auto* text = new ECTextObject(&container);
+        container.addObject(text);
+        text->textContainer()->setText(QStringLiteral("A long text, drawn many times. ").repeated(20));
+        text->setFrame(QRectF(10, 10, 380, 280));
+        const auto draw = [](const std::function<void(QPainter*)>& paint) {
+            QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            paint(&painter);
+            return image;
+        };
+        const QImage uncached
+            = draw([&](QPainter* p) { ECObjectRenderer::drawObject(p, text, ECObjectRenderer::Options()); });
+        ECCompositor compositor(&container);
+        compositor.updateObjectRepresentations();
+        const QPainterPath* outline = compositor.currentOutlineOfObject(text);
+        QVERIFY(outline && outline->elementCount() >= ecSharedPathElements);
+        const auto throughCompositor = [&] {
+            return draw([&](QPainter* p) {
+                compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), false, QColor(), p, false, 1.0);
+            });
+        };
+        QCOMPARE(throughCompositor(), uncached);
+        QList<QFuture<QImage>> futures;
+        for (int i = 0; i < 4; ++i)
+            futures.append(QtConcurrent::run(throughCompositor));
+        for (QFuture<QImage>& future : futures)
+            QCOMPARE(future.result(), uncached);
+        compositor.teardown();
+    }
+};
+
+QTEST_MAIN(TestDrawingThread)
+#include "tst_drawingthread.moc"
