@@ -66,7 +66,7 @@ void TypographySuggestionsSheet::resultHasBeenSelectedForFurtherUse(const ECTypo
     // The document gets its own copy: editing it never changes the design shown here.
     ECObjectsContainer* copy = result->resultObjectsContainer()->copy();
     m_documentCanvasView->document()->addObjectsContainer(copy, true);
-    m_documentCanvasView->setDirectlySelectedObjectsContainer(copy);
+    m_documentCanvasView->setDirectlySelectedObjectsContainer(copy, true);
     close();
 }
 
