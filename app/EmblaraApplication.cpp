@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <csignal>
+
 namespace EmblaraApplication {
 
 int openLaunchFiles(MyDocumentController* controller, const QStringList& paths)
@@ -43,8 +45,11 @@ int openLaunchFiles(MyDocumentController* controller, const QStringList& paths)
     return int(controller->documents().size());
 }
 
+void prepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
+
 int run(int argc, char** argv)
 {
+    prepareProcess();
     LaunchPhases::mark("main");
     // The web engine shares its OpenGL contexts with the window system; only settable now.
     // The shared context itself is made when the web engine first starts.

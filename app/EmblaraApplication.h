@@ -11,4 +11,7 @@ namespace EmblaraApplication {
 // a new untitled document. Answers the number of documents open afterwards.
 int openLaunchFiles(MyDocumentController* controller, const QStringList& paths);
 int run(int argc, char** argv);
+// Before anything else: a write past the file-size limit (ulimit -f) fails with its error,
+// which a save reports, instead of ending the program with the edits unsaved.
+void prepareProcess();
 }

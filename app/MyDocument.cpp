@@ -10,6 +10,8 @@
 #include "core/archive/ECUnarchiver.h"
 #include "core/canvas/ECDocumentCanvasView.h"
 #include "core/import/ECSVGImporter.h"
+#include "core/model/ECColor.h"
+#include "core/model/ECColorsContainer.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/model/objects/ECEmbeddedDocumentObject.h"
@@ -20,11 +22,14 @@
 #include <QAction>
 #include <QMessageBox>
 
+#include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QSet>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QUndoStack>
@@ -33,7 +38,37 @@
 #include <new>
 #include <utility>
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcDocumentSave, "emblara.document.save")
+
 namespace {
+
+// Writes in large pieces: a device may take only part of a long write.
+bool writeAll(QIODevice* device, const QByteArray& bytes, QString* reason)
+{
+    constexpr qsizetype pieceSize = 1 << 20;
+    for (qsizetype at = 0; at < bytes.size(); at += pieceSize) {
+        const qsizetype length = std::min(pieceSize, bytes.size() - at);
+        if (device->write(bytes.constData() + at, length) != length) {
+            *reason = device->errorString();
+            return false;
+        }
+    }
+    // Buffered bytes reach the file now, so that a full disk shows here and the file can
+    // be read back.
+    if (auto* file = qobject_cast<QFileDevice*>(device); file && !file->flush()) {
+        *reason = file->errorString();
+        return false;
+    }
+    return true;
+}
 
 QVariantMap& sharedPrintInfoStorage()
 {
@@ -52,6 +87,106 @@ QVariantMap defaultPrintInfo()
         { QStringLiteral("Orientation"), int(QPageLayout::Portrait) },
         { QStringLiteral("Margins"), QRectF(18, 18, 18, 18) },
     };
+}
+
+// What the reader needs of a document beyond the writer's limits: identifiers that name one
+// thing each (an instance finds its root in its own artboard first, so objects need to differ
+// within an artboard). Empty when sound.
+QString integrityProblem(const ECDocument* document)
+{
+    QSet<QString> artboards;
+    for (const ECObjectsContainer* container : document->objectsContainers()) {
+        if (container->uniqueIdentifier().isEmpty())
+            return QStringLiteral("an artboard has no identifier");
+        if (artboards.contains(container->uniqueIdentifier()))
+            return QStringLiteral("two artboards share an identifier");
+        artboards.insert(container->uniqueIdentifier());
+        QSet<QString> colors;
+        for (const ECColor* color : container->colorsContainer()->colors()) {
+            if (colors.contains(color->uniqueIdentifier()))
+                return QStringLiteral("two colours of the artboard “%1” share an identifier")
+                    .arg(container->userReadableTitleOrPlaceholderInDocument(document));
+            colors.insert(color->uniqueIdentifier());
+        }
+        QSet<QString> objects;
+        for (const ECBaseObject* object : container->allObjectsIncludingSubObjects()) {
+            if (objects.contains(object->uniqueIdentifier()))
+                return QStringLiteral("two objects of the artboard “%1” share an identifier")
+                    .arg(container->userReadableTitleOrPlaceholderInDocument(document));
+            objects.insert(object->uniqueIdentifier());
+        }
+    }
+    return QString();
+}
+
+// Reads the written file back as a document is opened: false with the reader's reason.
+bool readsBack(const QByteArray& bytes, QString* reason)
+{
+    int foundVersion = 0;
+    QString refusal;
+    ECDocument* read = ECUnarchiver::unarchiveDocument(bytes, &foundVersion, &refusal);
+    if (!read) {
+        *reason = QStringLiteral("the written file could not be read back (%1)")
+                      .arg(refusal.isEmpty() ? QStringLiteral("it is not a readable document") : refusal);
+        return false;
+    }
+    read->teardown();
+    delete read;
+    return true;
+}
+
+// The bytes that reached the file behind the device, read through a descriptor of its own;
+// what was handed to the file when there is no way to read it back.
+QByteArray writtenBytes(QIODevice* device, const QByteArray& handedOver, QString* reason)
+{
+    auto* file = qobject_cast<QFileDevice*>(device);
+    if (!file || file->handle() < 0)
+        return handedOver;
+    QFile again(QStringLiteral("/proc/self/fd/%1").arg(file->handle()));
+    if (!again.open(QIODevice::ReadOnly))
+        return handedOver;
+    if (again.size() != handedOver.size()) {
+        *reason
+            = QStringLiteral("the written file has %1 bytes instead of %2").arg(again.size()).arg(handedOver.size());
+        return QByteArray();
+    }
+    const QByteArray read = again.readAll();
+    if (read.size() != handedOver.size() || again.error() != QFileDevice::NoError) {
+        *reason = QStringLiteral("the written file could not be read back (%1)").arg(again.errorString());
+        return QByteArray();
+    }
+    return read;
+}
+
+// The bytes of the name of the file a path leads to, when the path cannot spell them (a name
+// that is not valid text is opened through a link to its descriptor); empty when the path
+// itself names the file. The descriptor the path goes through, when it does, in descriptor.
+QByteArray unspellablePathBehind(const QString& path, int* descriptor)
+{
+    *descriptor = -1;
+    const QByteArray encoded = QFile::encodeName(path);
+    char resolved[PATH_MAX];
+    if (encoded.isEmpty() || !::realpath(encoded.constData(), resolved))
+        return QByteArray();
+    const QByteArray bytes(resolved);
+    if (QFile::encodeName(QFile::decodeName(bytes)) == bytes)
+        return QByteArray();
+    static const QByteArray descriptors("/proc/self/fd/");
+    QByteArray link = encoded;
+    char target[PATH_MAX];
+    for (int hop = 0; hop < 8 && !link.startsWith(descriptors); ++hop) {
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+        if (length <= 0)
+            break;
+        link = QByteArray(target, length);
+    }
+    if (link.startsWith(descriptors)) {
+        bool ok = false;
+        const int number = link.mid(descriptors.size()).toInt(&ok);
+        if (ok && number > 2)
+            *descriptor = number;
+    }
+    return bytes;
 }
 
 const QString kNewerVersionReason
@@ -281,15 +416,36 @@ bool MyDocument::writeContentsToDevice(QIODevice* device, const QString& type, E
     if (!isNativeType(type))
         return Document::writeContentsToDevice(device, type, error);
     storePrintInfo();
-    // The reader's limits are checked before the first byte; a failed write leaves the old
+    // The reader's limits and the document's identifiers are checked before the first byte;
+    // the written file is read back before it replaces the old one. A failure leaves the old
     // file as it was (the device is the save's temporary file).
-    QString reason;
+    QString reason = integrityProblem(m_document);
+    if (!reason.isEmpty()) {
+        qCWarning(lcDocumentSave) << "refused to save:" << reason;
+        if (error)
+            *error = archiveError(reason);
+        return false;
+    }
     const qint64 start = device->pos();
-    const bool written = ECArchiver::archiveDocument(m_document, device, &reason);
-    // What was handed to the file, for telling a full disk.
-    m_lastDataSize = std::max<qint64>(device->pos() - start, 0);
+    bool written = false;
+    {
+        const QByteArray bytes = ECArchiver::archiveDocument(m_document, &reason);
+        written = !bytes.isEmpty() && writeAll(device, bytes, &reason);
+        // What was handed to the file, for telling a full disk.
+        m_lastDataSize = std::max<qint64>(device->pos() - start, 0);
+        if (written && start == 0) {
+            const QByteArray back = writtenBytes(device, bytes, &reason);
+            written = !back.isEmpty() && readsBack(back, &reason);
+            if (!written)
+                qCWarning(lcDocumentSave) << "the written file failed its check:" << reason;
+        }
+    }
     if (written)
         return true;
+    if (m_lastDataSize == 0 && !reason.isEmpty() && error) {
+        *error = archiveError(reason);
+        return false;
+    }
     // A full disk is measured now, while the partly written file still takes its room; what
     // is needed is the whole document, not what reached the file before the write failed.
     if (const auto* file = qobject_cast<QFileDevice*>(device); file && m_lastDataSize > 0) {
@@ -343,8 +499,13 @@ bool MyDocument::readFromUrl(const QUrl& url, const QString& type, Error* error)
         readError = MyDocument::readError(TooLargeForMemoryError);
     }
     m_readingFolder.clear();
-    if (read)
+    if (read) {
+        // Saved back by the bytes of its name, whatever the path that reached it spells.
+        m_unspellablePath
+            = url.isLocalFile() ? unspellablePathBehind(info.filePath(), &m_unspellableDescriptor) : QByteArray();
+        m_unspellableUrl = m_unspellablePath.isEmpty() ? QUrl() : url;
         return true;
+    }
     // The file is named: the user may have several open at once.
     if (readError.domain() == errorDomain() && readError.code() == NotADocumentError)
         readError = Error(errorDomain(), NotADocumentError,
@@ -354,10 +515,72 @@ bool MyDocument::readFromUrl(const QUrl& url, const QString& type, Error* error)
     return false;
 }
 
+bool MyDocument::writeToUnspellablePath(const QString& type, Error* error)
+{
+    const QByteArray& target = m_unspellablePath;
+    const QString name = QFileInfo(m_unspellableUrl.toLocalFile()).fileName();
+    const auto fail = [&](int code, const QString& reason, const QByteArray& leftOver) {
+        if (!leftOver.isEmpty())
+            ::unlink(leftOver.constData());
+        if (error)
+            *error = Error(Document::errorDomain(), code,
+                           tr("The document “%1” couldn’t be saved as “%2”: %3. The file on disk is unchanged.")
+                               .arg(displayName(), name, reason));
+        return false;
+    };
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray temporary = (slash > 0 ? target.left(slash) : QByteArray()) + "/.emblara-save-XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        const int cause = errno;
+        return fail(cause == EACCES || cause == EPERM || cause == EROFS ? Document::WriteNoPermissionError
+                                                                        : Document::WriteUnknownError,
+                    QString::fromLocal8Bit(::strerror(cause)), QByteArray());
+    }
+    // The old file's permissions, as a save in place keeps them.
+    struct stat old { };
+    if (::stat(target.constData(), &old) == 0)
+        ::fchmod(descriptor, old.st_mode & 07777);
+    bool written = false;
+    Error contentsError;
+    {
+        QFile file;
+        written = file.open(descriptor, QIODevice::ReadWrite, QFileDevice::DontCloseHandle)
+            && writeContentsToDevice(&file, type, &contentsError);
+    }
+    const bool synced = written && ::fsync(descriptor) == 0;
+    const int syncCause = errno;
+    ::close(descriptor);
+    if (!written) {
+        if (error)
+            *error = contentsError.isNull() ? archiveError(QString()) : contentsError;
+        ::unlink(temporary.constData());
+        return false;
+    }
+    if (!synced)
+        return fail(Document::WriteUnknownError, QString::fromLocal8Bit(::strerror(syncCause)), temporary);
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        return fail(Document::WriteUnknownError, QString::fromLocal8Bit(::strerror(errno)), temporary);
+    // The path the window holds leads through a descriptor of the old file: it is pointed at
+    // the new one, so that revert and the check for changes by others see what was saved.
+    if (m_unspellableDescriptor >= 0) {
+        const int fresh = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
+        if (fresh >= 0) {
+            ::dup3(fresh, m_unspellableDescriptor, O_CLOEXEC);
+            ::close(fresh);
+        }
+    }
+    return true;
+}
+
 bool MyDocument::writeToUrl(const QUrl& url, const QString& type, Error* error)
 {
     m_lastDataSize = 0;
     m_diskFullCause.clear();
+    // A file whose name is not valid text is written by the bytes of its name: the path it
+    // was opened by cannot spell them, and would make a file of another name.
+    if (!m_unspellablePath.isEmpty() && url == m_unspellableUrl && isNativeType(type))
+        return writeToUnspellablePath(type, error);
     Error writeError;
     if (Document::writeToUrl(url, type, &writeError)) {
         return true;

@@ -278,6 +278,12 @@ private:
     // A failed autosave is told once, until a save succeeds again.
     bool m_autosaveFailureShown = false;
     void autosaveDidFail(const Error& error);
+    // The bytes of the name of the file read, when its path cannot spell them (a name that
+    // is not valid text), the URL it was read by and the descriptor that URL goes through.
+    QByteArray m_unspellablePath;
+    QUrl m_unspellableUrl;
+    int m_unspellableDescriptor = -1;
+    bool writeToUnspellablePath(const QString& type, Error* error);
     QString m_pendingImportWarning;
     void rememberFileLocation();
     void connectSignals();

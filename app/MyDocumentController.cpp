@@ -353,6 +353,22 @@ void MyDocumentController::clearRecentDocuments()
     postRecentDocumentChangedNotification();
 }
 
+void MyDocumentController::removeRecentDocumentUrl(const QUrl& url)
+{
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    QStringList kept;
+    for (const QUrl& known : recentDocumentUrls()) {
+        if (QDir::cleanPath(known.toLocalFile()) != path)
+            kept << known.toString();
+    }
+    if (kept.isEmpty())
+        UserDefaults::standard()->removeValue(recentDocumentsDefaultsKey());
+    else
+        UserDefaults::standard()->setValue(recentDocumentsDefaultsKey(), kept);
+    emit recentDocumentsChanged();
+    postRecentDocumentChangedNotification();
+}
+
 void MyDocumentController::removeDocument(Document* document)
 {
     DocumentController::removeDocument(document);

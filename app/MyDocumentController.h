@@ -68,6 +68,8 @@ public:
     void noteNewRecentDocumentUrl(const QUrl& url) override;
     void noteNewRecentDocument(Document* document) override;
     void clearRecentDocuments() override;
+    // Takes one file off the list (the startup window's tile of a file that can't be opened).
+    void removeRecentDocumentUrl(const QUrl& url);
     void removeDocument(Document* document) override;
     void postRecentDocumentChangedNotification();
 

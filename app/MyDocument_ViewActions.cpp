@@ -216,6 +216,11 @@ void MyDocument::colorSuggestions(QObject*)
         return;
     }
     auto* sheet = KTBaseSheet::create<ColorSuggestionsSheet>(container, m_document);
+    // A new artboard is placed right of the others, often out of sight.
+    connect(sheet, &ColorSuggestionsSheet::objectsContainerAdded, this, [this](ECObjectsContainer* added) {
+        if (ECDocumentCanvasView* canvas = documentCanvasView())
+            canvas->setDirectlySelectedObjectsContainer(added, true);
+    });
     sheet->openAsSheetModalForWindow(windowForSheet());
 }
 

@@ -41,6 +41,16 @@ int runImportCommand(int argc, char** argv)
         err << error.localizedDescription() << '\n';
         return 1;
     }
+    // What the import changed in the drawing is told as the editor tells it (a text cut to
+    // the length limit, images left out), then each change the note does not spell out.
+    const QString note = importer.leftOut();
+    if (!note.isEmpty())
+        err << "note: " << note << '\n';
+    for (const QString& warning : importer.warnings()) {
+        if (!note.contains(warning))
+            err << "note: " << warning << '\n';
+    }
+    err.flush();
     const double importSeconds = timer.nsecsElapsed() / 1e9;
     const double importPeak = peak();
     timer.restart();

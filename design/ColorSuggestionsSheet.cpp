@@ -521,9 +521,12 @@ void ColorSuggestionsSheet::applyInCurrentObjectsContainer(QObject*)
 
 void ColorSuggestionsSheet::applyInNewObjectsContainerButton(QObject*)
 {
+    ECObjectsContainer* added = nullptr;
     if (m_currentRefineSuggestion && m_currentFrontContainerView == m_refineContainerView)
-        m_generator->applySuggestionToNewObjectsContainerInDocument(m_currentRefineSuggestion.get());
+        added = m_generator->applySuggestionToNewObjectsContainerInDocument(m_currentRefineSuggestion.get());
     close();
+    if (added)
+        emit objectsContainerAdded(added);
 }
 
 void ColorSuggestionsSheet::back(QObject*) { presentContainerView(m_suggestionsContainerView, false); }

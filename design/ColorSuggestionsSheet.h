@@ -98,6 +98,11 @@ public:
     QSlider* optionsSuggestionViewWidthSlider() const { return m_widthSlider; }
     bool suggestionsPaletteViewWillBeginChangingColorCalled() const { return m_paletteDragging; }
 
+signals:
+    // Apply to New Artboard made this artboard; the document window shows it.
+    void objectsContainerAdded(ECObjectsContainer* container);
+
+public:
     Q_INVOKABLE void applyInCurrentObjectsContainer(QObject* sender = nullptr);
     Q_INVOKABLE void applyInNewObjectsContainerButton(QObject* sender = nullptr);
     Q_INVOKABLE void back(QObject* sender = nullptr);

@@ -103,7 +103,7 @@ void TypographySuggestionsSheet::resultHasBeenSelectedForFurtherUse(const ECTypo
     // The document gets its own copy: editing it never changes the design shown here.
     ECObjectsContainer* copy = result->resultObjectsContainer()->copy();
     m_documentCanvasView->document()->addObjectsContainer(copy, true);
-    m_documentCanvasView->setDirectlySelectedObjectsContainer(copy);
+    m_documentCanvasView->setDirectlySelectedObjectsContainer(copy, true);
     // The click that chose closes the sheet; the second click of a double click must not
     // land on what lies beneath.
     StrayClickGuard::arm(QCursor::pos());

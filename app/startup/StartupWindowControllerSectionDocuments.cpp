@@ -2,6 +2,7 @@
 #include "app/startup/StartupWindowControllerSectionDocuments.h"
 
 #include "app/MyDocumentController.h"
+#include "core/archive/ECUnarchiver.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
 #include "core/render/ECCompositor.h"
@@ -21,6 +22,7 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QThread>
 
@@ -208,7 +210,74 @@ QMenu* StartupWindowControllerSectionRecentDocument::contextualMenu(QWidget* par
         if (self)
             self->revealInFinder();
     });
+    QAction* remove = menu->addAction(localized(QStringLiteral("_StartupWindow_RemoveFromRecent")));
+    remove->setObjectName(QStringLiteral("removeFromRecent"));
+    connect(remove, &QAction::triggered, this, [self] {
+        if (self)
+            self->removeFromRecentDocuments();
+    });
     return menu;
+}
+
+void StartupWindowControllerSectionRecentDocument::removeFromRecentDocuments()
+{
+    if (auto* controller = qobject_cast<MyDocumentController*>(DocumentController::sharedDocumentController()))
+        controller->removeRecentDocumentUrl(QUrl::fromLocalFile(m_path));
+}
+
+bool StartupWindowControllerSectionRecentDocument::needsThumbnail() const
+{
+    {
+        // The card of a file that failed stays until the file changes.
+        QMutexLocker locker(&m_thumbnailLock);
+        if (!m_failureReason.isEmpty())
+            return m_generatedFileChangeDate != currentFileChangeDate();
+    }
+    return StartupWindowControllerSectionFileDocument::needsThumbnail();
+}
+
+QString StartupWindowControllerSectionRecentDocument::failureReason() const
+{
+    QMutexLocker locker(&m_thumbnailLock);
+    return m_failureReason;
+}
+
+QImage StartupWindowControllerSectionRecentDocument::failureCard(const QString& text, const QSizeF& size,
+                                                                 float contentsScale) const
+{
+    const double s = contentsScale > 0 ? contentsScale : 1.0;
+    const QSize pixels(std::max(1, int(size.width() * s)), std::max(1, int(size.height() * s)));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(236, 236, 236));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const double w = pixels.width();
+    const double h = pixels.height();
+    // A warning mark above the reason.
+    const double mark = std::min(w, h) * 0.22;
+    const QPointF top(w / 2, h * 0.12);
+    QPainterPath triangle;
+    triangle.moveTo(top);
+    triangle.lineTo(top + QPointF(mark * 0.58, mark));
+    triangle.lineTo(top + QPointF(-mark * 0.58, mark));
+    triangle.closeSubpath();
+    painter.fillPath(triangle, QColor(214, 150, 0));
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setBold(true);
+    font.setPixelSize(std::max(1, int(mark * 0.6)));
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(top.x() - mark / 2, top.y() + mark * 0.25, mark, mark * 0.75), Qt::AlignCenter,
+                     QStringLiteral("!"));
+    font.setBold(false);
+    font.setPixelSize(std::max(1, int(12 * s)));
+    painter.setFont(font);
+    painter.setPen(QColor(60, 60, 60));
+    const QRectF area(10 * s, top.y() + mark + 8 * s, w - 20 * s, h - (top.y() + mark + 8 * s) - 34 * s);
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
+    painter.end();
+    return image;
 }
 
 void StartupWindowControllerSectionRecentDocument::removeThumbnailIfOutdated()
@@ -231,9 +300,36 @@ void StartupWindowControllerSectionRecentDocument::generateThumbnailWithSize(con
 {
     const QDateTime changeDate = currentFileChangeDate();
     StartupWindowControllerSectionFileDocument::generateThumbnailWithSize(size, contentsScale, colorSpace);
+    bool failed = false;
+    {
+        QMutexLocker locker(&m_thumbnailLock);
+        failed = m_failed;
+        if (!failed) {
+            m_failureReason.clear();
+            if (!m_thumbnail.isNull())
+                m_generatedFileChangeDate = changeDate;
+            return;
+        }
+    }
+    // Read once more for the reader's words: the tile says why, in short.
+    QString reason;
+    int version = 0;
+    if (ECDocument* document = ECUnarchiver::unarchiveDocumentFromPath(m_path, &version, &reason)) {
+        // It opens; only its picture could not be drawn.
+        document->teardown();
+        delete document;
+        reason.clear();
+    } else if (version > ECDocument::currentDocumentVersion()) {
+        reason = tr("it was made with a newer version of Emblara");
+    } else if (reason.isEmpty()) {
+        reason = tr("it is not a readable Emblara document");
+    }
+    const QString text = reason.isEmpty() ? tr("No preview") : tr("Can’t be opened: %1.").arg(reason);
+    const QImage card = decorate(failureCard(text, size, contentsScale), contentsScale);
     QMutexLocker locker(&m_thumbnailLock);
-    if (!m_thumbnail.isNull())
-        m_generatedFileChangeDate = changeDate;
+    m_failureReason = reason;
+    m_thumbnail = card;
+    m_generatedFileChangeDate = changeDate;
 }
 
 QImage StartupWindowControllerSectionRecentDocument::decorate(const QImage& render, float contentsScale) const

@@ -119,13 +119,24 @@ public:
     QMenu* contextualMenu(QWidget* parent) override;
     void removeThumbnailIfOutdated();
     void revealInFinder();
+    // Takes the file off the recent list.
+    void removeFromRecentDocuments();
+    // A file that can't be opened keeps its tile: a card that says why (clicking it opens
+    // the file and shows the whole error).
     void generateThumbnailWithSize(const QSizeF& size, float contentsScale, const QColorSpace& colorSpace) override;
+    bool needsThumbnail() const override;
+    // Why the file can't be opened; empty while it can or before it was tried.
+    QString failureReason() const;
 
 protected:
     QImage decorate(const QImage& render, float contentsScale) const override;
 
 private:
+    // A warning mark over the text, for a file without a picture.
+    QImage failureCard(const QString& text, const QSizeF& size, float contentsScale) const;
+
     QDateTime m_generatedFileChangeDate; // guarded by m_thumbnailLock
+    QString m_failureReason; // guarded by m_thumbnailLock
 };
 
 class StartupWindowControllerSectionPresetDocument : public StartupWindowControllerSectionBaseDocument {

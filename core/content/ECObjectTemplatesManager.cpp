@@ -227,6 +227,8 @@ ECBaseObject* ECObjectTemplatesManager::addTemplate(const ECObjectTemplateRef& o
         qCWarning(ecCore).noquote() << "template" << objectTemplate->name() << "cannot be added:" << reason;
         return nullptr;
     }
+    // The template holds the identifiers it was made with: each use gets its own.
+    container->reassignUniqueIDForPasteOrDuplicateInObjects({ object });
     // Centred in the artboard; the canvas form centres it in the visible part instead.
     object->setPosition(QPointF(container->size().width() / 2, container->size().height() / 2));
     container->addNewlyCreatedObject(object, nullptr, false, false, false, false);
@@ -246,6 +248,7 @@ ECBaseObject* ECObjectTemplatesManager::addTemplate(const ECObjectTemplateRef& o
         qCWarning(ecCore).noquote() << "template" << objectTemplate->name() << "cannot be added:" << reason;
         return nullptr;
     }
+    container->reassignUniqueIDForPasteOrDuplicateInObjects({ object });
     container->addNewlyCreatedObject(object, canvas, false, false, true, false);
     return object;
 }

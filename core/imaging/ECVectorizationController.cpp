@@ -315,7 +315,11 @@ ECGroupObject* ECVectorizationController::copyOfResultGroup() const
 {
     if (!m_resultGroup)
         return nullptr;
-    return qobject_cast<ECGroupObject*>(m_resultGroup->copy());
+    // Each use is added beside the others (an artboard and a new one): identifiers of its own.
+    auto* group = qobject_cast<ECGroupObject*>(m_resultGroup->copy());
+    if (group)
+        group->reassignUniqueIdentifier();
+    return group;
 }
 
 ECGroupObject* ECVectorizationController::addToActiveObjectsContainerInDocumentForDocumentCanvasView(

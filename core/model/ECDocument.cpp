@@ -6,6 +6,7 @@
 #include "core/model/ECDocumentDelegate.h"
 #include "core/model/ECExportControllerJobContainer.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/ECObjectsContainerCopy.h"
 #include "core/model/ECPropertyUndo.h"
 #include "core/support/ECLogging.h"
 #include "core/support/ECMeasurementUnits.h"
@@ -21,7 +22,6 @@
 #include <QMutexLocker>
 #include <QStandardPaths>
 #include <QUndoStack>
-#include <QUuid>
 
 #include <limits>
 
@@ -263,6 +263,10 @@ void ECDocument::insertObjectsContainer(ECObjectsContainer* container, int index
     if (!container || m_containers.contains(container))
         return;
     index = int(std::clamp<qsizetype>(index, 0, m_containers.size()));
+    // A copy of an artboard of this document (a suggestion applied to a new artboard) would
+    // share its identifiers, and the file would not open again.
+    if (objectsContainerWithUniqueIdentifier(container->uniqueIdentifier()))
+        ECObjectsContainerCopy::renewIdentifiers(container);
     insertObjectsContainerRaw(container, index);
     QPointer<ECDocument> self = this;
     ECAttachStep::record(
@@ -300,12 +304,13 @@ ECObjectsContainer* ECDocument::duplicateAndAddObjectsContainer(ECObjectsContain
 {
     if (!container)
         return nullptr;
+    // The copy goes last, as it is placed right of the others: the list and the canvas keep
+    // one order.
     ECObjectsContainer* copy = container->copy();
-    copy->setUniqueIdentifier(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    copy->reassignUniqueIDForPasteOrDuplicateInObjects(copy->allObjectsIncludingSubObjects());
+    ECObjectsContainerCopy::renewIdentifiers(copy);
+    copy->setTitle(ECObjectsContainerCopy::titleForCopy(this, container->title()));
     copy->setPosition(freePositionForObjectsContainerOfSize(copy->size()));
-    const int index = int(m_containers.indexOf(container));
-    insertObjectsContainer(copy, index < 0 ? int(m_containers.size()) : index + 1);
+    insertObjectsContainer(copy, int(m_containers.size()));
     return copy;
 }
 

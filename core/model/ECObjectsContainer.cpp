@@ -652,11 +652,32 @@ ECBaseObject* ECObjectsContainer::migrateObjectFromDifferentContainer(ECBaseObje
     return object;
 }
 
+// Every object and member gets a fresh identifier; instances among them that show one of them
+// are pointed at its new identifier.
 void ECObjectsContainer::reassignUniqueIDForPasteOrDuplicateInObjects(const QList<ECBaseObject*>& objects)
 {
-    for (ECBaseObject* object : objects) {
-        if (object)
-            object->reassignUniqueIdentifier();
+    // Members come after their group: a group renews its members, which are then passed over.
+    const QList<ECBaseObject*> all = collectAllObjectsAndSubObjectsFromObjects(objects);
+    QList<QString> old;
+    old.reserve(all.size());
+    for (const ECBaseObject* object : all)
+        old.append(object ? object->uniqueIdentifier() : QString());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all.at(i) && all.at(i)->uniqueIdentifier() == old.at(i))
+            all.at(i)->reassignUniqueIdentifier();
+    }
+    // An instance copied with its root shows the copy of the root, not the original.
+    QHash<QString, QString> renewed;
+    renewed.reserve(all.size());
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all.at(i))
+            renewed.insert(old.at(i), all.at(i)->uniqueIdentifier());
+    }
+    for (ECBaseObject* object : all) {
+        auto* instance = qobject_cast<ECInstanceObject*>(object);
+        const auto found = instance ? renewed.constFind(instance->rootObjectIdentifier()) : renewed.constEnd();
+        if (found != renewed.constEnd())
+            instance->setRootObjectIdentifier(*found);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "core/model/ECColorsContainer.h"
 #include "core/model/ECDocument.h"
 #include "core/model/ECObjectsContainer.h"
+#include "core/model/ECObjectsContainerCopy.h"
 #include "core/support/ECUndo.h"
 #include "core/support/KTColorHelper.h"
 #include "core/support/KTRandomHelper.h"
@@ -577,7 +578,8 @@ ECObjectsContainer* ECObjectsContainerColorDesignSuggestionGenerator::applySugge
     if (!copy)
         return nullptr;
     if (m_container)
-        copy->setTitle(m_container->title());
+        copy->setTitle(ECObjectsContainerCopy::titleForCopy(m_document, m_container->title()));
+    // Its identifiers are the source's; the document gives the copy its own as it adds it.
     m_document->addObjectsContainer(copy, true);
     return copy;
 }

@@ -10,8 +10,10 @@
 #include "mainwindow/MainWindow.h"
 #include "sheets/ConfigurableObjectsContainerPresetWindowController.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMenu>
+#include <QMessageBox>
 #include <QThreadPool>
 #include <QVariantAnimation>
 
@@ -258,7 +260,11 @@ private slots:
         std::unique_ptr<StartupWindowControllerSection> section(sectionWith({ item }, &m_pool));
         const int before = StartupWindowControllerSectionBaseDocument::renderCount();
         runQuery(section.get());
-        QVERIFY(!item->hasThumbnailImage());
+        // The tile stays, as a card that says why the file can't be opened.
+        auto* recent = static_cast<StartupWindowControllerSectionRecentDocument*>(item.data());
+        QVERIFY(item->hasThumbnailImage());
+        QVERIFY(!recent->failureReason().isEmpty());
+        const QImage card = item->thumbnailImage();
         QCOMPARE(StartupWindowControllerSectionBaseDocument::renderCount(), before + 1);
         runQuery(section.get());
         QCOMPARE(StartupWindowControllerSectionBaseDocument::renderCount(), before + 1);
@@ -267,6 +273,44 @@ private slots:
         runQuery(section.get());
         QCOMPARE(StartupWindowControllerSectionBaseDocument::renderCount(), before + 2);
         QVERIFY(item->hasThumbnailImage());
+        QVERIFY(recent->failureReason().isEmpty());
+        QVERIFY(item->thumbnailImage().cacheKey() != card.cacheKey());
+    }
+
+    // A recent file that can't be opened keeps its tile with its reason; a click opens it
+    // and shows the error, and its menu takes it off the list.
+    void anUnreadableRecentFileShowsWhyAndCanBeRemoved()
+    {
+        AppTestEnvironment env;
+        const QString path = env.path(QStringLiteral("lost.emblara"));
+        QByteArray damaged = AppTestEnvironment::starDocumentBytes();
+        damaged.truncate(damaged.size() / 2);
+        AppTestEnvironment::writeFile(path, damaged);
+        env.controller()->noteNewRecentDocumentUrl(QUrl::fromLocalFile(path));
+        auto item = makeStartupWindowDocument(new StartupWindowControllerSectionRecentDocument(path));
+        auto* recent = static_cast<StartupWindowControllerSectionRecentDocument*>(item.data());
+        std::unique_ptr<StartupWindowControllerSection> section(sectionWith({ item }, &m_pool));
+        runQuery(section.get());
+        QVERIFY(item->hasThumbnailImage());
+        QVERIFY(!recent->failureReason().isEmpty());
+
+        bool completed = false;
+        recent->openWithCompletionHandler([&completed] { completed = true; });
+        QTRY_VERIFY(completed);
+        QMessageBox* shown = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                shown = box;
+        }
+        QVERIFY(shown);
+        QVERIFY2(shown->text().contains(QStringLiteral("damaged")), qPrintable(shown->text()));
+        shown->done(0);
+
+        std::unique_ptr<QMenu> menu(item->contextualMenu(nullptr));
+        QAction* remove = menu->findChild<QAction*>(QStringLiteral("removeFromRecent"));
+        QVERIFY(remove);
+        remove->trigger();
+        QVERIFY(env.controller()->recentDocumentUrls().isEmpty());
     }
 
     void recentThumbnailCarriesANameBar()

@@ -877,6 +877,19 @@ private slots:
         QVERIFY(process.readAllStandardError().contains("XML"));
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("bad.emblara"))));
 
+        // A text past the length limit comes in cut, and the command says so as the editor does.
+        const QString longText = dir.filePath(QStringLiteral("long.svg"));
+        QFile longFile(longText);
+        QVERIFY(longFile.open(QIODevice::WriteOnly));
+        longFile.write("<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><text x='0' y='20'>"
+                       + QByteArray(60000, 'a') + "</text></svg>");
+        longFile.close();
+        process.start(bench, { QStringLiteral("import"), longText, dir.filePath(QStringLiteral("long.emblara")) });
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        const QString said = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(said.contains(ECSVGImporter::textCutWarning(60000)), qPrintable(said));
+
         // The scale figure generates its drawing, imports it and says what it cost.
         const QString generated = dir.filePath(QStringLiteral("scale.svg"));
         process.start(bench,

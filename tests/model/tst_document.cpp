@@ -146,7 +146,9 @@ private slots:
         QCOMPARE(delegate.added, 1);
         QVERIFY(!second->rectInDocument().intersects(first->rectInDocument()));
         ECObjectsContainer* copy = document->duplicateAndAddObjectsContainer(first);
-        QCOMPARE(document->objectsContainers(), (QList<ECObjectsContainer*> { first, copy, second }));
+        // Last, as on the canvas (right of the others), and named apart from its source.
+        QCOMPARE(document->objectsContainers(), (QList<ECObjectsContainer*> { first, second, copy }));
+        QCOMPARE(copy->title(), QStringLiteral("First 2"));
         QCOMPARE(copy->objectsCount(), 1);
         QVERIFY(copy->uniqueIdentifier() != first->uniqueIdentifier());
         QVERIFY(copy->objects().first()->uniqueIdentifier() != box->uniqueIdentifier());
@@ -161,7 +163,7 @@ private slots:
         QCOMPARE(document->objectsContainers(), (QList<ECObjectsContainer*> { second, copy }));
         QCOMPARE(document->objectsContainersWithUniqueIdentifiers({ copy->uniqueIdentifier(), QStringLiteral("none") }),
                  (QList<ECObjectsContainer*> { copy }));
-        QCOMPARE(copy->userReadableTitleOrPlaceholderInDocument(document.get()), QStringLiteral("First"));
+        QCOMPARE(copy->userReadableTitleOrPlaceholderInDocument(document.get()), QStringLiteral("First 2"));
         QCOMPARE(second->userReadableTitleOrPlaceholderInDocument(document.get()), QStringLiteral("Artboard 1"));
 
         // All of it happened in one event: one step.
