@@ -451,13 +451,24 @@ void MyDocument::paste(QObject*)
     if (!canvas->canAddObjectsFromPasteboard(pasteboard))
         return;
     KTUndoGroupGuard group(undoStack(), undoName(QStringLiteral("_MyDocument_Undo_Paste")));
-    QString tooDeep;
+    QString reason;
     const QList<ECBaseObject*> added
-        = ECEditingOperations::addObjectsFromPasteboard(pasteboard, canvas->activeObjectsContainer(), &tooDeep);
-    if (!tooDeep.isEmpty())
-        refuseEdit(canvas, localized(QStringLiteral("_MyDocument_CannotPaste")), tooDeep);
-    if (!added.isEmpty())
+        = ECEditingOperations::addObjectsFromPasteboard(pasteboard, canvas->activeObjectsContainer(), &reason);
+    if (!added.isEmpty()) {
         canvas->setSelectedObjects(added);
+        return;
+    }
+    // Nothing pasted is always said, with the reason: the pasteboard may hold anything.
+    if (reason == ECDocumentLimits::nestingTooDeepReason()) {
+        refuseEdit(canvas, localized(QStringLiteral("_MyDocument_CannotPaste")), reason);
+        return;
+    }
+    qCInfo(lcDocumentActions).noquote() << "Paste refused:" << reason;
+    beep();
+    Alert alert;
+    alert.setMessageText(localized(QStringLiteral("_MyDocument_CannotPaste")));
+    alert.setInformativeText(localized(QStringLiteral("_MyDocument_PasteUnreadable")).arg(reason));
+    alert.beginSheetModalForWindow(canvas, {});
 }
 
 void MyDocument::delete_(QObject*)

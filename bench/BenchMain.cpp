@@ -8,6 +8,7 @@
 #include "ImportScaleCommand.h"
 #include "MaskingCommand.h"
 #include "MaterialDragCommand.h"
+#include "PasteCommand.h"
 #include "ToolModeGridsCommand.h"
 #include "TypographyCommand.h"
 #include "core/support/KTFilesHelper.h"
@@ -40,6 +41,8 @@ extern "C" Q_DECL_EXPORT int emblaraBenchMain(int argc, char** argv)
         return runMaterialDragCommand(arguments);
     if (isMaskingCommand(arguments))
         return runMaskingCommand(arguments);
+    if (isPasteCommand(arguments))
+        return runPasteCommand(arguments);
     if (isCombineCommand(arguments))
         return runCombineCommand(arguments);
     if (isTypographyCommand(arguments))

@@ -16,8 +16,10 @@
 #include "platform/foundation/NotificationCenter.h"
 
 #include <QList>
+#include <QPainterPath>
 #include <QPointF>
 #include <QPointer>
+#include <QPolygonF>
 #include <QRectF>
 #include <QSet>
 #include <QWidget>
@@ -164,6 +166,12 @@ public:
     double zoomFactor() const { return m_zoom; }
     void setZoomFactor(double zoom); // clamped; keeps the view's centre
     void setZoomFactor(double zoom, const QPointF& keepingViewPoint);
+    // The hover outline drawn for an outline in view coordinates: the outline itself, or for
+    // one of more than maximumHighlightOutlineElements elements, its points closer than a
+    // pixel merged, or when that is still too many, the frame. Drawing a huge crossing
+    // outline antialiased takes the interface thread minutes.
+    static constexpr int maximumHighlightOutlineElements = 10000;
+    static QPainterPath boundedHighlightOutline(const QPainterPath& outlineInView, const QPolygonF& frameInView);
     static double minimumZoomFactor() { return 0.05; }
     static double maximumZoomFactor() { return 32.0; }
     static QList<double> zoomLevels();

@@ -20,6 +20,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -85,6 +86,8 @@ QList<ECBaseObject*> ECDocumentCanvasView::selectedObjects() const
 void ECDocumentCanvasView::setSelectedObjects(const QList<ECBaseObject*>& objects)
 {
     QList<QPointer<ECBaseObject>> selection;
+    // A set for the duplicate check: a paste of thousands selects them all at once.
+    QSet<const ECBaseObject*> taken;
     ECObjectsContainer* container = nullptr;
     for (ECBaseObject* object : objects) {
         if (!object || !object->objectsContainer()
@@ -97,9 +100,10 @@ void ECDocumentCanvasView::setSelectedObjects(const QList<ECBaseObject*>& object
             container = object->objectsContainer();
         if (object->objectsContainer() != container)
             continue;
-        if (!std::any_of(selection.cbegin(), selection.cend(),
-                         [object](const QPointer<ECBaseObject>& o) { return o == object; }))
+        if (!taken.contains(object)) {
+            taken.insert(object);
             selection.append(object);
+        }
     }
     if (selection == m_selection)
         return;
@@ -301,6 +305,27 @@ bool shapeContains(const ECBaseObject* object, const QPointF& point, double tole
         return false;
     if (path.contains(point))
         return true;
+    // A stroke around a huge outline costs more than a pointer move may: there the distance
+    // to the lines through its points counts (a curve by its control points).
+    if (path.elementCount() > ECDocumentCanvasView::maximumHighlightOutlineElements) {
+        QPointF previous;
+        for (int i = 0; i < path.elementCount(); ++i) {
+            const QPainterPath::Element element = path.elementAt(i);
+            const QPointF p(element.x, element.y);
+            if (element.type != QPainterPath::MoveToElement) {
+                const QPointF d = p - previous;
+                const double lengthSquared = QPointF::dotProduct(d, d);
+                const double t = lengthSquared > 0
+                    ? std::clamp(QPointF::dotProduct(point - previous, d) / lengthSquared, 0.0, 1.0)
+                    : 0.0;
+                const QPointF nearest = previous + t * d;
+                if (QLineF(nearest, point).length() <= tolerance)
+                    return true;
+            }
+            previous = p;
+        }
+        return false;
+    }
     QPainterPathStroker stroker;
     stroker.setWidth(2 * tolerance);
     return stroker.createStroke(path).contains(point);
@@ -682,6 +707,41 @@ void ECDocumentCanvasView::selectionMouseRelease(QMouseEvent* event)
 
 // MARK: drawing the selection
 
+QPainterPath ECDocumentCanvasView::boundedHighlightOutline(const QPainterPath& outlineInView,
+                                                           const QPolygonF& frameInView)
+{
+    if (outlineInView.elementCount() <= maximumHighlightOutlineElements)
+        return outlineInView;
+    // Points within a pixel of the last one kept add nothing that shows.
+    QPainterPath merged;
+    int kept = 0;
+    QPointF last;
+    for (int i = 0; i < outlineInView.elementCount() && kept <= maximumHighlightOutlineElements; ++i) {
+        const QPainterPath::Element element = outlineInView.elementAt(i);
+        // Curves count by their end points: their control points only bend them.
+        if (element.type == QPainterPath::CurveToElement
+            || (element.type == QPainterPath::CurveToDataElement && i + 1 < outlineInView.elementCount()
+                && outlineInView.elementAt(i + 1).type == QPainterPath::CurveToDataElement))
+            continue;
+        const QPointF point(element.x, element.y);
+        if (element.type == QPainterPath::MoveToElement) {
+            merged.moveTo(point);
+        } else {
+            if (std::abs(point.x() - last.x()) < 1 && std::abs(point.y() - last.y()) < 1)
+                continue;
+            merged.lineTo(point);
+        }
+        last = point;
+        ++kept;
+    }
+    if (kept <= maximumHighlightOutlineElements)
+        return merged;
+    QPainterPath frame;
+    frame.addPolygon(frameInView);
+    frame.closeSubpath();
+    return frame;
+}
+
 QColor ECDocumentCanvasView::selectionColorForObject(const ECBaseObject* object) const
 {
     ECObjectsContainer* container = object->objectsContainer();
@@ -714,7 +774,9 @@ void ECDocumentCanvasView::paintSelection(QPainter* painter)
         color.setAlphaF(0.8);
         painter->setPen(QPen(color, 2));
         painter->setBrush(Qt::NoBrush);
-        painter->drawPath(toView(object).map(outlineInContainer(object)));
+        const QTransform transform = toView(object);
+        painter->drawPath(boundedHighlightOutline(transform.map(outlineInContainer(object)),
+                                                  transform.map(frameInContainer(object))));
     }
     // Selected objects: their frame, a light line under a coloured one.
     for (ECBaseObject* object : selectedObjects()) {

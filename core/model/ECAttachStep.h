@@ -10,21 +10,26 @@
 
 // An undo step that adds or removes an owned item (object, filter, label, colour, guide,
 // artboard). While the item is out of the model it has no QObject parent and the step
-// keeps it alive; when the step is dropped with the item still out, the item is deleted.
+// keeps it alive. A dropped step deletes the item only when its own side of the history
+// left the item out: a Delete that was undone and is then dropped from the redo history
+// (a new change was made) must not delete an object that a later step took out again
+// and may bring back.
 class ECAttachStep : public ECUndoStep {
 public:
     ECAttachStep(QObject* item, const QString& stepText, std::function<void()> undoFn, std::function<void()> redoFn)
         : m_item(item)
         , m_undo(std::move(undoFn))
         , m_redo(std::move(redoFn))
+        , m_leftOut(item && !item->parent())
     {
         text = stepText;
     }
     ~ECAttachStep() override
     {
-        if (m_item && !m_item->parent())
+        if (m_item && m_leftOut && !m_item->parent())
             m_item->deleteLater();
     }
+    void settled() override { m_leftOut = m_item && !m_item->parent(); }
     void undo() override
     {
         if (m_undo)
@@ -81,4 +86,5 @@ private:
     QPointer<QObject> m_item;
     std::function<void()> m_undo;
     std::function<void()> m_redo;
+    bool m_leftOut;
 };

@@ -60,9 +60,23 @@ ECColor* ECColorsContainer::colorMatchingOrAdding(float r, float g, float b, flo
         delete probe;
         return firstInListOrder(*it);
     }
-    // A colour that comes with an object is part of that object's change: no step of its own.
+    // A colour that comes with an object is part of that object's change: no step of its own
+    // in the Edit menu, but undoing the change takes it out again, so that the document is
+    // as it was before (the step keeps it for redo).
     probe->m_container = this;
-    insertColorRaw(probe, int(m_colors.size()));
+    const int index = int(m_colors.size());
+    insertColorRaw(probe, index);
+    QPointer<ECColorsContainer> self = this;
+    ECAttachStep::record(
+        undoManager(), probe, QString(),
+        [self, probe] {
+            if (self)
+                self->takeColorRaw(probe);
+        },
+        [self, probe, index] {
+            if (self)
+                self->insertColorRaw(probe, index);
+        });
     return probe;
 }
 

@@ -117,7 +117,7 @@ QList<ECBaseObject*> ECEditingOperations::addObjectsFromPasteboard(const QMimeDa
     if (!container || !canAddObjectsFromPasteboard(pasteboard))
         return {};
     QList<ECBaseObject*> objects = ECObjectsContainer::objectsFromPasteboardData(
-        pasteboard->data(ECObjectsContainer::objectsPasteboardMimeType));
+        pasteboard->data(ECObjectsContainer::objectsPasteboardMimeType), reason);
     if (objects.isEmpty())
         return {};
     // Read as a document of their own; in an embedded document they sit deeper.

@@ -26,7 +26,7 @@ public:
     // Adds the pasted objects on top of container with new unique identifiers, where they
     // were when copied; one undo step. Answers them (empty when nothing could be read).
     // Refused whole (nothing added, the reason said) when the objects would nest deeper than a
-    // document may.
+    // document may, or when the data cannot be read.
     static QList<ECBaseObject*> addObjectsFromPasteboard(const QMimeData* pasteboard, ECObjectsContainer* container,
                                                          QString* reason = nullptr);
     // Puts the objects' pasteboard data into mimeData; false when there is nothing to copy.

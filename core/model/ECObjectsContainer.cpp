@@ -372,19 +372,24 @@ QList<ECBaseObject*> ECObjectsContainer::collectAllObjectsAndSubObjectsFromObjec
 
 QList<ECBaseObject*> ECObjectsContainer::rootObjectsOfObjects(const QList<ECBaseObject*>& objects)
 {
+    // Sets, not scans of the lists: a copy of thousands of objects asked this quadratically.
+    const QSet<const ECBaseObject*> listed(objects.cbegin(), objects.cend());
+    QSet<const ECBaseObject*> taken;
     QList<ECBaseObject*> roots;
     for (ECBaseObject* object : objects) {
-        if (!object || roots.contains(object))
+        if (!object || taken.contains(object))
             continue;
         bool inside = false;
         for (ECGroupObject* group : object->allEnclosingGroupObjects()) {
-            if (objects.contains(group)) {
+            if (listed.contains(group)) {
                 inside = true;
                 break;
             }
         }
-        if (!inside)
+        if (!inside) {
+            taken.insert(object);
             roots.append(object);
+        }
     }
     return roots;
 }
@@ -427,7 +432,9 @@ void ECObjectsContainer::unplaceObjectRaw(ECBaseObject* object)
     if (ECGroupObject* group = object->enclosingGroupObject()) {
         group->takeSubObjectRaw(object);
         group->didChangeValue(QStringLiteral("subObjects"));
-    } else if (m_objects.removeOne(object)) {
+    } else if (const qsizetype at = m_objects.lastIndexOf(object); at >= 0) {
+        // From the back, as slotOf looks: the objects just added are found at once.
+        m_objects.removeAt(at);
         object->setParent(nullptr);
         ++m_magic;
         emit valueChanged(QStringLiteral("objects"));

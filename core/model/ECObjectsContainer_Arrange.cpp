@@ -207,20 +207,18 @@ void ECObjectsContainer::distributeObjectsEvenly(const QList<ECBaseObject*>& obj
 
 QByteArray ECObjectsContainer::dataToWriteToPasteboardForCopyingObjects(const QList<ECBaseObject*>& objects) const
 {
-    QList<ECBaseObject*> wanted;
-    for (ECBaseObject* object : objects) {
-        if (object && !wanted.contains(object))
-            wanted.append(object);
-    }
-    wanted = rootObjectsOfObjects(wanted);
+    // Roots answers each object once.
+    QList<ECBaseObject*> wanted = rootObjectsOfObjects(objects);
     if (wanted.isEmpty())
         return {};
-    // Stacking order, so that a paste keeps what lies in front of what.
+    // Stacking order, so that a paste keeps what lies in front of what; looked up, not
+    // searched for, in a copy of thousands.
     const QList<ECBaseObject*> order = allObjectsIncludingSubObjects();
-    auto rank = [&order](ECBaseObject* object) {
-        const qsizetype index = order.indexOf(object);
-        return index < 0 ? order.size() : index;
-    };
+    QHash<const ECBaseObject*, qsizetype> places;
+    places.reserve(order.size());
+    for (qsizetype i = 0; i < order.size(); ++i)
+        places.insert(order.at(i), i);
+    auto rank = [&places, &order](ECBaseObject* object) { return places.value(object, order.size()); };
     std::stable_sort(wanted.begin(), wanted.end(), [&](ECBaseObject* a, ECBaseObject* b) { return rank(a) < rank(b); });
 
     // Copies in a scratch artboard carry their colours with them.
@@ -263,7 +261,9 @@ QList<ECBaseObject*> ECObjectsContainer::objectsFromPasteboardData(const QByteAr
     if (!scratch)
         return refuse(why.isEmpty() ? QStringLiteral("damaged artboard") : why);
     QList<ECBaseObject*> objects = scratch->objects();
-    for (ECBaseObject* object : std::as_const(objects)) {
+    // From the front, so that each is taken off the end of the list.
+    for (auto it = objects.crbegin(); it != objects.crend(); ++it) {
+        ECBaseObject* object = *it;
         scratch->unplaceObjectRaw(object);
         object->setObjectsContainer(nullptr);
         // The scratch colours go with the scratch artboard: keep the values in the handles.

@@ -48,21 +48,36 @@ UndoState* stateFor(QUndoStack* stack, bool create = true)
     return state;
 }
 
+void settleSteps(const std::vector<std::unique_ptr<ECUndoStep>>& steps)
+{
+    for (const auto& step : steps)
+        step->settled();
+}
+
 class GroupCommand : public QUndoCommand {
 public:
     GroupCommand(UndoState* state, QString name, std::vector<std::unique_ptr<ECUndoStep>> steps, bool mergeable)
         : m_state(state)
         , m_steps(std::move(steps))
     {
-        setText(name.isEmpty() && !m_steps.empty() ? m_steps.front()->text : ECUndo::textForGroupName(name));
+        // Without a name, the first step that has a text names it (a step that only goes
+        // along with another, a colour that came with an object, has none).
+        QString text = ECUndo::textForGroupName(name);
+        for (auto it = m_steps.begin(); name.isEmpty() && text.isEmpty() && it != m_steps.end(); ++it)
+            text = (*it)->text;
+        setText(text);
         // A named group is a boundary the user chose: later typing never merges into it.
         // An event's steps merge only when they all carry the same key (one keystroke may
         // write a value and something derived from it).
+        // A step without a text only goes along with another and never stops a merge.
         if (mergeable && !m_steps.empty() && !m_steps.front()->mergeKey.isEmpty()) {
             const QString& key = m_steps.front()->mergeKey;
-            if (std::all_of(m_steps.begin(), m_steps.end(), [&key](const auto& step) { return step->mergeKey == key; }))
+            if (std::all_of(m_steps.begin(), m_steps.end(),
+                            [&key](const auto& step) { return step->mergeKey == key || step->text.isEmpty(); }))
                 m_mergeKey = key;
         }
+        // Pushed when the group closes, with all its changes made.
+        settleSteps(m_steps);
     }
 
     int id() const override
@@ -90,6 +105,7 @@ public:
             state->undoing = true;
         for (auto it = m_steps.rbegin(); it != m_steps.rend(); ++it)
             (*it)->undo();
+        settleSteps(m_steps);
         if (state)
             state->undoing = false;
     }
@@ -105,6 +121,7 @@ public:
             state->redoing = true;
         for (auto& step : m_steps)
             step->redo();
+        settleSteps(m_steps);
         if (state)
             state->redoing = false;
     }
@@ -277,6 +294,7 @@ bool ECUndo::endGroupAndDiscard(QUndoStack* stack)
     state->undoing = true;
     for (auto it = group.steps.rbegin(); it != group.steps.rend(); ++it)
         (*it)->undo();
+    settleSteps(group.steps);
     state->undoing = false;
     return true;
 }

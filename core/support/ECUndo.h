@@ -14,6 +14,10 @@ public:
     virtual ~ECUndoStep() = default;
     virtual void undo() = 0;
     virtual void redo() = 0;
+    // Called once every step of its group has been done, undone or redone: the model is then
+    // as this step's side of the history leaves it (a later step of the same group may have
+    // changed what an earlier one did).
+    virtual void settled() { }
     QString text;
     // Consecutive steps with the same non-empty key merge into one (typing into one field).
     QString mergeKey;

@@ -4,6 +4,7 @@
 #include "core/content/ECSquareSmartGrid.h"
 #include "core/model/ECEditingOperations.h"
 #include "core/model/ECLabel.h"
+#include "core/model/objects/ECPathObject.h"
 #include "helper_CanvasFixture.h"
 #include "platform/foundation/NotificationCenter.h"
 
@@ -106,6 +107,7 @@ private slots:
     void pasteAndConvertSelectWhatTheyMade();
     void hoverOutlineOnlyWhileEditable_data();
     void hoverOutlineOnlyWhileEditable();
+    void hoverOutlineOfHugePathsIsBounded();
 };
 
 void TestDocumentCanvasView::clickSelection_data()
@@ -853,4 +855,57 @@ void TestDocumentCanvasView::hoverOutlineOnlyWhileEditable()
     const QImage hovered = f.canvas->grab().toImage();
     QCOMPARE(hovered != plain, editableAfterwards);
     f.canvas->setIsUserEditable(true);
+}
+
+// The hover outline of a huge path is bounded: a path of 100,000 segments crossing each other
+// is drawn as its frame, a dense one as its points a pixel apart; small outlines are drawn as
+// they are. The pointer over such a path still picks it.
+void TestDocumentCanvasView::hoverOutlineOfHugePathsIsBounded()
+{
+    const QPolygonF frame(QRectF(0, 0, 500, 500));
+    QPainterPath small;
+    small.addEllipse(QRectF(10, 10, 80, 40));
+    QCOMPARE(ECDocumentCanvasView::boundedHighlightOutline(small, frame), small);
+
+    QPainterPath crossing;
+    crossing.moveTo(0, 0);
+    for (int i = 1; i <= 100000; ++i)
+        crossing.lineTo((qint64(i) * 7919) % 500, (qint64(i) * 104729) % 500);
+    const QPainterPath bounded = ECDocumentCanvasView::boundedHighlightOutline(crossing, frame);
+    QVERIFY(bounded.elementCount() <= ECDocumentCanvasView::maximumHighlightOutlineElements);
+    QCOMPARE(bounded.boundingRect(), frame.boundingRect());
+
+    // 100,000 curves around a circle 40 pixels wide: its points merge, the shape stays.
+    QPainterPath dense;
+    dense.moveTo(220, 200);
+    for (int i = 1; i <= 100000; ++i) {
+        const double a = 2 * M_PI * i / 100000, b = 2 * M_PI * (i - 0.5) / 100000;
+        dense.cubicTo(QPointF(200 + 20 * std::cos(b), 200 + 20 * std::sin(b)),
+                      QPointF(200 + 20 * std::cos(b), 200 + 20 * std::sin(b)),
+                      QPointF(200 + 20 * std::cos(a), 200 + 20 * std::sin(a)));
+    }
+    const QPainterPath merged = ECDocumentCanvasView::boundedHighlightOutline(dense, frame);
+    QVERIFY(merged.elementCount() <= 200);
+    QVERIFY(merged.boundingRect().adjusted(-1.5, -1.5, 1.5, 1.5).contains(dense.boundingRect()));
+    QVERIFY(dense.boundingRect().adjusted(-1.5, -1.5, 1.5, 1.5).contains(merged.boundingRect()));
+
+    // On the canvas: a crossing path object under the pointer is picked and outlined.
+    CanvasFixture f;
+    f.canvas->setSelectedObjects({});
+    auto* path = new ECPathObject(f.artboard());
+    QPainterPath outline;
+    outline.moveTo(0, 0);
+    for (int i = 1; i <= 100000; ++i)
+        outline.lineTo((qint64(i) * 7919) % 100, (qint64(i) * 104729) % 100);
+    path->setPathInObjectCoordinates(outline);
+    path->setPosition(QPointF(150, 150));
+    path->setScale(QSizeF(100, 100));
+    f.artboard()->addObject(path);
+    f.waitForRendering();
+    const QImage plain = f.canvas->grab().toImage();
+    const QPainterPath::Element corner = path->outlinePath().elementAt(1);
+    const QPointF onALine = path->transform().map(QPointF(corner.x, corner.y));
+    sendMouse(f.canvas.get(), QEvent::MouseMove, f.viewPoint(onALine), Qt::NoButton, Qt::NoButton);
+    QCOMPARE(f.canvas->objectUnderMouse(), path);
+    QVERIFY(f.canvas->grab().toImage() != plain);
 }

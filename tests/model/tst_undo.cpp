@@ -326,6 +326,34 @@ private slots:
         f.stack()->undo();
         QCOMPARE(box->userName(), QString());
     }
+
+    // A Delete that was undone is dropped from the redo history by the next change; when that
+    // change deletes the same object again, the object must survive for its own Undo. The
+    // deferred deletion runs at the next turn of the event loop, so the loop is turned.
+    void deleteUndoneThenDeletedAgainComesBack()
+    {
+        Fixture f;
+        auto* box = new TestBoxObject(f.container());
+        f.container()->addNewlyCreatedObject(box);
+        ECUndo::closeImplicitGroup(f.stack());
+        QPointer<ECBaseObject> guard = box;
+        for (int round = 0; round < 3; ++round) {
+            f.container()->deleteObjects({ box });
+            ECUndo::closeImplicitGroup(f.stack());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(ECUndo::undo(f.stack()));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY2(guard, qPrintable(QStringLiteral("round %1").arg(round)));
+            QCOMPARE(f.container()->objects(), QList<ECBaseObject*>({ box }));
+        }
+        // Undoing the add and making a new change does free it: nothing can bring it back.
+        QVERIFY(ECUndo::undo(f.stack()));
+        QVERIFY(f.container()->objects().isEmpty());
+        f.container()->setTitle(QStringLiteral("Changed"));
+        ECUndo::closeImplicitGroup(f.stack());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard);
+    }
 };
 
 QTEST_MAIN(TestUndo)
