@@ -6,6 +6,7 @@
 
 #include "core/canvas/ECDocumentCanvasViewCustomExternalLayer.h"
 #include "core/canvas/ECDocumentCanvasViewDelegate.h"
+#include "core/canvas/ECDocumentCanvasViewHandle.h"
 #include "core/canvas/ECDocumentCanvasViewInteraction.h"
 #include "core/canvas/ECDocumentCanvasViewModifiersHelpEntry.h"
 #include "core/canvas/ECObjectsContainerLayer.h"
@@ -858,4 +859,225 @@ bool ECDocumentCanvasView::event(QEvent* event)
         return true;
     }
     return QWidget::event(event);
+}
+
+// The grips: what they ask of the canvas, presses on them, and the cursor over the canvas's
+// own parts.
+
+QList<ECBaseObject*> ECDocumentCanvasView::transformableSelection() const
+{
+    if (m_toolsMode)
+        return {};
+    QList<ECBaseObject*> objects;
+    for (ECBaseObject* object : allSelectedRootObjects()) {
+        if (!object->objectsContainer())
+            continue;
+        // A locked object in the selection keeps the grips away from all of it.
+        if (object->locked())
+            return {};
+        if (!objects.isEmpty() && object->objectsContainer() != objects.first()->objectsContainer())
+            continue;
+        objects.append(object);
+    }
+    return objects;
+}
+
+ECCanvasViewTransform ECDocumentCanvasView::handlesViewTransform() const { return { m_origin, m_zoom }; }
+
+QList<ECBaseObject*> ECDocumentCanvasView::handlesTransformableObjects() const
+{
+    return m_isUserEditable ? transformableSelection() : QList<ECBaseObject*>();
+}
+
+ECBaseObject* ECDocumentCanvasView::handlesColorStopsObject() const
+{
+    // Of a single selected object that may be edited, also in tool modes.
+    const QList<ECBaseObject*> selection = selectedObjects();
+    if (m_isUserEditable && selection.size() == 1 && selection.first()->objectsContainer()
+        && !selection.first()->locked())
+        return selection.first();
+    return nullptr;
+}
+
+void ECDocumentCanvasView::updateHandles()
+{
+    if (m_tornDown)
+        return;
+    if (m_handles.refresh())
+        forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidUpdateHandles(this); });
+}
+
+QList<ECDocumentCanvasViewHandle*> ECDocumentCanvasView::currentHandles() const { return m_handles.handles(); }
+
+ECDocumentCanvasViewHandle* ECDocumentCanvasView::handleAtViewPoint(const QPointF& point) const
+{
+    return m_handles.handleAt(point);
+}
+
+bool ECDocumentCanvasView::handlesMousePress(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    ECDocumentCanvasViewHandle* handle = handleAtViewPoint(event->position());
+    if (!handle)
+        return false;
+    switch (handle->kind()) {
+    case ECDocumentCanvasViewHandle::Color: {
+        bool accepted = false;
+        QPointer<ECDocumentCanvasViewHandle> guard(handle);
+        forEachDelegate([&](ECDocumentCanvasViewDelegate* delegate) {
+            if (!accepted && guard && guard->colorHandle())
+                accepted
+                    = delegate->canvasRequestsEditOfColorHandle(this, guard->colorHandle(), event->position(), guard);
+        });
+        return accepted;
+    }
+    case ECDocumentCanvasViewHandle::Resize:
+        beginResize(handle->index(), event->position());
+        return true;
+    case ECDocumentCanvasViewHandle::Rotate:
+        beginRotate(event->position());
+        return true;
+    }
+    return false;
+}
+
+void ECDocumentCanvasView::updateCursorForViewPoint(const QPointF& point)
+{
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (!m_isUserEditable || m_toolsMode) {
+        // The mode draws its own grips; the plain arrow suits them.
+    } else if (showsRulers() && (horizontalRulerRect().contains(point) || verticalRulerRect().contains(point))) {
+        shape = horizontalRulerRect().contains(point) ? Qt::SplitVCursor : Qt::SplitHCursor;
+    } else if (ECDocumentCanvasViewHandle* handle = handleAtViewPoint(point)) {
+        shape = m_handles.cursorFor(handle);
+    } else if (ECObjectsContainerRulerGuide* guide = m_rulers.guideAt(point)) {
+        shape = guide->isHorizontal() ? Qt::SplitVCursor : Qt::SplitHCursor;
+    }
+    if (cursor().shape() != shape)
+        setCursor(shape);
+}
+
+// Focus mode: redrawing the focused artboard and telling the delegates.
+
+void ECDocumentCanvasView::redrawForFocusMode(const ECObjectsContainer* container)
+{
+    if (ECObjectsContainerLayer* layer = objectsContainerLayerForObjectsContainer(container))
+        layer->setNeedsDisplay();
+    scheduleLayerUpdate();
+}
+
+bool ECDocumentCanvasView::canEnterFocusModeForObjects(const QList<ECBaseObject*>& objects) const
+{
+    return m_focusMode.canEnter(objects);
+}
+
+void ECDocumentCanvasView::enterFocusModeForObjects(const QList<ECBaseObject*>& objects)
+{
+    if (!canEnterFocusModeForObjects(objects))
+        return;
+    if (isInFocusMode())
+        exitFocusMode();
+    const QList<ECBaseObject*> roots = m_focusMode.enter(objects);
+    ECObjectsContainer* container = m_focusMode.container();
+    m_lastActiveContainer = container;
+    redrawForFocusMode(container);
+    // What lies outside the focus cannot stay selected.
+    QList<ECBaseObject*> kept = selectedObjects();
+    kept.removeIf([this](ECBaseObject* object) { return !objectIsSelectableInFocusMode(object); });
+    setSelectedObjects(kept);
+    emit valueChanged(QStringLiteral("isInFocusMode"));
+    forEachDelegate(
+        [&](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidEnterFocusMode(this, container, roots); });
+    update();
+}
+
+void ECDocumentCanvasView::exitFocusMode()
+{
+    if (!isInFocusMode())
+        return;
+    const QPointer<ECObjectsContainer> container = m_focusMode.exit();
+    redrawForFocusMode(container);
+    emit valueChanged(QStringLiteral("isInFocusMode"));
+    forEachDelegate([&](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidExitFocusMode(this, container); });
+    update();
+}
+
+void ECDocumentCanvasView::addToObjectFocusModeRootObjects(const QList<ECBaseObject*>& objects)
+{
+    if (!m_focusMode.addRoots(objects))
+        return;
+    redrawForFocusMode(m_focusMode.container());
+    forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) {
+        delegate->canvasDidChangeRootLevelObjectsForFocusMode(this);
+    });
+    update();
+}
+
+void ECDocumentCanvasView::validateFocusMode()
+{
+    switch (m_focusMode.validate()) {
+    case ECCanvasFocusMode::Validation::Unchanged:
+        break;
+    case ECCanvasFocusMode::Validation::RootsDropped:
+        forEachDelegate([this](ECDocumentCanvasViewDelegate* delegate) {
+            delegate->canvasDidChangeRootLevelObjectsForFocusMode(this);
+        });
+        break;
+    case ECCanvasFocusMode::Validation::Lost:
+        exitFocusMode();
+        break;
+    case ECCanvasFocusMode::Validation::ArtboardGone:
+        emit valueChanged(QStringLiteral("isInFocusMode"));
+        forEachDelegate(
+            [this](ECDocumentCanvasViewDelegate* delegate) { delegate->canvasDidExitFocusMode(this, nullptr); });
+        break;
+    }
+}
+
+// The rulers: what they ask of the canvas, and guide drags as one of the canvas's drags.
+
+QRectF ECDocumentCanvasView::rulersViewport() const { return viewportRect(); }
+
+ECCanvasViewTransform ECDocumentCanvasView::rulersViewTransform() const { return { m_origin, m_zoom }; }
+
+ECObjectsContainer* ECDocumentCanvasView::rulersObjectsContainer() const { return activeObjectsContainer(); }
+
+bool ECDocumentCanvasView::rulersObjectsContainerIsLaidOut(const ECObjectsContainer* container) const
+{
+    return objectsContainerLayerForObjectsContainer(container) != nullptr;
+}
+
+QRectF ECDocumentCanvasView::rulersSelectionBounds(const ECObjectsContainer* container) const
+{
+    QRectF bounds;
+    for (ECBaseObject* object : selectedObjects()) {
+        if (object->objectsContainer() != container)
+            continue;
+        const QRectF r = object->transformedBoundingRect();
+        bounds = bounds.isNull() ? r : (bounds | r);
+    }
+    return bounds;
+}
+
+int ECDocumentCanvasView::rulersMeasurementUnit() const { return m_document ? m_document->measurementUnit() : 0; }
+
+bool ECDocumentCanvasView::rulersMousePress(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    switch (m_rulers.mousePress(event->position())) {
+    case ECCanvasRulers::Press::Ignored:
+        return false;
+    case ECCanvasRulers::Press::Corner:
+        return true;
+    case ECCanvasRulers::Press::GuideDrag:
+        break;
+    }
+    m_drag = DragState();
+    m_drag.kind = DragKind::Guide;
+    m_drag.pressPoint = event->position();
+    m_drag.lastPoint = event->position();
+    update();
+    return true;
 }

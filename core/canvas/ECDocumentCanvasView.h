@@ -374,7 +374,7 @@ private:
     void paintSelection(QPainter* painter);
     void handleNativeGesture(QNativeGestureEvent* event);
 
-    // Handles (ECDocumentCanvasView_Handles.cpp)
+    // Handles (ECDocumentCanvasView.cpp)
     ECCanvasViewTransform handlesViewTransform() const override;
     QList<ECBaseObject*> handlesTransformableObjects() const override;
     ECBaseObject* handlesColorStopsObject() const override;
@@ -407,7 +407,7 @@ private:
                                             const QList<ECBaseObject*>& objects) const;
     void paintLiveDrawnObjects(QPainter* painter, ECObjectsContainerLayer* layer);
 
-    // Rulers and guides (ECDocumentCanvasView_Rulers.cpp)
+    // Rulers and guides (ECDocumentCanvasView.cpp)
     QRectF rulersViewport() const override;
     ECCanvasViewTransform rulersViewTransform() const override;
     ECObjectsContainer* rulersObjectsContainer() const override;
