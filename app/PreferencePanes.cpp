@@ -152,10 +152,10 @@ QWidget* buildRendering(PreferencePaneRendering* pane)
                                                   { text("_PreferenceRendering_TwoSamples"), 1 },
                                                   { text("_PreferenceRendering_FourSamples"), 2 } };
     auto* standard = makePopup(view, modes);
-    standard->setObjectName(QStringLiteral("nonRetinaAAModePopup"));
+    standard->setObjectName(QStringLiteral("standardDensityAAModePopup"));
     UserDefaultsBinding::bindPopup(standard, ECPreferenceController::AntiAliasingModeStandardDensityKey, 0);
     auto* high = makePopup(view, modes);
-    high->setObjectName(QStringLiteral("retinaAAModePopup"));
+    high->setObjectName(QStringLiteral("highDensityAAModePopup"));
     UserDefaultsBinding::bindPopup(high, ECPreferenceController::AntiAliasingModeHighDensityKey, 0);
     form->addRow(text("_PreferenceRendering_StandardDensity"), standard);
     form->addRow(text("_PreferenceRendering_HighDensity"), high);
@@ -163,8 +163,8 @@ QWidget* buildRendering(PreferencePaneRendering* pane)
     auto* note = new QLabel(text("_PreferenceRendering_Note"), view);
     note->setWordWrap(true);
     column->addWidget(note);
-    pane->nonRetinaAAModePopup = standard;
-    pane->retinaAAModePopup = high;
+    pane->standardDensityAAModePopup = standard;
+    pane->highDensityAAModePopup = high;
     return view;
 }
 
@@ -316,7 +316,7 @@ void PreferencePaneRendering::interfaceDidLoad()
     const ECRenderingDevice device = ECDrawingContextProvider::metalDevice();
     const bool two = device.supportsTextureSampleCount(2);
     const bool four = device.supportsTextureSampleCount(4);
-    for (QComboBox* popup : { nonRetinaAAModePopup.data(), retinaAAModePopup.data() }) {
+    for (QComboBox* popup : { standardDensityAAModePopup.data(), highDensityAAModePopup.data() }) {
         auto* model = popup ? qobject_cast<QStandardItemModel*>(popup->model()) : nullptr;
         if (!model)
             continue;

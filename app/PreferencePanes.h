@@ -42,8 +42,8 @@ public:
     QString name() const override;
     void interfaceDidLoad() override;
 
-    QPointer<QComboBox> nonRetinaAAModePopup;
-    QPointer<QComboBox> retinaAAModePopup;
+    QPointer<QComboBox> standardDensityAAModePopup;
+    QPointer<QComboBox> highDensityAAModePopup;
 };
 
 class PreferencePaneClipboard : public KTBasePreferencePane {

@@ -204,11 +204,11 @@ QMenu* StartupWindowControllerSectionRecentDocument::contextualMenu(QWidget* par
 {
     auto* menu = new QMenu(parent);
     QAction* reveal = menu->addAction(localized(QStringLiteral("_StartupWindow_RevealInFinder")));
-    reveal->setObjectName(QStringLiteral("revealInFinder"));
+    reveal->setObjectName(QStringLiteral("showInFileManager"));
     QPointer<StartupWindowControllerSectionRecentDocument> self(this);
     connect(reveal, &QAction::triggered, this, [self] {
         if (self)
-            self->revealInFinder();
+            self->showInFileManager();
     });
     QAction* remove = menu->addAction(localized(QStringLiteral("_StartupWindow_RemoveFromRecent")));
     remove->setObjectName(QStringLiteral("removeFromRecent"));
@@ -290,7 +290,7 @@ void StartupWindowControllerSectionRecentDocument::removeThumbnailIfOutdated()
     }
 }
 
-void StartupWindowControllerSectionRecentDocument::revealInFinder()
+void StartupWindowControllerSectionRecentDocument::showInFileManager()
 {
     Workspace::activateFileViewerSelectingURLs({ QUrl::fromLocalFile(m_path) });
 }

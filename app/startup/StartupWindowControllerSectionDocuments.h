@@ -118,7 +118,7 @@ public:
     void openWithCompletionHandler(Completion completion) override;
     QMenu* contextualMenu(QWidget* parent) override;
     void removeThumbnailIfOutdated();
-    void revealInFinder();
+    void showInFileManager();
     // Takes the file off the recent list.
     void removeFromRecentDocuments();
     // A file that can't be opened keeps its tile: a card that says why (clicking it opens

@@ -448,12 +448,12 @@ void ECCompositor::drawObjectRepresentationsOnlyIncludingObjects(const QList<ECB
                                                                  const QColor& andBackgroundColorToDraw,
                                                                  ECDrawingContext* inDrawingContext)
 {
-    if (!inDrawingContext || !inDrawingContext->beginDrawingToExternalCGContext())
+    if (!inDrawingContext || !inDrawingContext->beginDrawingToPainter())
         return;
     drawObjectRepresentationsOnlyIncludingObjects(
         objects, withRect, rebuildObjectRepresentationsBeforeDraw, andBackgroundColorToDraw,
         inDrawingContext->painter(), inDrawingContext->isVectorContext(), inDrawingContext->contentsScale());
-    inDrawingContext->endDrawingToExternalCGContext();
+    inDrawingContext->endDrawingToPainter();
 }
 
 ECCompositorImage ECCompositor::compositeImageFromObjectRepresentationsOnlyIncludingObjects(

@@ -18,8 +18,9 @@ ECDrawingContext::ECDrawingContext(QPainter* painter, double width, double heigh
 
 ECDrawingContext::~ECDrawingContext() { teardown(); }
 
-std::unique_ptr<ECDrawingContext> ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(
-    QPainter* painter, double andWidth, double andHeight, double andContentsScale)
+std::unique_ptr<ECDrawingContext> ECDrawingContext::newDrawingContextForPainter(QPainter* painter, double andWidth,
+                                                                                double andHeight,
+                                                                                double andContentsScale)
 {
     if (!painter || !painter->isActive())
         return nullptr;
@@ -54,7 +55,7 @@ bool ECDrawingContext::paintDeviceIsVector(const QPainter* painter)
     }
 }
 
-bool ECDrawingContext::beginDrawingToExternalCGContext()
+bool ECDrawingContext::beginDrawingToPainter()
 {
     if (m_drawing)
         return true;
@@ -65,7 +66,7 @@ bool ECDrawingContext::beginDrawingToExternalCGContext()
     return true;
 }
 
-void ECDrawingContext::endDrawingToExternalCGContext()
+void ECDrawingContext::endDrawingToPainter()
 {
     if (!m_drawing)
         return;
@@ -77,6 +78,6 @@ void ECDrawingContext::endDrawingToExternalCGContext()
 
 void ECDrawingContext::teardown()
 {
-    endDrawingToExternalCGContext();
+    endDrawingToPainter();
     m_painter = nullptr;
 }

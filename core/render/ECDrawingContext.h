@@ -17,10 +17,8 @@ public:
     // A context over a painter someone else owns and has begun (a widget, a printer, a
     // PDF writer…). nullptr for a missing or inactive painter or a size that is not finite
     // and positive. The painter's state is left as found after each drawing.
-    static std::unique_ptr<ECDrawingContext> newDrawingContextForCoreGraphicsExternalContext(QPainter* painter,
-                                                                                             double andWidth,
-                                                                                             double andHeight,
-                                                                                             double andContentsScale);
+    static std::unique_ptr<ECDrawingContext> newDrawingContextForPainter(QPainter* painter, double andWidth,
+                                                                         double andHeight, double andContentsScale);
     ~ECDrawingContext();
 
     QPainter* painter() const { return m_painter; }
@@ -31,8 +29,8 @@ public:
     static bool paintDeviceIsVector(const QPainter* painter);
 
     // False (draw nothing) when drawing is barred or the painter is not active.
-    bool beginDrawingToExternalCGContext();
-    void endDrawingToExternalCGContext();
+    bool beginDrawingToPainter();
+    void endDrawingToPainter();
     void teardown();
 
     ECDrawingContext(const ECDrawingContext&) = delete;

@@ -254,11 +254,12 @@ private slots:
                                          << QVariant(1) << QVariant(4);
         QTest::newRow("standard density")
             << "PreferencePaneRendering"
-            << "nonRetinaAAModePopup" << ECPreferenceController::AntiAliasingModeStandardDensityKey << QVariant(1)
+            << "standardDensityAAModePopup" << ECPreferenceController::AntiAliasingModeStandardDensityKey << QVariant(1)
             << QVariant(0);
         QTest::newRow("high density") << "PreferencePaneRendering"
-                                      << "retinaAAModePopup" << ECPreferenceController::AntiAliasingModeHighDensityKey
-                                      << QVariant(1) << QVariant(0);
+                                      << "highDensityAAModePopup"
+                                      << ECPreferenceController::AntiAliasingModeHighDensityKey << QVariant(1)
+                                      << QVariant(0);
         QTest::newRow("clipboard resolution") << clipboard << "clipboardResolutionPopup"
                                               << "CopyToClipboardResolution" << QVariant(300) << QVariant(144);
         QTest::newRow("clipboard anti-aliasing") << clipboard << "clipboardAntiAliasingPopup"
@@ -337,10 +338,10 @@ private slots:
                                          << QVariant(QStringLiteral("dark"));
         QTest::newRow("anti-aliasing -1")
             << "PreferencePaneRendering"
-            << "retinaAAModePopup" << ECPreferenceController::AntiAliasingModeHighDensityKey << QVariant(-1);
+            << "highDensityAAModePopup" << ECPreferenceController::AntiAliasingModeHighDensityKey << QVariant(-1);
         QTest::newRow("anti-aliasing text")
             << "PreferencePaneRendering"
-            << "nonRetinaAAModePopup" << ECPreferenceController::AntiAliasingModeStandardDensityKey
+            << "standardDensityAAModePopup" << ECPreferenceController::AntiAliasingModeStandardDensityKey
             << QVariant(QStringLiteral("x"));
     }
     void unknownValuesFallBack()
@@ -436,7 +437,8 @@ private slots:
         auto* rendering = static_cast<PreferencePaneRendering*>(
             controller.addPreferencePaneWithClass(QStringLiteral("PreferencePaneRendering")));
         rendering->contentView();
-        for (QComboBox* popup : { rendering->nonRetinaAAModePopup.data(), rendering->retinaAAModePopup.data() }) {
+        for (QComboBox* popup :
+             { rendering->standardDensityAAModePopup.data(), rendering->highDensityAAModePopup.data() }) {
             QVERIFY(popup);
             auto* model = qobject_cast<QStandardItemModel*>(popup->model());
             QVERIFY(model->item(popup->findData(0))->isEnabled());

@@ -812,17 +812,17 @@ private slots:
         makeArtboard(&container);
         QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::white);
-        QVERIFY(!ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(nullptr, 300, 200, 1));
+        QVERIFY(!ECDrawingContext::newDrawingContextForPainter(nullptr, 300, 200, 1));
         QPainter idle;
-        QVERIFY(!ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(&idle, 300, 200, 1));
+        QVERIFY(!ECDrawingContext::newDrawingContextForPainter(&idle, 300, 200, 1));
 
         QPainter painter(&image);
-        QVERIFY(!ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(&painter, qQNaN(), 200, 1));
-        QVERIFY(!ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(&painter, 300, 0, 1));
+        QVERIFY(!ECDrawingContext::newDrawingContextForPainter(&painter, qQNaN(), 200, 1));
+        QVERIFY(!ECDrawingContext::newDrawingContextForPainter(&painter, 300, 0, 1));
         painter.translate(50, 60);
         painter.setOpacity(0.9);
         const QTransform before = painter.transform();
-        auto context = ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(&painter, 300, 200, 2);
+        auto context = ECDrawingContext::newDrawingContextForPainter(&painter, 300, 200, 2);
         QVERIFY(context);
         QVERIFY(!context->isVectorContext());
         ECCompositor compositor(&container);
@@ -865,8 +865,8 @@ private slots:
             QPainter painter(&printer);
             QVERIFY(painter.isActive());
             painter.scale(printer.resolution() / 72.0, printer.resolution() / 72.0);
-            auto context = ECDrawingContext::newDrawingContextForCoreGraphicsExternalContext(
-                &painter, container.size().width(), container.size().height(), 2);
+            auto context = ECDrawingContext::newDrawingContextForPainter(&painter, container.size().width(),
+                                                                         container.size().height(), 2);
             QVERIFY(context && context->isVectorContext());
             ECCompositor compositor(&container);
             compositor.drawObjectRepresentationsOnlyIncludingObjects({}, QRectF(), true, container.backgroundColor(),
