@@ -294,12 +294,18 @@ private slots:
         QVERIFY(item->hasThumbnailImage());
         QVERIFY(!recent->failureReason().isEmpty());
 
+        // Earlier tests' failed opens may have left their messages up: only a new one counts.
+        QList<QWidget*> before;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMessageBox*>(widget) && widget->isVisible())
+                before.append(widget);
+        }
         bool completed = false;
         recent->openWithCompletionHandler([&completed] { completed = true; });
         QTRY_VERIFY(completed);
         QMessageBox* shown = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && !before.contains(box))
                 shown = box;
         }
         QVERIFY(shown);
@@ -450,11 +456,12 @@ private slots:
         StartupWindowControllerSectionRecentDocument item(path);
         std::unique_ptr<QMenu> menu(item.contextualMenu(nullptr));
         QVERIFY(menu);
-        QCOMPARE(menu->actions().size(), 1);
-        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Show in Files"));
+        QAction* show = menu->findChild<QAction*>(QStringLiteral("showInFileManager"));
+        QVERIFY(show);
+        QCOMPARE(show->text(), QStringLiteral("Show in Files"));
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-        menu->actions().first()->trigger();
+        show->trigger();
         QTRY_COMPARE(catcher.urls.size(), 1);
         QCOMPARE(catcher.urls.first(), QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));

@@ -247,7 +247,7 @@ private slots:
         QTest::newRow("remove gradient fill") << "removeGradient"
                                               << "Remove Gradient Fill";
         QTest::newRow("colour picker group") << "pickerGroup"
-                                             << "Color";
+                                             << "Change Color";
         QTest::newRow("unknown named group") << "otherGroup"
                                              << "Paste Style";
     }

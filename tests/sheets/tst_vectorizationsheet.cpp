@@ -163,7 +163,9 @@ private slots:
         QVERIFY(sheet->isOpen());
         QVERIFY(fake->calls.contains("start"));
         const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
-        const QSize expected = (screen * 0.75).expandedTo(sheet->minSheetSize()).boundedTo(sheet->maxSheetSize());
+        // Never larger than the screen, whatever the sheet's minimum.
+        const QSize expected
+            = (screen * 0.75).expandedTo(sheet->minSheetSize()).boundedTo(sheet->maxSheetSize()).boundedTo(screen);
         QVERIFY2(std::abs(sheet->sheet()->window()->width() - expected.width()) <= 2,
                  qPrintable(QStringLiteral("%1 vs %2").arg(sheet->sheet()->window()->width()).arg(expected.width())));
         sheet->close();
